@@ -1,0 +1,41 @@
+# Helpers that give every target of ours the same shape and warnings.
+include(GoogleTest)
+
+set(VOCALYNE_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
+
+function(vocalyne_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# vocalyne_library(<name> SOURCES ... DEPS ...): one static library per folder;
+# includes are written from the repository root ("platform/foundation/Foo.h").
+function(vocalyne_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  vocalyne_warnings(${name})
+endfunction()
+
+# vocalyne_test(<name> SOURCES ... DEPS ...): a GoogleTest program on the shared
+# test main; every case becomes its own CTest test so `ctest -j` runs them apart.
+function(vocalyne_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
+  vocalyne_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# vocalyne_benchmark(<name> SOURCES ... DEPS ...): a Google Benchmark program; not run by CTest.
+function(vocalyne_benchmark name)
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_DEPS})
+  vocalyne_warnings(${name})
+endfunction()

@@ -1,0 +1,101 @@
+#include "platform/foundation/Bundle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+std::unique_ptr<Bundle>& mainInstance() {
+  static std::unique_ptr<Bundle> instance;
+  return instance;
+}
+std::mutex mainMutex;
+
+QString defaultMainRoot() {
+  const QString besideExecutable = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+  if (QFileInfo(besideExecutable).isDir()) return besideExecutable;
+  return QStringLiteral(PLATFORM_DEFAULT_RESOURCE_ROOT);
+}
+
+bool isSafeComponent(const QString& text) {
+  return !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\')) && text != QLatin1String("..") &&
+         text != QLatin1String(".") && !text.contains(QChar(0));
+}
+
+bool isSafeSubdirectory(const QString& subdirectory) {
+  const QStringList parts = subdirectory.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  return std::all_of(parts.begin(), parts.end(), isSafeComponent);
+}
+
+QString fileName(const QString& name, const QString& type) {
+  return type.isEmpty() ? name : name + QLatin1Char('.') + type;
+}
+}  // namespace
+
+Bundle& Bundle::main() {
+  std::lock_guard lock(mainMutex);
+  auto& instance = mainInstance();
+  if (!instance) instance = std::make_unique<Bundle>(defaultMainRoot());
+  return *instance;
+}
+
+void Bundle::setMainResourceRoot(const QString& root) {
+  std::lock_guard lock(mainMutex);
+  mainInstance() = std::make_unique<Bundle>(root);
+}
+
+Bundle::Bundle(QString root) : root_(std::move(root)) {}
+
+const QHash<QString, QString>& Bundle::index() const {
+  std::call_once(indexed_, [this] {
+    QStringList paths;
+    QDirIterator it(root_, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) paths << it.next();
+    paths.sort();
+    for (const QString& path : paths) {
+      const QString name = QFileInfo(path).fileName();
+      if (!index_.contains(name)) index_.insert(name, path);
+    }
+  });
+  return index_;
+}
+
+QString Bundle::pathForResource(const QString& name, const QString& type, const QString& subdirectory) const {
+  if (name.isEmpty() || !isSafeComponent(name) || !isSafeComponent(type) || !isSafeSubdirectory(subdirectory)) {
+    return {};
+  }
+  const QString file = fileName(name, type);
+  if (subdirectory.isEmpty()) return index().value(file);
+  const QString path = root_ + QLatin1Char('/') + subdirectory + QLatin1Char('/') + file;
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+QUrl Bundle::urlForResource(const QString& name, const QString& type, const QString& subdirectory) const {
+  const QString path = pathForResource(name, type, subdirectory);
+  return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+QStringList Bundle::pathsForResourcesOfType(const QString& type, const QString& subdirectory) const {
+  if (!isSafeComponent(type) || !isSafeSubdirectory(subdirectory)) return {};
+  QStringList paths;
+  const QString suffix = QLatin1Char('.') + type;
+  if (subdirectory.isEmpty()) {
+    for (const QString& path : index()) {
+      if (type.isEmpty() || path.endsWith(suffix)) paths << path;
+    }
+  } else {
+    QDir dir(root_ + QLatin1Char('/') + subdirectory);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name)) {
+      if (type.isEmpty() || info.fileName().endsWith(suffix)) paths << info.filePath();
+    }
+  }
+  paths.sort();
+  return paths;
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <mutex>
+
+namespace platform {
+
+// The application's read-only resources. A resource is found by file name in any
+// folder below the root, like a flattened application bundle, or in one named
+// subfolder. Names that could leave the root ("..", "/") find nothing.
+class Bundle {
+ public:
+  // Resources next to the executable ("resources/"), else the build's source tree,
+  // unless `setMainResourceRoot` chose another folder.
+  static Bundle& main();
+  static void setMainResourceRoot(const QString& root);
+
+  explicit Bundle(QString root);
+
+  const QString& resourceRoot() const { return root_; }
+  QString pathForResource(const QString& name, const QString& type, const QString& subdirectory = {}) const;
+  QUrl urlForResource(const QString& name, const QString& type, const QString& subdirectory = {}) const;
+  QStringList pathsForResourcesOfType(const QString& type, const QString& subdirectory = {}) const;
+
+ private:
+  const QHash<QString, QString>& index() const;
+
+  QString root_;
+  mutable std::once_flag indexed_;
+  mutable QHash<QString, QString> index_;  // file name -> path, first found in a sorted walk
+};
+
+}  // namespace platform

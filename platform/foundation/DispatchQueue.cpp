@@ -1,0 +1,162 @@
+#include "platform/foundation/DispatchQueue.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace {
+thread_local const DispatchQueue* currentQueue = nullptr;
+
+class CurrentQueueScope {
+ public:
+  explicit CurrentQueueScope(const DispatchQueue* queue) : previous_(currentQueue) { currentQueue = queue; }
+  ~CurrentQueueScope() { currentQueue = previous_; }
+
+ private:
+  const DispatchQueue* previous_;
+};
+
+void postToMainThread(std::function<void()> work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  Q_ASSERT_X(app, "DispatchQueue", "the main queue needs a QCoreApplication");
+  QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+}  // namespace
+
+// The one thread of a serial queue; it drains what is queued before it stops.
+struct DispatchQueue::Worker {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Work> items;
+  bool stopping = false;
+  std::thread thread;
+
+  void run(const DispatchQueue* owner) {
+    CurrentQueueScope scope(owner);
+    for (;;) {
+      Work work;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || !items.empty(); });
+        if (items.empty()) return;
+        work = std::move(items.front());
+        items.pop_front();
+      }
+      work();
+    }
+  }
+};
+
+DispatchQueue::DispatchQueue(Kind kind, QString label) : kind_(kind), label_(std::move(label)) {
+  if (kind_ == Kind::Serial) {
+    worker_ = std::make_unique<Worker>();
+    worker_->thread = std::thread([this] { worker_->run(this); });
+  }
+}
+
+DispatchQueue::~DispatchQueue() {
+  if (!worker_) return;
+  {
+    std::lock_guard lock(worker_->mutex);
+    worker_->stopping = true;
+  }
+  worker_->wake.notify_one();
+  if (worker_->thread.get_id() == std::this_thread::get_id()) {
+    worker_->thread.detach();
+  } else {
+    worker_->thread.join();
+  }
+}
+
+DispatchQueue& DispatchQueue::main() {
+  static DispatchQueue queue(Kind::Main, QStringLiteral("main"));
+  return queue;
+}
+
+DispatchQueue& DispatchQueue::global() {
+  static DispatchQueue queue(Kind::Global, QStringLiteral("global"));
+  return queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(const QString& label) {
+  return std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Serial, label));
+}
+
+void DispatchQueue::async(Work work) {
+  switch (kind_) {
+    case Kind::Main:
+      postToMainThread([this, work = std::move(work)] {
+        CurrentQueueScope scope(this);
+        work();
+      });
+      break;
+    case Kind::Global:
+      QThreadPool::globalInstance()->start([this, work = std::move(work)] {
+        CurrentQueueScope scope(this);
+        work();
+      });
+      break;
+    case Kind::Serial: {
+      {
+        std::lock_guard lock(worker_->mutex);
+        worker_->items.push_back(std::move(work));
+      }
+      worker_->wake.notify_one();
+      break;
+    }
+  }
+}
+
+void DispatchQueue::sync(const Work& work) {
+  if (kind_ == Kind::Main && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    CurrentQueueScope scope(this);
+    work();
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  async([&] {
+    work();
+    std::lock_guard lock(mutex);
+    finished = true;
+    done.notify_one();
+  });
+  std::unique_lock lock(mutex);
+  done.wait(lock, [&] { return finished; });
+}
+
+void DispatchQueue::asyncAfter(double seconds, Work work) {
+  const int milliseconds = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
+  // The delay is kept by a timer of the main thread; a serial queue that is gone
+  // by then drops the work.
+  std::function<void(Work)> deliver;
+  if (kind_ == Kind::Serial) {
+    deliver = [queue = weak_from_this()](Work item) {
+      if (auto strong = queue.lock()) strong->async(std::move(item));
+    };
+  } else {
+    deliver = [this](Work item) { async(std::move(item)); };
+  }
+  postToMainThread([milliseconds, deliver = std::move(deliver), work = std::move(work)]() mutable {
+    QTimer::singleShot(milliseconds, QCoreApplication::instance(),
+                       [deliver = std::move(deliver), work = std::move(work)]() mutable { deliver(std::move(work)); });
+  });
+}
+
+bool DispatchQueue::isCurrent() const {
+  if (kind_ == Kind::Main) {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+  }
+  return currentQueue == this;
+}
+
+}  // namespace platform

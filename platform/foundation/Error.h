@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace platform {
+
+// An error record: a domain naming who failed, a code within that domain, and
+// free-form details (a human-readable description under `descriptionKey`).
+struct Error {
+  static constexpr const char* descriptionKey = "NSLocalizedDescription";
+
+  QString domain;
+  int code = 0;
+  QVariantMap userInfo;
+
+  static Error make(const QString& domain, int code, const QString& description) {
+    return {domain, code, {{descriptionKey, description}}};
+  }
+  QString description() const { return userInfo.value(descriptionKey).toString(); }
+};
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "platform/foundation/NotificationCenter.h"
+
+#include "platform/foundation/DispatchQueue.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace platform {
+
+struct NotificationCenter::Entry {
+  QString name;
+  const void* sender;
+  DispatchQueue* queue;
+  NotificationCenter::Handler handler;
+  std::atomic<bool> active{true};
+};
+
+class NotificationCenter::Token : public ObserverToken {
+ public:
+  Token(NotificationCenter* center, std::shared_ptr<Entry> entry) : center_(center), entry_(std::move(entry)) {}
+  ~Token() override {
+    entry_->active = false;
+    std::lock_guard lock(center_->mutex_);
+    auto& entries = center_->entries_;
+    entries.erase(std::remove(entries.begin(), entries.end(), entry_), entries.end());
+  }
+
+ private:
+  NotificationCenter* center_;
+  std::shared_ptr<Entry> entry_;
+};
+
+NotificationCenter::NotificationCenter() = default;
+NotificationCenter::~NotificationCenter() = default;
+
+NotificationCenter& NotificationCenter::defaultCenter() {
+  static NotificationCenter center;
+  return center;
+}
+
+Observation NotificationCenter::addObserver(const QString& name, const void* sender, DispatchQueue* queue,
+                                            Handler handler) {
+  auto entry = std::make_shared<Entry>();
+  entry->name = name;
+  entry->sender = sender;
+  entry->queue = queue;
+  entry->handler = std::move(handler);
+  {
+    std::lock_guard lock(mutex_);
+    entries_.push_back(entry);
+  }
+  return std::make_unique<Token>(this, entry);
+}
+
+void NotificationCenter::post(const Notification& notification) {
+  std::vector<std::shared_ptr<Entry>> matching;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : entries_) {
+      if (entry->name == notification.name && (!entry->sender || entry->sender == notification.sender)) {
+        matching.push_back(entry);
+      }
+    }
+  }
+  for (const auto& entry : matching) {
+    if (!entry->queue) {
+      if (entry->active) entry->handler(notification);
+      continue;
+    }
+    // An observer removed before its queue gets to the notification is not called.
+    entry->queue->async([entry, notification] {
+      if (entry->active) entry->handler(notification);
+    });
+  }
+}
+
+void NotificationCenter::post(const QString& name, const void* sender, const QVariantMap& userInfo) {
+  post(Notification{name, sender, {}, userInfo});
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace platform {
+
+// Property lists (XML or binary) as QVariant trees: dictionaries become
+// QVariantMap, arrays QVariantList, data QByteArray, dates QDateTime (UTC).
+namespace PropertyList {
+std::optional<QVariant> fromData(const QByteArray& data);
+std::optional<QVariant> read(const QString& path);
+QByteArray toXml(const QVariant& value);
+bool write(const QVariant& value, const QString& path);
+}  // namespace PropertyList
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The application's folders, by the XDG base-directory rules and named after the
+// application. Each call creates the folder when it is missing.
+namespace StandardPaths {
+QString applicationSupport();  // $XDG_DATA_HOME/<app>/Application Support
+QString documents();           // $XDG_DATA_HOME/<app>/Documents
+QString caches();              // $XDG_CACHE_HOME/<app>
+QString preferences();         // $XDG_CONFIG_HOME/<app>
+QString temporary();           // $TMPDIR/<app>-<user id>
+}  // namespace StandardPaths
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+// Persistent key-value preferences of one suite. A read finds the written value,
+// else the registered default, else an empty value. Every write is saved at once,
+// atomically, to the suite's file under the configuration folder.
+class UserDefaults {
+ public:
+  // Posted (sender: the defaults object) on the writing thread after any change.
+  static inline const QString didChangeNotification = QStringLiteral("UserDefaultsDidChangeNotification");
+
+  // The application's own suite, named after the application.
+  static UserDefaults& standard();
+  // Drops the standard suite so the next `standard()` reads its file again.
+  static void resetStandard();
+
+  explicit UserDefaults(const QString& suiteName);
+
+  const QString& suiteName() const { return suiteName_; }
+  QString filePath() const;
+
+  void registerDefaults(const QVariantMap& defaults);
+
+  QVariant objectForKey(const QString& key) const;
+  bool boolForKey(const QString& key) const;
+  qint64 integerForKey(const QString& key) const;
+  float floatForKey(const QString& key) const;
+  double doubleForKey(const QString& key) const;
+  QString stringForKey(const QString& key) const;
+  QByteArray dataForKey(const QString& key) const;
+  QVariantList arrayForKey(const QString& key) const;
+  QVariantMap dictionaryForKey(const QString& key) const;
+  QUrl urlForKey(const QString& key) const;
+
+  // An invalid value removes the key.
+  void setObject(const QVariant& value, const QString& key);
+  void setBool(bool value, const QString& key) { setObject(value, key); }
+  void setInteger(qint64 value, const QString& key) { setObject(value, key); }
+  void setFloat(float value, const QString& key) { setObject(value, key); }
+  void setDouble(double value, const QString& key) { setObject(value, key); }
+  void setUrl(const QUrl& value, const QString& key) { setObject(value.isEmpty() ? QVariant() : QVariant(value), key); }
+  void removeObjectForKey(const QString& key) { setObject(QVariant(), key); }
+
+  // Writes are saved as they happen; this reports whether the last save succeeded.
+  bool synchronize() const;
+
+ private:
+  void load();
+  bool save(const QVariantMap& values) const;
+
+  QString suiteName_;
+  mutable std::mutex mutex_;
+  QVariantMap values_;
+  QVariantMap registered_;
+  mutable bool lastSaveSucceeded_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+#include "platform/foundation/Uuid.h"
+
+#include <QUuid>
+
+namespace platform {
+
+QString uuidString() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+}  // namespace platform

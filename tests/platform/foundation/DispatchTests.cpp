@@ -1,0 +1,90 @@
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Timer.h"
+#include "tests/support/RunLoop.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+using platform::DispatchQueue;
+using platform::Timer;
+using testsupport::runLoopUntil;
+
+TEST(DispatchQueue, SerialQueueRunsInOrderOffTheMainThread) {
+  auto queue = DispatchQueue::serial(QStringLiteral("test.serial"));
+  std::vector<int> order;
+  std::atomic<bool> sawMainThread = false;
+  std::atomic<bool> wasCurrent = true;
+  for (int i = 0; i < 100; ++i) {
+    queue->async([&, i] {
+      order.push_back(i);
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) sawMainThread = true;
+      wasCurrent = wasCurrent && queue->isCurrent();
+    });
+  }
+  queue->sync([] {});
+  ASSERT_EQ(order.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_FALSE(sawMainThread);
+  EXPECT_TRUE(wasCurrent);
+  EXPECT_FALSE(queue->isCurrent());
+}
+
+TEST(DispatchQueue, MainQueueWorkFromAnotherThreadRunsOnTheMainThread) {
+  std::atomic<bool> ranOnMain = false;
+  std::atomic<bool> done = false;
+  DispatchQueue::global().async([&] {
+    DispatchQueue::main().async([&] {
+      ranOnMain = DispatchQueue::main().isCurrent();
+      done = true;
+    });
+  });
+  ASSERT_TRUE(runLoopUntil([&] { return done.load(); }));
+  EXPECT_TRUE(ranOnMain);
+}
+
+TEST(DispatchQueue, AsyncAfterWaitsAtLeastTheDelay) {
+  auto queue = DispatchQueue::serial(QStringLiteral("test.after"));
+  std::atomic<bool> fired = false;
+  QElapsedTimer clock;
+  clock.start();
+  queue->asyncAfter(0.05, [&] { fired = true; });
+  ASSERT_TRUE(runLoopUntil([&] { return fired.load(); }));
+  EXPECT_GE(clock.elapsed(), 45);
+}
+
+TEST(Timer, OneShotFiresOnceOnTheMainThread) {
+  int calls = 0;
+  bool onMain = false;
+  auto timer = Timer::scheduled(0.02, false, [&] {
+    ++calls;
+    onMain = DispatchQueue::main().isCurrent();
+  });
+  ASSERT_TRUE(runLoopUntil([&] { return calls > 0; }));
+  testsupport::runLoopFor(0.08);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(onMain);
+  EXPECT_FALSE(timer->isValid());
+}
+
+TEST(Timer, RepeatingTimerFiresUntilInvalidated) {
+  int calls = 0;
+  std::shared_ptr<Timer> timer;
+  timer = Timer::scheduled(0.01, true, [&] {
+    if (++calls == 3) timer->invalidate();
+  });
+  ASSERT_TRUE(runLoopUntil([&] { return calls >= 3; }));
+  testsupport::runLoopFor(0.05);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(Timer, ScheduledTimerStaysAliveWithoutAnOwner) {
+  bool fired = false;
+  Timer::scheduled(0.01, false, [&] { fired = true; });
+  EXPECT_TRUE(runLoopUntil([&] { return fired; }));
+}

@@ -1,0 +1,109 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/foundation/Uuid.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& contents) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(contents);
+}
+
+class ResourceTest : public testsupport::TemporaryHomeTest {
+ protected:
+  QString root() const { return home.path() + "/bundle"; }
+  void TearDown() override {
+    Bundle::setMainResourceRoot(QStringLiteral(PLATFORM_TEST_RESOURCE_ROOT));
+    Localization::setPreferredLanguages({});
+  }
+};
+}  // namespace
+
+TEST_F(ResourceTest, BundleFindsResourcesInAnySubfolderButNeverOutside) {
+  writeFile(root() + "/grids/frameGrids.plist", "x");
+  writeFile(root() + "/sounds/tick.caf", "x");
+  writeFile(home.path() + "/secret.plist", "x");
+  Bundle bundle(root());
+  EXPECT_EQ(bundle.pathForResource("frameGrids", "plist"), root() + "/grids/frameGrids.plist");
+  EXPECT_EQ(bundle.pathForResource("tick", "caf", "sounds"), root() + "/sounds/tick.caf");
+  EXPECT_TRUE(bundle.pathForResource("missing", "plist").isEmpty());
+  EXPECT_TRUE(bundle.pathForResource("../secret", "plist").isEmpty());
+  EXPECT_TRUE(bundle.pathForResource("secret", "plist", "..").isEmpty());
+  EXPECT_TRUE(bundle.pathForResource("grids/frameGrids", "plist").isEmpty());
+  EXPECT_EQ(bundle.pathsForResourcesOfType("caf").size(), 1);
+}
+
+TEST_F(ResourceTest, PropertyListRoundTripsEveryType) {
+  const QVariantMap value{{"bool", true},
+                          {"int", qint64(-3)},
+                          {"real", 2.5},
+                          {"string", "grid"},
+                          {"data", QByteArray("abc")},
+                          {"date", QDateTime(QDate(2020, 5, 1), QTime(12, 0), Qt::UTC)},
+                          {"array", QVariantList{1, "x"}},
+                          {"dict", QVariantMap{{"k", "v"}}}};
+  const QString path = home.path() + "/list.plist";
+  ASSERT_TRUE(PropertyList::write(value, path));
+  const auto read = PropertyList::read(path);
+  ASSERT_TRUE(read.has_value());
+  const QVariantMap map = read->toMap();
+  EXPECT_TRUE(map.value("bool").toBool());
+  EXPECT_EQ(map.value("int").toLongLong(), -3);
+  EXPECT_DOUBLE_EQ(map.value("real").toDouble(), 2.5);
+  EXPECT_EQ(map.value("string").toString(), "grid");
+  EXPECT_EQ(map.value("data").toByteArray(), "abc");
+  EXPECT_EQ(map.value("date").toDateTime(), value.value("date").toDateTime());
+  EXPECT_EQ(map.value("array").toList().at(1).toString(), "x");
+  EXPECT_EQ(map.value("dict").toMap().value("k").toString(), "v");
+}
+
+TEST_F(ResourceTest, MalformedPropertyListReadsAsNothing) {
+  EXPECT_FALSE(PropertyList::fromData("<plist><dict><key>a</key>").has_value());
+  EXPECT_FALSE(PropertyList::fromData({}).has_value());
+  EXPECT_FALSE(PropertyList::read(home.path() + "/missing.plist").has_value());
+}
+
+TEST_F(ResourceTest, LocalizedStringsFollowThePreferredLanguageAndFallBack) {
+  writeFile(root() + "/strings/en.lproj/Localizable.strings",
+            "/* comment */\n\"OK\" = \"OK\";\n\"Done\" = \"Done\";\n");
+  writeFile(root() + "/strings/de.lproj/Localizable.strings",
+            "// comment\n\"Done\" = \"Fertig\";\n\"Quote\" = \"a \\\"b\\\";c\";\n");
+  Bundle::setMainResourceRoot(root());
+  Localization::setPreferredLanguages({"de-DE", "en"});
+  EXPECT_EQ(Localization::currentLanguage(), "de");
+  EXPECT_EQ(Localization::localizedString("Done"), "Fertig");
+  EXPECT_EQ(Localization::localizedString("Quote"), "a \"b\";c");
+  EXPECT_EQ(Localization::localizedString("Missing"), "Missing");
+  EXPECT_EQ(Localization::localizedString("Missing", "Fallback"), "Fallback");
+  Localization::setPreferredLanguages({"fr"});
+  EXPECT_EQ(Localization::currentLanguage(), "en");
+}
+
+TEST_F(ResourceTest, StandardFoldersLieInsideTheXdgHome) {
+  for (const QString& folder : {StandardPaths::applicationSupport(), StandardPaths::documents(),
+                                StandardPaths::caches(), StandardPaths::preferences(), StandardPaths::temporary()}) {
+    EXPECT_TRUE(folder.startsWith(home.path())) << folder.toStdString();
+    EXPECT_TRUE(QDir(folder).exists());
+  }
+  EXPECT_NE(StandardPaths::applicationSupport(), StandardPaths::documents());
+}
+
+TEST(Uuid, IsCanonicalUpperCaseAndFresh) {
+  const QRegularExpression form("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+  const QString a = uuidString();
+  EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
+  EXPECT_NE(a, uuidString());
+}

@@ -1,0 +1,100 @@
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using platform::UserDefaults;
+using UserDefaultsTest = testsupport::TemporaryHomeTest;
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilWritten) {
+  auto& defaults = UserDefaults::standard();
+  defaults.registerDefaults({{"bpm", 100}, {"on", true}, {"volume", 0.7f}});
+  EXPECT_EQ(defaults.integerForKey("bpm"), 100);
+  EXPECT_TRUE(defaults.boolForKey("on"));
+  EXPECT_FLOAT_EQ(defaults.floatForKey("volume"), 0.7f);
+  EXPECT_FALSE(defaults.objectForKey("missing").isValid());
+  EXPECT_EQ(defaults.stringForKey("missing"), QString());
+
+  defaults.setInteger(120, "bpm");
+  EXPECT_EQ(defaults.integerForKey("bpm"), 120);
+  defaults.removeObjectForKey("bpm");
+  EXPECT_EQ(defaults.integerForKey("bpm"), 100);
+}
+
+TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart) {
+  const QDateTime when = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+  {
+    auto& defaults = UserDefaults::standard();
+    defaults.setBool(true, "bool");
+    defaults.setInteger(-7, "int");
+    defaults.setFloat(0.25f, "float");
+    defaults.setDouble(15.5, "double");
+    defaults.setObject(QStringLiteral("text"), "string");
+    defaults.setObject(QByteArray("\x00\x01", 2), "data");
+    defaults.setObject(QVariantList{1, "two"}, "array");
+    defaults.setObject(QVariantMap{{"nested", QVariantMap{{"k", 1}}}}, "dictionary");
+    defaults.setUrl(QUrl::fromLocalFile("/tmp/song.caf"), "url");
+    defaults.setObject(when, "date");
+  }
+  home.simulateRestart();
+  auto& defaults = UserDefaults::standard();
+  EXPECT_TRUE(defaults.boolForKey("bool"));
+  EXPECT_EQ(defaults.integerForKey("int"), -7);
+  EXPECT_FLOAT_EQ(defaults.floatForKey("float"), 0.25f);
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("double"), 15.5);
+  EXPECT_EQ(defaults.stringForKey("string"), "text");
+  EXPECT_EQ(defaults.dataForKey("data"), QByteArray("\x00\x01", 2));
+  EXPECT_EQ(defaults.arrayForKey("array"), (QVariantList{1, "two"}));
+  EXPECT_EQ(defaults.dictionaryForKey("dictionary").value("nested").toMap().value("k").toInt(), 1);
+  EXPECT_EQ(defaults.urlForKey("url"), QUrl::fromLocalFile("/tmp/song.caf"));
+  EXPECT_EQ(defaults.objectForKey("date").toDateTime(), when);
+  EXPECT_TRUE(defaults.synchronize());
+}
+
+TEST_F(UserDefaultsTest, TypedReadsConvertLikeThePlatform) {
+  auto& defaults = UserDefaults::standard();
+  defaults.setObject(QStringLiteral("42"), "numericString");
+  defaults.setObject(QStringLiteral("YES"), "yes");
+  defaults.setObject(QVariantMap{}, "map");
+  EXPECT_EQ(defaults.integerForKey("numericString"), 42);
+  EXPECT_TRUE(defaults.boolForKey("yes"));
+  EXPECT_EQ(defaults.integerForKey("map"), 0);
+  EXPECT_TRUE(defaults.arrayForKey("map").isEmpty());
+  EXPECT_TRUE(defaults.dictionaryForKey("numericString").isEmpty());
+  defaults.setObject(QStringLiteral("~/music/a.m4a"), "path");
+  EXPECT_TRUE(defaults.urlForKey("path").isLocalFile());
+}
+
+TEST_F(UserDefaultsTest, PostsChangeNotificationOnWrite) {
+  auto& defaults = UserDefaults::standard();
+  int changes = 0;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      UserDefaults::didChangeNotification, &defaults, nullptr, [&](const platform::Notification&) { ++changes; });
+  defaults.setBool(true, "a");
+  defaults.removeObjectForKey("a");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndNotLost) {
+  QString path;
+  {
+    auto& defaults = UserDefaults::standard();
+    defaults.setInteger(5, "kept");
+    path = defaults.filePath();
+  }
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("garbage");
+  }
+  home.simulateRestart();
+  auto& defaults = UserDefaults::standard();
+  EXPECT_EQ(defaults.integerForKey("kept"), 0);
+  EXPECT_TRUE(QFile::exists(path + ".unreadable"));
+  defaults.setInteger(6, "new");
+  EXPECT_TRUE(defaults.synchronize());
+}

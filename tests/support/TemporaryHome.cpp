@@ -1,0 +1,39 @@
+#include "tests/support/TemporaryHome.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <QDir>
+
+namespace testsupport {
+
+namespace {
+const char* const redirectedVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                           "XDG_DOCUMENTS_DIR", "XDG_MUSIC_DIR", "XDG_PICTURES_DIR",
+                                           "XDG_VIDEOS_DIR", "TMPDIR"};
+}
+
+TemporaryHome::TemporaryHome() {
+  const QString root = dir_.path();
+  for (const char* name : redirectedVariables) {
+    saved_.append({name, qgetenv(name)});
+    const QString sub = QString::fromLatin1(name).toLower();
+    QDir().mkpath(root + QLatin1Char('/') + sub);
+    qputenv(name, (root + QLatin1Char('/') + sub).toUtf8());
+  }
+  platform::UserDefaults::resetStandard();
+}
+
+TemporaryHome::~TemporaryHome() {
+  platform::UserDefaults::resetStandard();
+  for (const auto& [name, value] : saved_) {
+    if (value.isNull()) {
+      qunsetenv(name.constData());
+    } else {
+      qputenv(name.constData(), value);
+    }
+  }
+}
+
+void TemporaryHome::simulateRestart() { platform::UserDefaults::resetStandard(); }
+
+}  // namespace testsupport

@@ -1,0 +1,13 @@
+// Every test program runs inside a Qt application on the offscreen platform, so
+// main-queue work, timers and drawing behave as in the program, with no display.
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication::setApplicationName(QStringLiteral("vocalyne"));
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/media/AudioFormat.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+enum class AudioFileType { M4A, CAF, WAV };
+enum class AudioCodec { AAC, ALAC, LinearPCM };
+
+struct AudioWriterSettings {
+  AudioFileType fileType = AudioFileType::CAF;
+  AudioCodec codec = AudioCodec::LinearPCM;
+  double sampleRate = 48000;
+  int channelCount = 2;
+  int bitRate = 0;  // AAC only; 0 picks the encoder's default for the channel count
+};
+
+// Encodes interleaved PCM into an audio file. Nothing is left at the path when
+// writing fails or is cancelled.
+class AssetWriter {
+ public:
+  static std::unique_ptr<AssetWriter> createAudio(const QString& path, const AudioWriterSettings& settings,
+                                                  const PcmFormat& input, Error* error);
+
+  virtual ~AssetWriter() = default;
+
+  // Appends `frames` frames of interleaved input; false (see `error`) when writing fails.
+  virtual bool append(const void* interleaved, int frames) = 0;
+  // Flushes and closes the file; false when that fails, and then the file is removed.
+  virtual bool finish() = 0;
+  // Stops and removes the file.
+  virtual void cancel() = 0;
+  virtual const Error& error() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/store/ManagedObject.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace platform {
+struct Error;
+}
+namespace platform::store {
+class ObjectContext;
+class StoreCoordinator;
+}  // namespace platform::store
+
+// Base of the studio's persisted records. All records live in one shared context
+// on the main thread; any change schedules one commit on the next turn of the
+// main loop, and a commit stamps `lastModified` on every changed record.
+class SBAsset : public platform::store::ManagedObject {
+ public:
+  static inline const QString vocalyneEntityName = QStringLiteral("SBVocalyneAsset");
+  static inline const QString clipEntityName = QStringLiteral("SBClipAsset");
+  // Posted on the main thread when a commit could not save; user info carries the
+  // error's description under "error". The changes stay pending.
+  static inline const QString saveFailedNotification = QStringLiteral("SBAssetSaveFailedNotification");
+
+  static platform::store::ObjectContext& managedObjectContext();
+  static void reloadManagedObjectContext();
+  static platform::store::StoreCoordinator& persistentStoreCoordinator();
+
+  // "<Library>/Application Support/Documents", created when missing; empty when it cannot be made.
+  static QUrl URLForProjectDirectory();
+  // The store file of every project folder that holds one, in listing order.
+  static QList<QUrl> URLForMediaProjects();
+  static QString getUniqueIdentifier();
+  static std::shared_ptr<SBAsset> newAsset(const QString& entityName);
+
+  QDateTime lastModified() const;
+  void setLastModified(const QDateTime& date);
+
+  void commit();
+  virtual void discard();
+
+ protected:
+  void awakeFromInsert() override;
+  void didChangeValueForKey(const QString& key) override;
+
+ private:
+  bool commitScheduled_ = false;
+};

@@ -125,6 +125,11 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults) {
   for (auto it = defaults.begin(); it != defaults.end(); ++it) registered_.insert(it.key(), it.value());
 }
 
+bool UserDefaults::hasRegisteredDefault(const QString& key) const {
+  std::lock_guard lock(mutex_);
+  return registered_.contains(key);
+}
+
 QVariant UserDefaults::objectForKey(const QString& key) const {
   std::lock_guard lock(mutex_);
   auto it = values_.constFind(key);

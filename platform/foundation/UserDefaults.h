@@ -31,6 +31,8 @@ class UserDefaults {
   QString filePath() const;
 
   void registerDefaults(const QVariantMap& defaults);
+  // Lets a store that registers its defaults once per suite tell a fresh suite apart.
+  bool hasRegisteredDefault(const QString& key) const;
 
   QVariant objectForKey(const QString& key) const;
   bool boolForKey(const QString& key) const;

@@ -15,12 +15,16 @@ class AssetReader {
  public:
   // Null with `error` filled when the file cannot be opened or has no audio.
   static std::unique_ptr<AssetReader> openAudio(const QString& path, const PcmFormat& output, Error* error);
+  // The same for one audio track, by its id in `Asset::tracks()` (ids count from 1).
+  static std::unique_ptr<AssetReader> openAudioTrack(const QString& path, int trackId, const PcmFormat& output,
+                                                     Error* error);
 
   virtual ~AssetReader() = default;
 
   // The output format, with rate and channel count filled in.
   virtual const PcmFormat& format() const = 0;
-  // Length in output frames, as far as the container tells it.
+  // Length in output frames, as far as the container tells it. Reading to the
+  // end yields exactly the source's decoded length scaled to the output rate.
   virtual long long frameCount() const = 0;
   // Fills up to `maxFrames` frames of interleaved output (float or int16 as the
   // format says); returns the frames written, 0 at the end, -1 on a decode error

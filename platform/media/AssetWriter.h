@@ -18,10 +18,14 @@ struct AudioWriterSettings {
   double sampleRate = 48000;
   int channelCount = 2;
   int bitRate = 0;  // AAC only; 0 picks the encoder's default for the channel count
+  // Linear PCM: 16, 24 or 32 (float); ALAC: 16 or 24. 0 takes 16, or 32 for float PCM input.
+  int bitDepth = 0;
 };
 
-// Encodes interleaved PCM into an audio file. Nothing is left at the path when
-// writing fails or is cancelled.
+// Encodes interleaved PCM into an audio file: AAC or ALAC in M4A, ALAC or linear
+// PCM in CAF, linear PCM in WAV. Input at another rate or channel count is
+// converted. The file appears at the path only when `finish` succeeds; nothing is
+// left there when writing fails or is cancelled.
 class AssetWriter {
  public:
   static std::unique_ptr<AssetWriter> createAudio(const QString& path, const AudioWriterSettings& settings,

@@ -1,0 +1,82 @@
+#include "platform/media/Asset.h"
+
+#include "platform/media/FfmpegSupport.h"
+#include "platform/media/MediaError.h"
+
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+
+MediaType mediaTypeOf(AVMediaType type) {
+  switch (type) {
+    case AVMEDIA_TYPE_AUDIO: return MediaType::Audio;
+    case AVMEDIA_TYPE_VIDEO: return MediaType::Video;
+    default: return MediaType::Other;
+  }
+}
+
+AssetTrack describe(AVFormatContext* container, AVStream* stream) {
+  const AVCodecParameters* parameters = stream->codecpar;
+  AssetTrack track;
+  track.trackId = stream->index + 1;
+  track.mediaType = mediaTypeOf(parameters->codec_type);
+  track.codecName = QString::fromLatin1(avcodec_get_name(parameters->codec_id));
+  track.bitRate = parameters->bit_rate;
+  if (track.mediaType == MediaType::Audio && parameters->sample_rate > 0) {
+    track.sampleRate = parameters->sample_rate;
+    track.channelCount = parameters->ch_layout.nb_channels;
+    track.duration = MediaTime(ffmpeg::streamFrameCount(container, stream, parameters->sample_rate), parameters->sample_rate);
+  } else if (stream->duration != AV_NOPTS_VALUE && stream->time_base.num == 1) {
+    track.duration = MediaTime(stream->duration, stream->time_base.den);
+  } else if (container->duration != AV_NOPTS_VALUE) {
+    track.duration = MediaTime(container->duration, AV_TIME_BASE);
+  }
+  return track;
+}
+
+}  // namespace
+
+std::shared_ptr<Asset> Asset::open(const QString& path, Error* error) {
+  const QString name = QFileInfo(path).fileName();
+  const auto failed = [&](MediaErrorCode code, const QString& description) -> std::shared_ptr<Asset> {
+    if (error) *error = mediaError(code, description);
+    return nullptr;
+  };
+  if (!QFileInfo(path).isFile()) return failed(MediaErrorCode::FileNotFound, QStringLiteral("The media file “%1” does not exist.").arg(name));
+
+  AVFormatContext* container = nullptr;
+  int result = avformat_open_input(&container, ffmpeg::fileName(path).constData(), nullptr, nullptr);
+  if (result >= 0) result = avformat_find_stream_info(container, nullptr);
+  if (result < 0) {
+    avformat_close_input(&container);
+    return failed(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open the media file “%1”: %2").arg(name, ffmpeg::errorText(result)));
+  }
+
+  auto asset = std::make_shared<Asset>();
+  asset->path_ = path;
+  asset->bitRate_ = container->bit_rate;
+  for (unsigned i = 0; i < container->nb_streams; ++i) {
+    asset->tracks_.push_back(describe(container, container->streams[i]));
+    const MediaTime& trackDuration = asset->tracks_.back().duration;
+    if (trackDuration.isNumeric() && (!asset->duration_.isNumeric() || trackDuration > asset->duration_)) {
+      asset->duration_ = trackDuration;
+    }
+  }
+  if (!asset->duration_.isNumeric() && container->duration != AV_NOPTS_VALUE) {
+    asset->duration_ = MediaTime(container->duration, AV_TIME_BASE);
+  }
+  avformat_close_input(&container);
+  return asset;
+}
+
+std::vector<AssetTrack> Asset::tracksWithMediaType(MediaType type) const {
+  std::vector<AssetTrack> matching;
+  for (const AssetTrack& track : tracks_) {
+    if (track.mediaType == type) matching.push_back(track);
+  }
+  return matching;
+}
+
+}  // namespace platform

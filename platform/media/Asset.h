@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/media/MediaTime.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+enum class MediaType { Audio, Video, Other };
+
+// One track of a media file as its container describes it.
+struct AssetTrack {
+  int trackId = 0;  // counts from 1 in container order
+  MediaType mediaType = MediaType::Other;
+  QString codecName;
+  MediaTime duration = MediaTime::invalid();  // audio: in frames at the track's own rate
+  long long bitRate = 0;                      // bits per second; 0 when unknown
+  double sampleRate = 0;                      // audio only
+  int channelCount = 0;                       // audio only
+};
+
+// A media file opened for its description: duration, overall bit rate and tracks.
+class Asset {
+ public:
+  // Null with `error` filled when the file is missing or not a media file.
+  static std::shared_ptr<Asset> open(const QString& path, Error* error);
+
+  const QString& path() const { return path_; }
+  const MediaTime& duration() const { return duration_; }
+  // The file's overall data rate in bits per second; 0 when unknown.
+  long long bitRate() const { return bitRate_; }
+  const std::vector<AssetTrack>& tracks() const { return tracks_; }
+  std::vector<AssetTrack> tracksWithMediaType(MediaType type) const;
+
+ private:
+  QString path_;
+  MediaTime duration_ = MediaTime::invalid();
+  long long bitRate_ = 0;
+  std::vector<AssetTrack> tracks_;
+};
+
+}  // namespace platform

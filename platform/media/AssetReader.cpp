@@ -1,0 +1,281 @@
+#include "platform/media/AssetReader.h"
+
+#include "platform/media/FfmpegSupport.h"
+#include "platform/media/MediaError.h"
+
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/audio_fifo.h>
+}
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+AVSampleFormat packedFormat(SampleFormat format) {
+  return format == SampleFormat::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
+}
+
+// Decodes one audio stream with libavcodec and converts it with libswresample
+// into a FIFO of output frames that `read` drains.
+class FfmpegAudioReader final : public AssetReader {
+ public:
+  ~FfmpegAudioReader() override {
+    av_audio_fifo_free(fifo_);
+    swr_free(&resampler_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&decoder_);
+    avformat_close_input(&container_);
+  }
+
+  bool open(const QString& path, int trackId, const PcmFormat& output, Error* error);
+
+  const PcmFormat& format() const override { return format_; }
+  long long frameCount() const override { return frameCount_; }
+  int read(void* interleaved, int maxFrames) override;
+  bool seekToFrame(long long frame) override;
+  const Error& error() const override { return error_; }
+
+ private:
+  bool fail(MediaErrorCode code, const QString& description);
+  bool failFfmpeg(MediaErrorCode code, const QString& what, int result);
+  bool setUpResampler();
+  // Decodes until more output is queued or the stream has ended; false on an error.
+  bool decodeMore();
+  bool queueFrame(AVFrame* frame);
+  bool finishStream();
+
+  QString path_;
+  PcmFormat format_;
+  Error error_;
+  AVFormatContext* container_ = nullptr;
+  AVCodecContext* decoder_ = nullptr;
+  SwrContext* resampler_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVAudioFifo* fifo_ = nullptr;
+  AVStream* stream_ = nullptr;
+  int sourceRate_ = 0;
+  int outputRate_ = 0;
+  long long frameCount_ = 0;
+  // Source position of the next decoded frame, and frames before `skipUntil_` are dropped (after a seek).
+  long long sourcePosition_ = 0;
+  long long skipUntil_ = 0;
+  bool positionFromTimestamp_ = false;
+  long long outputPosition_ = 0;  // output frames handed out so far
+  long long outputEnd_ = -1;      // known once the source has ended
+  bool draining_ = false;
+};
+
+bool FfmpegAudioReader::fail(MediaErrorCode code, const QString& description) {
+  error_ = mediaError(code, description);
+  return false;
+}
+
+bool FfmpegAudioReader::failFfmpeg(MediaErrorCode code, const QString& what, int result) {
+  return fail(code, QStringLiteral("%1 “%2”: %3").arg(what, QFileInfo(path_).fileName(), ffmpeg::errorText(result)));
+}
+
+bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& output, Error* error) {
+  path_ = path;
+  const bool opened = [&] {
+    if (!QFileInfo(path).isFile()) {
+      return fail(MediaErrorCode::FileNotFound,
+                  QStringLiteral("The audio file “%1” does not exist.").arg(QFileInfo(path).fileName()));
+    }
+    if (!output.interleaved) return fail(MediaErrorCode::Unsupported, QStringLiteral("Readers deliver interleaved PCM only."));
+    int result = avformat_open_input(&container_, ffmpeg::fileName(path).constData(), nullptr, nullptr);
+    if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open the audio file"), result);
+    result = avformat_find_stream_info(container_, nullptr);
+    if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot read the audio file"), result);
+
+    const int index = trackId > 0 ? trackId - 1 : av_find_best_stream(container_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0 || index >= static_cast<int>(container_->nb_streams) ||
+        container_->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+      return fail(MediaErrorCode::NoAudioTrack,
+                  QStringLiteral("The file “%1” has no such audio track.").arg(QFileInfo(path).fileName()));
+    }
+    stream_ = container_->streams[index];
+    for (unsigned i = 0; i < container_->nb_streams; ++i) {
+      container_->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+
+    const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
+    if (!codec) {
+      return fail(MediaErrorCode::Unsupported,
+                  QStringLiteral("The audio of “%1” is in a format that cannot be decoded.").arg(QFileInfo(path).fileName()));
+    }
+    decoder_ = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder_, stream_->codecpar);
+    decoder_->pkt_timebase = stream_->time_base;
+    result = avcodec_open2(decoder_, codec, nullptr);
+    if (result < 0) return failFfmpeg(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the audio of"), result);
+    if (decoder_->sample_rate <= 0 || decoder_->ch_layout.nb_channels <= 0) {
+      return fail(MediaErrorCode::CannotOpen,
+                  QStringLiteral("The audio of “%1” has no valid rate or channels.").arg(QFileInfo(path).fileName()));
+    }
+
+    sourceRate_ = decoder_->sample_rate;
+    format_ = output;
+    if (format_.sampleRate <= 0) format_.sampleRate = sourceRate_;
+    if (format_.channelCount <= 0) format_.channelCount = decoder_->ch_layout.nb_channels;
+    outputRate_ = ffmpeg::integerRate(format_.sampleRate);
+
+    const long long sourceFrames = ffmpeg::streamFrameCount(container_, stream_, sourceRate_);
+    frameCount_ = ffmpeg::scaledFrameCount(sourceFrames, sourceRate_, outputRate_);
+
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    fifo_ = av_audio_fifo_alloc(packedFormat(format_.sampleFormat), format_.channelCount, 4096);
+    return setUpResampler();
+  }();
+  if (!opened && error) *error = error_;
+  return opened;
+}
+
+bool FfmpegAudioReader::setUpResampler() {
+  const AVChannelLayout outputLayout = ffmpeg::layoutForChannelCount(format_.channelCount);
+  const int result =
+      ffmpeg::setUpResampler(&resampler_, {&outputLayout, packedFormat(format_.sampleFormat), outputRate_},
+                             {&decoder_->ch_layout, decoder_->sample_fmt, sourceRate_});
+  if (result < 0) return failFfmpeg(MediaErrorCode::Unsupported, QStringLiteral("Cannot convert the audio of"), result);
+  return true;
+}
+
+int FfmpegAudioReader::read(void* interleaved, int maxFrames) {
+  if (maxFrames <= 0) return 0;
+  while (av_audio_fifo_size(fifo_) < maxFrames && outputEnd_ < 0) {
+    if (!decodeMore()) return -1;
+  }
+  long long available = av_audio_fifo_size(fifo_);
+  if (outputEnd_ >= 0) available = std::min(available, outputEnd_ - outputPosition_);
+  const int frames = static_cast<int>(std::clamp<long long>(available, 0, maxFrames));
+  if (frames == 0) return 0;
+  void* planes[] = {interleaved};
+  av_audio_fifo_read(fifo_, planes, frames);
+  outputPosition_ += frames;
+  return frames;
+}
+
+bool FfmpegAudioReader::decodeMore() {
+  const int received = avcodec_receive_frame(decoder_, frame_);
+  if (received == 0) {
+    const bool queued = queueFrame(frame_);
+    av_frame_unref(frame_);
+    return queued;
+  }
+  if (received == AVERROR_EOF) return finishStream();
+  if (received != AVERROR(EAGAIN)) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), received);
+  if (draining_) return finishStream();
+
+  const int readResult = av_read_frame(container_, packet_);
+  if (readResult == AVERROR_EOF) {
+    draining_ = true;
+    avcodec_send_packet(decoder_, nullptr);
+    return true;
+  }
+  if (readResult < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot read"), readResult);
+  int sent = 0;
+  if (packet_->stream_index == stream_->index) sent = avcodec_send_packet(decoder_, packet_);
+  av_packet_unref(packet_);
+  if (sent < 0 && sent != AVERROR(EAGAIN)) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), sent);
+  return true;
+}
+
+bool FfmpegAudioReader::queueFrame(AVFrame* frame) {
+  if (positionFromTimestamp_ && frame->pts != AV_NOPTS_VALUE) {
+    sourcePosition_ = av_rescale_q(frame->pts, stream_->time_base, AVRational{1, sourceRate_});
+  }
+  positionFromTimestamp_ = false;
+  const long long frameStart = sourcePosition_;
+  sourcePosition_ += frame->nb_samples;
+  const long long dropped = std::clamp<long long>(skipUntil_ - frameStart, 0, frame->nb_samples);
+  if (dropped == frame->nb_samples) return true;
+
+  const int inputFrames = frame->nb_samples - static_cast<int>(dropped);
+  const int bytesPerSample = av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format));
+  const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format));
+  const int inputChannels = frame->ch_layout.nb_channels;
+  std::vector<const uint8_t*> input(planar ? inputChannels : 1);
+  for (size_t c = 0; c < input.size(); ++c) {
+    input[c] = frame->extended_data[c] + dropped * bytesPerSample * (planar ? 1 : inputChannels);
+  }
+  return [&] {
+    const int capacity = swr_get_out_samples(resampler_, inputFrames);
+    std::vector<uint8_t> converted(static_cast<size_t>(std::max(capacity, 1)) * format_.channelCount *
+                                   av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
+    uint8_t* output[] = {converted.data()};
+    const int frames = swr_convert(resampler_, output, capacity, input.data(), inputFrames);
+    if (frames < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert"), frames);
+    void* planes[] = {converted.data()};
+    av_audio_fifo_write(fifo_, planes, frames);
+    return true;
+  }();
+}
+
+bool FfmpegAudioReader::finishStream() {
+  // Whatever the resampler still holds, then the length the source's decoded frames scale to exactly.
+  const int capacity = swr_get_out_samples(resampler_, 0);
+  if (capacity > 0) {
+    std::vector<uint8_t> tail(static_cast<size_t>(capacity) * format_.channelCount *
+                              av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
+    uint8_t* output[] = {tail.data()};
+    const int frames = swr_convert(resampler_, output, capacity, nullptr, 0);
+    if (frames < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert"), frames);
+    void* planes[] = {tail.data()};
+    av_audio_fifo_write(fifo_, planes, frames);
+  }
+  // Codecs decode whole packets; the container's length, when shorter, cuts the encoder's padding.
+  const long long decoded = ffmpeg::scaledFrameCount(sourcePosition_, sourceRate_, outputRate_);
+  outputEnd_ = std::max(outputPosition_, frameCount_ > 0 ? std::min(decoded, frameCount_) : decoded);
+  const long long missing = outputEnd_ - outputPosition_ - av_audio_fifo_size(fifo_);
+  if (missing > 0) {
+    std::vector<uint8_t> silence(static_cast<size_t>(missing) * format_.channelCount *
+                                 av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
+    void* planes[] = {silence.data()};
+    av_audio_fifo_write(fifo_, planes, static_cast<int>(missing));
+  }
+  return true;
+}
+
+bool FfmpegAudioReader::seekToFrame(long long frame) {
+  if (frame < 0) return false;
+  const long long sourceFrame = ffmpeg::scaledFrameCount(frame, outputRate_, sourceRate_);
+  const int64_t timestamp = av_rescale_q(sourceFrame, AVRational{1, sourceRate_}, stream_->time_base);
+  const int result = av_seek_frame(container_, stream_->index, timestamp, AVSEEK_FLAG_BACKWARD);
+  if (result < 0) {
+    failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot seek in"), result);
+    return false;
+  }
+  avcodec_flush_buffers(decoder_);
+  av_audio_fifo_reset(fifo_);
+  if (!setUpResampler()) return false;
+  sourcePosition_ = sourceFrame;
+  positionFromTimestamp_ = true;
+  skipUntil_ = sourceFrame;
+  outputPosition_ = frame;
+  outputEnd_ = -1;
+  draining_ = false;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<AssetReader> AssetReader::openAudio(const QString& path, const PcmFormat& output, Error* error) {
+  return openAudioTrack(path, 0, output, error);
+}
+
+std::unique_ptr<AssetReader> AssetReader::openAudioTrack(const QString& path, int trackId, const PcmFormat& output,
+                                                         Error* error) {
+  auto reader = std::make_unique<FfmpegAudioReader>();
+  if (!reader->open(path, trackId, output, error)) return nullptr;
+  return reader;
+}
+
+}  // namespace platform

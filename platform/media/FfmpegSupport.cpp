@@ -1,0 +1,58 @@
+#include "platform/media/FfmpegSupport.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/mathematics.h>
+}
+
+#include <cmath>
+#include <vector>
+
+namespace platform::ffmpeg {
+
+QString errorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return QString::fromUtf8(text);
+}
+
+AVChannelLayout layoutForChannelCount(int channelCount) {
+  AVChannelLayout layout{};
+  av_channel_layout_default(&layout, channelCount);
+  return layout;
+}
+
+int integerRate(double sampleRate) { return static_cast<int>(std::lround(sampleRate)); }
+
+long long scaledFrameCount(long long frames, int fromRate, int toRate) {
+  if (fromRate == toRate) return frames;
+  return av_rescale_rnd(frames, toRate, fromRate, AV_ROUND_DOWN);
+}
+
+int setUpResampler(SwrContext** resampler, const StreamShape& output, const StreamShape& input) {
+  swr_free(resampler);
+  // This FFmpeg takes the layouts as non-const although it only reads them.
+  int result = swr_alloc_set_opts2(resampler, const_cast<AVChannelLayout*>(output.layout), output.sampleFormat,
+                                   output.sampleRate, const_cast<AVChannelLayout*>(input.layout), input.sampleFormat,
+                                   input.sampleRate, 0, nullptr);
+  const int inputs = input.layout->nb_channels;
+  const int outputs = output.layout->nb_channels;
+  if (result >= 0 && inputs != outputs && (inputs == 1 || outputs == 1)) {
+    // Mono spreads to every channel at full level; a mix to mono averages the channels.
+    const std::vector<double> matrix(static_cast<size_t>(inputs) * outputs, inputs == 1 ? 1.0 : 1.0 / inputs);
+    result = swr_set_matrix(*resampler, matrix.data(), inputs);
+  }
+  return result >= 0 ? swr_init(*resampler) : result;
+}
+
+long long streamFrameCount(const AVFormatContext* container, const AVStream* stream, int sampleRate) {
+  if (stream->duration != AV_NOPTS_VALUE) return av_rescale_q(stream->duration, stream->time_base, AVRational{1, sampleRate});
+  if (container->duration != AV_NOPTS_VALUE) return av_rescale_q(container->duration, AV_TIME_BASE_Q, AVRational{1, sampleRate});
+  return 0;
+}
+
+QByteArray fileName(const QString& path) { return QFile::encodeName(path); }
+
+}  // namespace platform::ffmpeg

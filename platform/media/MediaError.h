@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+namespace platform {
+
+// Errors of the media layer: reading, decoding, encoding and writing media files.
+inline constexpr const char* mediaErrorDomain = "PlatformMediaErrorDomain";
+
+enum class MediaErrorCode {
+  FileNotFound = 1,
+  CannotOpen = 2,
+  NoAudioTrack = 3,
+  Unsupported = 4,
+  DecodeFailed = 5,
+  EncodeFailed = 6,
+  WriteFailed = 7,
+  Cancelled = 8,
+};
+
+inline Error mediaError(MediaErrorCode code, const QString& description) {
+  return Error::make(QString::fromLatin1(mediaErrorDomain), static_cast<int>(code), description);
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/media/MediaTime.h"
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include <cmath>
+#include <numeric>
+
+namespace platform {
+
+namespace {
+
+// A timescale both times can be written in without loss, as far as it fits.
+int32_t commonTimescale(int32_t a, int32_t b) {
+  const int64_t lcm = std::lcm(static_cast<int64_t>(a), static_cast<int64_t>(b));
+  return lcm <= INT32_MAX ? static_cast<int32_t>(lcm) : std::max(a, b);
+}
+
+}  // namespace
+
+MediaTime MediaTime::withSeconds(double seconds, int32_t timescale) {
+  return MediaTime(std::llround(seconds * timescale), timescale);
+}
+
+double MediaTime::seconds() const {
+  if (isPositiveInfinity()) return INFINITY;
+  if (!isNumeric()) return NAN;
+  return static_cast<double>(value_) / timescale_;
+}
+
+MediaTime MediaTime::convertScale(int32_t timescale) const {
+  if (!isNumeric() || timescale <= 0 || timescale == timescale_) return *this;
+  return MediaTime(av_rescale_rnd(value_, timescale, timescale_, AV_ROUND_NEAR_INF), timescale);
+}
+
+MediaTime MediaTime::operator+(const MediaTime& other) const {
+  if (!isValid() || !other.isValid()) return invalid();
+  if (isPositiveInfinity() || other.isPositiveInfinity()) return positiveInfinity();
+  const int32_t scale = commonTimescale(timescale_, other.timescale_);
+  return MediaTime(convertScale(scale).value_ + other.convertScale(scale).value_, scale);
+}
+
+MediaTime MediaTime::operator-(const MediaTime& other) const {
+  if (!isValid() || !other.isValid() || other.isPositiveInfinity()) return invalid();
+  if (isPositiveInfinity()) return positiveInfinity();
+  const int32_t scale = commonTimescale(timescale_, other.timescale_);
+  return MediaTime(convertScale(scale).value_ - other.convertScale(scale).value_, scale);
+}
+
+std::strong_ordering MediaTime::operator<=>(const MediaTime& other) const {
+  const auto rank = [](const MediaTime& t) { return t.isPositiveInfinity() ? 2 : t.isValid() ? 1 : 0; };
+  if (rank(*this) != rank(other) || rank(*this) != 1) return rank(*this) <=> rank(other);
+  // value / timescale against other.value / other.timescale, without rounding.
+  const int order = av_compare_ts(value_, AVRational{1, timescale_}, other.value_, AVRational{1, other.timescale_});
+  return order <=> 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+
+// Real audio for media tests: tones written through our own writer and read back whole.
+
+#include "platform/media/AssetReader.h"
+#include "platform/media/AssetWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace testsupport {
+
+// Interleaved float samples of a sine, the same on every channel.
+inline std::vector<float> sine(double frequency, double sampleRate, int channels, long long frames, float amplitude = 0.5f) {
+  std::vector<float> samples(static_cast<size_t>(frames * channels));
+  for (long long i = 0; i < frames; ++i) {
+    const float value = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * frequency * i / sampleRate));
+    for (int c = 0; c < channels; ++c) samples[i * channels + c] = value;
+  }
+  return samples;
+}
+
+inline std::vector<int16_t> toInt16(const std::vector<float>& samples) {
+  std::vector<int16_t> result(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) result[i] = static_cast<int16_t>(std::lround(samples[i] * 32767));
+  return result;
+}
+
+// Writes interleaved samples of `input`'s format; fails the test when writing fails.
+inline void writeAudioFile(const QString& path, const platform::AudioWriterSettings& settings,
+                           const platform::PcmFormat& input, const void* samples, long long frames) {
+  platform::Error error;
+  auto writer = platform::AssetWriter::createAudio(path, settings, input, &error);
+  ASSERT_TRUE(writer) << error.description().toStdString();
+  const int bytesPerFrame = input.channelCount * (input.sampleFormat == platform::SampleFormat::Int16 ? 2 : 4);
+  for (long long done = 0; done < frames;) {
+    const int block = static_cast<int>(std::min<long long>(1000, frames - done));
+    ASSERT_TRUE(writer->append(static_cast<const char*>(samples) + done * bytesPerFrame, block))
+        << writer->error().description().toStdString();
+    done += block;
+  }
+  ASSERT_TRUE(writer->finish()) << writer->error().description().toStdString();
+}
+
+// A sine file in the given settings, written from float input at the settings' rate and channel count.
+inline void writeSineFile(const QString& path, const platform::AudioWriterSettings& settings, long long frames,
+                          double frequency = 440) {
+  const auto samples = sine(frequency, settings.sampleRate, settings.channelCount, frames);
+  writeAudioFile(path, settings, {settings.sampleRate, settings.channelCount, platform::SampleFormat::Float32},
+                 samples.data(), frames);
+}
+
+// Every frame of a file in the asked format (T is float or int16_t to match it).
+template <typename T>
+std::vector<T> readAudioFile(const QString& path, const platform::PcmFormat& output, platform::PcmFormat* actual = nullptr) {
+  platform::Error error;
+  auto reader = platform::AssetReader::openAudio(path, output, &error);
+  EXPECT_TRUE(reader) << error.description().toStdString();
+  if (!reader) return {};
+  if (actual) *actual = reader->format();
+  const int channels = reader->format().channelCount;
+  std::vector<T> all;
+  std::vector<T> block(4096 * channels);
+  for (int frames; (frames = reader->read(block.data(), 4096)) != 0;) {
+    EXPECT_GT(frames, 0) << reader->error().description().toStdString();
+    if (frames < 0) break;
+    all.insert(all.end(), block.begin(), block.begin() + frames * channels);
+  }
+  return all;
+}
+
+// Root-mean-square level of interleaved samples of one channel.
+inline double rms(const std::vector<float>& samples, int channels, int channel, size_t fromFrame = 0) {
+  double sum = 0;
+  size_t count = 0;
+  for (size_t i = fromFrame * channels + channel; i < samples.size(); i += channels, ++count) sum += samples[i] * samples[i];
+  return count ? std::sqrt(sum / count) : 0;
+}
+
+}  // namespace testsupport

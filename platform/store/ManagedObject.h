@@ -61,11 +61,9 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   friend class ObjectContext;
   friend class PersistentStore;
 
-  QVariant storedValue(const QString& key) const;
   void writeAttribute(const QString& key, const QVariant& value, bool notify);
   void linkToOne(const QString& key, ManagedObject* target, bool notify);
   void unlinkToOne(const QString& key);
-  void notifyChange(const QString& key);
 
   const EntityDescription* entity_ = nullptr;
   ObjectContext* context_ = nullptr;
@@ -76,6 +74,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   QHash<QString, ManagedObject*> toOne_;       // key -> record
   QHash<QString, ManagedObject*> savedToOne_;  // key -> record as last saved
   QHash<QString, QList<ManagedObject*>> toMany_;
+  bool positionChanged_ = false;  // its place among a related record's records moved
 };
 
 }  // namespace platform::store

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+// Read-only text: plain text in one font and colour, or attributed text.
+class Label : public View {
+ public:
+  explicit Label(const QRectF& frame = {});
+
+  const QString& text() const { return text_; }
+  void setText(const QString& text);
+  const AttributedString& attributedText() const { return attributedText_; }
+  // Replaces the plain text; an empty one brings the plain text back.
+  void setAttributedText(const AttributedString& text);
+
+  const Font& font() const { return font_; }
+  void setFont(const Font& font) { font_ = font; invalidateIntrinsicContentSize(); }
+  QColor textColor() const { return textColor_; }
+  void setTextColor(const QColor& color) { textColor_ = color; }
+  QColor highlightedTextColor() const { return highlightedTextColor_; }
+  void setHighlightedTextColor(const QColor& color) { highlightedTextColor_ = color; }
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  // 0: as many lines as the text needs.
+  int numberOfLines() const { return numberOfLines_; }
+  void setNumberOfLines(int lines) { numberOfLines_ = lines; invalidateIntrinsicContentSize(); }
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+  void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
+  double minimumScaleFactor() const { return minimumScaleFactor_; }
+  void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
+
+  // The scale the text is drawn at: below 1 when it shrinks to fit the width.
+  double fittingScale() const;
+
+  QSizeF sizeThatFits(const QSizeF& size) const override;
+  QSizeF intrinsicContentSize() const override;
+  void draw(QPainter& painter) const override;
+  QString displayedText() const override;
+
+ private:
+  // What is drawn: the attributed text, else the plain text in the label's font and colour.
+  AttributedString content(double scale) const;
+
+  QString text_;
+  AttributedString attributedText_;
+  Font font_;
+  QColor textColor_ = Qt::black;
+  QColor highlightedTextColor_;
+  bool highlighted_ = false;
+  TextAlignment alignment_ = TextAlignment::Natural;
+  int numberOfLines_ = 1;
+  bool adjustsFontSize_ = false;
+  double minimumScaleFactor_ = 0;
+};
+
+}  // namespace platform::ui

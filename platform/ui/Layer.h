@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace platform::ui {
+
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center, Top, Bottom, Left, Right };
+
+// A rectangle of drawing placed in its parent's coordinates: `position` is where
+// `anchorPoint` (in unit coordinates of `bounds`) lands; `transform` turns about it.
+class Layer : public std::enable_shared_from_this<Layer> {
+ public:
+  Layer() = default;
+  virtual ~Layer();
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+
+  QRectF bounds() const { return bounds_; }
+  void setBounds(const QRectF& bounds) { bounds_ = bounds; }
+  QPointF position() const { return position_; }
+  void setPosition(const QPointF& position) { position_ = position; }
+  QPointF anchorPoint() const { return anchorPoint_; }
+  void setAnchorPoint(const QPointF& anchor) { anchorPoint_ = anchor; }
+  const QTransform& transform() const { return transform_; }
+  void setTransform(const QTransform& transform) { transform_ = transform; }
+
+  // The bounding box of the transformed bounds in the parent's coordinates.
+  QRectF frame() const;
+  // Keeps the transform; with the identity transform the bounds take the frame's size.
+  void setFrame(const QRectF& frame);
+  // Maps this layer's coordinates to its parent's.
+  QTransform transformToParent() const;
+
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden) { hidden_ = hidden; }
+  double opacity() const { return opacity_; }
+  void setOpacity(double opacity) { opacity_ = opacity; }
+  QColor backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(const QColor& color) { backgroundColor_ = color; }
+  double cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(double radius) { cornerRadius_ = radius; }
+  double borderWidth() const { return borderWidth_; }
+  void setBorderWidth(double width) { borderWidth_ = width; }
+  QColor borderColor() const { return borderColor_; }
+  void setBorderColor(const QColor& color) { borderColor_ = color; }
+  bool masksToBounds() const { return masksToBounds_; }
+  void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+
+  const QImage& contents() const { return contents_; }
+  void setContents(const QImage& image) { contents_ = image; }
+  ContentMode contentsGravity() const { return contentsGravity_; }
+  void setContentsGravity(ContentMode gravity) { contentsGravity_ = gravity; }
+
+  // Only the mask's alpha matters: what it leaves transparent is not drawn.
+  const std::shared_ptr<Layer>& mask() const { return mask_; }
+  void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
+
+  Layer* superlayer() const { return superlayer_; }
+  const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+  void addSublayer(std::shared_ptr<Layer> layer);
+  void removeFromSuperlayer();
+
+  // Draws this layer's own content (background, contents image, subclass drawing)
+  // in its coordinates; sublayers and borders are the renderer's.
+  virtual void drawContent(QPainter& painter) const;
+
+ private:
+  QRectF bounds_;
+  QPointF position_;
+  QPointF anchorPoint_{0.5, 0.5};
+  QTransform transform_;
+  bool hidden_ = false;
+  double opacity_ = 1;
+  QColor backgroundColor_ = Qt::transparent;
+  double cornerRadius_ = 0;
+  double borderWidth_ = 0;
+  QColor borderColor_ = Qt::black;
+  bool masksToBounds_ = false;
+  QImage contents_;
+  ContentMode contentsGravity_ = ContentMode::ScaleToFill;
+  std::shared_ptr<Layer> mask_;
+  Layer* superlayer_ = nullptr;
+  std::vector<std::shared_ptr<Layer>> sublayers_;
+};
+
+// Where an image of `imageSize` goes inside `rect` for a content mode.
+QRectF rectForContentMode(ContentMode mode, const QSizeF& imageSize, const QRectF& rect);
+
+}  // namespace platform::ui

@@ -1,0 +1,85 @@
+#include "platform/audio/DynamicsProcessorUnit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+// The gain is worked out in decibels once per stretch of this many frames and
+// ramped in between, which keeps logarithms out of the per-sample loop.
+constexpr int kGainStride = 32;
+constexpr float kSilence = 1e-9f;
+
+float decibelsToGain(float decibels) { return std::pow(10.0f, decibels / 20.0f); }
+float followCoefficient(double seconds, double sampleRate) { return float(std::exp(-1.0 / (seconds * sampleRate))); }
+}  // namespace
+
+DynamicsProcessorUnit::DynamicsProcessorUnit() {
+  threshold_ = declareParameter(Threshold, -20, -40, 20);
+  headRoom_ = declareParameter(HeadRoom, 5, 0.1, kUncompressedHeadRoom);
+  expansionRatio_ = declareParameter(ExpansionRatio, 2, 1, 50);
+  expansionThreshold_ = declareParameter(ExpansionThreshold, kExpanderOffThreshold, -120, 0);
+  attack_ = declareParameter(AttackTime, 0.001, 0.0001, 0.2);
+  release_ = declareParameter(ReleaseTime, 0.05, 0.01, 3);
+  masterGain_ = declareParameter(MasterGain, 0, -40, 40);
+  amount_ = declareParameter(CompressionAmount, 0, -200, 200, true);
+}
+
+bool DynamicsProcessorUnit::isNeutral() const {
+  bool compressing = value(headRoom_) < kUncompressedHeadRoom;
+  bool expanding = value(expansionRatio_) > 1.0f && value(expansionThreshold_) > kExpanderOffThreshold;
+  return !compressing && !expanding && value(masterGain_) == 0.0f;
+}
+
+void DynamicsProcessorUnit::clearState() {
+  envelope_ = 0;
+  gain_ = gainForLevel(0);
+  publish(amount_, 0);
+}
+
+void DynamicsProcessorUnit::parametersChanged() {
+  compressionSlope_ = 1.0f - value(headRoom_) / float(kUncompressedHeadRoom);
+  expanding_ = value(expansionRatio_) > 1.0f && value(expansionThreshold_) > kExpanderOffThreshold;
+  attackCoefficient_ = followCoefficient(value(attack_), sampleRate());
+  releaseCoefficient_ = followCoefficient(value(release_), sampleRate());
+  masterGainLinear_ = decibelsToGain(value(masterGain_));
+}
+
+float DynamicsProcessorUnit::gainForLevel(float level) const {
+  float decibels = 20.0f * std::log10(std::max(level, kSilence));
+  float change = 0;
+  float threshold = value(threshold_);
+  if (decibels > threshold) change -= (decibels - threshold) * compressionSlope_;
+  float expansionThreshold = value(expansionThreshold_);
+  if (expanding_ && decibels < expansionThreshold)
+    change += (decibels - expansionThreshold) * (value(expansionRatio_) - 1.0f);
+  return decibelsToGain(change) * masterGainLinear_;
+}
+
+void DynamicsProcessorUnit::process(float* const* channels, int frames) {
+  const int count = channelCount();
+  for (int start = 0; start < frames; start += kGainStride) {
+    int end = std::min(frames, start + kGainStride);
+    for (int i = start; i < end; ++i) {
+      float peak = 0;
+      for (int c = 0; c < count; ++c) peak = std::max(peak, std::fabs(channels[c][i]));
+      float coefficient = peak > envelope_ ? attackCoefficient_ : releaseCoefficient_;
+      envelope_ = peak + coefficient * (envelope_ - peak);
+    }
+    float target = gainForLevel(envelope_);
+    float step = (target - gain_) / float(end - start);
+    for (int c = 0; c < count; ++c) {
+      float gain = gain_;
+      float* samples = channels[c];
+      for (int i = start; i < end; ++i) {
+        gain += step;
+        samples[i] *= gain;
+      }
+    }
+    gain_ = target;
+  }
+  publish(amount_, 20.0f * std::log10(std::max(gain_ / masterGainLinear_, kSilence)));
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/audio/AudioUnit.h"
+
+#include <vector>
+
+namespace platform {
+
+// A room reverb after the classic design of parallel damped comb filters
+// followed by serial all-pass filters, one tank per channel with the right
+// tank's delays spread a little for width. `WetDryMix` (percent) crossfades
+// from the dry signal to the reverberated one.
+class ReverbUnit : public AudioUnit {
+ public:
+  enum Parameter : ParameterId { WetDryMix = 0 };
+
+  ReverbUnit();
+
+  bool isNeutral() const override;
+
+ protected:
+  bool allocate() override;
+  void release() override;
+  void clearState() override;
+  void process(float* const* channels, int frames) override;
+
+ private:
+  struct Comb {
+    std::vector<float> buffer;
+    int index = 0;
+    float filterStore = 0;
+  };
+  struct AllPass {
+    std::vector<float> buffer;
+    int index = 0;
+  };
+  struct Tank {
+    std::vector<Comb> combs;
+    std::vector<AllPass> allPasses;
+    float run(float input);
+  };
+
+  int mix_;
+  std::vector<Tank> tanks_;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/audio/AudioUnit.h"
+
+#include <memory>
+#include <vector>
+
+namespace RubberBand {
+class RubberBandStretcher;
+}
+
+namespace platform {
+
+// Shifts pitch by `Pitch` cents (-2400 to 2400) without changing the length.
+// The shifter needs look-ahead, so its output lags its input by
+// `latencyFrames()`. `Live` keeps that lag short and lets the pitch glide while
+// rendering; `Offline` is for renders whose pitch is fixed once they start: it
+// takes a cheaper resampling path, at the price of a longer lag that an offline
+// graph removes.
+class TimePitchUnit : public AudioUnit {
+ public:
+  enum Parameter : ParameterId { Pitch = 1 };
+  enum class Mode { Live, Offline };
+
+  explicit TimePitchUnit(Mode mode = Mode::Live);
+  ~TimePitchUnit() override;
+
+  bool isNeutral() const override;
+  int latencyFrames() const override { return latency_; }
+
+ protected:
+  bool allocate() override;
+  void release() override;
+  void clearState() override;
+  void parametersChanged() override;
+  void process(float* const* channels, int frames) override;
+
+ private:
+  void pullAvailableOutput();
+
+  Mode mode_;
+  int pitch_;
+  std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
+  // Output waiting to be handed out: a ring of `capacity_` frames per channel.
+  std::vector<std::vector<float>> ring_;
+  std::vector<float*> scratch_;
+  std::vector<std::vector<float>> scratchStorage_;
+  int capacity_ = 0;
+  int readIndex_ = 0;
+  int filled_ = 0;
+  int latency_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+#include "platform/audio/DelayUnit.h"
+#include "platform/audio/DynamicsProcessorUnit.h"
+#include "platform/audio/EqualizerUnit.h"
+#include "platform/audio/MultichannelMixerUnit.h"
+#include "platform/audio/ReverbUnit.h"
+#include "platform/audio/TimePitchUnit.h"
+#include "tests/platform/audio/AudioSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace platform;
+using audiotest::Signal;
+
+namespace {
+
+constexpr double kRate = 48000;
+
+// Renders the whole signal through the unit in blocks, as a tap would.
+Signal rendered(AudioUnit& unit, Signal signal, int block = 512) {
+  EXPECT_TRUE(unit.prepare(kRate, int(signal.channels.size()), block));
+  auto channels = signal.pointers();
+  for (int done = 0; done < signal.frames(); done += block) {
+    std::vector<float*> at;
+    for (float* c : channels) at.push_back(c + done);
+    unit.render(at.data(), std::min(block, signal.frames() - done));
+  }
+  return signal;
+}
+
+// Level change in dB of a steady signal, measured over its second half.
+double levelChange(AudioUnit& unit, const Signal& input) {
+  Signal output = rendered(unit, input);
+  int half = input.frames() / 2;
+  return audiotest::rmsDb(output.channels[0], half) - audiotest::rmsDb(input.channels[0], half);
+}
+
+}  // namespace
+
+TEST(MultichannelMixerUnit, BalancesAndScales) {
+  Signal input = audiotest::noise(0.5, 0.1);
+  struct Case {
+    double volume, pan, leftGain, rightGain;
+  };
+  for (Case c : {Case{1, -1, 1, 0}, Case{1, 1, 0, 1}, Case{0.5, 0, 0.5, 0.5}, Case{1, -0.5, 1, 0.5}, Case{1.2, 0, 1, 1}}) {
+    MultichannelMixerUnit mixer;
+    mixer.setParameter(MultichannelMixerUnit::Volume, c.volume);
+    mixer.setParameter(MultichannelMixerUnit::Pan, c.pan);
+    Signal output = rendered(mixer, input);
+    for (int i = 0; i < input.frames(); i += 97) {
+      ASSERT_FLOAT_EQ(output.channels[0][i], float(c.leftGain * input.channels[0][i])) << c.volume << " " << c.pan;
+      ASSERT_FLOAT_EQ(output.channels[1][i], float(c.rightGain * input.channels[1][i])) << c.volume << " " << c.pan;
+    }
+  }
+}
+
+TEST(EqualizerUnit, PeakingBandCutsItsFrequencyOnly) {
+  EqualizerUnit eq;
+  eq.setParameter(EqualizerUnit::NumberOfBands, 1);
+  eq.setBandParameter(EqualizerUnit::BypassBand, 0, 0);
+  eq.setBandParameter(EqualizerUnit::FilterType, 0, EqualizerUnit::Parametric);
+  eq.setBandParameter(EqualizerUnit::Frequency, 0, 1000);
+  eq.setBandParameter(EqualizerUnit::Gain, 0, -12);
+  eq.setBandParameter(EqualizerUnit::Bandwidth, 0, 1);
+  EXPECT_NEAR(levelChange(eq, audiotest::sine(1000, 0.5, 1)), -12, 0.5);
+  EXPECT_NEAR(levelChange(eq, audiotest::sine(100, 0.5, 1)), 0, 0.1);
+}
+
+TEST(EqualizerUnit, FilterTypesShapeTheSpectrum) {
+  struct Case {
+    int type;
+    double gain, probe, minimumChange, maximumChange;
+  };
+  // Corner at 1 kHz; probes an octave or more away from it.
+  for (Case c : {Case{EqualizerUnit::ButterworthLowPass, 0, 100, -0.1, 0.1},
+                 Case{EqualizerUnit::ButterworthLowPass, 0, 8000, -40, -30},
+                 Case{EqualizerUnit::ButterworthHighPass, 0, 125, -40, -30},
+                 Case{EqualizerUnit::LowShelf, 6, 50, 5.5, 6.1},
+                 Case{EqualizerUnit::HighShelf, -6, 12000, -6.1, -5.5},
+                 Case{EqualizerUnit::HighShelf, -6, 60, -0.2, 0.1}}) {
+    EqualizerUnit eq;
+    eq.setParameter(EqualizerUnit::NumberOfBands, 1);
+    eq.setBandParameter(EqualizerUnit::BypassBand, 0, 0);
+    eq.setBandParameter(EqualizerUnit::FilterType, 0, c.type);
+    eq.setBandParameter(EqualizerUnit::Frequency, 0, 1000);
+    eq.setBandParameter(EqualizerUnit::Gain, 0, c.gain);
+    eq.setBandParameter(EqualizerUnit::Bandwidth, 0, 1);
+    double change = levelChange(eq, audiotest::sine(c.probe, 0.5, 1));
+    EXPECT_GE(change, c.minimumChange) << c.type << " at " << c.probe;
+    EXPECT_LE(change, c.maximumChange) << c.type << " at " << c.probe;
+  }
+}
+
+TEST(EqualizerUnit, BandsPastTheCountPlayNoPartAndUnknownTypesAreRefused) {
+  EqualizerUnit eq;
+  eq.setParameter(EqualizerUnit::NumberOfBands, 2);
+  for (int band : {0, 1}) {
+    eq.setBandParameter(EqualizerUnit::BypassBand, band, 0);
+    eq.setBandParameter(EqualizerUnit::Gain, band, -12);
+  }
+  eq.setParameter(EqualizerUnit::NumberOfBands, 0);
+  EXPECT_TRUE(eq.isNeutral());
+  Signal input = audiotest::sine(1000, 0.5, 0.1);
+  EXPECT_EQ(rendered(eq, input).channels, input.channels);
+
+  EXPECT_FALSE(eq.setBandParameter(EqualizerUnit::FilterType, 0, 3));
+  EXPECT_FALSE(eq.setBandParameter(EqualizerUnit::FilterType, 0, 1.5));
+  EXPECT_EQ(eq.parameter(EqualizerUnit::FilterType), EqualizerUnit::Parametric);
+}
+
+TEST(DynamicsProcessorUnit, CompressesAndExpandsByItsCurve) {
+  struct Case {
+    const char* name;
+    double threshold, headRoom, expansionThreshold, expansionRatio, masterGain, inputDb, expectedChange;
+  };
+  for (Case c : {
+           // 14 dB over a -20 dB threshold at 4:1 (head room 10) comes out 3.5 dB over it.
+           Case{"compressor 4:1", -20, 10, -100, 1, 0, -6, -10.5},
+           Case{"below threshold", -20, 10, -100, 1, 0, -26, 0},
+           // 20 dB under a -40 dB gate threshold at 1:4 comes out 80 dB under it.
+           Case{"gate", 20, 40, -40, 4, 0, -60, -60},
+           Case{"gate open above its threshold", 20, 40, -40, 4, 0, -20, 0},
+           Case{"master gain", 20, 40, -100, 1, 6, -20, 6},
+       }) {
+    DynamicsProcessorUnit unit;
+    unit.setParameter(DynamicsProcessorUnit::Threshold, c.threshold);
+    unit.setParameter(DynamicsProcessorUnit::HeadRoom, c.headRoom);
+    unit.setParameter(DynamicsProcessorUnit::ExpansionThreshold, c.expansionThreshold);
+    unit.setParameter(DynamicsProcessorUnit::ExpansionRatio, c.expansionRatio);
+    unit.setParameter(DynamicsProcessorUnit::MasterGain, c.masterGain);
+    unit.setParameter(DynamicsProcessorUnit::AttackTime, 0.001);
+    unit.setParameter(DynamicsProcessorUnit::ReleaseTime, 1);
+    double amplitude = std::pow(10.0, c.inputDb / 20);
+    EXPECT_NEAR(levelChange(unit, audiotest::sine(1000, amplitude, 1)), c.expectedChange, 0.5) << c.name;
+  }
+}
+
+TEST(DynamicsProcessorUnit, IsNeutralOnlyWithoutCompressionExpansionOrGain) {
+  DynamicsProcessorUnit unit;
+  unit.setParameter(DynamicsProcessorUnit::HeadRoom, 40);
+  unit.setParameter(DynamicsProcessorUnit::ExpansionThreshold, -100);
+  unit.setParameter(DynamicsProcessorUnit::MasterGain, 0);
+  EXPECT_TRUE(unit.isNeutral());
+  unit.setParameter(DynamicsProcessorUnit::ExpansionThreshold, -40);
+  EXPECT_FALSE(unit.isNeutral());
+  // A head room of 0 would be an infinite ratio; the unit keeps to its range.
+  unit.setParameter(DynamicsProcessorUnit::HeadRoom, 0);
+  EXPECT_GT(unit.parameter(DynamicsProcessorUnit::HeadRoom), 0);
+  EXPECT_FALSE(unit.setParameter(DynamicsProcessorUnit::CompressionAmount, 3));
+}
+
+TEST(EchoAndReverb, AddEnergyAfterTheDrySignalEnds) {
+  const Signal burst = audiotest::withSilenceAfter(audiotest::noise(0.5, 0.2), 1.0);
+  const int dryEnd = int(0.2 * kRate);
+  DelayUnit echo;
+  echo.setParameter(DelayUnit::Decay, 50);
+  ReverbUnit reverb;
+  reverb.setParameter(ReverbUnit::WetDryMix, 30);
+  for (AudioUnit* unit : std::initializer_list<AudioUnit*>{&echo, &reverb}) {
+    EXPECT_FALSE(unit->isNeutral());
+    Signal output = rendered(*unit, burst);
+    for (const auto& channel : output.channels) EXPECT_GT(audiotest::rmsDb(channel, dryEnd), -40);
+  }
+  // The first repeat of the echo lands one delay (250 ms) after the burst starts.
+  Signal output = rendered(echo, audiotest::withSilenceAfter(Signal(2, 1), 0.3));
+  EXPECT_EQ(audiotest::energy(output.channels[0]), 0);
+}
+
+TEST(EchoAndReverb, AreNeutralAtZero) {
+  DelayUnit echo;
+  ReverbUnit reverb;
+  EXPECT_TRUE(echo.isNeutral());
+  EXPECT_TRUE(reverb.isNeutral());
+}
+
+TEST(TimePitchUnit, OctaveUpDoublesTheFrequencyAfterAFixedLag) {
+  for (auto mode : {TimePitchUnit::Mode::Live, TimePitchUnit::Mode::Offline}) {
+    TimePitchUnit pitch(mode);
+    pitch.setParameter(TimePitchUnit::Pitch, 1200);
+    Signal output = rendered(pitch, audiotest::sine(440, 0.5, 2));
+    int settled = pitch.latencyFrames() + int(0.2 * kRate);
+    ASSERT_LT(settled, output.frames() - int(0.5 * kRate));
+    EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, settled), 880, 8.8);
+    // Nothing comes out before the lag has passed.
+    EXPECT_LT(audiotest::peakDb(output.channels[0], 0, pitch.latencyFrames() / 2), -60);
+  }
+}
+
+TEST(AudioUnit, ParametersChangeWhileRendering) {
+  MultichannelMixerUnit mixer;
+  ASSERT_TRUE(mixer.prepare(kRate, 2, 256));
+  Signal block(2, 256);
+  auto channels = block.pointers();
+  std::atomic<bool> done = false;
+  std::thread renderer([&] {
+    while (!done) mixer.render(channels.data(), 256);
+  });
+  for (int i = 0; i <= 1000; ++i) mixer.setParameter(MultichannelMixerUnit::Pan, (i % 3) - 1);
+  done = true;
+  renderer.join();
+  EXPECT_EQ(mixer.parameter(MultichannelMixerUnit::Pan), 0);
+}

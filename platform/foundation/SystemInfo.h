@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// Facts about the machine and the running program, read afresh on every call.
+namespace SystemInfo {
+// The hardware model ("Standard PC (Q35 + ICH9, 2009)"), else the machine architecture.
+QString machine();
+std::optional<qint64> processorCount();
+std::optional<qint64> physicalMemoryBytes();
+// Whether the running executable is a 64-bit image; none when it cannot be read.
+std::optional<bool> mainExecutableIs64Bit();
+// The operating system's version ("12", "24.04"), else the kernel's.
+QString systemVersion();
+}  // namespace SystemInfo
+
+}  // namespace platform

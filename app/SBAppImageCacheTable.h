@@ -1,0 +1,7 @@
+#pragma once
+
+#include "app/SBCacheTable.h"
+
+// The caches of downloaded images and generated thumbnails; one design serves every cache.
+using SBAppImageCacheTable = SBCacheTable;
+using SBAppImageCacheMgmtTable = SBCacheMgmtTable;

@@ -34,6 +34,17 @@ class AnalyticsTest : public testsupport::TemporaryHomeTest {
   }
 };
 
+TEST_F(AnalyticsTest, LoadingConfiguresTheClientForHalfHourSessions) {
+  SBAppAnalytics::loadAnalytics();
+  ASSERT_TRUE(client().isConfigured());
+  const auto records = client().records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].kind, Kind::Configure);
+  EXPECT_EQ(records[0].properties.value("minTimeBetweenSessionsMillis"), qint64(1'800'000));
+  EXPECT_EQ(records[0].properties.value("trackingSessionEvents"), true);
+  EXPECT_EQ(records[0].properties.value("useAdvertisingIdForDeviceId"), true);
+}
+
 TEST_F(AnalyticsTest, CreationSendsTheCountsAndTheSignedInAccount) {
   SBVocalyneSettings::sharedSettings().setStartProjectCount(3);
   SBVocalyneSettings::sharedSettings().setSharedProjectCount(2);

@@ -1,3 +1,4 @@
+#include "app/SBAppColorExtensions.h"
 #include "app/SBVocalyneSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "studio/composition/SBWatermark.h"
@@ -51,6 +52,21 @@ TEST_F(SettingsTest, FreshInstallReadsEveryRegisteredDefault) {
       {"pushToken", [] { return QVariant(settings().pushToken()); }, QString()},
   };
   for (const auto& row : table) EXPECT_EQ(row.read(), row.value) << row.key;
+}
+
+TEST_F(SettingsTest, TheRegisteredWatermarkIsTheFreshInstallLook) {
+  const QVariantMap watermark = settings().watermarkAttributes();
+  EXPECT_EQ(watermark.value("text"), "Vocalyne");
+  EXPECT_EQ(watermark.value("fontName"), "Avenir-Black");
+  EXPECT_EQ(watermark.value("fontSize").toFloat(), 52.0f);
+  EXPECT_EQ(sbColorFromString(watermark.value("textColor").toString()), QColor::fromRgbF(1, 1, 1, 1));
+  EXPECT_EQ(sbColorFromString(watermark.value("strokeColor").toString()), QColor::fromRgbF(0, 0, 0, 0));
+  EXPECT_EQ(watermark.value("alignment").toInt(), 1);
+  EXPECT_EQ(watermark.value("shadow").toFloat(), 0.7f);
+  EXPECT_TRUE(watermark.value("watermarkOn").toBool());
+  EXPECT_FALSE(watermark.value("watermarkUseImage").toBool());
+  EXPECT_EQ(watermark.value("watermarkPosition"), "{0, 0}");
+  EXPECT_EQ(watermark.size(), 14);
 }
 
 TEST_F(SettingsTest, WrittenValuesSurviveARestartAndUnwrittenKeysKeepTheirDefaults) {

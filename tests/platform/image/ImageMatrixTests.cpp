@@ -1,0 +1,39 @@
+#include "platform/image/ImageMatrix.h"
+
+#include <gtest/gtest.h>
+
+using platform::Image;
+namespace ImageMatrix = platform::ImageMatrix;
+
+TEST(ImageMatrixTest, MatricesAreSizedInPointsWithTheirChannelOrder) {
+  QImage bitmap(4, 2, QImage::Format_ARGB32);
+  bitmap.fill(qRgba(200, 100, 50, 255));
+  const Image image(bitmap, 2.0);
+  const cv::Mat rgba = ImageMatrix::rgba(image);
+  ASSERT_EQ(rgba.rows, 1);
+  ASSERT_EQ(rgba.cols, 2);
+  EXPECT_EQ(rgba.at<cv::Vec4b>(0, 0), cv::Vec4b(200, 100, 50, 255));
+  const cv::Mat rgb = ImageMatrix::rgb(image);
+  EXPECT_EQ(rgb.type(), CV_8UC3);
+  EXPECT_EQ(rgb.at<cv::Vec3b>(0, 1), cv::Vec3b(200, 100, 50));
+  EXPECT_EQ(ImageMatrix::grey(image, QSize(6, 3)).size(), cv::Size(6, 3));
+}
+
+TEST(ImageMatrixTest, TransparentPartsReadAsZeroGreyAndTopRowStaysOnTop) {
+  QImage bitmap(1, 2, QImage::Format_ARGB32);
+  bitmap.setPixel(0, 0, qRgb(255, 255, 255));
+  bitmap.setPixel(0, 1, qRgba(255, 255, 255, 0));
+  const cv::Mat grey = ImageMatrix::grey(Image(bitmap));
+  EXPECT_EQ(grey.at<uchar>(0, 0), 255);
+  EXPECT_EQ(grey.at<uchar>(1, 0), 0);
+}
+
+TEST(ImageMatrixTest, MatricesOfOneThreeAndFourChannelsBecomePictures) {
+  cv::Mat grey(1, 2, CV_8UC1, cv::Scalar(90));
+  EXPECT_EQ(ImageMatrix::toImage(grey).bitmap().pixel(1, 0), qRgb(90, 90, 90));
+  cv::Mat three(1, 1, CV_8UC3, cv::Scalar(1, 2, 3));
+  EXPECT_EQ(ImageMatrix::toImage(three).bitmap().pixel(0, 0), qRgb(1, 2, 3));
+  cv::Mat four(1, 1, CV_8UC4, cv::Scalar(10, 20, 30, 128));
+  EXPECT_EQ(ImageMatrix::toImage(four).bitmap().pixel(0, 0), qRgba(10, 20, 30, 128)) << "straight alpha";
+  EXPECT_TRUE(ImageMatrix::toImage(cv::Mat(1, 1, CV_16UC1)).isNull());
+}

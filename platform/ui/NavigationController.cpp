@@ -109,6 +109,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
   const auto previous = std::move(stack_);
   stack_ = std::move(stack);
   const bool shown = isVisible() && leaving != arriving;
+  if (shown && arriving) arriving->view();
   if (shown && leaving) leaving->beginAppearanceTransition(false, animated);
   if (shown && arriving) arriving->beginAppearanceTransition(true, animated);
   showTop();

@@ -9,6 +9,8 @@
 namespace platform::ui {
 
 TextLayout::TextLayout(const AttributedString& text, const Font& defaultFont) : text_(text.string()) {
+  // The layout engine breaks lines only at line separators; same length, so runs keep their places.
+  text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
   layout_ = std::make_unique<QTextLayout>(text_, defaultFont.qfont());
   QList<QTextLayout::FormatRange> formats;
   int start = 0;

@@ -149,9 +149,9 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
   presenter->presented_ = controller;
   controller->presenting_ = presenter;
   if (Window* window = presenter->hostWindow(); window && window->isVisible()) {
+    View& shown = controller->view();
     const bool covers = coversPresenter(*controller);
     if (covers) presenter->beginAppearanceTransition(false, animated);
-    View& shown = controller->view();
     shown.setFrame(presentedFrame(*controller, *window));
     shown.setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     window->addSubview(controller->viewPointer());

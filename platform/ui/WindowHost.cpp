@@ -1,0 +1,60 @@
+#include "platform/ui/WindowHost.h"
+
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace platform::ui {
+
+namespace {
+constexpr int frameIntervalMs = 33;
+}  // namespace
+
+WindowHost::WindowHost(std::shared_ptr<ui::Window> window)
+    : window_(std::move(window)), frameTimer_(std::make_unique<QTimer>()) {
+  resize(window_->bounds().size().toSize());
+  QObject::connect(frameTimer_.get(), &QTimer::timeout, this, [this] { update(); });
+  frameTimer_->start(frameIntervalMs);
+}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::paintEvent(QPaintEvent*) {
+  window_->layoutIfNeeded();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  Renderer::render(*window_, painter);
+}
+
+void WindowHost::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Began, event->position());
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Moved, event->position());
+}
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Ended, event->position());
+}
+
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Began, event->position(), 2);
+}
+
+void WindowHost::wheelEvent(QWheelEvent* event) {
+  const QPointF degrees = QPointF(event->angleDelta()) / 8;
+  window_->sendScroll(event->position(), -degrees * 2);
+}
+
+void WindowHost::resizeEvent(QResizeEvent*) {
+  window_->setFrame({QPointF(), QSizeF(size())});
+  window_->setNeedsLayout();
+}
+
+}  // namespace platform::ui

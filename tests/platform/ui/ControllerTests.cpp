@@ -1,0 +1,109 @@
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+class Recording : public ViewController {
+ public:
+  Recording(QString name, QStringList& log) : name_(std::move(name)), log_(log) { setTitle(name_); }
+  void viewDidLoad() override { log_ << name_ + ".load"; }
+  void viewWillAppear(bool) override { log_ << name_ + ".willAppear"; }
+  void viewDidAppear(bool) override { log_ << name_ + ".didAppear"; }
+  void viewWillDisappear(bool) override { log_ << name_ + ".willDisappear"; }
+  void viewDidDisappear(bool) override { log_ << name_ + ".didDisappear"; }
+  void prepareForSegue(StoryboardSegue& segue, const QVariant& sender) override {
+    log_ << name_ + ".prepare:" + segue.identifier() + ":" + segue.destinationViewController().title() + ":" +
+                sender.toString();
+  }
+
+ private:
+  QString name_;
+  QStringList& log_;
+};
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  QStringList log;
+  std::shared_ptr<Window> window = std::make_shared<Window>();
+  std::shared_ptr<Recording> a = std::make_shared<Recording>("A", log);
+  std::shared_ptr<Recording> b = std::make_shared<Recording>("B", log);
+  std::shared_ptr<Recording> c = std::make_shared<Recording>("C", log);
+  std::shared_ptr<NavigationController> navigation = std::make_shared<NavigationController>(a);
+
+  void SetUp() override {
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+  }
+  QStringList take() {
+    QStringList taken = log;
+    log.clear();
+    return taken;
+  }
+};
+}  // namespace
+
+TEST_F(ControllerTest, LifecycleOrderThroughPushPresentDismissAndPop) {
+  EXPECT_EQ(take(), QStringList({"A.load", "A.willAppear", "A.didAppear"}));
+
+  navigation->pushViewController(b, true);
+  EXPECT_EQ(take(), QStringList({"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+
+  bool presented = false;
+  b->present(c, true, [&] { presented = true; });
+  EXPECT_TRUE(presented);
+  EXPECT_EQ(take(), QStringList({"C.load", "B.willDisappear", "C.willAppear", "B.didDisappear", "C.didAppear"}));
+  EXPECT_EQ(c->presentingViewController(), navigation.get());  // the screen's container presents
+
+  bool dismissed = false;
+  c->dismiss(true, [&] { dismissed = true; });
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(take(), QStringList({"C.willDisappear", "B.willAppear", "C.didDisappear", "B.didAppear"}));
+  EXPECT_EQ(navigation->presentedViewController(), nullptr);
+
+  EXPECT_EQ(navigation->popViewController(true), b);
+  EXPECT_EQ(take(), QStringList({"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+}
+
+TEST_F(ControllerTest, AnAlertOverAScreenLeavesItAppearedAndRunsItsHandlerAfterClosing) {
+  take();
+  auto alert = AlertController::make("Cannot open link", "Please try again later", AlertController::Style::Alert);
+  bool presentedWhenHandled = true;
+  alert->addAction(AlertAction::make("OK", AlertAction::Style::Cancel,
+                                     [&](AlertAction&) { presentedWhenHandled = navigation->presentedViewController(); }));
+  a->present(alert, true);
+  EXPECT_TRUE(log.isEmpty());
+  TestDriver driver(*window);
+  ASSERT_NE(driver.find("Please try again later"), nullptr);
+  ASSERT_TRUE(driver.tap("OK"));
+  EXPECT_FALSE(presentedWhenHandled);
+  EXPECT_EQ(driver.find("Please try again later"), nullptr);
+}
+
+TEST_F(ControllerTest, DismissingFromAScreenDeepInAPresentedStackClosesTheWholeStack) {
+  auto presentedStack = std::make_shared<NavigationController>(b);
+  a->present(presentedStack, true);
+  presentedStack->pushViewController(c, false);
+  take();
+  c->dismiss(true);
+  EXPECT_EQ(navigation->presentedViewController(), nullptr);
+  EXPECT_EQ(take(), QStringList({"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}));
+}
+
+TEST_F(ControllerTest, SeguesPrepareTheirDestinationBeforeShowingIt) {
+  a->registerSegue("showB", ViewController::SegueKind::Show, [this] { return b; });
+  take();
+  EXPECT_FALSE(a->performSegue("showMissing"));
+  ASSERT_TRUE(a->performSegue("showB", QStringLiteral("row")));
+  EXPECT_EQ(take().first(), "A.prepare:showB:B:row");
+  EXPECT_EQ(navigation->topViewController(), b.get());
+  TestDriver driver(*window);
+  ASSERT_TRUE(driver.tap("Back"));
+  EXPECT_EQ(navigation->topViewController(), a.get());
+}

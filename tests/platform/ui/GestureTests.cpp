@@ -1,0 +1,93 @@
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+class GestureTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Window> window = std::make_shared<Window>();
+  std::shared_ptr<View> pad = std::make_shared<View>(QRectF(50, 100, 200, 200));
+  TestDriver driver{*window};
+  void SetUp() override { window->addSubview(pad); }
+};
+}  // namespace
+
+TEST_F(GestureTest, TapOnASubviewReachesTheRecogniserOfItsAncestor) {
+  auto inner = std::make_shared<View>(QRectF(10, 10, 50, 50));
+  pad->addSubview(inner);
+  int taps = 0;
+  QPointF where;
+  pad->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& r) {
+    ++taps;
+    where = r.locationInView(pad.get());
+  }));
+  driver.tap(*inner);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(where, QPointF(35, 35));
+  driver.swipe(*pad, {80, 0});  // moving away is not a tap
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(GestureTest, PanReportsTranslationAndCancelsTheTouchesOfTheControlBelow) {
+  auto button = std::make_shared<Button>(Button::Type::Custom, QRectF(0, 0, 200, 200));
+  pad->addSubview(button);
+  int buttonTaps = 0;
+  int cancels = 0;
+  button->addAction(TouchUpInside, [&](Control&) { ++buttonTaps; });
+  button->addAction(TouchCancel, [&](Control&) { ++cancels; });
+  std::vector<GestureRecognizer::State> states;
+  QPointF translation;
+  pad->addGestureRecognizer(std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& r) {
+    states.push_back(r.state());
+    translation = static_cast<PanGestureRecognizer&>(r).translationInView(nullptr);
+  }));
+  driver.swipe(*button, {40, 30}, 4);
+  EXPECT_EQ(states.front(), GestureRecognizer::State::Began);
+  EXPECT_EQ(states.back(), GestureRecognizer::State::Ended);
+  EXPECT_EQ(translation, QPointF(40, 30));
+  EXPECT_EQ(buttonTaps, 0);
+  EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(GestureTest, SwipeRecognisesOnlyItsDirectionsAndLongPressNeedsTime) {
+  auto swipe = std::make_shared<SwipeGestureRecognizer>();
+  int swipes = 0;
+  swipe->setAction([&](GestureRecognizer&) { ++swipes; });
+  swipe->setDirection(SwipeGestureRecognizer::Left);
+  pad->addGestureRecognizer(swipe);
+  driver.swipe(*pad, {80, 0});
+  EXPECT_EQ(swipes, 0);
+  driver.swipe(*pad, {-80, 5});
+  EXPECT_EQ(swipes, 1);
+
+  auto press = std::make_shared<LongPressGestureRecognizer>();
+  press->setMinimumPressDuration(0.05);
+  int began = 0;
+  press->setAction([&](GestureRecognizer& r) { began += r.state() == GestureRecognizer::State::Began; });
+  pad->addGestureRecognizer(press);
+  driver.tap(*pad);
+  EXPECT_EQ(began, 0);
+  driver.longPress(*pad, 0.2);
+  EXPECT_EQ(began, 1);
+}
+
+TEST(Animations, CompletionsRunOnceAfterTheCallAndCanBeFinishedAtOnce) {
+  View view;
+  int completions = 0;
+  View::animate(10, [&] { view.setAlpha(0); }, [&](bool finished) { completions += finished; });
+  EXPECT_EQ(view.alpha(), 0);
+  EXPECT_EQ(completions, 0);
+  Animator::shared().finishAll();
+  EXPECT_EQ(completions, 1);
+  Animator::shared().finishAll();
+  EXPECT_EQ(completions, 1);
+}

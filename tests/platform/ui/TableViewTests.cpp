@@ -1,0 +1,84 @@
+#include "platform/ui/TableView.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+const QString cellId = QStringLiteral("Row");
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int cellsMade = 0;
+  std::vector<IndexPath> selected;
+  int numberOfSections(TableView&) override { return 2; }
+  int numberOfRows(TableView&, int section) override { return section == 0 ? 3 : 100; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override {
+    auto cell = table.dequeueReusableCell(cellId);
+    cell->textLabel().setText(QStringLiteral("Row %1.%2").arg(indexPath.section).arg(indexPath.row));
+    return cell;
+  }
+  double heightForRow(TableView&, const IndexPath& indexPath) override { return indexPath.section == 0 ? 80 : -1; }
+  void didSelectRow(TableView& table, const IndexPath& indexPath) override {
+    selected.push_back(indexPath);
+    table.deselectRow(indexPath, false);
+  }
+};
+
+class TableViewTest : public ::testing::Test {
+ protected:
+  Rows rows;
+  std::shared_ptr<Window> window = std::make_shared<Window>();
+  std::shared_ptr<TableView> table = std::make_shared<TableView>(QRectF(0, 0, 375, 400));
+  TestDriver driver{*window};
+
+  void SetUp() override {
+    table->registerCellClass(cellId, [this](const QString& id) {
+      ++rows.cellsMade;
+      return std::make_shared<TableViewCell>(TableViewCell::Style::Default, id);
+    });
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    window->addSubview(table);
+    window->layoutIfNeeded();
+  }
+};
+}  // namespace
+
+TEST_F(TableViewTest, RowsTakeTheirOwnOrTheDefaultHeight) {
+  EXPECT_EQ(table->rectForRow({0, 2}), QRectF(0, 160, 375, 80));
+  EXPECT_EQ(table->rectForRow({1, 0}), QRectF(0, 240, 375, 44));
+  EXPECT_EQ(table->contentSize().height(), 240 + 100 * 44);
+  EXPECT_EQ(table->indexPathForRow({10, 250}), (IndexPath{1, 0}));
+}
+
+TEST_F(TableViewTest, ScrollingReusesCellsInsteadOfMakingOnePerRow) {
+  const int shownAtFirst = rows.cellsMade;
+  EXPECT_EQ(shownAtFirst, 7);  // 3 tall rows and the 4 rows of section 1 that reach y = 400
+  for (int step = 0; step < 50; ++step) driver.scroll(*table, {0, 100});
+  window->layoutIfNeeded();
+  EXPECT_LE(rows.cellsMade, shownAtFirst + 11);
+  EXPECT_GT(table->contentOffset().y(), 3000);
+  ASSERT_NE(table->cellForRow({1, 99}), nullptr);
+  EXPECT_EQ(table->cellForRow({1, 99})->textLabel().text(), "Row 1.99");
+  EXPECT_EQ(table->cellForRow({0, 0}), nullptr);
+}
+
+TEST_F(TableViewTest, TappingARowSelectsItAndADragDoesNot) {
+  ASSERT_TRUE(driver.tap("Row 1.1"));
+  EXPECT_EQ(rows.selected, (std::vector<IndexPath>{{1, 1}}));
+  EXPECT_FALSE(table->indexPathForSelectedRow());  // the delegate deselected it
+  ASSERT_TRUE(driver.swipe(*table->cellForRow({0, 1}), {0, -120}));
+  EXPECT_EQ(rows.selected.size(), 1u);
+  EXPECT_NEAR(table->contentOffset().y(), 120, 1e-9);
+}
+
+TEST_F(TableViewTest, ReloadAsksTheDataSourceAgain) {
+  table->selectRow({0, 1}, false);
+  table->reloadData();
+  window->layoutIfNeeded();
+  EXPECT_FALSE(table->indexPathForSelectedRow());
+  EXPECT_EQ(table->cellForRow({0, 0})->textLabel().text(), "Row 0.0");
+}

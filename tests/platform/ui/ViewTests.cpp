@@ -1,0 +1,159 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/Window.h"
+
+#include <QFontInfo>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform::ui;
+
+namespace {
+std::shared_ptr<View> coloured(const QRectF& frame, const QColor& colour) {
+  auto view = std::make_shared<View>(frame);
+  view->setBackgroundColor(colour);
+  return view;
+}
+}  // namespace
+
+TEST(ViewGeometry, FrameFollowsCentreAndTransformAndConvertsBetweenViews) {
+  auto root = std::make_shared<View>(QRectF(0, 0, 300, 300));
+  auto scroller = std::make_shared<View>(QRectF(0, 0, 300, 300));
+  auto child = std::make_shared<View>(QRectF(100, 100, 40, 20));
+  root->addSubview(scroller);
+  scroller->addSubview(child);
+  child->setTransform(QTransform().rotate(90));
+  EXPECT_EQ(child->center(), QPointF(120, 110));
+  EXPECT_EQ(child->frame().toRect(), QRect(110, 90, 20, 40));
+  EXPECT_EQ(child->bounds().size(), QSizeF(40, 20));
+  // The child's top-left corner turns about its centre to the top-right of its frame.
+  const QPointF corner = child->convertPoint({0, 0}, scroller.get());
+  EXPECT_NEAR(corner.x(), 130, 1e-9);
+  EXPECT_NEAR(corner.y(), 90, 1e-9);
+  scroller->setBounds({0, 50, 300, 300});  // scrolled: the child moves up in the root
+  EXPECT_NEAR(child->convertPoint({0, 0}, nullptr).y(), 40, 1e-9);
+}
+
+TEST(ViewGeometry, AutoresizingSharesTheChangeAmongFlexibleParts) {
+  auto root = std::make_shared<View>(QRectF(0, 0, 100, 100));
+  auto stretched = std::make_shared<View>(QRectF(10, 10, 80, 20));
+  stretched->setAutoresizingMask(FlexibleWidth);
+  auto pinnedBottom = std::make_shared<View>(QRectF(0, 90, 100, 10));
+  pinnedBottom->setAutoresizingMask(FlexibleTopMargin | FlexibleWidth);
+  root->addSubview(stretched);
+  root->addSubview(pinnedBottom);
+  root->setFrame({0, 0, 200, 300});
+  EXPECT_EQ(stretched->frame(), QRectF(10, 10, 180, 20));
+  EXPECT_EQ(pinnedBottom->frame(), QRectF(0, 290, 200, 10));
+}
+
+TEST(ViewHitTesting, FindsTheFrontMostShownInteractiveViewThroughTransforms) {
+  auto root = std::make_shared<View>(QRectF(0, 0, 200, 200));
+  auto back = std::make_shared<View>(QRectF(0, 0, 200, 200));
+  auto rotated = std::make_shared<View>(QRectF(50, 90, 100, 20));  // a bar across the middle...
+  rotated->setTransform(QTransform().rotate(90));                  // ...turned upright
+  auto hidden = std::make_shared<View>(QRectF(0, 0, 200, 40));
+  hidden->setHidden(true);
+  auto passive = std::make_shared<View>(QRectF(0, 160, 200, 40));
+  passive->setUserInteractionEnabled(false);
+  root->addSubview(back);
+  root->addSubview(rotated);
+  root->addSubview(hidden);
+  root->addSubview(passive);
+
+  struct Case {
+    QPointF point;
+    View* expected;
+  };
+  const Case cases[] = {
+      {{100, 60}, rotated.get()},  // inside the upright bar only
+      {{60, 100}, back.get()},     // where the bar lay before turning
+      {{100, 20}, back.get()},     // the hidden view takes nothing
+      {{20, 180}, back.get()},     // nor does the non-interactive one
+      {{250, 20}, nullptr},        // outside the root
+  };
+  for (const Case& c : cases) EXPECT_EQ(root->hitTest(c.point), c.expected) << c.point.x() << "," << c.point.y();
+}
+
+TEST(ViewRendering, DrawsBackgroundsSubviewsClippingAndShapeLayers) {
+  auto root = coloured({0, 0, 100, 100}, QColor(35, 35, 35));
+  auto clipping = coloured({10, 10, 40, 40}, Qt::blue);
+  clipping->setClipsToBounds(true);
+  clipping->addSubview(coloured({20, 20, 60, 60}, Qt::red));  // sticks out, clipped
+  auto faded = coloured({60, 60, 30, 30}, Qt::white);
+  faded->setAlpha(0.5);
+  auto line = std::make_shared<ShapeLayer>();
+  line->setBounds({0, 0, 100, 1});
+  line->setPosition({50, 95.5});
+  QPainterPath path;
+  path.moveTo(0, 0.5);
+  path.lineTo(100, 0.5);
+  line->setPath(path);
+  line->setStrokeColor(QColor(213, 213, 213));
+  line->setLineWidth(1);
+  root->layer().addSublayer(line);
+  root->addSubview(clipping);
+  root->addSubview(faded);
+
+  const QImage image = Renderer::image(*root);
+  ASSERT_EQ(image.size(), QSize(100, 100));
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(35, 35, 35));
+  EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::blue));
+  EXPECT_EQ(image.pixelColor(45, 45), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(55, 55), QColor(35, 35, 35));  // the red square was clipped
+  const QColor blend = image.pixelColor(75, 75);
+  EXPECT_NEAR(blend.red(), (255 + 35) / 2, 2);
+  EXPECT_EQ(image.pixelColor(30, 95), QColor(213, 213, 213));
+}
+
+TEST(ViewRendering, HiddenAndTransparentViewsDrawNothing) {
+  auto root = coloured({0, 0, 20, 20}, Qt::black);
+  auto hidden = coloured({0, 0, 20, 20}, Qt::red);
+  hidden->setHidden(true);
+  auto clear = coloured({0, 0, 20, 20}, Qt::green);
+  clear->setAlpha(0);
+  root->addSubview(hidden);
+  root->addSubview(clear);
+  EXPECT_EQ(Renderer::image(*root).pixelColor(10, 10), QColor(Qt::black));
+}
+
+TEST(LabelText, AppFacesMeasureWithTheInstalledFamilyAndShrinkToFit) {
+  EXPECT_EQ(QFontInfo(Font(QStringLiteral("Avenir-Medium"), 14).qfont()).family(), QStringLiteral("Lato"));
+  Label label(QRectF(0, 0, 60, 20));
+  label.setFont(Font(QStringLiteral("Avenir-Medium"), 14));
+  label.setText(QStringLiteral("A title far too long for sixty points"));
+  EXPECT_EQ(label.fittingScale(), 1);  // no shrinking unless asked
+  label.setAdjustsFontSizeToFitWidth(true);
+  label.setMinimumScaleFactor(10.0 / 14);
+  EXPECT_DOUBLE_EQ(label.fittingScale(), 10.0 / 14);  // cannot fit: stops at the minimum
+  label.setText(QStringLiteral("Short"));
+  EXPECT_EQ(label.fittingScale(), 1);
+}
+
+TEST(LabelText, WrapsOnlyWhenMoreLinesAreAllowed) {
+  Label label;
+  label.setText(QStringLiteral("one two three four five six seven eight nine ten"));
+  const double oneLine = label.sizeThatFits({80, 0}).height();
+  label.setNumberOfLines(0);
+  EXPECT_GT(label.sizeThatFits({80, 0}).height(), 2 * oneLine);
+  AttributedString text(QStringLiteral("Title"), Font(QStringLiteral("Avenir-Medium"), 14), Qt::white);
+  text.append(QStringLiteral("\nDetail line"), Font(QStringLiteral("Avenir-Light"), 12), Qt::gray);
+  EXPECT_GT(text.boundingRect({200, 320}).height(), Font(QStringLiteral("Avenir-Medium"), 14).lineHeight());
+}
+
+TEST(ButtonStates, StatesWithoutTheirOwnValueFallBackToNormal) {
+  Button button;
+  button.setTitle(QStringLiteral("Buy"));
+  button.setTitleColor(Qt::white);
+  button.setTitleColor(Qt::gray, StateHighlighted);
+  EXPECT_EQ(button.titleForState(StateHighlighted), QStringLiteral("Buy"));
+  button.setHighlighted(true);
+  EXPECT_EQ(button.titleLabel().textColor(), QColor(Qt::gray));
+  button.setHighlighted(false);
+  EXPECT_EQ(button.titleLabel().textColor(), QColor(Qt::white));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/media/AudioProcessingTap.h"
+
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class SBAudioUnitTapStereoMixer;
+class SBAudioUnitTapEchoFilter;
+class SBAudioUnitTapPitchFilter;
+class SBAudioUnitTapReverbFilter;
+class SBAudioUnitTapNoiseGateFilter;
+class SBAudioUnitTapCompressionFilter;
+class SBAudioUnitTapChannelEQFilter;
+
+// The effect chain of one tapped track. The audio runs source → reverb → pitch
+// → echo → equaliser → compressor → noise gate → mixer (volume and pan), in
+// place in the tap's buffers; every stage whose settings do nothing is skipped.
+// Values are already scaled: echo decay in ms, pitch in cents, reverb in percent.
+class SBAudioTapFilter {
+ public:
+  SBAudioTapFilter();
+  virtual ~SBAudioTapFilter();
+  SBAudioTapFilter(const SBAudioTapFilter&) = delete;
+  SBAudioTapFilter& operator=(const SBAudioTapFilter&) = delete;
+
+  double volume() const;
+  void setVolume(double volume);
+  double pan() const;
+  void setPan(double pan);
+  double echo() const;
+  void setEcho(double echo);
+  double pitch() const;
+  void setPitch(double pitch);
+  double reverb() const;
+  void setReverb(double reverb);
+
+  // None restores the gate's initial values, which leave it off.
+  void setNoiseGate(const std::optional<QVariantMap>& noiseGate);
+  // None restores the compressor's initial values, which leave it off.
+  void setCompression(const std::optional<QVariantMap>& compression);
+  void setEq(const std::optional<QVariantMap>& eq);
+  std::optional<QVariantMap> noiseGate() const;
+  std::optional<QVariantMap> compression() const;
+  std::optional<QVariantMap> eq() const;
+
+  void loadInitialFormat(const platform::TapFormat& format, int maxFrames);
+  void unload();
+  void renderAudio(float* const* channels, int frames);
+
+  SBAudioUnitTapStereoMixer* stereoMixer() const { return stereoMixer_.get(); }
+  SBAudioUnitTapEchoFilter* echoFilter() const { return echoFilter_.get(); }
+  SBAudioUnitTapPitchFilter* pitchFilter() const { return pitchFilter_.get(); }
+  SBAudioUnitTapReverbFilter* reverbFilter() const { return reverbFilter_.get(); }
+  SBAudioUnitTapNoiseGateFilter* noiseGateFilter() const { return noiseGateFilter_.get(); }
+  SBAudioUnitTapCompressionFilter* compressionFilter() const { return compressionFilter_.get(); }
+  SBAudioUnitTapChannelEQFilter* channelEQFilter() const { return channelEQFilter_.get(); }
+
+ protected:
+  // The chain reduced to the mixer, for taps that need volume and pan only.
+  struct MixerOnly {};
+  explicit SBAudioTapFilter(MixerOnly);
+
+ private:
+  template <typename Action>
+  void forEachFilter(Action action);
+
+  std::shared_ptr<SBAudioUnitTapStereoMixer> stereoMixer_;
+  std::shared_ptr<SBAudioUnitTapEchoFilter> echoFilter_;
+  std::shared_ptr<SBAudioUnitTapPitchFilter> pitchFilter_;
+  std::shared_ptr<SBAudioUnitTapReverbFilter> reverbFilter_;
+  std::shared_ptr<SBAudioUnitTapNoiseGateFilter> noiseGateFilter_;
+  std::shared_ptr<SBAudioUnitTapCompressionFilter> compressionFilter_;
+  std::shared_ptr<SBAudioUnitTapChannelEQFilter> channelEQFilter_;
+
+  mutable std::mutex mutex_;
+  std::optional<QVariantMap> noiseGate_;
+  std::optional<QVariantMap> compression_;
+};

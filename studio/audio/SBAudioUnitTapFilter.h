@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/audio/AudioUnit.h"
+#include "platform/media/AudioProcessingTap.h"
+
+#include <atomic>
+#include <memory>
+
+// One effect unit of a tap's chain and its link to the next. The tap's audio is
+// in its buffers already, so a render first has the next unit (nearer the
+// source) render in place, then runs this unit over the result unless the unit
+// is skipped or could not be loaded.
+class SBAudioUnitTapFilter {
+ public:
+  explicit SBAudioUnitTapFilter(std::unique_ptr<platform::AudioUnit> unit);
+  virtual ~SBAudioUnitTapFilter();
+  SBAudioUnitTapFilter(const SBAudioUnitTapFilter&) = delete;
+  SBAudioUnitTapFilter& operator=(const SBAudioUnitTapFilter&) = delete;
+
+  // Readies the unit for the tap's format; a unit that cannot run it is left
+  // out of the signal path.
+  virtual void loadInitialFormat(const platform::TapFormat& format, int maxFrames);
+  void unload();
+  // Parameters keep their values while the unit is unloaded.
+  void setParameterValue(double value, platform::AudioUnit::ParameterId id);
+  void renderAudio(float* const* channels, int frames);
+
+  // The unit while it is loaded; null otherwise.
+  platform::AudioUnit* audioUnit() const;
+  SBAudioUnitTapFilter* nextFilter() const { return nextFilter_.get(); }
+  void setNextFilter(std::shared_ptr<SBAudioUnitTapFilter> next) { nextFilter_ = std::move(next); }
+  double sampleRate() const { return sampleRate_; }
+
+  // True when the unit is to be passed over; read on the audio thread.
+  virtual bool skip() const { return false; }
+
+ protected:
+  platform::AudioUnit& unit() const { return *unit_; }
+
+ private:
+  std::unique_ptr<platform::AudioUnit> unit_;
+  std::shared_ptr<SBAudioUnitTapFilter> nextFilter_;
+  std::atomic<double> sampleRate_ = 0;
+};

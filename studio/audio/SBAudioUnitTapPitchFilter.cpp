@@ -1,0 +1,9 @@
+#include "studio/audio/SBAudioUnitTapPitchFilter.h"
+
+#include "platform/audio/TimePitchUnit.h"
+
+using platform::TimePitchUnit;
+
+SBAudioUnitTapPitchFilter::SBAudioUnitTapPitchFilter()
+    : SBAudioUnitTapSingleValueFilter(std::make_unique<TimePitchUnit>(TimePitchUnit::Mode::Live),
+                                      TimePitchUnit::Pitch) {}

@@ -1,0 +1,8 @@
+#include "studio/audio/SBAudioUnitTapReverbFilter.h"
+
+#include "platform/audio/ReverbUnit.h"
+
+using platform::ReverbUnit;
+
+SBAudioUnitTapReverbFilter::SBAudioUnitTapReverbFilter()
+    : SBAudioUnitTapSingleValueFilter(std::make_unique<ReverbUnit>(), ReverbUnit::WetDryMix) {}

@@ -1,0 +1,54 @@
+#include "studio/audio/SBEqualizerPreset.h"
+
+#include "platform/audio/EqualizerUnit.h"
+#include "studio/audio/SBClipEffectMetadata.h"
+
+#include <QVariantList>
+
+#include <array>
+#include <cmath>
+
+using platform::EqualizerUnit;
+
+namespace {
+const QString kBandsKey = QStringLiteral("bands");
+const QString kMasterGainKey = QStringLiteral("masterGain");
+const QString kTypeKey = QStringLiteral("type");
+const QString kFrequencyKey = QStringLiteral("frequency");
+const QString kGainKey = QStringLiteral("gain");
+const QString kQKey = QStringLiteral("q");
+}  // namespace
+
+int SBEqualizerPreset::filterTypeCode(int bandType) {
+  static constexpr std::array<int, 5> codes = {EqualizerUnit::ButterworthHighPass, EqualizerUnit::LowShelf,
+                                               EqualizerUnit::Parametric, EqualizerUnit::HighShelf,
+                                               EqualizerUnit::ButterworthLowPass};
+  return bandType >= 0 && bandType < int(codes.size()) ? codes[bandType] : -1;
+}
+
+double SBEqualizerPreset::bandwidthForQ(float q) {
+  double h = double(q) * double(q);
+  double x = (2 * h + 1) / (2 * h);
+  return std::log10(x + std::sqrt(x * x - 1)) * 3.3222591362126246;
+}
+
+void SBEqualizerPreset::apply(const QVariantMap& preset, EqualizerUnit& unit) {
+  const QVariantList bands = preset.value(kBandsKey).toList();
+  if (bands.isEmpty()) return;
+  unit.setParameter(EqualizerUnit::NumberOfBands, bands.size());
+  unit.setParameter(EqualizerUnit::GlobalGain, SBClipEffectMetadata::number(preset, kMasterGainKey));
+  for (int i = 0; i < bands.size(); ++i) {
+    const QVariantMap band = bands[i].toMap();
+    unit.setBandParameter(EqualizerUnit::BypassBand, i, 0);
+    // An unknown type is refused by the unit, so the band keeps the type it had.
+    if (band.contains(kTypeKey))
+      unit.setBandParameter(EqualizerUnit::FilterType, i, filterTypeCode(band.value(kTypeKey).toInt()));
+    if (band.contains(kFrequencyKey))
+      unit.setBandParameter(EqualizerUnit::Frequency, i, SBClipEffectMetadata::number(band, kFrequencyKey));
+    if (band.contains(kGainKey))
+      unit.setBandParameter(EqualizerUnit::Gain, i, SBClipEffectMetadata::number(band, kGainKey));
+    if (band.contains(kQKey))
+      unit.setBandParameter(EqualizerUnit::Bandwidth, i,
+                            bandwidthForQ(float(SBClipEffectMetadata::number(band, kQKey))));
+  }
+}

@@ -1,0 +1,142 @@
+#include "platform/audio/DynamicsProcessorUnit.h"
+#include "platform/audio/EqualizerUnit.h"
+#include "studio/audio/SBAudioPanningFilter.h"
+#include "studio/audio/SBAudioTapFilter.h"
+#include "studio/audio/SBAudioUnitTapChannelEQFilter.h"
+#include "studio/audio/SBAudioUnitTapCompressionFilter.h"
+#include "studio/audio/SBAudioUnitTapEchoFilter.h"
+#include "studio/audio/SBAudioUnitTapNoiseGateFilter.h"
+#include "studio/audio/SBAudioUnitTapPitchFilter.h"
+#include "studio/audio/SBAudioUnitTapReverbFilter.h"
+#include "studio/audio/SBAudioUnitTapStereoMixer.h"
+#include "studio/audio/SBEqualizerPreset.h"
+#include "tests/platform/audio/AudioSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using audiotest::Signal;
+using platform::EqualizerUnit;
+
+namespace {
+
+Signal renderedThrough(SBAudioTapFilter& chain, Signal signal) {
+  chain.loadInitialFormat({48000, 2}, 512);
+  auto channels = signal.pointers();
+  for (int done = 0; done < signal.frames(); done += 512) {
+    std::vector<float*> at;
+    for (float* c : channels) at.push_back(c + done);
+    chain.renderAudio(at.data(), std::min(512, signal.frames() - done));
+  }
+  chain.unload();
+  return signal;
+}
+
+QVariantMap band(std::initializer_list<std::pair<QString, QVariant>> values) {
+  QVariantMap map;
+  for (const auto& [key, value] : values) map.insert(key, value);
+  return map;
+}
+
+}  // namespace
+
+TEST(SBAudioTapFilter, NeutralChainsAreBitExact) {
+  const Signal input = audiotest::noise(0.9, 0.5);
+  SBAudioTapFilter chain;
+  chain.setVolume(1);
+  SBAudioPanningFilter panning;
+  panning.setVolume(1.2);
+  for (SBAudioTapFilter* filter : {static_cast<SBAudioTapFilter*>(&chain), static_cast<SBAudioTapFilter*>(&panning)})
+    EXPECT_EQ(renderedThrough(*filter, input).channels, input.channels);
+}
+
+TEST(SBAudioTapFilter, SkipsExactlyTheStagesThatDoNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(SBAudioTapFilter&)> configure;
+    std::function<SBAudioUnitTapFilter*(SBAudioTapFilter&)> stage;
+    bool skipped;
+  };
+  auto mixer = [](SBAudioTapFilter& f) -> SBAudioUnitTapFilter* { return f.stereoMixer(); };
+  auto gate = [](SBAudioTapFilter& f) -> SBAudioUnitTapFilter* { return f.noiseGateFilter(); };
+  auto compressor = [](SBAudioTapFilter& f) -> SBAudioUnitTapFilter* { return f.compressionFilter(); };
+  auto eq = [](SBAudioTapFilter& f) -> SBAudioUnitTapFilter* { return f.channelEQFilter(); };
+  const QVariantMap gateAt40 = band({{"expansionThreshold", -40}, {"expansionRatio", 4}});
+  const Case cases[] = {
+      {"volume 1.2, pan 0", [](auto& f) { f.setVolume(1.2); }, mixer, true},
+      {"volume 1, pan -1", [](auto& f) { f.setVolume(1), f.setPan(-1); }, mixer, false},
+      {"volume 0.5", [](auto& f) { f.setVolume(0.5); }, mixer, false},
+      {"gate at -100", [](auto& f) { f.setNoiseGate(band({{"expansionThreshold", -100}})); }, gate, true},
+      {"gate at -40", [&](auto& f) { f.setNoiseGate(gateAt40); }, gate, false},
+      {"gate removed", [&](auto& f) { f.setNoiseGate(gateAt40), f.setNoiseGate(std::nullopt); }, gate, true},
+      {"compressor 20 dB, ratio 1", [](auto& f) { f.setCompression(band({{"threshold", 20}, {"ratio", 1}})); },
+       compressor, true},
+      {"compressor ratio 4", [](auto& f) { f.setCompression(band({{"threshold", 20}, {"ratio", 4}})); }, compressor,
+       false},
+      {"no equaliser", [](auto&) {}, eq, true},
+      {"empty equaliser", [](auto& f) { f.setEq(QVariantMap()); }, eq, false},
+      {"echo 0", [](auto& f) { f.setEcho(0); }, [](auto& f) -> SBAudioUnitTapFilter* { return f.echoFilter(); }, true},
+      {"reverb -1", [](auto& f) { f.setReverb(-1); },
+       [](auto& f) -> SBAudioUnitTapFilter* { return f.reverbFilter(); }, true},
+  };
+  for (const Case& c : cases) {
+    SBAudioTapFilter chain;
+    c.configure(chain);
+    EXPECT_EQ(c.stage(chain)->skip(), c.skipped) << c.name;
+  }
+}
+
+TEST(SBAudioTapFilter, CompressorRatioBecomesHeadRoomWithoutDividingByZero) {
+  struct Case {
+    QVariantMap settings;
+    double headRoom;
+  };
+  for (const Case& c : {Case{band({{"ratio", 4}}), 10}, Case{band({{"ratio", 0}}), 40},
+                        Case{band({{"threshold", -10}}), 40}, Case{band({{"ratio", "many"}}), 40}}) {
+    SBAudioTapFilter chain;
+    chain.setCompression(c.settings);
+    EXPECT_DOUBLE_EQ(chain.compressionFilter()->headRoom(), c.headRoom) << c.settings.firstKey().toStdString();
+  }
+  // Live, a key that is missing keeps what the compressor had.
+  SBAudioTapFilter chain;
+  chain.setCompression(band({{"threshold", -10}, {"ratio", 2}}));
+  chain.setCompression(band({{"threshold", -30}}));
+  EXPECT_DOUBLE_EQ(chain.compressionFilter()->headRoom(), 20);
+  EXPECT_DOUBLE_EQ(chain.compressionFilter()->threshold(), -30);
+}
+
+TEST(SBAudioTapFilter, GateAppliesEveryKeyAndMissingOnesAsZero) {
+  SBAudioTapFilter chain;
+  chain.setNoiseGate(band({{"expansionThreshold", -40}, {"expansionRatio", 3}, {"attackTime", 0.01}}));
+  auto* gate = chain.noiseGateFilter();
+  EXPECT_DOUBLE_EQ(gate->expansionThreshold(), -40);
+  EXPECT_DOUBLE_EQ(gate->expansionRatio(), 3);
+  EXPECT_DOUBLE_EQ(gate->attackTime(), float(0.01));
+  EXPECT_DOUBLE_EQ(gate->threshold(), 0);
+  EXPECT_DOUBLE_EQ(gate->releaseTime(), 0);
+}
+
+TEST(SBAudioTapFilter, EqualiserPresetWritesItsBands) {
+  EXPECT_NEAR(SBEqualizerPreset::bandwidthForQ(1.41f), 1.0, 0.01);
+
+  SBAudioTapFilter chain;
+  chain.loadInitialFormat({48000, 2}, 512);
+  auto* unit = chain.channelEQFilter()->audioUnit();
+  ASSERT_NE(unit, nullptr);
+  chain.setEq(band({{"masterGain", -3},
+                    {"bands", QVariantList{band({{"type", 0}, {"frequency", 80}}),
+                                           band({{"frequency", 2000}, {"gain", -6}, {"q", 1.41}})}}}));
+  EXPECT_EQ(unit->parameter(EqualizerUnit::NumberOfBands), 2);
+  EXPECT_EQ(unit->parameter(EqualizerUnit::GlobalGain), -3);
+  EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 0), EqualizerUnit::ButterworthHighPass);
+  EXPECT_EQ(unit->parameter(EqualizerUnit::BypassBand + 1), 0);
+  EXPECT_EQ(unit->parameter(EqualizerUnit::Gain + 1), -6);
+  EXPECT_NEAR(unit->parameter(EqualizerUnit::Bandwidth + 1), 1.0, 0.01);
+
+  // A band without "type", or with one the table does not have, keeps its filter type.
+  chain.setEq(band({{"bands", QVariantList{band({{"gain", 2}}), band({{"type", 9}})}}}));
+  EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 0), EqualizerUnit::ButterworthHighPass);
+  EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 1), EqualizerUnit::Parametric);
+  chain.unload();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/media/AudioMix.h"
+#include "tests/platform/audio/AudioSignals.h"
+
+#include <QVariantMap>
+
+#include <memory>
+
+class SBAudioTapProcessor;
+
+namespace audiotest {
+
+// Runs `signal` through a tap as a mix would: init, prepare, process in blocks,
+// unprepare and finalize.
+Signal throughTap(platform::AudioProcessingTap& tap, Signal signal, int block = 512, double sampleRate = 48000);
+
+// Builds the processor's tap from `metadata` for a stand-in track and runs `signal` through it.
+Signal throughProcessor(const std::shared_ptr<SBAudioTapProcessor>& processor, const QVariantMap& metadata,
+                        Signal signal);
+
+}  // namespace audiotest

@@ -137,10 +137,7 @@ TEST_F(AssetReaderWriterTest, SeeksToAnExactFrame) {
 
 TEST_F(AssetReaderWriterTest, MissingAndCorruptFilesGiveAClearError) {
   const QString garbage = file(QStringLiteral("garbage.m4a"));
-  QFile out(garbage);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(QByteArray(5000, '\x5a'));
-  out.close();
+  testsupport::writeBytes(garbage, QByteArray(5000, '\x5a'));
 
   struct Case {
     QString path;

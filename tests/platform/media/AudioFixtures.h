@@ -5,6 +5,8 @@
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,6 +72,13 @@ std::vector<T> readAudioFile(const QString& path, const platform::PcmFormat& out
     all.insert(all.end(), block.begin(), block.begin() + frames * channels);
   }
   return all;
+}
+
+// A file holding exactly `bytes`: damaged media, stale results.
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // Root-mean-square level of interleaved samples of one channel.

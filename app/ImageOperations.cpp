@@ -1,0 +1,347 @@
+#include "app/ImageOperations.h"
+
+#include "app/QXCGBitmapContext.h"
+
+#include <QDebug>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double degreesPerRadian = 57.29577951308232;
+constexpr double radiansPerDegree = 0.017453292519943295;
+constexpr double alphaProbeSide = 102;
+constexpr double colourSampleSide = 170;
+
+double floor32(double value) { return std::floor(static_cast<float>(value)); }
+double ceil32(double value) { return std::ceil(static_cast<float>(value)); }
+
+double smallerRatio(QSizeF from, QSizeF to) { return std::min(to.width() / from.width(), to.height() / from.height()); }
+double largerRatio(QSizeF from, QSizeF to) { return std::max(to.width() / from.width(), to.height() / from.height()); }
+
+// Shrinks by `ratio` with single-precision flooring, or keeps the size when `ratio` would enlarge it.
+QSizeF shrunkSize(QSizeF from, double ratio) {
+  if (ratio >= 1) return from;
+  return QSizeF(floor32(ratio * from.width()), floor32(ratio * from.height()));
+}
+
+QRectF centred(QSizeF size, QSizeF box) {
+  return QRectF(floor32((box.width() - size.width()) * 0.5), floor32((box.height() - size.height()) * 0.5),
+                size.width(), size.height());
+}
+
+// Whole pixels for a size in points, ignoring the last bits of rounding error (a rotated frame).
+int pixelCount(double points, double scale) { return static_cast<int>(std::ceil(points * scale - 1e-9)); }
+
+// An image context as the redrawing operations use it: top-left origin, in points at `scale`.
+std::unique_ptr<platform::GraphicsContext> imageContext(QSizeF size, double scale, bool opaque) {
+  const QSize pixels(pixelCount(size.width(), scale), pixelCount(size.height(), scale));
+  auto context = std::make_unique<platform::GraphicsContext>(
+      pixels, opaque ? platform::PixelLayout::OpaqueBGRX : platform::PixelLayout::PremultipliedBGRA,
+      platform::Origin::TopLeft);
+  context->scale(scale, scale);
+  return context;
+}
+
+platform::Image finishedImage(const platform::GraphicsContext& context, double scale) {
+  if (!context.isValid()) {
+    qWarning() << "could not scale image";
+    return {};
+  }
+  return platform::Image(context.makeImage(), scale);
+}
+
+platform::Image redrawn(const platform::Image& receiver, QSizeF size, const QRectF& frame) {
+  if (receiver.isNull()) return {};
+  auto context = imageContext(size, receiver.scale(), !hasAlpha(receiver));
+  context->drawImage(receiver, frame);
+  return finishedImage(*context, receiver.scale());
+}
+
+platform::Image finishedImage(const QXCGBitmapContext& context) {
+  platform::Image image = context.imageFromCurrentContext();
+  if (image.isNull()) qWarning() << "could not scale image";
+  return image;
+}
+}  // namespace
+
+bool hasAlpha(const platform::Image& image) {
+  if (image.isNull() || !image.bitmap().hasAlphaChannel()) return false;
+  QSizeF size = image.size();
+  if (size.width() > alphaProbeSide || size.height() > alphaProbeSide) {
+    size = frameByScalingProportionallyToMaximumSize(image, QSizeF(alphaProbeSide, alphaProbeSide)).size();
+  }
+  auto context = createBitmapRGBA8ContextFromSize(size);
+  if (!context) return false;
+  context->drawBitmap(image.bitmap(), QRectF(QPointF(0, 0), size));
+  const QImage pixels = context->makeImage();
+  for (int y = 0; y < pixels.height(); ++y) {
+    const uchar* row = pixels.constScanLine(y);
+    for (int x = 0; x < pixels.width(); ++x) {
+      if (row[x * 4 + 3] != 255) return true;
+    }
+  }
+  return false;
+}
+
+QList<QColor> mostFrequentColors(const platform::Image& image, int count) {
+  if (image.bitmap().format() == QImage::Format_Alpha8) return {QColor(Qt::transparent)};
+  QImage pixels = image.uprightBitmap();
+  const QSizeF size = image.size();
+  if (size.width() > colourSampleSide || size.height() > colourSampleSide) {
+    const QRectF frame = frameByScalingProportionallyToMaximumSize(image, QSizeF(colourSampleSide, colourSampleSide));
+    auto context = imageContext(frame.size(), 1.0, false);
+    context->drawImage(image, QRectF(frame.topLeft(), frame.size()));
+    pixels = context->makeImage();
+  }
+  pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+  QList<QRgb> order;
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) {
+      if (qAlpha(row[x]) != 255) continue;
+      const QRgb reduced = qRgb(qRed(row[x]) >> 5, qGreen(row[x]) >> 5, qBlue(row[x]) >> 5);
+      if (!counts.contains(reduced)) order << reduced;
+      ++counts[reduced];
+    }
+  }
+  QList<QColor> colours;
+  const int wanted = std::min<qsizetype>(count, order.size());
+  for (int i = 0; i < wanted; ++i) {
+    QRgb best = order.front();
+    for (const QRgb value : order) {
+      if (counts[value] > counts[best]) best = value;
+    }
+    counts[best] = 0;
+    colours << QColor::fromRgbF(qRed(best) * 0.125f, qGreen(best) * 0.125f, qBlue(best) * 0.125f, 1.0f);
+  }
+  return colours;
+}
+
+platform::Image imageByDrawingImage(const platform::Image& receiver, const platform::Image& image, const QRectF& rect) {
+  if (image.isNull()) return receiver;
+  const QSizeF size = receiver.size();
+  QXCGBitmapContext context(size, !hasAlpha(receiver), receiver.scale());
+  context.drawImage(receiver, QRectF(QPointF(0, 0), size));
+  context.drawImage(image, QRectF(rect.x(), size.height() - rect.bottom(), rect.width(), rect.height()));
+  return context.imageFromCurrentContext();
+}
+
+platform::Image imageByFillingRect(const platform::Image& receiver, const QRectF& fillRect, const QRectF& clearRect) {
+  QXCGBitmapContext context(fillRect.size(), false, receiver.scale());
+  context.drawImage(receiver, fillRect);
+  context.context().clearRect(
+      QRectF(clearRect.x(), fillRect.height() - clearRect.bottom(), clearRect.width(), clearRect.height()));
+  return context.imageFromCurrentContext();
+}
+
+platform::Image imageAtRect(const platform::Image& receiver, const QRectF& rect) {
+  const QRect area = rect.toAlignedRect().intersected(receiver.bitmap().rect());
+  if (area.isEmpty()) return {};
+  return platform::Image(receiver.bitmap().copy(area));
+}
+
+platform::Image imageByScalingProportionallyToMaximumSize(const platform::Image& receiver, QSizeF size) {
+  return redrawn(receiver, size, frameByScalingProportionallyToMaximumSize(receiver, size));
+}
+
+platform::Image imageByScalingProportionallyToMinimumSize(const platform::Image& receiver, QSizeF size) {
+  return redrawn(receiver, size, frameByScalingProportionallyToMinimumSize(receiver, size));
+}
+
+platform::Image imageByScalingProportionallyToSize(const platform::Image& receiver, QSizeF size) {
+  return redrawn(receiver, size, frameByScalingProportionallyToSize(receiver, size));
+}
+
+platform::Image imageByScalingToSize(const platform::Image& receiver, QSizeF size) {
+  return redrawn(receiver, size, frameByScalingToSize(receiver, size));
+}
+
+platform::Image imageByScalingProportionallyToFitTargetSize(const platform::Image& receiver, QSizeF size) {
+  return imageByScalingToSize(receiver, receiver.size() * smallerRatio(receiver.size(), size));
+}
+
+platform::Image imageByScalingProportionallyToFillSize(const platform::Image& receiver, QSizeF size) {
+  return imageByScalingToSize(receiver, receiver.size() * largerRatio(receiver.size(), size));
+}
+
+platform::Image imageByAdjustingOrientation(const platform::Image& receiver) {
+  return redrawn(receiver, receiver.size(), QRectF(QPointF(0, 0), receiver.size()));
+}
+
+platform::Image imageByDrawingToFillSize(const platform::Image& receiver, QSizeF size) {
+  const double ratio = largerRatio(receiver.size(), size);
+  const auto evenCeiling = [](double value) {
+    const double rounded = ceil32(value);
+    return std::fmod(rounded, 2.0) != 0 ? rounded + 1 : rounded;
+  };
+  const double width = evenCeiling(ratio * receiver.size().width());
+  const double height = evenCeiling(ratio * receiver.size().height());
+  const QRectF exact((size.width() - width) * 0.5, (size.height() - height) * 0.5, width, height);
+  const QRectF integral(QPointF(std::floor(exact.left()), std::floor(exact.top())),
+                        QPointF(std::ceil(exact.right()), std::ceil(exact.bottom())));
+  QXCGBitmapContext context(size, !hasAlpha(receiver), receiver.scale());
+  context.drawImage(receiver, integral);
+  return finishedImage(context);
+}
+
+QRectF frameByScalingProportionallyToFitSize(const platform::Image& receiver, QSizeF size) {
+  return frameByScalingProportionallyFromSizeToFitSize(receiver.size(), size);
+}
+
+QRectF frameByScalingProportionallyToMaximumSize(const platform::Image& receiver, QSizeF size) {
+  const QSizeF from = receiver.size();
+  return centred(shrunkSize(from, smallerRatio(from, size)), size);
+}
+
+QRectF frameByScalingProportionallyToMinimumSize(const platform::Image& receiver, QSizeF size) {
+  const QSizeF from = receiver.size();
+  if (from == size) return QRectF(QPointF(0, 0), from);
+  return centred(shrunkSize(from, largerRatio(from, size)), size);
+}
+
+QRectF frameByScalingProportionallyToSize(const platform::Image& receiver, QSizeF size) {
+  const QSizeF from = receiver.size();
+  if (from == size) return QRectF(QPointF(0, 0), size);
+  const double ratio = smallerRatio(from, size);
+  return centred(QSizeF(floor32(ratio * from.width()), floor32(ratio * from.height())), size);
+}
+
+QRectF frameByScalingToSize(const platform::Image&, QSizeF size) { return QRectF(QPointF(0, 0), size); }
+
+QRectF frameByScalingProportionallyFromSizeToMaxSize(QSizeF from, QSizeF maxSize) {
+  constexpr double smallestSide = 10;
+  const double shorter = std::min(from.width(), from.height());
+  double ratio = smallerRatio(from, maxSize);
+  if (ratio * shorter < smallestSide) ratio = smallestSide / shorter;
+  return centred(shrunkSize(from, ratio), maxSize);
+}
+
+QRectF frameByScalingProportionallyFromSizeToFitSize(QSizeF from, QSizeF fitSize) {
+  const QSizeF size = from * smallerRatio(from, fitSize);
+  return QRectF(std::max((fitSize.width() - size.width()) / 2, 0.0), std::max((fitSize.height() - size.height()) / 2, 0.0),
+                size.width(), size.height());
+}
+
+QRectF frameByScalingProportionallyfromSize(QSizeF from, QSizeF fillSize) {
+  if (from == fillSize) return QRectF(QPointF(0, 0), from);
+  const double ratio = largerRatio(from, fillSize);
+  return centred(QSizeF(floor32(ratio * from.width()), floor32(ratio * from.height())), fillSize);
+}
+
+platform::Image imageRotatedByRadians(const platform::Image& receiver, double radians) {
+  return imageRotatedByDegrees(receiver, radians * degreesPerRadian);
+}
+
+platform::Image imageRotatedByDegrees(const platform::Image& receiver, double degrees) {
+  if (receiver.isNull()) return {};
+  const double angle = degrees * radiansPerDegree;
+  const QSizeF size = receiver.size();
+  const QSizeF rotated = QTransform().rotateRadians(angle).mapRect(QRectF(QPointF(0, 0), size)).size();
+  auto context = imageContext(rotated, receiver.scale(), !hasAlpha(receiver));
+  context->translate(rotated.width() / 2, rotated.height() / 2);
+  context->rotate(angle);
+  context->scale(1, -1);
+  context->drawBitmap(receiver.bitmap(), QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()));
+  return finishedImage(*context, receiver.scale());
+}
+
+platform::Image imageFlippedUpsideDown(const platform::Image& receiver) {
+  if (receiver.isNull()) return {};
+  auto context = imageContext(receiver.size(), receiver.scale(), !hasAlpha(receiver));
+  context->drawBitmap(receiver.bitmap(), QRectF(QPointF(0, 0), receiver.size()));
+  return finishedImage(*context, receiver.scale());
+}
+
+std::unique_ptr<platform::GraphicsContext> createBitmapRGBA8ContextFromSize(QSizeF size) {
+  auto context = std::make_unique<platform::GraphicsContext>(
+      QSize(static_cast<int>(size.width()), static_cast<int>(size.height())), platform::PixelLayout::PremultipliedRGBA,
+      platform::Origin::BottomLeft);
+  if (!context->isValid()) {
+    qWarning() << "Bitmap context not created";
+    return nullptr;
+  }
+  return context;
+}
+
+platform::Image imageByDrawingPathContours(const platform::Image& receiver, const QList<QPainterPath>& paths,
+                                           const QColor& color) {
+  const QSizeF size = receiver.size();
+  QXCGBitmapContext context(size, !hasAlpha(receiver), receiver.scale());
+  context.drawImage(receiver, QRectF(QPointF(0, 0), size));
+  QPainterPath all;
+  for (const QPainterPath& path : paths) all.addPath(path);
+  context.context().setStrokeColor(color);
+  context.context().strokePath(all);
+  return context.imageFromCurrentContext();
+}
+
+platform::Image imageByMaskingBlackPixels(const platform::Image& receiver) {
+  if (receiver.isNull()) return {};
+  QImage pixels = receiver.bitmap().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < pixels.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) {
+      // Opaque first (as if drawn over black), then pure black becomes transparent.
+      const QRgb opaque = qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
+      row[x] = (opaque & 0xffffff) == 0 ? 0 : opaque;
+    }
+  }
+  const QSizeF size = receiver.size();
+  auto context = imageContext(size, 1.0, false);
+  context->concatTransform(QTransform(1, 0, 0, -1, 0, size.height()));
+  context->drawBitmap(pixels, QRectF(QPointF(0, 0), size));
+  return finishedImage(*context, 1.0);
+}
+
+QImage imageRefScalingToMaxBounds(const QImage& bitmap, QSizeF bounds) {
+  if (bitmap.isNull()) return bitmap;
+  const bool landscape = bitmap.width() >= bitmap.height();
+  double longer = std::max(bitmap.width(), bitmap.height());
+  double shorter = std::min(bitmap.width(), bitmap.height());
+  const double longBound = std::max(bounds.width(), bounds.height());
+  const double shortBound = std::min(bounds.width(), bounds.height());
+  const double longExcess = (longer - longBound) / longer;
+  const double shortExcess = (shorter - shortBound) / shorter;
+  if (longExcess <= 0 && shortExcess <= 0) return bitmap;
+  if (longExcess > shortExcess) {
+    longer = longBound;
+    shorter = floor32(shorter * (1 - longExcess));
+  } else {
+    shorter = shortBound;
+    longer = floor32(longer * (1 - shortExcess));
+  }
+  const QSizeF size = landscape ? QSizeF(longer, shorter) : QSizeF(shorter, longer);
+  auto context = imageContext(size, 1.0, !bitmap.hasAlphaChannel());
+  context->drawImage(platform::Image(bitmap), QRectF(QPointF(0, 0), size));
+  if (!context->isValid()) {
+    qWarning() << "could not scale image";
+    return {};
+  }
+  return context->makeImage();
+}
+
+platform::Image imageWithSize(QSizeF size, const QColor& color) {
+  QXCGBitmapContext context(size, true, 1.0);
+  context.context().setFillColor(color);
+  context.context().fillRect(QRectF(QPointF(0, 0), size));
+  return context.imageFromCurrentContext();
+}
+
+QList<QRectF> gridsFromRectangleWithSize(QSizeF size, QSizeF split) {
+  const double tileHeight = ceil32(size.height() / split.height());
+  const double tileWidth = ceil32(size.width() / split.width());
+  const int rows = static_cast<int>(ceil32(size.height() / tileHeight));
+  const int columns = static_cast<int>(ceil32(size.width() / tileWidth));
+  QList<QRectF> tiles;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      const double width = j * tileWidth + tileWidth > size.width() ? size.width() - 1 - j * tileWidth : tileWidth;
+      const double height = i * tileHeight + tileHeight > size.height() ? size.height() - 1 - i * tileHeight : tileHeight;
+      tiles << QRectF(j * tileWidth, i * tileHeight, width, height);
+    }
+  }
+  return tiles;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/image/GraphicsContext.h"
+#include "platform/image/Image.h"
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+
+// Sizing, cropping, composing and redrawing of still pictures. Frames round by
+// converting to single precision before flooring, so results match across callers.
+
+bool hasAlpha(const platform::Image& image);
+QList<QColor> mostFrequentColors(const platform::Image& image, int count);
+// `rect` has a top-left origin; a null `image` gives the receiver back.
+platform::Image imageByDrawingImage(const platform::Image& receiver, const platform::Image& image, const QRectF& rect);
+platform::Image imageByFillingRect(const platform::Image& receiver, const QRectF& fillRect, const QRectF& clearRect);
+// `rect` in bitmap pixels, top-left origin; empty when it misses the bitmap.
+platform::Image imageAtRect(const platform::Image& receiver, const QRectF& rect);
+
+platform::Image imageByScalingProportionallyToMaximumSize(const platform::Image& receiver, QSizeF size);
+platform::Image imageByScalingProportionallyToMinimumSize(const platform::Image& receiver, QSizeF size);
+platform::Image imageByScalingProportionallyToSize(const platform::Image& receiver, QSizeF size);
+platform::Image imageByScalingToSize(const platform::Image& receiver, QSizeF size);
+platform::Image imageByScalingProportionallyToFitTargetSize(const platform::Image& receiver, QSizeF size);
+platform::Image imageByScalingProportionallyToFillSize(const platform::Image& receiver, QSizeF size);
+platform::Image imageByAdjustingOrientation(const platform::Image& receiver);
+platform::Image imageByDrawingToFillSize(const platform::Image& receiver, QSizeF size);
+
+QRectF frameByScalingProportionallyToFitSize(const platform::Image& receiver, QSizeF size);
+QRectF frameByScalingProportionallyToMaximumSize(const platform::Image& receiver, QSizeF size);
+QRectF frameByScalingProportionallyToMinimumSize(const platform::Image& receiver, QSizeF size);
+QRectF frameByScalingProportionallyToSize(const platform::Image& receiver, QSizeF size);
+QRectF frameByScalingToSize(const platform::Image& receiver, QSizeF size);
+QRectF frameByScalingProportionallyFromSizeToMaxSize(QSizeF from, QSizeF maxSize);
+QRectF frameByScalingProportionallyFromSizeToFitSize(QSizeF from, QSizeF fitSize);
+QRectF frameByScalingProportionallyfromSize(QSizeF from, QSizeF fillSize);
+
+platform::Image imageRotatedByRadians(const platform::Image& receiver, double radians);
+platform::Image imageRotatedByDegrees(const platform::Image& receiver, double degrees);
+platform::Image imageFlippedUpsideDown(const platform::Image& receiver);
+// Red, green, blue, premultiplied alpha, bottom-left origin; null when it cannot be made.
+std::unique_ptr<platform::GraphicsContext> createBitmapRGBA8ContextFromSize(QSizeF size);
+platform::Image imageByDrawingPathContours(const platform::Image& receiver, const QList<QPainterPath>& paths,
+                                           const QColor& color);
+platform::Image imageByMaskingBlackPixels(const platform::Image& receiver);
+
+// Shrinks a bitmap so its longer side fits the bounds' longer side and its shorter
+// side the shorter one, keeping the aspect ratio; smaller bitmaps come back unchanged.
+QImage imageRefScalingToMaxBounds(const QImage& bitmap, QSizeF bounds);
+platform::Image imageWithSize(QSizeF size, const QColor& color);
+// Tiles of ceil(width / columns) by ceil(height / rows), rows first; edge tiles are cut short.
+QList<QRectF> gridsFromRectangleWithSize(QSizeF size, QSizeF split);

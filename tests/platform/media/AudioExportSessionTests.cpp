@@ -10,6 +10,10 @@
 
 #include <mutex>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 using namespace platform;
 
 namespace {
@@ -53,6 +57,42 @@ class RecordingTap : public AudioProcessingTap {
   std::vector<std::string> steps_;
   bool ranOnMain_ = false;
 };
+
+// Puts the audio of several single-track files side by side as the tracks of one MPEG-4 file.
+bool muxTracks(const QStringList& inputs, const QString& output) {
+  AVFormatContext* out = nullptr;
+  if (avformat_alloc_output_context2(&out, nullptr, "mp4", output.toUtf8().constData()) < 0) return false;
+  std::vector<AVFormatContext*> ins;
+  bool ok = true;
+  for (const QString& input : inputs) {
+    AVFormatContext* in = nullptr;
+    ok = ok && avformat_open_input(&in, input.toUtf8().constData(), nullptr, nullptr) >= 0 &&
+         avformat_find_stream_info(in, nullptr) >= 0;
+    if (!in) break;
+    ins.push_back(in);
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    avcodec_parameters_copy(stream->codecpar, in->streams[0]->codecpar);
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = in->streams[0]->time_base;
+  }
+  ok = ok && avio_open(&out->pb, output.toUtf8().constData(), AVIO_FLAG_WRITE) >= 0 &&
+       avformat_write_header(out, nullptr) >= 0;
+  AVPacket* packet = av_packet_alloc();
+  for (size_t i = 0; ok && i < ins.size(); ++i) {
+    while (av_read_frame(ins[i], packet) >= 0) {
+      av_packet_rescale_ts(packet, ins[i]->streams[0]->time_base, out->streams[i]->time_base);
+      packet->stream_index = static_cast<int>(i);
+      ok = ok && av_interleaved_write_frame(out, packet) >= 0;
+      av_packet_unref(packet);
+    }
+  }
+  ok = ok && av_write_trailer(out) >= 0;
+  av_packet_free(&packet);
+  for (AVFormatContext* in : ins) avformat_close_input(&in);
+  avio_closep(&out->pb);
+  avformat_free_context(out);
+  return ok;
+}
 
 class AudioExportSessionTest : public testsupport::TemporaryHomeTest {
  protected:
@@ -106,6 +146,34 @@ TEST_F(AudioExportSessionTest, RunsTheTapStepsInOrderOffTheMainThreadAndWritesWh
   ASSERT_EQ(mixed.size(), original.size());
   EXPECT_NEAR(testsupport::rms(mixed, 2, 0), testsupport::rms(original, 2, 0) * 0.25, 1e-4);
   EXPECT_EQ(testsupport::rms(mixed, 2, 1), 0.0);
+}
+
+TEST_F(AudioExportSessionTest, MixesEveryAudioTrackWithItsOwnVolumeAndTapToTheLongestTrack) {
+  const QString longer = home.path() + QStringLiteral("/long.m4a");
+  const QString shorter = home.path() + QStringLiteral("/short.m4a");
+  testsupport::writeSineFile(longer, {AudioFileType::M4A, AudioCodec::ALAC, 44100, 2}, 44100, 440);
+  testsupport::writeSineFile(shorter, {AudioFileType::M4A, AudioCodec::ALAC, 44100, 2}, 22050, 1000);
+  const QString twoTracks = home.path() + QStringLiteral("/two.mp4");
+  ASSERT_TRUE(muxTracks({longer, shorter}, twoTracks));
+  asset = Asset::open(twoTracks, nullptr);
+  ASSERT_EQ(asset->tracksWithMediaType(MediaType::Audio).size(), 2u);
+
+  const auto tap = std::make_shared<RecordingTap>();
+  const QString output = home.path() + QStringLiteral("/mixed.wav");
+  auto export_ = session(output, {AudioFileType::WAV, AudioCodec::LinearPCM, 44100, 2, 0, 32});
+  export_->setAudioMix({{{1, 0.5, nullptr}, {2, 1.0, tap}}});
+  ASSERT_TRUE(runToEnd(export_));
+  ASSERT_EQ(export_->status(), AudioExportSession::Status::Completed) << export_->error().description().toStdString();
+
+  const auto mixed = testsupport::readAudioFile<float>(output, {});
+  const auto first = testsupport::readAudioFile<float>(longer, {});
+  const auto second = testsupport::readAudioFile<float>(shorter, {});
+  ASSERT_EQ(mixed.size(), first.size());
+  for (size_t frame : {100u, 12345u, 30000u, 44099u}) {
+    const float secondLeft = frame * 2 < second.size() ? second[frame * 2] * 0.5f : 0.0f;  // the tap halves it
+    EXPECT_NEAR(mixed[frame * 2], 0.5f * first[frame * 2] + secondLeft, 1e-6) << frame;
+    EXPECT_NEAR(mixed[frame * 2 + 1], 0.5f * first[frame * 2 + 1], 1e-6) << frame;  // the tap silences its right
+  }
 }
 
 TEST_F(AudioExportSessionTest, ExportsATimeRangeFrameExactlyAtTheMixFormat) {

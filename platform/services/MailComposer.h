@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/services/ServiceLog.h"
+
+#include <QStringList>
+
+namespace platform {
+
+// The mail service: whether the user has a mail account, and sending a message
+// through it. Messages are recorded in "mail.jsonl", nothing leaves the machine.
+class MailComposer {
+ public:
+  struct Message {
+    QStringList recipients;
+    QString subject;
+    QString body;
+    bool isHTML = false;
+  };
+
+  static MailComposer& shared();
+
+  // No account until one is set up; `setCanSendMail` stands for setting one up.
+  bool canSendMail() const { return canSend_; }
+  void setCanSendMail(bool canSend) { canSend_ = canSend; }
+
+  // Returns false (and records nothing) when no account can send.
+  bool send(const Message& message);
+  ServiceLog& log() { return log_; }
+
+ private:
+  bool canSend_ = false;
+  ServiceLog log_{QStringLiteral("mail.jsonl")};
+};
+
+}  // namespace platform

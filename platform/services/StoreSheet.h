@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/services/ServiceLog.h"
+
+namespace platform {
+
+// The app store: product pages of other apps and review prompts. Every request is
+// recorded in "store.jsonl".
+class StoreSheet {
+ public:
+  static StoreSheet& shared();
+
+  // Looks up a product; answers whether it is known (any non-empty identifier is).
+  bool loadProduct(const QString& itemIdentifier);
+  void showProduct(const QString& itemIdentifier);
+  ServiceLog& log() { return log_; }
+
+ private:
+  ServiceLog log_{QStringLiteral("store.jsonl")};
+};
+
+}  // namespace platform

@@ -70,11 +70,9 @@ void QXDevice::survey() {
     device = sharedDevice().get();
   }
   // The window stands for a phone unless it is configured as a pad.
-  if (mainScreen().padIdiom) {
-    device->setIPad(true);
-  } else {
-    device->setIPhone(true);
-  }
+  const bool pad = mainScreen().padIdiom;
+  device->setIPad(pad);
+  device->setIPhone(!pad);
   const QString machine = platform::SystemInfo::machine();
   if (const auto count = platform::SystemInfo::processorCount()) device->setCpuCount(*count);
   if (const auto bytes = platform::SystemInfo::physicalMemoryBytes()) device->setPhysicalMem(*bytes / bytesPerMiB);

@@ -1,0 +1,207 @@
+#include "platform/audio/DynamicsProcessorUnit.h"
+#include "platform/audio/MultichannelMixerUnit.h"
+#include "platform/audio/TimePitchUnit.h"
+#include "studio/audio/SBAudioEffectRender.h"
+#include "studio/audio/SBAudioExportMixer.h"
+#include "studio/audio/SBAudioTapProcessor.h"
+#include "tests/studio/audio/AudioFiles.h"
+#include "tests/studio/audio/TapChain.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using audiotest::Signal;
+
+namespace {
+
+QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> values) {
+  QVariantMap result;
+  for (const auto& [key, value] : values) result.insert(key, value);
+  return result;
+}
+
+QVariantMap everyEffect() {
+  return map({{"volume", 0.9},
+              {"pan", 0.3},
+              {"reverb", 0.2},
+              {"echo", 0.5},
+              {"noiseGate", map({{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -50},
+                                 {"expansionRatio", 2}, {"attackTime", 0.01}, {"releaseTime", 0.1}})},
+              {"audioCompression", map({{"threshold", -20}, {"ratio", 3}})},
+              {"audioEQ", map({{"masterGain", -1},
+                               {"bands", QVariantList{map({{"type", 2}, {"frequency", 1000}, {"gain", -6}, {"q", 1}}),
+                                                      map({{"type", 0}, {"frequency", 60}})}}})}});
+}
+
+struct Report {
+  std::vector<double> progress;
+  std::optional<QVariantMap> metadata;
+  std::optional<platform::Error> error;
+  bool ended = false;
+};
+
+class SBAudioExportMixerTest : public testsupport::TemporaryHomeTest {
+ protected:
+  QString file(const QString& name) const { return QDir(home.path()).filePath(name); }
+
+  // Renders `metadata` into `destination` and waits for the final report.
+  Report record(QVariantMap metadata, const QString& source, const QString& destination) {
+    metadata.insert("url", QUrl::fromLocalFile(source));
+    auto report = std::make_shared<Report>();
+    SBAudioExportMixer(metadata).recordAudioToURL(
+        QUrl::fromLocalFile(destination), 128000,
+        [report](const std::optional<QVariantMap>& result, const std::optional<platform::Error>& error,
+                 double progress) {
+          EXPECT_FALSE(report->ended) << "a report after the final one";
+          report->progress.push_back(progress);
+          report->metadata = result;
+          report->error = error;
+          report->ended = progress >= 1;
+        });
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return report->ended; }, 30));
+    return *report;
+  }
+};
+
+}  // namespace
+
+TEST_F(SBAudioExportMixerTest, RenderedClipsKeepRateChannelsAndLength) {
+  struct Clip {
+    const char* name;
+    double sampleRate;
+    int channelCount;
+    QVariantMap metadata;
+  };
+  const Clip clips[] = {
+      {"mono 44.1 kHz, quieter", 44100, 1, map({{"volume", 0.5}})},
+      {"stereo 48 kHz, every effect", 48000, 2, everyEffect()},
+      {"stereo 44.1 kHz, pitch down", 44100, 2, map({{"volume", 1}, {"pitch", -0.2}})},
+  };
+  for (const Clip& clip : clips) {
+    const QString source = file(QString("%1.caf").arg(clip.name));
+    const QString destination = file(QString("%1 filtered.caf").arg(clip.name));
+    const Signal input = audiotest::sine(330, 0.5, 1.7, clip.sampleRate, clip.channelCount);
+    audiotest::writeAudioFile(source, input, clip.sampleRate);
+    Report report = record(clip.metadata, source, destination);
+    ASSERT_FALSE(report.error) << clip.name << ": " << report.error->description().toStdString();
+    ASSERT_TRUE(report.metadata) << clip.name;
+    EXPECT_EQ(report.metadata->value("url").toUrl().toLocalFile(), source);
+    EXPECT_EQ(report.progress.back(), 1.0);
+    for (size_t i = 0; i + 1 < report.progress.size(); ++i) EXPECT_LE(report.progress[i], 0.99) << clip.name;
+
+    audiotest::AudioFile output = audiotest::readAudioFile(destination);
+    EXPECT_EQ(output.sampleRate, clip.sampleRate) << clip.name;
+    EXPECT_EQ(output.signal.channels.size(), size_t(clip.channelCount)) << clip.name;
+    EXPECT_EQ(output.signal.frames(), input.frames()) << clip.name;
+    EXPECT_NE(output.signal.channels, input.channels) << clip.name;
+  }
+}
+
+TEST_F(SBAudioExportMixerTest, PanAloneRendersThroughTheMixerOnly) {
+  const QString source = file("take.caf");
+  const Signal input = audiotest::noise(0.5, 0.5);
+  audiotest::writeAudioFile(source, input, 48000);
+  platform::Error error;
+  auto render = SBAudioEffectRender::create(map({{"pan", -1}}), source, file("unused.caf"), 0, &error);
+  ASSERT_TRUE(render);
+  ASSERT_EQ(render->stages().size(), 1u);
+  EXPECT_TRUE(dynamic_cast<platform::MultichannelMixerUnit*>(render->stages()[0].get()));
+
+  Report report = record(map({{"pan", -1}}), source, file("left.caf"));
+  ASSERT_TRUE(report.metadata);
+  audiotest::AudioFile output = audiotest::readAudioFile(file("left.caf"));
+  EXPECT_EQ(output.signal.channels[0], input.channels[0]);
+  EXPECT_EQ(audiotest::energy(output.signal.channels[1]), 0);
+}
+
+TEST_F(SBAudioExportMixerTest, LeavesOutStagesThatDoNothing) {
+  const QString source = file("take.caf");
+  audiotest::writeAudioFile(source, Signal(2, 100), 48000);
+  struct Case {
+    const char* name;
+    QVariantMap metadata;
+    size_t stages;
+  };
+  const Case cases[] = {
+      {"nothing", QVariantMap(), 0},
+      {"volume above 1", map({{"volume", 1.4}}), 0},
+      {"pitch2400_ 0 wins over pitch", map({{"pitch2400_", 0}, {"pitch", 0.25}}), 0},
+      {"compressor at 20 dB, ratio 1", map({{"audioCompression", map({{"threshold", 20}, {"ratio", 1}})}}), 0},
+      {"compressor ratio 0", map({{"audioCompression", map({{"ratio", 0}})}}), 0},
+      {"gate at -100", map({{"noiseGate", map({{"expansionThreshold", -100}})}}), 0},
+      {"empty equaliser", map({{"audioEQ", QVariantMap()}}), 1},
+      {"compressor -10 dB, ratio 2", map({{"audioCompression", map({{"threshold", -10}, {"ratio", 2}})}}), 1},
+      {"every effect", everyEffect(), 6},
+  };
+  for (const Case& c : cases) {
+    platform::Error error;
+    auto render = SBAudioEffectRender::create(c.metadata, source, file("unused.caf"), 0, &error);
+    ASSERT_TRUE(render);
+    EXPECT_EQ(render->stages().size(), c.stages) << c.name;
+  }
+  platform::Error error;
+  auto compressed = SBAudioEffectRender::create(cases[7].metadata, source, file("unused.caf"), 0, &error);
+  EXPECT_EQ(compressed->stages()[0]->parameter(platform::DynamicsProcessorUnit::HeadRoom), 20);
+}
+
+TEST_F(SBAudioExportMixerTest, SoundsLikeTheLiveTap) {
+  const QString source = file("take.caf");
+  const Signal input = audiotest::withSilenceAfter(audiotest::noise(0.4, 0.6), 0.4);
+  audiotest::writeAudioFile(source, input, 48000);
+  Report report = record(everyEffect(), source, file("offline.caf"));
+  ASSERT_TRUE(report.metadata);
+  const Signal offline = audiotest::readAudioFile(file("offline.caf")).signal;
+  const Signal live = audiotest::throughProcessor(std::make_shared<SBAudioTapProcessor>(), everyEffect(), input);
+  ASSERT_EQ(offline.frames(), live.frames());
+  for (size_t c = 0; c < live.channels.size(); ++c)
+    for (int i = 0; i < live.frames(); ++i)
+      ASSERT_NEAR(offline.channels[c][i], live.channels[c][i], 1e-3) << "channel " << c << " frame " << i;
+}
+
+TEST_F(SBAudioExportMixerTest, UnreadableSourceFailsAtOnceAndLeavesNoFile) {
+  QFile garbage(file("garbage.caf"));
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write(QByteArray(4096, 'x'));
+  garbage.close();
+  for (const QString& source : {file("missing.caf"), file("garbage.caf")}) {
+    QVariantMap metadata = map({{"url", QUrl::fromLocalFile(source)}});
+    std::vector<double> reports;
+    std::optional<platform::Error> failure;
+    SBAudioExportMixer(metadata).recordAudioToURL(QUrl::fromLocalFile(file("out.caf")), 0,
+                                                  [&](const auto& result, const auto& error, double progress) {
+                                                    EXPECT_FALSE(result);
+                                                    failure = error;
+                                                    reports.push_back(progress);
+                                                  });
+    EXPECT_EQ(reports, std::vector<double>{1.0});
+    EXPECT_TRUE(failure);
+    EXPECT_FALSE(QFile::exists(file("out.caf")));
+  }
+}
+
+TEST_F(SBAudioExportMixerTest, FailedWriteReportsTheErrorAndLeavesNoPartialFile) {
+  const QString source = file("long.caf");
+  audiotest::writeAudioFile(source, audiotest::noise(0.5, 4), 48000);
+  // A file size limit makes the disk refuse the render's writes part way through.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limited = saved;
+  limited.rlim_cur = 256 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  Report report = record(map({{"reverb", 0.5}}), source, file("filtered.caf"));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(report.metadata);
+  ASSERT_TRUE(report.error);
+  EXPECT_GT(report.progress.size(), 1u) << "the render should fail part way, not at the start";
+  EXPECT_EQ(report.progress.back(), 1.0);
+  EXPECT_EQ(QDir(home.path()).entryList({"filtered*"}, QDir::Files), QStringList());
+}

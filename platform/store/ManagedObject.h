@@ -28,7 +28,7 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 
   const EntityDescription& entity() const { return *entity_; }
   // None once the record's deletion has been saved or its store was removed.
-  ObjectContext* managedObjectContext() const { return context_; }
+  ObjectContext* context() const { return context_; }
   // The store the record was read from or assigned to; none until then.
   PersistentStore* persistentStore() const { return store_; }
 

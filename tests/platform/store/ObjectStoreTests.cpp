@@ -142,8 +142,8 @@ TEST_F(ObjectStoreTest, TracksInsertedUpdatedAndDeletedRecordsUntilSaved) {
   EXPECT_FALSE(session.context.fetchAll("Clip").contains(second));
   ASSERT_TRUE(session.context.save());
   EXPECT_EQ(lastCounts.value("deleted").toInt(), 1);
-  EXPECT_EQ(second->managedObjectContext(), nullptr);
-  EXPECT_EQ(first->managedObjectContext(), &session.context);
+  EXPECT_EQ(second->context(), nullptr);
+  EXPECT_EQ(first->context(), &session.context);
 
   Session reopened(storePath());
   EXPECT_EQ(reopened.context.fetchAll("Clip").size(), 1);
@@ -254,7 +254,7 @@ TEST_F(ObjectStoreTest, NewRecordsGoToTheirOwnersStoreAndLeaveWithIt) {
   EXPECT_EQ(clip->persistentStore(), other);
 
   session.coordinator->removeStore(other);
-  EXPECT_EQ(project->managedObjectContext(), nullptr);
+  EXPECT_EQ(project->context(), nullptr);
   EXPECT_TRUE(session.context.fetchAll("Clip").isEmpty());
   EXPECT_FALSE(session.context.hasChanges());
 }

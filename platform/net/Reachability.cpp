@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QNetworkInterface>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -37,6 +39,12 @@ QStringList defaultRouteInterfaces() {
     }
   }
   return names;
+}
+
+// Monitors scheduled on the main loop; touched on the main thread only.
+std::vector<Reachability*>& scheduledMonitors() {
+  static std::vector<Reachability*> monitors;
+  return monitors;
 }
 
 bool isUsable(const QNetworkInterface& interface) {
@@ -94,12 +102,19 @@ bool Reachability::scheduleOnMainLoop() {
   if (timer_) return true;
   lastFlags_ = flags();
   timer_ = Timer::scheduled(pollInterval, true, [this] { poll(); });
+  scheduledMonitors().push_back(this);
   return true;
 }
 
 void Reachability::unschedule() {
-  if (timer_) timer_->invalidate();
+  if (!timer_) return;
+  timer_->invalidate();
   timer_.reset();
+  std::erase(scheduledMonitors(), this);
+}
+
+void Reachability::pollScheduled() {
+  for (Reachability* monitor : std::vector(scheduledMonitors())) monitor->poll();
 }
 
 void Reachability::poll() {

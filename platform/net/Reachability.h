@@ -54,6 +54,8 @@ class Reachability {
   bool isScheduled() const { return timer_ != nullptr; }
   // Looks at the flags now and calls the callback when they changed.
   void poll();
+  // Polls every scheduled monitor now, as when the system reports a change of route.
+  static void pollScheduled();
 
  private:
   explicit Reachability(QHostAddress address);

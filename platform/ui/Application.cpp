@@ -56,17 +56,36 @@ void Application::openURL(const QUrl& url, const std::function<void(bool)>& comp
 }
 
 Application::BackgroundTaskIdentifier Application::beginBackgroundTask(std::function<void()> expirationHandler) {
+  std::lock_guard lock(tasksMutex_);
   const BackgroundTaskIdentifier identifier = nextTask_++;
   backgroundTasks_.emplace(identifier, std::move(expirationHandler));
   return identifier;
 }
 
-void Application::endBackgroundTask(BackgroundTaskIdentifier identifier) { backgroundTasks_.erase(identifier); }
+void Application::endBackgroundTask(BackgroundTaskIdentifier identifier) {
+  std::lock_guard lock(tasksMutex_);
+  backgroundTasks_.erase(identifier);
+}
+
+size_t Application::backgroundTaskCount() const {
+  std::lock_guard lock(tasksMutex_);
+  return backgroundTasks_.size();
+}
 
 void Application::expireBackgroundTasks() {
-  // A handler usually ends its own task, so walk a copy.
-  for (auto [identifier, handler] : std::map(backgroundTasks_)) {
-    if (handler && backgroundTasks_.count(identifier)) handler();
+  std::map<BackgroundTaskIdentifier, std::function<void()>> tasks;
+  {
+    std::lock_guard lock(tasksMutex_);
+    tasks = backgroundTasks_;
+  }
+  // A handler usually ends its own task; one ended by an earlier handler is skipped.
+  for (const auto& [identifier, handler] : tasks) {
+    bool live = false;
+    {
+      std::lock_guard lock(tasksMutex_);
+      live = backgroundTasks_.count(identifier) > 0;
+    }
+    if (handler && live) handler();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 class Timer;
@@ -53,9 +54,10 @@ class Application {
   void setApplicationIconBadgeNumber(int number) { badge_ = number; }
 
   bool isMultitaskingSupported() const { return true; }
+  // Safe from any thread; the expiration handler runs on the main thread.
   BackgroundTaskIdentifier beginBackgroundTask(std::function<void()> expirationHandler = {});
   void endBackgroundTask(BackgroundTaskIdentifier identifier);
-  size_t backgroundTaskCount() const { return backgroundTasks_.size(); }
+  size_t backgroundTaskCount() const;
   // Runs out the background time now: every task's expiration handler is called.
   void expireBackgroundTasks();
 
@@ -78,6 +80,7 @@ class Application {
   URLOpener opener_;
   int badge_ = 0;
   BackgroundTaskIdentifier nextTask_ = 1;
+  mutable std::mutex tasksMutex_;  // background work begins and ends tasks from any thread
   std::map<BackgroundTaskIdentifier, std::function<void()>> backgroundTasks_;
   std::shared_ptr<Timer> expiryTimer_;
   int ignoringInteraction_ = 0;

@@ -34,6 +34,24 @@ struct BiquadState {
     z1 = s1;
     z2 = s2;
   }
+
+  // Two channels at once: their recursions are independent, so they overlap.
+  static void processPair(const BiquadCoefficients& k, BiquadState& left, BiquadState& right, float* l, float* r,
+                          int frames) {
+    double l1 = left.z1, l2 = left.z2, r1 = right.z1, r2 = right.z2;
+    for (int i = 0; i < frames; ++i) {
+      double xl = l[i], xr = r[i];
+      double yl = k.b0 * xl + l1, yr = k.b0 * xr + r1;
+      l1 = k.b1 * xl - k.a1 * yl + l2;
+      r1 = k.b1 * xr - k.a1 * yr + r2;
+      l2 = k.b2 * xl - k.a2 * yl;
+      r2 = k.b2 * xr - k.a2 * yr;
+      l[i] = float(yl);
+      r[i] = float(yr);
+    }
+    left = {l1, l2};
+    right = {r1, r2};
+  }
 };
 
 }  // namespace platform

@@ -77,7 +77,11 @@ void EqualizerUnit::process(float* const* channels, int frames) {
   for (int band = 0; band < count; ++band) {
     const BiquadCoefficients& k = coefficients_[band];
     if (k.isIdentity()) continue;
-    for (int c = 0; c < channelCount; ++c) states_[band * channelCount + c].process(k, channels[c], frames);
+    BiquadState* states = &states_[size_t(band) * channelCount];
+    int c = 0;
+    for (; c + 1 < channelCount; c += 2)
+      BiquadState::processPair(k, states[c], states[c + 1], channels[c], channels[c + 1], frames);
+    if (c < channelCount) states[c].process(k, channels[c], frames);
   }
   if (globalGainLinear_ == 1.0f) return;
   for (int c = 0; c < channelCount; ++c)

@@ -34,13 +34,21 @@ bool ReverbUnit::allocate() {
   tanks_.assign(channelCount(), {});
   for (int c = 0; c < channelCount(); ++c) {
     int spread = (c % 2) * kStereoSpread;
-    for (int length : kCombLengths) tanks_[c].combs.push_back({delayLine(length + spread, sampleRate())});
-    for (int length : kAllPassLengths) tanks_[c].allPasses.push_back({delayLine(length + spread, sampleRate())});
+    for (size_t k = 0; k < kCombLengths.size(); ++k)
+      tanks_[c].combs[k].buffer = delayLine(kCombLengths[k] + spread, sampleRate());
+    for (size_t k = 0; k < kAllPassLengths.size(); ++k)
+      tanks_[c].allPasses[k].buffer = delayLine(kAllPassLengths[k] + spread, sampleRate());
   }
+  input_.assign(maxFrames(), 0.0f);
+  wet_.assign(maxFrames(), 0.0f);
   return true;
 }
 
-void ReverbUnit::release() { tanks_.clear(); }
+void ReverbUnit::release() {
+  tanks_.clear();
+  input_.clear();
+  wet_.clear();
+}
 
 void ReverbUnit::clearState() {
   for (auto& tank : tanks_) {
@@ -56,34 +64,67 @@ void ReverbUnit::clearState() {
   }
 }
 
-float ReverbUnit::Tank::run(float input) {
-  float sum = 0;
-  for (auto& comb : combs) {
-    float delayed = comb.buffer[comb.index];
-    comb.filterStore = delayed * (1.0f - kDamping) + comb.filterStore * kDamping;
-    comb.buffer[comb.index] = input + comb.filterStore * kRoomFeedback;
-    if (++comb.index == int(comb.buffer.size())) comb.index = 0;
-    sum += delayed;
+void ReverbUnit::AllPass::run(float* samples, int frames) {
+  const int size = int(buffer.size());
+  for (int done = 0; done < frames;) {
+    // Stretches that end where the buffer wraps keep the inner loop free of index checks.
+    int stretch = std::min(frames - done, size - index);
+    float* line = buffer.data() + index;
+    float* x = samples + done;
+    for (int i = 0; i < stretch; ++i) {
+      float delayed = line[i];
+      line[i] = x[i] + delayed * kAllPassFeedback;
+      x[i] = delayed - x[i];
+    }
+    done += stretch;
+    index = (index + stretch) % size;
   }
-  for (auto& allPass : allPasses) {
-    float delayed = allPass.buffer[allPass.index];
-    allPass.buffer[allPass.index] = sum + delayed * kAllPassFeedback;
-    if (++allPass.index == int(allPass.buffer.size())) allPass.index = 0;
-    sum = delayed - sum;
+}
+
+void ReverbUnit::Tank::run(const float* input, float* output, int frames) {
+  constexpr int count = int(kCombLengths.size());
+  for (int done = 0; done < frames;) {
+    // The combs run side by side, in stretches in which none of them wraps.
+    int stretch = frames - done;
+    std::array<float*, count> lines;
+    std::array<float, count> stores;
+    for (int k = 0; k < count; ++k) {
+      stretch = std::min(stretch, int(combs[k].buffer.size()) - combs[k].index);
+      lines[k] = combs[k].buffer.data() + combs[k].index;
+      stores[k] = combs[k].filterStore;
+    }
+    for (int i = 0; i < stretch; ++i) {
+      float in = input[done + i];
+      float sum = 0;
+      for (int k = 0; k < count; ++k) {
+        float delayed = lines[k][i];
+        stores[k] = delayed * (1.0f - kDamping) + stores[k] * kDamping;
+        lines[k][i] = in + stores[k] * kRoomFeedback;
+        sum += delayed;
+      }
+      output[done + i] = sum;
+    }
+    for (int k = 0; k < count; ++k) {
+      combs[k].filterStore = stores[k];
+      combs[k].index = (combs[k].index + stretch) % int(combs[k].buffer.size());
+    }
+    done += stretch;
   }
-  return sum;
+  for (auto& allPass : allPasses) allPass.run(output, frames);
 }
 
 void ReverbUnit::process(float* const* channels, int frames) {
   const float wet = value(mix_) / 100.0f;
   const float dry = 1.0f - wet;
   const int count = channelCount();
-  for (int i = 0; i < frames; ++i) {
-    // Every tank hears the mono sum, as in a real room; the spread decorrelates them.
-    float input = 0;
-    for (int c = 0; c < count; ++c) input += channels[c][i];
-    input *= kInputGain;
-    for (int c = 0; c < count; ++c) channels[c][i] = dry * channels[c][i] + wet * tanks_[c].run(input);
+  // Every tank hears the mono sum, as in a real room; the spread decorrelates them.
+  std::fill_n(input_.begin(), frames, 0.0f);
+  for (int c = 0; c < count; ++c)
+    for (int i = 0; i < frames; ++i) input_[i] += channels[c][i] * kInputGain;
+  for (int c = 0; c < count; ++c) {
+    tanks_[c].run(input_.data(), wet_.data(), frames);
+    float* samples = channels[c];
+    for (int i = 0; i < frames; ++i) samples[i] = dry * samples[i] + wet * wet_[i];
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioUnit.h"
 
+#include <array>
 #include <vector>
 
 namespace platform {
@@ -33,15 +34,19 @@ class ReverbUnit : public AudioUnit {
   struct AllPass {
     std::vector<float> buffer;
     int index = 0;
+    void run(float* samples, int frames);
   };
   struct Tank {
-    std::vector<Comb> combs;
-    std::vector<AllPass> allPasses;
-    float run(float input);
+    std::array<Comb, 8> combs;
+    std::array<AllPass, 4> allPasses;
+    // Writes the tank's response to `input` into `output`.
+    void run(const float* input, float* output, int frames);
   };
 
   int mix_;
   std::vector<Tank> tanks_;
+  std::vector<float> input_;
+  std::vector<float> wet_;
 };
 
 }  // namespace platform

@@ -19,7 +19,6 @@ class SBAudioTapProcessor::Tap : public platform::AudioProcessingTap {
   explicit Tap(std::weak_ptr<SBAudioTapProcessor> client) : client_(std::move(client)) {}
 
   void init() override {
-    sampleTime_ = 0;
     processor_ = client_.lock();
     SBAudioTapProcessor::tapCounterPlus();
   }
@@ -36,7 +35,6 @@ class SBAudioTapProcessor::Tap : public platform::AudioProcessingTap {
 
   void process(float* const* channels, int channelCount, int frameCount) override {
     if (processor_) processor_->process(filter_.get(), channels, channelCount, frameCount);
-    sampleTime_ += frameCount;
   }
 
   void unprepare() override {
@@ -54,7 +52,6 @@ class SBAudioTapProcessor::Tap : public platform::AudioProcessingTap {
   std::weak_ptr<SBAudioTapProcessor> client_;
   std::shared_ptr<SBAudioTapProcessor> processor_;
   std::shared_ptr<SBAudioTapFilter> filter_;
-  double sampleTime_ = 0;
 };
 
 SBAudioTapProcessor::SBAudioTapProcessor() = default;

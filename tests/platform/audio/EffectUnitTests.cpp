@@ -163,9 +163,21 @@ TEST(EchoAndReverb, AddEnergyAfterTheDrySignalEnds) {
     Signal output = rendered(*unit, burst);
     for (const auto& channel : output.channels) EXPECT_GT(audiotest::rmsDb(channel, dryEnd), -40);
   }
-  // The first repeat of the echo lands one delay (250 ms) after the burst starts.
-  Signal output = rendered(echo, audiotest::withSilenceAfter(Signal(2, 1), 0.3));
-  EXPECT_EQ(audiotest::energy(output.channels[0]), 0);
+}
+
+TEST(DelayUnit, RepeatsAnImpulseEveryDelayWeakerEachTime) {
+  DelayUnit echo;
+  echo.setParameter(DelayUnit::DelayTime, 250);
+  echo.setParameter(DelayUnit::Decay, 50);
+  echo.setParameter(DelayUnit::DelayMix, 25);
+  Signal impulse(2, int(0.8 * kRate));
+  impulse.channels[0][0] = impulse.channels[1][0] = 1;
+  const std::vector<float> output = rendered(echo, impulse).channels[0];
+  const int delay = int(0.25 * kRate);
+  EXPECT_FLOAT_EQ(output[0], 1);
+  EXPECT_FLOAT_EQ(output[delay], 0.25f * 0.8f);
+  EXPECT_FLOAT_EQ(output[2 * delay], 0.25f * 0.8f * 0.8f);
+  EXPECT_EQ(audiotest::energy(output, 1, delay) + audiotest::energy(output, delay + 1, 2 * delay), 0);
 }
 
 TEST(EchoAndReverb, AreNeutralAtZero) {

@@ -1,6 +1,8 @@
 #include "platform/audio/DynamicsProcessorUnit.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/TimePitchUnit.h"
+#include "platform/media/Asset.h"
+#include "platform/media/AudioExportSession.h"
 #include "studio/audio/SBAudioEffectRender.h"
 #include "studio/audio/SBAudioExportMixer.h"
 #include "studio/audio/SBAudioTapProcessor.h"
@@ -204,4 +206,34 @@ TEST_F(SBAudioExportMixerTest, FailedWriteReportsTheErrorAndLeavesNoPartialFile)
   EXPECT_GT(report.progress.size(), 1u) << "the render should fail part way, not at the start";
   EXPECT_EQ(report.progress.back(), 1.0);
   EXPECT_EQ(QDir(home.path()).entryList({"filtered*"}, QDir::Files), QStringList());
+}
+
+TEST_F(SBAudioExportMixerTest, TapRunsInsideTheAudioOnlyExport) {
+  const QString source = file("take.caf");
+  const Signal input = audiotest::noise(0.5, 0.5);
+  audiotest::writeAudioFile(source, input, 48000);
+  platform::Error error;
+  auto asset = platform::Asset::open(source, &error);
+  ASSERT_TRUE(asset);
+  auto tracks = asset->tracksWithMediaType(platform::MediaType::Audio);
+  ASSERT_EQ(tracks.size(), 1u);
+
+  auto processor = std::make_shared<SBAudioTapProcessor>();
+  platform::AudioMix mix;
+  mix.inputParameters.push_back(*processor->audioMixInputParametersForTrack(&tracks[0], map({{"pan", 1}})));
+  auto session = platform::AudioExportSession::create(asset);
+  session->setAudioMix(mix);
+  session->setMixFormat(48000, 2);
+  session->setOutputPath(file("mixed.caf"));
+  std::atomic<bool> done = false;
+  session->exportAsynchronously([&] { done = true; });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 30));
+  ASSERT_EQ(session->status(), platform::AudioExportSession::Status::Completed)
+      << session->error().description().toStdString();
+  EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 0);
+
+  const Signal output = audiotest::readAudioFile(file("mixed.caf")).signal;
+  ASSERT_EQ(output.frames(), input.frames());
+  EXPECT_EQ(audiotest::energy(output.channels[0]), 0);
+  EXPECT_NEAR(audiotest::rmsDb(output.channels[1]), audiotest::rmsDb(input.channels[1]), 0.01);
 }

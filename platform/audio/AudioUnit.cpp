@@ -32,22 +32,23 @@ int AudioUnit::declareParameter(ParameterId id, double initial, double minimum, 
   return int(parameters_.size()) - 1;
 }
 
-const AudioUnit::Parameter* AudioUnit::find(ParameterId id) const {
+int AudioUnit::indexOf(ParameterId id) const {
   auto it = std::find_if(parameters_.begin(), parameters_.end(), [id](const Parameter& p) { return p.id == id; });
-  return it == parameters_.end() ? nullptr : &*it;
+  return it == parameters_.end() ? -1 : int(it - parameters_.begin());
 }
 
 bool AudioUnit::setParameter(ParameterId id, double value) {
-  auto* parameter = const_cast<Parameter*>(find(id));
-  if (!parameter || parameter->readOnly) return false;
-  parameter->value.store(std::clamp(float(value), parameter->minimum, parameter->maximum), std::memory_order_relaxed);
+  int index = indexOf(id);
+  if (index < 0 || parameters_[index].readOnly) return false;
+  Parameter& parameter = parameters_[index];
+  parameter.value.store(std::clamp(float(value), parameter.minimum, parameter.maximum), std::memory_order_relaxed);
   generation_.fetch_add(1, std::memory_order_release);
   return true;
 }
 
 double AudioUnit::parameter(ParameterId id) const {
-  const Parameter* parameter = find(id);
-  return parameter ? parameter->value.load(std::memory_order_relaxed) : 0.0;
+  int index = indexOf(id);
+  return index < 0 ? 0.0 : value(index);
 }
 
 void AudioUnit::takeUpParameters() {

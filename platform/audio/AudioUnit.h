@@ -74,7 +74,8 @@ class AudioUnit {
     std::atomic<float> value;
   };
 
-  const Parameter* find(ParameterId id) const;
+  // The parameter's index, or -1.
+  int indexOf(ParameterId id) const;
   void takeUpParameters();
 
   std::deque<Parameter> parameters_;

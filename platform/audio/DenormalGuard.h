@@ -2,6 +2,7 @@
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
+#define PLATFORM_AUDIO_HAS_MXCSR 1
 #endif
 
 namespace platform {
@@ -10,18 +11,19 @@ namespace platform {
 // thread: decaying filter and reverb tails would otherwise slow to a crawl.
 class DenormalGuard {
  public:
-#if defined(__SSE__) || defined(__x86_64__)
-  DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
+#ifdef PLATFORM_AUDIO_HAS_MXCSR
+  DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }
   ~DenormalGuard() { _mm_setcsr(saved_); }
-
- private:
-  unsigned saved_;
 #else
   DenormalGuard() = default;
 #endif
- public:
   DenormalGuard(const DenormalGuard&) = delete;
   DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+ private:
+  static constexpr unsigned kFlushToZero = 0x8000;
+  static constexpr unsigned kDenormalsAreZero = 0x0040;
+  [[maybe_unused]] unsigned saved_ = 0;
 };
 
 }  // namespace platform

@@ -1,22 +1,15 @@
 #include "app/SBWebBrowserController.h"
 
+#include "app/SBAppBundleImage.h"
 #include "app/SBMusicFontExtensions.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLError.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 
 using platform::Localization::localizedString;
 using namespace platform::ui;
-
-namespace {
-QImage bundleImage(const QString& name) {
-  return imageWithContentsOfFile(platform::Bundle::main().pathForResource(name, QStringLiteral("png")));
-}
-}  // namespace
 
 std::shared_ptr<SBWebBrowserController> SBWebBrowserController::create() {
   return std::shared_ptr<SBWebBrowserController>(new SBWebBrowserController());
@@ -39,9 +32,9 @@ void SBWebBrowserController::viewDidLoad() {
   webBrowserView_->setNavigationDelegate(this);
   view().addSubview(webBrowserView_);
 
-  backButton_ = setToolBarWithBarButtonWithImage(bundleImage(QStringLiteral("BrowserBackButton")), false);
+  backButton_ = setToolBarWithBarButtonWithImage(sbBundleImage(QStringLiteral("BrowserBackButton")), false);
   configureToolbarItem(*backButton_, 24, &SBWebBrowserController::didSelectBack, QStringLiteral("Go Back"));
-  nextButton_ = setToolBarWithBarButtonWithImage(bundleImage(QStringLiteral("BrowserForwardButton")), true);
+  nextButton_ = setToolBarWithBarButtonWithImage(sbBundleImage(QStringLiteral("BrowserForwardButton")), true);
   configureToolbarItem(*nextButton_, 24, &SBWebBrowserController::didSelectForward, QStringLiteral("Go Forward"));
   reloadButton_ = setToolBarWithBarButtonWithSystemView(BarButtonItem::SystemItem::Refresh, false);
   configureToolbarItem(*reloadButton_, 32, &SBWebBrowserController::didSelectReload, QStringLiteral("Refresh"));

@@ -104,7 +104,7 @@ void View::bringSubviewToFront(View& view) {
   subviews_.push_back(std::move(moved));
 }
 
-View* View::viewWithTag(int tag) {
+View* View::viewWithTag(qint64 tag) {
   if (tag_ == tag) return this;
   for (const auto& subview : subviews_) {
     if (View* found = subview->viewWithTag(tag)) return found;

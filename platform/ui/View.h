@@ -69,8 +69,8 @@ class View : public std::enable_shared_from_this<View> {
   unsigned autoresizingMask() const { return autoresizingMask_; }
   void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
 
-  int tag() const { return tag_; }
-  void setTag(int tag) { tag_ = tag; }
+  qint64 tag() const { return tag_; }
+  void setTag(qint64 tag) { tag_ = tag; }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
 
@@ -91,7 +91,7 @@ class View : public std::enable_shared_from_this<View> {
   void insertSubview(std::shared_ptr<View> view, size_t index);
   void removeFromSuperview();
   void bringSubviewToFront(View& view);
-  View* viewWithTag(int tag);
+  View* viewWithTag(qint64 tag);
   bool isDescendantOf(const View& view) const;
   // The window at the root of this view's tree, or null while it is not in one.
   Window* window() const;
@@ -152,7 +152,7 @@ class View : public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   unsigned autoresizingMask_ = AutoresizingNone;
-  int tag_ = 0;
+  qint64 tag_ = 0;
   bool userInteractionEnabled_ = true;
   bool accessibilityElement_ = false;
   bool accessibilityViewIsModal_ = false;

@@ -5,11 +5,6 @@
 
 #include <QFileInfo>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/audio_fifo.h>
-}
-
 #include <algorithm>
 #include <vector>
 
@@ -25,15 +20,6 @@ AVSampleFormat packedFormat(SampleFormat format) {
 // into a FIFO of output frames that `read` drains.
 class FfmpegAudioReader final : public AssetReader {
  public:
-  ~FfmpegAudioReader() override {
-    av_audio_fifo_free(fifo_);
-    swr_free(&resampler_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&decoder_);
-    avformat_close_input(&container_);
-  }
-
   bool open(const QString& path, int trackId, const PcmFormat& output, Error* error);
 
   const PcmFormat& format() const override { return format_; }
@@ -54,12 +40,12 @@ class FfmpegAudioReader final : public AssetReader {
   QString path_;
   PcmFormat format_;
   Error error_;
-  AVFormatContext* container_ = nullptr;
-  AVCodecContext* decoder_ = nullptr;
-  SwrContext* resampler_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVAudioFifo* fifo_ = nullptr;
+  ffmpeg::InputContextPtr container_;
+  ffmpeg::CodecContextPtr decoder_;
+  ffmpeg::ResamplerPtr resampler_;
+  ffmpeg::PacketPtr packet_;
+  ffmpeg::FramePtr frame_;
+  ffmpeg::AudioFifoPtr fifo_;
   AVStream* stream_ = nullptr;
   int sourceRate_ = 0;
   int outputRate_ = 0;
@@ -90,12 +76,14 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
                   QStringLiteral("The audio file “%1” does not exist.").arg(QFileInfo(path).fileName()));
     }
     if (!output.interleaved) return fail(MediaErrorCode::Unsupported, QStringLiteral("Readers deliver interleaved PCM only."));
-    int result = avformat_open_input(&container_, ffmpeg::fileName(path).constData(), nullptr, nullptr);
+    AVFormatContext* opened = nullptr;
+    int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
+    container_.reset(opened);
     if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open the audio file"), result);
-    result = avformat_find_stream_info(container_, nullptr);
+    result = avformat_find_stream_info(container_.get(), nullptr);
     if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot read the audio file"), result);
 
-    const int index = trackId > 0 ? trackId - 1 : av_find_best_stream(container_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int index = trackId > 0 ? trackId - 1 : av_find_best_stream(container_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0 || index >= static_cast<int>(container_->nb_streams) ||
         container_->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
       return fail(MediaErrorCode::NoAudioTrack,
@@ -111,10 +99,10 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
       return fail(MediaErrorCode::Unsupported,
                   QStringLiteral("The audio of “%1” is in a format that cannot be decoded.").arg(QFileInfo(path).fileName()));
     }
-    decoder_ = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder_, stream_->codecpar);
+    decoder_.reset(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(decoder_.get(), stream_->codecpar);
     decoder_->pkt_timebase = stream_->time_base;
-    result = avcodec_open2(decoder_, codec, nullptr);
+    result = avcodec_open2(decoder_.get(), codec, nullptr);
     if (result < 0) return failFfmpeg(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the audio of"), result);
     if (decoder_->sample_rate <= 0 || decoder_->ch_layout.nb_channels <= 0) {
       return fail(MediaErrorCode::CannotOpen,
@@ -127,12 +115,12 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
     if (format_.channelCount <= 0) format_.channelCount = decoder_->ch_layout.nb_channels;
     outputRate_ = ffmpeg::integerRate(format_.sampleRate);
 
-    const long long sourceFrames = ffmpeg::streamFrameCount(container_, stream_, sourceRate_);
+    const long long sourceFrames = ffmpeg::streamFrameCount(container_.get(), stream_, sourceRate_);
     frameCount_ = ffmpeg::scaledFrameCount(sourceFrames, sourceRate_, outputRate_);
 
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    fifo_ = av_audio_fifo_alloc(packedFormat(format_.sampleFormat), format_.channelCount, 4096);
+    packet_.reset(av_packet_alloc());
+    frame_.reset(av_frame_alloc());
+    fifo_.reset(av_audio_fifo_alloc(packedFormat(format_.sampleFormat), format_.channelCount, 4096));
     return setUpResampler();
   }();
   if (!opened && error) *error = error_;
@@ -142,7 +130,7 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
 bool FfmpegAudioReader::setUpResampler() {
   const AVChannelLayout outputLayout = ffmpeg::layoutForChannelCount(format_.channelCount);
   const int result =
-      ffmpeg::setUpResampler(&resampler_, {&outputLayout, packedFormat(format_.sampleFormat), outputRate_},
+      ffmpeg::setUpResampler(resampler_, {&outputLayout, packedFormat(format_.sampleFormat), outputRate_},
                              {&decoder_->ch_layout, decoder_->sample_fmt, sourceRate_});
   if (result < 0) return failFfmpeg(MediaErrorCode::Unsupported, QStringLiteral("Cannot convert the audio of"), result);
   return true;
@@ -150,40 +138,40 @@ bool FfmpegAudioReader::setUpResampler() {
 
 int FfmpegAudioReader::read(void* interleaved, int maxFrames) {
   if (maxFrames <= 0) return 0;
-  while (av_audio_fifo_size(fifo_) < maxFrames && outputEnd_ < 0) {
+  while (av_audio_fifo_size(fifo_.get()) < maxFrames && outputEnd_ < 0) {
     if (!decodeMore()) return -1;
   }
-  long long available = av_audio_fifo_size(fifo_);
+  long long available = av_audio_fifo_size(fifo_.get());
   if (outputEnd_ >= 0) available = std::min(available, outputEnd_ - outputPosition_);
   const int frames = static_cast<int>(std::clamp<long long>(available, 0, maxFrames));
   if (frames == 0) return 0;
   void* planes[] = {interleaved};
-  av_audio_fifo_read(fifo_, planes, frames);
+  av_audio_fifo_read(fifo_.get(), planes, frames);
   outputPosition_ += frames;
   return frames;
 }
 
 bool FfmpegAudioReader::decodeMore() {
-  const int received = avcodec_receive_frame(decoder_, frame_);
+  const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
   if (received == 0) {
-    const bool queued = queueFrame(frame_);
-    av_frame_unref(frame_);
+    const bool queued = queueFrame(frame_.get());
+    av_frame_unref(frame_.get());
     return queued;
   }
   if (received == AVERROR_EOF) return finishStream();
   if (received != AVERROR(EAGAIN)) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), received);
   if (draining_) return finishStream();
 
-  const int readResult = av_read_frame(container_, packet_);
+  const int readResult = av_read_frame(container_.get(), packet_.get());
   if (readResult == AVERROR_EOF) {
     draining_ = true;
-    avcodec_send_packet(decoder_, nullptr);
+    avcodec_send_packet(decoder_.get(), nullptr);
     return true;
   }
   if (readResult < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot read"), readResult);
   int sent = 0;
-  if (packet_->stream_index == stream_->index) sent = avcodec_send_packet(decoder_, packet_);
-  av_packet_unref(packet_);
+  if (packet_->stream_index == stream_->index) sent = avcodec_send_packet(decoder_.get(), packet_.get());
+  av_packet_unref(packet_.get());
   if (sent < 0 && sent != AVERROR(EAGAIN)) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), sent);
   return true;
 }
@@ -207,39 +195,39 @@ bool FfmpegAudioReader::queueFrame(AVFrame* frame) {
     input[c] = frame->extended_data[c] + dropped * bytesPerSample * (planar ? 1 : inputChannels);
   }
   return [&] {
-    const int capacity = swr_get_out_samples(resampler_, inputFrames);
+    const int capacity = swr_get_out_samples(resampler_.get(), inputFrames);
     std::vector<uint8_t> converted(static_cast<size_t>(std::max(capacity, 1)) * format_.channelCount *
                                    av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
     uint8_t* output[] = {converted.data()};
-    const int frames = swr_convert(resampler_, output, capacity, input.data(), inputFrames);
+    const int frames = swr_convert(resampler_.get(), output, capacity, input.data(), inputFrames);
     if (frames < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert"), frames);
     void* planes[] = {converted.data()};
-    av_audio_fifo_write(fifo_, planes, frames);
+    av_audio_fifo_write(fifo_.get(), planes, frames);
     return true;
   }();
 }
 
 bool FfmpegAudioReader::finishStream() {
   // Whatever the resampler still holds, then the length the source's decoded frames scale to exactly.
-  const int capacity = swr_get_out_samples(resampler_, 0);
+  const int capacity = swr_get_out_samples(resampler_.get(), 0);
   if (capacity > 0) {
     std::vector<uint8_t> tail(static_cast<size_t>(capacity) * format_.channelCount *
                               av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
     uint8_t* output[] = {tail.data()};
-    const int frames = swr_convert(resampler_, output, capacity, nullptr, 0);
+    const int frames = swr_convert(resampler_.get(), output, capacity, nullptr, 0);
     if (frames < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert"), frames);
     void* planes[] = {tail.data()};
-    av_audio_fifo_write(fifo_, planes, frames);
+    av_audio_fifo_write(fifo_.get(), planes, frames);
   }
   // Codecs decode whole packets; the container's length, when shorter, cuts the encoder's padding.
   const long long decoded = ffmpeg::scaledFrameCount(sourcePosition_, sourceRate_, outputRate_);
   outputEnd_ = std::max(outputPosition_, frameCount_ > 0 ? std::min(decoded, frameCount_) : decoded);
-  const long long missing = outputEnd_ - outputPosition_ - av_audio_fifo_size(fifo_);
+  const long long missing = outputEnd_ - outputPosition_ - av_audio_fifo_size(fifo_.get());
   if (missing > 0) {
     std::vector<uint8_t> silence(static_cast<size_t>(missing) * format_.channelCount *
                                  av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
     void* planes[] = {silence.data()};
-    av_audio_fifo_write(fifo_, planes, static_cast<int>(missing));
+    av_audio_fifo_write(fifo_.get(), planes, static_cast<int>(missing));
   }
   return true;
 }
@@ -248,13 +236,13 @@ bool FfmpegAudioReader::seekToFrame(long long frame) {
   if (frame < 0) return false;
   const long long sourceFrame = ffmpeg::scaledFrameCount(frame, outputRate_, sourceRate_);
   const int64_t timestamp = av_rescale_q(sourceFrame, AVRational{1, sourceRate_}, stream_->time_base);
-  const int result = av_seek_frame(container_, stream_->index, timestamp, AVSEEK_FLAG_BACKWARD);
+  const int result = av_seek_frame(container_.get(), stream_->index, timestamp, AVSEEK_FLAG_BACKWARD);
   if (result < 0) {
     failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot seek in"), result);
     return false;
   }
-  avcodec_flush_buffers(decoder_);
-  av_audio_fifo_reset(fifo_);
+  avcodec_flush_buffers(decoder_.get());
+  av_audio_fifo_reset(fifo_.get());
   if (!setUpResampler()) return false;
   sourcePosition_ = sourceFrame;
   positionFromTimestamp_ = true;

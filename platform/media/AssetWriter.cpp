@@ -6,11 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/audio_fifo.h>
-}
-
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -61,14 +56,7 @@ std::optional<EncoderChoice> encoderFor(const AudioWriterSettings& settings, con
 // once the trailer is written, so a failed or cancelled write leaves nothing behind.
 class FfmpegAudioWriter final : public AssetWriter {
  public:
-  ~FfmpegAudioWriter() override {
-    if (!finished_) cancel();
-    av_audio_fifo_free(fifo_);
-    swr_free(&resampler_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&encoder_);
-  }
+  ~FfmpegAudioWriter() override { cancel(); }
 
   bool open(const QString& path, const AudioWriterSettings& settings, const PcmFormat& input, Error* error);
 
@@ -92,12 +80,12 @@ class FfmpegAudioWriter final : public AssetWriter {
   bool failed_ = false;
   bool finished_ = false;
   AVFormatContext* container_ = nullptr;
-  AVCodecContext* encoder_ = nullptr;
+  ffmpeg::CodecContextPtr encoder_;
   AVStream* stream_ = nullptr;
-  SwrContext* resampler_ = nullptr;
-  AVAudioFifo* fifo_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVPacket* packet_ = nullptr;
+  ffmpeg::ResamplerPtr resampler_;
+  ffmpeg::AudioFifoPtr fifo_;
+  ffmpeg::FramePtr frame_;
+  ffmpeg::PacketPtr packet_;
   int frameSize_ = 0;
   int64_t nextPts_ = 0;
   std::vector<uint8_t> converted_;
@@ -129,7 +117,7 @@ bool FfmpegAudioWriter::open(const QString& path, const AudioWriterSettings& set
     int result = avformat_alloc_output_context2(&container_, nullptr, muxerName(settings.fileType), fileName.constData());
     if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot create the container of"), result);
 
-    encoder_ = avcodec_alloc_context3(codec);
+    encoder_.reset(avcodec_alloc_context3(codec));
     const int rate = ffmpeg::integerRate(settings.sampleRate);
     encoder_->sample_rate = rate;
     encoder_->sample_fmt = choice->sampleFormat;
@@ -140,16 +128,16 @@ bool FfmpegAudioWriter::open(const QString& path, const AudioWriterSettings& set
       encoder_->bit_rate = settings.bitRate > 0 ? settings.bitRate : 64000LL * std::min(settings.channelCount, 2);
     }
     if (container_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    result = avcodec_open2(encoder_, codec, nullptr);
+    result = avcodec_open2(encoder_.get(), codec, nullptr);
     if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot set up the encoder for"), result);
 
     stream_ = avformat_new_stream(container_, nullptr);
-    avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    avcodec_parameters_from_context(stream_->codecpar, encoder_.get());
     stream_->time_base = encoder_->time_base;
 
     const AVChannelLayout inputLayout = ffmpeg::layoutForChannelCount(input.channelCount);
     result = ffmpeg::setUpResampler(
-        &resampler_, {&encoder_->ch_layout, encoder_->sample_fmt, rate},
+        resampler_, {&encoder_->ch_layout, encoder_->sample_fmt, rate},
         {&inputLayout, input.sampleFormat == SampleFormat::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT,
          ffmpeg::integerRate(input.sampleRate)});
     if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot convert the input of"), result);
@@ -165,9 +153,9 @@ bool FfmpegAudioWriter::open(const QString& path, const AudioWriterSettings& set
 
     const bool variableFrames = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || encoder_->frame_size <= 0;
     frameSize_ = variableFrames ? 4096 : encoder_->frame_size;
-    fifo_ = av_audio_fifo_alloc(encoder_->sample_fmt, settings.channelCount, frameSize_ * 2);
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    fifo_.reset(av_audio_fifo_alloc(encoder_->sample_fmt, settings.channelCount, frameSize_ * 2));
+    frame_.reset(av_frame_alloc());
+    packet_.reset(av_packet_alloc());
     return true;
   }();
   if (!opened) {
@@ -188,7 +176,7 @@ bool FfmpegAudioWriter::append(const void* interleaved, int frames) {
 }
 
 bool FfmpegAudioWriter::convertIntoFifo(const uint8_t** input, int frames) {
-  const int capacity = swr_get_out_samples(resampler_, frames);
+  const int capacity = swr_get_out_samples(resampler_.get(), frames);
   if (capacity <= 0) return true;
   const int channels = encoder_->ch_layout.nb_channels;
   const bool planar = av_sample_fmt_is_planar(encoder_->sample_fmt);
@@ -196,38 +184,38 @@ bool FfmpegAudioWriter::convertIntoFifo(const uint8_t** input, int frames) {
   converted_.resize(planeBytes * (planar ? channels : 1));
   std::vector<uint8_t*> planes(planar ? channels : 1);
   for (size_t c = 0; c < planes.size(); ++c) planes[c] = converted_.data() + c * planeBytes;
-  const int convertedFrames = swr_convert(resampler_, planes.data(), capacity, input, frames);
+  const int convertedFrames = swr_convert(resampler_.get(), planes.data(), capacity, input, frames);
   if (convertedFrames < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert audio for"), convertedFrames);
-  if (av_audio_fifo_write(fifo_, reinterpret_cast<void**>(planes.data()), convertedFrames) < convertedFrames) {
+  if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planes.data()), convertedFrames) < convertedFrames) {
     return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory while writing"));
   }
   return true;
 }
 
 bool FfmpegAudioWriter::encodeFifo(bool flush) {
-  while (av_audio_fifo_size(fifo_) >= frameSize_ || (flush && av_audio_fifo_size(fifo_) > 0)) {
-    av_frame_unref(frame_);
-    frame_->nb_samples = std::min(frameSize_, av_audio_fifo_size(fifo_));
+  while (av_audio_fifo_size(fifo_.get()) >= frameSize_ || (flush && av_audio_fifo_size(fifo_.get()) > 0)) {
+    av_frame_unref(frame_.get());
+    frame_->nb_samples = std::min(frameSize_, av_audio_fifo_size(fifo_.get()));
     frame_->format = encoder_->sample_fmt;
     frame_->sample_rate = encoder_->sample_rate;
     av_channel_layout_copy(&frame_->ch_layout, &encoder_->ch_layout);
-    int result = av_frame_get_buffer(frame_, 0);
+    int result = av_frame_get_buffer(frame_.get(), 0);
     if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory while writing"), result);
-    av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->extended_data), frame_->nb_samples);
+    av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame_->extended_data), frame_->nb_samples);
     frame_->pts = nextPts_;
     nextPts_ += frame_->nb_samples;
-    if (!sendFrame(frame_)) return false;
+    if (!sendFrame(frame_.get())) return false;
   }
   return true;
 }
 
 bool FfmpegAudioWriter::sendFrame(AVFrame* frame) {
-  int result = avcodec_send_frame(encoder_, frame);
+  int result = avcodec_send_frame(encoder_.get(), frame);
   if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot encode audio for"), result);
-  while ((result = avcodec_receive_packet(encoder_, packet_)) == 0) {
-    av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
+  while ((result = avcodec_receive_packet(encoder_.get(), packet_.get())) == 0) {
+    av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
     packet_->stream_index = stream_->index;
-    result = av_interleaved_write_frame(container_, packet_);
+    result = av_interleaved_write_frame(container_, packet_.get());
     if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write"), result);
   }
   if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {

@@ -31,20 +31,21 @@ long long scaledFrameCount(long long frames, int fromRate, int toRate) {
   return av_rescale_rnd(frames, toRate, fromRate, AV_ROUND_DOWN);
 }
 
-int setUpResampler(SwrContext** resampler, const StreamShape& output, const StreamShape& input) {
-  swr_free(resampler);
+int setUpResampler(ResamplerPtr& resampler, const StreamShape& output, const StreamShape& input) {
+  SwrContext* created = nullptr;
   // This FFmpeg takes the layouts as non-const although it only reads them.
-  int result = swr_alloc_set_opts2(resampler, const_cast<AVChannelLayout*>(output.layout), output.sampleFormat,
+  int result = swr_alloc_set_opts2(&created, const_cast<AVChannelLayout*>(output.layout), output.sampleFormat,
                                    output.sampleRate, const_cast<AVChannelLayout*>(input.layout), input.sampleFormat,
                                    input.sampleRate, 0, nullptr);
+  resampler.reset(created);
   const int inputs = input.layout->nb_channels;
   const int outputs = output.layout->nb_channels;
   if (result >= 0 && inputs != outputs && (inputs == 1 || outputs == 1)) {
     // Mono spreads to every channel at full level; a mix to mono averages the channels.
     const std::vector<double> matrix(static_cast<size_t>(inputs) * outputs, inputs == 1 ? 1.0 : 1.0 / inputs);
-    result = swr_set_matrix(*resampler, matrix.data(), inputs);
+    result = swr_set_matrix(created, matrix.data(), inputs);
   }
-  return result >= 0 ? swr_init(*resampler) : result;
+  return result >= 0 ? swr_init(created) : result;
 }
 
 long long streamFrameCount(const AVFormatContext* container, const AVStream* stream, int sampleRate) {

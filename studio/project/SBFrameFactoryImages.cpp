@@ -1,0 +1,257 @@
+// Pictures of layouts: masks, overlays, thumbnails and tints.
+#include "studio/project/SBFrameFactory.h"
+
+#include "app/ImageOperations.h"
+#include "app/QXCGBitmapContext.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/image/GraphicsContext.h"
+#include "platform/image/ImageMask.h"
+#include "studio/project/SBGridNumbers.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <mutex>
+
+namespace {
+constexpr double outlineStrokeWidth = 4;
+constexpr double frameStrokeWidth = 8;
+constexpr double largestUnscaledSide = 960;
+constexpr double unitsPerSide = 0.0009765625;
+
+std::mutex providerMutex;
+std::function<QSizeF()>& workingDimensionProvider() {
+  static std::function<QSizeF()> provider;
+  return provider;
+}
+
+QSizeF workingProjectDimension() {
+  std::lock_guard lock(providerMutex);
+  return workingDimensionProvider() ? workingDimensionProvider()() : QSizeF();
+}
+
+bool isShaped(const QVariantMap& grid) { return grid.value(SBGridKey::isCustom).toBool(); }
+
+platform::Image maskImageOf(const QVariantMap& grid) {
+  return platform::Image::fromFile(
+      platform::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), QStringLiteral("png")));
+}
+
+std::unique_ptr<platform::GraphicsContext> canvas(QSizeF size, double scale = 1.0, bool opaque = false) {
+  auto context = std::make_unique<platform::GraphicsContext>(
+      QSize(static_cast<int>(std::ceil(size.width() * scale)), static_cast<int>(std::ceil(size.height() * scale))),
+      opaque ? platform::PixelLayout::OpaqueBGRX : platform::PixelLayout::PremultipliedBGRA, platform::Origin::TopLeft);
+  context->scale(scale, scale);
+  return context;
+}
+
+void fillWhole(platform::GraphicsContext& context, QSizeF size, const QColor& color) {
+  context.setFillColor(color);
+  context.fillRect(QRectF(QPointF(0, 0), size));
+}
+
+void fillAndStroke(platform::GraphicsContext& context, const QPainterPath& outline, const QColor& fill,
+                   const QColor& stroke, double width) {
+  context.setFillColor(fill);
+  context.fillPath(outline);
+  context.setStrokeColor(stroke);
+  context.setLineWidth(width);
+  context.strokePath(outline);
+}
+
+// Light cells on black borders, as the mask pictures are drawn; only the outlines
+// `accept` lets through become cells.
+platform::Image substituteMask(const QList<QPainterPath>& outlines, QSizeF size,
+                               const std::function<bool(const QPainterPath&)>& accept = {}) {
+  auto context = canvas(size);
+  if (!context->isValid()) return {};
+  fillWhole(*context, size, Qt::black);
+  for (const QPainterPath& outline : outlines) {
+    if (!accept || accept(outline)) fillAndStroke(*context, outline, Qt::white, Qt::black, outlineStrokeWidth);
+  }
+  context->setStrokeColor(Qt::black);
+  context->setLineWidth(frameStrokeWidth);
+  context->strokeRect(QRectF(QPointF(0, 0), size));
+  return platform::Image(context->makeImage());
+}
+
+platform::Image maskOrSubstitute(const QVariantMap& grid, QSizeF size) {
+  const platform::Image mask = maskImageOf(grid);
+  if (!mask.isNull()) return mask;
+  return substituteMask(SBFrameFactory::generatePaths(grid, size).value_or(QList<QPainterPath>{}), size);
+}
+
+// Outlines filled with a colour each and stroked white, on white.
+platform::Image outlinePicture(const QList<QPainterPath>& outlines, QSizeF size,
+                               const std::function<QColor(qsizetype)>& colorAt) {
+  auto context = canvas(size);
+  fillWhole(*context, size, Qt::white);
+  for (qsizetype i = 0; i < outlines.size(); ++i) {
+    fillAndStroke(*context, outlines[i], colorAt(i), Qt::white, outlineStrokeWidth);
+  }
+  return platform::Image(context->makeImage());
+}
+
+int thumbnailNumber(const QVariantMap& grid) {
+  return static_cast<int>(SBGridNumbers::integerValue(grid.value(SBGridKey::identifier).toString()));
+}
+
+double screenScale() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->devicePixelRatio() : 1.0;
+}
+}  // namespace
+
+const QList<QColor>& SBFrameFactory::thumbnailColors() {
+  static const QList<QColor> colors = {QColor(246, 39, 63), QColor(154, 184, 84), QColor(9, 164, 184),
+                                       QColor(72, 72, 70)};
+  return colors;
+}
+
+void SBFrameFactory::setWorkingProjectDimension(std::function<QSizeF()> provider) {
+  std::lock_guard lock(providerMutex);
+  workingDimensionProvider() = std::move(provider);
+}
+
+std::optional<platform::Image> SBFrameFactory::overlayImageMaskForGrid(const QVariantMap& grid) {
+  if (!isShaped(grid)) return std::nullopt;
+  const platform::Image mask = maskOrSubstitute(grid, workingProjectDimension());
+  if (mask.isNull()) return std::nullopt;
+  return mask;
+}
+
+std::optional<platform::Image> SBFrameFactory::recordingImageMaskForGridInRec(const QRectF& rect,
+                                                                              const QVariantMap& grid, QSizeF size) {
+  if (!isShaped(grid)) return std::nullopt;
+  const QRectF cell(rect.x(), size.height() - (rect.y() + rect.height()), rect.width(), rect.height());
+  platform::Image mask = maskImageOf(grid);
+  if (mask.isNull()) {
+    const QRectF inside = cell;
+    mask = substituteMask(generatePaths(grid, size).value_or(QList<QPainterPath>{}), size,
+                          [&](const QPainterPath& outline) {
+                            return inside.contains(outline.boundingRect().adjusted(1, 1, -1, -1));
+                          });
+  }
+  if (mask.isNull()) return std::nullopt;
+  QImage result(QSize(static_cast<int>(size.width()), static_cast<int>(size.height())), QImage::Format_RGB32);
+  if (result.isNull()) return std::nullopt;
+  result.fill(Qt::black);
+  QPainter painter(&result);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setClipRect(cell);
+  painter.drawImage(QRectF(QPointF(0, 0), size), mask.uprightBitmap());
+  painter.end();
+  return platform::Image(result);
+}
+
+std::optional<platform::Image> SBFrameFactory::overlayImage(const platform::Image& background,
+                                                            const QVariantMap& grid) {
+  return overlayImage(background, grid, {});
+}
+
+std::optional<platform::Image> SBFrameFactory::overlayImage(const platform::Image& background, const QVariantMap& grid,
+                                                            const QList<SBEmptyCell>& emptyFrames) {
+  if (!isShaped(grid)) return std::nullopt;
+  platform::Image mask = maskOrSubstitute(grid, workingProjectDimension());
+  if (mask.isNull()) return std::nullopt;
+  const QSizeF backgroundSize = background.size();
+  if (std::min(backgroundSize.width(), backgroundSize.height()) > largestUnscaledSide) {
+    mask = imageByScalingProportionallyToSize(mask, backgroundSize);
+  }
+  const QSizeF maskSize = mask.size();
+  if (!emptyFrames.isEmpty()) {
+    auto context = canvas(maskSize);
+    context->drawImage(mask, QRectF(QPointF(0, 0), maskSize));
+    context->setFillColor(Qt::black);
+    for (const SBEmptyCell& cell : emptyFrames) {
+      if (const auto* outline = std::get_if<QPainterPath>(&cell)) {
+        context->fillPath(*outline);
+      } else {
+        context->fillRect(std::get<QRectF>(cell));
+      }
+    }
+    mask = platform::Image(context->makeImage());
+  }
+  const QImage masked = platform::ImageMask::fromImage(mask.uprightBitmap()).apply(background.uprightBitmap());
+  QXCGBitmapContext overlay(maskSize);
+  overlay.drawImageRef(masked, QRectF(QPointF(0, 0), maskSize));
+  return overlay.imageFromCurrentContext();
+}
+
+QList<platform::Image> SBFrameFactory::frameThumbnailsForFrame(const QVariantMap& grid, QSizeF size,
+                                                               double borderWidth) {
+  const int number = thumbnailNumber(grid);
+  const QList<QColor>& colors = thumbnailColors();
+  const QRectF whole(QPointF(0, 0), size);
+  if (isShaped(grid)) {
+    const platform::Image mask = maskImageOf(grid);
+    if (!mask.isNull()) {
+      QXCGBitmapContext context(size);
+      fillWhole(context.context(), size, Qt::white);
+      context.context().clipToMask(mask.bitmap(), whole);
+      fillWhole(context.context(), size, Qt::black);
+      const platform::Image plain = context.imageFromCurrentContext();
+      context.drawImage(imageWithSize(size, colors[number % (colors.size() - 1)]), whole);
+      return {plain, context.imageFromCurrentContext()};
+    }
+    const QList<QPainterPath> outlines = generatePaths(grid, size).value_or(QList<QPainterPath>{});
+    return {outlinePicture(outlines, size, [](qsizetype) { return QColor(Qt::black); }),
+            outlinePicture(outlines, size, [&](qsizetype i) { return colors[(number + i) % colors.size()]; })};
+  }
+  const QList<QRectF> cells = SBFrameFactory(size).generateFrames(grid, borderWidth);
+  const double scale = screenScale();
+  QList<platform::Image> thumbnails;
+  for (const bool coloured : {false, true}) {
+    auto context = canvas(size, scale, true);
+    fillWhole(*context, size, Qt::white);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      if (coloured) {
+        context->setFillColor(colors[(number + i) % colors.size()]);
+        context->fillRect(cells[i]);
+      } else {
+        context->clearRect(cells[i]);
+      }
+    }
+    thumbnails << platform::Image(context->makeImage(), scale);
+  }
+  return thumbnails;
+}
+
+platform::Image SBFrameFactory::tintColorImageForFrame(const QVariantMap& grid, QSizeF size, double borderWidth,
+                                                       const QList<QColor>& colors) {
+  if (colors.isEmpty()) return {};
+  const auto colorAt = [&](qsizetype i) { return colors[i % colors.size()]; };
+  if (isShaped(grid) && maskImageOf(grid).isNull()) {
+    return outlinePicture(generatePaths(grid, size).value_or(QList<QPainterPath>{}), size, colorAt);
+  }
+  const QList<QRectF> cells = SBFrameFactory(size).generateFrames(grid, borderWidth);
+  auto context = canvas(size);
+  fillWhole(*context, size, Qt::white);
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    context->setFillColor(colorAt(i));
+    context->fillRect(cells[i]);
+  }
+  return platform::Image(context->makeImage());
+}
+
+std::optional<platform::Image> SBFrameFactory::customGridFilterMaskImageForGridID(const QString& gridID,
+                                                                                  const QVariantMap& grid, QSizeF size,
+                                                                                  double borderWidth) {
+  if (gridID.isEmpty() || gridID.contains(QLatin1String("frame"))) return std::nullopt;
+  QList<QPainterPath> outlines = generatePaths(grid, size).value_or(QList<QPainterPath>{});
+  const long cell = SBGridNumbers::integerValue(gridID.section(QLatin1Char('-'), -1));
+  if (cell < 1 || cell > outlines.size()) return std::nullopt;
+  const QPainterPath chosen = outlines.takeAt(cell - 1);
+  const QRectF box = chosen.boundingRect();
+  const QTransform toBox = QTransform::fromTranslate(-box.x(), -box.y());
+  auto context = canvas(box.size());
+  if (!context->isValid()) return std::nullopt;
+  fillWhole(*context, box.size(), Qt::white);
+  context->clipToRect(QRectF(QPointF(0, 0), box.size()));
+  const double lineWidth = std::min(size.width() * unitsPerSide, size.height() * unitsPerSide) * borderWidth;
+  for (const QPainterPath& outline : outlines) {
+    fillAndStroke(*context, toBox.map(outline), Qt::black, Qt::black, lineWidth);
+  }
+  return platform::Image(context->makeImage());
+}

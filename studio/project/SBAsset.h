@@ -24,9 +24,10 @@ class SBAsset : public platform::store::ManagedObject {
  public:
   static inline const QString vocalyneEntityName = QStringLiteral("SBVocalyneAsset");
   static inline const QString clipEntityName = QStringLiteral("SBClipAsset");
-  // Posted on the main thread when a commit could not save; user info carries the
-  // error's description under "error". The changes stay pending.
-  static inline const QString saveFailedNotification = QStringLiteral("SBAssetSaveFailedNotification");
+  // Posted on the main thread when a project store could not be opened, created or
+  // saved; user info: "operation" ("open", "create" or "save") and "error" (the
+  // description). Changes that could not be saved stay pending.
+  static inline const QString storeErrorNotification = QStringLiteral("SBAssetStoreErrorNotification");
 
   static platform::store::ObjectContext& managedObjectContext();
   static void reloadManagedObjectContext();
@@ -44,6 +45,8 @@ class SBAsset : public platform::store::ManagedObject {
 
   void commit();
   virtual void discard();
+
+  static void reportStoreError(const QString& operation, const platform::Error& error);
 
  protected:
   void awakeFromInsert() override;

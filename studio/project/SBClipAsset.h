@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/image/Image.h"
 #include "studio/project/SBAsset.h"
 
-#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QStringList>
@@ -22,6 +22,10 @@ class SBClipAsset : public SBAsset {
  public:
   // Voice filter type the preview writes for audio whose effects are already applied.
   static constexpr int appliedAudioFilterType = 4;
+  // Keys of the dynamics and equaliser settings.
+  static inline const QString noiseGateKey = QStringLiteral("noiseGate");
+  static inline const QString audioCompressionKey = QStringLiteral("audioCompression");
+  static inline const QString audioEQKey = QStringLiteral("audioEQ");
 
   // Stereo conversion of recorded audio.
   static bool availableDiskSpace();
@@ -52,8 +56,8 @@ class SBClipAsset : public SBAsset {
   double duration() const;
   void setDuration(double seconds);
 
-  QImage posterImage() const;
-  void setPosterImage(const QImage& image);
+  platform::Image posterImage() const;
+  void setPosterImage(const platform::Image& image);
 
   double volume() const;
   void setVolume(double volume);
@@ -131,4 +135,15 @@ class SBClipAsset : public SBAsset {
  protected:
   void awakeFromInsert() override;
   void awakeFromFetch() override;
+
+ private:
+  QUrl projectFile(const QString& name) const;
+  QUrl stereoRenderURL(const QString& suffix) const;
+  QVariantMap storedDictionary(const QString& attribute) const;
+  void replaceInDictionary(const QString& attribute, const QString& key, const QVariant& value);
+  QVariantMap dynamicsDictionary(const QString& key) const;
+  void setDynamicsDictionary(const QString& key, const QVariantMap& dictionary, bool marksAudioChanged);
+  float dynamicsValue(const QString& dictionary, const QString& key);
+  void setDynamicsValue(const QString& dictionary, const QString& key, double value);
+  void setChangedEffectValue(const QString& attribute, double value);
 };

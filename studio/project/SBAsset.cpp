@@ -1,0 +1,139 @@
+#include "studio/project/SBAsset.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/store/ObjectContext.h"
+#include "platform/store/ObjectModel.h"
+#include "platform/store/StoreCoordinator.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBVocalyneAsset.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kLastModified = QStringLiteral("lastModified");
+const QString kModelName = QStringLiteral("Model");
+const QString kStoreExtension = QStringLiteral("sqlite");
+
+struct SharedStore {
+  std::shared_ptr<platform::store::StoreCoordinator> coordinator;
+  std::unique_ptr<platform::store::ObjectContext> context;
+};
+
+SharedStore& sharedStore() {
+  static SharedStore store;
+  return store;
+}
+
+std::shared_ptr<const platform::store::ObjectModel> loadModel() {
+  platform::Error error;
+  const QString path = platform::Bundle::main().pathForResource(kModelName, QStringLiteral("json"));
+  auto model = platform::store::ObjectModel::fromFile(path, &error);
+  if (model) return model;
+  // Without its model the studio can keep no project; it still runs, and every
+  // attempt to create one reports that it failed.
+  qCritical("The object model \"%s\" cannot be loaded: %s", qPrintable(kModelName), qPrintable(error.description()));
+  return platform::store::ObjectModel::fromJson("{\"entities\":[]}", nullptr);
+}
+
+void buildSharedStore() {
+  SharedStore& store = sharedStore();
+  store.context.reset();  // detaches the records of the old context before its stores close
+  store.coordinator = std::make_shared<platform::store::StoreCoordinator>(loadModel());
+  store.context = std::make_unique<platform::store::ObjectContext>(store.coordinator);
+  store.context->registerClass(SBAsset::vocalyneEntityName, [] { return std::make_shared<SBVocalyneAsset>(); });
+  store.context->registerClass(SBAsset::clipEntityName, [] { return std::make_shared<SBClipAsset>(); });
+  // The layout engine draws its substitute masks at the working project's size.
+  SBFrameFactory::setWorkingProjectDimension([] {
+    const auto project = SBVocalyneAsset::workingVocalyneAsset();
+    return project ? project->dimension() : QSizeF();
+  });
+}
+
+}  // namespace
+
+platform::store::ObjectContext& SBAsset::managedObjectContext() {
+  if (!sharedStore().context) buildSharedStore();
+  return *sharedStore().context;
+}
+
+void SBAsset::reloadManagedObjectContext() { buildSharedStore(); }
+
+platform::store::StoreCoordinator& SBAsset::persistentStoreCoordinator() {
+  return managedObjectContext().coordinator();
+}
+
+QUrl SBAsset::URLForProjectDirectory() {
+  const QString path = platform::StandardPaths::applicationSupport() + QStringLiteral("/Documents");
+  if (!QFileInfo::exists(path) && !QDir().mkpath(path)) return {};
+  return QUrl::fromLocalFile(path + QLatin1Char('/'));
+}
+
+QList<QUrl> SBAsset::URLForMediaProjects() {
+  const QUrl directory = URLForProjectDirectory();
+  if (directory.isEmpty()) return {};
+  const QDir projects(directory.toLocalFile());
+  QList<QUrl> stores;
+  for (const QString& name : projects.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString store = projects.filePath(name + QLatin1Char('/') + name + QLatin1Char('.') + kStoreExtension);
+    if (QFileInfo(store).isFile()) stores << QUrl::fromLocalFile(store);
+  }
+  return stores;
+}
+
+QString SBAsset::getUniqueIdentifier() { return platform::uuidString().remove(QLatin1Char('-')); }
+
+std::shared_ptr<SBAsset> SBAsset::newAsset(const QString& entityName) {
+  return std::dynamic_pointer_cast<SBAsset>(managedObjectContext().insertNewObject(entityName));
+}
+
+QDateTime SBAsset::lastModified() const { return value(kLastModified).toDateTime(); }
+
+void SBAsset::setLastModified(const QDateTime& date) { setValue(kLastModified, date); }
+
+void SBAsset::awakeFromInsert() { setLastModified(QDateTime::currentDateTimeUtc()); }
+
+void SBAsset::didChangeValueForKey(const QString&) {
+  if (commitScheduled_) return;
+  commitScheduled_ = true;
+  platform::DispatchQueue::main().async([weakSelf = weak_from_this()] {
+    const auto self = std::static_pointer_cast<SBAsset>(weakSelf.lock());
+    if (!self) return;
+    self->commitScheduled_ = false;
+    self->commit();
+  });
+}
+
+void SBAsset::commit() {
+  platform::store::ObjectContext* own = context();
+  if (!own || !own->hasChanges()) return;
+  const auto updated = own->updatedObjects();
+  if (!updated.isEmpty()) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto& record : updated) {
+      if (record->entity().attribute(kLastModified)) record->setPrimitiveValue(kLastModified, now);
+    }
+  }
+  platform::Error error;
+  if (own->save(&error)) return;
+  // The changes stay pending and go with the next commit; whoever shows the
+  // project learns now that they are not on disk yet.
+  reportStoreError(QStringLiteral("save"), error);
+}
+
+void SBAsset::reportStoreError(const QString& operation, const platform::Error& error) {
+  qWarning("Project store, %s failed: %s", qPrintable(operation), qPrintable(error.description()));
+  platform::NotificationCenter::defaultCenter().post(
+      storeErrorNotification, nullptr,
+      {{QStringLiteral("operation"), operation}, {QStringLiteral("error"), error.description()}});
+}
+
+void SBAsset::discard() {
+  if (platform::store::ObjectContext* own = context()) own->deleteObject(shared_from_this());
+}

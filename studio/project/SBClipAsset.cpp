@@ -1,0 +1,395 @@
+#include "studio/project/SBClipAsset.h"
+
+#include "app/ImageOperations.h"
+#include "app/SBAppAnalytics.h"
+#include "app/SBVocalyneSettings.h"
+#include "platform/foundation/GeometryText.h"
+#include "platform/media/Asset.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBProjectFiles.h"
+#include "studio/project/SBShapeExtractor.h"
+#include "studio/project/SBVocalyneAsset.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Stored attributes.
+const QString kVocalyne = QStringLiteral("vocalyne");
+const QString kSpotID = QStringLiteral("spotID");
+const QString kFrame = QStringLiteral("frame_");
+const QString kAudioURL = QStringLiteral("audioURL_");
+const QString kFilteredAudioURL = QStringLiteral("filteredAudioURL_");
+const QString kThumbnailURL = QStringLiteral("thumbnailURL_");
+const QString kDuration = QStringLiteral("duration_");
+const QString kVolume = QStringLiteral("volume_");
+const QString kPan = QStringLiteral("pan_");
+const QString kPitch2400 = QStringLiteral("pitch2400_");
+const QString kPitch = QStringLiteral("pitch_");
+const QString kReverb = QStringLiteral("reverb_");
+const QString kEcho = QStringLiteral("echo_");
+const QString kAudioChanged = QStringLiteral("audioChanged_");
+const QString kQualityMetadata = QStringLiteral("qualityMetadata_");
+const QString kCollaborationMetadata = QStringLiteral("collaborationMetadata_");
+const QString kSonbrixID = QStringLiteral("sonbrixID");
+const QString kDynamicProcessor = QStringLiteral("dynamicProcessor_");
+
+// Dictionary keys.
+const QString kNoHeadphones = QStringLiteral("noHeadphones");
+const QString kCollaborators = QStringLiteral("collaborators");
+const QString kHasAppendRecording = QStringLiteral("hasAppendRecording");
+const QString kHasRecordingChanges = QStringLiteral("hasRecordingChanges");
+
+const QString kStereoRenderSuffix = QStringLiteral("STEREOv2_2.caf");
+const QString kOlderStereoRenderSuffix = QStringLiteral("STEREO.caf");
+
+constexpr double kChipmunkPitch = 0.125;
+constexpr float kGateOffThreshold = -100;
+constexpr double kCellOutlineMargin = 5;
+
+QStringList uniqueStrings(const QVariantList& values) {
+  QStringList strings;
+  for (const QVariant& value : values) {
+    const QString text = value.toString();
+    if (!strings.contains(text)) strings << text;
+  }
+  return strings;
+}
+
+}  // namespace
+
+// Relationship and cell.
+
+std::shared_ptr<SBVocalyneAsset> SBClipAsset::vocalyne() const {
+  return std::dynamic_pointer_cast<SBVocalyneAsset>(relatedObject(kVocalyne));
+}
+
+void SBClipAsset::setVocalyne(const std::shared_ptr<SBVocalyneAsset>& project) { setRelatedObject(kVocalyne, project); }
+
+QString SBClipAsset::spotID() const { return value(kSpotID).toString(); }
+
+void SBClipAsset::setSpotID(const QString& spotID) { setValue(kSpotID, spotID); }
+
+QRectF SBClipAsset::frame() const { return platform::GeometryText::toRect(value(kFrame).toString()).value_or(QRectF()); }
+
+void SBClipAsset::setFrame(const QRectF& frame) { setValue(kFrame, platform::GeometryText::fromRect(frame)); }
+
+QPainterPath SBClipAsset::framePath() const {
+  const auto project = vocalyne();
+  const std::optional<QVariantMap> grid = project ? project->frameGrid() : std::nullopt;
+  const QRectF cell = frame();
+  if (grid && grid->value(QString::fromLatin1(SBGridKey::isCustom)).toBool()) {
+    const QString shapeName = QStringLiteral("%1-%2")
+                                  .arg(grid->value(QString::fromLatin1(SBGridKey::identifier)).toString())
+                                  .arg(spotID().toInt() + 1);
+    if (auto path = SBFrameFactory::generatePathForGrid(shapeName, project->dimension())) {
+      return path->translated(-path->boundingRect().topLeft());
+    }
+    if (auto mask = SBFrameFactory::overlayImageMaskForGrid(*grid)) {
+      platform::Image image = *mask;
+      if (project->is1080p()) image = imageByScalingProportionallyToSize(image, project->dimension());
+      if (auto path = SBShapeExtractor::pathForShapeInImage(imageAtRect(image, cell))) return *path;
+    }
+  }
+  QPainterPath path;
+  path.addRect(-kCellOutlineMargin, -kCellOutlineMargin, cell.width() + 2 * kCellOutlineMargin,
+               cell.height() + 2 * kCellOutlineMargin);
+  return path;
+}
+
+// Lifecycle.
+
+void SBClipAsset::awakeFromInsert() {
+  SBAsset::awakeFromInsert();
+  setDuration(0);
+  setValue(kCollaborationMetadata, QVariantMap());
+  setDefaultAudioSettings();
+}
+
+void SBClipAsset::awakeFromFetch() {
+  SBAsset::awakeFromFetch();
+  // Any pan needs an effect-applied file; a clip stored without one renders it again.
+  if (value(kFilteredAudioURL).toString().isEmpty() && pan() != 0) setAudioChanged(true);
+  const QUrl olderStereoRender = stereoRenderURL(kOlderStereoRenderSuffix);
+  if (!olderStereoRender.isEmpty() && QFileInfo::exists(olderStereoRender.toLocalFile())) {
+    SBProjectFiles::removeFile(olderStereoRender);
+    setAudioChanged(true);
+  }
+  if (!value(kCollaborationMetadata).isValid()) {
+    const QString userId = sonbrixID();
+    setValue(kCollaborationMetadata,
+             userId.isEmpty() ? QVariantMap() : QVariantMap{{kCollaborators, QVariantList{userId}}});
+  }
+}
+
+void SBClipAsset::setDefaultAudioSettings() {
+  setVolume(1);
+  setPan(0);
+  setReverb(0);
+  setPitch(0);
+  setEcho(0);
+  setAudioFilterType(0);
+}
+
+// Files.
+
+QUrl SBClipAsset::projectFile(const QString& name) const {
+  const auto project = vocalyne();
+  return project ? SBProjectFiles::fileURL(project->projectURL(), name) : QUrl();
+}
+
+QUrl SBClipAsset::stereoRenderURL(const QString& suffix) const {
+  const QString raw = value(kAudioURL).toString();
+  return raw.isEmpty() ? QUrl() : projectFile(QFileInfo(raw).completeBaseName() + suffix);
+}
+
+QUrl SBClipAsset::audioURL() const { return projectFile(value(kAudioURL).toString()); }
+
+void SBClipAsset::setAudioURL(const QUrl& url) {
+  const QString name = SBProjectFiles::storedName(url);
+  // Storing the take it already has must not delete it.
+  if (name != value(kAudioURL).toString()) {
+    SBProjectFiles::removeFile(audioURL());
+    SBProjectFiles::removeFile(stereoRenderURL(kStereoRenderSuffix));
+  }
+  setValue(kAudioURL, name);
+}
+
+QUrl SBClipAsset::filteredAudioURL() const {
+  const QString name = value(kFilteredAudioURL).toString();
+  return name.isEmpty() ? audioURL() : projectFile(name);
+}
+
+void SBClipAsset::setFilteredAudioURL(const QUrl& url) {
+  const QString name = SBProjectFiles::storedName(url);
+  const QString current = value(kFilteredAudioURL).toString();
+  if (!current.isEmpty() && current != name) SBProjectFiles::removeFile(projectFile(current));
+  setValue(kFilteredAudioURL, name);
+}
+
+QUrl SBClipAsset::stereoAudioURL() const {
+  const QUrl render = stereoRenderURL(kStereoRenderSuffix);
+  return !render.isEmpty() && QFileInfo::exists(render.toLocalFile()) ? render : audioURL();
+}
+
+QUrl SBClipAsset::filteredStereoAudioURL() const {
+  const QString name = value(kFilteredAudioURL).toString();
+  return name.isEmpty() ? stereoAudioURL() : projectFile(name);
+}
+
+QUrl SBClipAsset::generateNewAudioURL() const {
+  const auto project = vocalyne();
+  return project ? SBProjectFiles::newFileURL(project->projectURL(), QStringLiteral("m4a")) : QUrl();
+}
+
+QUrl SBClipAsset::generateNewCAFAudioURL() const {
+  const auto project = vocalyne();
+  return project ? SBProjectFiles::newFileURL(project->projectURL(), QStringLiteral("caf")) : QUrl();
+}
+
+double SBClipAsset::duration() const {
+  const QVariant stored = value(kDuration);
+  if (!stored.isValid() && !audioURL().isEmpty()) {
+    const auto project = vocalyne();
+    return project ? project->duration() : 0;
+  }
+  return stored.toFloat();
+}
+
+void SBClipAsset::setDuration(double seconds) { setValue(kDuration, seconds); }
+
+platform::Image SBClipAsset::posterImage() const {
+  return SBProjectFiles::readImage(projectFile(value(kThumbnailURL).toString()));
+}
+
+void SBClipAsset::setPosterImage(const platform::Image& image) {
+  const auto project = vocalyne();
+  if (!project) return;
+  setValue(kThumbnailURL, SBProjectFiles::replacePoster(project->projectURL(), value(kThumbnailURL).toString(), image));
+}
+
+// Sound settings.
+
+double SBClipAsset::volume() const { return value(kVolume).toFloat(); }
+
+void SBClipAsset::setVolume(double volume) {
+  if (float(volume) != value(kVolume).toFloat()) setValue(kVolume, volume);
+}
+
+void SBClipAsset::setChangedEffectValue(const QString& attribute, double newValue) {
+  if (float(newValue) == value(attribute).toFloat()) return;
+  setValue(attribute, newValue);
+  setAudioChanged(true);
+}
+
+double SBClipAsset::pan() const { return value(kPan).toFloat(); }
+
+void SBClipAsset::setPan(double pan) { setChangedEffectValue(kPan, pan); }
+
+double SBClipAsset::reverb() const { return value(kReverb).toFloat(); }
+
+void SBClipAsset::setReverb(double reverb) { setChangedEffectValue(kReverb, reverb); }
+
+double SBClipAsset::echo() const { return value(kEcho).toFloat(); }
+
+void SBClipAsset::setEcho(double echo) { setChangedEffectValue(kEcho, echo); }
+
+double SBClipAsset::pitch() const {
+  if (const QVariant cents = value(kPitch2400); cents.isValid()) return cents.toFloat();
+  if (const QVariant older = value(kPitch); older.isValid()) return older.toDouble() * kChipmunkPitch;
+  return 0;
+}
+
+void SBClipAsset::setPitch(double pitch) {
+  if (pitch == this->pitch()) return;
+  setValue(kPitch2400, pitch);
+  setValue(kPitch, 0.0);
+  setAudioChanged(true);
+}
+
+int SBClipAsset::audioFilterType() const { return 0; }
+
+void SBClipAsset::setAudioFilterType(int type) {
+  if (type == audioFilterType()) return;
+  if (type == 1) setPitch(kChipmunkPitch);
+  if (type == 2) setPitch(-kChipmunkPitch);
+  setAudioChanged(true);
+}
+
+bool SBClipAsset::audioChanged() const { return value(kAudioChanged).toBool(); }
+
+void SBClipAsset::setAudioChanged(bool changed) { setValue(kAudioChanged, changed); }
+
+bool SBClipAsset::noHeadphones() const { return storedDictionary(kQualityMetadata).value(kNoHeadphones).toBool(); }
+
+void SBClipAsset::setNoHeadphones(bool noHeadphones) { replaceInDictionary(kQualityMetadata, kNoHeadphones, noHeadphones); }
+
+bool SBClipAsset::audioFilterAllowed() const {
+  const QString owner = sonbrixID();
+  return owner.isEmpty() || owner == SBAppAnalytics::sharedInstance().sonbrixID();
+}
+
+bool SBClipAsset::needsAudioFilter() {
+  if (pan() != 0) return true;
+  const int type = audioFilterType();
+  if (type == appliedAudioFilterType) return false;
+  if (type != 0 || pitch() != 0 || echo() != 0 || reverb() != 0) return true;
+  if (!audioEQ().isEmpty() || !audioCompression().isEmpty()) return true;
+  return noiseExpansionThreshold() > kGateOffThreshold;
+}
+
+bool SBClipAsset::hasCustomFilter() const {
+  const int type = audioFilterType();
+  if (type == appliedAudioFilterType) return false;
+  return type != 0 || pitch() != 0 || echo() != 0 || reverb() != 0;
+}
+
+// Dictionaries.
+
+QVariantMap SBClipAsset::storedDictionary(const QString& attribute) const { return value(attribute).toMap(); }
+
+void SBClipAsset::replaceInDictionary(const QString& attribute, const QString& key, const QVariant& newValue) {
+  QVariantMap dictionary = storedDictionary(attribute);
+  if (newValue.isValid()) {
+    dictionary.insert(key, newValue);
+  } else {
+    dictionary.remove(key);
+  }
+  setValue(attribute, dictionary);
+}
+
+// Collaboration.
+
+QString SBClipAsset::sonbrixID() const { return value(kSonbrixID).toString(); }
+
+void SBClipAsset::setSonbrixID(const QString& userId) { setValue(kSonbrixID, userId.isEmpty() ? QVariant() : userId); }
+
+QStringList SBClipAsset::collaborators() {
+  const QStringList stored = uniqueStrings(storedDictionary(kCollaborationMetadata).value(kCollaborators).toList());
+  if (!stored.isEmpty()) return stored;
+  const QString owner = sonbrixID();
+  if (owner.isEmpty()) return {};
+  setCollaborators({owner});
+  return {owner};
+}
+
+void SBClipAsset::setCollaborators(const QStringList& userIds) {
+  replaceInDictionary(kCollaborationMetadata, kCollaborators,
+                      userIds.isEmpty() ? QVariant() : QVariant(QVariantList(userIds.begin(), userIds.end())));
+}
+
+bool SBClipAsset::hasAppendRecording() const {
+  return storedDictionary(kCollaborationMetadata).value(kHasAppendRecording).toBool();
+}
+
+void SBClipAsset::setHasAppendRecording(bool value) { replaceInDictionary(kCollaborationMetadata, kHasAppendRecording, value); }
+
+bool SBClipAsset::hasRecordingChanges() const {
+  return storedDictionary(kCollaborationMetadata).value(kHasRecordingChanges).toBool();
+}
+
+void SBClipAsset::setHasRecordingChanges(bool value) {
+  replaceInDictionary(kCollaborationMetadata, kHasRecordingChanges, value);
+}
+
+void SBClipAsset::updateCollaborators(const QString& userId) {
+  if (!hasRecordingChanges() || userId.isEmpty()) return;
+  if (hasAppendRecording()) {
+    if (sonbrixID().isEmpty()) setSonbrixID(userId);
+    QStringList current = collaborators();
+    if (!current.contains(userId)) current << userId;
+    setCollaborators(current);
+  } else {
+    setSonbrixID(userId);
+    setCollaborators({userId});
+  }
+  setHasAppendRecording(false);
+  setHasRecordingChanges(false);
+}
+
+// Stereo render and erasing.
+
+void SBClipAsset::validateAudioFile(std::function<void(double progress)> progress) {
+  if (!progress) return;
+  const QUrl raw = audioURL();
+  if (raw.isEmpty()) {
+    progress(1.0);
+    return;
+  }
+  const QUrl render = stereoRenderURL(kStereoRenderSuffix);
+  const double recordingRate = SBVocalyneSettings::sharedSettings().inputRecordFortyEightkHz() ? 48000 : 44100;
+  if (const auto asset = platform::Asset::open(render.toLocalFile(), nullptr)) {
+    const auto tracks = asset->tracksWithMediaType(platform::MediaType::Audio);
+    if (!tracks.empty() && tracks.front().sampleRate == recordingRate) {
+      progress(1.0);
+      return;
+    }
+  }
+  setAudioChanged(needsAudioFilter());
+  convertIMA4AudioFrom(raw, render, std::move(progress));
+}
+
+void SBClipAsset::eraseRecording() {
+  const QString filtered = value(kFilteredAudioURL).toString();
+  SBProjectFiles::removeFile(stereoRenderURL(kStereoRenderSuffix));
+  if (!filtered.isEmpty()) {
+    SBProjectFiles::removeFile(projectFile(QFileInfo(filtered).completeBaseName() + kStereoRenderSuffix));
+    SBProjectFiles::removeFile(projectFile(filtered));
+  }
+  SBProjectFiles::removeFile(audioURL());
+  // The poster belongs to the take; an erased cell keeps no file of it.
+  SBProjectFiles::removeFile(projectFile(value(kThumbnailURL).toString()));
+  setValue(kAudioURL, QVariant());
+  setValue(kFilteredAudioURL, QVariant());
+  setDuration(0);
+  setValue(kThumbnailURL, QVariant());
+  QVariantMap dynamics = storedDictionary(kDynamicProcessor);
+  for (const QString& key : {noiseGateKey, audioCompressionKey, audioEQKey}) dynamics.remove(key);
+  setValue(kDynamicProcessor, dynamics);
+  setDefaultAudioSettings();
+  setAudioChanged(false);
+  setCollaborators({});
+  setHasAppendRecording(false);
+  setHasRecordingChanges(false);
+  setSonbrixID({});
+}

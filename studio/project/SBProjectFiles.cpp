@@ -1,0 +1,52 @@
+#include "studio/project/SBProjectFiles.h"
+
+#include "studio/project/SBAsset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace SBProjectFiles {
+
+namespace {
+bool isPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+}  // namespace
+
+QUrl fileURL(const QUrl& folder, const QString& name) {
+  if (folder.isEmpty() || !isPlainFileName(name)) return {};
+  return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+}
+
+QUrl newFileURL(const QUrl& folder, const QString& extension) {
+  return fileURL(folder, SBAsset::getUniqueIdentifier() + QLatin1Char('.') + extension);
+}
+
+QString storedName(const QUrl& location) { return location.isEmpty() ? QString() : location.fileName(); }
+
+void removeFile(const QUrl& location) {
+  if (location.isLocalFile()) QFile::remove(location.toLocalFile());
+}
+
+platform::Image readImage(const QUrl& location) {
+  if (location.isEmpty()) return {};
+  return platform::Image::fromFile(location.toLocalFile());
+}
+
+QString replacePoster(const QUrl& folder, const QString& previousName, const platform::Image& image) {
+  const QUrl location = newFileURL(folder, QStringLiteral("png"));
+  if (location.isEmpty() || image.isNull()) return previousName;
+  QDir().mkpath(folder.toLocalFile());
+  QSaveFile file(location.toLocalFile());
+  if (!file.open(QIODevice::WriteOnly) || !image.uprightBitmap().save(&file, "PNG") || !file.commit()) {
+    qWarning("The poster %s could not be written: %s", qPrintable(location.toLocalFile()), qPrintable(file.errorString()));
+    return previousName;
+  }
+  removeFile(fileURL(folder, previousName));
+  return location.fileName();
+}
+
+}  // namespace SBProjectFiles

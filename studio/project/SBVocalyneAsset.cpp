@@ -1,0 +1,545 @@
+#include "studio/project/SBVocalyneAsset.h"
+
+#include "app/QXDevice.h"
+#include "app/SBAppColorExtensions.h"
+#include "app/SBVocalyneSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/GeometryText.h"
+#include "platform/store/ObjectContext.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/StoreCoordinator.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/ValueCoding.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBProjectFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Stored attributes.
+const QString kIdentifier = QStringLiteral("identifier");
+const QString kFrameID = QStringLiteral("frameID");
+const QString kSonbrixURL = QStringLiteral("sonbrixURL_");
+const QString kDimension = QStringLiteral("dimension_");
+const QString kRatio = QStringLiteral("ratio_");
+const QString kDuration = QStringLiteral("duration_");
+const QString kOriginalDuration = QStringLiteral("originalDuration_");
+const QString kFilterType = QStringLiteral("filterType_");
+const QString kFilterTypePerm = QStringLiteral("filterTypePerm_");
+const QString kBackgroundColor = QStringLiteral("backgroundColor_");
+const QString kSonbrixMusic = QStringLiteral("sonbrixmusic");
+const QString kMetronomeMeta = QStringLiteral("metronomeMeta");
+const QString kVideoURL = QStringLiteral("videoURL_");
+const QString kThumbnailURL = QStringLiteral("thumbnailURL_");
+const QString kRecordingMetadata = QStringLiteral("recordingMetadata");
+const QString kCollaborationMeta = QStringLiteral("collaborationMeta");
+const QString kGridFilledNotified = QStringLiteral("gridFilledNotified_");
+const QString kClips = QStringLiteral("clips");
+
+// Dictionary keys.
+const QString kMetronomeBPM = QStringLiteral("metronomeBPM");
+const QString kMetronomeSignature = QStringLiteral("metronomeSignature");
+const QString kApplyReplayGain = QStringLiteral("applyReplayGain");
+const QString kReplayGain = QStringLiteral("replayGain");
+const QString kReplayPeak = QStringLiteral("replayPeak");
+const QString kVideoFile = QStringLiteral("videoFile");
+const QString kAudioFile = QStringLiteral("audioFile");
+const QString kCollaborators = QStringLiteral("collaborators");
+
+const QString kStoreExtension = QStringLiteral("sqlite");
+constexpr double kDefaultDuration = 30;
+constexpr double kLargeMemoryMiB = 1900;
+constexpr double kHighDefinitionSide = 960;
+constexpr double kFrameMatchTolerance = 0.1;
+constexpr int kPosterFrameAttempts = 120;
+constexpr double kPosterFrameStep = 1.0 / 30;
+
+
+QString gridText(const QVariantMap& grid, const char* key) { return grid.value(QString::fromLatin1(key)).toString(); }
+
+QString storedFileName(const QVariant& location) {
+  return location.typeId() == QMetaType::QUrl ? location.toUrl().fileName() : QFileInfo(location.toString()).fileName();
+}
+
+std::shared_ptr<SBClipAsset> asClip(const platform::store::ManagedObject::Pointer& object) {
+  return std::dynamic_pointer_cast<SBClipAsset>(object);
+}
+
+}  // namespace
+
+SBVocalyneAsset::Services& SBVocalyneAsset::services() {
+  static Services instance;
+  return instance;
+}
+
+void SBVocalyneAsset::setVideoInspector(std::shared_ptr<VideoInspector> inspector) {
+  services().videoInspector = std::move(inspector);
+}
+
+void SBVocalyneAsset::setImageFilter(ImageFilter filter) { services().imageFilter = std::move(filter); }
+
+void SBVocalyneAsset::setSignedInUserSource(std::function<QString()> source) { services().signedInUser = std::move(source); }
+
+// Creation, the working project and stores.
+
+std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QVariantMap& grid, platform::Error* error) {
+  const auto failed = [error](const platform::Error& reason) -> std::shared_ptr<SBVocalyneAsset> {
+    reportStoreError(QStringLiteral("create"), reason);
+    if (error) *error = reason;
+    return nullptr;
+  };
+  const QString gridIdentifier = gridText(grid, SBGridKey::identifier);
+  if (!SBFrameFactory::frameWithIdentifier(gridIdentifier)) {
+    return failed(platform::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
+                                        QStringLiteral("The layout \"%1\" is not one of the studio's layouts").arg(gridIdentifier)));
+  }
+  auto project = std::dynamic_pointer_cast<SBVocalyneAsset>(newAsset(vocalyneEntityName));
+  if (!project) {
+    return failed(platform::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
+                                        QStringLiteral("The project model has no project records")));
+  }
+  project->setIdentifier(getUniqueIdentifier());
+  platform::Error storeError;
+  platform::store::PersistentStore* store = project->persistentStore(&storeError);
+  if (!store) {
+    project->discard();
+    return failed(storeError);
+  }
+  managedObjectContext().assignObject(project, store);
+  project->setFrameID(gridIdentifier);
+  project->setValue(kSonbrixURL, QVariant());
+
+  SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
+  if (grid.value(QString::fromLatin1(SBGridKey::isCustom)).toBool()) {
+    const int customRatio = SBFrameFactory::ratioTypeForCustomGrid(grid);
+    if (customRatio >= 0) settings.setRatioType(customRatio);
+  }
+  project->setDimension(videoDimension());
+  project->setDuration(settings.recordingInterval());
+  project->setRatio(int(settings.ratioType()));
+
+  for (const QRectF& cell : SBFrameFactory(project->dimension()).generateFrames(grid, gridBorder)) {
+    auto clip = std::dynamic_pointer_cast<SBClipAsset>(newAsset(clipEntityName));
+    clip->setSpotID(QString::number(project->clips().size()));
+    clip->setFrame(cell);
+    project->addClip(clip);
+  }
+  project->commit();
+  return project;
+}
+
+std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::workingVocalyneAsset() {
+  const auto projects = managedObjectContext().fetchAll(vocalyneEntityName);
+  return projects.isEmpty() ? nullptr : std::dynamic_pointer_cast<SBVocalyneAsset>(projects.first());
+}
+
+void SBVocalyneAsset::discardExistingProject() {
+  if (const auto project = workingVocalyneAsset()) project->discard();
+  const QUrl directory = URLForProjectDirectory();
+  if (!directory.isEmpty()) QDir(directory.toLocalFile()).removeRecursively();
+  reloadManagedObjectContext();
+}
+
+void SBVocalyneAsset::loadMedia(const std::function<void()>& completion) {
+  platform::store::StoreCoordinator& coordinator = persistentStoreCoordinator();
+  for (const QUrl& storeURL : URLForMediaProjects()) {
+    const QString identifier = QFileInfo(storeURL.toLocalFile()).completeBaseName();
+    if (coordinator.storeWithIdentifier(identifier)) continue;
+    platform::Error error;
+    if (platform::store::PersistentStore* store = coordinator.addStore(storeURL.toLocalFile(), &error)) {
+      store->setIdentifier(identifier);
+    } else {
+      reportStoreError(QStringLiteral("open"), error);
+    }
+  }
+  if (completion) completion();
+}
+
+platform::store::PersistentStore* SBVocalyneAsset::persistentStore(platform::Error* error) {
+  platform::store::StoreCoordinator& coordinator = persistentStoreCoordinator();
+  const QString id = identifier();
+  if (platform::store::PersistentStore* store = coordinator.storeWithIdentifier(id)) return store;
+  const QUrl folder = projectURL();
+  if (folder.isEmpty() || !QDir().mkpath(folder.toLocalFile())) {
+    platform::store::fail(error, platform::store::StoreOpenFailed,
+                          QStringLiteral("The project folder for \"%1\" cannot be created").arg(id));
+    return nullptr;
+  }
+  const QString path = QDir(folder.toLocalFile()).filePath(id + QLatin1Char('.') + kStoreExtension);
+  platform::store::PersistentStore* store = coordinator.addStore(path, error);
+  if (store) store->setIdentifier(id);
+  return store;
+}
+
+void SBVocalyneAsset::discard() {
+  const QUrl folder = projectURL();
+  const QString id = identifier();
+  SBAsset::discard();
+  if (id.isEmpty()) return;
+  platform::store::StoreCoordinator& coordinator = persistentStoreCoordinator();
+  if (platform::store::PersistentStore* store = coordinator.storeWithIdentifier(id)) coordinator.removeStore(store);
+  if (!folder.isEmpty()) QDir(folder.toLocalFile()).removeRecursively();
+}
+
+// Stored values.
+
+QString SBVocalyneAsset::identifier() const { return value(kIdentifier).toString(); }
+void SBVocalyneAsset::setIdentifier(const QString& identifier) { setValue(kIdentifier, identifier); }
+QString SBVocalyneAsset::frameID() const { return value(kFrameID).toString(); }
+void SBVocalyneAsset::setFrameID(const QString& frameID) { setValue(kFrameID, frameID); }
+
+QUrl SBVocalyneAsset::sonbrixURL() const {
+  const QString path = value(kSonbrixURL).toString();
+  return path.isEmpty() ? QUrl() : QUrl(path);
+}
+
+void SBVocalyneAsset::setSonbrixURL(const QUrl& url) { setValue(kSonbrixURL, url.isEmpty() ? QVariant() : url.path()); }
+
+QSizeF SBVocalyneAsset::dimension() const {
+  return platform::GeometryText::toSize(value(kDimension).toString()).value_or(QSizeF());
+}
+
+void SBVocalyneAsset::setDimension(QSizeF dimension) { setValue(kDimension, platform::GeometryText::fromSize(dimension)); }
+int SBVocalyneAsset::ratio() const { return value(kRatio).toInt(); }
+void SBVocalyneAsset::setRatio(int ratio) { setValue(kRatio, ratio); }
+
+double SBVocalyneAsset::duration() const {
+  const float stored = value(kDuration).toFloat();
+  return stored > 0 ? stored : kDefaultDuration;
+}
+
+void SBVocalyneAsset::setDuration(double seconds) {
+  if (!(value(kOriginalDuration).toFloat() > 0)) setOriginalDuration(seconds);
+  setValue(kDuration, seconds);
+}
+
+double SBVocalyneAsset::originalDuration() const {
+  const float stored = value(kOriginalDuration).toFloat();
+  return stored > 0 ? stored : duration();
+}
+
+void SBVocalyneAsset::setOriginalDuration(double seconds) { setValue(kOriginalDuration, seconds); }
+
+double SBVocalyneAsset::recordedDuration() const {
+  double longest = 0;
+  for (const auto& clip : recordedClipAssets()) longest = std::max(longest, clip->duration());
+  return longest;
+}
+
+quint32 SBVocalyneAsset::filterType() const { return value(kFilterType).toUInt(); }
+void SBVocalyneAsset::setFilterType(quint32 type) { setValue(kFilterType, type); }
+quint32 SBVocalyneAsset::filterTypePerm() const { return value(kFilterTypePerm).toUInt(); }
+void SBVocalyneAsset::setFilterTypePerm(quint32 type) { setValue(kFilterTypePerm, type); }
+bool SBVocalyneAsset::hasPermanentFilter() const { return filterTypePerm() != 0; }
+
+QString SBVocalyneAsset::backgroundColor() const {
+  const QByteArray stored = value(kBackgroundColor).toByteArray();
+  return stored.isEmpty() ? sbStringFromColor(Qt::white) : QString::fromUtf8(stored);
+}
+
+void SBVocalyneAsset::setBackgroundColor(const QString& background) {
+  setValue(kBackgroundColor, (background.isNull() ? sbStringFromColor(Qt::white) : background).toUtf8());
+}
+
+QVariantMap SBVocalyneAsset::sonbrixmusic() const { return value(kSonbrixMusic).toMap(); }
+void SBVocalyneAsset::setSonbrixmusic(const QVariantMap& music) { setValue(kSonbrixMusic, music); }
+bool SBVocalyneAsset::gridFilledNotified() const { return value(kGridFilledNotified).toBool(); }
+void SBVocalyneAsset::setGridFilledNotified(bool notified) { setValue(kGridFilledNotified, notified); }
+
+QVariantMap SBVocalyneAsset::metronomeMeta() const { return value(kMetronomeMeta).toMap(); }
+void SBVocalyneAsset::setMetronomeMeta(const QVariantMap& meta) { setValue(kMetronomeMeta, meta); }
+
+void SBVocalyneAsset::setMetronomeValue(const QString& key, const QVariant& newValue) {
+  QVariantMap meta = metronomeMeta();
+  meta.insert(key, newValue);
+  setMetronomeMeta(meta);
+}
+
+qint64 SBVocalyneAsset::metronomeBPM() const { return metronomeMeta().value(kMetronomeBPM).toLongLong(); }
+void SBVocalyneAsset::setMetronomeBPM(qint64 bpm) { setMetronomeValue(kMetronomeBPM, bpm); }
+qint64 SBVocalyneAsset::metronomeSignature() const { return metronomeMeta().value(kMetronomeSignature).toLongLong(); }
+void SBVocalyneAsset::setMetronomeSignature(qint64 signature) { setMetronomeValue(kMetronomeSignature, signature); }
+bool SBVocalyneAsset::applyReplayGain() const { return metronomeMeta().value(kApplyReplayGain).toBool(); }
+void SBVocalyneAsset::setApplyReplayGain(bool apply) { setMetronomeValue(kApplyReplayGain, apply); }
+float SBVocalyneAsset::replayGain() const { return metronomeMeta().value(kReplayGain).toFloat(); }
+void SBVocalyneAsset::setReplayGain(double gain) { setMetronomeValue(kReplayGain, gain); }
+float SBVocalyneAsset::replayPeak() const { return metronomeMeta().value(kReplayPeak).toFloat(); }
+void SBVocalyneAsset::setReplayPeak(double peak) { setMetronomeValue(kReplayPeak, peak); }
+
+QVariantMap SBVocalyneAsset::collaborationMeta() {
+  QVariantMap meta = value(kCollaborationMeta).toMap();
+  const QString userId = services().signedInUser ? services().signedInUser() : QString();
+  QStringList everyone;
+  for (const auto& clip : clips()) {
+    if (clip->sonbrixID().isEmpty()) clip->setSonbrixID(userId);
+    clip->updateCollaborators(userId);
+    for (const QString& id : clip->collaborators()) {
+      if (!everyone.contains(id)) everyone << id;
+    }
+  }
+  if (everyone.isEmpty() && !userId.isEmpty()) everyone << userId;
+  if (!everyone.isEmpty()) meta.insert(kCollaborators, QVariantList(everyone.begin(), everyone.end()));
+  return meta;
+}
+
+void SBVocalyneAsset::setCollaborationMeta(const QVariantMap& meta) { setValue(kCollaborationMeta, meta); }
+
+// An interrupted recording.
+
+bool SBVocalyneAsset::hasUnfinishedRecording() const { return recordingMetadata().has_value(); }
+
+std::optional<QVariantMap> SBVocalyneAsset::recordingMetadata() const {
+  const QVariant stored = value(kRecordingMetadata);
+  if (!stored.isValid()) return std::nullopt;
+  QVariantMap metadata = stored.toMap();
+  const QUrl folder = projectURL();
+  for (const auto& [fileKey, urlKey] : {std::pair{kVideoFile, videoURLKey}, std::pair{kAudioFile, audioURLKey}}) {
+    if (!metadata.contains(fileKey)) continue;
+    metadata.insert(urlKey, SBProjectFiles::fileURL(folder, metadata.take(fileKey).toString()));
+  }
+  return metadata;
+}
+
+void SBVocalyneAsset::setRecordingMetadata(const std::optional<QVariantMap>& metadata) {
+  if (!metadata) {
+    setValue(kRecordingMetadata, QVariant());
+    return;
+  }
+  QVariantMap stored;
+  for (auto it = metadata->begin(); it != metadata->end(); ++it) {
+    QString problem;
+    if (!platform::store::ValueCoding::encode(it.value(), &problem)) {
+      // One value the store cannot keep must not hold back every later save.
+      qWarning("Recording metadata \"%s\" is not kept: %s", qPrintable(it.key()), qPrintable(problem));
+      continue;
+    }
+    stored.insert(it.key(), it.value());
+  }
+  for (const auto& [urlKey, fileKey] : {std::pair{videoURLKey, kVideoFile}, std::pair{audioURLKey, kAudioFile}}) {
+    if (stored.contains(urlKey)) stored.insert(fileKey, storedFileName(stored.take(urlKey)));
+  }
+  setValue(kRecordingMetadata, stored);
+}
+
+void SBVocalyneAsset::getUnfinishedRecordingMetadata(std::function<void(const std::optional<QVariantMap>&)> completion) {
+  std::optional<QVariantMap> metadata = recordingMetadata();
+  if (!metadata) {
+    completion(std::nullopt);
+    return;
+  }
+  const auto inspector = services().videoInspector;
+  const QUrl video = metadata->value(videoURLKey).toUrl();
+  platform::DispatchQueue::global().async([inspector, video, metadata = *metadata, completion = std::move(completion)]() mutable {
+    for (int attempt = 0; inspector && attempt < kPosterFrameAttempts; ++attempt) {
+      const platform::Image frame = inspector->frameAt(video, attempt * kPosterFrameStep);
+      if (frame.isNull()) continue;
+      metadata.insert(posterImageKey, frame.uprightBitmap());
+      break;
+    }
+    platform::DispatchQueue::main().async([metadata, completion] { completion(metadata); });
+  });
+}
+
+// Files.
+
+QUrl SBVocalyneAsset::projectURL() const {
+  return SBProjectFiles::fileURL(URLForProjectDirectory(), identifier());
+}
+
+QUrl SBVocalyneAsset::generateNewVideoURL() const { return SBProjectFiles::newFileURL(projectURL(), QStringLiteral("mov")); }
+
+QUrl SBVocalyneAsset::videoURL() const { return SBProjectFiles::fileURL(projectURL(), value(kVideoURL).toString()); }
+
+void SBVocalyneAsset::setVideoURL(const QUrl& url) {
+  const QString name = SBProjectFiles::storedName(url);
+  // Pointing at the same file again must not delete it.
+  if (name != value(kVideoURL).toString()) SBProjectFiles::removeFile(videoURL());
+  setValue(kVideoURL, name);
+}
+
+platform::Image SBVocalyneAsset::posterImage() const {
+  return SBProjectFiles::readImage(SBProjectFiles::fileURL(projectURL(), value(kThumbnailURL).toString()));
+}
+
+void SBVocalyneAsset::setPosterImage(const platform::Image& image) {
+  setValue(kThumbnailURL, SBProjectFiles::replacePoster(projectURL(), value(kThumbnailURL).toString(), image));
+}
+
+QUrl SBVocalyneAsset::blackVideo() const {
+  const QSizeF size = dimension();
+  const QString name = size.width() > size.height()    ? QStringLiteral("black1280")
+                       : size.width() == size.height() ? QStringLiteral("black960")
+                                                       : QStringLiteral("black768");
+  return platform::Bundle::main().urlForResource(name, QStringLiteral("MP4"));
+}
+
+// Clips and cells.
+
+QList<std::shared_ptr<SBClipAsset>> SBVocalyneAsset::clips() const {
+  QList<std::shared_ptr<SBClipAsset>> result;
+  for (const auto& object : relatedObjects(kClips)) {
+    if (auto clip = asClip(object)) result << clip;
+  }
+  return result;
+}
+
+void SBVocalyneAsset::addClip(const std::shared_ptr<SBClipAsset>& clip) { addRelatedObject(kClips, clip); }
+
+QList<std::shared_ptr<SBClipAsset>> SBVocalyneAsset::sortedClips() const {
+  QList<std::shared_ptr<SBClipAsset>> sorted = clips();
+  // Cell numbers in order: "10" comes after "2".
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    const int left = a->spotID().toInt();
+    const int right = b->spotID().toInt();
+    return left != right ? left < right : a->spotID() < b->spotID();
+  });
+  return sorted;
+}
+
+QList<std::shared_ptr<SBClipAsset>> SBVocalyneAsset::recordedClipAssets() const {
+  QList<std::shared_ptr<SBClipAsset>> recorded;
+  for (const auto& clip : clips()) {
+    if (!clip->audioURL().isEmpty()) recorded << clip;
+  }
+  return recorded;
+}
+
+std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetAtIndex(int index) const {
+  for (const auto& clip : clips()) {
+    bool isNumber = false;
+    if (clip->spotID().toInt(&isNumber) == index && isNumber) return clip;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetWithFrame(const QRectF& frame) const {
+  const double frameArea = frame.width() * frame.height();
+  for (const auto& clip : sortedClips()) {
+    const QRectF overlap = clip->frame().intersected(frame);
+    const double overlapArea = overlap.width() * overlap.height();
+    // A rectangle that covers none of a cell does not name it.
+    if (overlapArea > 0 && std::abs(frameArea - overlapArea) / overlapArea < kFrameMatchTolerance) return clip;
+  }
+  if (!frameID().isEmpty()) {
+    qWarning("grid %s clipAssetWithFrame %s", qPrintable(frameID()), qPrintable(platform::GeometryText::fromRect(frame)));
+  }
+  return nullptr;
+}
+
+std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetAtPoint(QPointF point, QSizeF viewSize) const {
+  const std::optional<QVariantMap> grid = frameGrid();
+  const bool shaped = grid && grid->value(QString::fromLatin1(SBGridKey::hasShapeData)).toBool();
+  const double scale = dimension().width() > 0 ? viewSize.width() / dimension().width() : 0;
+  for (const auto& clip : sortedClips()) {
+    if (shaped) {
+      const QString shapeName =
+          QStringLiteral("%1-%2").arg(gridText(*grid, SBGridKey::identifier)).arg(clip->spotID().toInt() + 1);
+      const auto outline = SBFrameFactory::generatePathForGrid(shapeName, viewSize);
+      if (outline && outline->contains(point)) return clip;
+    } else {
+      const QRectF cell = clip->frame();
+      const QRectF scaled(cell.x() * scale, cell.y() * scale, cell.width() * scale, cell.height() * scale);
+      if (scaled.contains(point)) return clip;
+    }
+  }
+  return nullptr;
+}
+
+QList<QRectF> SBVocalyneAsset::gridRects() const { return emptyGridRectsWithOnlyGridForClipAsset(nullptr); }
+
+QList<QRectF> SBVocalyneAsset::emptyGridRectsWithOnlyGridForClipAsset(const std::shared_ptr<SBClipAsset>& only) const {
+  const QSizeF size = dimension();
+  QList<QRectF> rects;
+  for (const auto& clip : sortedClips()) {
+    if (only && clip != only) {
+      rects << QRectF(2 * size.width(), 0, 0, 0);
+      continue;
+    }
+    const QRectF cell = clip->frame();
+    rects << QRectF(cell.x() / size.width(), cell.y() / size.height(), cell.width() / size.width(),
+                    cell.height() / size.height());
+  }
+  return rects;
+}
+
+bool SBVocalyneAsset::isSingleGrid() const { return clips().size() < 2; }
+
+// Layout and output.
+
+std::optional<QVariantMap> SBVocalyneAsset::frameGrid() const {
+  const auto grids = SBFrameFactory::allFrameGrids();
+  if (!grids) return std::nullopt;
+  const QString id = frameID();
+  std::optional<QVariantMap> found;
+  for (const QVariant& grid : *grids) {
+    if (gridText(grid.toMap(), SBGridKey::identifier) == id) found = grid.toMap();
+  }
+  return found;
+}
+
+bool SBVocalyneAsset::isCustomFrame() const {
+  const auto grid = frameGrid();
+  return grid && grid->value(QString::fromLatin1(SBGridKey::isCustom)).toBool();
+}
+
+bool SBVocalyneAsset::isShapeCustomFrame() const {
+  const auto grid = frameGrid();
+  return grid && grid->value(QString::fromLatin1(SBGridKey::hasShapeData)).toBool();
+}
+
+int SBVocalyneAsset::aspectRatio() const {
+  QSizeF shown = dimension();
+  const auto inspector = services().videoInspector;
+  const QList<VideoTrack> tracks = inspector ? inspector->videoTracks(videoURL()) : QList<VideoTrack>();
+  if (!tracks.isEmpty()) {
+    const VideoTrack& track = tracks.last();
+    const QTransform& t = track.preferredTransform;
+    const QSizeF natural = track.naturalSize;
+    shown = QSizeF(t.m11() * natural.width() + t.m21() * natural.height(),
+                   t.m12() * natural.width() + t.m22() * natural.height());
+  }
+  const double r = shown.width() / shown.height();
+  const float distances[] = {float(std::abs(1 - r)), float(std::abs(16.0 / 9.0 - r)), float(std::abs(0.8 - r))};
+  const int classes[] = {AspectSquare, AspectWide, AspectPortrait};
+  int nearest = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (distances[i] < distances[nearest]) nearest = i;
+  }
+  return classes[nearest];
+}
+
+bool SBVocalyneAsset::is1080p() const {
+  const QSizeF size = dimension();
+  return std::min(size.width(), size.height()) > kHighDefinitionSide;
+}
+
+bool SBVocalyneAsset::canOutput1080p() const {
+  const QUrl video = videoURL();
+  const auto inspector = services().videoInspector;
+  if (!is1080p() || video.isEmpty() || !QFileInfo::exists(video.toLocalFile()) || !inspector) return false;
+  const QList<VideoTrack> tracks = inspector->videoTracks(video);
+  if (tracks.isEmpty()) return false;
+  const QSizeF natural = tracks.first().naturalSize;
+  return std::min(natural.width(), natural.height()) > kHighDefinitionSide;
+}
+
+QSizeF SBVocalyneAsset::videoDimension() {
+  const auto working = workingVocalyneAsset();
+  if (working && !working->value(kDimension).toString().isEmpty()) return working->dimension();
+  const bool largeMemory = QXDevice::deviceSingleton().physicalMem() > kLargeMemoryMiB;
+  switch (SBVocalyneSettings::sharedSettings().ratioType()) {
+    case 1:
+      return largeMemory ? QSizeF(1920, 1080) : QSizeF(1280, 720);
+    case 2:
+      return largeMemory ? QSizeF(1024, 1280) : QSizeF(768, 960);
+    default:
+      return largeMemory ? QSizeF(1280, 1280) : QSizeF(960, 960);
+  }
+}

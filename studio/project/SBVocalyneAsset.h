@@ -1,0 +1,178 @@
+#pragma once
+
+#include "platform/image/Image.h"
+#include "studio/project/SBAsset.h"
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SBClipAsset;
+
+namespace platform::store {
+class PersistentStore;
+}
+
+// The record of the one project the studio works on: its grid layout, pixel size,
+// length, metronome and loudness data, filters, background, backing-song and
+// collaboration data, a recording waiting to be resumed, the composite video and
+// poster, and one clip per grid cell. Its store and media live in its own folder.
+class SBVocalyneAsset : public SBAsset {
+ public:
+  // Keys of the recording metadata the record itself reads.
+  static inline const QString videoURLKey = QStringLiteral("videoURL");
+  static inline const QString audioURLKey = QStringLiteral("audioURL");
+  static inline const QString posterImageKey = QStringLiteral("vocalynePosterImage");
+  // Aspect classes answered by `aspectRatio`.
+  enum AspectClass { AspectSquare = 1, AspectPortrait = 4, AspectWide = 7 };
+  static constexpr double gridBorder = 10;
+
+  // What the record needs to know of a video file; the media layer provides it.
+  struct VideoTrack {
+    QSizeF naturalSize;
+    QTransform preferredTransform;
+  };
+  class VideoInspector {
+   public:
+    virtual ~VideoInspector() = default;
+    // The video tracks of a file in container order; empty when it has none or cannot be read.
+    virtual QList<VideoTrack> videoTracks(const QUrl& video) = 0;
+    virtual double duration(const QUrl& video) = 0;
+    // The frame shown at `seconds`, decoded exactly there; null when it cannot be decoded.
+    virtual platform::Image frameAt(const QUrl& video, double seconds) = 0;
+  };
+  // Runs a still image through the video filter of that number; the colour-tint
+  // filter (17) colours it with `tint`.
+  using ImageFilter = std::function<platform::Image(const platform::Image& image, int filterType,
+                                                    const platform::Image& tint)>;
+
+  static void setVideoInspector(std::shared_ptr<VideoInspector> inspector);
+  static void setImageFilter(ImageFilter filter);
+  // The signed-in service user's id; null when signed out or before the session is wired.
+  static void setSignedInUserSource(std::function<QString()> source);
+
+  // Creation, the working project, stores.
+  static std::shared_ptr<SBVocalyneAsset> vocalyneAssetWithGrid(const QVariantMap& grid,
+                                                                platform::Error* error = nullptr);
+  static std::shared_ptr<SBVocalyneAsset> workingVocalyneAsset();
+  static void discardExistingProject();
+  static void loadMedia(const std::function<void()>& completion = {});
+  static QSizeF videoDimension();
+  platform::store::PersistentStore* persistentStore(platform::Error* error = nullptr);
+  void discard() override;
+
+  // Stored values.
+  QString identifier() const;
+  void setIdentifier(const QString& identifier);
+  QString frameID() const;
+  void setFrameID(const QString& frameID);
+  QUrl sonbrixURL() const;
+  void setSonbrixURL(const QUrl& url);
+  QSizeF dimension() const;
+  void setDimension(QSizeF dimension);
+  int ratio() const;
+  void setRatio(int ratio);
+  double duration() const;
+  void setDuration(double seconds);
+  double originalDuration() const;
+  void setOriginalDuration(double seconds);
+  double recordedDuration() const;
+  quint32 filterType() const;
+  void setFilterType(quint32 type);
+  quint32 filterTypePerm() const;
+  void setFilterTypePerm(quint32 type);
+  bool hasPermanentFilter() const;
+  QString backgroundColor() const;
+  void setBackgroundColor(const QString& background);
+  QVariantMap sonbrixmusic() const;
+  void setSonbrixmusic(const QVariantMap& music);
+  bool gridFilledNotified() const;
+  void setGridFilledNotified(bool notified);
+
+  QVariantMap metronomeMeta() const;
+  void setMetronomeMeta(const QVariantMap& meta);
+  qint64 metronomeBPM() const;
+  void setMetronomeBPM(qint64 bpm);
+  qint64 metronomeSignature() const;
+  void setMetronomeSignature(qint64 signature);
+  bool applyReplayGain() const;
+  void setApplyReplayGain(bool apply);
+  float replayGain() const;
+  void setReplayGain(double gain);
+  float replayPeak() const;
+  void setReplayPeak(double peak);
+
+  QVariantMap collaborationMeta();
+  void setCollaborationMeta(const QVariantMap& meta);
+
+  // An interrupted recording.
+  bool hasUnfinishedRecording() const;
+  std::optional<QVariantMap> recordingMetadata() const;
+  void setRecordingMetadata(const std::optional<QVariantMap>& metadata);
+  void getUnfinishedRecordingMetadata(std::function<void(const std::optional<QVariantMap>&)> completion);
+
+  // Files.
+  QUrl projectURL() const;
+  QUrl generateNewVideoURL() const;
+  QUrl videoURL() const;
+  void setVideoURL(const QUrl& url);
+  platform::Image posterImage() const;
+  void setPosterImage(const platform::Image& image);
+  QUrl blackVideo() const;
+
+  // Clips and cells.
+  QList<std::shared_ptr<SBClipAsset>> clips() const;
+  void addClip(const std::shared_ptr<SBClipAsset>& clip);
+  QList<std::shared_ptr<SBClipAsset>> sortedClips() const;
+  QList<std::shared_ptr<SBClipAsset>> recordedClipAssets() const;
+  std::shared_ptr<SBClipAsset> clipAssetAtIndex(int index) const;
+  std::shared_ptr<SBClipAsset> clipAssetWithFrame(const QRectF& frame) const;
+  std::shared_ptr<SBClipAsset> clipAssetAtPoint(QPointF point, QSizeF dimension) const;
+  QList<QRectF> gridRects() const;
+  QList<QRectF> emptyGridRectsWithOnlyGridForClipAsset(const std::shared_ptr<SBClipAsset>& clip) const;
+  bool isSingleGrid() const;
+
+  // Layout and output.
+  std::optional<QVariantMap> frameGrid() const;
+  bool isCustomFrame() const;
+  bool isShapeCustomFrame() const;
+  int aspectRatio() const;
+  bool is1080p() const;
+  bool canOutput1080p() const;
+
+  // Images drawn from the record.
+  platform::Image colorTintImage() const;
+  platform::Image colorTintImageForCilpAsset(const std::shared_ptr<SBClipAsset>& clip) const;
+  platform::Image backgroundImage() const;
+  platform::Image customFrameOverlayImage() const;
+  platform::Image customFrameOverlayImageForExport() const;
+  platform::Image customFrameOverlayImageWithFilterType(int filterType) const;
+  platform::Image customFrameOverlayImageWithFilterType(int filterType, bool exportImage) const;
+  platform::Image filteredPosterImage() const;
+  platform::Image filteredPosterImageForExport() const;
+  void recordedWithBlackScreen(std::function<void(bool)> completion) const;
+
+ private:
+  // What other subsystems lend the record, installed when they are wired.
+  struct Services {
+    std::shared_ptr<VideoInspector> videoInspector;
+    ImageFilter imageFilter;
+    std::function<QString()> signedInUser;
+  };
+  static Services& services();
+
+  void setMetronomeValue(const QString& key, const QVariant& value);
+  platform::Image tintImageWithColors(const QList<QColor>& colors) const;
+  platform::Image filteredPoster() const;
+};

@@ -1,0 +1,199 @@
+// The still images the preview, the renders and the start screen draw from the
+// project record: colour tints, background, cell overlays and posters. Nothing
+// here is stored; every call draws afresh.
+#include "studio/project/SBVocalyneAsset.h"
+
+#include "app/ImageOperations.h"
+#include "app/SBAppColorExtensions.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/image/GraphicsContext.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBShapeExtractor.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kColorTintFilter = 17;
+const QString kStylePackPrefix = QStringLiteral("stylePack");
+
+const QList<QColor>& tintPalette() {
+  static const QList<QColor> palette{QColor(255, 0, 29),  QColor(0, 35, 186),   QColor(132, 206, 0),
+                                     QColor(255, 168, 0), QColor(8, 174, 6),    QColor(139, 33, 187),
+                                     QColor(35, 192, 227), QColor(248, 34, 146), QColor(255, 255, 0)};
+  return palette;
+}
+
+// Palette colours go round for layouts of more cells than the palette has.
+QColor tintForPosition(qsizetype position) { return tintPalette()[position % tintPalette().size()]; }
+
+std::unique_ptr<platform::GraphicsContext> canvas(QSizeF size) {
+  return std::make_unique<platform::GraphicsContext>(size.toSize(), platform::PixelLayout::PremultipliedBGRA,
+                                                     platform::Origin::TopLeft);
+}
+
+QRectF wholeOf(QSizeF size) { return QRectF(QPointF(0, 0), size); }
+
+// The picture of a style pattern, when the name is one of the patterns the app ships.
+platform::Image stylePattern(const QString& name) {
+  static const QRegularExpression patternName(QStringLiteral("^stylePack[A-Za-z0-9_]+$"));
+  if (!patternName.match(name).hasMatch()) return {};
+  const QString path = platform::Bundle::main().pathForResource(name, QStringLiteral("jpg"));
+  return path.isEmpty() ? platform::Image() : platform::Image::fromFile(path);
+}
+
+platform::Image tiled(const platform::Image& tile, QSizeF size) {
+  auto context = canvas(size);
+  const QSizeF step = tile.size();
+  for (double y = 0; y < size.height(); y += step.height()) {
+    for (double x = 0; x < size.width(); x += step.width()) context->drawImage(tile, QRectF(QPointF(x, y), step));
+  }
+  return platform::Image(context->makeImage());
+}
+
+QString shapeName(const QVariantMap& grid, const SBClipAsset& clip) {
+  return QStringLiteral("%1-%2").arg(grid.value(QString::fromLatin1(SBGridKey::identifier)).toString())
+      .arg(clip.spotID().toInt() + 1);
+}
+
+}  // namespace
+
+platform::Image SBVocalyneAsset::tintImageWithColors(const QList<QColor>& colors) const {
+  const auto grid = frameGrid();
+  platform::Image tint = grid ? SBFrameFactory::tintColorImageForFrame(*grid, dimension(), gridBorder, colors)
+                              : platform::Image();
+  return tint.isNull() ? imageWithSize(dimension(), Qt::transparent) : tint;
+}
+
+platform::Image SBVocalyneAsset::colorTintImage() const {
+  QList<QColor> colors;
+  for (qsizetype i = 0; i < clips().size(); ++i) colors << tintForPosition(i);
+  return tintImageWithColors(colors);
+}
+
+platform::Image SBVocalyneAsset::colorTintImageForCilpAsset(const std::shared_ptr<SBClipAsset>& clip) const {
+  const auto sorted = sortedClips();
+  QList<QColor> colors(sorted.size(), Qt::transparent);
+  if (const qsizetype position = sorted.indexOf(clip); position >= 0) colors[position] = tintForPosition(position);
+  return tintImageWithColors(colors);
+}
+
+platform::Image SBVocalyneAsset::backgroundImage() const {
+  const QString background = backgroundColor();
+  const QSizeF size = dimension();
+  if (background.startsWith(kStylePackPrefix)) {
+    const platform::Image pattern = stylePattern(background);
+    if (!pattern.isNull()) {
+      return background.contains(QLatin1String("Scaled")) ? imageByDrawingToFillSize(pattern, size) : tiled(pattern, size);
+    }
+    qWarning("The background pattern \"%s\" is not one of the app's patterns", qPrintable(background));
+    return imageWithSize(size, Qt::white);
+  }
+  return imageWithSize(size, background.isEmpty() ? QColor(Qt::white) : sbColorFromString(background));
+}
+
+platform::Image SBVocalyneAsset::customFrameOverlayImage() const { return customFrameOverlayImageWithFilterType(0, false); }
+
+platform::Image SBVocalyneAsset::customFrameOverlayImageForExport() const {
+  return customFrameOverlayImageWithFilterType(0, true);
+}
+
+platform::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(int filterType) const {
+  return customFrameOverlayImageWithFilterType(filterType, false);
+}
+
+platform::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(int, bool exportImage) const {
+  const platform::Image base = backgroundImage();
+  const auto grid = frameGrid();
+  if (grid && grid->value(QString::fromLatin1(SBGridKey::isCustom)).toBool()) {
+    if (!exportImage) return SBFrameFactory::overlayImage(base, *grid).value_or(base);
+    const bool shaped = isShapeCustomFrame();
+    QList<SBEmptyCell> emptyCells;
+    for (const auto& clip : clips()) {
+      if (!clip->audioURL().isEmpty()) continue;
+      if (shaped) {
+        emptyCells << SBFrameFactory::generatePathForGrid(shapeName(*grid, *clip), dimension()).value_or(QPainterPath());
+      } else {
+        emptyCells << clip->frame();
+      }
+    }
+    return SBFrameFactory::overlayImage(base, *grid, emptyCells).value_or(base);
+  }
+  platform::Image overlay = base;
+  for (const auto& clip : clips()) {
+    if (exportImage && clip->audioURL().isEmpty()) continue;
+    overlay = imageByFillingRect(overlay, wholeOf(dimension()), clip->frame());
+  }
+  return overlay;
+}
+
+platform::Image SBVocalyneAsset::filteredPoster() const {
+  platform::Image poster = posterImage();
+  const int filter = int(filterType());
+  if (poster.isNull() || filter == 0) return poster;
+  if (!services().imageFilter) {
+    qWarning("No video filter is installed; the poster stays unfiltered");
+    return poster;
+  }
+  return services().imageFilter(poster, filter, filter == kColorTintFilter ? colorTintImage() : platform::Image());
+}
+
+platform::Image SBVocalyneAsset::filteredPosterImage() const {
+  const platform::Image poster = filteredPoster();
+  const platform::Image overlay = customFrameOverlayImageWithFilterType(0, false);
+  const QSizeF size = dimension();
+  auto context = canvas(size);
+  if (!poster.isNull()) {
+    context->drawImage(poster, wholeOf(size));
+  } else {
+    context->setFillColor(Qt::white);
+    context->fillRect(wholeOf(size));
+  }
+  context->setFillColor(QColor::fromRgbF(0.5, 0.5, 0.5));
+  const bool shaped = isShapeCustomFrame();
+  for (const auto& clip : clips()) {
+    if (!clip->audioURL().isEmpty()) continue;
+    if (shaped) {
+      QPainterPath outline = clip->framePath();
+      outline.translate(clip->frame().center() - outline.boundingRect().center());
+      context->fillPath(outline);
+    } else {
+      context->fillRect(clip->frame());
+    }
+  }
+  context->drawImage(overlay, wholeOf(overlay.size()));
+  return imageByScalingToSize(platform::Image(context->makeImage()), size / 2);
+}
+
+platform::Image SBVocalyneAsset::filteredPosterImageForExport() const {
+  const platform::Image poster = filteredPoster();
+  const platform::Image overlay = customFrameOverlayImageWithFilterType(0, true);
+  auto context = canvas(dimension());
+  if (!poster.isNull()) {
+    context->drawImage(poster, wholeOf(poster.size()));
+  } else {
+    context->setFillColor(Qt::white);
+    context->fillRect(wholeOf(dimension()));
+  }
+  context->drawImage(overlay, wholeOf(overlay.size()));
+  return platform::Image(context->makeImage());
+}
+
+void SBVocalyneAsset::recordedWithBlackScreen(std::function<void(bool)> completion) const {
+  QList<QRectF> recorded;
+  for (const auto& clip : sortedClips()) {
+    if (!clip->audioURL().isEmpty()) recorded << clip->frame();
+  }
+  const auto inspector = services().videoInspector;
+  const QUrl video = videoURL();
+  platform::DispatchQueue::global().async([inspector, video, recorded, completion = std::move(completion)] {
+    bool black = false;
+    if (inspector) {
+      const platform::Image frame = inspector->frameAt(video, inspector->duration(video) / 2);
+      black = !frame.isNull() && SBShapeExtractor::image(frame.uprightBitmap(), recorded);
+    }
+    platform::DispatchQueue::main().async([completion, black] { completion(black); });
+  });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/QXDevice.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/ObjectContext.h"
+#include "studio/project/SBAsset.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace projecttest {
+
+// The first classic layout of the catalogue with `cells` cells.
+inline QVariantMap classicGridWithCells(int cells) {
+  for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList())) {
+    const QVariantMap grid = entry.toMap();
+    if (grid.value(SBGridKey::isCustom).toBool()) continue;
+    if (SBFrameFactory(QSizeF(960, 960)).generateFrames(grid, 10).size() == cells) return grid;
+  }
+  ADD_FAILURE() << "no classic layout with " << cells << " cells";
+  return {};
+}
+
+inline void writeFile(const QUrl& location, const QByteArray& contents = "x") {
+  QDir().mkpath(QFileInfo(location.toLocalFile()).path());
+  QFile file(location.toLocalFile());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(contents);
+}
+
+inline bool exists(const QUrl& location) { return QFileInfo::exists(location.toLocalFile()); }
+
+// Every test starts with no project, in its own home folder, on a device with
+// plenty of memory and the square ratio.
+class ProjectTest : public testsupport::TemporaryHomeTest {
+ protected:
+  void SetUp() override {
+    QXDevice::deviceSingleton().setPhysicalMem(4096);
+    SBAsset::reloadManagedObjectContext();
+    saveObservation_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::store::ObjectContext::didSaveNotification, nullptr, nullptr,
+        [this](const platform::Notification&) { ++saves; });
+  }
+  void TearDown() override { SBAsset::reloadManagedObjectContext(); }
+
+  std::shared_ptr<SBVocalyneAsset> createProject(int cells = 4) {
+    auto project = SBVocalyneAsset::vocalyneAssetWithGrid(classicGridWithCells(cells));
+    EXPECT_NE(project, nullptr);
+    settle();
+    return project;
+  }
+  // Lets every scheduled commit run.
+  void settle() { testsupport::runLoopFor(0.05); }
+  // Forgets every record and reads the stores from disk, as a relaunch would.
+  std::shared_ptr<SBVocalyneAsset> relaunch() {
+    SBAsset::reloadManagedObjectContext();
+    SBVocalyneAsset::loadMedia();
+    return SBVocalyneAsset::workingVocalyneAsset();
+  }
+
+  int saves = 0;
+
+ private:
+  platform::Observation saveObservation_;
+};
+
+}  // namespace projecttest

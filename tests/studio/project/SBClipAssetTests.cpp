@@ -1,0 +1,270 @@
+#include "app/SBVocalyneSettings.h"
+#include "platform/media/Asset.h"
+#include "studio/project/SBProjectFiles.h"
+#include "tests/platform/media/AudioFixtures.h"
+#include "tests/studio/project/ProjectTestSupport.h"
+
+#include <QImage>
+
+using projecttest::exists;
+using projecttest::ProjectTest;
+using projecttest::writeFile;
+
+namespace {
+
+class SBClipAssetTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    project = createProject(4);
+    clip = project->sortedClips().first();
+  }
+  // Gives the clip a recorded take with its stereo render, effect render and poster on disk.
+  void record() {
+    clip->setAudioURL(clip->generateNewAudioURL());
+    writeFile(clip->audioURL());
+    writeFile(stereoRender());
+    clip->setFilteredAudioURL(clip->generateNewCAFAudioURL());
+    writeFile(clip->filteredAudioURL());
+    QImage poster(8, 8, QImage::Format_ARGB32);
+    poster.fill(Qt::red);
+    clip->setPosterImage(platform::Image(poster));
+  }
+  QUrl stereoRender() const {
+    return QUrl::fromLocalFile(clip->audioURL().toLocalFile().replace(".m4a", "STEREOv2_2.caf"));
+  }
+  QString storedPoster() const { return clip->value("thumbnailURL_").toString(); }
+
+  std::shared_ptr<SBVocalyneAsset> project;
+  std::shared_ptr<SBClipAsset> clip;
+};
+
+}  // namespace
+
+TEST_F(SBClipAssetTest, ANewClipHasNeutralSoundAndNoTake) {
+  EXPECT_EQ(clip->volume(), 1);
+  EXPECT_EQ(clip->pan(), 0);
+  EXPECT_EQ(clip->pitch(), 0);
+  EXPECT_EQ(clip->reverb(), 0);
+  EXPECT_EQ(clip->echo(), 0);
+  EXPECT_EQ(clip->duration(), 0);
+  EXPECT_TRUE(clip->audioURL().isEmpty());
+  EXPECT_TRUE(clip->filteredAudioURL().isEmpty());
+  EXPECT_TRUE(clip->stereoAudioURL().isEmpty());
+  EXPECT_FALSE(clip->audioChanged());
+  EXPECT_EQ(clip->value("collaborationMetadata_"), QVariant(QVariantMap()));
+  EXPECT_FALSE(clip->value("dynamicProcessor_").isValid());
+}
+
+TEST_F(SBClipAssetTest, SoundSettersMarkTheAudioChangedOnlyWhenTheyChangeAnEffect) {
+  const struct {
+    const char* setting;
+    std::function<void(SBClipAsset&)> change;
+    bool marks;
+  } cases[] = {
+      {"volume", [](SBClipAsset& c) { c.setVolume(0.3); }, false},
+      {"same pan", [](SBClipAsset& c) { c.setPan(0); }, false},
+      {"same pitch", [](SBClipAsset& c) { c.setPitch(0); }, false},
+      {"noise gate", [](SBClipAsset& c) { c.setNoiseGate({{"threshold", 3}}); }, false},
+      {"reading the gate", [](SBClipAsset& c) { c.noiseThreshold(); }, false},
+      {"pan", [](SBClipAsset& c) { c.setPan(-0.5); }, true},
+      {"pitch", [](SBClipAsset& c) { c.setPitch(0.25); }, true},
+      {"reverb", [](SBClipAsset& c) { c.setReverb(0.2); }, true},
+      {"echo", [](SBClipAsset& c) { c.setEcho(0.2); }, true},
+      {"voice filter", [](SBClipAsset& c) { c.setAudioFilterType(3); }, true},
+      {"gate value", [](SBClipAsset& c) { c.setNoiseExpansionThreshold(-40); }, true},
+      {"compressor value", [](SBClipAsset& c) { c.setAudioCompressionAttackTime(0.1); }, true},
+      {"compressor", [](SBClipAsset& c) { c.setAudioCompression({{"identifier", "Vocal"}}); }, true},
+      {"equaliser", [](SBClipAsset& c) { c.setAudioEQ({{"identifier", "Bright"}}); }, true},
+  };
+  for (const auto& c : cases) {
+    clip->setAudioChanged(false);
+    c.change(*clip);
+    EXPECT_EQ(clip->audioChanged(), c.marks) << c.setting;
+  }
+}
+
+TEST_F(SBClipAssetTest, PitchReadsOlderProjectsAndStoresTheNewUnit) {
+  clip->setValue("pitch_", 1);
+  EXPECT_EQ(clip->pitch(), 0.125);
+  clip->setPitch(0.5);
+  EXPECT_EQ(clip->value("pitch2400_"), QVariant(0.5));
+  EXPECT_EQ(clip->value("pitch_"), QVariant(0.0));
+  EXPECT_EQ(clip->pitch(), 0.5);
+
+  clip->setAudioFilterType(2);
+  EXPECT_EQ(clip->pitch(), -0.125);
+  EXPECT_EQ(clip->audioFilterType(), 0);
+  EXPECT_TRUE(clip->hasCustomFilter());
+}
+
+TEST_F(SBClipAssetTest, AnEffectFileIsNeededForAnyEffectButNotForVolume) {
+  clip->setVolume(0.2);
+  EXPECT_FALSE(clip->needsAudioFilter());
+  EXPECT_EQ(clip->value("dynamicProcessor_").toMap().value("noiseGate").toMap().size(), 6) << "the default gate is stored";
+  clip->setNoiseExpansionThreshold(-40);
+  EXPECT_TRUE(clip->needsAudioFilter());
+  clip->setNoiseExpansionThreshold(-100);
+  clip->setAudioEQ({{"identifier", "Warm"}});
+  EXPECT_TRUE(clip->needsAudioFilter());
+  clip->setAudioEQ({});
+  clip->setPan(0.1);
+  EXPECT_TRUE(clip->needsAudioFilter());
+}
+
+TEST_F(SBClipAssetTest, TheNoiseGateStartsFromItsDefaults) {
+  const QVariantMap gate = clip->noiseGate();
+  EXPECT_EQ(gate, (QVariantMap{{"threshold", 20}, {"headroom", 40.0}, {"expansionThreshold", -100},
+                               {"expansionRatio", 50.0}, {"attackTime", 0.05}, {"releaseTime", 0.05}}));
+  EXPECT_FALSE(clip->audioChanged());
+  EXPECT_EQ(clip->noiseMasterGain(), 0);
+  EXPECT_EQ(clip->noiseHeadroom(), 40);
+  clip->setNoiseAttackTime(0.2);
+  EXPECT_FLOAT_EQ(clip->noiseAttackTime(), 0.2f);
+  EXPECT_EQ(clip->noiseGate().size(), 6);
+}
+
+TEST_F(SBClipAssetTest, CompressorValuesStartFromAnEmptyDictionary) {
+  clip->setAudioCompressionRatio(4);
+  EXPECT_EQ(clip->audioCompression(), (QVariantMap{{"ratio", 4.0}}));
+  EXPECT_EQ(clip->audioCompressionRatio(), 4);
+  EXPECT_EQ(clip->audioCompressionThreshold(), 0);
+}
+
+TEST_F(SBClipAssetTest, PresetSelectionComparesIdentifiers) {
+  const QVariantMap unnamed{{"ratio", 2}};
+  const QVariantMap vocal{{"identifier", "Vocal"}};
+  EXPECT_TRUE(clip->isSelectedCompressionPreset(unnamed));
+  EXPECT_FALSE(clip->isSelectedCompressionPreset(vocal));
+  EXPECT_FALSE(clip->isSelectedEQPreset(vocal));
+  EXPECT_FALSE(clip->isSelectedEQPreset(unnamed));
+  clip->setAudioCompression(vocal);
+  clip->setAudioEQ(vocal);
+  EXPECT_TRUE(clip->isSelectedCompressionPreset(vocal));
+  EXPECT_FALSE(clip->isSelectedCompressionPreset(unnamed));
+  EXPECT_TRUE(clip->isSelectedEQPreset(vocal));
+}
+
+TEST_F(SBClipAssetTest, AClassicCellOutlineIsItsRectangleGrownByFive) {
+  clip->setFrame(QRectF(10, 10, 360, 640));
+  EXPECT_EQ(clip->framePath().boundingRect(), QRectF(-5, -5, 370, 650));
+}
+
+TEST_F(SBClipAssetTest, CollaboratorsFollowTheTakesOfEachUser) {
+  clip->setSonbrixID("alice");
+  EXPECT_EQ(clip->collaborators(), QStringList{"alice"});
+
+  clip->updateCollaborators("bob");
+  EXPECT_EQ(clip->collaborators(), QStringList{"alice"}) << "no recording changes, no update";
+
+  clip->setHasRecordingChanges(true);
+  clip->setHasAppendRecording(true);
+  clip->updateCollaborators("bob");
+  EXPECT_EQ(clip->collaborators(), (QStringList{"alice", "bob"}));
+  EXPECT_EQ(clip->sonbrixID(), "alice");
+  EXPECT_FALSE(clip->hasRecordingChanges());
+  EXPECT_FALSE(clip->hasAppendRecording());
+
+  clip->setHasRecordingChanges(true);
+  clip->updateCollaborators("carol");
+  EXPECT_EQ(clip->collaborators(), QStringList{"carol"});
+  EXPECT_EQ(clip->sonbrixID(), "carol");
+}
+
+TEST_F(SBClipAssetTest, FilesAreKeptByNameInTheProjectFolder) {
+  record();
+  const QString folder = project->projectURL().toLocalFile();
+  EXPECT_EQ(clip->audioURL().toLocalFile(), folder + "/" + clip->value("audioURL_").toString());
+  EXPECT_TRUE(clip->value("audioURL_").toString().endsWith(".m4a"));
+  EXPECT_EQ(clip->stereoAudioURL(), stereoRender());
+  EXPECT_EQ(clip->filteredStereoAudioURL(), clip->filteredAudioURL());
+  EXPECT_FALSE(clip->posterImage().isNull());
+
+  const QUrl raw = clip->audioURL();
+  const QUrl rawRender = stereoRender();
+  clip->setAudioURL(raw);
+  EXPECT_TRUE(exists(raw)) << "storing the same take again keeps its file";
+
+  const QUrl replacement = clip->generateNewAudioURL();
+  writeFile(replacement);
+  clip->setAudioURL(replacement);
+  EXPECT_FALSE(exists(raw));
+  EXPECT_FALSE(exists(rawRender));
+  EXPECT_EQ(clip->stereoAudioURL(), replacement) << "no render of the new take yet";
+
+  clip->setValue("audioURL_", "../../escape.m4a");
+  EXPECT_TRUE(clip->audioURL().isEmpty()) << "a stored name never leaves the project folder";
+}
+
+TEST_F(SBClipAssetTest, ErasingATakeRemovesEveryFileOfIt) {
+  record();
+  const QList<QUrl> files{clip->audioURL(), stereoRender(), clip->filteredAudioURL(),
+                          SBProjectFiles::fileURL(project->projectURL(), storedPoster())};
+  clip->setPan(0.4);
+  clip->setAudioEQ({{"identifier", "Warm"}});
+  clip->setSonbrixID("alice");
+  clip->setHasRecordingChanges(true);
+  clip->eraseRecording();
+  for (const QUrl& file : files) EXPECT_FALSE(exists(file)) << file.toLocalFile().toStdString();
+  EXPECT_TRUE(clip->audioURL().isEmpty());
+  EXPECT_TRUE(storedPoster().isEmpty());
+  EXPECT_EQ(clip->pan(), 0);
+  EXPECT_FALSE(clip->audioChanged());
+  EXPECT_TRUE(clip->audioEQ().isEmpty());
+  EXPECT_TRUE(clip->sonbrixID().isEmpty());
+  EXPECT_TRUE(clip->collaborators().isEmpty());
+  EXPECT_FALSE(clip->hasRecordingChanges());
+
+  auto empty = project->sortedClips().last();
+  empty->eraseRecording();
+  EXPECT_TRUE(empty->audioURL().isEmpty());
+}
+
+TEST_F(SBClipAssetTest, LoadingRepairsClipsThatNeedTheirEffectsRendered) {
+  record();
+  clip->setFilteredAudioURL({});
+  clip->setPan(0.5);
+  clip->setAudioChanged(false);
+  auto older = project->sortedClips()[1];
+  older->setAudioURL(older->generateNewAudioURL());
+  const QUrl olderRender = QUrl::fromLocalFile(older->audioURL().toLocalFile().replace(".m4a", "STEREO.caf"));
+  writeFile(olderRender);
+  auto unowned = project->sortedClips()[2];
+  unowned->setSonbrixID("dave");
+  unowned->setValue("collaborationMetadata_", QVariant());
+  settle();
+
+  auto reopened = relaunch()->sortedClips();
+  EXPECT_TRUE(reopened[0]->audioChanged()) << "a panned take without its effect file";
+  EXPECT_TRUE(reopened[1]->audioChanged());
+  EXPECT_FALSE(exists(olderRender));
+  EXPECT_EQ(reopened[2]->value("collaborationMetadata_").toMap().value("collaborators"), QVariant(QVariantList{"dave"}));
+  EXPECT_FALSE(reopened[3]->audioChanged());
+}
+
+TEST_F(SBClipAssetTest, TheStereoRenderIsMadeOnlyWhenMissingOrAtAnotherRate) {
+  std::vector<double> reports;
+  const auto collect = [&](double progress) { reports.push_back(progress); };
+  clip->validateAudioFile(collect);
+  EXPECT_EQ(reports, std::vector<double>{1.0}) << "no take, nothing to convert";
+
+  SBVocalyneSettings::sharedSettings().setInputRecordFortyEightkHz(false);
+  clip->setAudioURL(clip->generateNewAudioURL());
+  platform::AudioWriterSettings m4a{platform::AudioFileType::M4A, platform::AudioCodec::AAC, 48000, 1};
+  testsupport::writeSineFile(clip->audioURL().toLocalFile(), m4a, 4800);
+
+  reports.clear();
+  clip->setPan(0);
+  clip->setAudioChanged(true);
+  clip->validateAudioFile(collect);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back() == 1.0; }, 30));
+  EXPECT_TRUE(exists(stereoRender()));
+  EXPECT_FALSE(clip->audioChanged()) << "marked with whether effects are needed";
+  const auto render = platform::Asset::open(stereoRender().toLocalFile(), nullptr);
+  ASSERT_TRUE(render);
+  EXPECT_EQ(render->tracksWithMediaType(platform::MediaType::Audio).front().sampleRate, 44100);
+
+  reports.clear();
+  clip->validateAudioFile(collect);
+  EXPECT_EQ(reports, std::vector<double>{1.0}) << "a render at the recording rate is kept";
+}

@@ -1,0 +1,83 @@
+// Opening a 16-cell project from disk, and saving attribute changes to it: one
+// save per change (each change in its own turn of the main loop) and all changes
+// in one turn (one save).
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBVocalyneAsset.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kCells = 16;
+constexpr int kChanges = 1000;
+
+QVariantMap gridWithSixteenCells() {
+  for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList{})) {
+    const QVariantMap grid = entry.toMap();
+    if (!grid.value(SBGridKey::isCustom).toBool() &&
+        SBFrameFactory(QSizeF(1280, 1280)).generateFrames(grid, 10).size() == kCells) {
+      return grid;
+    }
+  }
+  return {};
+}
+
+std::shared_ptr<SBVocalyneAsset> reopenProject() {
+  SBAsset::reloadManagedObjectContext();
+  SBVocalyneAsset::loadMedia();
+  return SBVocalyneAsset::workingVocalyneAsset();
+}
+
+void BM_OpenSixteenClipProject(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto project = reopenProject();
+    benchmark::DoNotOptimize(project->sortedClips().size());
+  }
+}
+
+// The volume of clip i % 16 alternates so that every change is a real one.
+void changeVolume(const std::shared_ptr<SBVocalyneAsset>& project, int i) {
+  project->clipAssetAtIndex(i % kCells)->setVolume((i / kCells) % 2 ? 0.25 : 0.75);
+}
+
+void BM_SaveEachOf1000Changes(benchmark::State& state) {
+  const auto project = reopenProject();
+  for (auto _ : state) {
+    for (int i = 0; i < kChanges; ++i) {
+      changeVolume(project, i);
+      project->commit();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kChanges);
+}
+
+void BM_Save1000ChangesOfOneTurn(benchmark::State& state) {
+  const auto project = reopenProject();
+  for (auto _ : state) {
+    for (int i = 0; i < kChanges; ++i) changeVolume(project, i);
+    project->commit();
+  }
+  state.SetItemsProcessed(state.iterations() * kChanges);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenSixteenClipProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveEachOf1000Changes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save1000ChangesOfOneTurn)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  QGuiApplication app(argc, argv);
+  if (!SBVocalyneAsset::vocalyneAssetWithGrid(gridWithSixteenCells())) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

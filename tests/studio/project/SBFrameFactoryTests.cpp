@@ -110,6 +110,8 @@ TEST(SBFrameFactoryFramesTest, SortingIsByRowsOrColumnsWithinOnePixelAndReversib
   EXPECT_EQ(sequence, (QList<int>{1, 2, 0}));
   EXPECT_EQ(engine.originalSortedFrames(byRows, sequence), frames);
   EXPECT_EQ(engine.originalSortedFrames(byRows, {0, 7}), QList<QRectF>{byRows[0]}) << "indices past the end are skipped";
+  const QRectF same(0, 0, 0, 0);
+  EXPECT_EQ(engine.originalSequence({same, same}, {same, same}), (QList<int>{0, 1})) << "equal cells keep apart";
 }
 
 TEST(SBFrameFactoryFramesTest, RatioOfShapedLayouts) {

@@ -68,6 +68,8 @@ bool ObjectContext::loadStore(PersistentStore* store, Error* error) {
   };
   QList<Loaded> loaded;
   QHash<QString, QHash<long long, ManagedObject*>> byKey;  // entity -> primary key -> record
+  // A store that cannot be read is tried once; its failure is reported, not repeated on every fetch.
+  loadedStores_.insert(store);
   for (const EntityDescription& entity : model.entities()) {
     const auto rows = store->rows(entity, error);
     if (!rows) return false;
@@ -83,7 +85,6 @@ bool ObjectContext::loadStore(PersistentStore* store, Error* error) {
       loaded << Loaded{object, row};
     }
   }
-  loadedStores_.insert(store);
 
   // Related records join their owners' lists in their stored order.
   QHash<const ManagedObject*, long long> positions;

@@ -74,7 +74,9 @@ class SBClipAsset : public SBAsset {
   bool audioChanged() const;
   void setAudioChanged(bool changed);
 
-  // Dynamics and equaliser settings.
+  // Dynamics and equaliser settings; the whole dictionary holds "noiseGate",
+  // "audioCompression" and "audioEQ" as far as they are set.
+  QVariantMap dynamicProcessor() const;
   QVariantMap noiseGate();
   void setNoiseGate(const QVariantMap& gate);
   QVariantMap audioCompression() const;

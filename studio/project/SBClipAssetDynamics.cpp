@@ -24,9 +24,9 @@ QString identifierOf(const QVariantMap& preset) { return preset.value(kIdentifie
 
 }  // namespace
 
-QVariantMap SBClipAsset::dynamicsDictionary(const QString& key) const {
-  return value(kDynamicProcessor).toMap().value(key).toMap();
-}
+QVariantMap SBClipAsset::dynamicProcessor() const { return value(kDynamicProcessor).toMap(); }
+
+QVariantMap SBClipAsset::dynamicsDictionary(const QString& key) const { return dynamicProcessor().value(key).toMap(); }
 
 void SBClipAsset::setDynamicsDictionary(const QString& key, const QVariantMap& dictionary, bool marksAudioChanged) {
   replaceInDictionary(kDynamicProcessor, key, dictionary);

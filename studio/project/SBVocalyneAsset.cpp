@@ -136,7 +136,9 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QV
 }
 
 std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::workingVocalyneAsset() {
-  const auto projects = managedObjectContext().fetchAll(vocalyneEntityName);
+  platform::Error error;
+  const auto projects = managedObjectContext().fetchAll(vocalyneEntityName, &error);
+  if (!error.description().isEmpty()) reportStoreError(QStringLiteral("open"), error);
   return projects.isEmpty() ? nullptr : std::dynamic_pointer_cast<SBVocalyneAsset>(projects.first());
 }
 

@@ -101,7 +101,7 @@ TEST_F(SBClipAssetTest, PitchReadsOlderProjectsAndStoresTheNewUnit) {
 TEST_F(SBClipAssetTest, AnEffectFileIsNeededForAnyEffectButNotForVolume) {
   clip->setVolume(0.2);
   EXPECT_FALSE(clip->needsAudioFilter());
-  EXPECT_EQ(clip->value("dynamicProcessor_").toMap().value("noiseGate").toMap().size(), 6) << "the default gate is stored";
+  EXPECT_EQ(clip->dynamicProcessor().value("noiseGate").toMap().size(), 6) << "the default gate is stored";
   clip->setNoiseExpansionThreshold(-40);
   EXPECT_TRUE(clip->needsAudioFilter());
   clip->setNoiseExpansionThreshold(-100);

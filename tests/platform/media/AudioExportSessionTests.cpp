@@ -10,10 +10,6 @@
 
 #include <mutex>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 using namespace platform;
 
 namespace {
@@ -57,42 +53,6 @@ class RecordingTap : public AudioProcessingTap {
   std::vector<std::string> steps_;
   bool ranOnMain_ = false;
 };
-
-// Puts the audio of several single-track files side by side as the tracks of one MPEG-4 file.
-bool muxTracks(const QStringList& inputs, const QString& output) {
-  AVFormatContext* out = nullptr;
-  if (avformat_alloc_output_context2(&out, nullptr, "mp4", output.toUtf8().constData()) < 0) return false;
-  std::vector<AVFormatContext*> ins;
-  bool ok = true;
-  for (const QString& input : inputs) {
-    AVFormatContext* in = nullptr;
-    ok = ok && avformat_open_input(&in, input.toUtf8().constData(), nullptr, nullptr) >= 0 &&
-         avformat_find_stream_info(in, nullptr) >= 0;
-    if (!in) break;
-    ins.push_back(in);
-    AVStream* stream = avformat_new_stream(out, nullptr);
-    avcodec_parameters_copy(stream->codecpar, in->streams[0]->codecpar);
-    stream->codecpar->codec_tag = 0;
-    stream->time_base = in->streams[0]->time_base;
-  }
-  ok = ok && avio_open(&out->pb, output.toUtf8().constData(), AVIO_FLAG_WRITE) >= 0 &&
-       avformat_write_header(out, nullptr) >= 0;
-  AVPacket* packet = av_packet_alloc();
-  for (size_t i = 0; ok && i < ins.size(); ++i) {
-    while (av_read_frame(ins[i], packet) >= 0) {
-      av_packet_rescale_ts(packet, ins[i]->streams[0]->time_base, out->streams[i]->time_base);
-      packet->stream_index = static_cast<int>(i);
-      ok = ok && av_interleaved_write_frame(out, packet) >= 0;
-      av_packet_unref(packet);
-    }
-  }
-  ok = ok && av_write_trailer(out) >= 0;
-  av_packet_free(&packet);
-  for (AVFormatContext* in : ins) avformat_close_input(&in);
-  avio_closep(&out->pb);
-  avformat_free_context(out);
-  return ok;
-}
 
 class AudioExportSessionTest : public testsupport::TemporaryHomeTest {
  protected:
@@ -154,7 +114,7 @@ TEST_F(AudioExportSessionTest, MixesEveryAudioTrackWithItsOwnVolumeAndTapToTheLo
   testsupport::writeSineFile(longer, {AudioFileType::M4A, AudioCodec::ALAC, 44100, 2}, 44100, 440);
   testsupport::writeSineFile(shorter, {AudioFileType::M4A, AudioCodec::ALAC, 44100, 2}, 22050, 1000);
   const QString twoTracks = home.path() + QStringLiteral("/two.mp4");
-  ASSERT_TRUE(muxTracks({longer, shorter}, twoTracks));
+  ASSERT_TRUE(testsupport::muxTracks({longer, shorter}, twoTracks, "mp4"));
   asset = Asset::open(twoTracks, nullptr);
   ASSERT_EQ(asset->tracksWithMediaType(MediaType::Audio).size(), 2u);
 

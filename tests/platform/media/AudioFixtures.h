@@ -6,6 +6,11 @@
 #include "platform/media/AssetWriter.h"
 
 #include <QFile>
+#include <QStringList>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,43 @@ std::vector<T> readAudioFile(const QString& path, const platform::PcmFormat& out
     all.insert(all.end(), block.begin(), block.begin() + frames * channels);
   }
   return all;
+}
+
+// Puts the audio of single-track files side by side as the tracks of one file in
+// the named container, copying the encoded packets.
+inline bool muxTracks(const QStringList& inputs, const QString& output, const char* container) {
+  AVFormatContext* out = nullptr;
+  if (avformat_alloc_output_context2(&out, nullptr, container, output.toUtf8().constData()) < 0) return false;
+  std::vector<AVFormatContext*> ins;
+  bool ok = true;
+  for (const QString& input : inputs) {
+    AVFormatContext* in = nullptr;
+    ok = ok && avformat_open_input(&in, input.toUtf8().constData(), nullptr, nullptr) >= 0 &&
+         avformat_find_stream_info(in, nullptr) >= 0;
+    if (!in) break;
+    ins.push_back(in);
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    avcodec_parameters_copy(stream->codecpar, in->streams[0]->codecpar);
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = in->streams[0]->time_base;
+  }
+  ok = ok && avio_open(&out->pb, output.toUtf8().constData(), AVIO_FLAG_WRITE) >= 0 &&
+       avformat_write_header(out, nullptr) >= 0;
+  AVPacket* packet = av_packet_alloc();
+  for (size_t i = 0; ok && i < ins.size(); ++i) {
+    while (av_read_frame(ins[i], packet) >= 0) {
+      av_packet_rescale_ts(packet, ins[i]->streams[0]->time_base, out->streams[i]->time_base);
+      packet->stream_index = static_cast<int>(i);
+      ok = ok && av_interleaved_write_frame(out, packet) >= 0;
+      av_packet_unref(packet);
+    }
+  }
+  ok = ok && av_write_trailer(out) >= 0;
+  av_packet_free(&packet);
+  for (AVFormatContext* in : ins) avformat_close_input(&in);
+  avio_closep(&out->pb);
+  avformat_free_context(out);
+  return ok;
 }
 
 // A file holding exactly `bytes`: damaged media, stale results.

@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -11,6 +12,15 @@ extern "C" {
 #include <vector>
 
 namespace platform::ffmpeg {
+
+namespace {
+// FFmpeg's encoder statistics and other notes stay out of the program's output;
+// warnings still show, and failures reach callers as errors.
+const bool loggingQuieted = [] {
+  av_log_set_level(AV_LOG_WARNING);
+  return true;
+}();
+}  // namespace
 
 QString errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};

@@ -1,5 +1,6 @@
 #include "app/SBAppSettingAmazonController.h"
 
+#include "app/SBAppBackdrop.h"
 #include "app/SBAppBundleImage.h"
 #include "app/SBAppLinkOpener.h"
 #include "app/SBAppLinks.h"
@@ -64,11 +65,7 @@ void SBAppSettingAmazonController::viewDidLoad() {
 void SBAppSettingAmazonController::viewWillAppear(bool animated) {
   SBViewController::viewWillAppear(animated);
   appCheckNetworkAvailability();
-  if (isFirstLoad && !backgroundBlurImage_.isNull()) {
-    view().layer().setContents(backgroundBlurImage_);
-    view().layer().setContentsGravity(ContentMode::ScaleAspectFill);
-    amazonTableView_->setBackgroundColor(Qt::transparent);
-  }
+  if (isFirstLoad && !backgroundBlurImage_.isNull()) sbShowBackdrop(view(), *amazonTableView_, backgroundBlurImage_);
   isFirstLoad = false;
 }
 

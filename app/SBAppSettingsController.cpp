@@ -2,6 +2,7 @@
 
 #include "app/QXDevice.h"
 #include "app/SBAppAnalytics.h"
+#include "app/SBAppBackdrop.h"
 #include "app/SBAppBundleImage.h"
 #include "app/SBAppLinkOpener.h"
 #include "app/SBAppColorExtensions.h"
@@ -129,9 +130,7 @@ void SBAppSettingsController::viewWillAppear(bool animated) {
   SBViewController::viewWillAppear(animated);
   appCheckNetworkAvailability();
   if (isFirstLoad && !backgroundBlurImage_.isNull()) {
-    view().layer().setContents(backgroundBlurImage_);
-    view().layer().setContentsGravity(ContentMode::ScaleAspectFill);
-    settingsView().settingsTableView().setBackgroundColor(Qt::transparent);
+    sbShowBackdrop(view(), settingsView().settingsTableView(), backgroundBlurImage_);
   }
   isFirstLoad = false;
 }

@@ -1,5 +1,10 @@
+#include "app/SBAppSettingsController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowHost.h"
+
 #include <QGuiApplication>
-#include <QRasterWindow>
 
 #include <cstdio>
 
@@ -9,19 +14,37 @@ bool hasDisplay() {
   if (!platformName.isEmpty()) return platformName != "offscreen" && platformName != "minimal";
   return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
+
+// The information screen in its own navigation stack, with the studio's black bars.
+std::shared_ptr<platform::ui::NavigationController> informationStack() {
+  using namespace platform::ui;
+  auto navigation = std::make_shared<NavigationController>(SBAppSettingsController::create());
+  BarStyle& style = navigation->navigationBar().style();
+  style.kind = BarStyle::Kind::Black;
+  style.barTintColor = Qt::black;
+  style.tintColor = Qt::white;
+  navigation->navigationBar().applyStyle();
+  navigation->navigationBar().titleLabel().setTextColor(Qt::white);
+  navigation->toolbar().style() = style;
+  navigation->toolbar().applyStyle();
+  return navigation;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication::setApplicationName(QStringLiteral("vocalyne"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Vocalyne"));
+  QGuiApplication::setApplicationVersion(QStringLiteral(VOCALYNE_VERSION));
   if (!hasDisplay()) {
     std::puts("Vocalyne: no display found, so no window to open; exiting.");
     return 0;
   }
   QGuiApplication app(argc, argv);
-  QRasterWindow window;
-  window.setTitle(QStringLiteral("Vocalyne"));
-  window.resize(375, 667);
-  window.show();
+  auto window = std::make_shared<platform::ui::Window>();
+  window->setRootViewController(informationStack());
+  window->makeKeyAndVisible();
+  platform::ui::WindowHost host(window);
+  host.setTitle(QStringLiteral("Vocalyne"));
+  host.show();
   return app.exec();
 }

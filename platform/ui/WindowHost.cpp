@@ -1,8 +1,10 @@
 #include "platform/ui/WindowHost.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -18,6 +20,12 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window)
     : window_(std::move(window)), frameTimer_(std::make_unique<QTimer>()) {
   resize(window_->bounds().size().toSize());
   QObject::connect(frameTimer_.get(), &QTimer::timeout, this, [this] { update(); });
+  // The desktop's idea of the application's state drives ours, with its notices.
+  QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+    Application::shared().setApplicationState(state == Qt::ApplicationActive     ? Application::State::Active
+                                              : state == Qt::ApplicationInactive ? Application::State::Inactive
+                                                                                 : Application::State::Background);
+  });
   frameTimer_->start(frameIntervalMs);
 }
 

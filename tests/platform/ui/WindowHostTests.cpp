@@ -1,0 +1,30 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowHost.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+TEST(WindowHost, TheMouseActsAsOneFinger) {
+  auto window = std::make_shared<Window>();
+  auto button = std::make_shared<Button>(Button::Type::Custom, QRectF(100, 200, 80, 40));
+  int taps = 0;
+  button->addAction(TouchUpInside, [&](Control&) { ++taps; });
+  window->addSubview(button);
+  WindowHost host(window);
+  EXPECT_EQ(host.size(), QSize(375, 667));
+  auto click = [&](const QPointF& at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, at, Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(&host, &event);
+    }
+  };
+  click({140, 220});
+  click({20, 20});
+  EXPECT_EQ(taps, 1);
+}

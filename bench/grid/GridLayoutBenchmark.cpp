@@ -11,35 +11,30 @@ const QVariantList& catalogue() {
   return grids;
 }
 
-void layoutCatalogue(benchmark::State& state, bool shaped) {
+// Cells of every layout of the catalogue, or only of the classic and special ones.
+void layoutCatalogue(benchmark::State& state, bool includeShaped) {
   const SBFrameFactory engine({1280, 1280});
   int cells = 0;
   for (auto _ : state) {
     for (const QVariant& entry : catalogue()) {
       const QVariantMap grid = entry.toMap();
-      if (grid.value(SBGridKey::isCustom).toBool() != shaped) continue;
+      if (!includeShaped && grid.value(SBGridKey::isCustom).toBool()) continue;
       cells += static_cast<int>(engine.generateFrames(grid, 10).size());
     }
   }
   benchmark::DoNotOptimize(cells);
 }
 
+// The first request decodes every mask picture and searches its contours; the engine keeps
+// the cells of a mask, so later requests (the next benchmark) find them ready.
+void BM_WholeCatalogueFirstRequest(benchmark::State& state) { layoutCatalogue(state, true); }
+void BM_WholeCatalogue(benchmark::State& state) { layoutCatalogue(state, true); }
 void BM_ClassicAndSpecialLayouts(benchmark::State& state) { layoutCatalogue(state, false); }
-void BM_ShapedLayouts(benchmark::State& state) { layoutCatalogue(state, true); }
-
-void BM_WholeCatalogue(benchmark::State& state) {
-  const SBFrameFactory engine({1280, 1280});
-  int cells = 0;
-  for (auto _ : state) {
-    for (const QVariant& entry : catalogue()) cells += static_cast<int>(engine.generateFrames(entry.toMap(), 10).size());
-  }
-  benchmark::DoNotOptimize(cells);
-}
 }  // namespace
 
-BENCHMARK(BM_ClassicAndSpecialLayouts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShapedLayouts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCatalogueFirstRequest)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassicAndSpecialLayouts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -274,12 +274,10 @@ std::optional<QList<QRectF>> SBFrameFactory::adjustMixedFrames(const QList<QRect
 QList<QRectF> SBFrameFactory::snapToSharedEdges(const QList<QRectF>& rectangles, const QRectF& bounds) {
   QList<QRectF> clamped;
   for (QRectF rectangle : rectangles) {
-    const double right = rectangle.right();
-    const double bottom = rectangle.bottom();
     rectangle.moveLeft(std::max(rectangle.x(), bounds.left()));
     rectangle.moveTop(std::max(rectangle.y(), bounds.top()));
-    rectangle.setWidth(std::min(right, bounds.right()) - rectangle.x());
-    rectangle.setHeight(std::min(bottom, bounds.bottom()) - rectangle.y());
+    if (rectangle.right() > bounds.right()) rectangle.setRight(bounds.right());
+    if (rectangle.bottom() > bounds.bottom()) rectangle.setBottom(bounds.bottom());
     clamped << rectangle;
   }
   // As many edges as the layout has: a fixed number of slots would drop edges of busy layouts.

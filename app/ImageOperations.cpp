@@ -1,6 +1,7 @@
 #include "app/ImageOperations.h"
 
 #include "app/QXCGBitmapContext.h"
+#include "platform/ui/Layer.h"
 
 #include <QDebug>
 #include <QHash>
@@ -295,6 +296,39 @@ platform::Image imageByMaskingBlackPixels(const platform::Image& receiver) {
   context->drawBitmap(pixels, QRectF(QPointF(0, 0), size));
   return finishedImage(*context, 1.0);
 }
+
+platform::ui::Layer& orientationTransform(const platform::Image& receiver, platform::ui::Layer& layer) {
+  constexpr double pi = 3.14159265358979323846;
+  double angle = 0;
+  bool quarterTurn = true;
+  switch (receiver.orientation()) {
+    case platform::ImageOrientation::Down:
+    case platform::ImageOrientation::DownMirrored:
+      angle = pi;
+      quarterTurn = false;
+      break;
+    case platform::ImageOrientation::Left:
+    case platform::ImageOrientation::LeftMirrored:
+      angle = -pi / 2;
+      break;
+    case platform::ImageOrientation::Right:
+    case platform::ImageOrientation::RightMirrored:
+      angle = pi / 2;
+      break;
+    default:
+      return layer;
+  }
+  layer.setTransform(QTransform(layer.transform()).rotateRadians(angle));
+  if (quarterTurn) {
+    const QRectF bounds = layer.bounds();
+    layer.setBounds(QRectF(bounds.y(), bounds.x(), bounds.height(), bounds.width()));
+  }
+  return layer;
+}
+
+platform::Image imageByHidingData(const platform::Image&, const QByteArray&) { return {}; }
+
+QByteArray hiddenData(const platform::Image&) { return {}; }
 
 QImage imageRefScalingToMaxBounds(const QImage& bitmap, QSizeF bounds) {
   if (bitmap.isNull()) return bitmap;

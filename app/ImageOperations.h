@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace platform::ui {
+class Layer;
+}
+
 // Sizing, cropping, composing and redrawing of still pictures. Frames round by
 // converting to single precision before flooring, so results match across callers.
 
@@ -48,6 +52,12 @@ std::unique_ptr<platform::GraphicsContext> createBitmapRGBA8ContextFromSize(QSiz
 platform::Image imageByDrawingPathContours(const platform::Image& receiver, const QList<QPainterPath>& paths,
                                            const QColor& color);
 platform::Image imageByMaskingBlackPixels(const platform::Image& receiver);
+// Turns the layer as the picture's orientation says (a quarter turn also exchanges the
+// bounds' sides); mirrored orientations turn as their plain counterparts. Answers the layer.
+platform::ui::Layer& orientationTransform(const platform::Image& receiver, platform::ui::Layer& layer);
+// Nothing is hidden in or read from pictures: both answer nothing.
+platform::Image imageByHidingData(const platform::Image& receiver, const QByteArray& data);
+QByteArray hiddenData(const platform::Image& receiver);
 
 // Shrinks a bitmap so its longer side fits the bounds' longer side and its shorter
 // side the shorter one, keeping the aspect ratio; smaller bitmaps come back unchanged.

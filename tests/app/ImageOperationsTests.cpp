@@ -1,5 +1,7 @@
 #include "app/ImageOperations.h"
 
+#include "platform/ui/Layer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,4 +145,16 @@ TEST(ImageOperationsTest, GridTilesCutTheLastRowAndColumnShort) {
   const QList<QRectF> expected = {QRectF(0, 0, 4, 3), QRectF(4, 0, 4, 3), QRectF(8, 0, 1, 3),
                                   QRectF(0, 3, 4, 1), QRectF(4, 3, 4, 1), QRectF(8, 3, 1, 1)};
   EXPECT_EQ(tiles, expected);
+}
+
+TEST(ImageOperationsTest, OrientationTurnsTheLayerAndExchangesSidesForQuarterTurns) {
+  platform::ui::Layer layer;
+  layer.setBounds(QRectF(1, 2, 30, 40));
+  const QImage bitmap(40, 30, QImage::Format_RGB32);
+  orientationTransform(platform::Image(bitmap, 1.0, platform::ImageOrientation::Right), layer);
+  EXPECT_EQ(layer.bounds(), QRectF(2, 1, 40, 30));
+  EXPECT_EQ(layer.transform().map(QPointF(1, 0)).toPoint(), QPoint(0, 1)) << "a quarter turn";
+  orientationTransform(platform::Image(bitmap, 1.0, platform::ImageOrientation::Down), layer);
+  EXPECT_EQ(layer.bounds(), QRectF(2, 1, 40, 30));
+  EXPECT_EQ(layer.transform().map(QPointF(1, 0)).toPoint(), QPoint(0, -1)) << "then a half turn";
 }

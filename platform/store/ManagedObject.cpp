@@ -42,6 +42,10 @@ void ManagedObject::writeAttribute(const QString& key, const QVariant& value, bo
     return;
   }
   const QVariant normalized = attribute->normalized(value);
+  if (value.isValid() && !value.isNull() && !normalized.isValid()) {
+    qWarning("%s.%s cannot hold a value of type %s; it is cleared", qPrintable(entity_->name), qPrintable(key),
+             value.typeName());
+  }
   if (normalized.isValid()) {
     values_.insert(key, normalized);
   } else {

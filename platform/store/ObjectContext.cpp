@@ -25,7 +25,15 @@ ObjectContext::ObjectContext(std::shared_ptr<StoreCoordinator> coordinator) : co
 
 ObjectContext::~ObjectContext() {
   coordinator_->contexts_.removeAll(this);
-  for (const Pointer& object : objects_) object->context_ = nullptr;
+  // Records kept elsewhere outlive the context; they keep their values but no
+  // links to records that go with it.
+  for (const Pointer& object : objects_) {
+    object->context_ = nullptr;
+    object->store_ = nullptr;
+    object->toOne_.clear();
+    object->savedToOne_.clear();
+    object->toMany_.clear();
+  }
 }
 
 void ObjectContext::registerClass(const QString& entityName, Factory factory) {

@@ -268,3 +268,16 @@ TEST_F(ObjectStoreTest, ANewRecordWithoutAnyStoreCannotBeSaved) {
   EXPECT_EQ(error.code, NoStoreForObject);
   EXPECT_EQ(context.insertNewObject("Unknown"), nullptr);
 }
+
+TEST_F(ObjectStoreTest, RecordsOutlivingTheirContextKeepTheirValuesButNoLinks) {
+  ObjectContext::Pointer project;
+  {
+    Session session(storePath());
+    project = session.context.insertNewObject("Project");
+    project->setValue("title", "Kept");
+    session.newClip(project, "gone with the context");
+  }
+  EXPECT_EQ(project->context(), nullptr);
+  EXPECT_TRUE(project->relatedObjects("clips").isEmpty());
+  EXPECT_EQ(project->value("title"), QVariant("Kept"));
+}

@@ -99,6 +99,8 @@ TEST_F(SBVocalyneAssetTest, AnEditedProjectReopensWithEveryField) {
   clip->setAudioCompressionRatio(3);
   clip->setAudioEQ({{"identifier", "Warm"}, {"bands", QVariantList{1.5, -2}}});
   const QString identifier = project->identifier();
+  const QRectF cell = clip->frame();
+  const QUrl take = clip->audioURL();
   settle();
 
   auto reopened = relaunch();
@@ -121,8 +123,8 @@ TEST_F(SBVocalyneAssetTest, AnEditedProjectReopensWithEveryField) {
   EXPECT_EQ(reopened->dimension(), QSizeF(1280, 1280));
   ASSERT_EQ(reopened->clips().size(), 4);
   auto reopenedClip = reopened->clipAssetAtIndex(2);
-  EXPECT_EQ(reopenedClip->frame(), clip->frame());
-  EXPECT_EQ(reopenedClip->audioURL(), clip->audioURL());
+  EXPECT_EQ(reopenedClip->frame(), cell);
+  EXPECT_EQ(reopenedClip->audioURL(), take);
   EXPECT_EQ(reopenedClip->duration(), 12.5);
   EXPECT_EQ(reopenedClip->pan(), -0.25);
   EXPECT_FLOAT_EQ(reopenedClip->pitch(), 0.3f);

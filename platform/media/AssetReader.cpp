@@ -35,7 +35,12 @@ class FfmpegAudioReader final : public AssetReader {
   // Decodes until more output is queued or the stream has ended; false on an error.
   bool decodeMore();
   bool queueFrame(AVFrame* frame);
+  // Converts `frames` input frames (none: drains the resampler) into the FIFO.
+  bool convertIntoFifo(const uint8_t** input, int frames);
   bool finishStream();
+  size_t bytesPerFrame() const {
+    return static_cast<size_t>(format_.channelCount) * av_get_bytes_per_sample(packedFormat(format_.sampleFormat));
+  }
 
   QString path_;
   PcmFormat format_;
@@ -57,6 +62,7 @@ class FfmpegAudioReader final : public AssetReader {
   long long outputPosition_ = 0;  // output frames handed out so far
   long long outputEnd_ = -1;      // known once the source has ended
   bool draining_ = false;
+  std::vector<uint8_t> scratch_;
 };
 
 bool FfmpegAudioReader::fail(MediaErrorCode code, const QString& description) {
@@ -76,9 +82,9 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
                   QStringLiteral("The audio file “%1” does not exist.").arg(QFileInfo(path).fileName()));
     }
     if (!output.interleaved) return fail(MediaErrorCode::Unsupported, QStringLiteral("Readers deliver interleaved PCM only."));
-    AVFormatContext* opened = nullptr;
-    int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
-    container_.reset(opened);
+    AVFormatContext* input = nullptr;
+    int result = avformat_open_input(&input, ffmpeg::fileName(path).constData(), nullptr, nullptr);
+    container_.reset(input);
     if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open the audio file"), result);
     result = avformat_find_stream_info(container_.get(), nullptr);
     if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot read the audio file"), result);
@@ -109,6 +115,10 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
                   QStringLiteral("The audio of “%1” has no valid rate or channels.").arg(QFileInfo(path).fileName()));
     }
 
+    if (decoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+      // Files that name no speaker positions get the usual ones for their channel count.
+      decoder_->ch_layout = ffmpeg::layoutForChannelCount(decoder_->ch_layout.nb_channels);
+    }
     sourceRate_ = decoder_->sample_rate;
     format_ = output;
     if (format_.sampleRate <= 0) format_.sampleRate = sourceRate_;
@@ -194,39 +204,31 @@ bool FfmpegAudioReader::queueFrame(AVFrame* frame) {
   for (size_t c = 0; c < input.size(); ++c) {
     input[c] = frame->extended_data[c] + dropped * bytesPerSample * (planar ? 1 : inputChannels);
   }
-  return [&] {
-    const int capacity = swr_get_out_samples(resampler_.get(), inputFrames);
-    std::vector<uint8_t> converted(static_cast<size_t>(std::max(capacity, 1)) * format_.channelCount *
-                                   av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
-    uint8_t* output[] = {converted.data()};
-    const int frames = swr_convert(resampler_.get(), output, capacity, input.data(), inputFrames);
-    if (frames < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert"), frames);
-    void* planes[] = {converted.data()};
-    av_audio_fifo_write(fifo_.get(), planes, frames);
-    return true;
-  }();
+  return convertIntoFifo(input.data(), inputFrames);
+}
+
+bool FfmpegAudioReader::convertIntoFifo(const uint8_t** input, int frames) {
+  const int capacity = swr_get_out_samples(resampler_.get(), frames);
+  if (capacity <= 0) return true;
+  scratch_.resize(static_cast<size_t>(capacity) * bytesPerFrame());
+  uint8_t* output[] = {scratch_.data()};
+  const int converted = swr_convert(resampler_.get(), output, capacity, input, frames);
+  if (converted < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert"), converted);
+  void* planes[] = {scratch_.data()};
+  av_audio_fifo_write(fifo_.get(), planes, converted);
+  return true;
 }
 
 bool FfmpegAudioReader::finishStream() {
   // Whatever the resampler still holds, then the length the source's decoded frames scale to exactly.
-  const int capacity = swr_get_out_samples(resampler_.get(), 0);
-  if (capacity > 0) {
-    std::vector<uint8_t> tail(static_cast<size_t>(capacity) * format_.channelCount *
-                              av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
-    uint8_t* output[] = {tail.data()};
-    const int frames = swr_convert(resampler_.get(), output, capacity, nullptr, 0);
-    if (frames < 0) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert"), frames);
-    void* planes[] = {tail.data()};
-    av_audio_fifo_write(fifo_.get(), planes, frames);
-  }
+  if (!convertIntoFifo(nullptr, 0)) return false;
   // Codecs decode whole packets; the container's length, when shorter, cuts the encoder's padding.
   const long long decoded = ffmpeg::scaledFrameCount(sourcePosition_, sourceRate_, outputRate_);
   outputEnd_ = std::max(outputPosition_, frameCount_ > 0 ? std::min(decoded, frameCount_) : decoded);
   const long long missing = outputEnd_ - outputPosition_ - av_audio_fifo_size(fifo_.get());
   if (missing > 0) {
-    std::vector<uint8_t> silence(static_cast<size_t>(missing) * format_.channelCount *
-                                 av_get_bytes_per_sample(packedFormat(format_.sampleFormat)));
-    void* planes[] = {silence.data()};
+    scratch_.assign(static_cast<size_t>(missing) * bytesPerFrame(), 0);
+    void* planes[] = {scratch_.data()};
     av_audio_fifo_write(fifo_.get(), planes, static_cast<int>(missing));
   }
   return true;

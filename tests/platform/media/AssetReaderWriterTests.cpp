@@ -1,3 +1,4 @@
+#include "platform/media/Asset.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/MediaError.h"
@@ -26,6 +27,7 @@ struct RoundTripCase {
   bool lossless;
   // CAF packet tables from this muxer count whole packets; the decoded length is still exact.
   bool exactContainerLength = true;
+  int bitDepth = 0;
 };
 
 class AssetRoundTripTest : public AssetReaderWriterTest, public ::testing::WithParamInterface<RoundTripCase> {};
@@ -38,8 +40,11 @@ TEST_P(AssetRoundTripTest, KeepsRateChannelsLengthAndLosslessSamples) {
   const std::vector<float> tone = testsupport::sine(440, c.sampleRate, c.channels, frames);
   const std::vector<int16_t> tone16 = testsupport::toInt16(tone);
   const void* samples = c.sampleFormat == SampleFormat::Int16 ? static_cast<const void*>(tone16.data()) : tone.data();
-  testsupport::writeAudioFile(path, {c.fileType, c.codec, c.sampleRate, c.channels}, input, samples, frames);
+  testsupport::writeAudioFile(path, {c.fileType, c.codec, c.sampleRate, c.channels, 0, c.bitDepth}, input, samples, frames);
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".partial")));
+  if (c.codec == AudioCodec::LinearPCM && c.bitDepth == 24) {
+    EXPECT_EQ(Asset::open(path, nullptr)->tracks().front().codecName, QStringLiteral("pcm_s24le"));
+  }
 
   Error error;
   auto reader = AssetReader::openAudio(path, {0, 0, c.sampleFormat}, &error);
@@ -77,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"CafFloat", AudioFileType::CAF, AudioCodec::LinearPCM, SampleFormat::Float32, 2, 44100, true},
                       RoundTripCase{"CafAlac", AudioFileType::CAF, AudioCodec::ALAC, SampleFormat::Int16, 2, 44100, true, false},
                       RoundTripCase{"M4aAlac", AudioFileType::M4A, AudioCodec::ALAC, SampleFormat::Int16, 1, 48000, true},
+                      RoundTripCase{"M4aAlac24", AudioFileType::M4A, AudioCodec::ALAC, SampleFormat::Int16, 2, 48000, true, true, 24},
+                      RoundTripCase{"Wav24", AudioFileType::WAV, AudioCodec::LinearPCM, SampleFormat::Int16, 2, 48000, true, true, 24},
                       RoundTripCase{"M4aAacStereo", AudioFileType::M4A, AudioCodec::AAC, SampleFormat::Float32, 2, 44100, false},
                       RoundTripCase{"M4aAacMono", AudioFileType::M4A, AudioCodec::AAC, SampleFormat::Float32, 1, 48000, false}),
     [](const auto& info) { return std::string(info.param.name); });

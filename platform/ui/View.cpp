@@ -2,6 +2,8 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LayoutEngine.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@ View::View(const QRectF& frame) : layer_(std::make_shared<Layer>()) {
 
 View::~View() {
   for (const auto& subview : subviews_) subview->superview_ = nullptr;
+  for (const auto& constraint : constraints_) constraint->setOwner(nullptr);
 }
 
 void View::setFrame(const QRectF& frame) {
@@ -128,12 +131,37 @@ Window* View::window() const {
 void View::layoutIfNeeded() {
   if (needsLayout_) {
     needsLayout_ = false;
+    if (!constraints_.empty()) LayoutEngine::solve(*this);
     layoutSubviews();
   }
   for (const auto& subview : std::vector(subviews_)) subview->layoutIfNeeded();
 }
 
 void View::layoutSubviews() {}
+
+void View::addConstraint(std::shared_ptr<LayoutConstraint> constraint) {
+  if (!constraint || constraint->owner() == this) return;
+  if (constraint->owner()) constraint->owner()->removeConstraint(*constraint);
+  constraint->setOwner(this);
+  constraints_.push_back(std::move(constraint));
+  setNeedsLayout();
+}
+
+void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+  for (const auto& constraint : constraints) addConstraint(constraint);
+}
+
+void View::removeConstraint(const LayoutConstraint& constraint) {
+  const auto it = std::find_if(constraints_.begin(), constraints_.end(), [&](const auto& c) { return c.get() == &constraint; });
+  if (it == constraints_.end()) return;
+  (*it)->setOwner(nullptr);
+  constraints_.erase(it);
+  setNeedsLayout();
+}
+
+void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+  for (const auto& constraint : constraints) removeConstraint(*constraint);
+}
 
 QSizeF View::sizeThatFits(const QSizeF&) const {
   const QSizeF intrinsic = intrinsicContentSize();

@@ -18,6 +18,7 @@ class QPainter;
 namespace platform::ui {
 
 class GestureRecognizer;
+class LayoutConstraint;
 class Window;
 
 // One finger on the screen; the mouse stands in for it on the desktop.
@@ -107,6 +108,16 @@ class View : public std::enable_shared_from_this<View> {
   virtual QSizeF intrinsicContentSize() const { return {-1, -1}; }
   void invalidateIntrinsicContentSize();
 
+  // Constraints installed on this view: they place this view and its descendants.
+  void addConstraint(std::shared_ptr<LayoutConstraint> constraint);
+  void addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+  void removeConstraint(const LayoutConstraint& constraint);
+  void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
+  // While set, constraints leave this view's frame alone.
+  bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
+  void setTranslatesAutoresizingMaskIntoConstraints(bool translates) { translatesAutoresizing_ = translates; }
+
   // Maps this view's coordinates into `other`'s (null: the window's).
   QTransform transformTo(const View* other) const;
   QPointF convertPoint(const QPointF& point, const View* to) const { return transformTo(to).map(point); }
@@ -150,6 +161,7 @@ class View : public std::enable_shared_from_this<View> {
   View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   unsigned autoresizingMask_ = AutoresizingNone;
   qint64 tag_ = 0;
@@ -157,6 +169,7 @@ class View : public std::enable_shared_from_this<View> {
   bool accessibilityElement_ = false;
   bool accessibilityViewIsModal_ = false;
   bool needsLayout_ = true;
+  bool translatesAutoresizing_ = true;
   QString accessibilityLabel_;
   QString accessibilityIdentifier_;
   QString accessibilityValue_;

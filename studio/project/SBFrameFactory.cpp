@@ -5,10 +5,11 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardPaths.h"
 #include "studio/project/SBCellOutlineFile.h"
-#include "studio/project/SBShapeExtractor.h"
 #include "studio/project/SBGridNumbers.h"
+#include "studio/project/SBShapeExtractor.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -29,7 +30,6 @@ constexpr auto outlineType = "dat";
 constexpr auto maskType = "png";
 constexpr int customGroupCount = 9;
 constexpr double largestBorder = 100;
-constexpr int maskInset = 2;
 
 // Identifiers of the classic list, in the ranges the layout picker shows.
 const QSet<QString>& classicIdentifiers() {
@@ -47,14 +47,20 @@ const QSet<QString>& classicIdentifiers() {
 
 QString customGroupKey(int group) { return QStringLiteral("group%1").arg(group); }
 
+// The property-list format numbers the log line reports: XML 100, binary 200.
+int listFormat(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.read(6) == "bplist" ? 200 : 100;
+}
+
 std::optional<QVariantMap> readList(const QString& name) {
   const QString path = platform::Bundle::main().pathForResource(name, listType);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return std::nullopt;
   const std::optional<QVariant> list = platform::PropertyList::read(path);
   if (!list || list->typeId() != QMetaType::QVariantMap) {
     qWarning().noquote() << QStringLiteral("Error reading plist: %1, format: %2")
-                                .arg(QStringLiteral("cannot parse %1").arg(QFileInfo(path).fileName()))
-                                .arg(0);
+                                .arg(QStringLiteral("%1 is not a readable dictionary").arg(QFileInfo(path).fileName()))
+                                .arg(listFormat(path));
     return std::nullopt;
   }
   return list->toMap();
@@ -74,14 +80,23 @@ std::optional<QPainterPath> readOutline(const QString& name, QSizeF size) {
 
 bool isSize(QSizeF size, double width, double height) { return size.width() == width && size.height() == height; }
 
+// What a mask picture gives: whether it could be read, and the cells found in it.
+struct MaskCells {
+  bool readable = false;
+  std::optional<QList<QRectF>> cells;
+};
+
 // Mask pictures are read-only resources, so the cells found in one stay valid for the life
 // of the process; keeping them spares a picture decode and a contour search per request.
 std::mutex maskCellsMutex;
-QHash<QString, std::optional<QList<QRectF>>> maskCellsCache;
+QHash<QString, MaskCells> maskCellsCache;
 
-std::optional<QList<QRectF>> findMaskCells(const QString& path, QSizeF dimension) {
+MaskCells findMaskCells(const QString& path, QSizeF dimension) {
   const platform::Image mask = platform::Image::fromFile(path);
-  if (mask.isNull()) return std::nullopt;
+  if (mask.isNull()) {
+    qWarning().noquote() << QStringLiteral("Cannot read the mask picture %1").arg(QFileInfo(path).fileName());
+    return {};
+  }
   cv::Mat grey = CVGrayscaleMat(mask);
   if (std::min(dimension.width(), dimension.height()) > 960) {
     // The larger frames of a ratio take the mask scaled up as a whole; scaling the grey
@@ -92,22 +107,20 @@ std::optional<QList<QRectF>> findMaskCells(const QString& path, QSizeF dimension
                           static_cast<int>(SBGridNumbers::floor32(grey.rows * factor)));
     cv::resize(grey, grey, scaled, 0, 0, cv::INTER_LINEAR);
   }
-  return SBShapeExtractor::enclosingRectanglesForShapeInMatrix(grey);
+  return {true, SBShapeExtractor::enclosingRectanglesForShapeInMatrix(grey)};
 }
 
-// Cells of the mask picture at `path` for the frame, or nothing when the picture cannot be read.
-std::optional<QList<QRectF>> maskCells(const QString& path, QSizeF dimension) {
+MaskCells maskCells(const QString& path, QSizeF dimension) {
   const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(dimension.width()).arg(dimension.height());
   {
     std::lock_guard lock(maskCellsMutex);
     const auto cached = maskCellsCache.constFind(key);
     if (cached != maskCellsCache.constEnd()) return *cached;
   }
-  if (!QFileInfo(path).isFile()) return std::nullopt;
-  std::optional<QList<QRectF>> cells = findMaskCells(path, dimension);
+  MaskCells found = findMaskCells(path, dimension);
   std::lock_guard lock(maskCellsMutex);
-  maskCellsCache.insert(key, cells);
-  return cells;
+  maskCellsCache.insert(key, found);
+  return found;
 }
 
 double clampedBorderChange(double border, double delta) {
@@ -385,7 +398,9 @@ std::optional<QList<QRectF>> SBFrameFactory::generateCustomFrames(const QVariant
   if (!grid.value(SBGridKey::isCustom).toBool()) return std::nullopt;
   const QString maskPath = platform::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), maskType);
   if (!maskPath.isEmpty()) {
-    if (auto cells = maskCells(maskPath, dimension_)) return cells;
+    // An unreadable mask counts as missing: the outlines still give the cells.
+    const MaskCells fromMask = maskCells(maskPath, dimension_);
+    if (fromMask.readable) return fromMask.cells;
   }
   const auto outlines = generatePaths(grid, dimension_);
   if (!outlines || outlines->isEmpty()) return std::nullopt;

@@ -25,9 +25,10 @@ constexpr double sourceRate = 44100;
 QString writeMonoTake(const QString& path) {
   const auto frames = static_cast<long long>(takeSeconds * sourceRate);
   std::vector<float> samples(frames);
-  for (long long i = 0; i < frames; ++i) samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / sourceRate));
-  auto writer = platform::AssetWriter::createAudio(path, {platform::AudioFileType::M4A, platform::AudioCodec::AAC, sourceRate, 1},
-                                                   {sourceRate, 1}, nullptr);
+  for (long long i = 0; i < frames; ++i)
+    samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / sourceRate));
+  auto writer = platform::AssetWriter::createAudio(
+      path, {platform::AudioFileType::M4A, platform::AudioCodec::AAC, sourceRate, 1}, {sourceRate, 1}, nullptr);
   if (!writer || !writer->append(samples.data(), static_cast<int>(frames)) || !writer->finish()) return {};
   return path;
 }
@@ -44,7 +45,8 @@ void StereoConversionOfSixtySeconds(benchmark::State& state) {
   const QUrl destination = QUrl::fromLocalFile(folder.filePath(QStringLiteral("take-stereo.caf")));
   for (auto _ : state) {
     bool done = false;
-    SBClipAsset::convertIMA4AudioFrom(QUrl::fromLocalFile(source), destination, [&](double progress) { done = progress >= 1; });
+    SBClipAsset::convertIMA4AudioFrom(QUrl::fromLocalFile(source), destination,
+                                      [&](double progress) { done = progress >= 1; });
     while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   state.counters["realtime"] = benchmark::Counter(takeSeconds * state.iterations(), benchmark::Counter::kIsRate);

@@ -11,9 +11,12 @@ namespace {
 
 MediaType mediaTypeOf(AVMediaType type) {
   switch (type) {
-    case AVMEDIA_TYPE_AUDIO: return MediaType::Audio;
-    case AVMEDIA_TYPE_VIDEO: return MediaType::Video;
-    default: return MediaType::Other;
+    case AVMEDIA_TYPE_AUDIO:
+      return MediaType::Audio;
+    case AVMEDIA_TYPE_VIDEO:
+      return MediaType::Video;
+    default:
+      return MediaType::Other;
   }
 }
 
@@ -27,7 +30,8 @@ AssetTrack describe(AVFormatContext* container, AVStream* stream) {
   if (track.mediaType == MediaType::Audio && parameters->sample_rate > 0) {
     track.sampleRate = parameters->sample_rate;
     track.channelCount = parameters->ch_layout.nb_channels;
-    track.duration = MediaTime(ffmpeg::streamFrameCount(container, stream, parameters->sample_rate), parameters->sample_rate);
+    track.duration =
+        MediaTime(ffmpeg::streamFrameCount(container, stream, parameters->sample_rate), parameters->sample_rate);
   } else if (stream->duration != AV_NOPTS_VALUE && stream->time_base.num == 1) {
     track.duration = MediaTime(stream->duration, stream->time_base.den);
   } else if (container->duration != AV_NOPTS_VALUE) {
@@ -44,14 +48,16 @@ std::shared_ptr<Asset> Asset::open(const QString& path, Error* error) {
     if (error) *error = mediaError(code, description);
     return nullptr;
   };
-  if (!QFileInfo(path).isFile()) return failed(MediaErrorCode::FileNotFound, QStringLiteral("The media file “%1” does not exist.").arg(name));
+  if (!QFileInfo(path).isFile())
+    return failed(MediaErrorCode::FileNotFound, QStringLiteral("The media file “%1” does not exist.").arg(name));
 
   AVFormatContext* container = nullptr;
   int result = avformat_open_input(&container, ffmpeg::fileName(path).constData(), nullptr, nullptr);
   if (result >= 0) result = avformat_find_stream_info(container, nullptr);
   if (result < 0) {
     avformat_close_input(&container);
-    return failed(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open the media file “%1”: %2").arg(name, ffmpeg::errorText(result)));
+    return failed(MediaErrorCode::CannotOpen,
+                  QStringLiteral("Cannot open the media file “%1”: %2").arg(name, ffmpeg::errorText(result)));
   }
 
   auto asset = std::make_shared<Asset>();

@@ -81,7 +81,8 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
       return fail(MediaErrorCode::FileNotFound,
                   QStringLiteral("The audio file “%1” does not exist.").arg(QFileInfo(path).fileName()));
     }
-    if (!output.interleaved) return fail(MediaErrorCode::Unsupported, QStringLiteral("Readers deliver interleaved PCM only."));
+    if (!output.interleaved)
+      return fail(MediaErrorCode::Unsupported, QStringLiteral("Readers deliver interleaved PCM only."));
     AVFormatContext* input = nullptr;
     int result = avformat_open_input(&input, ffmpeg::fileName(path).constData(), nullptr, nullptr);
     container_.reset(input);
@@ -89,7 +90,8 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
     result = avformat_find_stream_info(container_.get(), nullptr);
     if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot read the audio file"), result);
 
-    const int index = trackId > 0 ? trackId - 1 : av_find_best_stream(container_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int index =
+        trackId > 0 ? trackId - 1 : av_find_best_stream(container_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0 || index >= static_cast<int>(container_->nb_streams) ||
         container_->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
       return fail(MediaErrorCode::NoAudioTrack,
@@ -102,14 +104,16 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
 
     const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (!codec) {
-      return fail(MediaErrorCode::Unsupported,
-                  QStringLiteral("The audio of “%1” is in a format that cannot be decoded.").arg(QFileInfo(path).fileName()));
+      return fail(
+          MediaErrorCode::Unsupported,
+          QStringLiteral("The audio of “%1” is in a format that cannot be decoded.").arg(QFileInfo(path).fileName()));
     }
     decoder_.reset(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(decoder_.get(), stream_->codecpar);
     decoder_->pkt_timebase = stream_->time_base;
     result = avcodec_open2(decoder_.get(), codec, nullptr);
-    if (result < 0) return failFfmpeg(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the audio of"), result);
+    if (result < 0)
+      return failFfmpeg(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the audio of"), result);
     if (decoder_->sample_rate <= 0 || decoder_->ch_layout.nb_channels <= 0) {
       return fail(MediaErrorCode::CannotOpen,
                   QStringLiteral("The audio of “%1” has no valid rate or channels.").arg(QFileInfo(path).fileName()));
@@ -169,7 +173,8 @@ bool FfmpegAudioReader::decodeMore() {
     return queued;
   }
   if (received == AVERROR_EOF) return finishStream();
-  if (received != AVERROR(EAGAIN)) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), received);
+  if (received != AVERROR(EAGAIN))
+    return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), received);
   if (draining_) return finishStream();
 
   const int readResult = av_read_frame(container_.get(), packet_.get());
@@ -182,7 +187,8 @@ bool FfmpegAudioReader::decodeMore() {
   int sent = 0;
   if (packet_->stream_index == stream_->index) sent = avcodec_send_packet(decoder_.get(), packet_.get());
   av_packet_unref(packet_.get());
-  if (sent < 0 && sent != AVERROR(EAGAIN)) return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), sent);
+  if (sent < 0 && sent != AVERROR(EAGAIN))
+    return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), sent);
   return true;
 }
 

@@ -22,9 +22,12 @@ struct EncoderChoice {
 
 const char* muxerName(AudioFileType type) {
   switch (type) {
-    case AudioFileType::M4A: return "ipod";
-    case AudioFileType::CAF: return "caf";
-    case AudioFileType::WAV: return "wav";
+    case AudioFileType::M4A:
+      return "ipod";
+    case AudioFileType::CAF:
+      return "caf";
+    case AudioFileType::WAV:
+      return "wav";
   }
   return nullptr;
 }
@@ -39,7 +42,8 @@ std::optional<EncoderChoice> encoderFor(const AudioWriterSettings& settings, con
       return EncoderChoice{AV_CODEC_ID_AAC, AV_SAMPLE_FMT_FLTP, 0};
     case AudioCodec::ALAC:
       if (settings.bitDepth == 24) return EncoderChoice{AV_CODEC_ID_ALAC, AV_SAMPLE_FMT_S32P, 24};
-      if (settings.bitDepth == 0 || settings.bitDepth == 16) return EncoderChoice{AV_CODEC_ID_ALAC, AV_SAMPLE_FMT_S16P, 16};
+      if (settings.bitDepth == 0 || settings.bitDepth == 16)
+        return EncoderChoice{AV_CODEC_ID_ALAC, AV_SAMPLE_FMT_S16P, 16};
       return std::nullopt;
     case AudioCodec::LinearPCM: {
       const int depth = settings.bitDepth ? settings.bitDepth : input.sampleFormat == SampleFormat::Float32 ? 32 : 16;
@@ -114,7 +118,8 @@ bool FfmpegAudioWriter::open(const QString& path, const AudioWriterSettings& set
     if (!codec) return fail(MediaErrorCode::Unsupported, QStringLiteral("No encoder for"));
 
     const QByteArray fileName = ffmpeg::fileName(partialPath_);
-    int result = avformat_alloc_output_context2(&container_, nullptr, muxerName(settings.fileType), fileName.constData());
+    int result =
+        avformat_alloc_output_context2(&container_, nullptr, muxerName(settings.fileType), fileName.constData());
     if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot create the container of"), result);
 
     encoder_.reset(avcodec_alloc_context3(codec));
@@ -180,12 +185,14 @@ bool FfmpegAudioWriter::convertIntoFifo(const uint8_t** input, int frames) {
   if (capacity <= 0) return true;
   const int channels = encoder_->ch_layout.nb_channels;
   const bool planar = av_sample_fmt_is_planar(encoder_->sample_fmt);
-  const size_t planeBytes = static_cast<size_t>(capacity) * av_get_bytes_per_sample(encoder_->sample_fmt) * (planar ? 1 : channels);
+  const size_t planeBytes =
+      static_cast<size_t>(capacity) * av_get_bytes_per_sample(encoder_->sample_fmt) * (planar ? 1 : channels);
   converted_.resize(planeBytes * (planar ? channels : 1));
   std::vector<uint8_t*> planes(planar ? channels : 1);
   for (size_t c = 0; c < planes.size(); ++c) planes[c] = converted_.data() + c * planeBytes;
   const int convertedFrames = swr_convert(resampler_.get(), planes.data(), capacity, input, frames);
-  if (convertedFrames < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert audio for"), convertedFrames);
+  if (convertedFrames < 0)
+    return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert audio for"), convertedFrames);
   if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planes.data()), convertedFrames) < convertedFrames) {
     return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory while writing"));
   }
@@ -232,11 +239,13 @@ bool FfmpegAudioWriter::finish() {
     if (!convertIntoFifo(nullptr, 0) || !encodeFifo(true) || !sendFrame(nullptr)) return false;
     const int result = av_write_trailer(container_);
     if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot finish"), result);
-    if (container_->pb->error < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write"), container_->pb->error);
+    if (container_->pb->error < 0)
+      return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write"), container_->pb->error);
     const int closed = avio_closep(&container_->pb);
     if (closed < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot close"), closed);
     std::error_code renameError;
-    std::filesystem::rename(ffmpeg::fileName(partialPath_).toStdString(), ffmpeg::fileName(path_).toStdString(), renameError);
+    std::filesystem::rename(ffmpeg::fileName(partialPath_).toStdString(), ffmpeg::fileName(path_).toStdString(),
+                            renameError);
     if (renameError) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot move the finished file to"));
     return true;
   }();
@@ -250,7 +259,8 @@ void FfmpegAudioWriter::cancel() {
   if (finished_) return;
   finished_ = true;
   if (!failed_) {
-    error_ = mediaError(MediaErrorCode::Cancelled, QStringLiteral("Writing “%1” was cancelled.").arg(QFileInfo(path_).fileName()));
+    error_ = mediaError(MediaErrorCode::Cancelled,
+                        QStringLiteral("Writing “%1” was cancelled.").arg(QFileInfo(path_).fileName()));
     failed_ = true;
   }
   closeContainer();

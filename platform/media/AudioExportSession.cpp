@@ -97,13 +97,17 @@ void AudioExportSession::finish(Status status) {
 }
 
 bool AudioExportSession::run() {
-  if (outputPath_.isEmpty()) return fail(mediaError(MediaErrorCode::WriteFailed, QStringLiteral("Output path not set.")));
-  const std::vector<AssetTrack> audioTracks = asset_ ? asset_->tracksWithMediaType(MediaType::Audio) : std::vector<AssetTrack>{};
-  if (audioTracks.empty()) return fail(mediaError(MediaErrorCode::NoAudioTrack, QStringLiteral("The asset has no audio to export.")));
+  if (outputPath_.isEmpty())
+    return fail(mediaError(MediaErrorCode::WriteFailed, QStringLiteral("Output path not set.")));
+  const std::vector<AssetTrack> audioTracks =
+      asset_ ? asset_->tracksWithMediaType(MediaType::Audio) : std::vector<AssetTrack>{};
+  if (audioTracks.empty())
+    return fail(mediaError(MediaErrorCode::NoAudioTrack, QStringLiteral("The asset has no audio to export.")));
 
   const int32_t rate = static_cast<int32_t>(std::lround(mixRate_));
   const PcmFormat mixFormat{mixRate_, mixChannels_, SampleFormat::Float32};
-  const long long startFrame = timeRange_.start.isNumeric() ? std::max<long long>(0, timeRange_.start.convertScale(rate).value()) : 0;
+  const long long startFrame =
+      timeRange_.start.isNumeric() ? std::max<long long>(0, timeRange_.start.convertScale(rate).value()) : 0;
   long long remaining = timeRange_.duration.isNumeric() ? timeRange_.duration.convertScale(rate).value() : -1;
 
   std::vector<TrackInput> tracks;
@@ -133,7 +137,8 @@ bool AudioExportSession::run() {
       writer->cancel();
       return fail(writer->error());
     }
-    const int blockFrames = static_cast<int>(remaining < 0 ? maximumFramesPerBlock : std::min<long long>(remaining, maximumFramesPerBlock));
+    const int blockFrames =
+        static_cast<int>(remaining < 0 ? maximumFramesPerBlock : std::min<long long>(remaining, maximumFramesPerBlock));
     mix.setFrameCount(0);
     for (TrackInput& track : tracks) {
       if (track.ended) continue;

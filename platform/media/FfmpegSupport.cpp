@@ -44,9 +44,9 @@ long long scaledFrameCount(long long frames, int fromRate, int toRate) {
 int setUpResampler(ResamplerPtr& resampler, const StreamShape& output, const StreamShape& input) {
   SwrContext* created = nullptr;
   // This FFmpeg takes the layouts as non-const although it only reads them.
-  int result = swr_alloc_set_opts2(&created, const_cast<AVChannelLayout*>(output.layout), output.sampleFormat,
-                                   output.sampleRate, const_cast<AVChannelLayout*>(input.layout), input.sampleFormat,
-                                   input.sampleRate, 0, nullptr);
+  int result =
+      swr_alloc_set_opts2(&created, const_cast<AVChannelLayout*>(output.layout), output.sampleFormat, output.sampleRate,
+                          const_cast<AVChannelLayout*>(input.layout), input.sampleFormat, input.sampleRate, 0, nullptr);
   resampler.reset(created);
   const int inputs = input.layout->nb_channels;
   const int outputs = output.layout->nb_channels;
@@ -59,8 +59,10 @@ int setUpResampler(ResamplerPtr& resampler, const StreamShape& output, const Str
 }
 
 long long streamFrameCount(const AVFormatContext* container, const AVStream* stream, int sampleRate) {
-  if (stream->duration != AV_NOPTS_VALUE) return av_rescale_q(stream->duration, stream->time_base, AVRational{1, sampleRate});
-  if (container->duration != AV_NOPTS_VALUE) return av_rescale_q(container->duration, AV_TIME_BASE_Q, AVRational{1, sampleRate});
+  if (stream->duration != AV_NOPTS_VALUE)
+    return av_rescale_q(stream->duration, stream->time_base, AVRational{1, sampleRate});
+  if (container->duration != AV_NOPTS_VALUE)
+    return av_rescale_q(container->duration, AV_TIME_BASE_Q, AVRational{1, sampleRate});
   return 0;
 }
 

@@ -12,7 +12,9 @@ SampleBuffer::SampleBuffer(int channelCount, int capacity, double sampleRate)
 
 void SampleBuffer::setFrameCount(int frames) { frameCount_ = std::clamp(frames, 0, capacity_); }
 
-MediaTime SampleBuffer::duration() const { return MediaTime(frameCount_, static_cast<int32_t>(std::lround(sampleRate_))); }
+MediaTime SampleBuffer::duration() const {
+  return MediaTime(frameCount_, static_cast<int32_t>(std::lround(sampleRate_)));
+}
 
 void SampleBuffer::deinterleave(const float* interleaved, int frames) {
   setFrameCount(frames);
@@ -34,7 +36,8 @@ void SampleBuffer::interleave(float* interleaved) const {
 void SampleBuffer::silence() { std::fill(storage_.begin(), storage_.end(), 0.0f); }
 
 void SampleBuffer::scale(float gain) {
-  for (float* channel : channels_) std::transform(channel, channel + frameCount_, channel, [gain](float s) { return s * gain; });
+  for (float* channel : channels_)
+    std::transform(channel, channel + frameCount_, channel, [gain](float s) { return s * gain; });
 }
 
 void SampleBuffer::mixIn(const SampleBuffer& other) {

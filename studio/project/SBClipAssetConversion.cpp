@@ -45,7 +45,8 @@ platform::AudioFileType fileTypeForExtension(const QString& path) {
 void reportFailure(const QString& reason, const QString& operation) {
   QVariantMap properties{{reasonKey, reason}};
   if (!operation.isEmpty()) properties.insert(operationKey, operation);
-  platform::DispatchQueue::main().async([properties] { SBAppAnalytics::sharedInstance().track(conversionFailedEvent, properties); });
+  platform::DispatchQueue::main().async(
+      [properties] { SBAppAnalytics::sharedInstance().track(conversionFailedEvent, properties); });
 }
 
 void reportProgressOnMain(const Progress& completion, double progress) {
@@ -96,7 +97,8 @@ bool SBClipAsset::availableDiskSpace() {
   return bytes && *bytes > spaceForUncompressedAudio;
 }
 
-void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destination, std::function<void(double progress)> completion) {
+void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destination,
+                                       std::function<void(double progress)> completion) {
   if (!completion) completion = [](double) {};
   const QString sourcePath = source.toLocalFile();
   const QString destinationPath = destination.toLocalFile();
@@ -107,7 +109,8 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
 
   platform::Error error;
   const auto asset = platform::Asset::open(sourcePath, &error);
-  const auto audioTracks = asset ? asset->tracksWithMediaType(platform::MediaType::Audio) : std::vector<platform::AssetTrack>{};
+  const auto audioTracks =
+      asset ? asset->tracksWithMediaType(platform::MediaType::Audio) : std::vector<platform::AssetTrack>{};
   // A conversion in place must not delete its own source; the writer replaces the file only once it is complete.
   const bool inPlace = QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(destinationPath).canonicalFilePath();
   if (!inPlace) QFile::remove(destinationPath);
@@ -144,11 +147,13 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
   if (!reader) return stop(error.description());
   const long long sourceFrames = sourceTrack.duration.isNumeric() ? sourceTrack.duration.value() : 0;
   if (sourceFrames <= 0) return stop(QStringLiteral("the file has no audio frames"));
-  std::shared_ptr<platform::AssetWriter> writer = platform::AssetWriter::createAudio(destinationPath, settings, renderFormat, &error);
+  std::shared_ptr<platform::AssetWriter> writer =
+      platform::AssetWriter::createAudio(destinationPath, settings, renderFormat, &error);
   if (!writer) return stop(error.description());
 
   // Output length = output rate × source frames ÷ source rate, truncated.
-  const long long targetFrames = static_cast<long long>(settings.sampleRate) * sourceFrames / static_cast<long long>(sourceTrack.sampleRate);
+  const long long targetFrames =
+      static_cast<long long>(settings.sampleRate) * sourceFrames / static_cast<long long>(sourceTrack.sampleRate);
   render(std::move(reader), std::move(writer), targetFrames, std::move(completion));
 }
 
@@ -156,7 +161,8 @@ int SBClipAsset::getAudioBitRate(const QUrl& file) {
   const auto asset = platform::Asset::open(file.toLocalFile(), nullptr);
   if (!asset) return 64000;
   const auto audioTracks = asset->tracksWithMediaType(platform::MediaType::Audio);
-  const long long bitRate = !audioTracks.empty() && audioTracks.front().bitRate > 0 ? audioTracks.front().bitRate : asset->bitRate();
+  const long long bitRate =
+      !audioTracks.empty() && audioTracks.front().bitRate > 0 ? audioTracks.front().bitRate : asset->bitRate();
   if (bitRate <= 0) return 64000;
   if (bitRate < 60000) return 32000;
   if (bitRate < 100000) return 64000;

@@ -40,7 +40,8 @@ TEST_P(AssetRoundTripTest, KeepsRateChannelsLengthAndLosslessSamples) {
   const std::vector<float> tone = testsupport::sine(440, c.sampleRate, c.channels, frames);
   const std::vector<int16_t> tone16 = testsupport::toInt16(tone);
   const void* samples = c.sampleFormat == SampleFormat::Int16 ? static_cast<const void*>(tone16.data()) : tone.data();
-  testsupport::writeAudioFile(path, {c.fileType, c.codec, c.sampleRate, c.channels, 0, c.bitDepth}, input, samples, frames);
+  testsupport::writeAudioFile(path, {c.fileType, c.codec, c.sampleRate, c.channels, 0, c.bitDepth}, input, samples,
+                              frames);
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".partial")));
   if (c.codec == AudioCodec::LinearPCM && c.bitDepth == 24) {
     EXPECT_EQ(Asset::open(path, nullptr)->tracks().front().codecName, QStringLiteral("pcm_s24le"));
@@ -76,16 +77,18 @@ TEST_P(AssetRoundTripTest, KeepsRateChannelsLengthAndLosslessSamples) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, AssetRoundTripTest,
-    ::testing::Values(RoundTripCase{"WavInt16", AudioFileType::WAV, AudioCodec::LinearPCM, SampleFormat::Int16, 2, 44100, true},
-                      RoundTripCase{"WavFloat", AudioFileType::WAV, AudioCodec::LinearPCM, SampleFormat::Float32, 1, 48000, true},
-                      RoundTripCase{"CafInt16", AudioFileType::CAF, AudioCodec::LinearPCM, SampleFormat::Int16, 2, 48000, true},
-                      RoundTripCase{"CafFloat", AudioFileType::CAF, AudioCodec::LinearPCM, SampleFormat::Float32, 2, 44100, true},
-                      RoundTripCase{"CafAlac", AudioFileType::CAF, AudioCodec::ALAC, SampleFormat::Int16, 2, 44100, true, false},
-                      RoundTripCase{"M4aAlac", AudioFileType::M4A, AudioCodec::ALAC, SampleFormat::Int16, 1, 48000, true},
-                      RoundTripCase{"M4aAlac24", AudioFileType::M4A, AudioCodec::ALAC, SampleFormat::Int16, 2, 48000, true, true, 24},
-                      RoundTripCase{"Wav24", AudioFileType::WAV, AudioCodec::LinearPCM, SampleFormat::Int16, 2, 48000, true, true, 24},
-                      RoundTripCase{"M4aAacStereo", AudioFileType::M4A, AudioCodec::AAC, SampleFormat::Float32, 2, 44100, false},
-                      RoundTripCase{"M4aAacMono", AudioFileType::M4A, AudioCodec::AAC, SampleFormat::Float32, 1, 48000, false}),
+    ::testing::Values(
+        RoundTripCase{"WavInt16", AudioFileType::WAV, AudioCodec::LinearPCM, SampleFormat::Int16, 2, 44100, true},
+        RoundTripCase{"WavFloat", AudioFileType::WAV, AudioCodec::LinearPCM, SampleFormat::Float32, 1, 48000, true},
+        RoundTripCase{"CafInt16", AudioFileType::CAF, AudioCodec::LinearPCM, SampleFormat::Int16, 2, 48000, true},
+        RoundTripCase{"CafFloat", AudioFileType::CAF, AudioCodec::LinearPCM, SampleFormat::Float32, 2, 44100, true},
+        RoundTripCase{"CafAlac", AudioFileType::CAF, AudioCodec::ALAC, SampleFormat::Int16, 2, 44100, true, false},
+        RoundTripCase{"M4aAlac", AudioFileType::M4A, AudioCodec::ALAC, SampleFormat::Int16, 1, 48000, true},
+        RoundTripCase{"M4aAlac24", AudioFileType::M4A, AudioCodec::ALAC, SampleFormat::Int16, 2, 48000, true, true, 24},
+        RoundTripCase{"Wav24", AudioFileType::WAV, AudioCodec::LinearPCM, SampleFormat::Int16, 2, 48000, true, true,
+                      24},
+        RoundTripCase{"M4aAacStereo", AudioFileType::M4A, AudioCodec::AAC, SampleFormat::Float32, 2, 44100, false},
+        RoundTripCase{"M4aAacMono", AudioFileType::M4A, AudioCodec::AAC, SampleFormat::Float32, 1, 48000, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ResampleCase {
@@ -101,7 +104,8 @@ TEST_P(AssetResampleTest, ScalesTheFrameCountExactlyAndKeepsTheTone) {
   const ResampleCase& c = GetParam();
   const long long frames = 44100 + 123;
   const QString path = file(QStringLiteral("source.wav"));
-  testsupport::writeSineFile(path, {AudioFileType::WAV, AudioCodec::LinearPCM, c.sourceRate, c.sourceChannels}, frames, 1000);
+  testsupport::writeSineFile(path, {AudioFileType::WAV, AudioCodec::LinearPCM, c.sourceRate, c.sourceChannels}, frames,
+                             1000);
 
   const PcmFormat output{c.outputRate, c.outputChannels, SampleFormat::Float32};
   Error error;
@@ -174,9 +178,9 @@ TEST_F(AssetReaderWriterTest, FailedOrCancelledWritesLeaveNothing) {
 
   EXPECT_FALSE(AssetWriter::createAudio(file(QStringLiteral("no/such/folder/out.caf")), {}, input, &error));
   EXPECT_EQ(error.code, static_cast<int>(MediaErrorCode::WriteFailed));
-  for (const auto& [fileType, codec] : {std::pair{AudioFileType::WAV, AudioCodec::AAC},
-                                        std::pair{AudioFileType::CAF, AudioCodec::AAC},
-                                        std::pair{AudioFileType::M4A, AudioCodec::LinearPCM}}) {
+  for (const auto& [fileType, codec] :
+       {std::pair{AudioFileType::WAV, AudioCodec::AAC}, std::pair{AudioFileType::CAF, AudioCodec::AAC},
+        std::pair{AudioFileType::M4A, AudioCodec::LinearPCM}}) {
     EXPECT_FALSE(AssetWriter::createAudio(path, {fileType, codec}, input, &error));
     EXPECT_EQ(error.code, static_cast<int>(MediaErrorCode::Unsupported));
   }

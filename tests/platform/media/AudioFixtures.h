@@ -21,7 +21,8 @@ extern "C" {
 namespace testsupport {
 
 // Interleaved float samples of a sine, the same on every channel.
-inline std::vector<float> sine(double frequency, double sampleRate, int channels, long long frames, float amplitude = 0.5f) {
+inline std::vector<float> sine(double frequency, double sampleRate, int channels, long long frames,
+                               float amplitude = 0.5f) {
   std::vector<float> samples(static_cast<size_t>(frames * channels));
   for (long long i = 0; i < frames; ++i) {
     const float value = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * frequency * i / sampleRate));
@@ -62,7 +63,8 @@ inline void writeSineFile(const QString& path, const platform::AudioWriterSettin
 
 // Every frame of a file in the asked format (T is float or int16_t to match it).
 template <typename T>
-std::vector<T> readAudioFile(const QString& path, const platform::PcmFormat& output, platform::PcmFormat* actual = nullptr) {
+std::vector<T> readAudioFile(const QString& path, const platform::PcmFormat& output,
+                             platform::PcmFormat* actual = nullptr) {
   platform::Error error;
   auto reader = platform::AssetReader::openAudio(path, output, &error);
   EXPECT_TRUE(reader) << error.description().toStdString();
@@ -127,7 +129,8 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 inline double rms(const std::vector<float>& samples, int channels, int channel, size_t fromFrame = 0) {
   double sum = 0;
   size_t count = 0;
-  for (size_t i = fromFrame * channels + channel; i < samples.size(); i += channels, ++count) sum += samples[i] * samples[i];
+  for (size_t i = fromFrame * channels + channel; i < samples.size(); i += channels, ++count)
+    sum += samples[i] * samples[i];
   return count ? std::sqrt(sum / count) : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,26 @@ inline void writeFile(const QUrl& location, const QByteArray& contents = "x") {
 }
 
 inline bool exists(const QUrl& location) { return QFileInfo::exists(location.toLocalFile()); }
+
+// Answers for video files as a test sets them.
+class VideoFiles : public SBVocalyneAsset::VideoInspector {
+ public:
+  QList<SBVocalyneAsset::VideoTrack> tracks;
+  int undecodableFrames = 0;
+  QImage picture;  // every decodable frame; a small blue picture when null
+  QList<double> askedTimes;
+
+  QList<SBVocalyneAsset::VideoTrack> videoTracks(const QUrl&) override { return tracks; }
+  double duration(const QUrl&) override { return 1; }
+  platform::Image frameAt(const QUrl&, double seconds) override {
+    askedTimes << seconds;
+    if (askedTimes.size() <= undecodableFrames) return {};
+    if (!picture.isNull()) return platform::Image(picture);
+    QImage frame(4, 4, QImage::Format_RGB32);
+    frame.fill(Qt::blue);
+    return platform::Image(frame);
+  }
+};
 
 // Every test starts with no project, in its own home folder, on a device with
 // plenty of memory and the square ratio.

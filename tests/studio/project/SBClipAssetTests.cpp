@@ -1,3 +1,4 @@
+#include "app/SBAppAnalytics.h"
 #include "app/SBVocalyneSettings.h"
 #include "platform/media/Asset.h"
 #include "studio/project/SBProjectFiles.h"
@@ -169,6 +170,16 @@ TEST_F(SBClipAssetTest, CollaboratorsFollowTheTakesOfEachUser) {
   clip->updateCollaborators("carol");
   EXPECT_EQ(clip->collaborators(), QStringList{"carol"});
   EXPECT_EQ(clip->sonbrixID(), "carol");
+}
+
+TEST_F(SBClipAssetTest, OnlyTheTakesOwnerMayChangeItsEffects) {
+  EXPECT_TRUE(clip->audioFilterAllowed()) << "a take from before sign-in";
+  clip->setSonbrixID("alice");
+  SBAppAnalytics::sharedInstance().setSonbrixID("bob");
+  EXPECT_FALSE(clip->audioFilterAllowed());
+  SBAppAnalytics::sharedInstance().setSonbrixID("alice");
+  EXPECT_TRUE(clip->audioFilterAllowed());
+  SBAppAnalytics::resetSharedInstance();
 }
 
 TEST_F(SBClipAssetTest, FilesAreKeptByNameInTheProjectFolder) {

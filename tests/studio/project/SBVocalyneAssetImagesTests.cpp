@@ -14,6 +14,7 @@ class SBVocalyneAssetImagesTest : public ProjectTest {
  protected:
   void TearDown() override {
     SBVocalyneAsset::setImageFilter({});
+    SBVocalyneAsset::setVideoInspector(nullptr);
     platform::Bundle::setMainResourceRoot(resourceRoot_);
     ProjectTest::TearDown();
   }
@@ -135,4 +136,26 @@ TEST_F(SBVocalyneAssetImagesTest, TheColourTintFilterGetsTheTintImage) {
   QColor inverted(Qt::darkGreen);
   inverted.setRgb(255 - inverted.red(), 255 - inverted.green(), 255 - inverted.blue());
   EXPECT_EQ(pixel(poster, centreOf(project->clipAssetAtIndex(0))), inverted);
+}
+
+TEST_F(SBVocalyneAssetImagesTest, ARecordedCellShowingOneFlatColourCountsAsBlack) {
+  auto project = createProject(2);
+  record(project->clipAssetAtIndex(0));
+  auto videoFiles = std::make_shared<projecttest::VideoFiles>();
+  SBVocalyneAsset::setVideoInspector(videoFiles);
+  const auto ask = [&] {
+    std::optional<bool> answer;
+    project->recordedWithBlackScreen([&](bool black) { answer = black; });
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return answer.has_value(); }));
+    return answer.value_or(false);
+  };
+  videoFiles->picture = QImage(1280, 1280, QImage::Format_RGB32);
+  videoFiles->picture.fill(Qt::black);
+  EXPECT_TRUE(ask());
+  EXPECT_EQ(videoFiles->askedTimes, QList<double>{0.5}) << "the frame halfway through";
+
+  for (int y = 0; y < 1280; ++y) {
+    for (int x = 0; x < 1280; ++x) videoFiles->picture.setPixelColor(x, y, (x / 8 + y / 8) % 2 ? Qt::white : Qt::black);
+  }
+  EXPECT_FALSE(ask());
 }

@@ -10,27 +10,10 @@
 using projecttest::classicGridWithCells;
 using projecttest::exists;
 using projecttest::ProjectTest;
+using projecttest::VideoFiles;
 using projecttest::writeFile;
 
 namespace {
-
-// Answers for video files as a test sets them.
-class VideoFiles : public SBVocalyneAsset::VideoInspector {
- public:
-  QList<SBVocalyneAsset::VideoTrack> tracks;
-  int undecodableFrames = 0;
-  QList<double> askedTimes;
-
-  QList<SBVocalyneAsset::VideoTrack> videoTracks(const QUrl&) override { return tracks; }
-  double duration(const QUrl&) override { return 1; }
-  platform::Image frameAt(const QUrl&, double seconds) override {
-    askedTimes << seconds;
-    if (askedTimes.size() <= undecodableFrames) return {};
-    QImage frame(4, 4, QImage::Format_RGB32);
-    frame.fill(Qt::blue);
-    return platform::Image(frame);
-  }
-};
 
 class SBVocalyneAssetTest : public ProjectTest {
  protected:

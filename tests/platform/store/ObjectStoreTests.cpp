@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QImage>
 #include <QRectF>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -280,4 +282,33 @@ TEST_F(ObjectStoreTest, RecordsOutlivingTheirContextKeepTheirValuesButNoLinks) {
   EXPECT_EQ(project->context(), nullptr);
   EXPECT_TRUE(project->relatedObjects("clips").isEmpty());
   EXPECT_EQ(project->value("title"), QVariant("Kept"));
+}
+
+TEST_F(ObjectStoreTest, AFullDiskFailsTheSaveAndKeepsTheLastSavedState) {
+  Session session(storePath());
+  auto project = session.context.insertNewObject("Project");
+  project->setValue("title", "Saved");
+  ASSERT_TRUE(session.context.save());
+
+  // Cap the file at its current size, as a full disk would.
+  const QStringList connections = QSqlDatabase::connectionNames();
+  ASSERT_EQ(connections.size(), 1);
+  QSqlQuery cap(QSqlDatabase::database(connections.first()));
+  ASSERT_TRUE(cap.exec("PRAGMA page_count") && cap.next());
+  const int pages = cap.value(0).toInt();
+  ASSERT_TRUE(cap.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+  cap.finish();
+
+  project->setValue("title", "Unsaved");
+  for (int i = 0; i < 50; ++i) session.newClip(project, QString(4000, QChar('x')));
+  platform::Error error;
+  EXPECT_FALSE(session.context.save(&error));
+  EXPECT_EQ(error.code, SaveFailed);
+  EXPECT_TRUE(session.context.hasChanges());
+
+  Session reader(storePath());
+  const auto projects = reader.context.fetchAll("Project");
+  ASSERT_EQ(projects.size(), 1);
+  EXPECT_EQ(projects.first()->value("title"), QVariant("Saved"));
+  EXPECT_TRUE(reader.context.fetchAll("Clip").isEmpty());
 }

@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 namespace platform::ImageMatrix {
 
 namespace {
@@ -34,6 +36,13 @@ cv::Mat rgba(const Image& image, std::optional<QSize> size) {
 }
 
 cv::Mat grey(const Image& image, std::optional<QSize> size) {
+  const QImage& bitmap = image.bitmap();
+  if (bitmap.format() == QImage::Format_Grayscale8 && matrixSize(image, size) == bitmap.size()) {
+    // Drawing a grey bitmap at its own size over black changes no byte: copy it.
+    cv::Mat matrix(bitmap.height(), bitmap.width(), CV_8UC1);
+    for (int y = 0; y < bitmap.height(); ++y) std::copy_n(bitmap.constScanLine(y), bitmap.width(), matrix.ptr(y));
+    return matrix;
+  }
   return drawInto(image, size, CV_8UC1, PixelLayout::Grey);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/image/ImageMatrix.h"
 
+#include <opencv2/core.hpp>
+
 #include <gtest/gtest.h>
 
 using platform::Image;
@@ -26,6 +28,17 @@ TEST(ImageMatrixTest, TransparentPartsReadAsZeroGreyAndTopRowStaysOnTop) {
   const cv::Mat grey = ImageMatrix::grey(Image(bitmap));
   EXPECT_EQ(grey.at<uchar>(0, 0), 255);
   EXPECT_EQ(grey.at<uchar>(1, 0), 0);
+}
+
+TEST(ImageMatrixTest, GreyBitmapsGiveTheSameMatrixAsDrawing) {
+  QImage grey(3, 2, QImage::Format_Grayscale8);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) grey.scanLine(y)[x] = static_cast<uchar>(40 * x + 100 * y);
+  }
+  const cv::Mat copied = ImageMatrix::grey(Image(grey));
+  const cv::Mat drawn = ImageMatrix::grey(Image(grey.convertToFormat(QImage::Format_RGB32)));
+  EXPECT_EQ(cv::norm(copied, drawn, cv::NORM_INF), 0);
+  EXPECT_EQ(copied.at<uchar>(1, 2), 180);
 }
 
 TEST(ImageMatrixTest, MatricesOfOneThreeAndFourChannelsBecomePictures) {

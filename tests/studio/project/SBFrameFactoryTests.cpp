@@ -183,13 +183,17 @@ TEST_F(SBFrameFactoryTest, LookupFindsTheFirstOfTwoLayoutsWithOneIdentifier) {
   EXPECT_EQ(SBFrameFactory::allFrameGrids()->size(), 2) << "a missing custom list adds nothing";
 }
 
-TEST_F(SBFrameFactoryTest, AMissingOutlineFileShiftsTheLaterOnesUp) {
+TEST_F(SBFrameFactoryTest, AMissingOrUnreadableOutlineFileShiftsTheLaterOnesUp) {
   const QString root = useOwnResources();
   for (const int cell : {1, 2, 4}) {
     QPainterPath square;
     square.addRect(cell * 100, 0, 100, 1024);
     ASSERT_TRUE(SBCellOutlineFile::write(square, root + QStringLiteral("/x-%1.dat").arg(cell)));
   }
+  QFile corrupt(root + QStringLiteral("/x-3.dat"));
+  ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+  corrupt.write("vocalyne-outline 1\nM 1 nonsense\n");
+  corrupt.close();
   const QVariantMap grid{{SBGridKey::identifier, QStringLiteral("x")},
                          {SBGridKey::isCustom, true},
                          {SBGridKey::hasShapeData, true},
@@ -227,4 +231,20 @@ TEST_F(SBFrameFactoryTest, ShapedLayoutsWithoutMaskOrOutlinesHaveNoCells) {
                          {SBGridKey::gridCount, 2}};
   EXPECT_FALSE(SBFrameFactory({960, 960}).generateCustomFrames(grid));
   EXPECT_FALSE(SBFrameFactory({960, 960}).generateCustomFrames(twoByTwo)) << "not shaped";
+}
+
+TEST_F(SBFrameFactoryTest, AnUnreadableMaskPictureLeavesTheCellsToTheOutlines) {
+  const QString root = useOwnResources();
+  QFile corrupt(root + QStringLiteral("/broken.png"));
+  ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+  corrupt.write("\x89PNG not really");
+  corrupt.close();
+  QPainterPath half;
+  half.addRect(0, 0, 512, 1024);
+  ASSERT_TRUE(SBCellOutlineFile::write(half, root + QStringLiteral("/z-1.dat")));
+  const QVariantMap grid{{SBGridKey::identifier, QStringLiteral("z")},
+                         {SBGridKey::isCustom, true},
+                         {SBGridKey::mask, QStringLiteral("broken")},
+                         {SBGridKey::gridCount, 1}};
+  EXPECT_EQ(SBFrameFactory({960, 960}).generateFrames(grid, 10), QList<QRectF>{QRectF(0, 0, 480, 960)});
 }

@@ -81,7 +81,6 @@ void writeValue(std::ostream& out, const Value& value, int depth) {
 void writePlist(const std::string& path, const Value& root) {
   std::ofstream out(path);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n";
   writeValue(out, root, 0);
   out << "</plist>\n";

@@ -105,7 +105,7 @@ bool TestDriver::type(const QString& text) {
   auto* input = dynamic_cast<TextInput*>(window_.firstResponder());
   if (!input) return false;
   for (const QChar c : text) {
-    if (c == QChar('\b')) {
+    if (c == QLatin1Char('\b')) {
       input->deleteBackward();
     } else {
       input->insertText(QString(c));

@@ -2,9 +2,11 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -58,6 +60,18 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
 void WindowHost::wheelEvent(QWheelEvent* event) {
   const QPointF degrees = QPointF(event->angleDelta()) / 8;
   window_->sendScroll(event->position(), -degrees * 2);
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* event) {
+  auto* input = dynamic_cast<TextInput*>(window_->firstResponder());
+  if (!input) return;
+  if (event->key() == Qt::Key_Backspace) {
+    input->deleteBackward();
+  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    input->insertText(QStringLiteral("\n"));
+  } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+    input->insertText(event->text());
+  }
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) {

@@ -1,0 +1,97 @@
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+class ControlTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Window> window = std::make_shared<Window>();
+  TestDriver driver{*window};
+  int changes = 0;
+
+  template <typename T>
+  std::shared_ptr<T> add(std::shared_ptr<T> control, const QRectF& frame) {
+    control->setFrame(frame);
+    control->addAction(ValueChanged | EditingChanged, [this](Control&) { ++changes; });
+    window->addSubview(control);
+    return control;
+  }
+};
+
+class Limit : public TextFieldDelegate {
+ public:
+  bool textFieldShouldChangeCharacters(TextField& field, int, int, const QString& text) override {
+    return field.text().size() + text.size() <= 4;
+  }
+};
+}  // namespace
+
+TEST_F(ControlTest, ValueControlsFollowTouchesAndReportChanges) {
+  auto toggle = add(std::make_shared<Switch>(), {20, 40, 51, 31});
+  driver.tap(*toggle);
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_EQ(changes, 1);
+
+  auto slider = add(std::make_shared<Slider>(), {20, 100, 228, 30});
+  slider->setMinimumValue(-1);
+  driver.swipe(*slider, {200, 0});  // from the middle to past the right end
+  EXPECT_DOUBLE_EQ(slider->value(), 1);
+  EXPECT_EQ(changes, 5);  // once per step that moved it, none once it stopped at the end
+
+  auto segments = add(std::make_shared<SegmentedControl>(QStringList{"Feed", "Discover", "Activity"}), {20, 160, 240, 29});
+  segments->setSelectedSegmentIndex(0);
+  driver.tapAt(segments->convertPoint({200, 10}, nullptr));
+  EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+  EXPECT_EQ(changes, 6);
+
+  auto pages = add(std::make_shared<PageControl>(), {20, 220, 200, 30});
+  pages->setNumberOfPages(3);
+  driver.tapAt(pages->convertPoint({190, 15}, nullptr));
+  driver.tapAt(pages->convertPoint({190, 15}, nullptr));
+  driver.tapAt(pages->convertPoint({190, 15}, nullptr));  // already on the last page
+  EXPECT_EQ(pages->currentPage(), 2);
+  EXPECT_EQ(changes, 8);
+}
+
+TEST_F(ControlTest, TypingGoesToTheFieldWithTheKeyboard) {
+  QStringList notices;
+  std::vector<platform::Observation> observers;
+  for (const QString& name : {Keyboard::willShowNotification, Keyboard::willHideNotification}) {
+    observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, nullptr, [&](const platform::Notification& n) { notices << n.name; }));
+  }
+  auto field = add(std::make_shared<TextField>(), {20, 40, 200, 30});
+  Limit limit;
+  field->setDelegate(&limit);
+  EXPECT_FALSE(driver.type("x"));  // nothing has the keyboard yet
+  driver.tap(*field);
+  ASSERT_TRUE(driver.type("abcdef\b"));
+  EXPECT_EQ(field->text(), "abc");
+  ASSERT_TRUE(driver.type("\n"));
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_EQ(notices, QStringList({Keyboard::willShowNotification, Keyboard::willHideNotification}));
+
+  auto notes = add(std::make_shared<TextView>(), {20, 100, 200, 100});
+  driver.tap(*notes);
+  driver.type("one\ntwo");
+  EXPECT_EQ(notes->text(), "one\ntwo");
+  notes->setEditable(false);
+  driver.type("!");
+  EXPECT_EQ(notes->text(), "one\ntwo");
+
+  field->setSecureTextEntry(true);
+  EXPECT_EQ(driver.findByText("abc"), nullptr);
+}

@@ -7,7 +7,7 @@
 namespace platform::ui {
 
 TableView::TableView(const QRectF& frame, Style style)
-    : ScrollView(frame),
+    : ListScrollView(frame),
       style_(style),
       headerHeight_(style == Style::Grouped ? 18 : 0),
       footerHeight_(style == Style::Grouped ? 18 : 0) {
@@ -35,30 +35,20 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
 }
 
 void TableView::registerCellClass(const QString& reuseIdentifier, CellFactory factory) {
-  factories_.insert(reuseIdentifier, std::move(factory));
+  reuse_.registerClass(reuseIdentifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const QString& reuseIdentifier) {
-  auto& pool = pools_[reuseIdentifier];
-  if (!pool.empty()) {
-    auto cell = std::move(pool.back());
-    pool.pop_back();
-    cell->prepareForReuse();
-    return cell;
-  }
-  const auto factory = factories_.find(reuseIdentifier);
-  return factory == factories_.end() ? nullptr : (*factory)(reuseIdentifier);
+  return reuse_.dequeue(reuseIdentifier);
 }
 
-size_t TableView::reusePoolSize(const QString& reuseIdentifier) const {
-  return pools_.value(reuseIdentifier).size();
-}
+size_t TableView::reusePoolSize(const QString& reuseIdentifier) const { return reuse_.size(reuseIdentifier); }
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
   cell->removeFromSuperview();
   cell->setSelected(false, false);
   cell->setHighlighted(false, false);
-  if (!cell->reuseIdentifier().isEmpty()) pools_[cell->reuseIdentifier()].push_back(cell);
+  reuse_.enqueue(cell);
 }
 
 void TableView::reloadData() {
@@ -71,7 +61,7 @@ void TableView::reloadData() {
   }
   sections_.clear();
   selected_.reset();
-  pressed_.reset();
+  clearPressedItem();
   geometryValid_ = false;
   setNeedsLayout();
 }
@@ -252,38 +242,13 @@ void TableView::deselectRow(const IndexPath& indexPath, bool animated) {
   if (selected_ == indexPath) selected_.reset();
 }
 
-void TableView::setPressedRow(std::optional<IndexPath> row) {
-  if (pressed_) {
-    if (TableViewCell* cell = cellForRow(*pressed_)) cell->setHighlighted(false, false);
-  }
-  pressed_ = row;
-  if (pressed_) {
-    if (TableViewCell* cell = cellForRow(*pressed_)) cell->setHighlighted(true, false);
-  }
+void TableView::highlightItem(const IndexPath& indexPath, bool highlighted) {
+  if (TableViewCell* cell = cellForRow(indexPath)) cell->setHighlighted(highlighted, false);
 }
 
-void TableView::touchesBegan(const Touch& touch) {
-  ScrollView::touchesBegan(touch);
-  setPressedRow(allowsSelection_ ? indexPathForRow(touch.locationIn(*this)) : std::nullopt);
-}
-
-void TableView::touchesMoved(const Touch& touch) {
-  ScrollView::touchesMoved(touch);
-  if (hasDragged()) setPressedRow(std::nullopt);
-}
-
-void TableView::touchesEnded(const Touch& touch) {
-  const std::optional<IndexPath> row = pressed_;
-  ScrollView::touchesEnded(touch);
-  setPressedRow(std::nullopt);
-  if (!row || indexPathForRow(touch.locationIn(*this)) != row) return;
-  selectRow(*row, false);
-  if (delegate_) delegate_->didSelectRow(*this, *row);
-}
-
-void TableView::touchesCancelled(const Touch& touch) {
-  ScrollView::touchesCancelled(touch);
-  setPressedRow(std::nullopt);
+void TableView::tapItem(const IndexPath& indexPath) {
+  selectRow(indexPath, false);
+  if (delegate_) delegate_->didSelectRow(*this, indexPath);
 }
 
 }  // namespace platform::ui

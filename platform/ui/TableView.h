@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/ReuseQueue.h"
+#include "platform/ui/ListScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <QHash>
@@ -38,12 +39,12 @@ class TableViewDelegate : public ScrollViewDelegate {
 
 // A scrolling list of rows in sections. Only the rows on screen have cells; a
 // cell that scrolls away goes back to the pool of its reuse identifier.
-class TableView : public ScrollView {
+class TableView : public ListScrollView {
  public:
   enum class Style { Plain, Grouped };
   enum class ScrollPosition { None, Top, Middle, Bottom };
   enum class SeparatorStyle { None, SingleLine };
-  using CellFactory = std::function<std::shared_ptr<TableViewCell>(const QString& reuseIdentifier)>;
+  using CellFactory = ReuseQueue<TableViewCell>::Factory;
 
   explicit TableView(const QRectF& frame = {}, Style style = Style::Plain);
 
@@ -63,8 +64,6 @@ class TableView : public ScrollView {
   void setSeparatorStyle(SeparatorStyle style) { separatorStyle_ = style; }
   QColor separatorColor() const { return separatorColor_; }
   void setSeparatorColor(const QColor& color) { separatorColor_ = color; }
-  bool allowsSelection() const { return allowsSelection_; }
-  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
 
   const std::shared_ptr<View>& tableHeaderView() const { return tableHeaderView_; }
   void setTableHeaderView(std::shared_ptr<View> view);
@@ -95,10 +94,11 @@ class TableView : public ScrollView {
 
   void layoutSubviews() override;
   void draw(QPainter& painter) const override;
-  void touchesBegan(const Touch& touch) override;
-  void touchesMoved(const Touch& touch) override;
-  void touchesEnded(const Touch& touch) override;
-  void touchesCancelled(const Touch& touch) override;
+
+ protected:
+  std::optional<IndexPath> itemAt(const QPointF& point) const override { return indexPathForRow(point); }
+  void highlightItem(const IndexPath& indexPath, bool highlighted) override;
+  void tapItem(const IndexPath& indexPath) override;
 
  private:
   struct Section {
@@ -114,7 +114,6 @@ class TableView : public ScrollView {
   void computeGeometry();
   void enqueue(const std::shared_ptr<TableViewCell>& cell);
   void layoutCells();
-  void setPressedRow(std::optional<IndexPath> row);
   double tableHeaderHeight() const;
 
   Style style_;
@@ -125,16 +124,13 @@ class TableView : public ScrollView {
   double footerHeight_;
   SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
   QColor separatorColor_ = QColor(200, 199, 204);
-  bool allowsSelection_ = true;
   std::shared_ptr<View> tableHeaderView_;
   std::shared_ptr<View> tableFooterView_;
-  QHash<QString, CellFactory> factories_;
-  QHash<QString, std::vector<std::shared_ptr<TableViewCell>>> pools_;
+  ReuseQueue<TableViewCell> reuse_;
   std::vector<Section> sections_;
   bool geometryValid_ = false;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
   std::optional<IndexPath> selected_;
-  std::optional<IndexPath> pressed_;
 };
 
 }  // namespace platform::ui

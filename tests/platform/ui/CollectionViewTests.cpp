@@ -1,0 +1,76 @@
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+const QString cellId = QStringLiteral("Item");
+
+class Items : public CollectionViewDataSource, public CollectionViewDelegate {
+ public:
+  int made = 0;
+  std::vector<IndexPath> selected;
+  int numberOfSections(CollectionView&) override { return 2; }
+  int numberOfItems(CollectionView&, int section) override { return section == 0 ? 5 : 200; }
+  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& indexPath) override {
+    auto cell = view.dequeueReusableCell(cellId);
+    cell->setAccessibilityLabel(QStringLiteral("Item %1.%2").arg(indexPath.section).arg(indexPath.row));
+    return cell;
+  }
+  QSizeF sizeForItem(CollectionView&, const IndexPath& indexPath) override {
+    return indexPath == IndexPath{0, 0} ? QSizeF(200, 80) : QSizeF();
+  }
+  void didSelectItem(CollectionView&, const IndexPath& indexPath) override { selected.push_back(indexPath); }
+};
+
+class CollectionViewTest : public ::testing::Test {
+ protected:
+  Items items;
+  std::shared_ptr<Window> window = std::make_shared<Window>();
+  std::shared_ptr<CollectionView> grid = std::make_shared<CollectionView>(QRectF(0, 0, 300, 400));
+  TestDriver driver{*window};
+
+  void SetUp() override {
+    grid->layout().itemSize = {90, 90};
+    grid->layout().sectionInset = {10, 10, 10, 10};
+    grid->registerCellClass(cellId, [this](const QString& id) {
+      ++items.made;
+      return std::make_shared<CollectionViewCell>(id);
+    });
+    grid->setDataSource(&items);
+    grid->setDelegate(&items);
+    window->addSubview(grid);
+    window->layoutIfNeeded();
+  }
+};
+}  // namespace
+
+TEST_F(CollectionViewTest, ItemsFlowIntoLinesThatWrapAtTheInsets) {
+  EXPECT_EQ(grid->frameForItem({0, 0}), QRectF(10, 10, 200, 80));
+  EXPECT_EQ(grid->frameForItem({0, 1}), QRectF(10, 100, 90, 90));   // 200 + 10 + 90 does not fit in 280
+  EXPECT_EQ(grid->frameForItem({0, 2}), QRectF(110, 100, 90, 90));
+  EXPECT_EQ(grid->frameForItem({0, 3}), QRectF(10, 200, 90, 90));    // two of 90 fit in a line, not three
+  EXPECT_EQ(grid->frameForItem({0, 4}), QRectF(110, 200, 90, 90));
+  EXPECT_EQ(grid->frameForItem({1, 0}), QRectF(10, 310, 90, 90));   // after the bottom inset and the next top inset
+
+  grid->layout().scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
+  grid->reloadData();
+  window->layoutIfNeeded();
+  EXPECT_EQ(grid->frameForItem({0, 1}), QRectF(10, 100, 90, 90));
+  EXPECT_EQ(grid->frameForItem({0, 3}), QRectF(10, 300, 90, 90));  // exactly fills the 380 of the column
+  EXPECT_EQ(grid->frameForItem({0, 4}), QRectF(220, 10, 90, 90));  // the next column, past the widest item
+}
+
+TEST_F(CollectionViewTest, ScrollingReusesCellsAndTapsSelect) {
+  const int first = items.made;
+  grid->scrollToItem({1, 199}, CollectionView::ScrollPosition::Centre, false);
+  EXPECT_NE(grid->cellForItem({1, 199}), nullptr);
+  EXPECT_EQ(grid->cellForItem({0, 0}), nullptr);
+  EXPECT_LE(items.made, first + 15);
+  ASSERT_TRUE(driver.tap("Item 1.199"));
+  EXPECT_EQ(items.selected, (std::vector<IndexPath>{{1, 199}}));
+  EXPECT_TRUE(grid->cellForItem({1, 199})->isSelected());
+}

@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 
@@ -106,4 +107,35 @@ TEST_F(ControllerTest, SeguesPrepareTheirDestinationBeforeShowingIt) {
   TestDriver driver(*window);
   ASSERT_TRUE(driver.tap("Back"));
   EXPECT_EQ(navigation->topViewController(), a.get());
+}
+
+namespace {
+class RefuseSecondTab : public TabBarControllerDelegate {
+ public:
+  bool refuse = true;
+  int selections = 0;
+  bool tabBarControllerShouldSelect(TabBarController& tabs, ViewController& tab) override {
+    return !(refuse && &tab == tabs.viewControllers()[1].get());
+  }
+  void tabBarControllerDidSelect(TabBarController&, ViewController&) override { ++selections; }
+};
+}  // namespace
+
+TEST_F(ControllerTest, TabsSwapTheShownScreenWhenTheDelegateAgrees) {
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers({b, c}, {{"Feed", {}, {}, {}, {}}, {"Activity", {}, {}, "3", {}}});
+  RefuseSecondTab delegate;
+  tabs->setDelegate(&delegate);
+  a->present(tabs, false);
+  take();
+  TestDriver driver(*window);
+  ASSERT_NE(driver.findByLabel("Activity"), nullptr);
+  EXPECT_EQ(driver.findByLabel("Activity")->accessibilityValue(), "3");
+  ASSERT_TRUE(driver.tap("Activity"));
+  EXPECT_EQ(tabs->selectedIndex(), 0);
+  delegate.refuse = false;
+  ASSERT_TRUE(driver.tap("Activity"));
+  EXPECT_EQ(tabs->selectedIndex(), 1);
+  EXPECT_EQ(delegate.selections, 1);
+  EXPECT_EQ(take(), QStringList({"C.load", "B.willDisappear", "C.willAppear", "B.didDisappear", "C.didAppear"}));
 }

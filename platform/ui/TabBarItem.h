@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace platform::ui {
+
+// What a screen shows in the tab bar: a title, an image and an optional badge.
+struct TabBarItem {
+  QString title;
+  QImage image;
+  QImage selectedImage;
+  QString badgeValue;
+  QString accessibilityIdentifier;
+};
+
+}  // namespace platform::ui

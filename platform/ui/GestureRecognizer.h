@@ -35,6 +35,12 @@ class GestureRecognizer {
   // Back to Possible once a gesture is over, ready for the next touch.
   virtual void reset();
 
+  // Two fingers at `location` (window coordinates) since the gesture began: the
+  // distance between them times `scale`, the line between them turned by `rotation`
+  // radians. Only two-finger recognisers listen.
+  enum class TwoFingerPhase { Began, Changed, Ended };
+  virtual void twoFingers(TwoFingerPhase, const QPointF& /*location*/, double /*scale*/, double /*rotation*/) {}
+
   bool hasRecognized() const { return state_ == State::Began || state_ == State::Changed || state_ == State::Ended; }
 
  protected:

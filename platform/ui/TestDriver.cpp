@@ -101,6 +101,19 @@ bool TestDriver::scroll(View& view, const QPointF& delta) {
   return true;
 }
 
+bool TestDriver::pinch(View& view, double scale, double rotation, int steps) {
+  if (!isVisible(view)) return false;
+  using Phase = GestureRecognizer::TwoFingerPhase;
+  const QPointF centre = centreInWindow(view);
+  window_.sendTwoFingers(Phase::Began, centre, 1, 0);
+  for (int i = 1; i <= steps; ++i) {
+    const double t = double(i) / steps;
+    window_.sendTwoFingers(Phase::Changed, centre, 1 + (scale - 1) * t, rotation * t);
+  }
+  window_.sendTwoFingers(Phase::Ended, centre, scale, rotation);
+  return true;
+}
+
 bool TestDriver::type(const QString& text) {
   auto* input = dynamic_cast<TextInput*>(window_.firstResponder());
   if (!input) return false;

@@ -36,6 +36,8 @@ class TestDriver {
   bool longPress(View& view, double seconds = 0.6);
   bool swipe(View& view, const QPointF& delta, int steps = 8);
   bool scroll(View& view, const QPointF& delta);
+  // Two fingers on the view's centre spreading to `scale` and turning by `rotation` radians.
+  bool pinch(View& view, double scale, double rotation = 0, int steps = 4);
   // Types into the view that has the keyboard; false when none has it.
   bool type(const QString& text);
 

@@ -116,6 +116,22 @@ void Window::sendScroll(const QPointF& location, const QPointF& delta) {
   if (View* hit = hitTest(location)) hit->scrollWheel(delta);
 }
 
+void Window::sendTwoFingers(GestureRecognizer::TwoFingerPhase phase, const QPointF& location, double scale,
+                            double rotation) {
+  if (phase == GestureRecognizer::TwoFingerPhase::Began) {
+    twoFingerRecognizers_.clear();
+    if (Application::shared().isIgnoringInteractionEvents()) return;
+    layoutIfNeeded();
+    for (View* v = hitTest(location); v; v = v->superview()) {
+      for (const auto& recognizer : v->gestureRecognizers()) {
+        if (recognizer->isEnabled()) twoFingerRecognizers_.push_back(recognizer);
+      }
+    }
+  }
+  for (const auto& recognizer : std::vector(twoFingerRecognizers_)) recognizer->twoFingers(phase, location, scale, rotation);
+  if (phase == GestureRecognizer::TwoFingerPhase::Ended) twoFingerRecognizers_.clear();
+}
+
 void Window::setFirstResponder(View* view) {
   if (view == firstResponder()) return;
   const bool wasShown = firstResponder() != nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TraitCollection.h"
 #include "platform/ui/View.h"
 
@@ -37,6 +38,9 @@ class Window : public View {
   // Touches come in window coordinates; one finger at a time.
   void sendTouch(TouchPhase phase, const QPointF& location, int tapCount = 1);
   void sendScroll(const QPointF& location, const QPointF& delta);
+  // Two fingers (a trackpad's pinch or turn, or the test driver): `scale` and
+  // `rotation` are measured from the gesture's start.
+  void sendTwoFingers(GestureRecognizer::TwoFingerPhase phase, const QPointF& location, double scale, double rotation);
 
   // The view taking typed text; becoming it shows the keyboard, resigning hides it.
   View* firstResponder() const { return firstResponder_.lock().get(); }
@@ -53,6 +57,7 @@ class Window : public View {
   bool visible_ = false;
   std::weak_ptr<View> firstResponder_;
   std::unique_ptr<TouchTracking> touch_;
+  std::vector<std::shared_ptr<GestureRecognizer>> twoFingerRecognizers_;
 };
 
 }  // namespace platform::ui

@@ -7,6 +7,9 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
+
+#include <cmath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -59,7 +62,42 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void WindowHost::wheelEvent(QWheelEvent* event) {
   const QPointF degrees = QPointF(event->angleDelta()) / 8;
+  if (event->modifiers() & Qt::ControlModifier) {  // a mouse pinches with the control key held
+    using Phase = GestureRecognizer::TwoFingerPhase;
+    const double scale = std::pow(1.01, degrees.y());
+    window_->sendTwoFingers(Phase::Began, event->position(), 1, 0);
+    window_->sendTwoFingers(Phase::Changed, event->position(), scale, 0);
+    window_->sendTwoFingers(Phase::Ended, event->position(), scale, 0);
+    return;
+  }
   window_->sendScroll(event->position(), -degrees * 2);
+}
+
+bool WindowHost::event(QEvent* event) {
+  if (event->type() != QEvent::NativeGesture) return QRasterWindow::event(event);
+  using Phase = GestureRecognizer::TwoFingerPhase;
+  auto* gesture = static_cast<QNativeGestureEvent*>(event);
+  switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+      pinchScale_ = 1;
+      rotation_ = 0;
+      window_->sendTwoFingers(Phase::Began, gesture->position(), 1, 0);
+      break;
+    case Qt::ZoomNativeGesture:
+      pinchScale_ *= 1 + gesture->value();
+      window_->sendTwoFingers(Phase::Changed, gesture->position(), pinchScale_, rotation_);
+      break;
+    case Qt::RotateNativeGesture:
+      rotation_ += gesture->value() * M_PI / 180;
+      window_->sendTwoFingers(Phase::Changed, gesture->position(), pinchScale_, rotation_);
+      break;
+    case Qt::EndNativeGesture:
+      window_->sendTwoFingers(Phase::Ended, gesture->position(), pinchScale_, rotation_);
+      break;
+    default:
+      break;
+  }
+  return true;
 }
 
 void WindowHost::keyPressEvent(QKeyEvent* event) {

@@ -27,10 +27,13 @@ class WindowHost : public QRasterWindow {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   std::shared_ptr<ui::Window> window_;
+  double pinchScale_ = 1;
+  double rotation_ = 0;
   std::unique_ptr<QTimer> frameTimer_;
 };
 

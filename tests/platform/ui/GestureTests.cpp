@@ -2,6 +2,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TestDriver.h"
@@ -78,6 +80,32 @@ TEST_F(GestureTest, SwipeRecognisesOnlyItsDirectionsAndLongPressNeedsTime) {
   EXPECT_EQ(began, 0);
   driver.longPress(*pad, 0.2);
   EXPECT_EQ(began, 1);
+}
+
+TEST_F(GestureTest, TwoFingersPinchAndTurnButOneFingerDoesNot) {
+  auto pinch = std::make_shared<PinchGestureRecognizer>();
+  auto turn = std::make_shared<RotationGestureRecognizer>();
+  std::vector<GestureRecognizer::State> pinchStates;
+  pinch->setAction([&](GestureRecognizer& r) { pinchStates.push_back(r.state()); });
+  pad->addGestureRecognizer(pinch);
+  pad->addGestureRecognizer(turn);
+  driver.swipe(*pad, {60, 60});
+  EXPECT_TRUE(pinchStates.empty());
+  driver.pinch(*pad, 2.5, 0.5);
+  EXPECT_DOUBLE_EQ(pinch->scale(), 2.5);
+  EXPECT_DOUBLE_EQ(turn->rotation(), 0.5);
+  EXPECT_EQ(pinchStates.front(), GestureRecognizer::State::Began);
+  EXPECT_EQ(pinchStates.back(), GestureRecognizer::State::Ended);
+  EXPECT_EQ(pinch->state(), GestureRecognizer::State::Possible);  // ready for the next gesture
+
+  double applied = 1;  // a handler that reads each change on its own
+  pinch->setAction([&](GestureRecognizer& r) {
+    auto& p = static_cast<PinchGestureRecognizer&>(r);
+    applied *= p.scale();
+    p.setScale(1);
+  });
+  driver.pinch(*pad, 0.5);
+  EXPECT_NEAR(applied, 0.5, 1e-12);
 }
 
 TEST(Animations, CompletionsRunOnceAfterTheCallAndCanBeFinishedAtOnce) {

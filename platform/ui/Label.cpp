@@ -43,10 +43,19 @@ QSizeF Label::sizeThatFits(const QSizeF& size) const {
 
 QSizeF Label::intrinsicContentSize() const { return sizeThatFits({}); }
 
-void Label::draw(QPainter& painter) const {
-  if (text_.isEmpty()) return;
+TextLayout Label::laidOut() const {
   TextLayout layout(content(fittingScale()), font_);
   layout.layout(bounds().width(), numberOfLines_);
+  return layout;
+}
+
+int Label::characterIndexAtPoint(const QPointF& point) const {
+  return text_.isEmpty() ? -1 : laidOut().characterIndexAt(point, bounds(), alignment_);
+}
+
+void Label::draw(QPainter& painter) const {
+  if (text_.isEmpty()) return;
+  const TextLayout layout = laidOut();
   painter.save();
   painter.setClipRect(bounds());
   layout.draw(painter, bounds(), alignment_);

@@ -38,6 +38,9 @@ class Label : public View {
   // The scale the text is drawn at: below 1 when it shrinks to fit the width.
   double fittingScale() const;
 
+  // The index in the text of the character shown under `point`, or -1 (for taps on words).
+  int characterIndexAtPoint(const QPointF& point) const;
+
   QSizeF sizeThatFits(const QSizeF& size) const override;
   QSizeF intrinsicContentSize() const override;
   void draw(QPainter& painter) const override;
@@ -46,6 +49,7 @@ class Label : public View {
  private:
   // What is drawn: the attributed text, else the plain text in the label's font and colour.
   AttributedString content(double scale) const;
+  TextLayout laidOut() const;
 
   QString text_;
   AttributedString attributedText_;

@@ -57,28 +57,35 @@ int TextLayout::lineCount() const {
   return count;
 }
 
+double TextLayout::top(const QRectF& rect) const {
+  return rect.top() + qMax(0.0, (rect.height() - size_.height()) / 2);
+}
+
+double TextLayout::lineLeft(const QTextLine& line, const QRectF& rect, TextAlignment alignment) const {
+  const double slack = rect.width() - line.naturalTextWidth();
+  if (alignment == TextAlignment::Center) return rect.left() + slack / 2;
+  if (alignment == TextAlignment::Right) return rect.left() + slack;
+  return rect.left();
+}
+
 void TextLayout::draw(QPainter& painter, const QRectF& rect, TextAlignment alignment) const {
-  const double top = rect.top() + qMax(0.0, (rect.height() - size_.height()) / 2);
+  const double y = top(rect);
   painter.save();
   for (int i = 0; i < layout_->lineCount(); ++i) {
     const QTextLine line = layout_->lineAt(i);
-    if (line.textLength() == 0) continue;
-    double x = rect.left();
-    const double slack = rect.width() - line.naturalTextWidth();
-    if (alignment == TextAlignment::Center) x += slack / 2;
-    if (alignment == TextAlignment::Right) x += slack;
-    line.draw(&painter, {x - line.x(), top});
+    if (line.textLength() > 0) line.draw(&painter, {lineLeft(line, rect, alignment) - line.x(), y});
   }
   painter.restore();
 }
 
-int TextLayout::characterIndexAt(const QPointF& point) const {
+int TextLayout::characterIndexAt(const QPointF& point, const QRectF& rect, TextAlignment alignment) const {
+  const double y = point.y() - top(rect);
   for (int i = 0; i < layout_->lineCount(); ++i) {
     const QTextLine line = layout_->lineAt(i);
-    if (point.y() >= line.y() && point.y() < line.y() + line.height()) {
-      if (point.x() < 0 || point.x() > line.naturalTextWidth()) return -1;
-      return line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
-    }
+    if (line.textLength() == 0 || y < line.y() || y >= line.y() + line.height()) continue;
+    const double x = point.x() - lineLeft(line, rect, alignment);
+    if (x < 0 || x > line.naturalTextWidth()) return -1;
+    return line.xToCursor(x, QTextLine::CursorOnCharacter);
   }
   return -1;
 }

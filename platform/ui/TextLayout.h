@@ -23,11 +23,15 @@ class TextLayout {
   void draw(QPainter& painter, const QRectF& rect, TextAlignment alignment) const;
 
   int lineCount() const;
-  // Index of the character under `point` (in the coordinates of `draw`'s rect origin), or -1.
-  int characterIndexAt(const QPointF& point) const;
+  // Index of the character drawn under `point` by `draw` into `rect`, or -1.
+  int characterIndexAt(const QPointF& point, const QRectF& rect, TextAlignment alignment) const;
   bool isTruncated() const { return truncated_; }
 
  private:
+  // Where `draw` puts the first line's top and a line's left edge.
+  double top(const QRectF& rect) const;
+  double lineLeft(const QTextLine& line, const QRectF& rect, TextAlignment alignment) const;
+
   QString text_;
   std::unique_ptr<QTextLayout> layout_;
   QSizeF size_;

@@ -157,3 +157,16 @@ TEST(ButtonStates, StatesWithoutTheirOwnValueFallBackToNormal) {
   button.setHighlighted(false);
   EXPECT_EQ(button.titleLabel().textColor(), QColor(Qt::white));
 }
+
+TEST(LabelText, FindsTheCharacterUnderATapWhereverTheTextIsAligned) {
+  Label label(QRectF(0, 0, 300, 40));
+  label.setFont(Font(QStringLiteral("Avenir-Medium"), 14));
+  label.setText(QStringLiteral("@maker liked your post"));
+  const double textWidth = label.intrinsicContentSize().width();
+  EXPECT_EQ(label.characterIndexAtPoint({1, 20}), 0);
+  EXPECT_EQ(label.characterIndexAtPoint({textWidth - 1, 20}), label.text().size() - 1);
+  EXPECT_EQ(label.characterIndexAtPoint({textWidth + 20, 20}), -1);
+  label.setTextAlignment(TextAlignment::Center);
+  EXPECT_EQ(label.characterIndexAtPoint({1, 20}), -1);
+  EXPECT_EQ(label.characterIndexAtPoint({(300 - textWidth) / 2 + 1, 20}), 0);
+}

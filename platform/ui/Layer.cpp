@@ -1,5 +1,7 @@
 #include "platform/ui/Layer.h"
 
+#include "platform/ui/Animator.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,11 +13,75 @@ Layer::~Layer() {
   for (const auto& layer : sublayers_) layer->superlayer_ = nullptr;
 }
 
-QTransform Layer::transformToParent() const {
-  const QPointF anchor(bounds_.x() + anchorPoint_.x() * bounds_.width(),
-                       bounds_.y() + anchorPoint_.y() * bounds_.height());
-  return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * transform_ *
-         QTransform::fromTranslate(position_.x(), position_.y());
+QTransform Layer::placement(const QRectF& bounds, const QPointF& anchorPoint, const QTransform& transform,
+                           const QPointF& position) {
+  const QPointF anchor(bounds.x() + anchorPoint.x() * bounds.width(), bounds.y() + anchorPoint.y() * bounds.height());
+  return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * transform *
+         QTransform::fromTranslate(position.x(), position.y());
+}
+
+QTransform Layer::transformToParent() const { return placement(bounds_, anchorPoint_, transform_, position_); }
+
+QTransform Layer::presentationTransformToParent() const {
+  if (presentation_.empty()) return transformToParent();
+  return placement(presentationBounds(), anchorPoint_, value(AnimatableProperty::Transform).value<QTransform>(),
+                   value(AnimatableProperty::Position).toPointF());
+}
+
+QVariant Layer::value(AnimatableProperty property) const {
+  const auto animated = presentation_.find(property);
+  return animated != presentation_.end() ? animated->second : modelValue(property);
+}
+
+QVariant Layer::modelValue(AnimatableProperty property) const {
+  switch (property) {
+    case AnimatableProperty::Bounds:
+      return bounds_;
+    case AnimatableProperty::Position:
+      return position_;
+    case AnimatableProperty::Transform:
+      return transform_;
+    case AnimatableProperty::Opacity:
+      return opacity_;
+    case AnimatableProperty::BackgroundColor:
+      return backgroundColor_;
+  }
+  return {};
+}
+
+void Layer::setPresentationValue(AnimatableProperty property, const QVariant& value) { presentation_[property] = value; }
+void Layer::clearPresentationValue(AnimatableProperty property) { presentation_.erase(property); }
+QRectF Layer::presentationBounds() const { return value(AnimatableProperty::Bounds).toRectF(); }
+double Layer::presentationOpacity() const { return value(AnimatableProperty::Opacity).toDouble(); }
+QColor Layer::presentationBackgroundColor() const { return value(AnimatableProperty::BackgroundColor).value<QColor>(); }
+
+void Layer::willChange(AnimatableProperty property) {
+  if (Animator::shared().isCapturing()) Animator::shared().record(*this, property, value(property));
+}
+
+void Layer::setBounds(const QRectF& bounds) {
+  willChange(AnimatableProperty::Bounds);
+  bounds_ = bounds;
+}
+
+void Layer::setPosition(const QPointF& position) {
+  willChange(AnimatableProperty::Position);
+  position_ = position;
+}
+
+void Layer::setTransform(const QTransform& transform) {
+  willChange(AnimatableProperty::Transform);
+  transform_ = transform;
+}
+
+void Layer::setOpacity(double opacity) {
+  willChange(AnimatableProperty::Opacity);
+  opacity_ = opacity;
+}
+
+void Layer::setBackgroundColor(const QColor& color) {
+  willChange(AnimatableProperty::BackgroundColor);
+  backgroundColor_ = color;
 }
 
 QRectF Layer::frame() const {
@@ -23,9 +89,12 @@ QRectF Layer::frame() const {
 }
 
 void Layer::setFrame(const QRectF& frame) {
-  if (transform_.isIdentity()) bounds_.setSize(frame.size());
-  position_ = {frame.x() + anchorPoint_.x() * bounds_.width(), frame.y() + anchorPoint_.y() * bounds_.height()};
-  if (!transform_.isIdentity()) position_ = frame.center();
+  if (transform_.isIdentity()) setBounds({bounds_.topLeft(), frame.size()});
+  if (!transform_.isIdentity()) {
+    setPosition(frame.center());
+    return;
+  }
+  setPosition({frame.x() + anchorPoint_.x() * bounds_.width(), frame.y() + anchorPoint_.y() * bounds_.height()});
 }
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {
@@ -44,14 +113,14 @@ void Layer::removeFromSuperlayer() {
 }
 
 void Layer::drawContent(QPainter& painter) const {
-  if (backgroundColor_.alpha() > 0) {
+  const QRectF shown = presentationBounds();
+  const QColor background = presentationBackgroundColor();
+  if (background.alpha() > 0) {
     QPainterPath shape;
-    shape.addRoundedRect(bounds_, cornerRadius_, cornerRadius_);
-    painter.fillPath(shape, backgroundColor_);
+    shape.addRoundedRect(shown, cornerRadius_, cornerRadius_);
+    painter.fillPath(shape, background);
   }
-  if (!contents_.isNull()) {
-    painter.drawImage(rectForContentMode(contentsGravity_, contents_.size(), bounds_), contents_);
-  }
+  if (!contents_.isNull()) painter.drawImage(rectForContentMode(contentsGravity_, contents_.size(), shown), contents_);
 }
 
 QRectF rectForContentMode(ContentMode mode, const QSizeF& imageSize, const QRectF& rect) {

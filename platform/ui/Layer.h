@@ -6,6 +6,9 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <QVariant>
+
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,13 +28,13 @@ class Layer : public std::enable_shared_from_this<Layer> {
   Layer& operator=(const Layer&) = delete;
 
   QRectF bounds() const { return bounds_; }
-  void setBounds(const QRectF& bounds) { bounds_ = bounds; }
+  void setBounds(const QRectF& bounds);
   QPointF position() const { return position_; }
-  void setPosition(const QPointF& position) { position_ = position; }
+  void setPosition(const QPointF& position);
   QPointF anchorPoint() const { return anchorPoint_; }
   void setAnchorPoint(const QPointF& anchor) { anchorPoint_ = anchor; }
   const QTransform& transform() const { return transform_; }
-  void setTransform(const QTransform& transform) { transform_ = transform; }
+  void setTransform(const QTransform& transform);
 
   // The bounding box of the transformed bounds in the parent's coordinates.
   QRectF frame() const;
@@ -43,9 +46,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden) { hidden_ = hidden; }
   double opacity() const { return opacity_; }
-  void setOpacity(double opacity) { opacity_ = opacity; }
+  void setOpacity(double opacity);
   QColor backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(const QColor& color) { backgroundColor_ = color; }
+  void setBackgroundColor(const QColor& color);
   double cornerRadius() const { return cornerRadius_; }
   void setCornerRadius(double radius) { cornerRadius_ = radius; }
   double borderWidth() const { return borderWidth_; }
@@ -69,6 +72,18 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void addSublayer(std::shared_ptr<Layer> layer);
   void removeFromSuperlayer();
 
+  // What is on screen while an animation runs: the animated values where there are
+  // some, else the model values above.
+  enum class AnimatableProperty { Bounds, Position, Transform, Opacity, BackgroundColor };
+  QVariant value(AnimatableProperty property) const;
+  QVariant modelValue(AnimatableProperty property) const;
+  void setPresentationValue(AnimatableProperty property, const QVariant& value);
+  void clearPresentationValue(AnimatableProperty property);
+  QRectF presentationBounds() const;
+  double presentationOpacity() const;
+  QColor presentationBackgroundColor() const;
+  QTransform presentationTransformToParent() const;
+
   // Draws this layer's own content (background, contents image, subclass drawing)
   // in its coordinates; sublayers and borders are the renderer's.
   virtual void drawContent(QPainter& painter) const;
@@ -90,6 +105,11 @@ class Layer : public std::enable_shared_from_this<Layer> {
   std::shared_ptr<Layer> mask_;
   Layer* superlayer_ = nullptr;
   std::vector<std::shared_ptr<Layer>> sublayers_;
+  std::map<AnimatableProperty, QVariant> presentation_;
+
+  void willChange(AnimatableProperty property);
+  static QTransform placement(const QRectF& bounds, const QPointF& anchor, const QTransform& transform,
+                              const QPointF& position);
 };
 
 // Where an image of `imageSize` goes inside `rect` for a content mode.

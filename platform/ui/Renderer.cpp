@@ -11,7 +11,7 @@ namespace platform::ui {
 namespace {
 QPainterPath boundsShape(const Layer& layer) {
   QPainterPath shape;
-  shape.addRoundedRect(layer.bounds(), layer.cornerRadius(), layer.cornerRadius());
+  shape.addRoundedRect(layer.presentationBounds(), layer.cornerRadius(), layer.cornerRadius());
   return shape;
 }
 
@@ -33,15 +33,15 @@ void drawBorder(const Layer& layer, QPainter& painter) {
   const double inset = layer.borderWidth() / 2;
   QPainterPath border;
   const double radius = qMax(0.0, layer.cornerRadius() - inset);
-  border.addRoundedRect(layer.bounds().adjusted(inset, inset, -inset, -inset), radius, radius);
+  border.addRoundedRect(layer.presentationBounds().adjusted(inset, inset, -inset, -inset), radius, radius);
   painter.strokePath(border, QPen(layer.borderColor(), layer.borderWidth()));
 }
 
 // Enters the layer's coordinates; returns false when nothing of it shows.
 bool enter(const Layer& layer, QPainter& painter) {
-  if (layer.isHidden() || layer.opacity() <= 0) return false;
-  painter.setTransform(layer.transformToParent(), true);
-  painter.setOpacity(painter.opacity() * layer.opacity());
+  if (layer.isHidden() || layer.presentationOpacity() <= 0) return false;
+  painter.setTransform(layer.presentationTransformToParent(), true);
+  painter.setOpacity(painter.opacity() * layer.presentationOpacity());
   applyMask(layer, painter);
   return true;
 }
@@ -86,7 +86,7 @@ QImage Renderer::image(View& view, double scale) {
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.scale(scale, scale);
   // The view's own placement in its superview does not move it inside its image.
-  painter.setTransform(view.layer().transformToParent().inverted() *
+  painter.setTransform(view.layer().presentationTransformToParent().inverted() *
                            QTransform::fromTranslate(-view.bounds().x(), -view.bounds().y()) *
                            QTransform::fromScale(scale, scale),
                        false);

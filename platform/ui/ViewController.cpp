@@ -119,27 +119,66 @@ ViewController* presentationContext(ViewController* controller) {
   return controller;
 }
 
-bool coversPresenter(const ViewController& presented) {
-  switch (presented.modalPresentationStyle()) {
-    case ModalPresentationStyle::FullScreen:
-      return true;
-    case ModalPresentationStyle::FormSheet:
-      return presented.traitCollection().horizontalSizeClass == SizeClass::Compact;
-    default:
-      return false;
-  }
+constexpr QSizeF formSheetSize{540, 620};
+constexpr QSizeF popoverSize{320, 400};
+constexpr double popoverMargin = 10;
+
+// Sheets and popovers float over the presenter only where the screen is wide;
+// on a compact one they take the whole screen.
+bool floats(const ViewController& presented) {
+  const auto style = presented.modalPresentationStyle();
+  return (style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::Popover) &&
+         presented.traitCollection().horizontalSizeClass == SizeClass::Regular;
 }
 
-QRectF presentedFrame(const ViewController& presented, const Window& window) {
-  const QRectF full = window.bounds();
-  if (presented.modalPresentationStyle() == ModalPresentationStyle::FormSheet &&
-      window.traitCollection().horizontalSizeClass == SizeClass::Regular) {
-    QRectF sheet(0, 0, qMin(540.0, full.width()), qMin(620.0, full.height()));
-    sheet.moveCenter(full.center());
-    return sheet;
-  }
-  return full;
+bool coversPresenter(const ViewController& presented) {
+  return presented.modalPresentationStyle() != ModalPresentationStyle::OverFullScreen && !floats(presented);
 }
+
+// A popover sits below its anchor when it fits there, else above, kept inside the window.
+QRectF popoverFrame(ViewController& presented, const Window& window, const QSizeF& size) {
+  const PopoverAnchor& anchor = presented.popoverAnchor();
+  const auto source = anchor.sourceView.lock();
+  const QRectF target = source ? source->convertRect(anchor.sourceRect, nullptr) : window.bounds();
+  QRectF frame(QPointF(), size);
+  frame.moveCenter({target.center().x(), 0});
+  if (target.bottom() + size.height() + popoverMargin <= window.bounds().bottom()) {
+    frame.moveTop(target.bottom());
+  } else {
+    frame.moveBottom(target.top());
+  }
+  const QRectF area = window.bounds().adjusted(popoverMargin, popoverMargin, -popoverMargin, -popoverMargin);
+  frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() - frame.width())));
+  frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() - frame.height())));
+  return frame;
+}
+
+QRectF presentedFrame(ViewController& presented, const Window& window) {
+  const QRectF full = window.bounds();
+  if (!floats(presented)) return full;
+  const bool popover = presented.modalPresentationStyle() == ModalPresentationStyle::Popover;
+  QSizeF size = presented.preferredContentSize().isEmpty() ? (popover ? popoverSize : formSheetSize)
+                                                           : presented.preferredContentSize();
+  size = size.boundedTo(full.size());
+  if (popover) return popoverFrame(presented, window, size);
+  QRectF sheet(QPointF(), size);
+  sheet.moveCenter(full.center());
+  return sheet;
+}
+
+// Behind a popover: a tap anywhere else closes it.
+class PopoverBackdrop : public View {
+ public:
+  PopoverBackdrop(const QRectF& frame, std::weak_ptr<ViewController> popover) : View(frame), popover_(std::move(popover)) {
+    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  }
+  void touchesEnded(const Touch&) override {
+    if (const auto popover = popover_.lock()) popover->dismiss(true);
+  }
+
+ private:
+  std::weak_ptr<ViewController> popover_;
+};
 }  // namespace
 
 void ViewController::present(std::shared_ptr<ViewController> controller, bool animated, Completion completion) {
@@ -153,7 +192,11 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     const bool covers = coversPresenter(*controller);
     if (covers) presenter->beginAppearanceTransition(false, animated);
     shown.setFrame(presentedFrame(*controller, *window));
-    shown.setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    if (!floats(*controller)) shown.setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    if (floats(*controller) && controller->modalPresentationStyle() == ModalPresentationStyle::Popover) {
+      controller->popoverBackdrop_ = std::make_shared<PopoverBackdrop>(window->bounds(), controller);
+      window->addSubview(controller->popoverBackdrop_);
+    }
     window->addSubview(controller->viewPointer());
     controller->beginAppearanceTransition(true, animated);
     if (covers) presenter->endAppearanceTransition();
@@ -170,6 +213,8 @@ ViewController* ViewController::presentingViewController() const {
 
 void ViewController::removePresentedView() {
   if (view_ && view_->window() && presenting_) view_->removeFromSuperview();
+  if (popoverBackdrop_) popoverBackdrop_->removeFromSuperview();
+  popoverBackdrop_.reset();
 }
 
 void ViewController::dismiss(bool animated, Completion completion) {

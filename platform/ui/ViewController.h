@@ -88,6 +88,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
   void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
   PopoverAnchor& popoverAnchor() { return popoverAnchor_; }
+  // The size a popover or form sheet shows this controller at; empty: the default.
+  QSizeF preferredContentSize() const { return preferredContentSize_; }
+  void setPreferredContentSize(const QSizeF& size) { preferredContentSize_ = size; }
 
   // Segues: the storyboard's wiring of an identifier to the screen it leads to and
   // how it is shown. `performSegue` makes the destination, lets `prepareForSegue`
@@ -125,6 +128,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ViewController* presenting_ = nullptr;
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
   PopoverAnchor popoverAnchor_;
+  QSizeF preferredContentSize_;
+  std::shared_ptr<View> popoverBackdrop_;  // catches taps outside a popover, which close it
   std::map<QString, std::pair<SegueKind, DestinationFactory>> segues_;
   Appearance appearance_ = Appearance::Disappeared;
   bool appearanceAnimated_ = false;

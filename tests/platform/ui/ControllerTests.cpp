@@ -139,3 +139,29 @@ TEST_F(ControllerTest, TabsSwapTheShownScreenWhenTheDelegateAgrees) {
   EXPECT_EQ(delegate.selections, 1);
   EXPECT_EQ(take(), QStringList({"C.load", "B.willDisappear", "C.willAppear", "B.didDisappear", "C.didAppear"}));
 }
+
+TEST_F(ControllerTest, APopoverFloatsByItsAnchorOnAPadAndTakesThePhoneScreen) {
+  auto anchor = std::make_shared<View>(QRectF(300, 200, 40, 40));
+  a->view().addSubview(anchor);
+  auto popover = std::make_shared<ViewController>();
+  popover->setModalPresentationStyle(ModalPresentationStyle::Popover);
+  popover->popoverAnchor() = {anchor, anchor->bounds()};
+  a->present(popover, false);
+  EXPECT_EQ(popover->view().frame(), window->bounds());  // a phone: the whole screen
+  a->dismiss(false);
+
+  window->setTraitCollection(TraitCollection::pad());
+  window->setFrame({0, 0, 768, 1024});
+  window->layoutIfNeeded();
+  take();
+  a->present(popover, false);
+  EXPECT_TRUE(log.isEmpty());  // the screen under it stays
+  const QRectF shown = popover->view().frame();
+  const QRectF target = anchor->convertRect(anchor->bounds(), nullptr);
+  EXPECT_EQ(shown.size(), QSizeF(320, 400));
+  EXPECT_EQ(shown.top(), target.bottom());  // room below the anchor
+  EXPECT_NEAR(shown.center().x(), target.center().x(), 1e-9);
+  TestDriver driver(*window);
+  driver.tapAt({20, 20});
+  EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}

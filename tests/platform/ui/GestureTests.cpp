@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
@@ -108,14 +109,23 @@ TEST_F(GestureTest, TwoFingersPinchAndTurnButOneFingerDoesNot) {
   EXPECT_NEAR(applied, 0.5, 1e-12);
 }
 
-TEST(Animations, CompletionsRunOnceAfterTheCallAndCanBeFinishedAtOnce) {
-  View view;
+TEST(Animations, TheModelChangesAtOnceWhileTheDrawingMovesUntilFinished) {
+  auto root = std::make_shared<View>(QRectF(0, 0, 100, 100));
+  auto panel = std::make_shared<View>(QRectF(0, 0, 50, 100));
+  panel->setBackgroundColor(Qt::red);
+  root->addSubview(panel);
   int completions = 0;
-  View::animate(10, [&] { view.setAlpha(0); }, [&](bool finished) { completions += finished; });
-  EXPECT_EQ(view.alpha(), 0);
+  View::animate(10, [&] {
+    panel->setAlpha(0);
+    panel->setFrame({50, 0, 50, 100});
+  }, [&](bool finished) { completions += finished; });
+  EXPECT_EQ(panel->alpha(), 0);
+  EXPECT_EQ(panel->frame().left(), 50);
   EXPECT_EQ(completions, 0);
+  EXPECT_EQ(Renderer::image(*root).pixelColor(10, 50), QColor(Qt::red));  // still drawn where it was
   Animator::shared().finishAll();
   EXPECT_EQ(completions, 1);
+  EXPECT_EQ(Renderer::image(*root).pixelColor(10, 50).alpha(), 0);
   Animator::shared().finishAll();
   EXPECT_EQ(completions, 1);
 }

@@ -51,8 +51,11 @@ void SBWebBrowserController::viewDidLoad() {
   }
 }
 
+// The screen listens to its page again each time it comes back (it stops when it leaves),
+// so a page loaded on return still updates the toolbar and reports failures.
 void SBWebBrowserController::viewWillAppear(bool animated) {
   SBViewController::viewWillAppear(animated);
+  webBrowserView_->setNavigationDelegate(this);
   if (NavigationController* navigation = navigationController()) navigation->setToolbarHidden(false, animated);
 }
 

@@ -59,6 +59,12 @@ TEST_F(SBWebBrowserControllerTest, ToolbarStatesFollowLoadingAndHistory) {
   EXPECT_FALSE(browser->backButton().isEnabled());
   EXPECT_TRUE(browser->nextButton().isEnabled());
   EXPECT_FALSE(alertShown());
+
+  // Covered by another screen and back: the page loads again and the toolbar follows it.
+  navigation->pushViewController(std::make_shared<ViewController>(), false);
+  navigation->popViewController(false);
+  EXPECT_FALSE(browser->reloadButton().isEnabled());
+  ASSERT_TRUE(waitUntilLoaded());
 }
 
 TEST_F(SBWebBrowserControllerTest, AFailureBeforeAnythingArrivedAlertsAndLeavesReloadOn) {

@@ -3,6 +3,7 @@
 #include "platform/ui/View.h"
 
 #include <functional>
+#include <memory>
 
 namespace platform::ui {
 
@@ -27,6 +28,10 @@ class GestureRecognizer {
   bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
   void setCancelsTouchesInView(bool cancels) { cancelsTouchesInView_ = cancels; }
   QPointF locationInView(const View* view) const;
+  // This recogniser waits until `other` can no longer recognise (a single tap that
+  // must not fire on the first tap of a double tap).
+  void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) { requiredToFail_ = other; }
+  GestureRecognizer* requiredToFail() const { return requiredToFail_.lock().get(); }
 
   virtual void touchesBegan(const Touch& touch);
   virtual void touchesMoved(const Touch& touch) = 0;
@@ -57,6 +62,7 @@ class GestureRecognizer {
   bool cancelsTouchesInView_ = true;
   Touch first_;
   Touch last_;
+  std::weak_ptr<GestureRecognizer> requiredToFail_;
 
  protected:
   void track(const Touch& touch) { last_ = touch; }

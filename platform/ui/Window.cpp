@@ -3,8 +3,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/GestureThresholds.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
+
+#include <QLineF>
 
 namespace platform::ui {
 
@@ -59,8 +62,17 @@ void Window::layoutSubviews() {
   for (const auto& subview : subviews()) subview->setNeedsLayout();
 }
 
-void Window::sendTouch(TouchPhase phase, const QPointF& location, int tapCount) {
-  const Touch touch{location, tapCount};
+void Window::sendTouch(TouchPhase phase, const QPointF& location) {
+  if (phase == TouchPhase::Began) {
+    const bool continues = sinceLastTap_.isValid() && sinceLastTap_.elapsed() < gesture::multipleTapInterval * 1000 &&
+                           QLineF(location, lastTapLocation_).length() < gesture::multipleTapDistance;
+    tapCount_ = continues ? tapCount_ + 1 : 1;
+  }
+  const Touch touch{location, tapCount_};
+  if (phase == TouchPhase::Ended) {
+    sinceLastTap_.start();
+    lastTapLocation_ = location;
+  }
   if (phase == TouchPhase::Began) {
     touch_.reset();
     if (Application::shared().isIgnoringInteractionEvents()) return;

@@ -4,6 +4,7 @@
 #include "platform/ui/TraitCollection.h"
 #include "platform/ui/View.h"
 
+#include <QElapsedTimer>
 #include <QMarginsF>
 
 #include <memory>
@@ -35,8 +36,9 @@ class Window : public View {
   // The controller shown on top: the last one presented over the root, else the root.
   ViewController* topPresentedViewController() const;
 
-  // Touches come in window coordinates; one finger at a time.
-  void sendTouch(TouchPhase phase, const QPointF& location, int tapCount = 1);
+  // Touches come in window coordinates; one finger at a time. A touch that begins
+  // soon after the last one ended, near it, counts the taps on.
+  void sendTouch(TouchPhase phase, const QPointF& location);
   void sendScroll(const QPointF& location, const QPointF& delta);
   // Two fingers (a trackpad's pinch or turn, or the test driver): `scale` and
   // `rotation` are measured from the gesture's start.
@@ -58,6 +60,9 @@ class Window : public View {
   std::weak_ptr<View> firstResponder_;
   std::unique_ptr<TouchTracking> touch_;
   std::vector<std::shared_ptr<GestureRecognizer>> twoFingerRecognizers_;
+  QElapsedTimer sinceLastTap_;
+  QPointF lastTapLocation_;
+  int tapCount_ = 0;
 };
 
 }  // namespace platform::ui

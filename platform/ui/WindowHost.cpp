@@ -57,7 +57,8 @@ void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Began, event->position(), 2);
+  // The second press of a double click; the window counts the taps itself.
+  if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Began, event->position());
 }
 
 void WindowHost::wheelEvent(QWheelEvent* event) {

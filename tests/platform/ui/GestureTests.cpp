@@ -40,6 +40,28 @@ TEST_F(GestureTest, TapOnASubviewReachesTheRecogniserOfItsAncestor) {
   EXPECT_EQ(taps, 1);
 }
 
+TEST_F(GestureTest, ASingleTapWaitsUntilItIsNotTheStartOfADoubleTap) {
+  int singles = 0;
+  int doubles = 0;
+  auto doubleTap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++doubles; });
+  doubleTap->setNumberOfTapsRequired(2);
+  auto singleTap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++singles; });
+  singleTap->requireGestureRecognizerToFail(doubleTap);
+  pad->addGestureRecognizer(singleTap);
+  pad->addGestureRecognizer(doubleTap);
+
+  driver.tap(*pad);
+  EXPECT_EQ(singles, 0);  // not yet: a second tap may follow
+  ASSERT_TRUE(driver.waitFor([&] { return singles == 1; }, 2));
+
+  driver.waitFor([] { return false; }, 0.4);  // let the taps count start again
+  driver.tap(*pad);
+  driver.tap(*pad);
+  EXPECT_EQ(doubles, 1);
+  driver.waitFor([] { return false; }, 0.5);
+  EXPECT_EQ(singles, 1);
+}
+
 TEST_F(GestureTest, PanReportsTranslationAndCancelsTheTouchesOfTheControlBelow) {
   auto button = std::make_shared<Button>(Button::Type::Custom, QRectF(0, 0, 200, 200));
   pad->addSubview(button);

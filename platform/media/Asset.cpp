@@ -20,6 +20,32 @@ MediaType mediaTypeOf(AVMediaType type) {
   }
 }
 
+// A transform that turns the picture without moving it back into view (as some
+// tools write it) gets the translation that puts the turned picture at the origin.
+QTransform keptInView(const QTransform& transform, const QSizeF& naturalSize) {
+  if (transform.dx() != 0 || transform.dy() != 0) return transform;
+  const QRectF shown = transform.mapRect(QRectF(QPointF(), naturalSize));
+  return transform * QTransform::fromTranslate(-shown.x(), -shown.y());
+}
+
+// From the track's display matrix; identity when it has none.
+QTransform preferredTransformOf(const AVStream* stream, const QSizeF& naturalSize) {
+  size_t size = 0;
+  const auto* matrix =
+      reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+  if (matrix && size >= 9 * sizeof(int32_t)) {
+    // FFmpeg keeps the header's a b u / c d v / tx ty w, the first two columns in 16.16 fixed point.
+    const auto fixed = [matrix](int i) { return matrix[i] / 65536.0; };
+    return keptInView(QTransform(fixed(0), fixed(1), fixed(3), fixed(4), fixed(6), fixed(7)), naturalSize);
+  }
+  return {};
+}
+
+double frameRateOf(const AVStream* stream) {
+  const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+  return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+}
+
 AssetTrack describe(AVFormatContext* container, AVStream* stream) {
   const AVCodecParameters* parameters = stream->codecpar;
   AssetTrack track;
@@ -36,6 +62,15 @@ AssetTrack describe(AVFormatContext* container, AVStream* stream) {
     track.duration = MediaTime(stream->duration, stream->time_base.den);
   } else if (container->duration != AV_NOPTS_VALUE) {
     track.duration = MediaTime(container->duration, AV_TIME_BASE);
+  }
+  if (stream->start_time != AV_NOPTS_VALUE && stream->time_base.num == 1) {
+    track.timeRange.start = MediaTime(stream->start_time, stream->time_base.den);
+  }
+  if (track.duration.isNumeric()) track.timeRange.duration = track.duration;
+  if (track.mediaType == MediaType::Video) {
+    track.naturalSize = QSizeF(parameters->width, parameters->height);
+    track.preferredTransform = preferredTransformOf(stream, track.naturalSize);
+    track.nominalFrameRate = frameRateOf(stream);
   }
   return track;
 }

@@ -3,7 +3,9 @@
 #include "platform/foundation/Error.h"
 #include "platform/media/MediaTime.h"
 
+#include <QSizeF>
 #include <QString>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
@@ -21,6 +23,12 @@ struct AssetTrack {
   long long bitRate = 0;                      // bits per second; 0 when unknown
   double sampleRate = 0;                      // audio only
   int channelCount = 0;                       // audio only
+  MediaTimeRange timeRange;                   // where the track lies on the file's timeline
+  QSizeF naturalSize;                         // video only: the picture as stored, in pixels
+  // Video only: turns the stored picture upright for display and keeps it in view
+  // (the transformed picture starts at the origin).
+  QTransform preferredTransform;
+  double nominalFrameRate = 0;  // video only: frames per second; 0 when unknown
 };
 
 // A media file opened for its description: duration, overall bit rate and tracks.

@@ -1,0 +1,55 @@
+#include "platform/media/Asset.h"
+#include "tests/platform/media/VideoFixtures.h"
+#include "tests/support/TemporaryHome.h"
+
+using namespace platform;
+
+namespace {
+
+class VideoTrackTest : public testsupport::TemporaryHomeTest {
+ protected:
+  AssetTrack onlyVideoTrack(const testsupport::VideoSpec& spec) {
+    const QString path = home.path() + QStringLiteral("/take.mov");
+    testsupport::writeVideoFile(path, spec);
+    Error error;
+    const auto asset = Asset::open(path, &error);
+    EXPECT_TRUE(asset) << error.description().toStdString();
+    if (!asset) return {};
+    EXPECT_TRUE(asset->tracksWithMediaType(MediaType::Audio).empty());
+    const auto video = asset->tracksWithMediaType(MediaType::Video);
+    EXPECT_EQ(video.size(), 1u);
+    return video.empty() ? AssetTrack{} : video.front();
+  }
+};
+
+TEST_F(VideoTrackTest, DescribesTheVideoTrackOfAFile) {
+  const AssetTrack track = onlyVideoTrack({.size = {96, 64}, .frameColours = testsupport::distinctColours(15)});
+  EXPECT_EQ(track.trackId, 1);
+  EXPECT_EQ(track.codecName, QStringLiteral("h264"));
+  EXPECT_EQ(track.naturalSize, QSizeF(96, 64));
+  EXPECT_DOUBLE_EQ(track.nominalFrameRate, 30);
+  EXPECT_EQ(track.duration, MediaTime(1, 2)) << track.duration.seconds();
+  EXPECT_EQ(track.timeRange.start, MediaTime::zero());
+  EXPECT_EQ(track.timeRange.duration, MediaTime(1, 2));
+  EXPECT_TRUE(track.preferredTransform.isIdentity());
+}
+
+TEST_F(VideoTrackTest, ThePreferredTransformComesFromTheTrackHeader) {
+  const struct {
+    const char* name;
+    QTransform stored;
+    QTransform expected;
+  } cases[] = {
+      {"quarter turn clockwise", QTransform(0, 1, -1, 0, 64, 0), QTransform(0, 1, -1, 0, 64, 0)},
+      {"half turn", QTransform(-1, 0, 0, -1, 96, 64), QTransform(-1, 0, 0, -1, 96, 64)},
+      {"quarter turn anticlockwise", QTransform(0, -1, 1, 0, 0, 96), QTransform(0, -1, 1, 0, 0, 96)},
+      {"turn left out of view", QTransform(0, 1, -1, 0, 0, 0), QTransform(0, 1, -1, 0, 64, 0)},
+  };
+  for (const auto& c : cases) {
+    const AssetTrack track = onlyVideoTrack({.size = {96, 64}, .frameColours = {Qt::red}, .displayMatrix = c.stored});
+    EXPECT_EQ(track.preferredTransform, c.expected) << c.name;
+    EXPECT_EQ(track.naturalSize, QSizeF(96, 64)) << c.name << ": the size stays as stored";
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Window.h"
 
@@ -169,4 +170,28 @@ TEST(LabelText, FindsTheCharacterUnderATapWhereverTheTextIsAligned) {
   label.setTextAlignment(TextAlignment::Center);
   EXPECT_EQ(label.characterIndexAtPoint({1, 20}), -1);
   EXPECT_EQ(label.characterIndexAtPoint({(300 - textWidth) / 2 + 1, 20}), 0);
+}
+
+namespace {
+class ZoomsItsImage : public ScrollViewDelegate {
+ public:
+  View* image = nullptr;
+  View* viewForZooming(ScrollView&) override { return image; }
+};
+}  // namespace
+
+TEST(ScrollViewZoom, ZoomScalesTheContentWithinItsLimitsAndScrollingStaysInside) {
+  ScrollView scroller(QRectF(0, 0, 100, 100));
+  auto image = std::make_shared<View>(QRectF(0, 0, 100, 100));
+  scroller.addSubview(image);
+  ZoomsItsImage delegate;
+  delegate.image = image.get();
+  scroller.setScrollDelegate(&delegate);
+  scroller.setMaximumZoomScale(3);
+  scroller.setZoomScale(5);
+  EXPECT_EQ(scroller.zoomScale(), 3);
+  EXPECT_EQ(scroller.contentSize(), QSizeF(300, 300));
+  EXPECT_EQ(image->frame(), QRectF(0, 0, 300, 300));
+  scroller.scrollWheel({500, 500});
+  EXPECT_EQ(scroller.contentOffset(), QPointF(200, 200));
 }

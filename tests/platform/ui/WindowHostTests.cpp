@@ -1,3 +1,4 @@
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowHost.h"
@@ -26,5 +27,9 @@ TEST(WindowHost, TheMouseActsAsOneFinger) {
   };
   click({140, 220});
   click({20, 20});
+  EXPECT_EQ(taps, 1);
+  Application::shared().beginIgnoringInteractionEvents();  // while the app blocks input, nothing reacts
+  click({140, 220});
+  Application::shared().endIgnoringInteractionEvents();
   EXPECT_EQ(taps, 1);
 }

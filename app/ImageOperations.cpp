@@ -1,10 +1,12 @@
 #include "app/ImageOperations.h"
 
 #include "app/QXCGBitmapContext.h"
+#include "platform/media/PixelBuffer.h"
 #include "platform/ui/Layer.h"
 
 #include <QDebug>
 #include <QHash>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +67,28 @@ platform::Image finishedImage(const QXCGBitmapContext& context) {
   if (image.isNull()) qWarning() << "could not scale image";
   return image;
 }
+
+// Whole pixels for a side of a pixel buffer, truncated; 0 for a side no buffer can have.
+int bufferSide(double side) {
+  return side >= 1 && side < platform::PixelBuffer::maximumSide + 1 ? static_cast<int>(side) : 0;
+}
+
+bool isRgb32(platform::PixelFormat format) {
+  return format == platform::PixelFormat::BGRA32 || format == platform::PixelFormat::ARGB32;
+}
+
+template <typename Change>
+void changePixels(uchar* data, QSize size, qsizetype bytesPerRow, Change change) {
+  for (int y = 0; y < size.height(); ++y) {
+    auto* row = reinterpret_cast<quint32*>(data + y * bytesPerRow);
+    for (int x = 0; x < size.width(); ++x) row[x] = change(row[x]);
+  }
+}
+
+// Read as a little-endian word, a pixel in alpha, red, green, blue order turned end for end is
+// in the blue-first order our bitmaps use, and back.
+quint32 reversed(quint32 pixel) { return qbswap(pixel); }
+quint32 reversedOpaque(quint32 pixel) { return qbswap(pixel) | 0xff000000u; }
 }  // namespace
 
 bool hasAlpha(const platform::Image& image) {
@@ -355,6 +379,52 @@ QImage imageRefScalingToMaxBounds(const QImage& bitmap, QSizeF bounds) {
     return {};
   }
   return context->makeImage();
+}
+
+bool writeCGImage(const QImage& bitmap, const std::shared_ptr<platform::PixelBuffer>& buffer, QSizeF size) {
+  const QSize area(bufferSide(size.width()), bufferSide(size.height()));
+  if (bitmap.isNull() || !buffer || !isRgb32(buffer->pixelFormat()) || area.isEmpty() ||
+      area.width() > buffer->width() || area.height() > buffer->height()) {
+    return false;
+  }
+  const bool argb = buffer->pixelFormat() == platform::PixelFormat::ARGB32;
+  platform::PixelBuffer::ScopedLock lock(*buffer, platform::PixelBuffer::LockMode::ReadWrite);
+  uchar* data = buffer->baseAddress();
+  const auto bytesPerRow = static_cast<qsizetype>(buffer->bytesPerRow());
+  // Our bitmap layouts put blue first, so ARGB pixels are turned for the drawing and turned back
+  // after. Their first byte counts as ignored: it is made opaque, and drawing keeps it so.
+  if (argb) changePixels(data, area, bytesPerRow, reversedOpaque);
+  {
+    platform::GraphicsContext context(data, area, bytesPerRow,
+                                      argb ? platform::PixelLayout::OpaqueBGRX : platform::PixelLayout::PremultipliedBGRA,
+                                      platform::Origin::BottomLeft);
+    context.drawBitmap(bitmap, QRectF(QPointF(0, 0), QSizeF(bitmap.size())));
+  }
+  if (argb) changePixels(data, area, bytesPerRow, reversed);
+  return true;
+}
+
+std::shared_ptr<platform::PixelBuffer> pixelBufferFromCGImage(const QImage& bitmap, QSizeF size) {
+  if (bitmap.isNull()) return nullptr;
+  auto buffer = platform::PixelBuffer::create(QSize(bufferSide(size.width()), bufferSide(size.height())),
+                                              platform::PixelFormat::ARGB32);
+  if (!buffer || !writeCGImage(bitmap, buffer, size)) return nullptr;
+  return buffer;
+}
+
+platform::Image imageFromPixelBuffer(const std::shared_ptr<platform::PixelBuffer>& buffer) {
+  if (!buffer || !isRgb32(buffer->pixelFormat())) return {};
+  QImage pixels;
+  {
+    platform::PixelBuffer::ScopedLock lock(*buffer, platform::PixelBuffer::LockMode::ReadOnly);
+    pixels = QImage(buffer->constBaseAddress(), buffer->width(), buffer->height(),
+                    static_cast<qsizetype>(buffer->bytesPerRow()), QImage::Format_ARGB32_Premultiplied)
+                 .copy();
+  }
+  if (buffer->pixelFormat() == platform::PixelFormat::ARGB32) {
+    changePixels(pixels.bits(), pixels.size(), pixels.bytesPerLine(), reversed);
+  }
+  return platform::Image(pixels);
 }
 
 platform::Image imageWithSize(QSizeF size, const QColor& color) {

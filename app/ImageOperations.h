@@ -11,6 +11,9 @@
 
 #include <memory>
 
+namespace platform {
+class PixelBuffer;
+}
 namespace platform::ui {
 class Layer;
 }
@@ -59,9 +62,20 @@ platform::ui::Layer& orientationTransform(const platform::Image& receiver, platf
 platform::Image imageByHidingData(const platform::Image& receiver, const QByteArray& data);
 QByteArray hiddenData(const platform::Image& receiver);
 
+// Draws the bitmap at its own pixel size into the buffer's first `size` columns and rows (whole
+// pixels, truncated), its bottom-left corner on that area's bottom-left corner; a larger bitmap
+// loses its top and right. An ARGB buffer is drawn as opaque. Answers false, drawing nothing, for
+// no bitmap, no buffer, a size outside the buffer or a buffer that is not 32-bit RGB.
+bool writeCGImage(const QImage& bitmap, const std::shared_ptr<platform::PixelBuffer>& buffer, QSizeF size);
+// A new opaque ARGB buffer of `size` (whole pixels, truncated) drawn as writeCGImage draws;
+// null for no bitmap or a size no buffer can have.
+std::shared_ptr<platform::PixelBuffer> pixelBufferFromCGImage(const QImage& bitmap, QSizeF size);
 // Shrinks a bitmap so its longer side fits the bounds' longer side and its shorter
 // side the shorter one, keeping the aspect ratio; smaller bitmaps come back unchanged.
 QImage imageRefScalingToMaxBounds(const QImage& bitmap, QSizeF bounds);
+// A copy of the buffer's pixels as an upright picture of scale 1, the first row on top; null for
+// no buffer or a buffer that is not 32-bit RGB.
+platform::Image imageFromPixelBuffer(const std::shared_ptr<platform::PixelBuffer>& buffer);
 platform::Image imageWithSize(QSizeF size, const QColor& color);
 // Tiles of ceil(width / columns) by ceil(height / rows), rows first; edge tiles are cut short.
 QList<QRectF> gridsFromRectangleWithSize(QSizeF size, QSizeF split);

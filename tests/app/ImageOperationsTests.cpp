@@ -1,8 +1,12 @@
 #include "app/ImageOperations.h"
 
+#include "platform/media/PixelBuffer.h"
 #include "platform/ui/Layer.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 platform::Image picture(QSize size, QRgb colour = qRgb(0, 128, 255), double scale = 1.0) {
@@ -19,6 +23,26 @@ platform::Image redOverBlue(QSize size) {
     for (int x = 0; x < size.width(); ++x) bitmap.setPixel(x, y, qRgb(255, 0, 0));
   }
   return platform::Image(bitmap);
+}
+
+using platform::PixelBuffer;
+using platform::PixelFormat;
+
+// The pixel at (x, y) of a buffer, its four bytes in memory order read as one big-endian word:
+// 0xAARRGGBB for an ARGB buffer.
+quint32 bytesAt(PixelBuffer& buffer, int x, int y) {
+  PixelBuffer::ScopedLock lock(buffer, PixelBuffer::LockMode::ReadOnly);
+  const std::uint8_t* pixel = buffer.constBaseAddress() + y * buffer.bytesPerRow() + x * 4;
+  return quint32(pixel[0]) << 24 | quint32(pixel[1]) << 16 | quint32(pixel[2]) << 8 | pixel[3];
+}
+
+// A 4 × 2 bitmap: red top row with a blue last pixel, green bottom row.
+QImage marker() {
+  QImage bitmap(4, 2, QImage::Format_ARGB32);
+  bitmap.fill(qRgb(0, 255, 0));
+  for (int x = 0; x < 3; ++x) bitmap.setPixel(x, 0, qRgb(255, 0, 0));
+  bitmap.setPixel(3, 0, qRgb(0, 0, 255));
+  return bitmap;
 }
 }  // namespace
 
@@ -157,4 +181,73 @@ TEST(ImageOperationsTest, OrientationTurnsTheLayerAndExchangesSidesForQuarterTur
   orientationTransform(platform::Image(bitmap, 1.0, platform::ImageOrientation::Down), layer);
   EXPECT_EQ(layer.bounds(), QRectF(2, 1, 40, 30));
   EXPECT_EQ(layer.transform().map(QPointF(1, 0)).toPoint(), QPoint(0, -1)) << "then a half turn";
+}
+
+TEST(ImageOperationsTest, PixelBuffersFromBitmapsTakeThePixelSizeAtTheBottomLeftAndAreOpaque) {
+  // 6.9 × 5.2 truncates to 6 × 5; the 4 × 2 bitmap is not scaled and stands on the bottom rows.
+  const auto buffer = pixelBufferFromCGImage(marker(), QSizeF(6.9, 5.2));
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->pixelFormat(), PixelFormat::ARGB32);
+  EXPECT_EQ(buffer->size(), QSize(6, 5));
+  EXPECT_EQ(bytesAt(*buffer, 0, 3), qRgb(255, 0, 0)) << "the bitmap's top row, alpha first";
+  EXPECT_EQ(bytesAt(*buffer, 3, 3), qRgb(0, 0, 255));
+  EXPECT_EQ(bytesAt(*buffer, 0, 4), qRgb(0, 255, 0)) << "its bottom row on the buffer's bottom row";
+  EXPECT_EQ(bytesAt(*buffer, 0, 2), qRgb(0, 0, 0)) << "undrawn pixels are opaque black";
+  EXPECT_EQ(bytesAt(*buffer, 5, 4), qRgb(0, 0, 0));
+
+  // A larger bitmap keeps its bottom-left corner and loses its top and right.
+  const auto small = pixelBufferFromCGImage(marker(), QSizeF(2, 1));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(bytesAt(*small, 0, 0), qRgb(0, 255, 0));
+
+  QImage translucent(1, 1, QImage::Format_ARGB32);
+  translucent.fill(qRgba(255, 255, 255, 128));
+  const quint32 grey = bytesAt(*pixelBufferFromCGImage(translucent, QSizeF(1, 1)), 0, 0);
+  EXPECT_EQ(qAlpha(grey), 255) << "drawn over black";
+  EXPECT_NEAR(qRed(grey), 128, 1);
+}
+
+TEST(ImageOperationsTest, PicturesFromPixelBuffersAreUprightWhateverTheRowPadding) {
+  // Through an ARGB buffer and back: 17 pixels wide, so every row carries padding.
+  QImage bitmap(17, 3, QImage::Format_RGB32);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 17; ++x) bitmap.setPixel(x, y, qRgb(x * 15, y * 100, 7));
+  }
+  const platform::Image back = imageFromPixelBuffer(pixelBufferFromCGImage(bitmap, QSizeF(17, 3)));
+  ASSERT_EQ(back.size(), QSizeF(17, 3));
+  EXPECT_EQ(back.scale(), 1.0);
+  EXPECT_EQ(back.bitmap().convertToFormat(QImage::Format_RGB32), bitmap);
+
+  // A BGRA buffer keeps its alpha: blue, green, red, alpha in memory, premultiplied.
+  const auto bgra = PixelBuffer::create({2, 2}, PixelFormat::BGRA32);
+  QImage translucent(2, 2, QImage::Format_ARGB32);
+  translucent.fill(Qt::transparent);
+  translucent.setPixel(1, 0, qRgba(255, 0, 0, 128));
+  ASSERT_TRUE(writeCGImage(translucent, bgra, QSizeF(2, 2)));
+  EXPECT_EQ(bytesAt(*bgra, 1, 0) & 0xffff00ffu, 0x00000080u) << "no blue or green, alpha 128";
+  EXPECT_NEAR(int(bytesAt(*bgra, 1, 0) >> 8 & 0xff), 128, 1) << "red premultiplied";
+  const QImage read = imageFromPixelBuffer(bgra).bitmap();
+  EXPECT_EQ(qAlpha(read.pixel(1, 0)), 128);
+  EXPECT_EQ(qAlpha(read.pixel(0, 1)), 0);
+}
+
+TEST(ImageOperationsTest, PixelBufferOperationsRefuseWhatTheyCannotDraw) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const QSizeF impossible[] = {{0, 5}, {-3, 4}, {0.5, 4}, {nan, 4}, {4, infinity}, {1e12, 4}, {16385, 1}};
+  for (const QSizeF size : impossible) {
+    EXPECT_EQ(pixelBufferFromCGImage(marker(), size), nullptr) << size.width() << " x " << size.height();
+  }
+  EXPECT_EQ(pixelBufferFromCGImage(QImage(), QSizeF(4, 4)), nullptr);
+
+  const auto buffer = PixelBuffer::create({4, 2}, PixelFormat::ARGB32);
+  EXPECT_FALSE(writeCGImage(marker(), nullptr, QSizeF(4, 2)));
+  EXPECT_FALSE(writeCGImage(QImage(), buffer, QSizeF(4, 2)));
+  EXPECT_FALSE(writeCGImage(marker(), buffer, QSizeF(5, 2))) << "wider than the buffer";
+  EXPECT_EQ(bytesAt(*buffer, 0, 0), 0u) << "nothing was drawn";
+  const auto planar = PixelBuffer::create({4, 2}, PixelFormat::YCbCr420BiPlanarVideoRange);
+  EXPECT_FALSE(writeCGImage(marker(), planar, QSizeF(4, 2)));
+
+  EXPECT_TRUE(imageFromPixelBuffer(nullptr).isNull());
+  EXPECT_TRUE(imageFromPixelBuffer(planar).isNull());
 }

@@ -13,6 +13,7 @@
 #include "platform/store/ValueCoding.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBMediaVideoInspector.h"
 #include "studio/project/SBProjectFiles.h"
 
 #include <QDir>
@@ -75,7 +76,11 @@ std::shared_ptr<SBClipAsset> asClip(const platform::store::ManagedObject::Pointe
 }  // namespace
 
 SBVocalyneAsset::Services& SBVocalyneAsset::services() {
-  static Services instance;
+  static Services instance = [] {
+    Services defaults;
+    defaults.videoInspector = std::make_shared<SBMediaVideoInspector>();
+    return defaults;
+  }();
   return instance;
 }
 

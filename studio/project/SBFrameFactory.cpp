@@ -1,24 +1,18 @@
 #include "studio/project/SBFrameFactory.h"
 
-#include "app/ImageMatrixBridge.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardPaths.h"
 #include "studio/project/SBCellOutlineFile.h"
 #include "studio/project/SBGridNumbers.h"
-#include "studio/project/SBShapeExtractor.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
-
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <numeric>
 
 namespace {
@@ -79,49 +73,6 @@ std::optional<QPainterPath> readOutline(const QString& name, QSizeF size) {
 }
 
 bool isSize(QSizeF size, double width, double height) { return size.width() == width && size.height() == height; }
-
-// What a mask picture gives: whether it could be read, and the cells found in it.
-struct MaskCells {
-  bool readable = false;
-  std::optional<QList<QRectF>> cells;
-};
-
-// Mask pictures are read-only resources, so the cells found in one stay valid for the life
-// of the process; keeping them spares a picture decode and a contour search per request.
-std::mutex maskCellsMutex;
-QHash<QString, MaskCells> maskCellsCache;
-
-MaskCells findMaskCells(const QString& path, QSizeF dimension) {
-  const platform::Image mask = platform::Image::fromFile(path);
-  if (mask.isNull()) {
-    qWarning().noquote() << QStringLiteral("Cannot read the mask picture %1").arg(QFileInfo(path).fileName());
-    return {};
-  }
-  cv::Mat grey = CVGrayscaleMat(mask);
-  if (std::min(dimension.width(), dimension.height()) > 960) {
-    // The larger frames of a ratio take the mask scaled up as a whole; scaling the grey
-    // matrix gives the same shapes as scaling the picture first.
-    const bool fullHD = std::abs(dimension.width() - 3000 + dimension.height()) < 2;
-    const double factor = fullHD ? 1.5 : 1.3333333333333333;
-    const cv::Size scaled(static_cast<int>(SBGridNumbers::floor32(grey.cols * factor)),
-                          static_cast<int>(SBGridNumbers::floor32(grey.rows * factor)));
-    cv::resize(grey, grey, scaled, 0, 0, cv::INTER_LINEAR);
-  }
-  return {true, SBShapeExtractor::enclosingRectanglesForShapeInMatrix(grey)};
-}
-
-MaskCells maskCells(const QString& path, QSizeF dimension) {
-  const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(dimension.width()).arg(dimension.height());
-  {
-    std::lock_guard lock(maskCellsMutex);
-    const auto cached = maskCellsCache.constFind(key);
-    if (cached != maskCellsCache.constEnd()) return *cached;
-  }
-  MaskCells found = findMaskCells(path, dimension);
-  std::lock_guard lock(maskCellsMutex);
-  maskCellsCache.insert(key, found);
-  return found;
-}
 
 double clampedBorderChange(double border, double delta) {
   if (border + delta > largestBorder) return largestBorder - border;

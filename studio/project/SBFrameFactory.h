@@ -137,6 +137,14 @@ class SBFrameFactory {
   static void test();
 
  private:
+  // What a mask picture gives at one frame size: whether it could be read, and its cells.
+  struct MaskCells {
+    bool readable = false;
+    std::optional<QList<QRectF>> cells;
+  };
+  // Found once per picture and frame size: mask pictures are read-only resources.
+  static MaskCells maskCells(const QString& path, QSizeF dimension);
+  static MaskCells findMaskCells(const QString& path, QSizeF dimension);
   // Cells of one classic partition entry: its split values plus one, or its number plus one.
   static int partitionCellCount(const QVariant& entry, bool distributed);
   static QList<QRectF> snapToSharedEdges(const QList<QRectF>& rectangles, const QRectF& bounds);

@@ -5,7 +5,9 @@
 #include <QDebug>
 #include <QLoggingCategory>
 
+#include <opencv2/core/core_c.h>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
 #include <vector>
@@ -17,10 +19,47 @@ constexpr double rectangleGrowth = 2;
 
 using Contours = std::vector<std::vector<cv::Point>>;
 
+// The matrix with a one-pixel black frame around it, as the contour finder needs. A matrix
+// that lies inside its buffer with a pixel to spare on every side is framed in place (that
+// surrounding pixel ring is blackened); any other is copied into a framed buffer.
+cv::Mat framed(cv::Mat& grey) {
+  cv::Size whole;
+  cv::Point offset;
+  grey.locateROI(whole, offset);
+  const bool roomAround = offset.x >= 1 && offset.y >= 1 && whole.width - offset.x - grey.cols >= 1 &&
+                          whole.height - offset.y - grey.rows >= 1;
+  if (!roomAround) {
+    cv::Mat copy;
+    cv::copyMakeBorder(grey, copy, 1, 1, 1, 1, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar(0));
+    return copy;
+  }
+  cv::Mat frame = grey;
+  frame.adjustROI(1, 1, 1, 1);
+  frame.row(0).setTo(0);
+  frame.row(frame.rows - 1).setTo(0);
+  frame.col(0).setTo(0);
+  frame.col(frame.cols - 1).setTo(0);
+  return frame;
+}
+
+// The contours cv::findContours gives, in its order. It always searches a framed copy of its
+// input, and on a large mask the first touch of that fresh copy costs more than the search;
+// the finder underneath it searches a framed matrix in place.
 Contours contoursOf(cv::Mat& grey) {
   if (grey.empty()) return {};
-  Contours contours;
-  cv::findContours(grey, contours, cv::RETR_CCOMP, cv::CHAIN_APPROX_NONE, cv::Point(0, 0));
+  cv::Mat frame = framed(grey);
+  CvMat image = cvMat(frame);
+  cv::MemStorage storage(cvCreateMemStorage());
+  CvSeq* first = nullptr;
+  cvFindContours(&image, storage, &first, sizeof(CvContour), CV_RETR_CCOMP, CV_CHAIN_APPROX_NONE, cvPoint(-1, -1));
+  if (!first) return {};
+  const CvSeq* all = cvTreeToNodeSeq(first, sizeof(CvSeq), storage);
+  Contours contours(static_cast<std::size_t>(all->total));
+  for (int i = 0; i < all->total; ++i) {
+    const CvSeq* contour = *reinterpret_cast<CvSeq**>(cvGetSeqElem(all, i));
+    contours[i].resize(static_cast<std::size_t>(contour->total));
+    cvCvtSeqToArray(contour, contours[i].data());
+  }
   return contours;
 }
 

@@ -1,0 +1,114 @@
+// The cells the engine finds in mask pictures against the plain picture path: the picture
+// drawn as a grey matrix, scaled as a whole for the larger frames and searched with
+// cv::findContours. The engine decodes and searches masks its own faster way.
+#include "studio/project/SBFrameFactory.h"
+
+#include "app/ImageMatrixBridge.h"
+#include "tests/studio/project/GridResourcesTest.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+const QList<QSizeF> outputSizes = {{960, 960}, {1280, 1280}, {1280, 720}, {1920, 1080}, {768, 960}, {1024, 1280}};
+
+std::optional<QList<QRectF>> pictureCells(const QString& path, QSizeF size) {
+  const platform::Image picture = platform::Image::fromFile(path);
+  if (picture.isNull()) return std::nullopt;
+  cv::Mat grey = CVGrayscaleMat(picture);
+  if (std::min(size.width(), size.height()) > 960) {
+    const double factor = std::abs(size.width() - 3000 + size.height()) < 2 ? 1.5 : 1.3333333333333333;
+    cv::resize(grey, grey,
+               cv::Size(static_cast<int>(std::floor(static_cast<float>(grey.cols * factor))),
+                        static_cast<int>(std::floor(static_cast<float>(grey.rows * factor)))),
+               0, 0, cv::INTER_LINEAR);
+  }
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(grey, contours, cv::RETR_CCOMP, cv::CHAIN_APPROX_NONE);
+  if (contours.empty()) return std::nullopt;
+  QList<QRectF> cells;
+  for (const auto& contour : contours) {
+    const cv::Rect box = cv::boundingRect(contour);
+    cells << QRectF(box.x - 2, box.y - 2, box.width + 3, box.height + 3);
+  }
+  return cells;
+}
+
+QVariantMap maskLayout(const QString& mask) {
+  return {{SBGridKey::identifier, QStringLiteral("m")}, {SBGridKey::isCustom, true}, {SBGridKey::mask, mask}};
+}
+
+// Three cells, one with a hole, and soft (grey) edges that scaling spreads unevenly.
+QImage cellsPicture(QImage::Format format) {
+  QImage picture(240, 180, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QRectF(10.5, 12.3, 100.2, 70.7));
+  painter.fillRect(QRect(130, 10, 100, 160), QColor(200, 200, 200));
+  painter.fillRect(QRect(160, 60, 40, 40), Qt::transparent);
+  painter.setBrush(QColor(90, 90, 90, 128));
+  painter.drawPolygon(QPolygonF({{20, 170}, {60.5, 95.2}, {110, 170}}));
+  painter.end();
+  return picture.convertToFormat(format);
+}
+
+class SBFrameFactoryMaskCellsTest : public GridResourcesTest {};
+}  // namespace
+
+TEST_F(SBFrameFactoryMaskCellsTest, ShippedMasksGiveThePicturePathsCellsAtEveryFrameSize) {
+  int masks = 0;
+  for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList{})) {
+    const QVariantMap grid = entry.toMap();
+    const QString path = platform::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), "png");
+    if (!grid.value(SBGridKey::isCustom).toBool() || path.isEmpty()) continue;
+    ++masks;
+    for (const QSizeF& size : outputSizes) {
+      EXPECT_EQ(SBFrameFactory(size).generateCustomFrames(grid), pictureCells(path, size))
+          << grid.value(SBGridKey::mask).toString().toStdString() << " at " << size.width() << "×" << size.height();
+    }
+  }
+  EXPECT_GE(masks, 26);
+}
+
+TEST_F(SBFrameFactoryMaskCellsTest, MasksOfEveryPictureKindGiveThePicturePathsCells) {
+  const QString root = useOwnResources();
+  const std::pair<const char*, QImage::Format> kinds[] = {
+      {"grey", QImage::Format_Grayscale8}, {"grey16", QImage::Format_Grayscale16}, {"mono", QImage::Format_Mono},
+      {"rgb", QImage::Format_RGB32},       {"rgba", QImage::Format_ARGB32},        {"indexed", QImage::Format_Indexed8}};
+  const auto pathOf = [&](const char* name) { return root + QLatin1Char('/') + name + QStringLiteral(".png"); };
+  // All are written before the first lookup, which lists the resource folder.
+  for (const auto& [name, format] : kinds) ASSERT_TRUE(cellsPicture(format).save(pathOf(name), "PNG")) << name;
+  for (const auto& [name, format] : kinds) {
+    const QString path = pathOf(name);
+    for (const QSizeF& size : {QSizeF(960, 960), QSizeF(1280, 1280), QSizeF(1920, 1080)}) {
+      const auto expected = pictureCells(path, size);
+      ASSERT_TRUE(expected) << name;
+      EXPECT_EQ(SBFrameFactory(size).generateCustomFrames(maskLayout(name)), expected)
+          << name << " at " << size.width() << "×" << size.height();
+    }
+  }
+}
+
+TEST_F(SBFrameFactoryMaskCellsTest, ATruncatedGreyMaskIsReadAsThePicturePathReadsIt) {
+  const QString root = useOwnResources();
+  const QString whole = root + QStringLiteral("/whole.png");
+  ASSERT_TRUE(cellsPicture(QImage::Format_Grayscale8).save(whole, "PNG"));
+  QFile source(whole);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray bytes = source.readAll();
+  QFile cut(root + QStringLiteral("/cut.png"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 2));
+  cut.close();
+  EXPECT_EQ(SBFrameFactory({960, 960}).generateCustomFrames(maskLayout(QStringLiteral("cut"))),
+            pictureCells(cut.fileName(), {960, 960}));
+}

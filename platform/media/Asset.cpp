@@ -50,7 +50,9 @@ AssetTrack describe(AVFormatContext* container, AVStream* stream) {
   const AVCodecParameters* parameters = stream->codecpar;
   AssetTrack track;
   track.trackId = stream->index + 1;
-  track.mediaType = mediaTypeOf(parameters->codec_type);
+  // A song's cover art comes as a one-picture video stream; it is no video track.
+  const bool attachedPicture = stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
+  track.mediaType = attachedPicture ? MediaType::Other : mediaTypeOf(parameters->codec_type);
   track.codecName = QString::fromLatin1(avcodec_get_name(parameters->codec_id));
   track.bitRate = parameters->bit_rate;
   if (track.mediaType == MediaType::Audio && parameters->sample_rate > 0) {

@@ -87,12 +87,13 @@ class ImageGenerator::Decoder {
     }
   }
 
-  // The frame as RGBA at its stored size; null when it cannot be converted.
+  // The frame at its stored size in Qt's native pixel layout; null when it cannot be converted.
   QImage picture(const AVFrame& frame) {
-    scaler_.reset(sws_getCachedContext(
-        scaler_.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
-        frame.height, AV_PIX_FMT_RGBA, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
-    QImage image(frame.width, frame.height, QImage::Format_RGBA8888);
+    scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height,
+                                       static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
+                                       AV_PIX_FMT_RGB32, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                                       nullptr, nullptr));
+    QImage image(frame.width, frame.height, QImage::Format_ARGB32);
     if (!scaler_ || image.isNull()) return {};
     // The stream's own colour matrix and range, so colours come out as recorded.
     sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(frame.colorspace),

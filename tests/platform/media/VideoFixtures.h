@@ -4,6 +4,7 @@
 
 #include "platform/media/FfmpegSupport.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -123,6 +124,47 @@ inline void writeVideoFile(const QString& path, const VideoSpec& spec) {
   ASSERT_TRUE(writeEncoded());
   ASSERT_GE(av_write_trailer(output.get()), 0);
   avio_closep(&output->pb);
+}
+
+// `audio`'s sound with `cover` attached as its cover art, in an M4A file at `output`.
+inline void writeSongWithCoverArt(const QString& audio, const QString& output, const QImage& cover) {
+  using namespace platform::ffmpeg;
+  AVFormatContext* opened = nullptr;
+  ASSERT_GE(avformat_open_input(&opened, fileName(audio).constData(), nullptr, nullptr), 0);
+  const InputContextPtr input(opened);
+  AVFormatContext* created = nullptr;
+  ASSERT_GE(avformat_alloc_output_context2(&created, nullptr, "ipod", fileName(output).constData()), 0);
+  const std::unique_ptr<AVFormatContext, Releaser<avformat_free_context>> song(created);
+
+  AVStream* sound = avformat_new_stream(song.get(), nullptr);
+  avcodec_parameters_copy(sound->codecpar, input->streams[0]->codecpar);
+  sound->codecpar->codec_tag = 0;
+  sound->time_base = input->streams[0]->time_base;
+  AVStream* art = avformat_new_stream(song.get(), nullptr);
+  art->disposition = AV_DISPOSITION_ATTACHED_PIC;
+  art->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+  art->codecpar->codec_id = AV_CODEC_ID_PNG;
+  art->codecpar->width = cover.width();
+  art->codecpar->height = cover.height();
+  ASSERT_GE(avio_open(&song->pb, fileName(output).constData(), AVIO_FLAG_WRITE), 0);
+  ASSERT_GE(avformat_write_header(song.get(), nullptr), 0);
+
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(cover.save(&buffer, "PNG"));
+  PacketPtr packet(av_packet_alloc());
+  ASSERT_GE(av_new_packet(packet.get(), static_cast<int>(png.size())), 0);
+  std::copy(png.begin(), png.end(), packet->data);
+  packet->stream_index = art->index;
+  packet->flags |= AV_PKT_FLAG_KEY;
+  ASSERT_GE(av_write_frame(song.get(), packet.get()), 0);
+  while (av_read_frame(input.get(), packet.get()) >= 0) {
+    av_packet_rescale_ts(packet.get(), input->streams[0]->time_base, sound->time_base);
+    packet->stream_index = sound->index;
+    ASSERT_GE(av_interleaved_write_frame(song.get(), packet.get()), 0);
+  }
+  ASSERT_GE(av_write_trailer(song.get()), 0);
+  avio_closep(&song->pb);
 }
 
 }  // namespace testsupport

@@ -1,4 +1,5 @@
 #include "platform/media/Asset.h"
+#include "tests/platform/media/AudioFixtures.h"
 #include "tests/platform/media/VideoFixtures.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -50,6 +51,21 @@ TEST_F(VideoTrackTest, ThePreferredTransformComesFromTheTrackHeader) {
     EXPECT_EQ(track.preferredTransform, c.expected) << c.name;
     EXPECT_EQ(track.naturalSize, QSizeF(96, 64)) << c.name << ": the size stays as stored";
   }
+}
+
+TEST_F(VideoTrackTest, ASongsCoverArtIsNoVideoTrack) {
+  const QString sound = home.path() + QStringLiteral("/sound.m4a");
+  const QString song = home.path() + QStringLiteral("/song.m4a");
+  testsupport::writeSineFile(sound, {AudioFileType::M4A, AudioCodec::AAC, 44100, 2, 128000}, 4410);
+  testsupport::writeSongWithCoverArt(sound, song, testsupport::videoFrame({}, 0));
+
+  Error error;
+  const auto asset = Asset::open(song, &error);
+  ASSERT_TRUE(asset) << error.description().toStdString();
+  ASSERT_EQ(asset->tracks().size(), 2u) << "the cover art is there";
+  EXPECT_EQ(asset->tracks()[1].mediaType, MediaType::Other);
+  EXPECT_TRUE(asset->tracksWithMediaType(MediaType::Video).empty());
+  EXPECT_EQ(asset->tracksWithMediaType(MediaType::Audio).size(), 1u);
 }
 
 }  // namespace

@@ -10,76 +10,162 @@
 #include <QHash>
 #include <QtEndian>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace {
 constexpr double smallerFrameSide = 960;
-constexpr int largestPlainSide = 1 << 14;
 
 // Memory reused from mask to mask on one thread. Touching fresh pages costs more than
 // decoding, scaling and searching a mask, so these buffers only ever grow.
 struct Scratch {
+  std::vector<uchar> compressed;
+  std::vector<uchar> filtered;
   std::vector<uchar> decoded;
   std::vector<uchar> framed;
 };
 
-cv::Mat matrixOver(std::vector<uchar>& backing, int rows, int columns) {
-  const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+uchar* bufferOf(std::vector<uchar>& backing, std::size_t bytes) {
   if (backing.size() < bytes) backing.resize(bytes);
-  return cv::Mat(rows, columns, CV_8UC1, backing.data());
+  return backing.data();
 }
 
-// The size of a PNG file holding 8-bit grey samples and no transparent grey value: its
-// samples are exactly the grey matrix the picture would give, so it can be decoded straight
-// into one. Nothing for any other file.
-std::optional<cv::Size> plainGreySize(const QByteArray& file) {
-  static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+cv::Mat matrixOver(std::vector<uchar>& backing, int rows, int columns) {
+  return cv::Mat(rows, columns, CV_8UC1,
+                 bufferOf(backing, static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)));
+}
+
+// Plain grey PNG files: 8-bit grey samples, not interlaced, no transparent grey value. Their
+// samples are exactly the grey matrix the picture path draws, and the masks are all of this
+// kind, so they are decoded here: libdeflate inflates their long runs of equal bytes many
+// times faster than the general decoder. Any other file, or one failing a check, is left to
+// the picture path, which then decides whether it can be read.
+namespace plainGrey {
+constexpr int largestSide = 1 << 14;
+const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+
+quint32 bigEndian(const uchar* bytes) { return qFromBigEndian<quint32>(bytes); }
+
+// The size of a plain grey file whose chunks are whole and sound, its compressed samples
+// gathered in `compressed`.
+std::optional<cv::Size> readChunks(const QByteArray& file, std::vector<uchar>& compressed) {
   if (!file.startsWith(signature)) return std::nullopt;
   const auto* bytes = reinterpret_cast<const uchar*>(file.constData());
+  compressed.clear();
   std::optional<cv::Size> size;
-  for (qsizetype at = signature.size(); at + 8 <= file.size();) {
-    const qsizetype length = qFromBigEndian<quint32>(bytes + at);
-    const QByteArrayView type(file.constData() + at + 4, 4);
-    const qsizetype data = at + 8;
-    if (type == "IHDR") {
-      if (length < 13 || data + 13 > file.size()) return std::nullopt;
-      const quint32 width = qFromBigEndian<quint32>(bytes + data);
-      const quint32 height = qFromBigEndian<quint32>(bytes + data + 4);
-      const uchar depth = bytes[data + 8];
-      const uchar colourType = bytes[data + 9];
-      if (depth != 8 || colourType != 0 || width == 0 || height == 0 || width > largestPlainSide ||
-          height > largestPlainSide) {
-        return std::nullopt;
-      }
-      size = cv::Size(static_cast<int>(width), static_cast<int>(height));
-    } else if (type == "tRNS") {
+  bool samplesBegun = false;
+  bool samplesEnded = false;
+  for (qsizetype at = signature.size(); at + 12 <= file.size();) {
+    const qsizetype length = bigEndian(bytes + at);
+    if (length > file.size() - at - 12) return std::nullopt;
+    const uchar* type = bytes + at + 4;
+    const uchar* data = type + 4;
+    if (libdeflate_crc32(0, type, static_cast<std::size_t>(length) + 4) != bigEndian(data + length)) {
       return std::nullopt;
-    } else if (type == "IDAT") {
-      return size;
     }
-    at = data + length + 4;
+    const QByteArrayView name(type, 4);
+    const bool samples = name == "IDAT";
+    if (name == "IHDR") {
+      if (size || length != 13) return std::nullopt;
+      const quint32 width = bigEndian(data);
+      const quint32 height = bigEndian(data + 4);
+      const bool plain = data[8] == 8 && data[9] == 0 && data[10] == 0 && data[11] == 0 && data[12] == 0;
+      if (!plain || width == 0 || height == 0 || width > largestSide || height > largestSide) return std::nullopt;
+      size = cv::Size(static_cast<int>(width), static_cast<int>(height));
+    } else if (!size) {
+      return std::nullopt;
+    } else if (name == "IEND") {
+      return compressed.empty() ? std::nullopt : size;
+    } else if (samples) {
+      if (samplesEnded) return std::nullopt;
+      samplesBegun = true;
+      compressed.insert(compressed.end(), data, data + length);
+    } else if (name == "tRNS" || !(type[0] & 0x20)) {
+      // A transparent grey value, or a critical chunk a plain grey file has no use for.
+      return std::nullopt;
+    }
+    samplesEnded = samplesEnded || (samplesBegun && !samples);
+    at += length + 12;
   }
   return std::nullopt;
 }
 
-// The mask as a grey matrix, empty when it cannot be read. Plain grey files are decoded
-// into `backing`; any other picture is read and drawn as a grey matrix.
-cv::Mat greyMask(const QString& path, std::vector<uchar>& backing) {
+uchar paeth(int left, int above, int aboveLeft) {
+  const int estimate = left + above - aboveLeft;
+  const int toLeft = std::abs(estimate - left);
+  const int toAbove = std::abs(estimate - above);
+  const int toAboveLeft = std::abs(estimate - aboveLeft);
+  if (toLeft <= toAbove && toLeft <= toAboveLeft) return static_cast<uchar>(left);
+  return static_cast<uchar>(toAbove <= toAboveLeft ? above : aboveLeft);
+}
+
+// Undoes the filter of each row (its first byte) into the matrix; false for an unknown filter.
+bool unfilter(const uchar* filtered, cv::Mat& grey) {
+  const int width = grey.cols;
+  const std::vector<uchar> noRow(static_cast<std::size_t>(width), 0);
+  const uchar* above = noRow.data();
+  for (int y = 0; y < grey.rows; ++y, filtered += width + 1) {
+    const uchar* in = filtered + 1;
+    uchar* out = grey.ptr(y);
+    switch (filtered[0]) {
+      case 0:
+        std::copy_n(in, width, out);
+        break;
+      case 1:
+        out[0] = in[0];
+        for (int x = 1; x < width; ++x) out[x] = static_cast<uchar>(in[x] + out[x - 1]);
+        break;
+      case 2:
+        for (int x = 0; x < width; ++x) out[x] = static_cast<uchar>(in[x] + above[x]);
+        break;
+      case 3:
+        out[0] = static_cast<uchar>(in[0] + (above[0] >> 1));
+        for (int x = 1; x < width; ++x) out[x] = static_cast<uchar>(in[x] + ((out[x - 1] + above[x]) >> 1));
+        break;
+      case 4:
+        out[0] = static_cast<uchar>(in[0] + above[0]);
+        for (int x = 1; x < width; ++x) out[x] = static_cast<uchar>(in[x] + paeth(out[x - 1], above[x], above[x - 1]));
+        break;
+      default:
+        return false;
+    }
+    above = out;
+  }
+  return true;
+}
+
+// The file's samples as a grey matrix over `scratch.decoded`, or nothing.
+std::optional<cv::Mat> decode(const QByteArray& file, Scratch& scratch) {
+  const std::optional<cv::Size> size = readChunks(file, scratch.compressed);
+  if (!size) return std::nullopt;
+  const std::size_t filteredBytes = static_cast<std::size_t>(size->width + 1) * static_cast<std::size_t>(size->height);
+  uchar* filtered = bufferOf(scratch.filtered, filteredBytes);
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  std::size_t inflated = 0;
+  if (!inflater || libdeflate_zlib_decompress(inflater.get(), scratch.compressed.data(), scratch.compressed.size(),
+                                              filtered, filteredBytes, &inflated) != LIBDEFLATE_SUCCESS ||
+      inflated != filteredBytes) {
+    return std::nullopt;
+  }
+  cv::Mat grey = matrixOver(scratch.decoded, size->height, size->width);
+  if (!unfilter(filtered, grey)) return std::nullopt;
+  return grey;
+}
+}  // namespace plainGrey
+
+// The mask as a grey matrix, empty when it cannot be read.
+cv::Mat greyMask(const QString& path, Scratch& scratch) {
   QFile file(path);
-  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  if (const std::optional<cv::Size> size = plainGreySize(bytes)) {
-    const cv::Mat grey = matrixOver(backing, size->height, size->width);
-    cv::Mat decoded = grey;
-    cv::imdecode(cv::_InputArray(reinterpret_cast<const uchar*>(bytes.constData()), static_cast<int>(bytes.size())),
-                 cv::IMREAD_UNCHANGED, &decoded);
-    if (decoded.data == grey.data) return grey;
-    // Not decoded as a plain grey matrix after all: the picture path decides.
+  if (file.open(QIODevice::ReadOnly)) {
+    if (std::optional<cv::Mat> grey = plainGrey::decode(file.readAll(), scratch)) return *grey;
   }
   const platform::Image mask = platform::Image::fromFile(path);
   return mask.isNull() ? cv::Mat() : CVGrayscaleMat(mask);
@@ -89,7 +175,7 @@ cv::Mat greyMask(const QString& path, std::vector<uchar>& backing) {
 
 SBFrameFactory::MaskCells SBFrameFactory::findMaskCells(const QString& path, QSizeF dimension) {
   thread_local Scratch scratch;
-  const cv::Mat grey = greyMask(path, scratch.decoded);
+  const cv::Mat grey = greyMask(path, scratch);
   if (grey.empty()) {
     qWarning().noquote() << QStringLiteral("Cannot read the mask picture %1").arg(QFileInfo(path).fileName());
     return {};

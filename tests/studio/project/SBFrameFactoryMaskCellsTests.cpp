@@ -8,8 +8,11 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QtEndian>
 
 #include <opencv2/imgproc.hpp>
+
+#include <libdeflate.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,47 @@ QImage cellsPicture(QImage::Format format) {
   painter.drawPolygon(QPolygonF({{20, 170}, {60.5, 95.2}, {110, 170}}));
   painter.end();
   return picture.convertToFormat(format);
+}
+
+QByteArray chunk(const char* type, const QByteArray& data) {
+  QByteArray body = QByteArray(type, 4) + data;
+  const auto bigEndian = [](quint32 value) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+  };
+  const quint32 crc = libdeflate_crc32(0, body.constData(), static_cast<std::size_t>(body.size()));
+  return bigEndian(static_cast<quint32>(data.size())) + body + bigEndian(crc);
+}
+
+// A grey PNG of the picture whose row y is filtered with filter y mod 5 (none, left, above,
+// average, nearest of the three), written by hand since encoders pick filters themselves.
+QByteArray pngWithEveryFilter(const QImage& grey) {
+  QByteArray filtered;
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* row = grey.constScanLine(y);
+    const uchar* above = y > 0 ? grey.constScanLine(y - 1) : nullptr;
+    filtered += static_cast<char>(y % 5);
+    for (int x = 0; x < grey.width(); ++x) {
+      const int a = x > 0 ? row[x - 1] : 0;
+      const int b = above ? above[x] : 0;
+      const int c = above && x > 0 ? above[x - 1] : 0;
+      const int p = a + b - c;
+      const int nearest = std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c) ? a
+                          : std::abs(p - b) <= std::abs(p - c)                                     ? b
+                                                                                                   : c;
+      const int predictions[] = {0, a, b, (a + b) / 2, nearest};
+      filtered += static_cast<char>(row[x] - predictions[y % 5]);
+    }
+  }
+  QByteArray header(13, '\0');
+  header[2] = static_cast<char>(grey.width() >> 8);
+  header[3] = static_cast<char>(grey.width());
+  header[6] = static_cast<char>(grey.height() >> 8);
+  header[7] = static_cast<char>(grey.height());
+  header[8] = 8;
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(filtered).mid(4)) +
+         chunk("IEND", {});
 }
 
 class SBFrameFactoryMaskCellsTest : public GridResourcesTest {};
@@ -111,4 +155,25 @@ TEST_F(SBFrameFactoryMaskCellsTest, ATruncatedGreyMaskIsReadAsThePicturePathRead
   cut.close();
   EXPECT_EQ(SBFrameFactory({960, 960}).generateCustomFrames(maskLayout(QStringLiteral("cut"))),
             pictureCells(cut.fileName(), {960, 960}));
+}
+
+TEST_F(SBFrameFactoryMaskCellsTest, GreyMasksWithEveryRowFilterOrADamagedChunkAreReadAsThePicturePathReadsThem) {
+  const QString root = useOwnResources();
+  const QByteArray filtered = pngWithEveryFilter(cellsPicture(QImage::Format_Grayscale8));
+  QByteArray damaged = filtered;
+  damaged[damaged.size() - 30] = static_cast<char>(damaged[damaged.size() - 30] ^ 0x10);
+  const std::pair<const char*, QByteArray> files[] = {{"filters", filtered}, {"damaged", damaged}};
+  for (const auto& [name, bytes] : files) {
+    QFile file(root + QLatin1Char('/') + name + QStringLiteral(".png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  ASSERT_TRUE(pictureCells(root + QStringLiteral("/filters.png"), {960, 960}));
+  for (const auto& [name, bytes] : files) {
+    for (const QSizeF& size : {QSizeF(960, 960), QSizeF(1280, 1280)}) {
+      EXPECT_EQ(SBFrameFactory(size).generateCustomFrames(maskLayout(name)),
+                pictureCells(root + QLatin1Char('/') + name + QStringLiteral(".png"), size))
+          << name << " at " << size.width() << "×" << size.height();
+    }
+  }
 }

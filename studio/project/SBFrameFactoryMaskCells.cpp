@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,8 +29,7 @@ constexpr double smallerFrameSide = 960;
 // decoding, scaling and searching a mask, so these buffers only ever grow.
 struct Scratch {
   std::vector<uchar> compressed;
-  std::vector<uchar> filtered;
-  std::vector<uchar> decoded;
+  std::vector<uchar> inflated;
   std::vector<uchar> framed;
 };
 
@@ -106,58 +107,71 @@ uchar paeth(int left, int above, int aboveLeft) {
   return static_cast<uchar>(toAbove <= toAboveLeft ? above : aboveLeft);
 }
 
-// Undoes the filter of each row (its first byte) into the matrix; false for an unknown filter.
-bool unfilter(const uchar* filtered, cv::Mat& grey) {
-  const int width = grey.cols;
+// Each sample adds the one to its left. Masks are long runs of equal samples, whose
+// differences are zero, so runs of zeros are filled eight samples at a time.
+void undoLeftFilter(uchar* row, int width) {
+  uchar left = 0;
+  for (int x = 0; x < width;) {
+    std::uint64_t eight = 1;
+    if (x + 8 <= width) std::memcpy(&eight, row + x, sizeof eight);
+    if (eight == 0) {
+      std::memset(row + x, left, sizeof eight);
+      x += sizeof eight;
+    } else {
+      left = row[x] = static_cast<uchar>(row[x] + left);
+      ++x;
+    }
+  }
+}
+
+// Undoes, in place, the filter named by the first byte of each row of width + 1 bytes; the
+// samples that follow it become the picture's row. False for an unknown filter.
+bool unfilter(uchar* rows, int width, int height) {
   const std::vector<uchar> noRow(static_cast<std::size_t>(width), 0);
   const uchar* above = noRow.data();
-  for (int y = 0; y < grey.rows; ++y, filtered += width + 1) {
-    const uchar* in = filtered + 1;
-    uchar* out = grey.ptr(y);
-    switch (filtered[0]) {
+  for (int y = 0; y < height; ++y, rows += width + 1) {
+    uchar* row = rows + 1;
+    switch (rows[0]) {
       case 0:
-        std::copy_n(in, width, out);
         break;
       case 1:
-        out[0] = in[0];
-        for (int x = 1; x < width; ++x) out[x] = static_cast<uchar>(in[x] + out[x - 1]);
+        undoLeftFilter(row, width);
         break;
       case 2:
-        for (int x = 0; x < width; ++x) out[x] = static_cast<uchar>(in[x] + above[x]);
+        for (int x = 0; x < width; ++x) row[x] = static_cast<uchar>(row[x] + above[x]);
         break;
       case 3:
-        out[0] = static_cast<uchar>(in[0] + (above[0] >> 1));
-        for (int x = 1; x < width; ++x) out[x] = static_cast<uchar>(in[x] + ((out[x - 1] + above[x]) >> 1));
+        row[0] = static_cast<uchar>(row[0] + (above[0] >> 1));
+        for (int x = 1; x < width; ++x) row[x] = static_cast<uchar>(row[x] + ((row[x - 1] + above[x]) >> 1));
         break;
       case 4:
-        out[0] = static_cast<uchar>(in[0] + above[0]);
-        for (int x = 1; x < width; ++x) out[x] = static_cast<uchar>(in[x] + paeth(out[x - 1], above[x], above[x - 1]));
+        row[0] = static_cast<uchar>(row[0] + above[0]);
+        for (int x = 1; x < width; ++x) row[x] = static_cast<uchar>(row[x] + paeth(row[x - 1], above[x], above[x - 1]));
         break;
       default:
         return false;
     }
-    above = out;
+    above = row;
   }
   return true;
 }
 
-// The file's samples as a grey matrix over `scratch.decoded`, or nothing.
+// The file's samples as a grey matrix over `scratch.inflated`, or nothing.
 std::optional<cv::Mat> decode(const QByteArray& file, Scratch& scratch) {
   const std::optional<cv::Size> size = readChunks(file, scratch.compressed);
   if (!size) return std::nullopt;
-  const std::size_t filteredBytes = static_cast<std::size_t>(size->width + 1) * static_cast<std::size_t>(size->height);
-  uchar* filtered = bufferOf(scratch.filtered, filteredBytes);
+  const std::size_t stride = static_cast<std::size_t>(size->width) + 1;
+  const std::size_t inflatedBytes = stride * static_cast<std::size_t>(size->height);
+  uchar* inflated = bufferOf(scratch.inflated, inflatedBytes);
   const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
       libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  std::size_t inflated = 0;
+  std::size_t produced = 0;
   if (!inflater || libdeflate_zlib_decompress(inflater.get(), scratch.compressed.data(), scratch.compressed.size(),
-                                              filtered, filteredBytes, &inflated) != LIBDEFLATE_SUCCESS ||
-      inflated != filteredBytes) {
+                                              inflated, inflatedBytes, &produced) != LIBDEFLATE_SUCCESS ||
+      produced != inflatedBytes || !unfilter(inflated, size->width, size->height)) {
     return std::nullopt;
   }
-  cv::Mat grey = matrixOver(scratch.decoded, size->height, size->width);
-  if (!unfilter(filtered, grey)) return std::nullopt;
-  return grey;
+  return cv::Mat(size->height, size->width, CV_8UC1, inflated + 1, stride);
 }
 }  // namespace plainGrey
 

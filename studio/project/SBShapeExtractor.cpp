@@ -49,7 +49,10 @@ Contours contoursOf(cv::Mat& grey) {
   if (grey.empty()) return {};
   cv::Mat frame = framed(grey);
   CvMat image = cvMat(frame);
-  cv::MemStorage storage(cvCreateMemStorage());
+  // The contour store keeps its blocks from one search to the next on a thread, for the same
+  // reason: given back, they come back as fresh pages.
+  thread_local const cv::MemStorage storage(cvCreateMemStorage());
+  cvClearMemStorage(storage);
   CvSeq* first = nullptr;
   cvFindContours(&image, storage, &first, sizeof(CvContour), CV_RETR_CCOMP, CV_CHAIN_APPROX_NONE, cvPoint(-1, -1));
   if (!first) return {};

@@ -72,6 +72,8 @@ std::optional<cv::Size> readChunks(const QByteArray& file, std::vector<uchar>& c
       return std::nullopt;
     }
     const QByteArrayView name(type, 4);
+    const auto isLetter = [](uchar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!std::all_of(type, data, isLetter)) return std::nullopt;
     const bool samples = name == "IDAT";
     if (name == "IHDR") {
       if (size || length != 13) return std::nullopt;

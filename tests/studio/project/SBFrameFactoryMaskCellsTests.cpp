@@ -157,12 +157,15 @@ TEST_F(SBFrameFactoryMaskCellsTest, ATruncatedGreyMaskIsReadAsThePicturePathRead
             pictureCells(cut.fileName(), {960, 960}));
 }
 
-TEST_F(SBFrameFactoryMaskCellsTest, GreyMasksWithEveryRowFilterOrADamagedChunkAreReadAsThePicturePathReadsThem) {
+TEST_F(SBFrameFactoryMaskCellsTest, GreyMasksWithEveryRowFilterOrAFaultyChunkAreReadAsThePicturePathReadsThem) {
   const QString root = useOwnResources();
   const QByteArray filtered = pngWithEveryFilter(cellsPicture(QImage::Format_Grayscale8));
   QByteArray damaged = filtered;
   damaged[damaged.size() - 30] = static_cast<char>(damaged[damaged.size() - 30] ^ 0x10);
-  const std::pair<const char*, QByteArray> files[] = {{"filters", filtered}, {"damaged", damaged}};
+  // A chunk whose name is not four letters: a sound checksum does not make the file sound.
+  const QByteArray misnamed = filtered.left(33) + chunk("12ab", "x") + filtered.mid(33);
+  const std::pair<const char*, QByteArray> files[] = {
+      {"filters", filtered}, {"damaged", damaged}, {"misnamed", misnamed}};
   for (const auto& [name, bytes] : files) {
     QFile file(root + QLatin1Char('/') + name + QStringLiteral(".png"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

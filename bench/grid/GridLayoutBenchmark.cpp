@@ -26,7 +26,8 @@ void layoutCatalogue(benchmark::State& state, bool includeShaped) {
 }
 
 // The first request decodes every mask picture and searches its contours; the engine keeps
-// the cells of a mask, so later requests (the next benchmark) find them ready.
+// the cells of a mask, so later requests (the next benchmark) find them ready. Its first
+// scaling also starts OpenCV's worker threads, several milliseconds the process pays once.
 void BM_WholeCatalogueFirstRequest(benchmark::State& state) { layoutCatalogue(state, true); }
 void BM_WholeCatalogue(benchmark::State& state) { layoutCatalogue(state, true); }
 void BM_ClassicAndSpecialLayouts(benchmark::State& state) { layoutCatalogue(state, false); }

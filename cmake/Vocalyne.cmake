@@ -29,14 +29,12 @@ function(vocalyne_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# vocalyne_benchmark(<name> SOURCES ... DEPS ...): a Google Benchmark program; not run by CTest.
+# vocalyne_benchmark(<name> SOURCES ... DEPS ...): a Google Benchmark program on the
+# shared benchmark main; not run by CTest.
 function(vocalyne_benchmark name)
-  if(NOT benchmark_FOUND)
-    return()
-  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE bench_support ${ARG_DEPS})
   vocalyne_warnings(${name})
 endfunction()
 

@@ -1,7 +1,8 @@
 // Cell rectangles of the whole shipped catalogue at 1280 × 1280, masks included.
 #include "studio/project/SBFrameFactory.h"
 
-#include <QGuiApplication>
+
+#include "bench/support/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,12 +38,5 @@ BENCHMARK(BM_WholeCatalogueFirstRequest)->Iterations(1)->Unit(benchmark::kMillis
 BENCHMARK(BM_WholeCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassicAndSpecialLayouts)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  catalogue();  // reads the lists before timing starts
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// The lists are read before timing starts.
+const benchsupport::Preparation readLists([] { return !catalogue().isEmpty(); });

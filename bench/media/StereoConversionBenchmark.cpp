@@ -55,15 +55,3 @@ void StereoConversionOfSixtySeconds(benchmark::State& state) {
 BENCHMARK(StereoConversionOfSixtySeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Settings and analytics stay out of the user's own folders.
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) qputenv(name, home.path().toUtf8());
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

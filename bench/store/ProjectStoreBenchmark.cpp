@@ -5,8 +5,8 @@
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
+
+#include "bench/support/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,14 +70,6 @@ BENCHMARK(BM_OpenSixteenClipProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveEachOf1000Changes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save1000ChangesOfOneTurn)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  QGuiApplication app(argc, argv);
-  if (!SBVocalyneAsset::vocalyneAssetWithGrid(gridWithSixteenCells())) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+const benchsupport::Preparation createProject([] {
+  return SBVocalyneAsset::vocalyneAssetWithGrid(gridWithSixteenCells()) != nullptr;
+});

@@ -1,0 +1,42 @@
+// Every benchmark runs inside a Qt application on the offscreen platform and in a
+// temporary home, so main-thread records and pictures work as in the program and
+// nothing touches the user's own settings or projects.
+#include "bench/support/BenchmarkMain.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace benchsupport {
+
+namespace {
+std::vector<std::function<bool()>>& preparations() {
+  static std::vector<std::function<bool()>> steps;
+  return steps;
+}
+}  // namespace
+
+Preparation::Preparation(std::function<bool()> step) { preparations().push_back(std::move(step)); }
+
+}  // namespace benchsupport
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+    qputenv(name, home.path().toUtf8());
+  }
+  QGuiApplication::setApplicationName(QStringLiteral("vocalyne"));
+  QGuiApplication application(argc, argv);
+  for (const auto& step : benchsupport::preparations()) {
+    if (!step()) return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 #include "app/ImageOperations.h"
 
 #include "app/QXCGBitmapContext.h"
+#include "app/SinglePrecisionRounding.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/ui/Layer.h"
 
@@ -16,9 +17,6 @@ constexpr double degreesPerRadian = 57.29577951308232;
 constexpr double radiansPerDegree = 0.017453292519943295;
 constexpr double alphaProbeSide = 102;
 constexpr double colourSampleSide = 170;
-
-double floor32(double value) { return std::floor(static_cast<float>(value)); }
-double ceil32(double value) { return std::ceil(static_cast<float>(value)); }
 
 double smallerRatio(QSizeF from, QSizeF to) { return std::min(to.width() / from.width(), to.height() / from.height()); }
 double largerRatio(QSizeF from, QSizeF to) { return std::max(to.width() / from.width(), to.height() / from.height()); }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "app/SinglePrecisionRounding.h"
+
 #include <QString>
 
-#include <cmath>
-
-// Number reading and rounding shared by the layout engine: values read as
-// single precision, and floors and ceilings taken after converting to single precision.
+// Number reading and rounding shared by the layout engine: values read as single
+// precision, rounded as every studio frame operation rounds.
 namespace SBGridNumbers {
-inline double floor32(double value) { return std::floor(static_cast<float>(value)); }
-inline double ceil32(double value) { return std::ceil(static_cast<float>(value)); }
+using ::ceil32;
+using ::floor32;
 // The leading decimal integer of the text (optional sign), 0 when there is none.
 long integerValue(const QString& text);
 // The leading decimal number of the text as a single-precision value, 0 when there is none.

@@ -1,17 +1,12 @@
 #include "platform/services/AnalyticsClient.h"
 
-#include "platform/foundation/StandardPaths.h"
+#include "platform/services/JsonLinesFile.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 
 namespace platform {
 
 namespace {
-Q_LOGGING_CATEGORY(lcAnalytics, "platform.analytics")
-
 QString kindName(AnalyticsClient::RecordKind kind) {
   switch (kind) {
     case AnalyticsClient::RecordKind::Configure:
@@ -26,7 +21,7 @@ QString kindName(AnalyticsClient::RecordKind kind) {
   return {};
 }
 
-QByteArray jsonLine(const AnalyticsClient::Record& record) {
+QJsonObject jsonLine(const AnalyticsClient::Record& record) {
   QJsonObject line{{QStringLiteral("type"), kindName(record.kind)},
                    {QStringLiteral("time"), record.time.toString(Qt::ISODateWithMs)}};
   if (!record.name.isEmpty()) line.insert(QStringLiteral("name"), record.name);
@@ -34,7 +29,7 @@ QByteArray jsonLine(const AnalyticsClient::Record& record) {
   if (record.kind != AnalyticsClient::RecordKind::UserId) {
     line.insert(QStringLiteral("properties"), QJsonObject::fromVariantMap(record.properties));
   }
-  return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+  return line;
 }
 }  // namespace
 
@@ -106,16 +101,13 @@ void AnalyticsClient::clearRecords() {
   records_.clear();
 }
 
-QString AnalyticsClient::logFilePath() const { return StandardPaths::applicationSupport() + QLatin1Char('/') + logFileName; }
+QString AnalyticsClient::logFilePath() const { return JsonLinesFile::path(logFileName); }
 
 void AnalyticsClient::append(Record record) {
   std::lock_guard lock(mutex_);
   record.userId = userId_;
   record.time = QDateTime::currentDateTimeUtc();
-  QFile file(logFilePath());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(jsonLine(record)) < 0) {
-    qCWarning(lcAnalytics) << "cannot record analytics in" << file.fileName() << file.errorString();
-  }
+  JsonLinesFile::append(logFileName, jsonLine(record));
   records_.push_back(std::move(record));
 }
 

@@ -1,10 +1,6 @@
 #include "platform/services/ServiceLog.h"
 
-#include "platform/foundation/StandardPaths.h"
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "platform/services/JsonLinesFile.h"
 
 namespace platform {
 
@@ -15,8 +11,7 @@ void ServiceLog::record(const QString& request, const QVariantMap& details) {
                          {QStringLiteral("details"), QJsonObject::fromVariantMap(details)}};
   std::lock_guard lock(mutex_);
   records_.push_back(entry);
-  QFile file(filePath());
-  if (file.open(QIODevice::Append)) file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+  JsonLinesFile::append(fileName_, line);
 }
 
 std::vector<ServiceLog::Record> ServiceLog::records() const {
@@ -37,6 +32,6 @@ void ServiceLog::clear() {
   records_.clear();
 }
 
-QString ServiceLog::filePath() const { return StandardPaths::applicationSupport() + QLatin1Char('/') + fileName_; }
+QString ServiceLog::filePath() const { return JsonLinesFile::path(fileName_); }
 
 }  // namespace platform

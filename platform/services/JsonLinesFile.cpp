@@ -1,0 +1,27 @@
+#include "platform/services/JsonLinesFile.h"
+
+#include "platform/foundation/StandardPaths.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+
+namespace platform::JsonLinesFile {
+
+namespace {
+Q_LOGGING_CATEGORY(lcServices, "platform.services")
+}
+
+QString path(const QString& fileName) { return StandardPaths::applicationSupport() + QLatin1Char('/') + fileName; }
+
+bool append(const QString& fileName, const QJsonObject& line) {
+  QFile file(path(fileName));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+      file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') < 0) {
+    qCWarning(lcServices) << "cannot record in" << file.fileName() << file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::JsonLinesFile

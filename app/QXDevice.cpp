@@ -1,5 +1,6 @@
 #include "app/QXDevice.h"
 
+#include "platform/capture/CaptureDevices.h"
 #include "platform/foundation/SystemInfo.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,8 @@ QXDevice* existingDevice() {
 }  // namespace
 
 QString QXDevice::osVersion() const { return platform::SystemInfo::systemVersion(); }
+
+bool QXDevice::frontCamera() const { return platform::CaptureDevices::hasFrontCamera(); }
 
 QXDevice& QXDevice::deviceSingleton() {
   if (QXDevice* device = existingDevice()) return *device;

@@ -48,6 +48,8 @@ class QXDevice {
   bool is64Bit() const { return is64Bit_; }
   void setIs64Bit(bool value) { is64Bit_ = value; }
   QString osVersion() const;
+  // Whether a camera facing the user is there to record with.
+  bool frontCamera() const;
 
   // The shared instance, surveyed on first use.
   static QXDevice& deviceSingleton();

@@ -1,6 +1,9 @@
 #include "app/QXDevice.h"
+#include "platform/capture/CaptureDevices.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -49,6 +52,10 @@ TEST(QXDeviceSurveyTest, DescribesThisMachine) {
   EXPECT_TRUE(device.iPhone());
   EXPECT_FALSE(device.iPad());
   EXPECT_FALSE(device.osVersion().isEmpty());
+  const auto cameras = platform::CaptureDevices::cameras();
+  EXPECT_EQ(device.frontCamera(), std::any_of(cameras.begin(), cameras.end(), [](const auto& camera) {
+              return camera.position != platform::CameraPosition::Back;
+            }));
 
   EXPECT_TRUE(QXDevice::isIphone(QXDevice::anyGeneration));
   EXPECT_TRUE(QXDevice::isIphone(0));

@@ -72,10 +72,7 @@ std::unique_ptr<SBAudioEffectRender> SBAudioEffectRender::create(const QVariantM
 // compressor, noise gate, then volume and pan.
 void SBAudioEffectRender::addStages(const QVariantMap& metadata) {
   using Keys = SBClipEffectMetadata;
-  auto addNode = [this](std::shared_ptr<SBAudioUnitEffectNode> node) {
-    stages_.push_back(node->audioUnit());
-    nodes_.push_back(std::move(node));
-  };
+  auto addNode = [this](const std::shared_ptr<SBAudioUnitEffectNode>& node) { stages_.push_back(node->audioUnit()); };
   if (double reverb = Keys::reverbPercent(metadata); reverb > 0) {
     auto node = std::make_shared<SBReverbNode>();
     node->setReverb(reverb);

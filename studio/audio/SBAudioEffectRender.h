@@ -15,7 +15,6 @@ class AssetWriter;
 class AudioUnit;
 class OfflineAudioGraph;
 }
-class SBAudioUnitEffectNode;
 
 // Renders one clip's audio file with its effects into a new file, in the same
 // stage order and with the same settings as the live chain, leaving out every
@@ -49,7 +48,6 @@ class SBAudioEffectRender {
   std::unique_ptr<platform::AssetReader> reader_;
   std::unique_ptr<platform::AssetWriter> writer_;
   std::unique_ptr<platform::OfflineAudioGraph> graph_;
-  std::vector<std::shared_ptr<SBAudioUnitEffectNode>> nodes_;
   std::vector<std::shared_ptr<platform::AudioUnit>> stages_;
   std::vector<float> interleaved_;
   platform::Error error_;

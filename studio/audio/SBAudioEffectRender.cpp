@@ -5,6 +5,7 @@
 #include "platform/audio/TimePitchUnit.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
+#include "platform/media/SampleBuffer.h"
 #include "studio/audio/SBChannelEQNode.h"
 #include "studio/audio/SBClipEffectMetadata.h"
 #include "studio/audio/SBCompressionNode.h"
@@ -121,18 +122,16 @@ bool SBAudioEffectRender::fail(const platform::Error& error) {
 }
 
 bool SBAudioEffectRender::run(const std::function<void(double)>& progress) {
-  const int channelCount = reader_->format().channelCount;
+  const platform::PcmFormat& format = reader_->format();
   const double total = std::max<long long>(reader_->frameCount(), 1);
-  std::vector<std::vector<float>> planar(channelCount, std::vector<float>(maximumFramesPerRender));
-  std::vector<float*> channels;
-  for (auto& channel : planar) channels.push_back(channel.data());
+  platform::SampleBuffer block(format.channelCount, maximumFramesPerRender, format.sampleRate);
   long long written = 0;
   while (true) {
-    int frames = graph_->render(channels.data(), maximumFramesPerRender);
+    int frames = graph_->render(block.channels(), maximumFramesPerRender);
     if (frames < 0) return fail(reader_->error());
     if (frames == 0) break;
-    for (int i = 0; i < frames; ++i)
-      for (int c = 0; c < channelCount; ++c) interleaved_[size_t(i) * channelCount + c] = planar[c][i];
+    block.setFrameCount(frames);
+    block.interleave(interleaved_.data());
     if (!writer_->append(interleaved_.data(), frames)) return fail(writer_->error());
     written += frames;
     if (progress) progress(std::min(double(written) / total, 0.99));

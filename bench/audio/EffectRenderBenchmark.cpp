@@ -17,12 +17,6 @@ namespace {
 constexpr double kSeconds = 60;
 constexpr double kRate = 48000;
 
-QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> values) {
-  QVariantMap result;
-  for (const auto& [key, value] : values) result.insert(key, value);
-  return result;
-}
-
 // A minute of a stereo voice-like test signal: a tone with noise, in a float CAF.
 const QString& sourceFile() {
   static QTemporaryDir dir;
@@ -49,20 +43,21 @@ const QString& sourceFile() {
 }
 
 QVariantMap everyEffect(bool withPitch) {
-  QVariantMap metadata = map({
+  QVariantMap metadata{
       {"volume", 0.9},
       {"pan", 0.2},
       {"reverb", 0.25},
       {"echo", 0.5},
-      {"noiseGate", map({{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -50}, {"expansionRatio", 2},
-                         {"attackTime", 0.01}, {"releaseTime", 0.1}})},
-      {"audioCompression", map({{"threshold", -18}, {"ratio", 3}})},
-      {"audioEQ", map({{"masterGain", 0},
-                       {"bands", QVariantList{map({{"type", 0}, {"frequency", 80}}),
-                                              map({{"type", 2}, {"frequency", 400}, {"gain", -4}, {"q", 1}}),
-                                              map({{"type", 2}, {"frequency", 3000}, {"gain", 3}, {"q", 0.7}}),
-                                              map({{"type", 3}, {"frequency", 10000}, {"gain", 2}, {"q", 0.7}})}}})},
-  });
+      {"noiseGate", QVariantMap{{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -50},
+                                {"expansionRatio", 2}, {"attackTime", 0.01}, {"releaseTime", 0.1}}},
+      {"audioCompression", QVariantMap{{"threshold", -18}, {"ratio", 3}}},
+      {"audioEQ",
+       QVariantMap{{"masterGain", 0},
+                   {"bands", QVariantList{QVariantMap{{"type", 0}, {"frequency", 80}},
+                                          QVariantMap{{"type", 2}, {"frequency", 400}, {"gain", -4}, {"q", 1}},
+                                          QVariantMap{{"type", 2}, {"frequency", 3000}, {"gain", 3}, {"q", 0.7}},
+                                          QVariantMap{{"type", 3}, {"frequency", 10000}, {"gain", 2}, {"q", 0.7}}}}}},
+  };
   if (withPitch) metadata.insert("pitch2400_", 0.125);
   return metadata;
 }
@@ -87,7 +82,7 @@ void renderClip(benchmark::State& state, const QVariantMap& metadata) {
 
 BENCHMARK_CAPTURE(renderClip, EveryEffect, everyEffect(true))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(renderClip, EveryEffectButPitch, everyEffect(false))->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(renderClip, PitchAlone, map({{"volume", 1}, {"pitch2400_", 0.125}}))
+BENCHMARK_CAPTURE(renderClip, PitchAlone, QVariantMap{{"volume", 1}, {"pitch2400_", 0.125}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(renderClip, NoEffect, map({{"volume", 1}}))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(renderClip, NoEffect, QVariantMap{{"volume", 1}})->Unit(benchmark::kMillisecond)->UseRealTime();

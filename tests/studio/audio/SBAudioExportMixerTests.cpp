@@ -24,23 +24,19 @@ using audiotest::Signal;
 
 namespace {
 
-QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> values) {
-  QVariantMap result;
-  for (const auto& [key, value] : values) result.insert(key, value);
-  return result;
-}
-
 QVariantMap everyEffect() {
-  return map({{"volume", 0.9},
-              {"pan", 0.3},
-              {"reverb", 0.2},
-              {"echo", 0.5},
-              {"noiseGate", map({{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -50},
-                                 {"expansionRatio", 2}, {"attackTime", 0.01}, {"releaseTime", 0.1}})},
-              {"audioCompression", map({{"threshold", -20}, {"ratio", 3}})},
-              {"audioEQ", map({{"masterGain", -1},
-                               {"bands", QVariantList{map({{"type", 2}, {"frequency", 1000}, {"gain", -6}, {"q", 1}}),
-                                                      map({{"type", 0}, {"frequency", 60}})}}})}});
+  return QVariantMap{
+      {"volume", 0.9},
+      {"pan", 0.3},
+      {"reverb", 0.2},
+      {"echo", 0.5},
+      {"noiseGate", QVariantMap{{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -50},
+                                {"expansionRatio", 2}, {"attackTime", 0.01}, {"releaseTime", 0.1}}},
+      {"audioCompression", QVariantMap{{"threshold", -20}, {"ratio", 3}}},
+      {"audioEQ",
+       QVariantMap{{"masterGain", -1},
+                   {"bands", QVariantList{QVariantMap{{"type", 2}, {"frequency", 1000}, {"gain", -6}, {"q", 1}},
+                                          QVariantMap{{"type", 0}, {"frequency", 60}}}}}}};
 }
 
 struct Report {
@@ -83,9 +79,9 @@ TEST_F(SBAudioExportMixerTest, RenderedClipsKeepRateChannelsAndLength) {
     QVariantMap metadata;
   };
   const Clip clips[] = {
-      {"mono 44.1 kHz, quieter", 44100, 1, map({{"volume", 0.5}})},
+      {"mono 44.1 kHz, quieter", 44100, 1, QVariantMap{{"volume", 0.5}}},
       {"stereo 48 kHz, every effect", 48000, 2, everyEffect()},
-      {"stereo 44.1 kHz, pitch down", 44100, 2, map({{"volume", 1}, {"pitch", -0.2}})},
+      {"stereo 44.1 kHz, pitch down", 44100, 2, QVariantMap{{"volume", 1}, {"pitch", -0.2}}},
   };
   for (const Clip& clip : clips) {
     const QString source = file(QString("%1.caf").arg(clip.name));
@@ -112,12 +108,12 @@ TEST_F(SBAudioExportMixerTest, PanAloneRendersThroughTheMixerOnly) {
   const Signal input = audiotest::noise(0.5, 0.5);
   audiotest::writeAudioFile(source, input, 48000);
   platform::Error error;
-  auto render = SBAudioEffectRender::create(map({{"pan", -1}}), source, file("unused.caf"), 0, &error);
+  auto render = SBAudioEffectRender::create(QVariantMap{{"pan", -1}}, source, file("unused.caf"), 0, &error);
   ASSERT_TRUE(render);
   ASSERT_EQ(render->stages().size(), 1u);
   EXPECT_TRUE(dynamic_cast<platform::MultichannelMixerUnit*>(render->stages()[0].get()));
 
-  Report report = record(map({{"pan", -1}}), source, file("left.caf"));
+  Report report = record(QVariantMap{{"pan", -1}}, source, file("left.caf"));
   ASSERT_TRUE(report.metadata);
   audiotest::AudioFile output = audiotest::readAudioFile(file("left.caf"));
   EXPECT_EQ(output.signal.channels[0], input.channels[0]);
@@ -134,13 +130,15 @@ TEST_F(SBAudioExportMixerTest, LeavesOutStagesThatDoNothing) {
   };
   const Case cases[] = {
       {"nothing", QVariantMap(), 0},
-      {"volume above 1", map({{"volume", 1.4}}), 0},
-      {"pitch2400_ 0 wins over pitch", map({{"pitch2400_", 0}, {"pitch", 0.25}}), 0},
-      {"compressor at 20 dB, ratio 1", map({{"audioCompression", map({{"threshold", 20}, {"ratio", 1}})}}), 0},
-      {"compressor ratio 0", map({{"audioCompression", map({{"ratio", 0}})}}), 0},
-      {"gate at -100", map({{"noiseGate", map({{"expansionThreshold", -100}})}}), 0},
-      {"empty equaliser", map({{"audioEQ", QVariantMap()}}), 1},
-      {"compressor -10 dB, ratio 2", map({{"audioCompression", map({{"threshold", -10}, {"ratio", 2}})}}), 1},
+      {"volume above 1", QVariantMap{{"volume", 1.4}}, 0},
+      {"pitch2400_ 0 wins over pitch", QVariantMap{{"pitch2400_", 0}, {"pitch", 0.25}}, 0},
+      {"compressor at 20 dB, ratio 1", QVariantMap{{"audioCompression", QVariantMap{{"threshold", 20}, {"ratio", 1}}}},
+       0},
+      {"compressor ratio 0", QVariantMap{{"audioCompression", QVariantMap{{"ratio", 0}}}}, 0},
+      {"gate at -100", QVariantMap{{"noiseGate", QVariantMap{{"expansionThreshold", -100}}}}, 0},
+      {"empty equaliser", QVariantMap{{"audioEQ", QVariantMap()}}, 1},
+      {"compressor -10 dB, ratio 2", QVariantMap{{"audioCompression", QVariantMap{{"threshold", -10}, {"ratio", 2}}}},
+       1},
       {"every effect", everyEffect(), 6},
   };
   for (const Case& c : cases) {
@@ -174,7 +172,7 @@ TEST_F(SBAudioExportMixerTest, UnreadableSourceFailsAtOnceAndLeavesNoFile) {
   garbage.write(QByteArray(4096, 'x'));
   garbage.close();
   for (const QString& source : {file("missing.caf"), file("garbage.caf")}) {
-    QVariantMap metadata = map({{"url", QUrl::fromLocalFile(source)}});
+    QVariantMap metadata{{"url", QUrl::fromLocalFile(source)}};
     std::vector<double> reports;
     std::optional<platform::Error> failure;
     SBAudioExportMixer(metadata).recordAudioToURL(QUrl::fromLocalFile(file("out.caf")), 0,
@@ -199,7 +197,7 @@ TEST_F(SBAudioExportMixerTest, FailedWriteReportsTheErrorAndLeavesNoPartialFile)
   rlimit limited = saved;
   limited.rlim_cur = 256 * 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  Report report = record(map({{"reverb", 0.5}}), source, file("filtered.caf"));
+  Report report = record(QVariantMap{{"reverb", 0.5}}, source, file("filtered.caf"));
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_FALSE(report.metadata);
   ASSERT_TRUE(report.error);
@@ -220,7 +218,7 @@ TEST_F(SBAudioExportMixerTest, TapRunsInsideTheAudioOnlyExport) {
 
   auto processor = std::make_shared<SBAudioTapProcessor>();
   platform::AudioMix mix;
-  mix.inputParameters.push_back(*processor->audioMixInputParametersForTrack(&tracks[0], map({{"pan", 1}})));
+  mix.inputParameters.push_back(*processor->audioMixInputParametersForTrack(&tracks[0], QVariantMap{{"pan", 1}}));
   auto session = platform::AudioExportSession::create(asset);
   session->setAudioMix(mix);
   session->setMixFormat(48000, 2);

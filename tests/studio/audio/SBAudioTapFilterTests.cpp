@@ -33,12 +33,6 @@ Signal renderedThrough(SBAudioTapFilter& chain, Signal signal) {
   return signal;
 }
 
-QVariantMap band(std::initializer_list<std::pair<QString, QVariant>> values) {
-  QVariantMap map;
-  for (const auto& [key, value] : values) map.insert(key, value);
-  return map;
-}
-
 }  // namespace
 
 TEST(SBAudioTapFilter, NeutralChainsAreBitExact) {
@@ -62,18 +56,18 @@ TEST(SBAudioTapFilter, SkipsExactlyTheStagesThatDoNothing) {
   auto gate = [](SBAudioTapFilter& f) -> SBAudioUnitTapFilter* { return f.noiseGateFilter(); };
   auto compressor = [](SBAudioTapFilter& f) -> SBAudioUnitTapFilter* { return f.compressionFilter(); };
   auto eq = [](SBAudioTapFilter& f) -> SBAudioUnitTapFilter* { return f.channelEQFilter(); };
-  const QVariantMap gateAt40 = band({{"expansionThreshold", -40}, {"expansionRatio", 4}});
+  const QVariantMap gateAt40{{"expansionThreshold", -40}, {"expansionRatio", 4}};
   const Case cases[] = {
       {"volume 1.2, pan 0", [](auto& f) { f.setVolume(1.2); }, mixer, true},
       {"volume 1, pan -1", [](auto& f) { f.setVolume(1), f.setPan(-1); }, mixer, false},
       {"volume 0.5", [](auto& f) { f.setVolume(0.5); }, mixer, false},
-      {"gate at -100", [](auto& f) { f.setNoiseGate(band({{"expansionThreshold", -100}})); }, gate, true},
+      {"gate at -100", [](auto& f) { f.setNoiseGate(QVariantMap{{"expansionThreshold", -100}}); }, gate, true},
       {"gate at -40", [&](auto& f) { f.setNoiseGate(gateAt40); }, gate, false},
       {"gate removed", [&](auto& f) { f.setNoiseGate(gateAt40), f.setNoiseGate(std::nullopt); }, gate, true},
-      {"compressor 20 dB, ratio 1", [](auto& f) { f.setCompression(band({{"threshold", 20}, {"ratio", 1}})); },
+      {"compressor 20 dB, ratio 1", [](auto& f) { f.setCompression(QVariantMap{{"threshold", 20}, {"ratio", 1}}); },
        compressor, true},
-      {"compressor ratio 4", [](auto& f) { f.setCompression(band({{"threshold", 20}, {"ratio", 4}})); }, compressor,
-       false},
+      {"compressor ratio 4", [](auto& f) { f.setCompression(QVariantMap{{"threshold", 20}, {"ratio", 4}}); },
+       compressor, false},
       {"no equaliser", [](auto&) {}, eq, true},
       {"empty equaliser", [](auto& f) { f.setEq(QVariantMap()); }, eq, false},
       {"echo 0", [](auto& f) { f.setEcho(0); }, [](auto& f) -> SBAudioUnitTapFilter* { return f.echoFilter(); }, true},
@@ -92,23 +86,23 @@ TEST(SBAudioTapFilter, CompressorRatioBecomesHeadRoomWithoutDividingByZero) {
     QVariantMap settings;
     double headRoom;
   };
-  for (const Case& c : {Case{band({{"ratio", 4}}), 10}, Case{band({{"ratio", 0}}), 40},
-                        Case{band({{"threshold", -10}}), 40}, Case{band({{"ratio", "many"}}), 40}}) {
+  for (const Case& c : {Case{QVariantMap{{"ratio", 4}}, 10}, Case{QVariantMap{{"ratio", 0}}, 40},
+                        Case{QVariantMap{{"threshold", -10}}, 40}, Case{QVariantMap{{"ratio", "many"}}, 40}}) {
     SBAudioTapFilter chain;
     chain.setCompression(c.settings);
     EXPECT_DOUBLE_EQ(chain.compressionFilter()->headRoom(), c.headRoom) << c.settings.firstKey().toStdString();
   }
   // Live, a key that is missing keeps what the compressor had.
   SBAudioTapFilter chain;
-  chain.setCompression(band({{"threshold", -10}, {"ratio", 2}}));
-  chain.setCompression(band({{"threshold", -30}}));
+  chain.setCompression(QVariantMap{{"threshold", -10}, {"ratio", 2}});
+  chain.setCompression(QVariantMap{{"threshold", -30}});
   EXPECT_DOUBLE_EQ(chain.compressionFilter()->headRoom(), 20);
   EXPECT_DOUBLE_EQ(chain.compressionFilter()->threshold(), -30);
 }
 
 TEST(SBAudioTapFilter, GateAppliesEveryKeyAndMissingOnesAsZero) {
   SBAudioTapFilter chain;
-  chain.setNoiseGate(band({{"expansionThreshold", -40}, {"expansionRatio", 3}, {"attackTime", 0.01}}));
+  chain.setNoiseGate(QVariantMap{{"expansionThreshold", -40}, {"expansionRatio", 3}, {"attackTime", 0.01}});
   auto* gate = chain.noiseGateFilter();
   EXPECT_DOUBLE_EQ(gate->expansionThreshold(), -40);
   EXPECT_DOUBLE_EQ(gate->expansionRatio(), 3);
@@ -124,9 +118,9 @@ TEST(SBAudioTapFilter, EqualiserPresetWritesItsBands) {
   chain.loadInitialFormat({48000, 2}, 512);
   auto* unit = chain.channelEQFilter()->audioUnit();
   ASSERT_NE(unit, nullptr);
-  chain.setEq(band({{"masterGain", -3},
-                    {"bands", QVariantList{band({{"type", 0}, {"frequency", 80}}),
-                                           band({{"frequency", 2000}, {"gain", -6}, {"q", 1.41}})}}}));
+  chain.setEq(QVariantMap{{"masterGain", -3},
+                          {"bands", QVariantList{QVariantMap{{"type", 0}, {"frequency", 80}},
+                                                 QVariantMap{{"frequency", 2000}, {"gain", -6}, {"q", 1.41}}}}});
   EXPECT_EQ(unit->parameter(EqualizerUnit::NumberOfBands), 2);
   EXPECT_EQ(unit->parameter(EqualizerUnit::GlobalGain), -3);
   EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 0), EqualizerUnit::ButterworthHighPass);
@@ -135,7 +129,7 @@ TEST(SBAudioTapFilter, EqualiserPresetWritesItsBands) {
   EXPECT_NEAR(unit->parameter(EqualizerUnit::Bandwidth + 1), 1.0, 0.01);
 
   // A band without "type", or with one the table does not have, keeps its filter type.
-  chain.setEq(band({{"bands", QVariantList{band({{"gain", 2}}), band({{"type", 9}})}}}));
+  chain.setEq(QVariantMap{{"bands", QVariantList{QVariantMap{{"gain", 2}}, QVariantMap{{"type", 9}}}}});
   EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 0), EqualizerUnit::ButterworthHighPass);
   EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 1), EqualizerUnit::Parametric);
   chain.unload();

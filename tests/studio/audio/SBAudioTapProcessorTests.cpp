@@ -15,12 +15,6 @@ namespace {
 
 constexpr double kRate = 48000;
 
-QVariantMap metadata(std::initializer_list<std::pair<QString, QVariant>> values) {
-  QVariantMap map;
-  for (const auto& [key, value] : values) map.insert(key, value);
-  return map;
-}
-
 double levelChange(const QVariantMap& effects, const Signal& input) {
   Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), effects, input);
   int half = input.frames() / 2;
@@ -35,12 +29,12 @@ TEST(SBAudioTapProcessor, AppliesTheMetadataWithItsScalings) {
     double volume, pitch, reverb, echo;
   };
   for (const Case& c : {
-           Case{metadata({{"pitch2400_", 0}, {"pitch", 0.5}, {"volume", 0.8}}), 0.8, 0, 0, 0},
-           Case{metadata({{"pitch", 0.5}, {"reverb", 0.3}, {"echo", 1}}), 1, 1200, 30, 50},
-           Case{metadata({{"pitch2400_", -0.25}, {"pitch", 0.5}}), 1, -600, 0, 0},
+           Case{QVariantMap{{"pitch2400_", 0}, {"pitch", 0.5}, {"volume", 0.8}}, 0.8, 0, 0, 0},
+           Case{QVariantMap{{"pitch", 0.5}, {"reverb", 0.3}, {"echo", 1}}, 1, 1200, 30, 50},
+           Case{QVariantMap{{"pitch2400_", -0.25}, {"pitch", 0.5}}, 1, -600, 0, 0},
            // A clip saved without "volume" plays at full level rather than in silence.
            Case{QVariantMap(), 1, 0, 0, 0},
-           Case{metadata({{"volume", "loud"}, {"echo", QVariantList()}}), 0, 0, 0, 0},
+           Case{QVariantMap{{"volume", "loud"}, {"echo", QVariantList()}}, 0, 0, 0, 0},
        }) {
     auto processor = std::make_shared<SBAudioTapProcessor>();
     throughProcessor(processor, c.metadata, Signal(2, 16));
@@ -66,32 +60,32 @@ TEST(SBAudioTapProcessor, LiveSettersScaleForTheChain) {
 
 TEST(SBAudioTapProcessor, PansHardLeft) {
   const Signal input = audiotest::noise(0.5, 0.3);
-  Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), metadata({{"volume", 1}, {"pan", -1}}),
-                                   input);
+  Signal output =
+      throughProcessor(std::make_shared<SBAudioTapProcessor>(), QVariantMap{{"volume", 1}, {"pan", -1}}, input);
   EXPECT_EQ(output.channels[0], input.channels[0]);
   EXPECT_EQ(audiotest::energy(output.channels[1]), 0);
 }
 
 TEST(SBAudioTapProcessor, OctaveUpDoublesTheFrequency) {
-  Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), metadata({{"pitch2400_", 0.5}}),
+  Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), QVariantMap{{"pitch2400_", 0.5}},
                                    audiotest::sine(440, 0.5, 2));
   EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, int(0.5 * kRate)), 880, 8.8);
 }
 
 TEST(SBAudioTapProcessor, CompressorAndGateMoveLevelsByTheirSettings) {
-  QVariantMap compressor = metadata({{"threshold", -20}, {"ratio", 4}, {"attackTime", 0.001}, {"releaseTime", 1}});
-  QVariantMap gate = metadata({{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -40},
-                               {"expansionRatio", 2}, {"attackTime", 0.001}, {"releaseTime", 1}});
+  QVariantMap compressor{{"threshold", -20}, {"ratio", 4}, {"attackTime", 0.001}, {"releaseTime", 1}};
+  QVariantMap gate{{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -40},
+                   {"expansionRatio", 2}, {"attackTime", 0.001}, {"releaseTime", 1}};
   // -6 dB is 14 dB over the threshold; at 4:1 it comes out 3.5 dB over it.
-  EXPECT_NEAR(levelChange(metadata({{"audioCompression", compressor}}), audiotest::sine(1000, 0.5, 1)), -10.5, 0.5);
+  EXPECT_NEAR(levelChange(QVariantMap{{"audioCompression", compressor}}, audiotest::sine(1000, 0.5, 1)), -10.5, 0.5);
   // -50 dB is 10 dB under the gate; at 1:2 it comes out 20 dB under it.
-  EXPECT_NEAR(levelChange(metadata({{"noiseGate", gate}}), audiotest::sine(1000, 0.00316, 1)), -10, 0.5);
-  EXPECT_NEAR(levelChange(metadata({{"noiseGate", gate}}), audiotest::sine(1000, 0.1, 1)), 0, 0.1);
+  EXPECT_NEAR(levelChange(QVariantMap{{"noiseGate", gate}}, audiotest::sine(1000, 0.00316, 1)), -10, 0.5);
+  EXPECT_NEAR(levelChange(QVariantMap{{"noiseGate", gate}}, audiotest::sine(1000, 0.1, 1)), 0, 0.1);
 }
 
 TEST(SBAudioTapProcessor, EchoAndReverbRingOnAfterTheDrySignal) {
   const Signal burst = audiotest::withSilenceAfter(audiotest::noise(0.5, 0.2), 0.8);
-  for (const QVariantMap& effects : {metadata({{"echo", 1}}), metadata({{"reverb", 0.5}})}) {
+  for (const QVariantMap& effects : {QVariantMap{{"echo", 1}}, QVariantMap{{"reverb", 0.5}}}) {
     Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), effects, burst);
     EXPECT_GT(audiotest::rmsDb(output.channels[0], int(0.2 * kRate)), -40) << effects.firstKey().toStdString();
   }
@@ -100,8 +94,8 @@ TEST(SBAudioTapProcessor, EchoAndReverbRingOnAfterTheDrySignal) {
 TEST(SBAudioTapProcessor, MuteGivesExactZerosWhateverTheChain) {
   auto processor = std::make_shared<SBAudioTapProcessor>();
   processor->setMute(true);
-  Signal output = throughProcessor(processor, metadata({{"reverb", 1}, {"echo", 1}, {"pitch", 0.2}}),
-                                   audiotest::noise(0.5, 0.3));
+  Signal output =
+      throughProcessor(processor, QVariantMap{{"reverb", 1}, {"echo", 1}, {"pitch", 0.2}}, audiotest::noise(0.5, 0.3));
   for (const auto& channel : output.channels)
     for (float sample : channel) ASSERT_EQ(sample, 0.0f);
 }
@@ -128,7 +122,7 @@ TEST(SBAudioTapProcessor, PassThroughModes) {
 
   auto volumeOnly = std::make_shared<SBAudioTapProcessor>();
   volumeOnly->setVolumeOnly(true);
-  EXPECT_EQ(throughProcessor(volumeOnly, metadata({{"reverb", 1}}), tone).channels, tone.channels);
+  EXPECT_EQ(throughProcessor(volumeOnly, QVariantMap{{"reverb", 1}}, tone).channels, tone.channels);
   EXPECT_EQ(volumeOnly->audioFilter(), nullptr);
 }
 

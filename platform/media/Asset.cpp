@@ -88,11 +88,11 @@ std::shared_ptr<Asset> Asset::open(const QString& path, Error* error) {
   if (!QFileInfo(path).isFile())
     return failed(MediaErrorCode::FileNotFound, QStringLiteral("The media file “%1” does not exist.").arg(name));
 
-  AVFormatContext* container = nullptr;
-  int result = avformat_open_input(&container, ffmpeg::fileName(path).constData(), nullptr, nullptr);
-  if (result >= 0) result = avformat_find_stream_info(container, nullptr);
+  AVFormatContext* opened = nullptr;
+  int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
+  const ffmpeg::InputContextPtr container(opened);
+  if (result >= 0) result = avformat_find_stream_info(container.get(), nullptr);
   if (result < 0) {
-    avformat_close_input(&container);
     return failed(MediaErrorCode::CannotOpen,
                   QStringLiteral("Cannot open the media file “%1”: %2").arg(name, ffmpeg::errorText(result)));
   }
@@ -101,7 +101,7 @@ std::shared_ptr<Asset> Asset::open(const QString& path, Error* error) {
   asset->path_ = path;
   asset->bitRate_ = container->bit_rate;
   for (unsigned i = 0; i < container->nb_streams; ++i) {
-    asset->tracks_.push_back(describe(container, container->streams[i]));
+    asset->tracks_.push_back(describe(container.get(), container->streams[i]));
     const MediaTime& trackDuration = asset->tracks_.back().duration;
     if (trackDuration.isNumeric() && (!asset->duration_.isNumeric() || trackDuration > asset->duration_)) {
       asset->duration_ = trackDuration;
@@ -110,7 +110,6 @@ std::shared_ptr<Asset> Asset::open(const QString& path, Error* error) {
   if (!asset->duration_.isNumeric() && container->duration != AV_NOPTS_VALUE) {
     asset->duration_ = MediaTime(container->duration, AV_TIME_BASE);
   }
-  avformat_close_input(&container);
   return asset;
 }
 

@@ -17,6 +17,15 @@ std::vector<float*> Signal::pointers() {
   return result;
 }
 
+void renderInBlocks(Signal& signal, int block, const std::function<void(float* const* channels, int frames)>& render) {
+  const auto channels = signal.pointers();
+  std::vector<float*> at(channels.size());
+  for (int done = 0; done < signal.frames(); done += block) {
+    for (size_t c = 0; c < channels.size(); ++c) at[c] = channels[c] + done;
+    render(at.data(), std::min(block, signal.frames() - done));
+  }
+}
+
 Signal sine(double frequency, double amplitude, double seconds, double sampleRate, int channelCount) {
   Signal signal(channelCount, int(std::lround(seconds * sampleRate)));
   for (auto& channel : signal.channels)

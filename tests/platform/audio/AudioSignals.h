@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace audiotest {
@@ -12,6 +13,9 @@ struct Signal {
   int frames() const { return channels.empty() ? 0 : int(channels[0].size()); }
   std::vector<float*> pointers();
 };
+
+// Hands `signal` to `render` in place, in blocks of at most `block` frames.
+void renderInBlocks(Signal& signal, int block, const std::function<void(float* const* channels, int frames)>& render);
 
 Signal sine(double frequency, double amplitude, double seconds, double sampleRate = 48000, int channelCount = 2);
 Signal noise(double amplitude, double seconds, double sampleRate = 48000, int channelCount = 2);

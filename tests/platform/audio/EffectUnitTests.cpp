@@ -21,12 +21,8 @@ constexpr double kRate = 48000;
 // Renders the whole signal through the unit in blocks, as a tap would.
 Signal rendered(AudioUnit& unit, Signal signal, int block = 512) {
   EXPECT_TRUE(unit.prepare(kRate, int(signal.channels.size()), block));
-  auto channels = signal.pointers();
-  for (int done = 0; done < signal.frames(); done += block) {
-    std::vector<float*> at;
-    for (float* c : channels) at.push_back(c + done);
-    unit.render(at.data(), std::min(block, signal.frames() - done));
-  }
+  audiotest::renderInBlocks(signal, block,
+                            [&](float* const* channels, int frames) { unit.render(channels, frames); });
   return signal;
 }
 

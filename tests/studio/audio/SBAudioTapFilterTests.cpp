@@ -23,12 +23,8 @@ namespace {
 
 Signal renderedThrough(SBAudioTapFilter& chain, Signal signal) {
   chain.loadInitialFormat({48000, 2}, 512);
-  auto channels = signal.pointers();
-  for (int done = 0; done < signal.frames(); done += 512) {
-    std::vector<float*> at;
-    for (float* c : channels) at.push_back(c + done);
-    chain.renderAudio(at.data(), std::min(512, signal.frames() - done));
-  }
+  audiotest::renderInBlocks(signal, 512,
+                            [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
   chain.unload();
   return signal;
 }

@@ -2,19 +2,14 @@
 
 #include "studio/audio/SBAudioTapProcessor.h"
 
-#include <algorithm>
-
 namespace audiotest {
 
 Signal throughTap(platform::AudioProcessingTap& tap, Signal signal, int block, double sampleRate) {
   tap.init();
   tap.prepare({sampleRate, int(signal.channels.size())}, block);
-  auto channels = signal.pointers();
-  for (int done = 0; done < signal.frames(); done += block) {
-    std::vector<float*> at;
-    for (float* c : channels) at.push_back(c + done);
-    tap.process(at.data(), int(at.size()), std::min(block, signal.frames() - done));
-  }
+  const int channelCount = int(signal.channels.size());
+  renderInBlocks(signal, block,
+                 [&](float* const* channels, int frames) { tap.process(channels, channelCount, frames); });
   tap.unprepare();
   tap.finalize();
   return signal;

@@ -114,6 +114,7 @@ QVariantMap registeredDefaults() {
 
 SBVocalyneSettings& SBVocalyneSettings::sharedSettings() {
   static SBVocalyneSettings settings;
+  registerDefaultsIfNeeded();
   return settings;
 }
 
@@ -122,14 +123,17 @@ void SBVocalyneSettings::setInputGainSource(InputGainSource source) {
   gainSource() = std::move(source);
 }
 
+void SBVocalyneSettings::registerDefaultsIfNeeded() {
+  auto& standard = defaults();
+  if (!standard.hasRegisteredDefault(Keys::ratioType)) standard.registerDefaults(registeredDefaults());
+}
+
 SBVocalyneSettings::SBVocalyneSettings()
     : defaultsChanged_(platform::NotificationCenter::defaultCenter().addObserver(
           UserDefaults::didChangeNotification, nullptr, &platform::DispatchQueue::main(),
           [](const platform::Notification&) {
             if (!defaults().synchronize()) qCWarning(lcSettings) << "the settings could not be saved";
-          })) {
-  defaults().registerDefaults(registeredDefaults());
-}
+          })) {}
 
 qint64 SBVocalyneSettings::ratioType() const { return integer(Keys::ratioType); }
 void SBVocalyneSettings::setRatioType(qint64 value) { setInteger(value, Keys::ratioType); }

@@ -16,7 +16,8 @@ class SBVocalyneSettings {
   // Reads the audio session's current input gain, the default of `audioInputGain`.
   using InputGainSource = std::function<double()>;
 
-  // The one store; creating it registers the defaults.
+  // The one store. Each use makes sure the current standard defaults carry the
+  // registered defaults, so a suite read afresh (a restart) is never left without them.
   static SBVocalyneSettings& sharedSettings();
   // Installed by the audio session before the store is first used; without it the
   // input gain defaults to full gain.
@@ -161,6 +162,7 @@ class SBVocalyneSettings {
 
  private:
   SBVocalyneSettings();
+  static void registerDefaultsIfNeeded();
 
   platform::Observation defaultsChanged_;
 };

@@ -23,10 +23,6 @@ std::unique_ptr<UserDefaults>& standardInstance() {
   return instance;
 }
 std::mutex standardMutex;
-QVariantMap& registrationsKeptAcrossReset() {
-  static QVariantMap registrations;
-  return registrations;
-}
 
 bool isNumber(const QVariant& value) {
   switch (value.typeId()) {
@@ -67,19 +63,13 @@ UserDefaults& UserDefaults::standard() {
     QString suite = QCoreApplication::applicationName();
     if (suite.isEmpty()) suite = QStringLiteral("application");
     instance = std::make_unique<UserDefaults>(suite);
-    instance->registered_ = registrationsKeptAcrossReset();
   }
   return *instance;
 }
 
 void UserDefaults::resetStandard() {
   std::lock_guard lock(standardMutex);
-  auto& instance = standardInstance();
-  if (instance) {
-    std::lock_guard registrationLock(instance->mutex_);
-    registrationsKeptAcrossReset() = instance->registered_;
-  }
-  instance.reset();
+  standardInstance().reset();
 }
 
 UserDefaults::UserDefaults(const QString& suiteName) : suiteName_(suiteName) { load(); }
@@ -133,6 +123,11 @@ bool UserDefaults::save(const QVariantMap& values) const {
 void UserDefaults::registerDefaults(const QVariantMap& defaults) {
   std::lock_guard lock(mutex_);
   for (auto it = defaults.begin(); it != defaults.end(); ++it) registered_.insert(it.key(), it.value());
+}
+
+bool UserDefaults::hasRegisteredDefault(const QString& key) const {
+  std::lock_guard lock(mutex_);
+  return registered_.contains(key);
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) const {

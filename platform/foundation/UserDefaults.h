@@ -22,9 +22,7 @@ class UserDefaults {
 
   // The application's own suite, named after the application.
   static UserDefaults& standard();
-  // Drops the standard suite so the next `standard()` reads its file again, as a
-  // restart would. Registered defaults stay: the code that registered them runs
-  // once per process and a restarted program registers them again.
+  // Drops the standard suite so the next `standard()` reads its file again.
   static void resetStandard();
 
   explicit UserDefaults(const QString& suiteName);
@@ -34,6 +32,7 @@ class UserDefaults {
 
   void registerDefaults(const QVariantMap& defaults);
   // Lets a store that registers its defaults once per suite tell a fresh suite apart.
+  bool hasRegisteredDefault(const QString& key) const;
 
   QVariant objectForKey(const QString& key) const;
   bool boolForKey(const QString& key) const;

@@ -110,9 +110,7 @@ SBAppAnalytics::SBAppAnalytics() {
   setSonbrixID(signedInUserId());
 }
 
-void SBAppAnalytics::trackWithoutOAA(const QString& event, const QVariantMap& properties) {
-  AnalyticsClient::sharedInstance().logEvent(event, properties);
-}
+void SBAppAnalytics::trackWithoutOAA(const QString& event, const QVariantMap& properties) { track(event, properties); }
 
 void SBAppAnalytics::track(const QString& event, const QVariantMap& properties) {
   AnalyticsClient::sharedInstance().logEvent(event, properties);

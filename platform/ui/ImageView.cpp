@@ -22,10 +22,4 @@ void ImageView::draw(QPainter& painter) const {
   painter.restore();
 }
 
-QImage imageWithContentsOfFile(const QString& path) {
-  if (path.isEmpty()) return {};
-  QImage image(path);
-  return image;
-}
-
 }  // namespace platform::ui

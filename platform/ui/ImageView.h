@@ -27,7 +27,4 @@ class ImageView : public View {
   bool highlighted_ = false;
 };
 
-// Reads an image file; a missing or unreadable file gives a null image.
-QImage imageWithContentsOfFile(const QString& path);
-
 }  // namespace platform::ui

@@ -1,5 +1,6 @@
 #include "app/SBCacheTable.h"
 
+#include "platform/foundation/FileNames.h"
 #include "platform/foundation/StandardPaths.h"
 
 #include <QCryptographicHash>
@@ -8,13 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-namespace {
-bool isSafeFolderName(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QChar::Null);
-}
-}  // namespace
 
 SBCacheTable::SBCacheTable(const QString& name, quint64 capacity, double expiration)
     : expiration_(expiration), name_(name), table_(capacity), path_(pathFromName(name)) {
@@ -80,7 +74,7 @@ QString SBCacheTable::pathForURL(const QString& url) const {
 }
 
 QString SBCacheTable::pathFromName(const QString& name) {
-  if (!isSafeFolderName(name)) return {};
+  if (!platform::isPlainFileName(name)) return {};
   const QString path = platform::StandardPaths::caches() + QLatin1Char('/') + name;
   QDir().mkpath(path);
   return path;

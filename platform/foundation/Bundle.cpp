@@ -1,5 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
+#include "platform/foundation/FileNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -22,14 +24,12 @@ QString defaultMainRoot() {
   return QStringLiteral(PLATFORM_DEFAULT_RESOURCE_ROOT);
 }
 
-bool isSafeComponent(const QString& text) {
-  return !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\')) && text != QLatin1String("..") &&
-         text != QLatin1String(".") && !text.contains(QChar(0));
-}
+// An empty type or subdirectory is allowed: it adds nothing to the path.
+bool isSafeComponent(const QString& text) { return text.isEmpty() || isPlainFileName(text); }
 
 bool isSafeSubdirectory(const QString& subdirectory) {
   const QStringList parts = subdirectory.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  return std::all_of(parts.begin(), parts.end(), isSafeComponent);
+  return std::all_of(parts.begin(), parts.end(), isPlainFileName);
 }
 
 QString fileName(const QString& name, const QString& type) {
@@ -66,7 +66,7 @@ const QHash<QString, QString>& Bundle::index() const {
 }
 
 QString Bundle::pathForResource(const QString& name, const QString& type, const QString& subdirectory) const {
-  if (name.isEmpty() || !isSafeComponent(name) || !isSafeComponent(type) || !isSafeSubdirectory(subdirectory)) {
+  if (!isPlainFileName(name) || !isSafeComponent(type) || !isSafeSubdirectory(subdirectory)) {
     return {};
   }
   const QString file = fileName(name, type);

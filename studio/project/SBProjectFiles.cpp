@@ -1,5 +1,6 @@
 #include "studio/project/SBProjectFiles.h"
 
+#include "platform/foundation/FileNames.h"
 #include "studio/project/SBAsset.h"
 
 #include <QDir>
@@ -9,12 +10,7 @@
 
 namespace SBProjectFiles {
 
-namespace {
-bool isPlainFileName(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-}  // namespace
+using platform::isPlainFileName;
 
 QUrl fileURL(const QUrl& folder, const QString& name) {
   if (folder.isEmpty() || !isPlainFileName(name)) return {};

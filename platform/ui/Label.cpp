@@ -9,13 +9,13 @@ Label::Label(const QRectF& frame) : View(frame) { setUserInteractionEnabled(fals
 void Label::setText(const QString& text) {
   text_ = text;
   attributedText_ = {};
-  invalidateIntrinsicContentSize();
+  textChanged();
 }
 
 void Label::setAttributedText(const AttributedString& text) {
   attributedText_ = text;
   text_ = text.string();
-  invalidateIntrinsicContentSize();
+  textChanged();
 }
 
 AttributedString Label::content(double scale) const {
@@ -43,10 +43,14 @@ QSizeF Label::sizeThatFits(const QSizeF& size) const {
 
 QSizeF Label::intrinsicContentSize() const { return sizeThatFits({}); }
 
-TextLayout Label::laidOut() const {
-  TextLayout layout(content(fittingScale()), font_);
-  layout.layout(bounds().width(), numberOfLines_);
-  return layout;
+const TextLayout& Label::laidOut() const {
+  const double width = bounds().width();
+  if (!laidOut_ || laidOutWidth_ != width) {
+    laidOut_ = std::make_unique<TextLayout>(content(fittingScale()), font_);
+    laidOut_->layout(width, numberOfLines_);
+    laidOutWidth_ = width;
+  }
+  return *laidOut_;
 }
 
 int Label::characterIndexAtPoint(const QPointF& point) const {
@@ -55,7 +59,7 @@ int Label::characterIndexAtPoint(const QPointF& point) const {
 
 void Label::draw(QPainter& painter) const {
   if (text_.isEmpty()) return;
-  const TextLayout layout = laidOut();
+  const TextLayout& layout = laidOut();
   painter.save();
   painter.setClipRect(bounds());
   layout.draw(painter, bounds(), alignment_);

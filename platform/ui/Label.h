@@ -18,22 +18,22 @@ class Label : public View {
   void setAttributedText(const AttributedString& text);
 
   const Font& font() const { return font_; }
-  void setFont(const Font& font) { font_ = font; invalidateIntrinsicContentSize(); }
+  void setFont(const Font& font) { font_ = font; textChanged(); }
   QColor textColor() const { return textColor_; }
-  void setTextColor(const QColor& color) { textColor_ = color; }
+  void setTextColor(const QColor& color) { textColor_ = color; forgetLayout(); }
   QColor highlightedTextColor() const { return highlightedTextColor_; }
-  void setHighlightedTextColor(const QColor& color) { highlightedTextColor_ = color; }
+  void setHighlightedTextColor(const QColor& color) { highlightedTextColor_ = color; forgetLayout(); }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  void setHighlighted(bool highlighted) { highlighted_ = highlighted; forgetLayout(); }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
   // 0: as many lines as the text needs.
   int numberOfLines() const { return numberOfLines_; }
-  void setNumberOfLines(int lines) { numberOfLines_ = lines; invalidateIntrinsicContentSize(); }
+  void setNumberOfLines(int lines) { numberOfLines_ = lines; textChanged(); }
   bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
-  void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
+  void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; forgetLayout(); }
   double minimumScaleFactor() const { return minimumScaleFactor_; }
-  void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
+  void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; forgetLayout(); }
 
   // The scale the text is drawn at: below 1 when it shrinks to fit the width.
   double fittingScale() const;
@@ -49,7 +49,14 @@ class Label : public View {
  private:
   // What is drawn: the attributed text, else the plain text in the label's font and colour.
   AttributedString content(double scale) const;
-  TextLayout laidOut() const;
+  // The lines as drawn at the current width, laid out again only after a change or a new width:
+  // labels are drawn every frame.
+  const TextLayout& laidOut() const;
+  void forgetLayout() { laidOut_.reset(); }
+  void textChanged() {
+    forgetLayout();
+    invalidateIntrinsicContentSize();
+  }
 
   QString text_;
   AttributedString attributedText_;
@@ -61,6 +68,8 @@ class Label : public View {
   int numberOfLines_ = 1;
   bool adjustsFontSize_ = false;
   double minimumScaleFactor_ = 0;
+  mutable std::unique_ptr<TextLayout> laidOut_;
+  mutable double laidOutWidth_ = 0;
 };
 
 }  // namespace platform::ui

@@ -147,6 +147,29 @@ TEST(LabelText, WrapsOnlyWhenMoreLinesAreAllowed) {
   EXPECT_GT(text.boundingRect({200, 320}).height(), Font(QStringLiteral("Avenir-Medium"), 14).lineHeight());
 }
 
+// Labels keep their lines between frames; every change must still show in the next one.
+TEST(LabelText, DrawsEachChangeAtTheSameSize) {
+  Label label(QRectF(0, 0, 160, 30));
+  label.setFont(Font(QStringLiteral("Avenir-Medium"), 14));
+  label.setText(QStringLiteral("Hello"));
+  const QImage hello = Renderer::image(label);
+  label.setText(QStringLiteral("World"));
+  const QImage world = Renderer::image(label);
+  EXPECT_NE(hello, world);
+  auto hasRedInk = [](const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel.alpha() > 128 && pixel.red() > 200 && pixel.green() < 60) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_FALSE(hasRedInk(world));
+  label.setTextColor(Qt::red);
+  EXPECT_TRUE(hasRedInk(Renderer::image(label)));
+}
+
 TEST(ButtonStates, StatesWithoutTheirOwnValueFallBackToNormal) {
   Button button;
   button.setTitle(QStringLiteral("Buy"));

@@ -21,11 +21,13 @@ constexpr double colourSampleSide = 170;
 double smallerRatio(QSizeF from, QSizeF to) { return std::min(to.width() / from.width(), to.height() / from.height()); }
 double largerRatio(QSizeF from, QSizeF to) { return std::max(to.width() / from.width(), to.height() / from.height()); }
 
-// Shrinks by `ratio` with single-precision flooring, or keeps the size when `ratio` would enlarge it.
-QSizeF shrunkSize(QSizeF from, double ratio) {
-  if (ratio >= 1) return from;
+// Scales by `ratio` with single-precision flooring.
+QSizeF flooredSize(QSizeF from, double ratio) {
   return QSizeF(floor32(ratio * from.width()), floor32(ratio * from.height()));
 }
+
+// As flooredSize, but keeps the size when `ratio` would enlarge it.
+QSizeF shrunkSize(QSizeF from, double ratio) { return ratio >= 1 ? from : flooredSize(from, ratio); }
 
 QRectF centred(QSizeF size, QSizeF box) {
   return QRectF(floor32((box.width() - size.width()) * 0.5), floor32((box.height() - size.height()) * 0.5),
@@ -228,8 +230,7 @@ QRectF frameByScalingProportionallyToMinimumSize(const platform::Image& receiver
 QRectF frameByScalingProportionallyToSize(const platform::Image& receiver, QSizeF size) {
   const QSizeF from = receiver.size();
   if (from == size) return QRectF(QPointF(0, 0), size);
-  const double ratio = smallerRatio(from, size);
-  return centred(QSizeF(floor32(ratio * from.width()), floor32(ratio * from.height())), size);
+  return centred(flooredSize(from, smallerRatio(from, size)), size);
 }
 
 QRectF frameByScalingToSize(const platform::Image&, QSizeF size) { return QRectF(QPointF(0, 0), size); }
@@ -250,8 +251,7 @@ QRectF frameByScalingProportionallyFromSizeToFitSize(QSizeF from, QSizeF fitSize
 
 QRectF frameByScalingProportionallyfromSize(QSizeF from, QSizeF fillSize) {
   if (from == fillSize) return QRectF(QPointF(0, 0), from);
-  const double ratio = largerRatio(from, fillSize);
-  return centred(QSizeF(floor32(ratio * from.width()), floor32(ratio * from.height())), fillSize);
+  return centred(flooredSize(from, largerRatio(from, fillSize)), fillSize);
 }
 
 platform::Image imageRotatedByRadians(const platform::Image& receiver, double radians) {
@@ -372,11 +372,7 @@ QImage imageRefScalingToMaxBounds(const QImage& bitmap, QSizeF bounds) {
   const QSizeF size = landscape ? QSizeF(longer, shorter) : QSizeF(shorter, longer);
   auto context = imageContext(size, 1.0, !bitmap.hasAlphaChannel());
   context->drawImage(platform::Image(bitmap), QRectF(QPointF(0, 0), size));
-  if (!context->isValid()) {
-    qWarning() << "could not scale image";
-    return {};
-  }
-  return context->makeImage();
+  return finishedImage(*context, 1.0).bitmap();
 }
 
 bool writeCGImage(const QImage& bitmap, const std::shared_ptr<platform::PixelBuffer>& buffer, QSizeF size) {

@@ -98,8 +98,7 @@ QString readEntity(const QJsonObject& object, EntityDescription& entity) {
 QString checkInverses(const ObjectModel& model) {
   for (const EntityDescription& entity : model.entities()) {
     for (const RelationshipDescription& relationship : entity.relationships) {
-      const EntityDescription* destination = model.entity(relationship.destination);
-      const RelationshipDescription* inverse = destination ? destination->relationship(relationship.inverse) : nullptr;
+      const RelationshipDescription* inverse = model.inverse(relationship);
       if (!inverse || inverse->destination != entity.name || inverse->inverse != relationship.name) {
         return QStringLiteral("%1.%2 has no matching inverse").arg(entity.name, relationship.name);
       }
@@ -198,6 +197,11 @@ const EntityDescription* ObjectModel::entity(const QString& name) const {
     if (entity.name == name) return &entity;
   }
   return nullptr;
+}
+
+const RelationshipDescription* ObjectModel::inverse(const RelationshipDescription& relationship) const {
+  const EntityDescription* destination = entity(relationship.destination);
+  return destination ? destination->relationship(relationship.inverse) : nullptr;
 }
 
 }  // namespace platform::store

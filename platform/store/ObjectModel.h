@@ -68,6 +68,8 @@ class ObjectModel {
   const QString& name() const { return name_; }
   const QList<EntityDescription>& entities() const { return entities_; }
   const EntityDescription* entity(const QString& name) const;
+  // The destination entity's relationship named as `relationship`'s inverse; null when there is none.
+  const RelationshipDescription* inverse(const RelationshipDescription& relationship) const;
 
  private:
   QString name_;

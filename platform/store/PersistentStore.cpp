@@ -43,8 +43,7 @@ struct Column {
 };
 
 bool isOrderedToOne(const ObjectModel& model, const RelationshipDescription& relationship) {
-  const EntityDescription* destination = model.entity(relationship.destination);
-  const RelationshipDescription* inverse = destination ? destination->relationship(relationship.inverse) : nullptr;
+  const RelationshipDescription* inverse = model.inverse(relationship);
   return inverse && inverse->ordered;
 }
 

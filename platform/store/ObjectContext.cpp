@@ -40,13 +40,18 @@ void ObjectContext::registerClass(const QString& entityName, Factory factory) {
   factories_.insert(entityName, std::move(factory));
 }
 
+ObjectContext::Pointer ObjectContext::makeObject(const EntityDescription& entity) {
+  const auto factory = factories_.find(entity.name);
+  Pointer object = factory != factories_.end() ? (*factory)() : Pointer(new ManagedObject);
+  object->entity_ = &entity;
+  object->context_ = this;
+  return object;
+}
+
 ObjectContext::Pointer ObjectContext::insertNewObject(const QString& entityName) {
   const EntityDescription* entity = coordinator_->model().entity(entityName);
   if (!entity) return nullptr;
-  const auto factory = factories_.find(entityName);
-  Pointer object = factory != factories_.end() ? (*factory)() : Pointer(new ManagedObject);
-  object->entity_ = entity;
-  object->context_ = this;
+  Pointer object = makeObject(*entity);
   objects_.push_back(object);
   inserted_ << object.get();
   object->awakeFromInsert();
@@ -81,11 +86,8 @@ bool ObjectContext::loadStore(PersistentStore* store, Error* error) {
   for (const EntityDescription& entity : model.entities()) {
     const auto rows = store->rows(entity, error);
     if (!rows) return false;
-    const auto factory = factories_.find(entity.name);
     for (const PersistentStore::Row& row : *rows) {
-      Pointer object = factory != factories_.end() ? (*factory)() : Pointer(new ManagedObject);
-      object->entity_ = &entity;
-      object->context_ = this;
+      Pointer object = makeObject(entity);
       object->store_ = store;
       object->primaryKey_ = row.primaryKey;
       object->values_ = object->savedValues_ = row.values;

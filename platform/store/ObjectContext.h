@@ -61,6 +61,8 @@ class ObjectContext {
   friend class ManagedObject;
   friend class StoreCoordinator;
 
+  // A record of the entity from its factory, belonging to this context but not yet registered.
+  Pointer makeObject(const EntityDescription& entity);
   bool loadStore(PersistentStore* store, Error* error);
   void forgetStore(PersistentStore* store);
   void detach(ManagedObject* object);

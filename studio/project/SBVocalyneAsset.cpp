@@ -481,14 +481,7 @@ bool SBVocalyneAsset::isSingleGrid() const { return clips().size() < 2; }
 // Layout and output.
 
 std::optional<QVariantMap> SBVocalyneAsset::frameGrid() const {
-  const auto grids = SBFrameFactory::allFrameGrids();
-  if (!grids) return std::nullopt;
-  const QString id = frameID();
-  std::optional<QVariantMap> found;
-  for (const QVariant& grid : *grids) {
-    if (gridText(grid.toMap(), SBGridKey::identifier) == id) found = grid.toMap();
-  }
-  return found;
+  return SBFrameFactory::frameWithIdentifier(frameID());
 }
 
 bool SBVocalyneAsset::isCustomFrame() const {

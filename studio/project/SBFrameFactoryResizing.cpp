@@ -4,7 +4,6 @@
 #include "platform/image/GraphicsContext.h"
 #include "studio/project/SBGridNumbers.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFont>
@@ -88,19 +87,10 @@ std::optional<double> nearbyEdge(const QList<double>& edges, double position) {
   return std::nullopt;
 }
 
-bool writeAtomically(const QByteArray& data, const QString& path) {
+// Writes the picture as PNG straight into a file that appears only once it is whole.
+bool savePng(const QImage& image, const QString& path) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(data);
-  return file.commit();
-}
-
-QByteArray pngData(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return data;
+  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }
 
 // Cells drawn on white: cleared to transparent, or coloured from the thumbnail colours from `first`.
@@ -356,9 +346,8 @@ void SBFrameFactory::drawFrameGraphics() {
                                  .arg(i + 1)
                                  .arg(coloured ? QStringLiteral("C") : QString())
                                  .arg(variant.resolution);
-        writeAtomically(pngData(cellPicture(cells, size, coloured ? std::optional<int>(static_cast<int>(i))
-                                                                  : std::nullopt)),
-                        folder.filePath(name));
+        savePng(cellPicture(cells, size, coloured ? std::optional<int>(static_cast<int>(i)) : std::nullopt),
+                folder.filePath(name));
       }
     }
   }
@@ -403,7 +392,7 @@ void SBFrameFactory::test() {
       context.setFillColor(Qt::black);
       context.drawText(QString::number(j), font, cells[j]);
     }
-    writeAtomically(pngData(context.makeImage()),
-                    folder.filePath(QStringLiteral("grid_%1.png").arg(grid.value(SBGridKey::identifier).toString())));
+    savePng(context.makeImage(),
+            folder.filePath(QStringLiteral("grid_%1.png").arg(grid.value(SBGridKey::identifier).toString())));
   }
 }

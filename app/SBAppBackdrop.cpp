@@ -1,6 +1,6 @@
 #include "app/SBAppBackdrop.h"
 
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/TableView.h"
 
 using namespace platform::ui;
 

@@ -1,10 +1,10 @@
 #include "app/SBAppLinkOpener.h"
 
-#include "app/SBViewController.h"
+#include "studio/common/SBViewController.h"
 #include "platform/foundation/Localization.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/controllers/Application.h"
 
-using platform::Localization::localizedString;
+using platform::foundation::Localization::localizedString;
 using platform::ui::Application;
 
 void sbOpenApplicationWithLink(SBViewController& screen, const QUrl& link) {

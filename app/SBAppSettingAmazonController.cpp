@@ -1,17 +1,17 @@
 #include "app/SBAppSettingAmazonController.h"
 
 #include "app/SBAppBackdrop.h"
-#include "app/SBAppBundleImage.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "app/SBAppLinkOpener.h"
 #include "app/SBAppLinks.h"
 #include "app/SBAppSettingsAmazonCell.h"
 #include "platform/foundation/Localization.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/views/Window.h"
 
 #include <QLocale>
 
-using platform::Localization::localizedString;
+using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {

@@ -1,11 +1,11 @@
 #include "app/SBAppSettingsAmazonCell.h"
 
-#include "app/SBAppColorExtensions.h"
+#include "studio/common/SBAppColorExtensions.h"
 #include "app/SBAppSettingsCardCell.h"
-#include "app/SBMusicFontExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
 #include "platform/foundation/Localization.h"
 
-using platform::Localization::localizedString;
+using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 SBAppSettingsAmazonCell::SBAppSettingsAmazonCell(const QString& reuseIdentifier)

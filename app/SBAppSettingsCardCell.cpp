@@ -1,7 +1,7 @@
 #include "app/SBAppSettingsCardCell.h"
 
-#include "app/SBAppColorExtensions.h"
-#include "app/SBMusicFontExtensions.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
 
 using namespace platform::ui;
 

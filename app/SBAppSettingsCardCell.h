@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SBAppSettingsCellBackground.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <memory>
 

@@ -1,29 +1,29 @@
 #include "app/SBAppSettingsController.h"
 
-#include "app/QXDevice.h"
-#include "app/SBAppAnalytics.h"
+#include "studio/common/QXDevice.h"
+#include "studio/common/SBAppAnalytics.h"
 #include "app/SBAppBackdrop.h"
-#include "app/SBAppBundleImage.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "app/SBAppLinkOpener.h"
-#include "app/SBAppColorExtensions.h"
+#include "studio/common/SBAppColorExtensions.h"
 #include "app/SBAppLinks.h"
 #include "app/SBAppSettingsCardCell.h"
 #include "app/SBAppSettingsView.h"
-#include "app/SBMusicFontExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
 #include "app/SBSettingsEmailItemProvider.h"
-#include "app/SBWebBrowserController.h"
+#include "studio/common/SBWebBrowserController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/services/HelpCenter.h"
-#include "platform/ui/ActivityViewController.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/StoreProductViewController.h"
+#include "platform/ui/controllers/ActivityViewController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/StoreProductViewController.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 
 #include <cmath>
 
-using platform::Localization::localizedString;
+using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
@@ -68,7 +68,7 @@ SBAppSettingsController::DestinationFactory& recordSettingsFactory() {
 }
 
 QString currentLanguage() {
-  const QString language = platform::Localization::currentLanguage();
+  const QString language = platform::foundation::Localization::currentLanguage();
   return language.isEmpty() ? QStringLiteral("en") : language;
 }
 
@@ -252,7 +252,7 @@ void SBAppSettingsController::didPressDoneButton() {
 }
 
 void SBAppSettingsController::presentHelpCenter(const QString& action) {
-  platform::HelpCenter::shared().showHelpCenter({{QStringLiteral("showedArticles"), true}});
+  platform::services::HelpCenter::shared().showHelpCenter({{QStringLiteral("showedArticles"), true}});
   SBAppAnalytics::sharedInstance().track(QStringLiteral("SettingsHelpMenu"), {{QStringLiteral("Action"), action},
                                                                              {QStringLiteral("Language"), QStringLiteral("en")},
                                                                              {QStringLiteral("showedArticles"), true}});
@@ -282,7 +282,7 @@ void SBAppSettingsController::showEmailViewController() {
 // A failed mail first closes the composer, so the alert shows over this screen
 // rather than being swept away with the composer.
 void SBAppSettingsController::mailComposeController(MailComposeViewController& controller, MailComposeResult result,
-                                                    const platform::Error*) {
+                                                    const platform::foundation::Error*) {
   if (result == MailComposeResult::Failed) {
     controller.dismiss(true, [this] {
       showAlertControllerOKWithTitle(

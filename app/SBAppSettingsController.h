@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/SBViewController.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/MailComposeViewController.h"
-#include "platform/ui/TableView.h"
+#include "studio/common/SBViewController.h"
+#include "platform/ui/views/AttributedString.h"
+#include "platform/ui/controllers/MailComposeViewController.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QImage>
 #include <QList>
@@ -66,7 +66,7 @@ class SBAppSettingsController : public SBViewController,
   void didPressDoneButton();
   void showEmailViewController();
   void mailComposeController(platform::ui::MailComposeViewController& controller,
-                             platform::ui::MailComposeResult result, const platform::Error* error) override;
+                             platform::ui::MailComposeResult result, const platform::foundation::Error* error) override;
   void handleEmailWithQuestion();
   void openApplicationWithLink(const QUrl& link);
 

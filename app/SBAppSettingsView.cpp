@@ -1,7 +1,7 @@
 #include "app/SBAppSettingsView.h"
 
-#include "app/SBAppBundleImage.h"
-#include "platform/ui/Window.h"
+#include "studio/common/SBAppBundleImage.h"
+#include "platform/ui/views/Window.h"
 
 using namespace platform::ui;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ActivityItemSource.h"
+#include "platform/ui/controllers/ActivityItemSource.h"
 
 // The question e-mail handed to the share sheet when the device cannot send mail:
 // the body for every destination, with its subject.

@@ -37,23 +37,3 @@ function(vocalyne_benchmark name)
   target_link_libraries(${name} PRIVATE bench_support ${ARG_DEPS})
   vocalyne_warnings(${name})
 endfunction()
-
-# vocalyne_test_per_file(<prefix> DEPS ...): in a test folder that several people
-# fill at once, every *Tests.cpp file is its own test program named <prefix>_<file>.
-function(vocalyne_test_per_file prefix)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
-  foreach(source IN LISTS sources)
-    get_filename_component(stem ${source} NAME_WE)
-    vocalyne_test(${prefix}_${stem} SOURCES ${source} DEPS ${ARG_DEPS})
-  endforeach()
-endfunction()
-
-# Links each of the given targets that exists; for folders whose neighbours land one by one.
-function(vocalyne_link_if_present target)
-  foreach(library IN LISTS ARGN)
-    if(TARGET ${library})
-      target_link_libraries(${target} PUBLIC ${library})
-    endif()
-  endforeach()
-endfunction()

@@ -22,8 +22,8 @@ const QString& sourceFile() {
   static QTemporaryDir dir;
   static const QString path = [] {
     QString file = QDir(dir.path()).filePath("source.caf");
-    platform::Error error;
-    auto writer = platform::AssetWriter::createAudio(file, {}, {kRate, 2}, &error);
+    platform::foundation::Error error;
+    auto writer = platform::media::AssetWriter::createAudio(file, {}, {kRate, 2}, &error);
     if (!writer) throw std::runtime_error(error.description().toStdString());
     std::mt19937 generator(3);
     std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
@@ -68,7 +68,7 @@ void renderClip(benchmark::State& state, const QVariantMap& metadata) {
   QTemporaryDir output;
   const QString destination = QDir(output.path()).filePath("filtered.caf");
   for (auto _ : state) {
-    platform::Error error;
+    platform::foundation::Error error;
     auto render = SBAudioEffectRender::create(metadata, source, destination, 0, &error);
     if (!render || !render->run(nullptr)) {
       state.SkipWithError("render failed");

@@ -27,8 +27,8 @@ QString writeMonoTake(const QString& path) {
   std::vector<float> samples(frames);
   for (long long i = 0; i < frames; ++i)
     samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / sourceRate));
-  auto writer = platform::AssetWriter::createAudio(
-      path, {platform::AudioFileType::M4A, platform::AudioCodec::AAC, sourceRate, 1}, {sourceRate, 1}, nullptr);
+  auto writer = platform::media::AssetWriter::createAudio(
+      path, {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, sourceRate, 1}, {sourceRate, 1}, nullptr);
   if (!writer || !writer->append(samples.data(), static_cast<int>(frames)) || !writer->finish()) return {};
   return path;
 }
@@ -41,7 +41,7 @@ void StereoConversionOfSixtySeconds(benchmark::State& state) {
     return;
   }
   // Room for the uncompressed result, the studio's usual path.
-  platform::FileSystemSpace::setSourceForTesting([](const QString&) { return std::optional<qint64>(10'000'000'000); });
+  platform::foundation::FileSystemSpace::setSourceForTesting([](const QString&) { return std::optional<qint64>(10'000'000'000); });
   const QUrl destination = QUrl::fromLocalFile(folder.filePath(QStringLiteral("take-stereo.caf")));
   for (auto _ : state) {
     bool done = false;
@@ -50,7 +50,7 @@ void StereoConversionOfSixtySeconds(benchmark::State& state) {
     while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   state.counters["realtime"] = benchmark::Counter(takeSeconds * state.iterations(), benchmark::Counter::kIsRate);
-  platform::FileSystemSpace::setSourceForTesting({});
+  platform::foundation::FileSystemSpace::setSourceForTesting({});
 }
 BENCHMARK(StereoConversionOfSixtySeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::audio {
 
 bool AudioUnit::prepare(double sampleRate, int channelCount, int maxFrames) {
   unprepare();
@@ -76,4 +76,4 @@ void AudioUnit::render(float* const* channels, int frames) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::audio

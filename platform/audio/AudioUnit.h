@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-namespace platform {
+namespace platform::audio {
 
 // An effect that changes audio in place, one block at a time, with numbered
 // parameters. Parameters may be set from any thread while the unit renders:
@@ -89,4 +89,4 @@ class AudioUnit {
   std::vector<float*> blockChannels_;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace platform {
+namespace platform::audio {
 
 namespace {
 
@@ -74,4 +74,4 @@ BiquadCoefficients BiquadCoefficients::highShelf(double sampleRate, double frequ
   return shelf(sampleRate, frequency, gainDb, bandwidth, true);
 }
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace platform::audio {
 
 // One second-order section, normalised so that a0 = 1.
 struct BiquadCoefficients {
@@ -54,4 +54,4 @@ struct BiquadState {
   }
 };
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform::audio {
 
 namespace {
 constexpr double kLongestDecayMilliseconds = 50;
@@ -57,4 +57,4 @@ void DelayUnit::process(float* const* channels, int frames) {
   writeIndex_ = write;
 }
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace platform::audio {
 
 // A feedback delay: every `DelayTime` the signal repeats, each repeat weaker by
 // a factor set by `Decay` (0 ms: no repeats; 50 ms: each repeat at 0.8 of the
@@ -38,4 +38,4 @@ class DelayUnit : public AudioUnit {
   std::vector<std::vector<float>> lines_;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -5,7 +5,7 @@
 #define PLATFORM_AUDIO_HAS_MXCSR 1
 #endif
 
-namespace platform {
+namespace platform::audio {
 
 // Flushes denormal floats to zero for the life of the object, on the calling
 // thread: decaying filter and reverb tails would otherwise slow to a crawl.
@@ -26,4 +26,4 @@ class DenormalGuard {
   [[maybe_unused]] unsigned saved_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

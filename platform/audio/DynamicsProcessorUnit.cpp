@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform::audio {
 
 namespace {
 // The gain is worked out in decibels once per stretch of this many frames and
@@ -82,4 +82,4 @@ void DynamicsProcessorUnit::process(float* const* channels, int frames) {
   publish(amount_, 20.0f * std::log10(std::max(gain_ / masterGainLinear_, kSilence)));
 }
 
-}  // namespace platform
+}  // namespace platform::audio

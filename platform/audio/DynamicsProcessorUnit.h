@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioUnit.h"
 
-namespace platform {
+namespace platform::audio {
 
 // A compressor and downward expander on the channels' common peak level.
 //
@@ -60,4 +60,4 @@ class DynamicsProcessorUnit : public AudioUnit {
   float gain_ = 1;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace platform::audio {
 
 EqualizerUnit::EqualizerUnit(int maximumBands) {
   globalGain_ = declareParameter(GlobalGain, 0, -96, 24);
@@ -88,4 +88,4 @@ void EqualizerUnit::process(float* const* channels, int frames) {
     for (int i = 0; i < frames; ++i) channels[c][i] *= globalGainLinear_;
 }
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace platform::audio {
 
 // An equaliser of up to `maximumBands` filter bands in series and a global
 // gain. Only the first `NumberOfBands` bands play; each can be bypassed. Band
@@ -58,4 +58,4 @@ class EqualizerUnit : public AudioUnit {
   float globalGainLinear_ = 1;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

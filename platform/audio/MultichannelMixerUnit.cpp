@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::audio {
 
 MultichannelMixerUnit::MultichannelMixerUnit() {
   volume_ = declareParameter(Volume, 1, 0, 1);
@@ -25,4 +25,4 @@ void MultichannelMixerUnit::process(float* const* channels, int frames) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::audio

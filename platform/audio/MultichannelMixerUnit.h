@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioUnit.h"
 
-namespace platform {
+namespace platform::audio {
 
 // Level and stereo balance of one input. Volume runs from 0 to 1 (no gain above
 // unity); pan from -1 (left only) to 1 (right only) turns the far side down and
@@ -25,4 +25,4 @@ class MultichannelMixerUnit : public AudioUnit {
   int pan_;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::audio {
 
 OfflineAudioGraph::OfflineAudioGraph(double sampleRate, int channelCount, int maxFrames, Source source)
     : sampleRate_(sampleRate),
@@ -62,4 +62,4 @@ int OfflineAudioGraph::render(float* const* output, int frames) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform::audio {
 
 // Pulls audio from a source through a row of units, faster than real time.
 // Units that are neutral when rendering starts are left out altogether; the
@@ -49,4 +49,4 @@ class OfflineAudioGraph {
   long long tailToFlush_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

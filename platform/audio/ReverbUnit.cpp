@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace platform {
+namespace platform::audio {
 
 namespace {
 
@@ -128,4 +128,4 @@ void ReverbUnit::process(float* const* channels, int frames) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-namespace platform {
+namespace platform::audio {
 
 // A room reverb after the classic design of parallel damped comb filters
 // followed by serial all-pass filters, one tank per channel with the right
@@ -49,4 +49,4 @@ class ReverbUnit : public AudioUnit {
   std::vector<float> wet_;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform::audio {
 
 using RubberBand::RubberBandStretcher;
 
@@ -110,4 +110,4 @@ void TimePitchUnit::process(float* const* channels, int frames) {
   filled_ -= ready;
 }
 
-}  // namespace platform
+}  // namespace platform::audio

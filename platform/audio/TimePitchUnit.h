@@ -9,7 +9,7 @@ namespace RubberBand {
 class RubberBandStretcher;
 }
 
-namespace platform {
+namespace platform::audio {
 
 // Shifts pitch by `Pitch` cents (-2400 to 2400) without changing the length.
 // The shifter needs look-ahead, so its output lags its input by
@@ -51,4 +51,4 @@ class TimePitchUnit : public AudioUnit {
   int latency_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace platform::CaptureDevices {
+namespace platform::capture::CaptureDevices {
 
 namespace {
 CameraPosition positionOf(QCameraDevice::Position position) {
@@ -37,4 +37,4 @@ bool hasFrontCamera() {
                      [](const CameraDescription& camera) { return camera.position != CameraPosition::Back; });
 }
 
-}  // namespace platform::CaptureDevices
+}  // namespace platform::capture::CaptureDevices

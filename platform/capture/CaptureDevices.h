@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace platform::capture {
 
 enum class CameraPosition { Unspecified, Back, Front };
 
@@ -22,4 +22,4 @@ std::vector<CameraDescription> cameras();
 bool hasFrontCamera();
 }  // namespace CaptureDevices
 
-}  // namespace platform
+}  // namespace platform::capture

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform::foundation {
 
 namespace {
 std::unique_ptr<Bundle>& mainInstance() {
@@ -98,4 +98,4 @@ QStringList Bundle::pathsForResourcesOfType(const QString& type, const QString& 
   return paths;
 }
 
-}  // namespace platform
+}  // namespace platform::foundation

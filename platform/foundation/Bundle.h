@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-namespace platform {
+namespace platform::foundation {
 
 // The application's read-only resources. A resource is found by file name in any
 // folder below the root, like a flattened application bundle, or in one named
@@ -34,4 +34,4 @@ class Bundle {
   mutable QHash<QString, QString> index_;  // file name -> path, first found in a sorted walk
 };
 
-}  // namespace platform
+}  // namespace platform::foundation

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace platform {
+namespace platform::foundation {
 
 namespace {
 thread_local const DispatchQueue* currentQueue = nullptr;
@@ -159,4 +159,4 @@ bool DispatchQueue::isCurrent() const {
   return currentQueue == this;
 }
 
-}  // namespace platform
+}  // namespace platform::foundation

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace platform::foundation {
 
 // A queue of work items. The main queue runs them on the thread of the Qt event
 // loop; a serial queue runs them one at a time, in order, on a worker thread of
@@ -44,4 +44,4 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   std::unique_ptr<Worker> worker_;
 };
 
-}  // namespace platform
+}  // namespace platform::foundation

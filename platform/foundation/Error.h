@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace platform {
+namespace platform::foundation {
 
 // An error record: a domain naming who failed, a code within that domain, and
 // free-form details (a human-readable description under `descriptionKey`).
@@ -20,4 +20,4 @@ struct Error {
   QString description() const { return userInfo.value(descriptionKey).toString(); }
 };
 
-}  // namespace platform
+}  // namespace platform::foundation

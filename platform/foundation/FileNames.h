@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform::foundation {
 
 // A name that stays inside the folder it is joined to: not empty, not "." or "..",
 // and without a path separator or a NUL. Names from records, lists or the outside
@@ -12,4 +12,4 @@ inline bool isPlainFileName(const QString& name) {
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-}  // namespace platform
+}  // namespace platform::foundation

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace platform::FileSystemSpace {
+namespace platform::foundation::FileSystemSpace {
 
 namespace {
 
@@ -34,4 +34,4 @@ void setSourceForTesting(Source source) {
   posedSource = std::move(source);
 }
 
-}  // namespace platform::FileSystemSpace
+}  // namespace platform::foundation::FileSystemSpace

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-namespace platform {
+namespace platform::foundation {
 
 // Free space on the volumes that hold the application's files.
 namespace FileSystemSpace {
@@ -21,4 +21,4 @@ void setSourceForTesting(Source source);
 
 }  // namespace FileSystemSpace
 
-}  // namespace platform
+}  // namespace platform::foundation

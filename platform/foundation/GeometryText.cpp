@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace platform::GeometryText {
+namespace platform::foundation::GeometryText {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::optional<QRectF> toRect(const QString& text) {
   return QRectF((*n)[0], (*n)[1], (*n)[2], (*n)[3]);
 }
 
-}  // namespace platform::GeometryText
+}  // namespace platform::foundation::GeometryText

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::foundation {
 
 // The text forms in which geometry is persisted: a point "{x, y}", a size
 // "{w, h}" and a rectangle "{{x, y}, {w, h}}", with numbers in their shortest
@@ -22,4 +22,4 @@ std::optional<QSizeF> toSize(const QString& text);
 std::optional<QRectF> toRect(const QString& text);
 }  // namespace GeometryText
 
-}  // namespace platform
+}  // namespace platform::foundation

@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-namespace platform::Localization {
+namespace platform::foundation::Localization {
 
 namespace {
 std::mutex mutex;
@@ -103,4 +103,4 @@ QString localizedString(const QString& key, const QString& fallback, const QStri
   return fallback.isNull() ? key : fallback;
 }
 
-}  // namespace platform::Localization
+}  // namespace platform::foundation::Localization

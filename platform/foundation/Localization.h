@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform {
+namespace platform::foundation {
 
 // Localised texts from "<language>.lproj/<table>.strings" files under the main
 // bundle's "strings" folder. A key found in no table reads as the fallback text,
@@ -19,4 +19,4 @@ QString localizedString(const QString& key, const QString& fallback = {},
                         const QString& table = QStringLiteral("Localizable"));
 }  // namespace Localization
 
-}  // namespace platform
+}  // namespace platform::foundation

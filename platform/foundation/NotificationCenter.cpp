@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
-namespace platform {
+namespace platform::foundation {
 
 struct NotificationCenter::Entry {
   QString name;
@@ -78,4 +78,4 @@ void NotificationCenter::post(const QString& name, const void* sender, const QVa
   post(Notification{name, sender, {}, userInfo});
 }
 
-}  // namespace platform
+}  // namespace platform::foundation

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace platform::foundation {
 
 class DispatchQueue;
 
@@ -52,4 +52,4 @@ class NotificationCenter {
   std::vector<std::shared_ptr<Entry>> entries_;
 };
 
-}  // namespace platform
+}  // namespace platform::foundation

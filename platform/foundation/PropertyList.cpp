@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace platform::PropertyList {
+namespace platform::foundation::PropertyList {
 
 namespace {
 struct PlistFree {
@@ -164,4 +164,4 @@ bool write(const QVariant& value, const QString& path) {
   return file.write(xml) == xml.size() && file.commit();
 }
 
-}  // namespace platform::PropertyList
+}  // namespace platform::foundation::PropertyList

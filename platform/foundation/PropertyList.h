@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::foundation {
 
 // Property lists (XML or binary) as QVariant trees: dictionaries become
 // QVariantMap, arrays QVariantList, data QByteArray, dates QDateTime (UTC).
@@ -17,4 +17,4 @@ QByteArray toXml(const QVariant& value);
 bool write(const QVariant& value, const QString& path);
 }  // namespace PropertyList
 
-}  // namespace platform
+}  // namespace platform::foundation

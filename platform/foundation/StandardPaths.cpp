@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-namespace platform::StandardPaths {
+namespace platform::foundation::StandardPaths {
 
 namespace {
 QString applicationFolderName() {
@@ -36,4 +36,4 @@ QString temporary() {
                  QString::number(getuid()));
 }
 
-}  // namespace platform::StandardPaths
+}  // namespace platform::foundation::StandardPaths

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform::foundation {
 
 // The application's folders, by the XDG base-directory rules and named after the
 // application. Each call creates the folder when it is missing.
@@ -14,4 +14,4 @@ QString preferences();         // $XDG_CONFIG_HOME/<app>
 QString temporary();           // $TMPDIR/<app>-<user id>
 }  // namespace StandardPaths
 
-}  // namespace platform
+}  // namespace platform::foundation

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace platform::SystemInfo {
+namespace platform::foundation::SystemInfo {
 
 namespace {
 constexpr char elfMagic[] = {0x7f, 'E', 'L', 'F'};
@@ -52,4 +52,4 @@ QString systemVersion() {
   return version == QLatin1String("unknown") ? QSysInfo::kernelVersion() : version;
 }
 
-}  // namespace platform::SystemInfo
+}  // namespace platform::foundation::SystemInfo

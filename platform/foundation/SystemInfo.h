@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::foundation {
 
 // Facts about the machine and the running program, read afresh on every call.
 namespace SystemInfo {
@@ -18,4 +18,4 @@ std::optional<bool> mainExecutableIs64Bit();
 QString systemVersion();
 }  // namespace SystemInfo
 
-}  // namespace platform
+}  // namespace platform::foundation

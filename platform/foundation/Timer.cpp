@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace platform::foundation {
 
 Timer::Timer(double interval, bool repeats, Action action, double tolerance)
     : interval_(interval), repeats_(repeats), tolerance_(tolerance), action_(std::move(action)) {}
@@ -41,4 +41,4 @@ void Timer::invalidate() {
 
 bool Timer::isValid() const { return selfWhileScheduled_ != nullptr; }
 
-}  // namespace platform
+}  // namespace platform::foundation

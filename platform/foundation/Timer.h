@@ -5,7 +5,7 @@
 
 class QTimer;
 
-namespace platform {
+namespace platform::foundation {
 
 // A timer of the main run loop. It must be created and invalidated on the main
 // thread; its action runs there. A one-shot timer invalidates itself after firing.
@@ -36,4 +36,4 @@ class Timer {
   std::shared_ptr<Timer> selfWhileScheduled_;
 };
 
-}  // namespace platform
+}  // namespace platform::foundation

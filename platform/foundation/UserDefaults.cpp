@@ -10,7 +10,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
-namespace platform {
+namespace platform::foundation {
 
 namespace {
 Q_LOGGING_CATEGORY(lcDefaults, "platform.defaults")
@@ -199,4 +199,4 @@ bool UserDefaults::synchronize() const {
   return lastSaveSucceeded_;
 }
 
-}  // namespace platform
+}  // namespace platform::foundation

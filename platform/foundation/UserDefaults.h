@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-namespace platform {
+namespace platform::foundation {
 
 // Persistent key-value preferences of one suite. A read finds the written value,
 // else the registered default, else an empty value. Every write is saved at once,
@@ -68,4 +68,4 @@ class UserDefaults {
   mutable bool lastSaveSucceeded_ = true;
 };
 
-}  // namespace platform
+}  // namespace platform::foundation

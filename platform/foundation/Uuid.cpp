@@ -2,8 +2,8 @@
 
 #include <QUuid>
 
-namespace platform {
+namespace platform::foundation {
 
 QString uuidString() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
-}  // namespace platform
+}  // namespace platform::foundation

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform::image {
 
 namespace {
 QImage::Format formatFor(PixelLayout layout) {
@@ -213,4 +213,4 @@ void GraphicsContext::drawText(const QString& text, const QFont& font, const QRe
   });
 }
 
-}  // namespace platform
+}  // namespace platform::image

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace platform::image {
 
 // Byte order of one pixel in memory.
 enum class PixelLayout {
@@ -107,4 +107,4 @@ class GraphicsContext {
   std::vector<State> states_{State{}};
 };
 
-}  // namespace platform
+}  // namespace platform::image

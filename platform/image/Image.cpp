@@ -2,7 +2,7 @@
 
 #include <QTransform>
 
-namespace platform {
+namespace platform::image {
 
 namespace {
 bool turnsQuarter(ImageOrientation orientation) {
@@ -54,4 +54,4 @@ QImage Image::uprightBitmap() const {
   return bitmap_;
 }
 
-}  // namespace platform
+}  // namespace platform::image

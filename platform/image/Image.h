@@ -4,7 +4,7 @@
 #include <QSizeF>
 #include <QString>
 
-namespace platform {
+namespace platform::image {
 
 // How the stored pixels must be turned to show the picture upright.
 enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
@@ -34,4 +34,4 @@ class Image {
   ImageOrientation orientation_ = ImageOrientation::Up;
 };
 
-}  // namespace platform
+}  // namespace platform::image

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace platform {
+namespace platform::image {
 
 ImageMask ImageMask::fromImage(const QImage& source) {
   ImageMask mask;
@@ -37,4 +37,4 @@ QImage ImageMask::apply(const QImage& picture) const {
   return result;
 }
 
-}  // namespace platform
+}  // namespace platform::image

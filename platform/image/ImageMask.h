@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-namespace platform {
+namespace platform::image {
 
 // An 8-bit grey image mask. Samples act as inverse coverage: where a sample is 0
 // the masked picture shows fully, where it is 255 not at all.
@@ -22,4 +22,4 @@ class ImageMask {
   QByteArray buffer_;
 };
 
-}  // namespace platform
+}  // namespace platform::image

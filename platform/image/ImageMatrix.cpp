@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace platform::ImageMatrix {
+namespace platform::image::ImageMatrix {
 
 namespace {
 QSize matrixSize(const Image& image, std::optional<QSize> size) {
@@ -74,4 +74,4 @@ Image toImage(const cv::Mat& matrix) {
   return Image(view.copy());
 }
 
-}  // namespace platform::ImageMatrix
+}  // namespace platform::image::ImageMatrix

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::image {
 
 // Conversions between pictures and OpenCV matrices of 8-bit channels. A matrix
 // has one row per point of height and one column per point of width (the
@@ -27,4 +27,4 @@ cv::Mat rgb(const Image& image, std::optional<QSize> size = std::nullopt);
 Image toImage(const cv::Mat& matrix);
 }  // namespace ImageMatrix
 
-}  // namespace platform
+}  // namespace platform::image

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-namespace platform {
+namespace platform::media {
 
 namespace {
 
@@ -79,7 +79,7 @@ AssetTrack describe(AVFormatContext* container, AVStream* stream) {
 
 }  // namespace
 
-std::shared_ptr<Asset> Asset::open(const QString& path, Error* error) {
+std::shared_ptr<Asset> Asset::open(const QString& path, foundation::Error* error) {
   const QString name = QFileInfo(path).fileName();
   const auto failed = [&](MediaErrorCode code, const QString& description) -> std::shared_ptr<Asset> {
     if (error) *error = mediaError(code, description);
@@ -121,4 +121,4 @@ std::vector<AssetTrack> Asset::tracksWithMediaType(MediaType type) const {
   return matching;
 }
 
-}  // namespace platform
+}  // namespace platform::media

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform::media {
 
 enum class MediaType { Audio, Video, Other };
 
@@ -35,7 +35,7 @@ struct AssetTrack {
 class Asset {
  public:
   // Null with `error` filled when the file is missing or not a media file.
-  static std::shared_ptr<Asset> open(const QString& path, Error* error);
+  static std::shared_ptr<Asset> open(const QString& path, foundation::Error* error);
 
   const QString& path() const { return path_; }
   const MediaTime& duration() const { return duration_; }
@@ -51,4 +51,4 @@ class Asset {
   std::vector<AssetTrack> tracks_;
 };
 
-}  // namespace platform
+}  // namespace platform::media

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace platform::media {
 
 namespace {
 
@@ -20,13 +20,13 @@ AVSampleFormat packedFormat(SampleFormat format) {
 // into a FIFO of output frames that `read` drains.
 class FfmpegAudioReader final : public AssetReader {
  public:
-  bool open(const QString& path, int trackId, const PcmFormat& output, Error* error);
+  bool open(const QString& path, int trackId, const PcmFormat& output, foundation::Error* error);
 
   const PcmFormat& format() const override { return format_; }
   long long frameCount() const override { return frameCount_; }
   int read(void* interleaved, int maxFrames) override;
   bool seekToFrame(long long frame) override;
-  const Error& error() const override { return error_; }
+  const foundation::Error& error() const override { return error_; }
 
  private:
   bool fail(MediaErrorCode code, const QString& description);
@@ -44,7 +44,7 @@ class FfmpegAudioReader final : public AssetReader {
 
   QString path_;
   PcmFormat format_;
-  Error error_;
+  foundation::Error error_;
   ffmpeg::InputContextPtr container_;
   ffmpeg::CodecContextPtr decoder_;
   ffmpeg::ResamplerPtr resampler_;
@@ -74,7 +74,7 @@ bool FfmpegAudioReader::failFfmpeg(MediaErrorCode code, const QString& what, int
   return fail(code, QStringLiteral("%1 “%2”: %3").arg(what, QFileInfo(path_).fileName(), ffmpeg::errorText(result)));
 }
 
-bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& output, Error* error) {
+bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& output, foundation::Error* error) {
   path_ = path;
   const bool opened = [&] {
     if (!QFileInfo(path).isFile()) {
@@ -263,15 +263,15 @@ bool FfmpegAudioReader::seekToFrame(long long frame) {
 
 }  // namespace
 
-std::unique_ptr<AssetReader> AssetReader::openAudio(const QString& path, const PcmFormat& output, Error* error) {
+std::unique_ptr<AssetReader> AssetReader::openAudio(const QString& path, const PcmFormat& output, foundation::Error* error) {
   return openAudioTrack(path, 0, output, error);
 }
 
 std::unique_ptr<AssetReader> AssetReader::openAudioTrack(const QString& path, int trackId, const PcmFormat& output,
-                                                         Error* error) {
+                                                         foundation::Error* error) {
   auto reader = std::make_unique<FfmpegAudioReader>();
   if (!reader->open(path, trackId, output, error)) return nullptr;
   return reader;
 }
 
-}  // namespace platform
+}  // namespace platform::media

@@ -7,17 +7,17 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform::media {
 
 // Decodes the first audio track of a media file to linear PCM in the format
 // asked for (resampled and remixed as needed).
 class AssetReader {
  public:
   // Null with `error` filled when the file cannot be opened or has no audio.
-  static std::unique_ptr<AssetReader> openAudio(const QString& path, const PcmFormat& output, Error* error);
+  static std::unique_ptr<AssetReader> openAudio(const QString& path, const PcmFormat& output, foundation::Error* error);
   // The same for one audio track, by its id in `Asset::tracks()` (ids count from 1).
   static std::unique_ptr<AssetReader> openAudioTrack(const QString& path, int trackId, const PcmFormat& output,
-                                                     Error* error);
+                                                     foundation::Error* error);
 
   virtual ~AssetReader() = default;
 
@@ -32,7 +32,7 @@ class AssetReader {
   virtual int read(void* interleaved, int maxFrames) = 0;
   // Moves to an output frame; false when the file cannot seek there.
   virtual bool seekToFrame(long long frame) = 0;
-  virtual const Error& error() const = 0;
+  virtual const foundation::Error& error() const = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::media

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace platform::media {
 
 namespace {
 
@@ -62,12 +62,12 @@ class FfmpegAudioWriter final : public AssetWriter {
  public:
   ~FfmpegAudioWriter() override { cancel(); }
 
-  bool open(const QString& path, const AudioWriterSettings& settings, const PcmFormat& input, Error* error);
+  bool open(const QString& path, const AudioWriterSettings& settings, const PcmFormat& input, foundation::Error* error);
 
   bool append(const void* interleaved, int frames) override;
   bool finish() override;
   void cancel() override;
-  const Error& error() const override { return error_; }
+  const foundation::Error& error() const override { return error_; }
 
  private:
   bool fail(MediaErrorCode code, const QString& what, int result = 0);
@@ -80,7 +80,7 @@ class FfmpegAudioWriter final : public AssetWriter {
   QString path_;
   QString partialPath_;
   PcmFormat input_;
-  Error error_;
+  foundation::Error error_;
   bool failed_ = false;
   bool finished_ = false;
   AVFormatContext* container_ = nullptr;
@@ -104,7 +104,7 @@ bool FfmpegAudioWriter::fail(MediaErrorCode code, const QString& what, int resul
 }
 
 bool FfmpegAudioWriter::open(const QString& path, const AudioWriterSettings& settings, const PcmFormat& input,
-                             Error* error) {
+                             foundation::Error* error) {
   path_ = path;
   partialPath_ = path + QStringLiteral(".partial");
   input_ = input;
@@ -277,10 +277,10 @@ void FfmpegAudioWriter::closeContainer() {
 }  // namespace
 
 std::unique_ptr<AssetWriter> AssetWriter::createAudio(const QString& path, const AudioWriterSettings& settings,
-                                                      const PcmFormat& input, Error* error) {
+                                                      const PcmFormat& input, foundation::Error* error) {
   auto writer = std::make_unique<FfmpegAudioWriter>();
   if (!writer->open(path, settings, input, error)) return nullptr;
   return writer;
 }
 
-}  // namespace platform
+}  // namespace platform::media

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform::media {
 
 enum class AudioFileType { M4A, CAF, WAV };
 enum class AudioCodec { AAC, ALAC, LinearPCM };
@@ -29,7 +29,7 @@ struct AudioWriterSettings {
 class AssetWriter {
  public:
   static std::unique_ptr<AssetWriter> createAudio(const QString& path, const AudioWriterSettings& settings,
-                                                  const PcmFormat& input, Error* error);
+                                                  const PcmFormat& input, foundation::Error* error);
 
   virtual ~AssetWriter() = default;
 
@@ -39,7 +39,7 @@ class AssetWriter {
   virtual bool finish() = 0;
   // Stops and removes the file.
   virtual void cancel() = 0;
-  virtual const Error& error() const = 0;
+  virtual const foundation::Error& error() const = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::media

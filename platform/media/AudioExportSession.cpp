@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace platform::media {
 
 namespace {
 
@@ -68,12 +68,12 @@ void AudioExportSession::setMixFormat(double sampleRate, int channelCount) {
   mixChannels_ = channelCount;
 }
 
-Error AudioExportSession::error() const {
+foundation::Error AudioExportSession::error() const {
   std::lock_guard lock(errorMutex_);
   return error_;
 }
 
-bool AudioExportSession::fail(const Error& error) {
+bool AudioExportSession::fail(const foundation::Error& error) {
   std::lock_guard lock(errorMutex_);
   error_ = error;
   return false;
@@ -83,7 +83,7 @@ void AudioExportSession::exportAsynchronously(std::function<void()> completion) 
   completion_ = std::move(completion);
   status_ = Status::Exporting;
   progress_ = 0;
-  queue_ = DispatchQueue::serial(QStringLiteral("AudioExportSession"));
+  queue_ = foundation::DispatchQueue::serial(QStringLiteral("AudioExportSession"));
   queue_->async([self = shared_from_this()] {
     const bool completed = self->run();
     self->finish(completed ? Status::Completed : self->cancelled_ ? Status::Cancelled : Status::Failed);
@@ -113,7 +113,7 @@ bool AudioExportSession::run() {
   std::vector<TrackInput> tracks;
   long long longestTrack = 0;
   for (const AssetTrack& track : audioTracks) {
-    Error error;
+    foundation::Error error;
     auto reader = AssetReader::openAudioTrack(asset_->path(), track.trackId, mixFormat, &error);
     if (!reader) return fail(error);
     if (startFrame > 0 && !reader->seekToFrame(startFrame)) return fail(reader->error());
@@ -124,7 +124,7 @@ bool AudioExportSession::run() {
   }
   const double expectedFrames = static_cast<double>(remaining >= 0 ? remaining : longestTrack);
 
-  Error error;
+  foundation::Error error;
   auto writer = AssetWriter::createAudio(outputPath_, writerSettings_, mixFormat, &error);
   if (!writer) return fail(error);
 
@@ -166,4 +166,4 @@ bool AudioExportSession::run() {
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::media

@@ -13,9 +13,11 @@
 #include <memory>
 #include <mutex>
 
-namespace platform {
-
+namespace platform::foundation {
 class DispatchQueue;
+}
+
+namespace platform::media {
 
 // Writes the audio tracks of an asset, mixed, into a new file. Each track is
 // decoded at the mix format, passed through its processing tap (init, prepare,
@@ -44,14 +46,14 @@ class AudioExportSession : public std::enable_shared_from_this<AudioExportSessio
 
   float progress() const { return progress_; }
   Status status() const { return status_; }
-  Error error() const;
+  foundation::Error error() const;
 
  private:
   explicit AudioExportSession(std::shared_ptr<const Asset> asset) : asset_(std::move(asset)) {}
   // The whole export, on the worker thread; false with `error_` set on failure.
   bool run();
   void finish(Status status);
-  bool fail(const Error& error);
+  bool fail(const foundation::Error& error);
 
   std::shared_ptr<const Asset> asset_;
   AudioMix audioMix_;
@@ -60,13 +62,13 @@ class AudioExportSession : public std::enable_shared_from_this<AudioExportSessio
   MediaTimeRange timeRange_;
   double mixRate_ = 44100;
   int mixChannels_ = 2;
-  std::shared_ptr<DispatchQueue> queue_;
+  std::shared_ptr<foundation::DispatchQueue> queue_;
   std::function<void()> completion_;
   std::atomic<bool> cancelled_ = false;
   std::atomic<float> progress_ = 0;
   std::atomic<Status> status_ = Status::Unknown;
   mutable std::mutex errorMutex_;
-  Error error_;
+  foundation::Error error_;
 };
 
-}  // namespace platform
+}  // namespace platform::media

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace platform::media {
 
 enum class SampleFormat { Float32, Int16 };
 
@@ -15,4 +15,4 @@ struct PcmFormat {
   bool operator==(const PcmFormat&) const = default;
 };
 
-}  // namespace platform
+}  // namespace platform::media

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform::media {
 
 // How one audio track of an asset enters a mix: its level and, optionally, a
 // processing tap that changes its audio before mixing.
@@ -20,4 +20,4 @@ struct AudioMix {
   std::vector<AudioMixInputParameters> inputParameters;
 };
 
-}  // namespace platform
+}  // namespace platform::media

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace platform::media {
 
 // The format a tap sees: 32-bit float, one buffer per channel.
 struct TapFormat {
@@ -24,4 +24,4 @@ class AudioProcessingTap {
   virtual void finalize() {}
 };
 
-}  // namespace platform
+}  // namespace platform::media

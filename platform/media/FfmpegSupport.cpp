@@ -11,7 +11,7 @@ extern "C" {
 #include <cmath>
 #include <vector>
 
-namespace platform::ffmpeg {
+namespace platform::media::ffmpeg {
 
 namespace {
 // FFmpeg's encoder statistics and other notes stay out of the program's output;
@@ -68,4 +68,4 @@ long long streamFrameCount(const AVFormatContext* container, const AVStream* str
 
 QByteArray fileName(const QString& path) { return QFile::encodeName(path); }
 
-}  // namespace platform::ffmpeg
+}  // namespace platform::media::ffmpeg

@@ -15,7 +15,7 @@ extern "C" {
 #include <memory>
 #include <type_traits>
 
-namespace platform::ffmpeg {
+namespace platform::media::ffmpeg {
 
 // Frees an FFmpeg object with FFmpeg's own release function, whether that takes
 // the object or the address of the pointer to it.
@@ -70,4 +70,4 @@ long long streamFrameCount(const AVFormatContext* container, const AVStream* str
 // `path` as FFmpeg expects file names.
 QByteArray fileName(const QString& path);
 
-}  // namespace platform::ffmpeg
+}  // namespace platform::media::ffmpeg

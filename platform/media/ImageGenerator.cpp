@@ -10,7 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace platform {
+namespace platform::media {
 
 namespace {
 
@@ -24,7 +24,7 @@ int64_t startOf(const AVFrame& frame) { return frame.best_effort_timestamp; }
 class ImageGenerator::Decoder {
  public:
   // Null with `error` filled when the stream cannot be decoded at all.
-  static std::unique_ptr<Decoder> open(const QString& path, int streamIndex, Error* error) {
+  static std::unique_ptr<Decoder> open(const QString& path, int streamIndex, foundation::Error* error) {
     auto decoder = std::make_unique<Decoder>();
     decoder->streamIndex_ = streamIndex;
     const auto failed = [&](int code) -> std::unique_ptr<Decoder> {
@@ -117,7 +117,7 @@ ImageGenerator::ImageGenerator(std::shared_ptr<const Asset> asset) : asset_(std:
 
 ImageGenerator::~ImageGenerator() = default;
 
-QImage ImageGenerator::copyImageAtTime(const MediaTime& requestedTime, MediaTime* actualTime, Error* error) {
+QImage ImageGenerator::copyImageAtTime(const MediaTime& requestedTime, MediaTime* actualTime, foundation::Error* error) {
   const QString name = QFileInfo(asset_->path()).fileName();
   const auto failed = [&](MediaErrorCode code, const QString& description) {
     if (error) *error = mediaError(code, description);
@@ -154,4 +154,4 @@ QImage ImageGenerator::copyImageAtTime(const MediaTime& requestedTime, MediaTime
   return picture;
 }
 
-}  // namespace platform
+}  // namespace platform::media

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform::media {
 
 // Stills from the first video track of an asset. Every request is decoded
 // exactly: the picture is the frame shown at the requested time, that is the
@@ -29,7 +29,7 @@ class ImageGenerator {
   // The frame shown at `requestedTime`, with the frame's own start in `actualTime`.
   // Null with `error` filled when the asset has no video, the time lies past the
   // track's end, or no frame there can be decoded.
-  QImage copyImageAtTime(const MediaTime& requestedTime, MediaTime* actualTime, Error* error);
+  QImage copyImageAtTime(const MediaTime& requestedTime, MediaTime* actualTime, foundation::Error* error);
 
  private:
   class Decoder;
@@ -39,4 +39,4 @@ class ImageGenerator {
   bool appliesPreferredTrackTransform_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::media

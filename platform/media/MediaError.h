@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Error.h"
 
-namespace platform {
+namespace platform::media {
 
 // Errors of the media layer: reading, decoding, encoding and writing media files.
 inline constexpr const char* mediaErrorDomain = "PlatformMediaErrorDomain";
@@ -18,8 +18,8 @@ enum class MediaErrorCode {
   Cancelled = 8,
 };
 
-inline Error mediaError(MediaErrorCode code, const QString& description) {
-  return Error::make(QString::fromLatin1(mediaErrorDomain), static_cast<int>(code), description);
+inline foundation::Error mediaError(MediaErrorCode code, const QString& description) {
+  return foundation::Error::make(QString::fromLatin1(mediaErrorDomain), static_cast<int>(code), description);
 }
 
-}  // namespace platform
+}  // namespace platform::media

@@ -7,7 +7,7 @@ extern "C" {
 #include <cmath>
 #include <numeric>
 
-namespace platform {
+namespace platform::media {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::strong_ordering MediaTime::operator<=>(const MediaTime& other) const {
   return order <=> 0;
 }
 
-}  // namespace platform
+}  // namespace platform::media

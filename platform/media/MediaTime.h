@@ -3,7 +3,7 @@
 #include <compare>
 #include <cstdint>
 
-namespace platform {
+namespace platform::media {
 
 // A point on a media timeline as a rational number, value / timescale seconds,
 // so that frame and sample positions stay exact. An invalid time stands for
@@ -56,4 +56,4 @@ struct MediaTimeRange {
   bool containsTime(const MediaTime& time) const { return time >= start && time < end(); }
 };
 
-}  // namespace platform
+}  // namespace platform::media

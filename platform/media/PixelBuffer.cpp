@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace platform {
+namespace platform::media {
 
 namespace {
 std::size_t alignedRowLength(int width, int bytesPerPixel) {
@@ -85,4 +85,4 @@ const std::uint8_t* PixelBuffer::constBaseAddress(int plane) const {
   return memory_.get() + planes_[plane].offset;
 }
 
-}  // namespace platform
+}  // namespace platform::media

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-namespace platform {
+namespace platform::media {
 
 enum class PixelFormat {
   BGRA32,  // blue, green, red, premultiplied alpha in memory
@@ -91,4 +91,4 @@ class PixelBuffer {
   int readWriteLocks_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::media

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform::media {
 
 SampleBuffer::SampleBuffer(int channelCount, int capacity, double sampleRate)
     : capacity_(capacity), sampleRate_(sampleRate), storage_(static_cast<size_t>(channelCount) * capacity) {
@@ -49,4 +49,4 @@ void SampleBuffer::mixIn(const SampleBuffer& other) {
   frameCount_ = std::max(frameCount_, frames);
 }
 
-}  // namespace platform
+}  // namespace platform::media

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace platform::media {
 
 // A block of decoded audio as 32-bit float, one buffer per channel, stamped
 // with the media time of its first frame: what taps process and mixes sum.
@@ -45,4 +45,4 @@ class SampleBuffer {
   std::vector<float*> channels_;
 };
 
-}  // namespace platform
+}  // namespace platform::media

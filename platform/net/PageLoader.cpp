@@ -6,7 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-namespace platform {
+namespace platform::net {
 
 namespace {
 int urlErrorCode(QNetworkReply::NetworkError error) {
@@ -95,4 +95,4 @@ void PageLoader::finish() {
   if (handlers.finished) handlers.finished(page);
 }
 
-}  // namespace platform
+}  // namespace platform::net

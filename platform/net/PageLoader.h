@@ -12,7 +12,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-namespace platform {
+namespace platform::net {
 
 // Fetches one document (http, https or file) on the main loop and reports its
 // stages: first bytes arrived, then finished or failed. A failure says whether it
@@ -28,7 +28,7 @@ class PageLoader {
   struct Handlers {
     std::function<void()> committed;
     std::function<void(const Page&)> finished;
-    std::function<void(const Error&, bool afterCommit)> failed;
+    std::function<void(const foundation::Error&, bool afterCommit)> failed;
   };
 
   PageLoader();
@@ -51,4 +51,4 @@ class PageLoader {
   QByteArray received_;
 };
 
-}  // namespace platform
+}  // namespace platform::net

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace platform::net {
 
 namespace {
 std::mutex sourceMutex;
@@ -101,7 +101,7 @@ bool Reachability::scheduleOnMainLoop() {
   if (!callback_) return false;
   if (timer_) return true;
   lastFlags_ = flags();
-  timer_ = Timer::scheduled(pollInterval, true, [this] { poll(); });
+  timer_ = foundation::Timer::scheduled(pollInterval, true, [this] { poll(); });
   scheduledMonitors().push_back(this);
   return true;
 }
@@ -124,4 +124,4 @@ void Reachability::poll() {
   if (callback_) callback_(now.value_or(0));
 }
 
-}  // namespace platform
+}  // namespace platform::net

@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
-
+namespace platform::foundation {
 class Timer;
+}
+
+namespace platform::net {
 
 // Whether, and over which kind of link, an address can be reached. The flags are
 // worked out from the machine's interfaces and routes, watched by polling on the
@@ -62,8 +64,8 @@ class Reachability {
 
   QHostAddress address_;
   Callback callback_;
-  std::shared_ptr<Timer> timer_;
+  std::shared_ptr<foundation::Timer> timer_;
   std::optional<Flags> lastFlags_;
 };
 
-}  // namespace platform
+}  // namespace platform::net

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace platform::URLError {
+namespace platform::net::URLError {
 
 // Failures of URL loading, with the codes callers test for.
 inline const QString domain = QStringLiteral("URLErrorDomain");
@@ -20,6 +20,6 @@ inline constexpr int badServerResponse = -1011;
 inline constexpr int fileDoesNotExist = -1100;
 inline constexpr int secureConnectionFailed = -1200;
 
-inline Error make(int code, const QString& description) { return Error::make(domain, code, description); }
+inline foundation::Error make(int code, const QString& description) { return foundation::Error::make(domain, code, description); }
 
-}  // namespace platform::URLError
+}  // namespace platform::net::URLError

@@ -4,7 +4,7 @@
 
 #include <QJsonObject>
 
-namespace platform {
+namespace platform::services {
 
 namespace {
 QString kindName(AnalyticsClient::RecordKind kind) {
@@ -111,4 +111,4 @@ void AnalyticsClient::append(Record record) {
   records_.push_back(std::move(record));
 }
 
-}  // namespace platform
+}  // namespace platform::services

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace platform::services {
 
 // The product-analytics client. There is no outside service behind it: every event
 // and every user-id or user-property update is appended as one JSON line to
@@ -64,4 +64,4 @@ class AnalyticsClient {
   std::vector<Record> records_;
 };
 
-}  // namespace platform
+}  // namespace platform::services

@@ -1,6 +1,6 @@
 #include "platform/services/HelpCenter.h"
 
-namespace platform {
+namespace platform::services {
 
 HelpCenter& HelpCenter::shared() {
   static HelpCenter helpCenter;
@@ -17,4 +17,4 @@ void HelpCenter::registerUnidentifiedUser() { log_.record(QStringLiteral("regist
 
 void HelpCenter::showHelpCenter(const QVariantMap& options) { log_.record(QStringLiteral("showHelpCenter"), options); }
 
-}  // namespace platform
+}  // namespace platform::services

@@ -2,7 +2,7 @@
 
 #include "platform/services/ServiceLog.h"
 
-namespace platform {
+namespace platform::services {
 
 // The customer-messaging help centre: configured once with the app's credentials
 // (kept in memory, never written out), then asked to show its articles. Requests
@@ -22,4 +22,4 @@ class HelpCenter {
   ServiceLog log_{QStringLiteral("helpcenter.jsonl")};
 };
 
-}  // namespace platform
+}  // namespace platform::services

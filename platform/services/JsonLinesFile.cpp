@@ -6,13 +6,13 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
-namespace platform::JsonLinesFile {
+namespace platform::services::JsonLinesFile {
 
 namespace {
 Q_LOGGING_CATEGORY(lcServices, "platform.services")
 }
 
-QString path(const QString& fileName) { return StandardPaths::applicationSupport() + QLatin1Char('/') + fileName; }
+QString path(const QString& fileName) { return foundation::StandardPaths::applicationSupport() + QLatin1Char('/') + fileName; }
 
 bool append(const QString& fileName, const QJsonObject& line) {
   QFile file(path(fileName));
@@ -24,4 +24,4 @@ bool append(const QString& fileName, const QJsonObject& line) {
   return true;
 }
 
-}  // namespace platform::JsonLinesFile
+}  // namespace platform::services::JsonLinesFile

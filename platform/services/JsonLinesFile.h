@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 
-namespace platform {
+namespace platform::services {
 
 // Where the local service stand-ins write what they were asked: one JSON object a
 // line, appended to a file of the application-support folder.
@@ -13,4 +13,4 @@ QString path(const QString& fileName);
 bool append(const QString& fileName, const QJsonObject& line);
 }  // namespace JsonLinesFile
 
-}  // namespace platform
+}  // namespace platform::services

@@ -1,6 +1,6 @@
 #include "platform/services/MailComposer.h"
 
-namespace platform {
+namespace platform::services {
 
 MailComposer& MailComposer::shared() {
   static MailComposer composer;
@@ -16,4 +16,4 @@ bool MailComposer::send(const Message& message) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::services

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace platform {
+namespace platform::services {
 
 // The mail service: whether the user has a mail account, and sending a message
 // through it. Messages are recorded in "mail.jsonl", nothing leaves the machine.
@@ -32,4 +32,4 @@ class MailComposer {
   ServiceLog log_{QStringLiteral("mail.jsonl")};
 };
 
-}  // namespace platform
+}  // namespace platform::services

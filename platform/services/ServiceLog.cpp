@@ -2,7 +2,7 @@
 
 #include "platform/services/JsonLinesFile.h"
 
-namespace platform {
+namespace platform::services {
 
 void ServiceLog::record(const QString& request, const QVariantMap& details) {
   const Record entry{request, details, QDateTime::currentDateTimeUtc()};
@@ -34,4 +34,4 @@ void ServiceLog::clear() {
 
 QString ServiceLog::filePath() const { return JsonLinesFile::path(fileName_); }
 
-}  // namespace platform
+}  // namespace platform::services

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace platform::services {
 
 // What a local stand-in for an outside service was asked: kept in memory and
 // appended as JSON lines to a file of the application-support folder. Safe to use
@@ -35,4 +35,4 @@ class ServiceLog {
   std::vector<Record> records_;
 };
 
-}  // namespace platform
+}  // namespace platform::services

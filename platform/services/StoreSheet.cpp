@@ -1,6 +1,6 @@
 #include "platform/services/StoreSheet.h"
 
-namespace platform {
+namespace platform::services {
 
 namespace {
 const QString itemKey = QStringLiteral("itemIdentifier");
@@ -20,4 +20,4 @@ void StoreSheet::showProduct(const QString& itemIdentifier) {
   log_.record(QStringLiteral("showProduct"), {{itemKey, itemIdentifier}});
 }
 
-}  // namespace platform
+}  // namespace platform::services

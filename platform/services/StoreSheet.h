@@ -2,7 +2,7 @@
 
 #include "platform/services/ServiceLog.h"
 
-namespace platform {
+namespace platform::services {
 
 // The app store: product pages of other apps and review prompts. Every request is
 // recorded in "store.jsonl".
@@ -19,4 +19,4 @@ class StoreSheet {
   ServiceLog log_{QStringLiteral("store.jsonl")};
 };
 
-}  // namespace platform
+}  // namespace platform::services

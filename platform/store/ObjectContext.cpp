@@ -62,7 +62,7 @@ void ObjectContext::assignObject(const Pointer& object, PersistentStore* store) 
   if (object && object->context_ == this && inserted_.contains(object.get())) object->store_ = store;
 }
 
-QList<ObjectContext::Pointer> ObjectContext::fetchAll(const QString& entityName, Error* error) {
+QList<ObjectContext::Pointer> ObjectContext::fetchAll(const QString& entityName, foundation::Error* error) {
   for (PersistentStore* store : coordinator_->stores()) {
     if (!loadedStores_.contains(store)) loadStore(store, error);
   }
@@ -73,7 +73,7 @@ QList<ObjectContext::Pointer> ObjectContext::fetchAll(const QString& entityName,
   return result;
 }
 
-bool ObjectContext::loadStore(PersistentStore* store, Error* error) {
+bool ObjectContext::loadStore(PersistentStore* store, foundation::Error* error) {
   const ObjectModel& model = coordinator_->model();
   struct Loaded {
     Pointer object;
@@ -178,7 +178,7 @@ QList<ManagedObject*> ObjectContext::rowsToWrite() const {
   return writes;
 }
 
-bool ObjectContext::save(Error* error) {
+bool ObjectContext::save(foundation::Error* error) {
   if (!hasChanges()) return true;
   for (ManagedObject* object : inserted_) {
     if (deleted_.contains(object)) continue;
@@ -199,12 +199,12 @@ bool ObjectContext::save(Error* error) {
                            {QStringLiteral("updated"), writes.size() - inserted_.size()},
                            {QStringLiteral("deleted"), deleted_.size()}};
   markSaved(writes);
-  NotificationCenter::defaultCenter().post(didSaveNotification, this, counts);
+  foundation::NotificationCenter::defaultCenter().post(didSaveNotification, this, counts);
   return true;
 }
 
 bool ObjectContext::writeChanges(const QList<ManagedObject*>& writes, const QList<ManagedObject*>& removals,
-                                 Error* error) {
+                                 foundation::Error* error) {
   QList<PersistentStore*> stores;
   for (ManagedObject* object : writes + removals) {
     if (!stores.contains(object->store_)) stores << object->store_;

@@ -46,7 +46,7 @@ class ObjectContext {
   void assignObject(const Pointer& object, PersistentStore* store);
   // Every record of the entity, unsaved insertions included, deletions excluded.
   // A store that cannot be read fills `error`; the records of the others are returned.
-  QList<Pointer> fetchAll(const QString& entityName, Error* error = nullptr);
+  QList<Pointer> fetchAll(const QString& entityName, foundation::Error* error = nullptr);
   // Deletes the record now (relationships are cut or cascaded) and from its store on the next save.
   void deleteObject(const Pointer& object);
 
@@ -55,7 +55,7 @@ class ObjectContext {
   QList<Pointer> updatedObjects() const;
   QList<Pointer> deletedObjects() const;
 
-  bool save(Error* error = nullptr);
+  bool save(foundation::Error* error = nullptr);
 
  private:
   friend class ManagedObject;
@@ -63,12 +63,12 @@ class ObjectContext {
 
   // A record of the entity from its factory, belonging to this context but not yet registered.
   Pointer makeObject(const EntityDescription& entity);
-  bool loadStore(PersistentStore* store, Error* error);
+  bool loadStore(PersistentStore* store, foundation::Error* error);
   void forgetStore(PersistentStore* store);
   void detach(ManagedObject* object);
   PersistentStore* destinationStore(ManagedObject* object, int depth = 0) const;
   QList<ManagedObject*> rowsToWrite() const;
-  bool writeChanges(const QList<ManagedObject*>& writes, const QList<ManagedObject*>& removals, Error* error);
+  bool writeChanges(const QList<ManagedObject*>& writes, const QList<ManagedObject*>& removals, foundation::Error* error);
   void markSaved(const QList<ManagedObject*>& writes);
 
   std::shared_ptr<StoreCoordinator> coordinator_;

@@ -155,7 +155,7 @@ const RelationshipDescription* EntityDescription::relationship(const QString& na
   return nullptr;
 }
 
-std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json, Error* error) {
+std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json, foundation::Error* error) {
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
   if (!document.isObject()) {
@@ -183,7 +183,7 @@ std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json,
   return model;
 }
 
-std::shared_ptr<const ObjectModel> ObjectModel::fromFile(const QString& path, Error* error) {
+std::shared_ptr<const ObjectModel> ObjectModel::fromFile(const QString& path, foundation::Error* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     fail(error, ModelInvalid, QStringLiteral("The object model \"%1\" cannot be read: %2").arg(path, file.errorString()));

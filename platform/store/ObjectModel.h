@@ -62,8 +62,8 @@ class EntityDescription {
 // attributes to a model keeps its existing stores readable.
 class ObjectModel {
  public:
-  static std::shared_ptr<const ObjectModel> fromJson(const QByteArray& json, Error* error);
-  static std::shared_ptr<const ObjectModel> fromFile(const QString& path, Error* error);
+  static std::shared_ptr<const ObjectModel> fromJson(const QByteArray& json, foundation::Error* error);
+  static std::shared_ptr<const ObjectModel> fromFile(const QString& path, foundation::Error* error);
 
   const QString& name() const { return name_; }
   const QList<EntityDescription>& entities() const { return entities_; }

@@ -118,18 +118,18 @@ PersistentStore::~PersistentStore() {
 }
 
 std::unique_ptr<PersistentStore> PersistentStore::open(std::shared_ptr<const ObjectModel> model, const QString& path,
-                                                       Error* error) {
+                                                       foundation::Error* error) {
   std::unique_ptr<PersistentStore> store(new PersistentStore(std::move(model), path));
   if (!store->prepareFile(error) || !store->updateSchema(error)) return nullptr;
   return store;
 }
 
-bool PersistentStore::failWith(Error* error, int code, const QString& what, const QString& detail) {
+bool PersistentStore::failWith(foundation::Error* error, int code, const QString& what, const QString& detail) {
   return fail(error, static_cast<StoreErrorCode>(code),
               QStringLiteral("The store \"%1\" %2: %3").arg(path_, what, detail));
 }
 
-bool PersistentStore::prepareFile(Error* error) {
+bool PersistentStore::prepareFile(foundation::Error* error) {
   const QFileInfo file(path_);
   if (!file.dir().exists()) return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"), QStringLiteral("its folder does not exist"));
   // SQLite takes an empty file for a new database; ours always hold their tables,
@@ -157,7 +157,7 @@ bool PersistentStore::prepareFile(Error* error) {
   return true;
 }
 
-bool PersistentStore::updateSchema(Error* error) {
+bool PersistentStore::updateSchema(foundation::Error* error) {
   if (!beginWriting(error)) return false;
   for (const EntityDescription& entity : model_->entities()) {
     QSqlQuery query(database_);
@@ -184,7 +184,7 @@ bool PersistentStore::updateSchema(Error* error) {
   return commitWriting(error);
 }
 
-std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDescription& entity, Error* error) {
+std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDescription& entity, foundation::Error* error) {
   QSqlQuery query(database_);
   query.setForwardOnly(true);
   if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quoted(entity.name), quoted(kPrimaryKeyColumn)))) {
@@ -223,7 +223,7 @@ long long PersistentStore::newPrimaryKey(const EntityDescription& entity) {
   return ++last;
 }
 
-bool PersistentStore::beginWriting(Error* error) {
+bool PersistentStore::beginWriting(foundation::Error* error) {
   if (database_.transaction()) return true;
   return failWith(error, SaveFailed, QStringLiteral("cannot be written"), database_.lastError().text());
 }
@@ -241,7 +241,7 @@ QSqlQuery& PersistentStore::writeQuery(const EntityDescription& entity) {
   return *writeQueries_->insert(entity.name, query);
 }
 
-bool PersistentStore::writeRow(const EntityDescription& entity, const Row& row, Error* error) {
+bool PersistentStore::writeRow(const EntityDescription& entity, const Row& row, foundation::Error* error) {
   QSqlQuery& query = writeQuery(entity);
   int position = 0;
   query.bindValue(position++, row.primaryKey);
@@ -263,7 +263,7 @@ bool PersistentStore::writeRow(const EntityDescription& entity, const Row& row, 
   return failWith(error, SaveFailed, QStringLiteral("cannot be written"), query.lastError().text());
 }
 
-bool PersistentStore::deleteRow(const EntityDescription& entity, long long primaryKey, Error* error) {
+bool PersistentStore::deleteRow(const EntityDescription& entity, long long primaryKey, foundation::Error* error) {
   QSqlQuery query(database_);
   query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(entity.name), quoted(kPrimaryKeyColumn)));
   query.addBindValue(primaryKey);
@@ -271,7 +271,7 @@ bool PersistentStore::deleteRow(const EntityDescription& entity, long long prima
   return failWith(error, SaveFailed, QStringLiteral("cannot be written"), query.lastError().text());
 }
 
-bool PersistentStore::commitWriting(Error* error) {
+bool PersistentStore::commitWriting(foundation::Error* error) {
   if (database_.commit()) return true;
   const QString detail = database_.lastError().text();
   rollbackWriting();

@@ -37,13 +37,13 @@ class PersistentStore {
   const QString& identifier() const { return identifier_; }
   void setIdentifier(const QString& identifier) { identifier_ = identifier; }
 
-  std::optional<QList<Row>> rows(const EntityDescription& entity, Error* error);
+  std::optional<QList<Row>> rows(const EntityDescription& entity, foundation::Error* error);
   long long newPrimaryKey(const EntityDescription& entity);
 
-  bool beginWriting(Error* error);
-  bool writeRow(const EntityDescription& entity, const Row& row, Error* error);
-  bool deleteRow(const EntityDescription& entity, long long primaryKey, Error* error);
-  bool commitWriting(Error* error);
+  bool beginWriting(foundation::Error* error);
+  bool writeRow(const EntityDescription& entity, const Row& row, foundation::Error* error);
+  bool deleteRow(const EntityDescription& entity, long long primaryKey, foundation::Error* error);
+  bool commitWriting(foundation::Error* error);
   void rollbackWriting();
 
  private:
@@ -51,10 +51,10 @@ class PersistentStore {
 
   PersistentStore(std::shared_ptr<const ObjectModel> model, QString path);
   static std::unique_ptr<PersistentStore> open(std::shared_ptr<const ObjectModel> model, const QString& path,
-                                               Error* error);
-  bool prepareFile(Error* error);
-  bool updateSchema(Error* error);
-  bool failWith(Error* error, int code, const QString& what, const QString& detail);
+                                               foundation::Error* error);
+  bool prepareFile(foundation::Error* error);
+  bool updateSchema(foundation::Error* error);
+  bool failWith(foundation::Error* error, int code, const QString& what, const QString& detail);
   QSqlQuery& writeQuery(const EntityDescription& entity);
 
   std::shared_ptr<const ObjectModel> model_;

@@ -14,7 +14,7 @@ StoreCoordinator::StoreCoordinator(std::shared_ptr<const ObjectModel> model) : m
 
 StoreCoordinator::~StoreCoordinator() = default;
 
-PersistentStore* StoreCoordinator::addStore(const QString& path, Error* error) {
+PersistentStore* StoreCoordinator::addStore(const QString& path, foundation::Error* error) {
   const QString canonical = QFileInfo(path).absoluteFilePath();
   const bool added = std::any_of(stores_.begin(), stores_.end(),
                                  [&](const auto& store) { return store->path() == canonical; });

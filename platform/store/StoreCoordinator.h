@@ -27,7 +27,7 @@ class StoreCoordinator {
 
   // Opens (or creates) the SQLite store at `path`, whose folder must exist; none
   // with `error` filled when the file cannot be opened, is damaged, or is already added.
-  PersistentStore* addStore(const QString& path, Error* error);
+  PersistentStore* addStore(const QString& path, foundation::Error* error);
   void removeStore(PersistentStore* store);
   QList<PersistentStore*> stores() const;
   PersistentStore* storeWithIdentifier(const QString& identifier) const;

@@ -17,8 +17,8 @@ enum StoreErrorCode {
 };
 
 // Fills `error`, when given, and returns false, so callers can `return fail(...)`.
-inline bool fail(Error* error, StoreErrorCode code, const QString& description) {
-  if (error) *error = Error::make(errorDomain, code, description);
+inline bool fail(foundation::Error* error, StoreErrorCode code, const QString& description) {
+  if (error) *error = foundation::Error::make(errorDomain, code, description);
   return false;
 }
 

@@ -17,22 +17,22 @@
 
 #include <algorithm>
 
-using platform::AudioWriterSettings;
+using platform::media::AudioWriterSettings;
 
 namespace {
 
-AudioWriterSettings writerSettingsFor(const QString& path, const platform::PcmFormat& source, int bitRate) {
+AudioWriterSettings writerSettingsFor(const QString& path, const platform::media::PcmFormat& source, int bitRate) {
   AudioWriterSettings settings;
   settings.sampleRate = source.sampleRate;
   settings.channelCount = source.channelCount;
   const QString extension = QFileInfo(path).suffix().toLower();
   if (extension == QLatin1String("m4a")) {
-    settings.fileType = platform::AudioFileType::M4A;
-    settings.codec = platform::AudioCodec::AAC;
+    settings.fileType = platform::media::AudioFileType::M4A;
+    settings.codec = platform::media::AudioCodec::AAC;
     settings.bitRate = bitRate;
   } else {
-    settings.fileType = extension == QLatin1String("wav") ? platform::AudioFileType::WAV : platform::AudioFileType::CAF;
-    settings.codec = platform::AudioCodec::LinearPCM;
+    settings.fileType = extension == QLatin1String("wav") ? platform::media::AudioFileType::WAV : platform::media::AudioFileType::CAF;
+    settings.codec = platform::media::AudioCodec::LinearPCM;
   }
   return settings;
 }
@@ -44,12 +44,12 @@ SBAudioEffectRender::~SBAudioEffectRender() = default;
 std::unique_ptr<SBAudioEffectRender> SBAudioEffectRender::create(const QVariantMap& metadata,
                                                                  const QString& sourcePath,
                                                                  const QString& destinationPath, int bitRate,
-                                                                 platform::Error* error) {
+                                                                 platform::foundation::Error* error) {
   std::unique_ptr<SBAudioEffectRender> render(new SBAudioEffectRender);
-  render->reader_ = platform::AssetReader::openAudio(sourcePath, platform::PcmFormat{}, error);
+  render->reader_ = platform::media::AssetReader::openAudio(sourcePath, platform::media::PcmFormat{}, error);
   if (!render->reader_) return nullptr;
-  const platform::PcmFormat format = render->reader_->format();
-  render->writer_ = platform::AssetWriter::createAudio(
+  const platform::media::PcmFormat format = render->reader_->format();
+  render->writer_ = platform::media::AssetWriter::createAudio(
       destinationPath, writerSettingsFor(destinationPath, format, bitRate), format, error);
   if (!render->writer_) return nullptr;
 
@@ -57,7 +57,7 @@ std::unique_ptr<SBAudioEffectRender> SBAudioEffectRender::create(const QVariantM
   auto* reader = render->reader_.get();
   auto* interleaved = &render->interleaved_;
   const int channelCount = format.channelCount;
-  render->graph_ = std::make_unique<platform::OfflineAudioGraph>(
+  render->graph_ = std::make_unique<platform::audio::OfflineAudioGraph>(
       format.sampleRate, channelCount, maximumFramesPerRender,
       [reader, interleaved, channelCount](float* const* channels, int frames) {
         int read = reader->read(interleaved->data(), frames);
@@ -80,8 +80,8 @@ void SBAudioEffectRender::addStages(const QVariantMap& metadata) {
     addNode(node);
   }
   if (double cents = Keys::pitchCents(metadata); cents != 0) {
-    auto pitch = std::make_shared<platform::TimePitchUnit>(platform::TimePitchUnit::Mode::Offline);
-    pitch->setParameter(platform::TimePitchUnit::Pitch, cents);
+    auto pitch = std::make_shared<platform::audio::TimePitchUnit>(platform::audio::TimePitchUnit::Mode::Offline);
+    pitch->setParameter(platform::audio::TimePitchUnit::Pitch, cents);
     stages_.push_back(pitch);
   }
   if (double echo = Keys::echoDecayMilliseconds(metadata); echo != 0) {
@@ -107,24 +107,24 @@ void SBAudioEffectRender::addStages(const QVariantMap& metadata) {
   double volume = Keys::volume(metadata);
   double pan = Keys::pan(metadata);
   if (!(volume >= 1 && pan == 0)) {
-    auto mixer = std::make_shared<platform::MultichannelMixerUnit>();
-    mixer->setParameter(platform::MultichannelMixerUnit::Volume, volume);
-    mixer->setParameter(platform::MultichannelMixerUnit::Pan, pan);
+    auto mixer = std::make_shared<platform::audio::MultichannelMixerUnit>();
+    mixer->setParameter(platform::audio::MultichannelMixerUnit::Volume, volume);
+    mixer->setParameter(platform::audio::MultichannelMixerUnit::Pan, pan);
     stages_.push_back(mixer);
   }
   for (const auto& stage : stages_) graph_->attach(stage);
 }
 
-bool SBAudioEffectRender::fail(const platform::Error& error) {
+bool SBAudioEffectRender::fail(const platform::foundation::Error& error) {
   error_ = error;
   writer_->cancel();
   return false;
 }
 
 bool SBAudioEffectRender::run(const std::function<void(double)>& progress) {
-  const platform::PcmFormat& format = reader_->format();
+  const platform::media::PcmFormat& format = reader_->format();
   const double total = std::max<long long>(reader_->frameCount(), 1);
-  platform::SampleBuffer block(format.channelCount, maximumFramesPerRender, format.sampleRate);
+  platform::media::SampleBuffer block(format.channelCount, maximumFramesPerRender, format.sampleRate);
   long long written = 0;
   while (true) {
     int frames = graph_->render(block.channels(), maximumFramesPerRender);

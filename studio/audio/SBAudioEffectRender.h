@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform::media {
 class AssetReader;
 class AssetWriter;
+}
+namespace platform::audio {
 class AudioUnit;
 class OfflineAudioGraph;
 }
@@ -29,26 +31,26 @@ class SBAudioEffectRender {
   // Null with `error` set when either fails; nothing is left at the destination then.
   static std::unique_ptr<SBAudioEffectRender> create(const QVariantMap& metadata, const QString& sourcePath,
                                                      const QString& destinationPath, int bitRate,
-                                                     platform::Error* error);
+                                                     platform::foundation::Error* error);
   ~SBAudioEffectRender();
 
   // The effect stages in signal order, player volume and pan last.
-  const std::vector<std::shared_ptr<platform::AudioUnit>>& stages() const { return stages_; }
+  const std::vector<std::shared_ptr<platform::audio::AudioUnit>>& stages() const { return stages_; }
 
   // Renders everything, reporting the fraction done (below 1) after each block.
   // False when reading or writing fails: the destination is then removed.
   bool run(const std::function<void(double)>& progress);
-  const platform::Error& error() const { return error_; }
+  const platform::foundation::Error& error() const { return error_; }
 
  private:
   SBAudioEffectRender() = default;
   void addStages(const QVariantMap& metadata);
-  bool fail(const platform::Error& error);
+  bool fail(const platform::foundation::Error& error);
 
-  std::unique_ptr<platform::AssetReader> reader_;
-  std::unique_ptr<platform::AssetWriter> writer_;
-  std::unique_ptr<platform::OfflineAudioGraph> graph_;
-  std::vector<std::shared_ptr<platform::AudioUnit>> stages_;
+  std::unique_ptr<platform::media::AssetReader> reader_;
+  std::unique_ptr<platform::media::AssetWriter> writer_;
+  std::unique_ptr<platform::audio::OfflineAudioGraph> graph_;
+  std::vector<std::shared_ptr<platform::audio::AudioUnit>> stages_;
   std::vector<float> interleaved_;
-  platform::Error error_;
+  platform::foundation::Error error_;
 };

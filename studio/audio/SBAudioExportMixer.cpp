@@ -6,11 +6,11 @@
 
 #include <memory>
 
-using platform::DispatchQueue;
+using platform::foundation::DispatchQueue;
 
 void SBAudioExportMixer::recordAudioToURL(const QUrl& url, int bitRate, Completion completion) {
   if (!completion) return;
-  platform::Error error;
+  platform::foundation::Error error;
   const QString source = metadata_.value(SBClipEffectMetadata::urlKey).toUrl().toLocalFile();
   std::shared_ptr<SBAudioEffectRender> render =
       SBAudioEffectRender::create(metadata_, source, url.toLocalFile(), bitRate, &error);
@@ -22,7 +22,7 @@ void SBAudioExportMixer::recordAudioToURL(const QUrl& url, int bitRate, Completi
     bool succeeded = render->run([&completion](double progress) {
       DispatchQueue::main().async([completion, progress] { completion(std::nullopt, std::nullopt, progress); });
     });
-    std::optional<platform::Error> failure;
+    std::optional<platform::foundation::Error> failure;
     if (!succeeded) failure = render->error();
     DispatchQueue::main().async([completion, metadata, failure] {
       if (failure)

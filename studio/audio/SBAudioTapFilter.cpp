@@ -106,7 +106,7 @@ void SBAudioTapFilter::forEachFilter(Action action) {
     if (filter) action(*filter);
 }
 
-void SBAudioTapFilter::loadInitialFormat(const platform::TapFormat& format, int maxFrames) {
+void SBAudioTapFilter::loadInitialFormat(const platform::media::TapFormat& format, int maxFrames) {
   forEachFilter([&](SBAudioUnitTapFilter& filter) { filter.loadInitialFormat(format, maxFrames); });
 }
 

@@ -47,7 +47,7 @@ class SBAudioTapFilter {
   std::optional<QVariantMap> compression() const;
   std::optional<QVariantMap> eq() const;
 
-  void loadInitialFormat(const platform::TapFormat& format, int maxFrames);
+  void loadInitialFormat(const platform::media::TapFormat& format, int maxFrames);
   void unload();
   void renderAudio(float* const* channels, int frames);
 

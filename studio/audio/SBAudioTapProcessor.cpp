@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-using platform::DispatchQueue;
+using platform::foundation::DispatchQueue;
 
 // The tap a mix holds for one track. From init to finalize it keeps its
 // processor alive and counts as a live tap; in between it hands the processor
 // each buffer together with the chain captured at prepare, so the audio thread
 // never touches a chain that the main thread is replacing.
-class SBAudioTapProcessor::Tap : public platform::AudioProcessingTap {
+class SBAudioTapProcessor::Tap : public platform::media::AudioProcessingTap {
  public:
   explicit Tap(std::weak_ptr<SBAudioTapProcessor> client) : client_(std::move(client)) {}
 
@@ -23,7 +23,7 @@ class SBAudioTapProcessor::Tap : public platform::AudioProcessingTap {
     SBAudioTapProcessor::tapCounterPlus();
   }
 
-  void prepare(const platform::TapFormat& format, int maxFrames) override {
+  void prepare(const platform::media::TapFormat& format, int maxFrames) override {
     if (!processor_) return;
     {
       std::lock_guard lock(processor_->mutex_);
@@ -110,7 +110,7 @@ void SBAudioTapProcessor::setEq(const std::optional<QVariantMap>& eq) {
   if (auto filter = audioFilter()) filter->setEq(eq);
 }
 
-void SBAudioTapProcessor::loadInitialFormat(const platform::TapFormat& format, int maxFrames) {
+void SBAudioTapProcessor::loadInitialFormat(const platform::media::TapFormat& format, int maxFrames) {
   auto filter = audioFilter();
   if (!filter) return;
   filter->loadInitialFormat(format, maxFrames);
@@ -148,18 +148,18 @@ void SBAudioTapProcessor::process(SBAudioTapFilter* filter, float* const* channe
     for (int i = 0; i < frames; ++i) channels[c][i] *= scale;
 }
 
-std::optional<platform::AudioMixInputParameters> SBAudioTapProcessor::audioMixInputParametersForTrack(
-    const platform::AssetTrack* track, const QVariantMap& metadata) {
+std::optional<platform::media::AudioMixInputParameters> SBAudioTapProcessor::audioMixInputParametersForTrack(
+    const platform::media::AssetTrack* track, const QVariantMap& metadata) {
   if (!track) return std::nullopt;
   setMetadata(metadata);
   if (!volumeOnly_) setAudioFilter(std::make_shared<SBAudioTapFilter>());
   return audioMixInputParametersForTrack(track);
 }
 
-std::optional<platform::AudioMixInputParameters> SBAudioTapProcessor::audioMixInputParametersForTrack(
-    const platform::AssetTrack* track) {
+std::optional<platform::media::AudioMixInputParameters> SBAudioTapProcessor::audioMixInputParametersForTrack(
+    const platform::media::AssetTrack* track) {
   if (!track) return std::nullopt;
-  platform::AudioMixInputParameters parameters;
+  platform::media::AudioMixInputParameters parameters;
   parameters.trackId = track->trackId;
   parameters.tap = std::make_shared<Tap>(weak_from_this());
   return parameters;
@@ -195,7 +195,7 @@ void SBAudioTapProcessor::setClipURL(const QUrl& url) {
   clipURL_ = url;
 }
 
-platform::TapFormat SBAudioTapProcessor::format() const {
+platform::media::TapFormat SBAudioTapProcessor::format() const {
   std::lock_guard lock(mutex_);
   return format_;
 }
@@ -224,10 +224,10 @@ void SBAudioTapProcessor::tapCounterMinus() {
     int previous = tapCount;
     tapCount = previous < 2 ? 0 : previous - 1;
     if (previous < 2) {
-      platform::Notification notification;
+      platform::foundation::Notification notification;
       notification.name = tapFinalizedNotification;
       notification.object = tapCount;
-      platform::NotificationCenter::defaultCenter().post(notification);
+      platform::foundation::NotificationCenter::defaultCenter().post(notification);
     }
   });
 }

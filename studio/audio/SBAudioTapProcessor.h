@@ -13,7 +13,7 @@
 #include <mutex>
 #include <optional>
 
-namespace platform {
+namespace platform::foundation {
 class DispatchQueue;
 }
 
@@ -59,16 +59,16 @@ class SBAudioTapProcessor : public std::enable_shared_from_this<SBAudioTapProces
   void setEq(const std::optional<QVariantMap>& eq);
 
   // Loads the chain for the tap's format and applies the metadata to it.
-  void loadInitialFormat(const platform::TapFormat& format, int maxFrames);
+  void loadInitialFormat(const platform::media::TapFormat& format, int maxFrames);
   void unload();
 
   // Keeps the metadata and, unless `volumeOnly`, gives the processor a new full
   // chain; answers the track's mix parameters with a tap of this processor.
   // None without a track.
-  std::optional<platform::AudioMixInputParameters> audioMixInputParametersForTrack(
-      const platform::AssetTrack* track, const QVariantMap& metadata);
+  std::optional<platform::media::AudioMixInputParameters> audioMixInputParametersForTrack(
+      const platform::media::AssetTrack* track, const QVariantMap& metadata);
   // The same with the processor's present chain (or none) and metadata.
-  std::optional<platform::AudioMixInputParameters> audioMixInputParametersForTrack(const platform::AssetTrack* track);
+  std::optional<platform::media::AudioMixInputParameters> audioMixInputParametersForTrack(const platform::media::AssetTrack* track);
 
   bool applyReplayGain() const { return applyReplayGain_; }
   void setApplyReplayGain(bool apply) { applyReplayGain_ = apply; }
@@ -88,10 +88,10 @@ class SBAudioTapProcessor : public std::enable_shared_from_this<SBAudioTapProces
   void setMetadata(const QVariantMap& metadata);
   QUrl clipURL() const;
   void setClipURL(const QUrl& url);
-  platform::TapFormat format() const;
+  platform::media::TapFormat format() const;
 
   // The process-wide count of live taps, kept on the serial queue "co.sonbrix.tapCounterQueue".
-  static platform::DispatchQueue& tapCounterQueue();
+  static platform::foundation::DispatchQueue& tapCounterQueue();
   static int tapCounter();
   static void tapCounterPlus();
   // Lowers the count, never below 0; when it was 1 or less, posts
@@ -108,7 +108,7 @@ class SBAudioTapProcessor : public std::enable_shared_from_this<SBAudioTapProces
   std::shared_ptr<SBAudioTapFilter> audioFilter_;
   QVariantMap metadata_;
   QUrl clipURL_;
-  platform::TapFormat format_;
+  platform::media::TapFormat format_;
 
   std::atomic<bool> applyReplayGain_ = false;
   std::atomic<bool> mute_ = false;

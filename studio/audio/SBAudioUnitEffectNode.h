@@ -8,16 +8,16 @@
 // graph, set up with the same parameter ids and values as its live counterpart.
 class SBAudioUnitEffectNode {
  public:
-  explicit SBAudioUnitEffectNode(std::shared_ptr<platform::AudioUnit> unit) : unit_(std::move(unit)) {}
+  explicit SBAudioUnitEffectNode(std::shared_ptr<platform::audio::AudioUnit> unit) : unit_(std::move(unit)) {}
   virtual ~SBAudioUnitEffectNode() = default;
   SBAudioUnitEffectNode(const SBAudioUnitEffectNode&) = delete;
   SBAudioUnitEffectNode& operator=(const SBAudioUnitEffectNode&) = delete;
 
-  const std::shared_ptr<platform::AudioUnit>& audioUnit() const { return unit_; }
+  const std::shared_ptr<platform::audio::AudioUnit>& audioUnit() const { return unit_; }
 
  protected:
-  void setParameter(platform::AudioUnit::ParameterId id, double value) { unit_->setParameter(id, value); }
+  void setParameter(platform::audio::AudioUnit::ParameterId id, double value) { unit_->setParameter(id, value); }
 
  private:
-  std::shared_ptr<platform::AudioUnit> unit_;
+  std::shared_ptr<platform::audio::AudioUnit> unit_;
 };

@@ -4,10 +4,10 @@
 #include "studio/audio/SBEqualizerPreset.h"
 
 SBAudioUnitTapChannelEQFilter::SBAudioUnitTapChannelEQFilter()
-    : SBAudioUnitTapFilter(std::make_unique<platform::EqualizerUnit>()) {}
+    : SBAudioUnitTapFilter(std::make_unique<platform::audio::EqualizerUnit>()) {}
 
-platform::EqualizerUnit& SBAudioUnitTapChannelEQFilter::equalizer() const {
-  return static_cast<platform::EqualizerUnit&>(unit());
+platform::audio::EqualizerUnit& SBAudioUnitTapChannelEQFilter::equalizer() const {
+  return static_cast<platform::audio::EqualizerUnit&>(unit());
 }
 
 std::optional<QVariantMap> SBAudioUnitTapChannelEQFilter::preset() const {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-namespace platform {
+namespace platform::audio {
 class EqualizerUnit;
 }
 
@@ -22,7 +22,7 @@ class SBAudioUnitTapChannelEQFilter : public SBAudioUnitTapFilter {
   bool skip() const override { return !hasPreset_; }
 
  private:
-  platform::EqualizerUnit& equalizer() const;
+  platform::audio::EqualizerUnit& equalizer() const;
 
   mutable std::mutex mutex_;
   std::optional<QVariantMap> preset_;

@@ -3,7 +3,7 @@
 #include "platform/audio/DynamicsProcessorUnit.h"
 
 SBAudioUnitTapDynamicProcessorFilter::SBAudioUnitTapDynamicProcessorFilter()
-    : SBAudioUnitTapFilter(std::make_unique<platform::DynamicsProcessorUnit>()) {
+    : SBAudioUnitTapFilter(std::make_unique<platform::audio::DynamicsProcessorUnit>()) {
   for (int id = 0; id < SBDynamicsSettings::count; ++id) setParameterValue(0, id);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/audio/DelayUnit.h"
 #include "studio/audio/SBClipEffectMetadata.h"
 
-using platform::DelayUnit;
+using platform::audio::DelayUnit;
 
 SBAudioUnitTapEchoFilter::SBAudioUnitTapEchoFilter()
     : SBAudioUnitTapSingleValueFilter(std::make_unique<DelayUnit>(), DelayUnit::Decay) {

@@ -1,21 +1,21 @@
 #include "studio/audio/SBAudioUnitTapFilter.h"
 
-SBAudioUnitTapFilter::SBAudioUnitTapFilter(std::unique_ptr<platform::AudioUnit> unit) : unit_(std::move(unit)) {}
+SBAudioUnitTapFilter::SBAudioUnitTapFilter(std::unique_ptr<platform::audio::AudioUnit> unit) : unit_(std::move(unit)) {}
 
 SBAudioUnitTapFilter::~SBAudioUnitTapFilter() = default;
 
-void SBAudioUnitTapFilter::loadInitialFormat(const platform::TapFormat& format, int maxFrames) {
+void SBAudioUnitTapFilter::loadInitialFormat(const platform::media::TapFormat& format, int maxFrames) {
   sampleRate_ = format.sampleRate;
   unit_->prepare(format.sampleRate, format.channelCount, maxFrames);
 }
 
 void SBAudioUnitTapFilter::unload() { unit_->unprepare(); }
 
-void SBAudioUnitTapFilter::setParameterValue(double value, platform::AudioUnit::ParameterId id) {
+void SBAudioUnitTapFilter::setParameterValue(double value, platform::audio::AudioUnit::ParameterId id) {
   unit_->setParameter(id, value);
 }
 
-platform::AudioUnit* SBAudioUnitTapFilter::audioUnit() const { return unit_->isPrepared() ? unit_.get() : nullptr; }
+platform::audio::AudioUnit* SBAudioUnitTapFilter::audioUnit() const { return unit_->isPrepared() ? unit_.get() : nullptr; }
 
 void SBAudioUnitTapFilter::renderAudio(float* const* channels, int frames) {
   if (nextFilter_) nextFilter_->renderAudio(channels, frames);

@@ -12,21 +12,21 @@
 // is skipped or could not be loaded.
 class SBAudioUnitTapFilter {
  public:
-  explicit SBAudioUnitTapFilter(std::unique_ptr<platform::AudioUnit> unit);
+  explicit SBAudioUnitTapFilter(std::unique_ptr<platform::audio::AudioUnit> unit);
   virtual ~SBAudioUnitTapFilter();
   SBAudioUnitTapFilter(const SBAudioUnitTapFilter&) = delete;
   SBAudioUnitTapFilter& operator=(const SBAudioUnitTapFilter&) = delete;
 
   // Readies the unit for the tap's format; a unit that cannot run it is left
   // out of the signal path.
-  virtual void loadInitialFormat(const platform::TapFormat& format, int maxFrames);
+  virtual void loadInitialFormat(const platform::media::TapFormat& format, int maxFrames);
   void unload();
   // Parameters keep their values while the unit is unloaded.
-  void setParameterValue(double value, platform::AudioUnit::ParameterId id);
+  void setParameterValue(double value, platform::audio::AudioUnit::ParameterId id);
   void renderAudio(float* const* channels, int frames);
 
   // The unit while it is loaded; null otherwise.
-  platform::AudioUnit* audioUnit() const;
+  platform::audio::AudioUnit* audioUnit() const;
   SBAudioUnitTapFilter* nextFilter() const { return nextFilter_.get(); }
   void setNextFilter(std::shared_ptr<SBAudioUnitTapFilter> next) { nextFilter_ = std::move(next); }
   double sampleRate() const { return sampleRate_; }
@@ -35,10 +35,10 @@ class SBAudioUnitTapFilter {
   virtual bool skip() const { return false; }
 
  protected:
-  platform::AudioUnit& unit() const { return *unit_; }
+  platform::audio::AudioUnit& unit() const { return *unit_; }
 
  private:
-  std::unique_ptr<platform::AudioUnit> unit_;
+  std::unique_ptr<platform::audio::AudioUnit> unit_;
   std::shared_ptr<SBAudioUnitTapFilter> nextFilter_;
   std::atomic<double> sampleRate_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/audio/TimePitchUnit.h"
 
-using platform::TimePitchUnit;
+using platform::audio::TimePitchUnit;
 
 SBAudioUnitTapPitchFilter::SBAudioUnitTapPitchFilter()
     : SBAudioUnitTapSingleValueFilter(std::make_unique<TimePitchUnit>(TimePitchUnit::Mode::Live),

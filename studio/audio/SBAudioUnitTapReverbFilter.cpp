@@ -2,7 +2,7 @@
 
 #include "platform/audio/ReverbUnit.h"
 
-using platform::ReverbUnit;
+using platform::audio::ReverbUnit;
 
 SBAudioUnitTapReverbFilter::SBAudioUnitTapReverbFilter()
     : SBAudioUnitTapSingleValueFilter(std::make_unique<ReverbUnit>(), ReverbUnit::WetDryMix) {}

@@ -1,7 +1,7 @@
 #include "studio/audio/SBAudioUnitTapSingleValueFilter.h"
 
-SBAudioUnitTapSingleValueFilter::SBAudioUnitTapSingleValueFilter(std::unique_ptr<platform::AudioUnit> unit,
-                                                                 platform::AudioUnit::ParameterId id)
+SBAudioUnitTapSingleValueFilter::SBAudioUnitTapSingleValueFilter(std::unique_ptr<platform::audio::AudioUnit> unit,
+                                                                 platform::audio::AudioUnit::ParameterId id)
     : SBAudioUnitTapFilter(std::move(unit)), id_(id) {
   setParameterValue(0, id_);
 }

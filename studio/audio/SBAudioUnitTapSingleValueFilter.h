@@ -6,12 +6,12 @@
 // decay, the pitch shift, the reverb's mix.
 class SBAudioUnitTapSingleValueFilter : public SBAudioUnitTapFilter {
  public:
-  SBAudioUnitTapSingleValueFilter(std::unique_ptr<platform::AudioUnit> unit, platform::AudioUnit::ParameterId id);
+  SBAudioUnitTapSingleValueFilter(std::unique_ptr<platform::audio::AudioUnit> unit, platform::audio::AudioUnit::ParameterId id);
 
   double value() const { return value_; }
   void setValue(double value);
 
  private:
-  platform::AudioUnit::ParameterId id_;
+  platform::audio::AudioUnit::ParameterId id_;
   std::atomic<double> value_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/audio/MultichannelMixerUnit.h"
 
-using platform::MultichannelMixerUnit;
+using platform::audio::MultichannelMixerUnit;
 
 SBAudioUnitTapStereoMixer::SBAudioUnitTapStereoMixer()
     : SBAudioUnitTapFilter(std::make_unique<MultichannelMixerUnit>()) {

@@ -8,7 +8,7 @@
 class SBDynamicProcessorNode : public SBAudioUnitEffectNode {
  public:
   explicit SBDynamicProcessorNode(const SBDynamicsSettings& settings)
-      : SBAudioUnitEffectNode(std::make_shared<platform::DynamicsProcessorUnit>()) {
+      : SBAudioUnitEffectNode(std::make_shared<platform::audio::DynamicsProcessorUnit>()) {
     setSettings(settings);
   }
 

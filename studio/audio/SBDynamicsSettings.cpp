@@ -5,7 +5,7 @@
 
 #include <QString>
 
-using platform::DynamicsProcessorUnit;
+using platform::audio::DynamicsProcessorUnit;
 
 namespace {
 

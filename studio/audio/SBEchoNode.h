@@ -7,16 +7,16 @@
 // The echo stage: a 250 ms delay mixed at 25 % with the clip's decay in ms.
 class SBEchoNode : public SBAudioUnitEffectNode {
  public:
-  SBEchoNode() : SBAudioUnitEffectNode(std::make_shared<platform::DelayUnit>()) {
-    setParameter(platform::DelayUnit::DelayTime, SBClipEffectMetadata::echoDelayMilliseconds);
-    setParameter(platform::DelayUnit::Decay, 0);
-    setParameter(platform::DelayUnit::DelayMix, SBClipEffectMetadata::echoMixPercent);
+  SBEchoNode() : SBAudioUnitEffectNode(std::make_shared<platform::audio::DelayUnit>()) {
+    setParameter(platform::audio::DelayUnit::DelayTime, SBClipEffectMetadata::echoDelayMilliseconds);
+    setParameter(platform::audio::DelayUnit::Decay, 0);
+    setParameter(platform::audio::DelayUnit::DelayMix, SBClipEffectMetadata::echoMixPercent);
   }
 
   double echo() const { return echo_; }
   void setEcho(double decayMilliseconds) {
     echo_ = decayMilliseconds;
-    setParameter(platform::DelayUnit::Decay, decayMilliseconds);
+    setParameter(platform::audio::DelayUnit::Decay, decayMilliseconds);
   }
 
  private:

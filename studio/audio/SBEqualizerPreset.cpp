@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-using platform::EqualizerUnit;
+using platform::audio::EqualizerUnit;
 
 namespace {
 const QString kBandsKey = QStringLiteral("bands");

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-namespace platform {
+namespace platform::audio {
 class EqualizerUnit;
 }
 
@@ -11,7 +11,7 @@ class EqualizerUnit;
 // A band key that is missing leaves that band setting as it was; bands past the
 // preset's list are left out by the band count.
 struct SBEqualizerPreset {
-  static void apply(const QVariantMap& preset, platform::EqualizerUnit& unit);
+  static void apply(const QVariantMap& preset, platform::audio::EqualizerUnit& unit);
   // The bandwidth in octaves of a bell of quality `q`.
   static double bandwidthForQ(float q);
   // The unit's filter type code for a preset band type; -1 for an unknown type.

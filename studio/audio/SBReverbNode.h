@@ -6,12 +6,12 @@
 // The reverb stage: wet/dry mix in percent.
 class SBReverbNode : public SBAudioUnitEffectNode {
  public:
-  SBReverbNode() : SBAudioUnitEffectNode(std::make_shared<platform::ReverbUnit>()) {}
+  SBReverbNode() : SBAudioUnitEffectNode(std::make_shared<platform::audio::ReverbUnit>()) {}
 
   double reverb() const { return reverb_; }
   void setReverb(double percent) {
     reverb_ = percent;
-    setParameter(platform::ReverbUnit::WetDryMix, percent);
+    setParameter(platform::audio::ReverbUnit::WetDryMix, percent);
   }
 
  private:

@@ -32,8 +32,8 @@ SharedStore& sharedStore() {
 }
 
 std::shared_ptr<const platform::store::ObjectModel> loadModel() {
-  platform::Error error;
-  const QString path = platform::Bundle::main().pathForResource(kModelName, QStringLiteral("json"));
+  platform::foundation::Error error;
+  const QString path = platform::foundation::Bundle::main().pathForResource(kModelName, QStringLiteral("json"));
   auto model = platform::store::ObjectModel::fromFile(path, &error);
   if (model) return model;
   // Without its model the studio can keep no project; it still runs, and every
@@ -70,7 +70,7 @@ platform::store::StoreCoordinator& SBAsset::persistentStoreCoordinator() {
 }
 
 QUrl SBAsset::URLForProjectDirectory() {
-  const QString path = platform::StandardPaths::applicationSupport() + QStringLiteral("/Documents");
+  const QString path = platform::foundation::StandardPaths::applicationSupport() + QStringLiteral("/Documents");
   if (!QFileInfo::exists(path) && !QDir().mkpath(path)) return {};
   return QUrl::fromLocalFile(path + QLatin1Char('/'));
 }
@@ -87,7 +87,7 @@ QList<QUrl> SBAsset::URLForMediaProjects() {
   return stores;
 }
 
-QString SBAsset::getUniqueIdentifier() { return platform::uuidString().remove(QLatin1Char('-')); }
+QString SBAsset::getUniqueIdentifier() { return platform::foundation::uuidString().remove(QLatin1Char('-')); }
 
 std::shared_ptr<SBAsset> SBAsset::newAsset(const QString& entityName) {
   return std::dynamic_pointer_cast<SBAsset>(managedObjectContext().insertNewObject(entityName));
@@ -102,7 +102,7 @@ void SBAsset::awakeFromInsert() { setLastModified(QDateTime::currentDateTimeUtc(
 void SBAsset::didChangeValueForKey(const QString&) {
   if (commitScheduled_) return;
   commitScheduled_ = true;
-  platform::DispatchQueue::main().async([weakSelf = weak_from_this()] {
+  platform::foundation::DispatchQueue::main().async([weakSelf = weak_from_this()] {
     const auto self = std::static_pointer_cast<SBAsset>(weakSelf.lock());
     if (!self) return;
     self->commitScheduled_ = false;
@@ -120,16 +120,16 @@ void SBAsset::commit() {
       if (record->entity().attribute(kLastModified)) record->setPrimitiveValue(kLastModified, now);
     }
   }
-  platform::Error error;
+  platform::foundation::Error error;
   if (own->save(&error)) return;
   // The changes stay pending and go with the next commit; whoever shows the
   // project learns now that they are not on disk yet.
   reportStoreError(QStringLiteral("save"), error);
 }
 
-void SBAsset::reportStoreError(const QString& operation, const platform::Error& error) {
+void SBAsset::reportStoreError(const QString& operation, const platform::foundation::Error& error) {
   qWarning("Project store, %s failed: %s", qPrintable(operation), qPrintable(error.description()));
-  platform::NotificationCenter::defaultCenter().post(
+  platform::foundation::NotificationCenter::defaultCenter().post(
       storeErrorNotification, nullptr,
       {{QStringLiteral("operation"), operation}, {QStringLiteral("error"), error.description()}});
 }

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform::foundation {
 struct Error;
 }
 namespace platform::store {
@@ -46,7 +46,7 @@ class SBAsset : public platform::store::ManagedObject {
   void commit();
   virtual void discard();
 
-  static void reportStoreError(const QString& operation, const platform::Error& error);
+  static void reportStoreError(const QString& operation, const platform::foundation::Error& error);
 
  protected:
   void awakeFromInsert() override;

@@ -1,8 +1,8 @@
 #include "studio/project/SBClipAsset.h"
 
-#include "app/ImageOperations.h"
-#include "app/SBAppAnalytics.h"
-#include "app/SBVocalyneSettings.h"
+#include "platform/image/ImageOperations.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/GeometryText.h"
 #include "platform/media/Asset.h"
 #include "studio/project/SBFrameFactory.h"
@@ -70,9 +70,9 @@ QString SBClipAsset::spotID() const { return value(kSpotID).toString(); }
 
 void SBClipAsset::setSpotID(const QString& spotID) { setValue(kSpotID, spotID); }
 
-QRectF SBClipAsset::frame() const { return platform::GeometryText::toRect(value(kFrame).toString()).value_or(QRectF()); }
+QRectF SBClipAsset::frame() const { return platform::foundation::GeometryText::toRect(value(kFrame).toString()).value_or(QRectF()); }
 
-void SBClipAsset::setFrame(const QRectF& frame) { setValue(kFrame, platform::GeometryText::fromRect(frame)); }
+void SBClipAsset::setFrame(const QRectF& frame) { setValue(kFrame, platform::foundation::GeometryText::fromRect(frame)); }
 
 QPainterPath SBClipAsset::framePath() const {
   const auto project = vocalyne();
@@ -86,7 +86,7 @@ QPainterPath SBClipAsset::framePath() const {
       return path->translated(-path->boundingRect().topLeft());
     }
     if (auto mask = SBFrameFactory::overlayImageMaskForGrid(*grid)) {
-      platform::Image image = *mask;
+      platform::image::Image image = *mask;
       if (project->is1080p()) image = imageByScalingProportionallyToSize(image, project->dimension());
       if (auto path = SBShapeExtractor::pathForShapeInImage(imageAtRect(image, cell))) return *path;
     }
@@ -198,11 +198,11 @@ double SBClipAsset::duration() const {
 
 void SBClipAsset::setDuration(double seconds) { setValue(kDuration, seconds); }
 
-platform::Image SBClipAsset::posterImage() const {
+platform::image::Image SBClipAsset::posterImage() const {
   return SBProjectFiles::readImage(projectFile(value(kThumbnailURL).toString()));
 }
 
-void SBClipAsset::setPosterImage(const platform::Image& image) {
+void SBClipAsset::setPosterImage(const platform::image::Image& image) {
   const auto project = vocalyne();
   if (!project) return;
   setValue(kThumbnailURL, SBProjectFiles::replacePoster(project->projectURL(), value(kThumbnailURL).toString(), image));
@@ -358,8 +358,8 @@ void SBClipAsset::validateAudioFile(std::function<void(double progress)> progres
   }
   const QUrl render = stereoRenderURL(kStereoRenderSuffix);
   const double recordingRate = SBVocalyneSettings::sharedSettings().inputRecordFortyEightkHz() ? 48000 : 44100;
-  if (const auto asset = platform::Asset::open(render.toLocalFile(), nullptr)) {
-    const auto tracks = asset->tracksWithMediaType(platform::MediaType::Audio);
+  if (const auto asset = platform::media::Asset::open(render.toLocalFile(), nullptr)) {
+    const auto tracks = asset->tracksWithMediaType(platform::media::MediaType::Audio);
     if (!tracks.empty() && tracks.front().sampleRate == recordingRate) {
       progress(1.0);
       return;

@@ -56,8 +56,8 @@ class SBClipAsset : public SBAsset {
   double duration() const;
   void setDuration(double seconds);
 
-  platform::Image posterImage() const;
-  void setPosterImage(const platform::Image& image);
+  platform::image::Image posterImage() const;
+  void setPosterImage(const platform::image::Image& image);
 
   double volume() const;
   void setVolume(double volume);

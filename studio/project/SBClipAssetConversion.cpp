@@ -3,8 +3,8 @@
 
 #include "studio/project/SBClipAsset.h"
 
-#include "app/SBAppAnalytics.h"
-#include "app/SBVocalyneSettings.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystemSpace.h"
 #include "platform/media/Asset.h"
@@ -35,31 +35,31 @@ constexpr int outputChannels = 2;
 
 using Progress = std::function<void(double)>;
 
-platform::AudioFileType fileTypeForExtension(const QString& path) {
+platform::media::AudioFileType fileTypeForExtension(const QString& path) {
   const QString extension = QFileInfo(path).suffix().toLower();
-  if (extension == QLatin1String("wav")) return platform::AudioFileType::WAV;
-  if (extension == QLatin1String("m4a") || extension == QLatin1String("mp4")) return platform::AudioFileType::M4A;
-  return platform::AudioFileType::CAF;
+  if (extension == QLatin1String("wav")) return platform::media::AudioFileType::WAV;
+  if (extension == QLatin1String("m4a") || extension == QLatin1String("mp4")) return platform::media::AudioFileType::M4A;
+  return platform::media::AudioFileType::CAF;
 }
 
 void reportFailure(const QString& reason, const QString& operation) {
   QVariantMap properties{{reasonKey, reason}};
   if (!operation.isEmpty()) properties.insert(operationKey, operation);
-  platform::DispatchQueue::main().async(
+  platform::foundation::DispatchQueue::main().async(
       [properties] { SBAppAnalytics::sharedInstance().track(conversionFailedEvent, properties); });
 }
 
 void reportProgressOnMain(const Progress& completion, double progress) {
-  platform::DispatchQueue::main().async([completion, progress] { completion(progress); });
+  platform::foundation::DispatchQueue::main().async([completion, progress] { completion(progress); });
 }
 
 // Pulls the source through the reader (which resamples and spreads mono to both
 // channels) into the writer in blocks, on a background queue, until the source's
 // length scaled to the output rate is written. Any failed step ends the run:
 // the partial file is removed and the failure reported; the final 1.0 follows.
-void render(std::shared_ptr<platform::AssetReader> reader, std::shared_ptr<platform::AssetWriter> writer,
+void render(std::shared_ptr<platform::media::AssetReader> reader, std::shared_ptr<platform::media::AssetWriter> writer,
             long long targetFrames, Progress completion) {
-  platform::DispatchQueue::global().async([reader, writer, targetFrames, completion] {
+  platform::foundation::DispatchQueue::global().async([reader, writer, targetFrames, completion] {
     std::vector<float> block(static_cast<size_t>(framesPerRender) * outputChannels);
     long long written = 0;
     bool succeeded = true;
@@ -93,7 +93,7 @@ void render(std::shared_ptr<platform::AssetReader> reader, std::shared_ptr<platf
 }  // namespace
 
 bool SBClipAsset::availableDiskSpace() {
-  const std::optional<qint64> bytes = platform::FileSystemSpace::availableBytes(QDir::homePath());
+  const std::optional<qint64> bytes = platform::foundation::FileSystemSpace::availableBytes(QDir::homePath());
   return bytes && *bytes > spaceForUncompressedAudio;
 }
 
@@ -107,16 +107,16 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
     completion(1.0);
   };
 
-  platform::Error error;
-  const auto asset = platform::Asset::open(sourcePath, &error);
+  platform::foundation::Error error;
+  const auto asset = platform::media::Asset::open(sourcePath, &error);
   const auto audioTracks =
-      asset ? asset->tracksWithMediaType(platform::MediaType::Audio) : std::vector<platform::AssetTrack>{};
+      asset ? asset->tracksWithMediaType(platform::media::MediaType::Audio) : std::vector<platform::media::AssetTrack>{};
   // A conversion in place must not delete its own source; the writer replaces the file only once it is complete.
   const bool inPlace = QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(destinationPath).canonicalFilePath();
   if (!inPlace) QFile::remove(destinationPath);
   if (!asset) return stop(error.description());
   if (audioTracks.empty()) return stop(QStringLiteral("the file has no audio"));
-  const platform::AssetTrack& sourceTrack = audioTracks.front();
+  const platform::media::AssetTrack& sourceTrack = audioTracks.front();
 
   const bool uncompressed = availableDiskSpace();
   if (!uncompressed && sourceTrack.channelCount >= outputChannels) {
@@ -128,27 +128,27 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
     return;
   }
 
-  platform::AudioWriterSettings settings;
+  platform::media::AudioWriterSettings settings;
   settings.sampleRate = SBVocalyneSettings::sharedSettings().inputRecordFortyEightkHz() ? 48000 : 44100;
   settings.channelCount = outputChannels;
   if (uncompressed) {
     settings.fileType = fileTypeForExtension(destinationPath);
-    settings.codec = platform::AudioCodec::LinearPCM;
+    settings.codec = platform::media::AudioCodec::LinearPCM;
     settings.bitDepth = 16;
   } else {
     // AAC is stored in an MPEG-4 audio container whatever the name says; every reader here goes by the content.
-    settings.fileType = platform::AudioFileType::M4A;
-    settings.codec = platform::AudioCodec::AAC;
+    settings.fileType = platform::media::AudioFileType::M4A;
+    settings.codec = platform::media::AudioCodec::AAC;
   }
 
-  const platform::PcmFormat renderFormat{settings.sampleRate, outputChannels, platform::SampleFormat::Float32};
-  std::shared_ptr<platform::AssetReader> reader =
-      platform::AssetReader::openAudioTrack(sourcePath, sourceTrack.trackId, renderFormat, &error);
+  const platform::media::PcmFormat renderFormat{settings.sampleRate, outputChannels, platform::media::SampleFormat::Float32};
+  std::shared_ptr<platform::media::AssetReader> reader =
+      platform::media::AssetReader::openAudioTrack(sourcePath, sourceTrack.trackId, renderFormat, &error);
   if (!reader) return stop(error.description());
   const long long sourceFrames = sourceTrack.duration.isNumeric() ? sourceTrack.duration.value() : 0;
   if (sourceFrames <= 0) return stop(QStringLiteral("the file has no audio frames"));
-  std::shared_ptr<platform::AssetWriter> writer =
-      platform::AssetWriter::createAudio(destinationPath, settings, renderFormat, &error);
+  std::shared_ptr<platform::media::AssetWriter> writer =
+      platform::media::AssetWriter::createAudio(destinationPath, settings, renderFormat, &error);
   if (!writer) return stop(error.description());
 
   // Output length = output rate × source frames ÷ source rate, truncated.
@@ -158,9 +158,9 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
 }
 
 int SBClipAsset::getAudioBitRate(const QUrl& file) {
-  const auto asset = platform::Asset::open(file.toLocalFile(), nullptr);
+  const auto asset = platform::media::Asset::open(file.toLocalFile(), nullptr);
   if (!asset) return 64000;
-  const auto audioTracks = asset->tracksWithMediaType(platform::MediaType::Audio);
+  const auto audioTracks = asset->tracksWithMediaType(platform::media::MediaType::Audio);
   const long long bitRate =
       !audioTracks.empty() && audioTracks.front().bitRate > 0 ? audioTracks.front().bitRate : asset->bitRate();
   if (bitRate <= 0) return 64000;

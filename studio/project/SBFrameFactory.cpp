@@ -15,6 +15,8 @@
 #include <cmath>
 #include <numeric>
 
+using namespace platform::image;
+
 namespace {
 constexpr auto frameGridsName = "frameGrids";
 constexpr auto customGridsName = "customGrids";
@@ -48,9 +50,9 @@ int listFormat(const QString& path) {
 }
 
 std::optional<QVariantMap> readList(const QString& name) {
-  const QString path = platform::Bundle::main().pathForResource(name, listType);
+  const QString path = platform::foundation::Bundle::main().pathForResource(name, listType);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return std::nullopt;
-  const std::optional<QVariant> list = platform::PropertyList::read(path);
+  const std::optional<QVariant> list = platform::foundation::PropertyList::read(path);
   if (!list || list->typeId() != QMetaType::QVariantMap) {
     qWarning().noquote() << QStringLiteral("Error reading plist: %1, format: %2")
                                 .arg(QStringLiteral("%1 is not a readable dictionary").arg(QFileInfo(path).fileName()))
@@ -66,7 +68,7 @@ QString outlineName(const QString& identifier, long cell) {
 
 std::optional<QPainterPath> readOutline(const QString& name, QSizeF size) {
   const std::optional<QPainterPath> outline =
-      SBCellOutlineFile::read(platform::Bundle::main().pathForResource(name, outlineType));
+      SBCellOutlineFile::read(platform::foundation::Bundle::main().pathForResource(name, outlineType));
   if (!outline) return std::nullopt;
   return QTransform::fromScale(size.width() / SBCellOutlineFile::unitSide, size.height() / SBCellOutlineFile::unitSide)
       .map(*outline);
@@ -149,7 +151,7 @@ int SBFrameFactory::ratioTypeForCustomGrid(const QVariantMap& grid) {
 }
 
 QUrl SBFrameFactory::URLForDocumentDirectory() {
-  const QString documents = platform::StandardPaths::documents();
+  const QString documents = platform::foundation::StandardPaths::documents();
   return documents.isEmpty() ? QUrl() : QUrl::fromLocalFile(documents);
 }
 
@@ -347,7 +349,7 @@ QList<QRectF> SBFrameFactory::adjustMixedFrames(const QList<QRectF>& frames, con
 
 std::optional<QList<QRectF>> SBFrameFactory::generateCustomFrames(const QVariantMap& grid) const {
   if (!grid.value(SBGridKey::isCustom).toBool()) return std::nullopt;
-  const QString maskPath = platform::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), maskType);
+  const QString maskPath = platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), maskType);
   if (!maskPath.isEmpty()) {
     // An unreadable mask counts as missing: the outlines still give the cells.
     const MaskCells fromMask = maskCells(maskPath, dimension_);

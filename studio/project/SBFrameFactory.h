@@ -95,16 +95,16 @@ class SBFrameFactory {
 
   // Pictures of layouts. The substitutes drawn from outlines when a layout has no
   // mask picture use the working project's frame (see setWorkingProjectDimension).
-  static std::optional<platform::Image> overlayImageMaskForGrid(const QVariantMap& grid);
-  static std::optional<platform::Image> recordingImageMaskForGridInRec(const QRectF& rect, const QVariantMap& grid,
+  static std::optional<platform::image::Image> overlayImageMaskForGrid(const QVariantMap& grid);
+  static std::optional<platform::image::Image> recordingImageMaskForGridInRec(const QRectF& rect, const QVariantMap& grid,
                                                                        QSizeF size);
-  static std::optional<platform::Image> overlayImage(const platform::Image& background, const QVariantMap& grid);
-  static std::optional<platform::Image> overlayImage(const platform::Image& background, const QVariantMap& grid,
+  static std::optional<platform::image::Image> overlayImage(const platform::image::Image& background, const QVariantMap& grid);
+  static std::optional<platform::image::Image> overlayImage(const platform::image::Image& background, const QVariantMap& grid,
                                                      const QList<SBEmptyCell>& emptyFrames);
-  static QList<platform::Image> frameThumbnailsForFrame(const QVariantMap& grid, QSizeF size, double borderWidth);
-  static platform::Image tintColorImageForFrame(const QVariantMap& grid, QSizeF size, double borderWidth,
+  static QList<platform::image::Image> frameThumbnailsForFrame(const QVariantMap& grid, QSizeF size, double borderWidth);
+  static platform::image::Image tintColorImageForFrame(const QVariantMap& grid, QSizeF size, double borderWidth,
                                                 const QList<QColor>& colors);
-  static std::optional<platform::Image> customGridFilterMaskImageForGridID(const QString& gridID,
+  static std::optional<platform::image::Image> customGridFilterMaskImageForGridID(const QString& gridID,
                                                                            const QVariantMap& grid, QSizeF size,
                                                                            double borderWidth);
   static const QList<QColor>& thumbnailColors();

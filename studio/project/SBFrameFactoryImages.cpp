@@ -1,8 +1,8 @@
 // Pictures of layouts: masks, overlays, thumbnails and tints.
 #include "studio/project/SBFrameFactory.h"
 
-#include "app/ImageOperations.h"
-#include "app/QXCGBitmapContext.h"
+#include "platform/image/ImageOperations.h"
+#include "platform/image/QXCGBitmapContext.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/image/GraphicsContext.h"
 #include "platform/image/ImageMask.h"
@@ -13,6 +13,8 @@
 #include <QScreen>
 
 #include <mutex>
+
+using namespace platform::image;
 
 namespace {
 constexpr double outlineStrokeWidth = 4;
@@ -33,25 +35,25 @@ QSizeF workingProjectDimension() {
 
 bool isShaped(const QVariantMap& grid) { return grid.value(SBGridKey::isCustom).toBool(); }
 
-platform::Image maskImageOf(const QVariantMap& grid) {
-  return platform::Image::fromFile(
-      platform::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), QStringLiteral("png")));
+platform::image::Image maskImageOf(const QVariantMap& grid) {
+  return platform::image::Image::fromFile(
+      platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), QStringLiteral("png")));
 }
 
-std::unique_ptr<platform::GraphicsContext> canvas(QSizeF size, double scale = 1.0, bool opaque = false) {
-  auto context = std::make_unique<platform::GraphicsContext>(
+std::unique_ptr<platform::image::GraphicsContext> canvas(QSizeF size, double scale = 1.0, bool opaque = false) {
+  auto context = std::make_unique<platform::image::GraphicsContext>(
       QSize(static_cast<int>(std::ceil(size.width() * scale)), static_cast<int>(std::ceil(size.height() * scale))),
-      opaque ? platform::PixelLayout::OpaqueBGRX : platform::PixelLayout::PremultipliedBGRA, platform::Origin::TopLeft);
+      opaque ? platform::image::PixelLayout::OpaqueBGRX : platform::image::PixelLayout::PremultipliedBGRA, platform::image::Origin::TopLeft);
   context->scale(scale, scale);
   return context;
 }
 
-void fillWhole(platform::GraphicsContext& context, QSizeF size, const QColor& color) {
+void fillWhole(platform::image::GraphicsContext& context, QSizeF size, const QColor& color) {
   context.setFillColor(color);
   context.fillRect(QRectF(QPointF(0, 0), size));
 }
 
-void fillAndStroke(platform::GraphicsContext& context, const QPainterPath& outline, const QColor& fill,
+void fillAndStroke(platform::image::GraphicsContext& context, const QPainterPath& outline, const QColor& fill,
                    const QColor& stroke, double width) {
   context.setFillColor(fill);
   context.fillPath(outline);
@@ -62,7 +64,7 @@ void fillAndStroke(platform::GraphicsContext& context, const QPainterPath& outli
 
 // Light cells on black borders, as the mask pictures are drawn; only the outlines
 // `accept` lets through become cells.
-platform::Image substituteMask(const QList<QPainterPath>& outlines, QSizeF size,
+platform::image::Image substituteMask(const QList<QPainterPath>& outlines, QSizeF size,
                                const std::function<bool(const QPainterPath&)>& accept = {}) {
   auto context = canvas(size);
   if (!context->isValid()) return {};
@@ -73,24 +75,24 @@ platform::Image substituteMask(const QList<QPainterPath>& outlines, QSizeF size,
   context->setStrokeColor(Qt::black);
   context->setLineWidth(frameStrokeWidth);
   context->strokeRect(QRectF(QPointF(0, 0), size));
-  return platform::Image(context->makeImage());
+  return platform::image::Image(context->makeImage());
 }
 
-platform::Image maskOrSubstitute(const QVariantMap& grid, QSizeF size) {
-  const platform::Image mask = maskImageOf(grid);
+platform::image::Image maskOrSubstitute(const QVariantMap& grid, QSizeF size) {
+  const platform::image::Image mask = maskImageOf(grid);
   if (!mask.isNull()) return mask;
   return substituteMask(SBFrameFactory::generatePaths(grid, size).value_or(QList<QPainterPath>{}), size);
 }
 
 // Outlines filled with a colour each and stroked white, on white.
-platform::Image outlinePicture(const QList<QPainterPath>& outlines, QSizeF size,
+platform::image::Image outlinePicture(const QList<QPainterPath>& outlines, QSizeF size,
                                const std::function<QColor(qsizetype)>& colorAt) {
   auto context = canvas(size);
   fillWhole(*context, size, Qt::white);
   for (qsizetype i = 0; i < outlines.size(); ++i) {
     fillAndStroke(*context, outlines[i], colorAt(i), Qt::white, outlineStrokeWidth);
   }
-  return platform::Image(context->makeImage());
+  return platform::image::Image(context->makeImage());
 }
 
 int thumbnailNumber(const QVariantMap& grid) {
@@ -114,18 +116,18 @@ void SBFrameFactory::setWorkingProjectDimension(std::function<QSizeF()> provider
   workingDimensionProvider() = std::move(provider);
 }
 
-std::optional<platform::Image> SBFrameFactory::overlayImageMaskForGrid(const QVariantMap& grid) {
+std::optional<platform::image::Image> SBFrameFactory::overlayImageMaskForGrid(const QVariantMap& grid) {
   if (!isShaped(grid)) return std::nullopt;
-  const platform::Image mask = maskOrSubstitute(grid, workingProjectDimension());
+  const platform::image::Image mask = maskOrSubstitute(grid, workingProjectDimension());
   if (mask.isNull()) return std::nullopt;
   return mask;
 }
 
-std::optional<platform::Image> SBFrameFactory::recordingImageMaskForGridInRec(const QRectF& rect,
+std::optional<platform::image::Image> SBFrameFactory::recordingImageMaskForGridInRec(const QRectF& rect,
                                                                               const QVariantMap& grid, QSizeF size) {
   if (!isShaped(grid)) return std::nullopt;
   const QRectF cell(rect.x(), size.height() - (rect.y() + rect.height()), rect.width(), rect.height());
-  platform::Image mask = maskImageOf(grid);
+  platform::image::Image mask = maskImageOf(grid);
   if (mask.isNull()) {
     const QRectF inside = cell;
     mask = substituteMask(generatePaths(grid, size).value_or(QList<QPainterPath>{}), size,
@@ -142,18 +144,18 @@ std::optional<platform::Image> SBFrameFactory::recordingImageMaskForGridInRec(co
   painter.setClipRect(cell);
   painter.drawImage(QRectF(QPointF(0, 0), size), mask.uprightBitmap());
   painter.end();
-  return platform::Image(result);
+  return platform::image::Image(result);
 }
 
-std::optional<platform::Image> SBFrameFactory::overlayImage(const platform::Image& background,
+std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platform::image::Image& background,
                                                             const QVariantMap& grid) {
   return overlayImage(background, grid, {});
 }
 
-std::optional<platform::Image> SBFrameFactory::overlayImage(const platform::Image& background, const QVariantMap& grid,
+std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platform::image::Image& background, const QVariantMap& grid,
                                                             const QList<SBEmptyCell>& emptyFrames) {
   if (!isShaped(grid)) return std::nullopt;
-  platform::Image mask = maskOrSubstitute(grid, workingProjectDimension());
+  platform::image::Image mask = maskOrSubstitute(grid, workingProjectDimension());
   if (mask.isNull()) return std::nullopt;
   const QSizeF backgroundSize = background.size();
   if (std::min(backgroundSize.width(), backgroundSize.height()) > largestUnscaledSide) {
@@ -171,27 +173,27 @@ std::optional<platform::Image> SBFrameFactory::overlayImage(const platform::Imag
         context->fillRect(std::get<QRectF>(cell));
       }
     }
-    mask = platform::Image(context->makeImage());
+    mask = platform::image::Image(context->makeImage());
   }
-  const QImage masked = platform::ImageMask::fromImage(mask.uprightBitmap()).apply(background.uprightBitmap());
+  const QImage masked = platform::image::ImageMask::fromImage(mask.uprightBitmap()).apply(background.uprightBitmap());
   QXCGBitmapContext overlay(maskSize);
   overlay.drawImageRef(masked, QRectF(QPointF(0, 0), maskSize));
   return overlay.imageFromCurrentContext();
 }
 
-QList<platform::Image> SBFrameFactory::frameThumbnailsForFrame(const QVariantMap& grid, QSizeF size,
+QList<platform::image::Image> SBFrameFactory::frameThumbnailsForFrame(const QVariantMap& grid, QSizeF size,
                                                                double borderWidth) {
   const int number = thumbnailNumber(grid);
   const QList<QColor>& colors = thumbnailColors();
   const QRectF whole(QPointF(0, 0), size);
   if (isShaped(grid)) {
-    const platform::Image mask = maskImageOf(grid);
+    const platform::image::Image mask = maskImageOf(grid);
     if (!mask.isNull()) {
       QXCGBitmapContext context(size);
       fillWhole(context.context(), size, Qt::white);
       context.context().clipToMask(mask.bitmap(), whole);
       fillWhole(context.context(), size, Qt::black);
-      const platform::Image plain = context.imageFromCurrentContext();
+      const platform::image::Image plain = context.imageFromCurrentContext();
       context.drawImage(imageWithSize(size, colors[number % (colors.size() - 1)]), whole);
       return {plain, context.imageFromCurrentContext()};
     }
@@ -201,7 +203,7 @@ QList<platform::Image> SBFrameFactory::frameThumbnailsForFrame(const QVariantMap
   }
   const QList<QRectF> cells = SBFrameFactory(size).generateFrames(grid, borderWidth);
   const double scale = screenScale();
-  QList<platform::Image> thumbnails;
+  QList<platform::image::Image> thumbnails;
   for (const bool coloured : {false, true}) {
     auto context = canvas(size, scale, true);
     fillWhole(*context, size, Qt::white);
@@ -213,12 +215,12 @@ QList<platform::Image> SBFrameFactory::frameThumbnailsForFrame(const QVariantMap
         context->clearRect(cells[i]);
       }
     }
-    thumbnails << platform::Image(context->makeImage(), scale);
+    thumbnails << platform::image::Image(context->makeImage(), scale);
   }
   return thumbnails;
 }
 
-platform::Image SBFrameFactory::tintColorImageForFrame(const QVariantMap& grid, QSizeF size, double borderWidth,
+platform::image::Image SBFrameFactory::tintColorImageForFrame(const QVariantMap& grid, QSizeF size, double borderWidth,
                                                        const QList<QColor>& colors) {
   if (colors.isEmpty()) return {};
   const auto colorAt = [&](qsizetype i) { return colors[i % colors.size()]; };
@@ -232,10 +234,10 @@ platform::Image SBFrameFactory::tintColorImageForFrame(const QVariantMap& grid, 
     context->setFillColor(colorAt(i));
     context->fillRect(cells[i]);
   }
-  return platform::Image(context->makeImage());
+  return platform::image::Image(context->makeImage());
 }
 
-std::optional<platform::Image> SBFrameFactory::customGridFilterMaskImageForGridID(const QString& gridID,
+std::optional<platform::image::Image> SBFrameFactory::customGridFilterMaskImageForGridID(const QString& gridID,
                                                                                   const QVariantMap& grid, QSizeF size,
                                                                                   double borderWidth) {
   if (gridID.isEmpty() || gridID.contains(QLatin1String("frame"))) return std::nullopt;
@@ -253,5 +255,5 @@ std::optional<platform::Image> SBFrameFactory::customGridFilterMaskImageForGridI
   for (const QPainterPath& outline : outlines) {
     fillAndStroke(*context, toBox.map(outline), Qt::black, Qt::black, lineWidth);
   }
-  return platform::Image(context->makeImage());
+  return platform::image::Image(context->makeImage());
 }

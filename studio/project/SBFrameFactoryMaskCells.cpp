@@ -1,6 +1,6 @@
 #include "studio/project/SBFrameFactory.h"
 
-#include "app/ImageMatrixBridge.h"
+#include "platform/image/ImageMatrixBridge.h"
 #include "studio/project/SBGridNumbers.h"
 #include "studio/project/SBShapeExtractor.h"
 
@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+using namespace platform::image;
 
 namespace {
 constexpr double smallerFrameSide = 960;
@@ -183,7 +185,7 @@ cv::Mat greyMask(const QString& path, Scratch& scratch) {
   if (file.open(QIODevice::ReadOnly)) {
     if (std::optional<cv::Mat> grey = plainGrey::decode(file.readAll(), scratch)) return *grey;
   }
-  const platform::Image mask = platform::Image::fromFile(path);
+  const platform::image::Image mask = platform::image::Image::fromFile(path);
   return mask.isNull() ? cv::Mat() : CVGrayscaleMat(mask);
 }
 

@@ -95,7 +95,7 @@ bool savePng(const QImage& image, const QString& path) {
 
 // Cells drawn on white: cleared to transparent, or coloured from the thumbnail colours from `first`.
 QImage cellPicture(const QList<QRectF>& cells, QSizeF size, std::optional<int> first) {
-  platform::GraphicsContext context(size.toSize(), platform::PixelLayout::PremultipliedBGRA, platform::Origin::TopLeft);
+  platform::image::GraphicsContext context(size.toSize(), platform::image::PixelLayout::PremultipliedBGRA, platform::image::Origin::TopLeft);
   context.setFillColor(Qt::white);
   context.fillRect(QRectF(QPointF(0, 0), size));
   const QList<QColor>& colors = SBFrameFactory::thumbnailColors();
@@ -381,8 +381,8 @@ void SBFrameFactory::test() {
   font.setPixelSize(24);
   for (const QVariant& entry : frameGrids()) {
     const QVariantMap grid = entry.toMap();
-    platform::GraphicsContext context(size.toSize(), platform::PixelLayout::PremultipliedBGRA,
-                                      platform::Origin::TopLeft);
+    platform::image::GraphicsContext context(size.toSize(), platform::image::PixelLayout::PremultipliedBGRA,
+                                      platform::image::Origin::TopLeft);
     context.setFillColor(Qt::black);
     context.fillRect(QRectF(QPointF(0, 0), size));
     const QList<QRectF> cells = engine.generateFrames(grid, 5);

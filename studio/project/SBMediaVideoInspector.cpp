@@ -8,8 +8,8 @@ namespace {
 // Seconds become media time at this precision; the generator then rounds to the stream's own ticks.
 constexpr int32_t kRequestTimescale = 600000;
 
-std::shared_ptr<platform::Asset> openVideo(const QUrl& video) {
-  return video.isLocalFile() ? platform::Asset::open(video.toLocalFile(), nullptr) : nullptr;
+std::shared_ptr<platform::media::Asset> openVideo(const QUrl& video) {
+  return video.isLocalFile() ? platform::media::Asset::open(video.toLocalFile(), nullptr) : nullptr;
 }
 
 }  // namespace
@@ -17,7 +17,7 @@ std::shared_ptr<platform::Asset> openVideo(const QUrl& video) {
 QList<SBVocalyneAsset::VideoTrack> SBMediaVideoInspector::videoTracks(const QUrl& video) {
   QList<SBVocalyneAsset::VideoTrack> tracks;
   if (const auto asset = openVideo(video)) {
-    for (const platform::AssetTrack& track : asset->tracksWithMediaType(platform::MediaType::Video)) {
+    for (const platform::media::AssetTrack& track : asset->tracksWithMediaType(platform::media::MediaType::Video)) {
       tracks << SBVocalyneAsset::VideoTrack{track.naturalSize, track.preferredTransform};
     }
   }
@@ -29,10 +29,10 @@ double SBMediaVideoInspector::duration(const QUrl& video) {
   return asset && asset->duration().isNumeric() ? asset->duration().seconds() : 0;
 }
 
-platform::Image SBMediaVideoInspector::frameAt(const QUrl& video, double seconds) {
+platform::image::Image SBMediaVideoInspector::frameAt(const QUrl& video, double seconds) {
   const auto asset = openVideo(video);
   if (!asset) return {};
-  platform::ImageGenerator generator(asset);
-  return platform::Image(
-      generator.copyImageAtTime(platform::MediaTime::withSeconds(seconds, kRequestTimescale), nullptr, nullptr));
+  platform::media::ImageGenerator generator(asset);
+  return platform::image::Image(
+      generator.copyImageAtTime(platform::media::MediaTime::withSeconds(seconds, kRequestTimescale), nullptr, nullptr));
 }

@@ -12,5 +12,5 @@ class SBMediaVideoInspector : public SBVocalyneAsset::VideoInspector {
   double duration(const QUrl& video) override;
   // The frame as stored, without the track's preferred transform: the recording
   // metadata that comes with a take carries its own orientation.
-  platform::Image frameAt(const QUrl& video, double seconds) override;
+  platform::image::Image frameAt(const QUrl& video, double seconds) override;
 };

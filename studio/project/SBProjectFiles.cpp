@@ -10,7 +10,7 @@
 
 namespace SBProjectFiles {
 
-using platform::isPlainFileName;
+using platform::foundation::isPlainFileName;
 
 QUrl fileURL(const QUrl& folder, const QString& name) {
   if (folder.isEmpty() || !isPlainFileName(name)) return {};
@@ -27,12 +27,12 @@ void removeFile(const QUrl& location) {
   if (location.isLocalFile()) QFile::remove(location.toLocalFile());
 }
 
-platform::Image readImage(const QUrl& location) {
+platform::image::Image readImage(const QUrl& location) {
   if (location.isEmpty()) return {};
-  return platform::Image::fromFile(location.toLocalFile());
+  return platform::image::Image::fromFile(location.toLocalFile());
 }
 
-QString replacePoster(const QUrl& folder, const QString& previousName, const platform::Image& image) {
+QString replacePoster(const QUrl& folder, const QString& previousName, const platform::image::Image& image) {
   const QUrl location = newFileURL(folder, QStringLiteral("png"));
   if (location.isEmpty() || image.isNull()) return previousName;
   QDir().mkpath(folder.toLocalFile());

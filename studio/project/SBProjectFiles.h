@@ -19,10 +19,10 @@ QString storedName(const QUrl& location);
 // Deletes the file when there is one; a missing file is no error.
 void removeFile(const QUrl& location);
 
-platform::Image readImage(const QUrl& location);
+platform::image::Image readImage(const QUrl& location);
 // Writes `image` as PNG, atomically, under a new unique name in `folder`, then
 // deletes the file `previousName`; answers the new name. When the image cannot be
 // written, the previous poster stays and its name is answered.
-QString replacePoster(const QUrl& folder, const QString& previousName, const platform::Image& image);
+QString replacePoster(const QUrl& folder, const QString& previousName, const platform::image::Image& image);
 
 }  // namespace SBProjectFiles

@@ -1,6 +1,6 @@
 #include "studio/project/SBShapeExtractor.h"
 
-#include "app/ImageMatrixBridge.h"
+#include "platform/image/ImageMatrixBridge.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -66,7 +66,7 @@ Contours contoursOf(cv::Mat& grey) {
   return contours;
 }
 
-Contours contoursOf(const platform::Image& image) {
+Contours contoursOf(const platform::image::Image& image) {
   if (image.isNull()) return {};
   cv::Mat grey = CVGrayscaleMat(image);
   return contoursOf(grey);
@@ -76,11 +76,11 @@ Contours contoursOf(const platform::Image& image) {
 bool SBShapeExtractor::image(const QImage& bitmap, const QList<QRectF>& grids) {
   return std::any_of(grids.begin(), grids.end(), [&](const QRectF& grid) {
     const QRect crop = grid.toAlignedRect().intersected(bitmap.rect());
-    return !crop.isEmpty() && isBlackImage(platform::Image(bitmap.copy(crop)));
+    return !crop.isEmpty() && isBlackImage(platform::image::Image(bitmap.copy(crop)));
   });
 }
 
-std::optional<QPainterPath> SBShapeExtractor::pathForShapeInImage(const platform::Image& image) {
+std::optional<QPainterPath> SBShapeExtractor::pathForShapeInImage(const platform::image::Image& image) {
   const Contours contours = contoursOf(image);
   if (contours.empty()) return std::nullopt;
   QPainterPath path;
@@ -92,7 +92,7 @@ std::optional<QPainterPath> SBShapeExtractor::pathForShapeInImage(const platform
   return path;
 }
 
-std::optional<QList<QRectF>> SBShapeExtractor::enclosingRectanglesForShapeInImage(const platform::Image& image, int) {
+std::optional<QList<QRectF>> SBShapeExtractor::enclosingRectanglesForShapeInImage(const platform::image::Image& image, int) {
   if (image.isNull()) return std::nullopt;
   cv::Mat grey = CVGrayscaleMat(image);
   return enclosingRectanglesForShapeInMatrix(grey);

@@ -1,8 +1,8 @@
 #include "studio/project/SBVocalyneAsset.h"
 
-#include "app/QXDevice.h"
-#include "app/SBAppColorExtensions.h"
-#include "app/SBVocalyneSettings.h"
+#include "studio/common/QXDevice.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/GeometryText.h"
@@ -94,24 +94,24 @@ void SBVocalyneAsset::setSignedInUserSource(std::function<QString()> source) { s
 
 // Creation, the working project and stores.
 
-std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QVariantMap& grid, platform::Error* error) {
-  const auto failed = [error](const platform::Error& reason) -> std::shared_ptr<SBVocalyneAsset> {
+std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QVariantMap& grid, platform::foundation::Error* error) {
+  const auto failed = [error](const platform::foundation::Error& reason) -> std::shared_ptr<SBVocalyneAsset> {
     reportStoreError(QStringLiteral("create"), reason);
     if (error) *error = reason;
     return nullptr;
   };
   const QString gridIdentifier = gridText(grid, SBGridKey::identifier);
   if (!SBFrameFactory::frameWithIdentifier(gridIdentifier)) {
-    return failed(platform::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
+    return failed(platform::foundation::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
                                         QStringLiteral("The layout \"%1\" is not one of the studio's layouts").arg(gridIdentifier)));
   }
   auto project = std::dynamic_pointer_cast<SBVocalyneAsset>(newAsset(vocalyneEntityName));
   if (!project) {
-    return failed(platform::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
+    return failed(platform::foundation::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
                                         QStringLiteral("The project model has no project records")));
   }
   project->setIdentifier(getUniqueIdentifier());
-  platform::Error storeError;
+  platform::foundation::Error storeError;
   platform::store::PersistentStore* store = project->persistentStore(&storeError);
   if (!store) {
     project->discard();
@@ -141,7 +141,7 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QV
 }
 
 std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::workingVocalyneAsset() {
-  platform::Error error;
+  platform::foundation::Error error;
   const auto projects = managedObjectContext().fetchAll(vocalyneEntityName, &error);
   if (!error.description().isEmpty()) reportStoreError(QStringLiteral("open"), error);
   return projects.isEmpty() ? nullptr : std::dynamic_pointer_cast<SBVocalyneAsset>(projects.first());
@@ -159,7 +159,7 @@ void SBVocalyneAsset::loadMedia(const std::function<void()>& completion) {
   for (const QUrl& storeURL : URLForMediaProjects()) {
     const QString identifier = QFileInfo(storeURL.toLocalFile()).completeBaseName();
     if (coordinator.storeWithIdentifier(identifier)) continue;
-    platform::Error error;
+    platform::foundation::Error error;
     if (platform::store::PersistentStore* store = coordinator.addStore(storeURL.toLocalFile(), &error)) {
       store->setIdentifier(identifier);
     } else {
@@ -169,7 +169,7 @@ void SBVocalyneAsset::loadMedia(const std::function<void()>& completion) {
   if (completion) completion();
 }
 
-platform::store::PersistentStore* SBVocalyneAsset::persistentStore(platform::Error* error) {
+platform::store::PersistentStore* SBVocalyneAsset::persistentStore(platform::foundation::Error* error) {
   platform::store::StoreCoordinator& coordinator = persistentStoreCoordinator();
   const QString id = identifier();
   if (platform::store::PersistentStore* store = coordinator.storeWithIdentifier(id)) return store;
@@ -210,10 +210,10 @@ QUrl SBVocalyneAsset::sonbrixURL() const {
 void SBVocalyneAsset::setSonbrixURL(const QUrl& url) { setValue(kSonbrixURL, url.isEmpty() ? QVariant() : url.path()); }
 
 QSizeF SBVocalyneAsset::dimension() const {
-  return platform::GeometryText::toSize(value(kDimension).toString()).value_or(QSizeF());
+  return platform::foundation::GeometryText::toSize(value(kDimension).toString()).value_or(QSizeF());
 }
 
-void SBVocalyneAsset::setDimension(QSizeF dimension) { setValue(kDimension, platform::GeometryText::fromSize(dimension)); }
+void SBVocalyneAsset::setDimension(QSizeF dimension) { setValue(kDimension, platform::foundation::GeometryText::fromSize(dimension)); }
 int SBVocalyneAsset::ratio() const { return value(kRatio).toInt(); }
 void SBVocalyneAsset::setRatio(int ratio) { setValue(kRatio, ratio); }
 
@@ -343,14 +343,14 @@ void SBVocalyneAsset::getUnfinishedRecordingMetadata(std::function<void(const st
   }
   const auto inspector = services().videoInspector;
   const QUrl video = metadata->value(videoURLKey).toUrl();
-  platform::DispatchQueue::global().async([inspector, video, metadata = *metadata, completion = std::move(completion)]() mutable {
+  platform::foundation::DispatchQueue::global().async([inspector, video, metadata = *metadata, completion = std::move(completion)]() mutable {
     for (int attempt = 0; inspector && attempt < kPosterFrameAttempts; ++attempt) {
-      const platform::Image frame = inspector->frameAt(video, attempt * kPosterFrameStep);
+      const platform::image::Image frame = inspector->frameAt(video, attempt * kPosterFrameStep);
       if (frame.isNull()) continue;
       metadata.insert(posterImageKey, frame.uprightBitmap());
       break;
     }
-    platform::DispatchQueue::main().async([metadata, completion] { completion(metadata); });
+    platform::foundation::DispatchQueue::main().async([metadata, completion] { completion(metadata); });
   });
 }
 
@@ -371,11 +371,11 @@ void SBVocalyneAsset::setVideoURL(const QUrl& url) {
   setValue(kVideoURL, name);
 }
 
-platform::Image SBVocalyneAsset::posterImage() const {
+platform::image::Image SBVocalyneAsset::posterImage() const {
   return SBProjectFiles::readImage(SBProjectFiles::fileURL(projectURL(), value(kThumbnailURL).toString()));
 }
 
-void SBVocalyneAsset::setPosterImage(const platform::Image& image) {
+void SBVocalyneAsset::setPosterImage(const platform::image::Image& image) {
   setValue(kThumbnailURL, SBProjectFiles::replacePoster(projectURL(), value(kThumbnailURL).toString(), image));
 }
 
@@ -384,7 +384,7 @@ QUrl SBVocalyneAsset::blackVideo() const {
   const QString name = size.width() > size.height()    ? QStringLiteral("black1280")
                        : size.width() == size.height() ? QStringLiteral("black960")
                                                        : QStringLiteral("black768");
-  return platform::Bundle::main().urlForResource(name, QStringLiteral("MP4"));
+  return platform::foundation::Bundle::main().urlForResource(name, QStringLiteral("MP4"));
 }
 
 // Clips and cells.
@@ -435,7 +435,7 @@ std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetWithFrame(const QRectF& f
     if (overlapArea > 0 && std::abs(frameArea - overlapArea) / overlapArea < kFrameMatchTolerance) return clip;
   }
   if (!frameID().isEmpty()) {
-    qWarning("grid %s clipAssetWithFrame %s", qPrintable(frameID()), qPrintable(platform::GeometryText::fromRect(frame)));
+    qWarning("grid %s clipAssetWithFrame %s", qPrintable(frameID()), qPrintable(platform::foundation::GeometryText::fromRect(frame)));
   }
   return nullptr;
 }

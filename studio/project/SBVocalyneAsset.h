@@ -50,12 +50,12 @@ class SBVocalyneAsset : public SBAsset {
     virtual QList<VideoTrack> videoTracks(const QUrl& video) = 0;
     virtual double duration(const QUrl& video) = 0;
     // The frame shown at `seconds`, decoded exactly there; null when it cannot be decoded.
-    virtual platform::Image frameAt(const QUrl& video, double seconds) = 0;
+    virtual platform::image::Image frameAt(const QUrl& video, double seconds) = 0;
   };
   // Runs a still image through the video filter of that number; the colour-tint
   // filter (17) colours it with `tint`.
-  using ImageFilter = std::function<platform::Image(const platform::Image& image, int filterType,
-                                                    const platform::Image& tint)>;
+  using ImageFilter = std::function<platform::image::Image(const platform::image::Image& image, int filterType,
+                                                    const platform::image::Image& tint)>;
 
   static void setVideoInspector(std::shared_ptr<VideoInspector> inspector);
   static void setImageFilter(ImageFilter filter);
@@ -64,12 +64,12 @@ class SBVocalyneAsset : public SBAsset {
 
   // Creation, the working project, stores.
   static std::shared_ptr<SBVocalyneAsset> vocalyneAssetWithGrid(const QVariantMap& grid,
-                                                                platform::Error* error = nullptr);
+                                                                platform::foundation::Error* error = nullptr);
   static std::shared_ptr<SBVocalyneAsset> workingVocalyneAsset();
   static void discardExistingProject();
   static void loadMedia(const std::function<void()>& completion = {});
   static QSizeF videoDimension();
-  platform::store::PersistentStore* persistentStore(platform::Error* error = nullptr);
+  platform::store::PersistentStore* persistentStore(platform::foundation::Error* error = nullptr);
   void discard() override;
 
   // Stored values.
@@ -127,8 +127,8 @@ class SBVocalyneAsset : public SBAsset {
   QUrl generateNewVideoURL() const;
   QUrl videoURL() const;
   void setVideoURL(const QUrl& url);
-  platform::Image posterImage() const;
-  void setPosterImage(const platform::Image& image);
+  platform::image::Image posterImage() const;
+  void setPosterImage(const platform::image::Image& image);
   QUrl blackVideo() const;
 
   // Clips and cells.
@@ -152,15 +152,15 @@ class SBVocalyneAsset : public SBAsset {
   bool canOutput1080p() const;
 
   // Images drawn from the record.
-  platform::Image colorTintImage() const;
-  platform::Image colorTintImageForCilpAsset(const std::shared_ptr<SBClipAsset>& clip) const;
-  platform::Image backgroundImage() const;
-  platform::Image customFrameOverlayImage() const;
-  platform::Image customFrameOverlayImageForExport() const;
-  platform::Image customFrameOverlayImageWithFilterType(int filterType) const;
-  platform::Image customFrameOverlayImageWithFilterType(int filterType, bool exportImage) const;
-  platform::Image filteredPosterImage() const;
-  platform::Image filteredPosterImageForExport() const;
+  platform::image::Image colorTintImage() const;
+  platform::image::Image colorTintImageForCilpAsset(const std::shared_ptr<SBClipAsset>& clip) const;
+  platform::image::Image backgroundImage() const;
+  platform::image::Image customFrameOverlayImage() const;
+  platform::image::Image customFrameOverlayImageForExport() const;
+  platform::image::Image customFrameOverlayImageWithFilterType(int filterType) const;
+  platform::image::Image customFrameOverlayImageWithFilterType(int filterType, bool exportImage) const;
+  platform::image::Image filteredPosterImage() const;
+  platform::image::Image filteredPosterImageForExport() const;
   void recordedWithBlackScreen(std::function<void(bool)> completion) const;
 
  private:
@@ -173,6 +173,6 @@ class SBVocalyneAsset : public SBAsset {
   static Services& services();
 
   void setMetronomeValue(const QString& key, const QVariant& value);
-  platform::Image tintImageWithColors(const QList<QColor>& colors) const;
-  platform::Image filteredPoster() const;
+  platform::image::Image tintImageWithColors(const QList<QColor>& colors) const;
+  platform::image::Image filteredPoster() const;
 };

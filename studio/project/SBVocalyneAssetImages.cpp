@@ -3,8 +3,8 @@
 // here is stored; every call draws afresh.
 #include "studio/project/SBVocalyneAsset.h"
 
-#include "app/ImageOperations.h"
-#include "app/SBAppColorExtensions.h"
+#include "platform/image/ImageOperations.h"
+#include "studio/common/SBAppColorExtensions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/image/GraphicsContext.h"
@@ -13,6 +13,8 @@
 #include "studio/project/SBShapeExtractor.h"
 
 #include <QRegularExpression>
+
+using namespace platform::image;
 
 namespace {
 
@@ -29,28 +31,28 @@ const QList<QColor>& tintPalette() {
 // Palette colours go round for layouts of more cells than the palette has.
 QColor tintForPosition(qsizetype position) { return tintPalette()[position % tintPalette().size()]; }
 
-std::unique_ptr<platform::GraphicsContext> canvas(QSizeF size) {
-  return std::make_unique<platform::GraphicsContext>(size.toSize(), platform::PixelLayout::PremultipliedBGRA,
-                                                     platform::Origin::TopLeft);
+std::unique_ptr<platform::image::GraphicsContext> canvas(QSizeF size) {
+  return std::make_unique<platform::image::GraphicsContext>(size.toSize(), platform::image::PixelLayout::PremultipliedBGRA,
+                                                     platform::image::Origin::TopLeft);
 }
 
 QRectF wholeOf(QSizeF size) { return QRectF(QPointF(0, 0), size); }
 
 // The picture of a style pattern, when the name is one of the patterns the app ships.
-platform::Image stylePattern(const QString& name) {
+platform::image::Image stylePattern(const QString& name) {
   static const QRegularExpression patternName(QStringLiteral("^stylePack[A-Za-z0-9_]+$"));
   if (!patternName.match(name).hasMatch()) return {};
-  const QString path = platform::Bundle::main().pathForResource(name, QStringLiteral("jpg"));
-  return path.isEmpty() ? platform::Image() : platform::Image::fromFile(path);
+  const QString path = platform::foundation::Bundle::main().pathForResource(name, QStringLiteral("jpg"));
+  return path.isEmpty() ? platform::image::Image() : platform::image::Image::fromFile(path);
 }
 
-platform::Image tiled(const platform::Image& tile, QSizeF size) {
+platform::image::Image tiled(const platform::image::Image& tile, QSizeF size) {
   auto context = canvas(size);
   const QSizeF step = tile.size();
   for (double y = 0; y < size.height(); y += step.height()) {
     for (double x = 0; x < size.width(); x += step.width()) context->drawImage(tile, QRectF(QPointF(x, y), step));
   }
-  return platform::Image(context->makeImage());
+  return platform::image::Image(context->makeImage());
 }
 
 QString shapeName(const QVariantMap& grid, const SBClipAsset& clip) {
@@ -60,31 +62,31 @@ QString shapeName(const QVariantMap& grid, const SBClipAsset& clip) {
 
 }  // namespace
 
-platform::Image SBVocalyneAsset::tintImageWithColors(const QList<QColor>& colors) const {
+platform::image::Image SBVocalyneAsset::tintImageWithColors(const QList<QColor>& colors) const {
   const auto grid = frameGrid();
-  platform::Image tint = grid ? SBFrameFactory::tintColorImageForFrame(*grid, dimension(), gridBorder, colors)
-                              : platform::Image();
+  platform::image::Image tint = grid ? SBFrameFactory::tintColorImageForFrame(*grid, dimension(), gridBorder, colors)
+                              : platform::image::Image();
   return tint.isNull() ? imageWithSize(dimension(), Qt::transparent) : tint;
 }
 
-platform::Image SBVocalyneAsset::colorTintImage() const {
+platform::image::Image SBVocalyneAsset::colorTintImage() const {
   QList<QColor> colors;
   for (qsizetype i = 0; i < clips().size(); ++i) colors << tintForPosition(i);
   return tintImageWithColors(colors);
 }
 
-platform::Image SBVocalyneAsset::colorTintImageForCilpAsset(const std::shared_ptr<SBClipAsset>& clip) const {
+platform::image::Image SBVocalyneAsset::colorTintImageForCilpAsset(const std::shared_ptr<SBClipAsset>& clip) const {
   const auto sorted = sortedClips();
   QList<QColor> colors(sorted.size(), Qt::transparent);
   if (const qsizetype position = sorted.indexOf(clip); position >= 0) colors[position] = tintForPosition(position);
   return tintImageWithColors(colors);
 }
 
-platform::Image SBVocalyneAsset::backgroundImage() const {
+platform::image::Image SBVocalyneAsset::backgroundImage() const {
   const QString background = backgroundColor();
   const QSizeF size = dimension();
   if (background.startsWith(kStylePackPrefix)) {
-    const platform::Image pattern = stylePattern(background);
+    const platform::image::Image pattern = stylePattern(background);
     if (!pattern.isNull()) {
       return background.contains(QLatin1String("Scaled")) ? imageByDrawingToFillSize(pattern, size) : tiled(pattern, size);
     }
@@ -94,18 +96,18 @@ platform::Image SBVocalyneAsset::backgroundImage() const {
   return imageWithSize(size, background.isEmpty() ? QColor(Qt::white) : sbColorFromString(background));
 }
 
-platform::Image SBVocalyneAsset::customFrameOverlayImage() const { return customFrameOverlayImageWithFilterType(0, false); }
+platform::image::Image SBVocalyneAsset::customFrameOverlayImage() const { return customFrameOverlayImageWithFilterType(0, false); }
 
-platform::Image SBVocalyneAsset::customFrameOverlayImageForExport() const {
+platform::image::Image SBVocalyneAsset::customFrameOverlayImageForExport() const {
   return customFrameOverlayImageWithFilterType(0, true);
 }
 
-platform::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(int filterType) const {
+platform::image::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(int filterType) const {
   return customFrameOverlayImageWithFilterType(filterType, false);
 }
 
-platform::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(int, bool exportImage) const {
-  const platform::Image base = backgroundImage();
+platform::image::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(int, bool exportImage) const {
+  const platform::image::Image base = backgroundImage();
   const auto grid = frameGrid();
   if (grid && grid->value(QString::fromLatin1(SBGridKey::isCustom)).toBool()) {
     if (!exportImage) return SBFrameFactory::overlayImage(base, *grid).value_or(base);
@@ -121,7 +123,7 @@ platform::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(int, bool
     }
     return SBFrameFactory::overlayImage(base, *grid, emptyCells).value_or(base);
   }
-  platform::Image overlay = base;
+  platform::image::Image overlay = base;
   for (const auto& clip : clips()) {
     if (exportImage && clip->audioURL().isEmpty()) continue;
     overlay = imageByFillingRect(overlay, wholeOf(dimension()), clip->frame());
@@ -129,20 +131,20 @@ platform::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(int, bool
   return overlay;
 }
 
-platform::Image SBVocalyneAsset::filteredPoster() const {
-  platform::Image poster = posterImage();
+platform::image::Image SBVocalyneAsset::filteredPoster() const {
+  platform::image::Image poster = posterImage();
   const int filter = int(filterType());
   if (poster.isNull() || filter == 0) return poster;
   if (!services().imageFilter) {
     qWarning("No video filter is installed; the poster stays unfiltered");
     return poster;
   }
-  return services().imageFilter(poster, filter, filter == kColorTintFilter ? colorTintImage() : platform::Image());
+  return services().imageFilter(poster, filter, filter == kColorTintFilter ? colorTintImage() : platform::image::Image());
 }
 
-platform::Image SBVocalyneAsset::filteredPosterImage() const {
-  const platform::Image poster = filteredPoster();
-  const platform::Image overlay = customFrameOverlayImageWithFilterType(0, false);
+platform::image::Image SBVocalyneAsset::filteredPosterImage() const {
+  const platform::image::Image poster = filteredPoster();
+  const platform::image::Image overlay = customFrameOverlayImageWithFilterType(0, false);
   const QSizeF size = dimension();
   auto context = canvas(size);
   if (!poster.isNull()) {
@@ -164,12 +166,12 @@ platform::Image SBVocalyneAsset::filteredPosterImage() const {
     }
   }
   context->drawImage(overlay, wholeOf(overlay.size()));
-  return imageByScalingToSize(platform::Image(context->makeImage()), size / 2);
+  return imageByScalingToSize(platform::image::Image(context->makeImage()), size / 2);
 }
 
-platform::Image SBVocalyneAsset::filteredPosterImageForExport() const {
-  const platform::Image poster = filteredPoster();
-  const platform::Image overlay = customFrameOverlayImageWithFilterType(0, true);
+platform::image::Image SBVocalyneAsset::filteredPosterImageForExport() const {
+  const platform::image::Image poster = filteredPoster();
+  const platform::image::Image overlay = customFrameOverlayImageWithFilterType(0, true);
   auto context = canvas(dimension());
   if (!poster.isNull()) {
     context->drawImage(poster, wholeOf(poster.size()));
@@ -178,7 +180,7 @@ platform::Image SBVocalyneAsset::filteredPosterImageForExport() const {
     context->fillRect(wholeOf(dimension()));
   }
   context->drawImage(overlay, wholeOf(overlay.size()));
-  return platform::Image(context->makeImage());
+  return platform::image::Image(context->makeImage());
 }
 
 void SBVocalyneAsset::recordedWithBlackScreen(std::function<void(bool)> completion) const {
@@ -188,12 +190,12 @@ void SBVocalyneAsset::recordedWithBlackScreen(std::function<void(bool)> completi
   }
   const auto inspector = services().videoInspector;
   const QUrl video = videoURL();
-  platform::DispatchQueue::global().async([inspector, video, recorded, completion = std::move(completion)] {
+  platform::foundation::DispatchQueue::global().async([inspector, video, recorded, completion = std::move(completion)] {
     bool black = false;
     if (inspector) {
-      const platform::Image frame = inspector->frameAt(video, inspector->duration(video) / 2);
+      const platform::image::Image frame = inspector->frameAt(video, inspector->duration(video) / 2);
       black = !frame.isNull() && SBShapeExtractor::image(frame.uprightBitmap(), recorded);
     }
-    platform::DispatchQueue::main().async([completion, black] { completion(black); });
+    platform::foundation::DispatchQueue::main().async([completion, black] { completion(black); });
   });
 }

@@ -2,15 +2,15 @@
 #include "app/SBAppSettingAmazonController.h"
 #include "app/SBAppSettingsAmazonCell.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace platform::net;
 using namespace platform::ui;
 
 namespace {

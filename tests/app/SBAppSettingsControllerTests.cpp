@@ -2,27 +2,27 @@
 #include "app/SBAppSettingsCardCell.h"
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSettingsView.h"
-#include "app/SBWebBrowserController.h"
+#include "studio/common/SBWebBrowserController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/HelpCenter.h"
 #include "platform/services/MailComposer.h"
-#include "platform/ui/ActivityViewController.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/StoreProductViewController.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ActivityViewController.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/render/Renderer.h"
+#include "platform/ui/controllers/StoreProductViewController.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace platform::foundation; using namespace platform::net; using namespace platform::services;
 using namespace platform::ui;
 
 namespace {

@@ -20,11 +20,11 @@ TemporaryHome::TemporaryHome() {
     QDir().mkpath(root + QLatin1Char('/') + sub);
     qputenv(name, (root + QLatin1Char('/') + sub).toUtf8());
   }
-  platform::UserDefaults::resetStandard();
+  platform::foundation::UserDefaults::resetStandard();
 }
 
 TemporaryHome::~TemporaryHome() {
-  platform::UserDefaults::resetStandard();
+  platform::foundation::UserDefaults::resetStandard();
   for (const auto& [name, value] : saved_) {
     if (value.isNull()) {
       qunsetenv(name.constData());
@@ -34,6 +34,6 @@ TemporaryHome::~TemporaryHome() {
   }
 }
 
-void TemporaryHome::simulateRestart() { platform::UserDefaults::resetStandard(); }
+void TemporaryHome::simulateRestart() { platform::foundation::UserDefaults::resetStandard(); }
 
 }  // namespace testsupport

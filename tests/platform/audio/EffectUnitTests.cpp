@@ -4,14 +4,14 @@
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/ReverbUnit.h"
 #include "platform/audio/TimePitchUnit.h"
-#include "tests/platform/audio/AudioSignals.h"
+#include "tests/support/AudioSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <thread>
 
-using namespace platform;
+using namespace platform::audio;
 using audiotest::Signal;
 
 namespace {

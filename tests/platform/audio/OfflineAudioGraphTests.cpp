@@ -4,11 +4,11 @@
 #include "platform/audio/ReverbUnit.h"
 #include "platform/audio/TimePitchUnit.h"
 #include "platform/audio/OfflineAudioGraph.h"
-#include "tests/platform/audio/AudioSignals.h"
+#include "tests/support/AudioSignals.h"
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace platform::audio;
 using audiotest::Signal;
 
 namespace {

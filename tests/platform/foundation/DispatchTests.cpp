@@ -11,8 +11,8 @@
 #include <mutex>
 #include <vector>
 
-using platform::DispatchQueue;
-using platform::Timer;
+using platform::foundation::DispatchQueue;
+using platform::foundation::Timer;
 using testsupport::runLoopUntil;
 
 TEST(DispatchQueue, SerialQueueRunsInOrderOffTheMainThread) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-using platform::DispatchQueue;
-using platform::Notification;
-using platform::NotificationCenter;
+using platform::foundation::DispatchQueue;
+using platform::foundation::Notification;
+using platform::foundation::NotificationCenter;
 
 TEST(NotificationCenter, DeliversByNameAndSender) {
   NotificationCenter center;

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace platform::foundation;
 
 namespace {
 void writeFile(const QString& path, const QByteArray& contents) {

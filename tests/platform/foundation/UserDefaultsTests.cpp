@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::UserDefaults;
+using platform::foundation::UserDefaults;
 using UserDefaultsTest = testsupport::TemporaryHomeTest;
 
 TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilWritten) {
@@ -72,8 +72,8 @@ TEST_F(UserDefaultsTest, TypedReadsConvertLikeThePlatform) {
 TEST_F(UserDefaultsTest, PostsChangeNotificationOnWrite) {
   auto& defaults = UserDefaults::standard();
   int changes = 0;
-  auto token = platform::NotificationCenter::defaultCenter().addObserver(
-      UserDefaults::didChangeNotification, &defaults, nullptr, [&](const platform::Notification&) { ++changes; });
+  auto token = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      UserDefaults::didChangeNotification, &defaults, nullptr, [&](const platform::foundation::Notification&) { ++changes; });
   defaults.setBool(true, "a");
   defaults.removeObjectForKey("a");
   EXPECT_EQ(changes, 2);

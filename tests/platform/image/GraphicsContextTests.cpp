@@ -5,10 +5,10 @@
 
 #include <array>
 
-using platform::GraphicsContext;
-using platform::Image;
-using platform::Origin;
-using platform::PixelLayout;
+using platform::image::GraphicsContext;
+using platform::image::Image;
+using platform::image::Origin;
+using platform::image::PixelLayout;
 
 namespace {
 // A two-pixel-high bitmap: red on top, blue below.
@@ -46,7 +46,7 @@ TEST(GraphicsContextTest, BitmapsComeOutUprightOnlyInBottomLeftSpace) {
   GraphicsContext upright(QSize(1, 2), PixelLayout::PremultipliedBGRA, Origin::TopLeft);
   upright.drawImage(Image(redOverBlue()), whole);
   EXPECT_EQ(pixel(upright, 0, 0), qRgb(255, 0, 0));
-  upright.drawImage(Image(redOverBlue(), 1.0, platform::ImageOrientation::Down), whole);
+  upright.drawImage(Image(redOverBlue(), 1.0, platform::image::ImageOrientation::Down), whole);
   EXPECT_EQ(pixel(upright, 0, 0), qRgb(0, 0, 255));
 }
 
@@ -81,7 +81,7 @@ TEST(ImageMaskTest, DarkSamplesShowThePictureAndLightOnesHideIt) {
   source.setPixel(0, 0, qRgb(0, 0, 0));
   source.setPixel(1, 0, qRgb(255, 255, 255));
   source.setPixel(2, 0, qRgba(0, 0, 0, 0));
-  const platform::ImageMask mask = platform::ImageMask::fromImage(source);
+  const platform::image::ImageMask mask = platform::image::ImageMask::fromImage(source);
   EXPECT_EQ(mask.samples().bytesPerLine(), 16);
   QImage picture(3, 1, QImage::Format_ARGB32);
   picture.fill(qRgb(10, 200, 30));
@@ -92,7 +92,7 @@ TEST(ImageMaskTest, DarkSamplesShowThePictureAndLightOnesHideIt) {
 }
 
 TEST(ImageTest, QuarterTurnsExchangeWidthAndHeight) {
-  const Image image(QImage(200, 100, QImage::Format_ARGB32), 2.0, platform::ImageOrientation::Right);
+  const Image image(QImage(200, 100, QImage::Format_ARGB32), 2.0, platform::image::ImageOrientation::Right);
   EXPECT_EQ(image.size(), QSizeF(50, 100));
   EXPECT_EQ(image.uprightBitmap().size(), QSize(100, 200));
 }

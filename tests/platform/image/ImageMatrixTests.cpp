@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using platform::Image;
-namespace ImageMatrix = platform::ImageMatrix;
+using platform::image::Image;
+namespace ImageMatrix = platform::image::ImageMatrix;
 
 TEST(ImageMatrixTest, MatricesAreSizedInPointsWithTheirChannelOrder) {
   QImage bitmap(4, 2, QImage::Format_ARGB32);

@@ -2,13 +2,14 @@
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/MediaError.h"
-#include "tests/platform/media/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QDir>
 #include <QFile>
 
-using namespace platform;
+using namespace platform::foundation;
+using namespace platform::media;
 
 namespace {
 

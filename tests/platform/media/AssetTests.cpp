@@ -1,9 +1,10 @@
 #include "platform/media/Asset.h"
 #include "platform/media/MediaError.h"
-#include "tests/platform/media/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/TemporaryHome.h"
 
-using namespace platform;
+using namespace platform::foundation;
+using namespace platform::media;
 
 namespace {
 

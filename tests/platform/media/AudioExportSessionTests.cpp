@@ -1,6 +1,6 @@
 #include "platform/media/AudioExportSession.h"
 #include "platform/media/MediaError.h"
-#include "tests/platform/media/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -10,7 +10,7 @@
 
 #include <mutex>
 
-using namespace platform;
+using namespace platform::media;
 
 namespace {
 

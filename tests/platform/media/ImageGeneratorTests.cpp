@@ -1,12 +1,13 @@
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
-#include "tests/platform/media/AudioFixtures.h"
-#include "tests/platform/media/VideoFixtures.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/VideoFixtures.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QtEndian>
 
-using namespace platform;
+using namespace platform::foundation;
+using namespace platform::media;
 using testsupport::closeTo;
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using platform::MediaTime;
-using platform::MediaTimeRange;
+using platform::media::MediaTime;
+using platform::media::MediaTimeRange;
 
 TEST(MediaTimeTest, ArithmeticAcrossTimescalesIsExact) {
   const MediaTime frame(1, 30);

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-using platform::PixelBuffer;
-using platform::PixelFormat;
-using LockMode = platform::PixelBuffer::LockMode;
+using platform::media::PixelBuffer;
+using platform::media::PixelFormat;
+using LockMode = platform::media::PixelBuffer::LockMode;
 
 TEST(PixelBufferTest, PlanesHaveTheFormatsGeometryWithRowsOn64ByteBoundaries) {
   struct Case {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::Reachability;
+using platform::net::Reachability;
 
 namespace {
 class ReachabilityTest : public ::testing::Test {

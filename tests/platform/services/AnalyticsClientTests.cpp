@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::AnalyticsClient;
+using platform::services::AnalyticsClient;
 
 class AnalyticsClientTest : public testsupport::TemporaryHomeTest {
  protected:

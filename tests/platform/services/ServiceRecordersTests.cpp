@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace platform::services;
 
 namespace {
 QByteArray fileContents(const QString& path) {

@@ -20,14 +20,14 @@ TEST(ObjectModelTest, RejectsModelsTheStoreCannotKeep) {
       {"bad delete rule", R"({"entities":[{"name":"A","relationships":[{"name":"b","destination":"A","inverse":"b","deleteRule":"deny"}]}]})"},
   };
   for (const auto& c : cases) {
-    platform::Error error;
+    platform::foundation::Error error;
     EXPECT_EQ(ObjectModel::fromJson(c.json, &error), nullptr) << c.why;
     EXPECT_FALSE(error.description().isEmpty()) << c.why;
   }
 }
 
 TEST(ObjectModelTest, ReadsEntitiesAttributesAndRelationships) {
-  platform::Error error;
+  platform::foundation::Error error;
   const auto model = ObjectModel::fromJson(R"({"name":"M","entities":[
       {"name":"Project","attributes":[{"name":"title","type":"string"},{"name":"meta","type":"dictionary"}],
        "relationships":[{"name":"clips","destination":"Clip","inverse":"project","toMany":true,"ordered":true,"deleteRule":"cascade"}]},

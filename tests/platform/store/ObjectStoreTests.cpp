@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform::foundation;
 using namespace platform::store;
 
 namespace {
@@ -53,7 +54,7 @@ struct Session {
     return names;
   }
 
-  platform::Error error;
+  platform::foundation::Error error;
   std::shared_ptr<StoreCoordinator> coordinator;
   ObjectContext context;
   PersistentStore* store = nullptr;
@@ -115,8 +116,8 @@ TEST_F(ObjectStoreTest, TracksInsertedUpdatedAndDeletedRecordsUntilSaved) {
 
   int saves = 0;
   QVariantMap lastCounts;
-  auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-      ObjectContext::didSaveNotification, &session.context, nullptr, [&](const platform::Notification& n) {
+  auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      ObjectContext::didSaveNotification, &session.context, nullptr, [&](const platform::foundation::Notification& n) {
         ++saves;
         lastCounts = n.userInfo;
       });
@@ -228,7 +229,7 @@ TEST_F(ObjectStoreTest, AFailedSaveKeepsEveryChangePending) {
   auto project = session.context.insertNewObject("Project");
   project->setValue("title", "Pending");
   project->setValue("meta", QVariantMap{{"poster", QImage(2, 2, QImage::Format_ARGB32)}});
-  platform::Error error;
+  platform::foundation::Error error;
   EXPECT_FALSE(session.context.save(&error));
   EXPECT_EQ(error.code, SaveFailed);
   EXPECT_TRUE(error.description().contains("Project.meta")) << error.description().toStdString();
@@ -265,7 +266,7 @@ TEST_F(ObjectStoreTest, ANewRecordWithoutAnyStoreCannotBeSaved) {
   auto coordinator = std::make_shared<StoreCoordinator>(ObjectModel::fromJson(projectModel, nullptr));
   ObjectContext context(coordinator);
   context.insertNewObject("Project");
-  platform::Error error;
+  platform::foundation::Error error;
   EXPECT_FALSE(context.save(&error));
   EXPECT_EQ(error.code, NoStoreForObject);
   EXPECT_EQ(context.insertNewObject("Unknown"), nullptr);
@@ -301,7 +302,7 @@ TEST_F(ObjectStoreTest, AFullDiskFailsTheSaveAndKeepsTheLastSavedState) {
 
   project->setValue("title", "Unsaved");
   for (int i = 0; i < 50; ++i) session.newClip(project, QString(4000, QChar('x')));
-  platform::Error error;
+  platform::foundation::Error error;
   EXPECT_FALSE(session.context.save(&error));
   EXPECT_EQ(error.code, SaveFailed);
   EXPECT_TRUE(session.context.hasChanges());

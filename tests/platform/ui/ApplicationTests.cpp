@@ -1,11 +1,11 @@
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/controllers/Application.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace platform::foundation;
 using namespace platform::ui;
 
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
 
 #include <gtest/gtest.h>
 

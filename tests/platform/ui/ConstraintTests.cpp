@@ -1,5 +1,5 @@
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/View.h"
+#include "platform/ui/layout/LayoutConstraint.h"
+#include "platform/ui/views/View.h"
 
 #include <gtest/gtest.h>
 

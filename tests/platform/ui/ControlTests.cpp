@@ -1,18 +1,19 @@
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Keyboard.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextView.h"
+#include "platform/ui/views/Window.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+using namespace platform::foundation;
 using namespace platform::ui;
 
 namespace {
@@ -68,10 +69,10 @@ TEST_F(ControlTest, ValueControlsFollowTouchesAndReportChanges) {
 
 TEST_F(ControlTest, TypingGoesToTheFieldWithTheKeyboard) {
   QStringList notices;
-  std::vector<platform::Observation> observers;
+  std::vector<platform::foundation::Observation> observers;
   for (const QString& name : {Keyboard::willShowNotification, Keyboard::willHideNotification}) {
-    observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-        name, nullptr, nullptr, [&](const platform::Notification& n) { notices << n.name; }));
+    observers.push_back(platform::foundation::NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, nullptr, [&](const platform::foundation::Notification& n) { notices << n.name; }));
   }
   auto field = add(std::make_shared<TextField>(), {20, 40, 200, 30});
   Limit limit;

@@ -1,6 +1,6 @@
-#include "platform/ui/TableView.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/render/Renderer.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/views/ShapeLayer.h"
+#include "platform/ui/views/Window.h"
 
 #include <QFontInfo>
 #include <QPainterPath>

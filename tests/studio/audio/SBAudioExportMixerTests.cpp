@@ -6,7 +6,7 @@
 #include "studio/audio/SBAudioEffectRender.h"
 #include "studio/audio/SBAudioExportMixer.h"
 #include "studio/audio/SBAudioTapProcessor.h"
-#include "tests/studio/audio/AudioFiles.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/studio/audio/TapChain.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -42,7 +42,7 @@ QVariantMap everyEffect() {
 struct Report {
   std::vector<double> progress;
   std::optional<QVariantMap> metadata;
-  std::optional<platform::Error> error;
+  std::optional<platform::foundation::Error> error;
   bool ended = false;
 };
 
@@ -56,7 +56,7 @@ class SBAudioExportMixerTest : public testsupport::TemporaryHomeTest {
     auto report = std::make_shared<Report>();
     SBAudioExportMixer(metadata).recordAudioToURL(
         QUrl::fromLocalFile(destination), 128000,
-        [report](const std::optional<QVariantMap>& result, const std::optional<platform::Error>& error,
+        [report](const std::optional<QVariantMap>& result, const std::optional<platform::foundation::Error>& error,
                  double progress) {
           EXPECT_FALSE(report->ended) << "a report after the final one";
           report->progress.push_back(progress);
@@ -107,11 +107,11 @@ TEST_F(SBAudioExportMixerTest, PanAloneRendersThroughTheMixerOnly) {
   const QString source = file("take.caf");
   const Signal input = audiotest::noise(0.5, 0.5);
   audiotest::writeAudioFile(source, input, 48000);
-  platform::Error error;
+  platform::foundation::Error error;
   auto render = SBAudioEffectRender::create(QVariantMap{{"pan", -1}}, source, file("unused.caf"), 0, &error);
   ASSERT_TRUE(render);
   ASSERT_EQ(render->stages().size(), 1u);
-  EXPECT_TRUE(dynamic_cast<platform::MultichannelMixerUnit*>(render->stages()[0].get()));
+  EXPECT_TRUE(dynamic_cast<platform::audio::MultichannelMixerUnit*>(render->stages()[0].get()));
 
   Report report = record(QVariantMap{{"pan", -1}}, source, file("left.caf"));
   ASSERT_TRUE(report.metadata);
@@ -142,14 +142,14 @@ TEST_F(SBAudioExportMixerTest, LeavesOutStagesThatDoNothing) {
       {"every effect", everyEffect(), 6},
   };
   for (const Case& c : cases) {
-    platform::Error error;
+    platform::foundation::Error error;
     auto render = SBAudioEffectRender::create(c.metadata, source, file("unused.caf"), 0, &error);
     ASSERT_TRUE(render);
     EXPECT_EQ(render->stages().size(), c.stages) << c.name;
   }
-  platform::Error error;
+  platform::foundation::Error error;
   auto compressed = SBAudioEffectRender::create(cases[7].metadata, source, file("unused.caf"), 0, &error);
-  EXPECT_EQ(compressed->stages()[0]->parameter(platform::DynamicsProcessorUnit::HeadRoom), 20);
+  EXPECT_EQ(compressed->stages()[0]->parameter(platform::audio::DynamicsProcessorUnit::HeadRoom), 20);
 }
 
 TEST_F(SBAudioExportMixerTest, SoundsLikeTheLiveTap) {
@@ -174,7 +174,7 @@ TEST_F(SBAudioExportMixerTest, UnreadableSourceFailsAtOnceAndLeavesNoFile) {
   for (const QString& source : {file("missing.caf"), file("garbage.caf")}) {
     QVariantMap metadata{{"url", QUrl::fromLocalFile(source)}};
     std::vector<double> reports;
-    std::optional<platform::Error> failure;
+    std::optional<platform::foundation::Error> failure;
     SBAudioExportMixer(metadata).recordAudioToURL(QUrl::fromLocalFile(file("out.caf")), 0,
                                                   [&](const auto& result, const auto& error, double progress) {
                                                     EXPECT_FALSE(result);
@@ -210,23 +210,23 @@ TEST_F(SBAudioExportMixerTest, TapRunsInsideTheAudioOnlyExport) {
   const QString source = file("take.caf");
   const Signal input = audiotest::noise(0.5, 0.5);
   audiotest::writeAudioFile(source, input, 48000);
-  platform::Error error;
-  auto asset = platform::Asset::open(source, &error);
+  platform::foundation::Error error;
+  auto asset = platform::media::Asset::open(source, &error);
   ASSERT_TRUE(asset);
-  auto tracks = asset->tracksWithMediaType(platform::MediaType::Audio);
+  auto tracks = asset->tracksWithMediaType(platform::media::MediaType::Audio);
   ASSERT_EQ(tracks.size(), 1u);
 
   auto processor = std::make_shared<SBAudioTapProcessor>();
-  platform::AudioMix mix;
+  platform::media::AudioMix mix;
   mix.inputParameters.push_back(*processor->audioMixInputParametersForTrack(&tracks[0], QVariantMap{{"pan", 1}}));
-  auto session = platform::AudioExportSession::create(asset);
+  auto session = platform::media::AudioExportSession::create(asset);
   session->setAudioMix(mix);
   session->setMixFormat(48000, 2);
   session->setOutputPath(file("mixed.caf"));
   std::atomic<bool> done = false;
   session->exportAsynchronously([&] { done = true; });
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 30));
-  ASSERT_EQ(session->status(), platform::AudioExportSession::Status::Completed)
+  ASSERT_EQ(session->status(), platform::media::AudioExportSession::Status::Completed)
       << session->error().description().toStdString();
   EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 0);
 

@@ -10,14 +10,14 @@
 #include "studio/audio/SBAudioUnitTapReverbFilter.h"
 #include "studio/audio/SBAudioUnitTapStereoMixer.h"
 #include "studio/audio/SBEqualizerPreset.h"
-#include "tests/platform/audio/AudioSignals.h"
+#include "tests/support/AudioSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using audiotest::Signal;
-using platform::EqualizerUnit;
+using platform::audio::EqualizerUnit;
 
 namespace {
 

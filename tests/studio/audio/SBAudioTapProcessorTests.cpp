@@ -103,7 +103,7 @@ TEST(SBAudioTapProcessor, MuteGivesExactZerosWhateverTheChain) {
 TEST(SBAudioTapProcessor, PassThroughModes) {
   const Signal silence(2, 2048);
   const Signal tone = audiotest::sine(440, 0.5, 0.1);
-  platform::AssetTrack track;
+  platform::media::AssetTrack track;
   track.trackId = 1;
 
   auto metronome = std::make_shared<SBAudioTapProcessor>();
@@ -129,14 +129,14 @@ TEST(SBAudioTapProcessor, PassThroughModes) {
 TEST(SBAudioTapProcessor, LastFinalisedTapPostsOneNotification) {
   std::atomic<int> posts = 0;
   std::atomic<int> lastObject = -1;
-  auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-      SBAudioTapProcessor::tapFinalizedNotification, nullptr, nullptr, [&](const platform::Notification& n) {
+  auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBAudioTapProcessor::tapFinalizedNotification, nullptr, nullptr, [&](const platform::foundation::Notification& n) {
         lastObject = n.object.toInt();
         ++posts;
       });
-  platform::AssetTrack track;
+  platform::media::AssetTrack track;
   track.trackId = 1;
-  std::vector<std::shared_ptr<platform::AudioProcessingTap>> taps;
+  std::vector<std::shared_ptr<platform::media::AudioProcessingTap>> taps;
   for (int i = 0; i < 3; ++i) {
     auto processor = std::make_shared<SBAudioTapProcessor>();
     taps.push_back(processor->audioMixInputParametersForTrack(&track, {})->tap);

@@ -4,7 +4,7 @@
 
 namespace audiotest {
 
-Signal throughTap(platform::AudioProcessingTap& tap, Signal signal, int block, double sampleRate) {
+Signal throughTap(platform::media::AudioProcessingTap& tap, Signal signal, int block, double sampleRate) {
   tap.init();
   tap.prepare({sampleRate, int(signal.channels.size())}, block);
   const int channelCount = int(signal.channels.size());
@@ -17,7 +17,7 @@ Signal throughTap(platform::AudioProcessingTap& tap, Signal signal, int block, d
 
 Signal throughProcessor(const std::shared_ptr<SBAudioTapProcessor>& processor, const QVariantMap& metadata,
                         Signal signal) {
-  platform::AssetTrack track;
+  platform::media::AssetTrack track;
   track.trackId = 1;
   auto parameters = processor->audioMixInputParametersForTrack(&track, metadata);
   return throughTap(*parameters->tap, std::move(signal));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/media/AudioMix.h"
-#include "tests/platform/audio/AudioSignals.h"
+#include "tests/support/AudioSignals.h"
 
 #include <QVariantMap>
 
@@ -13,7 +13,7 @@ namespace audiotest {
 
 // Runs `signal` through a tap as a mix would: init, prepare, process in blocks,
 // unprepare and finalize.
-Signal throughTap(platform::AudioProcessingTap& tap, Signal signal, int block = 512, double sampleRate = 48000);
+Signal throughTap(platform::media::AudioProcessingTap& tap, Signal signal, int block = 512, double sampleRate = 48000);
 
 // Builds the processor's tap from `metadata` for a stand-in track and runs `signal` through it.
 Signal throughProcessor(const std::shared_ptr<SBAudioTapProcessor>& processor, const QVariantMap& metadata,

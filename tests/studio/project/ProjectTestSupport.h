@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QXDevice.h"
+#include "studio/common/QXDevice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ObjectContext.h"
 #include "studio/project/SBAsset.h"
@@ -48,13 +48,13 @@ class VideoFiles : public SBVocalyneAsset::VideoInspector {
 
   QList<SBVocalyneAsset::VideoTrack> videoTracks(const QUrl&) override { return tracks; }
   double duration(const QUrl&) override { return 1; }
-  platform::Image frameAt(const QUrl&, double seconds) override {
+  platform::image::Image frameAt(const QUrl&, double seconds) override {
     askedTimes << seconds;
     if (askedTimes.size() <= undecodableFrames) return {};
-    if (!picture.isNull()) return platform::Image(picture);
+    if (!picture.isNull()) return platform::image::Image(picture);
     QImage frame(4, 4, QImage::Format_RGB32);
     frame.fill(Qt::blue);
-    return platform::Image(frame);
+    return platform::image::Image(frame);
   }
 };
 
@@ -65,9 +65,9 @@ class ProjectTest : public testsupport::TemporaryHomeTest {
   void SetUp() override {
     QXDevice::deviceSingleton().setPhysicalMem(4096);
     SBAsset::reloadManagedObjectContext();
-    saveObservation_ = platform::NotificationCenter::defaultCenter().addObserver(
+    saveObservation_ = platform::foundation::NotificationCenter::defaultCenter().addObserver(
         platform::store::ObjectContext::didSaveNotification, nullptr, nullptr,
-        [this](const platform::Notification&) { ++saves; });
+        [this](const platform::foundation::Notification&) { ++saves; });
   }
   void TearDown() override { SBAsset::reloadManagedObjectContext(); }
 
@@ -89,7 +89,7 @@ class ProjectTest : public testsupport::TemporaryHomeTest {
   int saves = 0;
 
  private:
-  platform::Observation saveObservation_;
+  platform::foundation::Observation saveObservation_;
 };
 
 }  // namespace projecttest

@@ -88,8 +88,8 @@ TEST_F(SBAssetTest, AFailedSaveIsReportedAndKeepsTheChanges) {
   auto project = createProject(2);
   auto clip = project->sortedClips().first();
   QVariantMap reported;
-  auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-      SBAsset::storeErrorNotification, nullptr, nullptr, [&](const platform::Notification& n) { reported = n.userInfo; });
+  auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBAsset::storeErrorNotification, nullptr, nullptr, [&](const platform::foundation::Notification& n) { reported = n.userInfo; });
   clip->setNoiseGate({{"threshold", QVariant::fromValue(QImage(1, 1, QImage::Format_ARGB32))}});
   project->setMetronomeBPM(90);
   settle();

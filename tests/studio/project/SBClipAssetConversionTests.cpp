@@ -1,17 +1,17 @@
 #include "studio/project/SBClipAsset.h"
 
-#include "app/SBVocalyneSettings.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/FileSystemSpace.h"
 #include "platform/media/Asset.h"
 #include "platform/services/AnalyticsClient.h"
-#include "tests/platform/media/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QDir>
 #include <QFile>
 
-using namespace platform;
+using namespace platform::foundation; using namespace platform::media; using namespace platform::services;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/SBAppAnalytics.h"
-#include "app/SBVocalyneSettings.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "platform/media/Asset.h"
 #include "studio/project/SBProjectFiles.h"
-#include "tests/platform/media/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
 #include <QImage>
@@ -29,7 +29,7 @@ class SBClipAssetTest : public ProjectTest {
     writeFile(clip->filteredAudioURL());
     QImage poster(8, 8, QImage::Format_ARGB32);
     poster.fill(Qt::red);
-    clip->setPosterImage(platform::Image(poster));
+    clip->setPosterImage(platform::image::Image(poster));
   }
   QUrl stereoRender() const {
     return QUrl::fromLocalFile(clip->audioURL().toLocalFile().replace(".m4a", "STEREOv2_2.caf"));
@@ -261,7 +261,7 @@ TEST_F(SBClipAssetTest, TheStereoRenderIsMadeOnlyWhenMissingOrAtAnotherRate) {
 
   SBVocalyneSettings::sharedSettings().setInputRecordFortyEightkHz(false);
   clip->setAudioURL(clip->generateNewAudioURL());
-  platform::AudioWriterSettings m4a{platform::AudioFileType::M4A, platform::AudioCodec::AAC, 48000, 1};
+  platform::media::AudioWriterSettings m4a{platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, 48000, 1};
   testsupport::writeSineFile(clip->audioURL().toLocalFile(), m4a, 4800);
 
   reports.clear();
@@ -271,9 +271,9 @@ TEST_F(SBClipAssetTest, TheStereoRenderIsMadeOnlyWhenMissingOrAtAnotherRate) {
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back() == 1.0; }, 30));
   EXPECT_TRUE(exists(stereoRender()));
   EXPECT_FALSE(clip->audioChanged()) << "marked with whether effects are needed";
-  const auto render = platform::Asset::open(stereoRender().toLocalFile(), nullptr);
+  const auto render = platform::media::Asset::open(stereoRender().toLocalFile(), nullptr);
   ASSERT_TRUE(render);
-  EXPECT_EQ(render->tracksWithMediaType(platform::MediaType::Audio).front().sampleRate, 44100);
+  EXPECT_EQ(render->tracksWithMediaType(platform::media::MediaType::Audio).front().sampleRate, 44100);
 
   reports.clear();
   clip->validateAudioFile(collect);

@@ -7,10 +7,10 @@
 namespace {
 const QRgb red = qRgb(255, 0, 0);
 
-platform::Image background(QSize size) {
+platform::image::Image background(QSize size) {
   QImage bitmap(size, QImage::Format_RGB32);
   bitmap.fill(red);
-  return platform::Image(bitmap);
+  return platform::image::Image(bitmap);
 }
 
 QVariantMap layout(const char* identifier) { return *SBFrameFactory::frameWithIdentifier(QString::fromLatin1(identifier)); }
@@ -86,7 +86,7 @@ TEST_F(SBFrameFactoryImagesTest, ThumbnailColoursStartAtTheLayoutsNumber) {
   for (const auto& [identifier, first] : {std::pair{"4", 0}, std::pair{"5", 1}}) {
     const QVariantMap grid = layout(identifier);
     const QList<QRectF> cells = SBFrameFactory({160, 160}).generateFrames(grid, 4);
-    const QList<platform::Image> thumbnails = SBFrameFactory::frameThumbnailsForFrame(grid, {160, 160}, 4);
+    const QList<platform::image::Image> thumbnails = SBFrameFactory::frameThumbnailsForFrame(grid, {160, 160}, 4);
     ASSERT_EQ(thumbnails.size(), 2);
     EXPECT_EQ(thumbnails[0].size(), QSizeF(160, 160));
     EXPECT_EQ(thumbnails[0].bitmap().pixel(centreOf(cells[0])), qRgb(0, 0, 0)) << "cleared cells show black";
@@ -99,7 +99,7 @@ TEST_F(SBFrameFactoryImagesTest, ThumbnailColoursStartAtTheLayoutsNumber) {
 TEST_F(SBFrameFactoryImagesTest, ShapedThumbnailsWithAMaskUseOneColour) {
   QVariantMap grid = layout("211");
   grid.insert(SBGridKey::identifier, QStringLiteral("5"));
-  const QList<platform::Image> thumbnails = SBFrameFactory::frameThumbnailsForFrame(grid, {160, 160}, 4);
+  const QList<platform::image::Image> thumbnails = SBFrameFactory::frameThumbnailsForFrame(grid, {160, 160}, 4);
   ASSERT_EQ(thumbnails.size(), 2);
   EXPECT_EQ(thumbnails[1].bitmap().size(), QSize(160, 160));
   const QRgb colour = SBFrameFactory::thumbnailColors()[2].rgb();
@@ -112,7 +112,7 @@ TEST_F(SBFrameFactoryImagesTest, ShapedThumbnailsWithAMaskUseOneColour) {
 TEST_F(SBFrameFactoryImagesTest, ShapedThumbnailsFromOutlinesColourEachCell) {
   const QVariantMap grid = layout("273");
   const QList<QPainterPath> outlines = *SBFrameFactory::generatePaths(grid, {160, 160});
-  const QList<platform::Image> thumbnails = SBFrameFactory::frameThumbnailsForFrame(grid, {160, 160}, 4);
+  const QList<platform::image::Image> thumbnails = SBFrameFactory::frameThumbnailsForFrame(grid, {160, 160}, 4);
   const QList<QColor>& colors = SBFrameFactory::thumbnailColors();
   for (qsizetype i = 0; i < outlines.size(); ++i) {
     const QPoint inside = outlines[i].boundingRect().center().toPoint();

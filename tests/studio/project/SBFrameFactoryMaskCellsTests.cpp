@@ -3,7 +3,7 @@
 // cv::findContours. The engine decodes and searches masks its own faster way.
 #include "studio/project/SBFrameFactory.h"
 
-#include "app/ImageMatrixBridge.h"
+#include "platform/image/ImageMatrixBridge.h"
 #include "tests/studio/project/GridResourcesTest.h"
 
 #include <QFile>
@@ -22,7 +22,7 @@ namespace {
 const QList<QSizeF> outputSizes = {{960, 960}, {1280, 1280}, {1280, 720}, {1920, 1080}, {768, 960}, {1024, 1280}};
 
 std::optional<QList<QRectF>> pictureCells(const QString& path, QSizeF size) {
-  const platform::Image picture = platform::Image::fromFile(path);
+  const platform::image::Image picture = platform::image::Image::fromFile(path);
   if (picture.isNull()) return std::nullopt;
   cv::Mat grey = CVGrayscaleMat(picture);
   if (std::min(size.width(), size.height()) > 960) {
@@ -112,7 +112,7 @@ TEST_F(SBFrameFactoryMaskCellsTest, ShippedMasksGiveThePicturePathsCellsAtEveryF
   int masks = 0;
   for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList{})) {
     const QVariantMap grid = entry.toMap();
-    const QString path = platform::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), "png");
+    const QString path = platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), "png");
     if (!grid.value(SBGridKey::isCustom).toBool() || path.isEmpty()) continue;
     ++masks;
     for (const QSizeF& size : outputSizes) {

@@ -6,20 +6,20 @@
 
 namespace {
 // Black picture with white rectangles (pixel-exact, inclusive of both ends).
-platform::Image maskWith(QSize size, const QList<QRect>& cells, const QList<QRect>& holes = {}) {
+platform::image::Image maskWith(QSize size, const QList<QRect>& cells, const QList<QRect>& holes = {}) {
   QImage bitmap(size, QImage::Format_RGB32);
   bitmap.fill(Qt::black);
   QPainter painter(&bitmap);
   for (const QRect& cell : cells) painter.fillRect(cell, Qt::white);
   for (const QRect& hole : holes) painter.fillRect(hole, Qt::black);
   painter.end();
-  return platform::Image(bitmap);
+  return platform::image::Image(bitmap);
 }
 }  // namespace
 
 TEST(SBShapeExtractorTest, EnclosingRectanglesSpanEachShapeGrownByTwo) {
   // Light pixels in columns 10 to 109 and rows 20 to 69.
-  const platform::Image one = maskWith({200, 100}, {QRect(QPoint(10, 20), QPoint(109, 69))});
+  const platform::image::Image one = maskWith({200, 100}, {QRect(QPoint(10, 20), QPoint(109, 69))});
   const auto rectangles = SBShapeExtractor::enclosingRectanglesForShapeInImage(one, 2);
   ASSERT_TRUE(rectangles);
   EXPECT_EQ(*rectangles, QList<QRectF>{QRectF(8, 18, 103, 53)});
@@ -27,9 +27,9 @@ TEST(SBShapeExtractorTest, EnclosingRectanglesSpanEachShapeGrownByTwo) {
 }
 
 TEST(SBShapeExtractorTest, EveryCellAndEveryHoleIsAShape) {
-  const platform::Image three = maskWith({300, 100}, {QRect(0, 0, 90, 100), QRect(100, 0, 90, 100), QRect(200, 0, 100, 100)});
+  const platform::image::Image three = maskWith({300, 100}, {QRect(0, 0, 90, 100), QRect(100, 0, 90, 100), QRect(200, 0, 100, 100)});
   EXPECT_EQ(SBShapeExtractor::enclosingRectanglesForShapeInImage(three, 2)->size(), 3);
-  const platform::Image holed = maskWith({100, 100}, {QRect(10, 10, 80, 80)}, {QRect(40, 40, 20, 20)});
+  const platform::image::Image holed = maskWith({100, 100}, {QRect(10, 10, 80, 80)}, {QRect(40, 40, 20, 20)});
   EXPECT_EQ(SBShapeExtractor::enclosingRectanglesForShapeInImage(holed, 2)->size(), 2);
   const auto path = SBShapeExtractor::pathForShapeInImage(holed);
   ASSERT_TRUE(path);
@@ -37,10 +37,10 @@ TEST(SBShapeExtractorTest, EveryCellAndEveryHoleIsAShape) {
 }
 
 TEST(SBShapeExtractorTest, PicturesWithoutLightPixelsHaveNoShape) {
-  const platform::Image black = maskWith({50, 50}, {});
+  const platform::image::Image black = maskWith({50, 50}, {});
   EXPECT_FALSE(SBShapeExtractor::pathForShapeInImage(black));
   EXPECT_FALSE(SBShapeExtractor::enclosingRectanglesForShapeInImage(black, 2));
-  EXPECT_FALSE(SBShapeExtractor::pathForShapeInImage(platform::Image()));
+  EXPECT_FALSE(SBShapeExtractor::pathForShapeInImage(platform::image::Image()));
 }
 
 TEST(SBShapeExtractorTest, UniformityIsAnsweredForAnyOfTheRectangles) {

@@ -1,4 +1,4 @@
-#include "app/SBVocalyneSettings.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
@@ -15,29 +15,29 @@ class SBVocalyneAssetImagesTest : public ProjectTest {
   void TearDown() override {
     SBVocalyneAsset::setImageFilter({});
     SBVocalyneAsset::setVideoInspector(nullptr);
-    platform::Bundle::setMainResourceRoot(resourceRoot_);
+    platform::foundation::Bundle::setMainResourceRoot(resourceRoot_);
     ProjectTest::TearDown();
   }
-  static QColor pixel(const platform::Image& image, QPointF at) { return image.uprightBitmap().pixelColor(at.toPoint()); }
+  static QColor pixel(const platform::image::Image& image, QPointF at) { return image.uprightBitmap().pixelColor(at.toPoint()); }
   static QPointF centreOf(const std::shared_ptr<SBClipAsset>& clip, double scale = 1) {
     return clip->frame().center() * scale;
   }
   void record(const std::shared_ptr<SBClipAsset>& clip) { clip->setAudioURL(clip->generateNewAudioURL()); }
 
  private:
-  const QString resourceRoot_ = platform::Bundle::main().resourceRoot();
+  const QString resourceRoot_ = platform::foundation::Bundle::main().resourceRoot();
 };
 
 }  // namespace
 
 TEST_F(SBVocalyneAssetImagesTest, TintsColourEachCellInCellOrder) {
   auto project = createProject(4);
-  const platform::Image tint = project->colorTintImage();
+  const platform::image::Image tint = project->colorTintImage();
   EXPECT_EQ(tint.size(), project->dimension());
   const QList<QColor> expected{red, blue, green, orange};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(pixel(tint, centreOf(project->clipAssetAtIndex(i))), expected[i]) << i;
 
-  const platform::Image third = project->colorTintImageForCilpAsset(project->clipAssetAtIndex(2));
+  const platform::image::Image third = project->colorTintImageForCilpAsset(project->clipAssetAtIndex(2));
   EXPECT_EQ(pixel(third, centreOf(project->clipAssetAtIndex(2))), green);
   // The layout engine lays the cells on white, so the untinted cells stay white.
   for (int i : {0, 1, 3}) EXPECT_EQ(pixel(third, centreOf(project->clipAssetAtIndex(i))), QColor(Qt::white)) << i;
@@ -65,16 +65,16 @@ TEST_F(SBVocalyneAssetImagesTest, BackgroundsAreColoursOrShippedPatterns) {
   }
   ASSERT_TRUE(picture.save(resources + "/stylePackHalves.jpg", "JPG", 100));
   ASSERT_TRUE(picture.save(resources + "/stylePackHalvesScaled.jpg", "JPG", 100));
-  platform::Bundle::setMainResourceRoot(resources);
+  platform::foundation::Bundle::setMainResourceRoot(resources);
 
   project->setBackgroundColor("stylePackHalves");
-  const platform::Image tiledBackground = project->backgroundImage();
+  const platform::image::Image tiledBackground = project->backgroundImage();
   EXPECT_EQ(tiledBackground.size(), project->dimension());
   EXPECT_LT(pixel(tiledBackground, QPointF(64 + 10, 10)).lightness(), 40) << "the pattern repeats";
   EXPECT_GT(pixel(tiledBackground, QPointF(64 + 50, 10)).lightness(), 215);
 
   project->setBackgroundColor("stylePackHalvesScaled");
-  const platform::Image scaled = project->backgroundImage();
+  const platform::image::Image scaled = project->backgroundImage();
   EXPECT_LT(pixel(scaled, QPointF(600, 600)).lightness(), 40) << "the picture fills the project";
   EXPECT_GT(pixel(scaled, QPointF(700, 600)).lightness(), 215);
 
@@ -85,8 +85,8 @@ TEST_F(SBVocalyneAssetImagesTest, BackgroundsAreColoursOrShippedPatterns) {
 TEST_F(SBVocalyneAssetImagesTest, ClassicOverlaysOpenRecordedCellsForExport) {
   auto project = createProject(2);
   record(project->clipAssetAtIndex(0));
-  const platform::Image studio = project->customFrameOverlayImage();
-  const platform::Image exported = project->customFrameOverlayImageForExport();
+  const platform::image::Image studio = project->customFrameOverlayImage();
+  const platform::image::Image exported = project->customFrameOverlayImageForExport();
   EXPECT_EQ(pixel(studio, centreOf(project->clipAssetAtIndex(0))).alpha(), 0);
   EXPECT_EQ(pixel(studio, centreOf(project->clipAssetAtIndex(1))).alpha(), 0);
   EXPECT_EQ(pixel(exported, centreOf(project->clipAssetAtIndex(0))).alpha(), 0);
@@ -101,7 +101,7 @@ TEST_F(SBVocalyneAssetImagesTest, ThePosterShowsRecordedCellsWhiteAndEmptyOnesGr
   ASSERT_EQ(project->dimension(), QSizeF(1280, 720));
   record(project->clipAssetAtIndex(0));
   project->setBackgroundColor("0:0:0:1.000000");
-  const platform::Image poster = project->filteredPosterImage();
+  const platform::image::Image poster = project->filteredPosterImage();
   EXPECT_EQ(poster.size(), QSizeF(640, 360));
   EXPECT_EQ(pixel(poster, centreOf(project->clipAssetAtIndex(0), 0.5)), QColor(Qt::white));
   const QColor grey = pixel(poster, centreOf(project->clipAssetAtIndex(1), 0.5));
@@ -109,7 +109,7 @@ TEST_F(SBVocalyneAssetImagesTest, ThePosterShowsRecordedCellsWhiteAndEmptyOnesGr
   EXPECT_EQ(grey.red(), grey.blue());
   EXPECT_EQ(pixel(poster, QPointF(1, 1)), QColor(Qt::black)) << "the overlay lies over everything";
 
-  const platform::Image exported = project->filteredPosterImageForExport();
+  const platform::image::Image exported = project->filteredPosterImageForExport();
   EXPECT_EQ(exported.size(), QSizeF(1280, 720));
   EXPECT_EQ(pixel(exported, centreOf(project->clipAssetAtIndex(1))), QColor(Qt::black)) << "empty cells keep the background";
 }
@@ -118,20 +118,20 @@ TEST_F(SBVocalyneAssetImagesTest, TheColourTintFilterGetsTheTintImage) {
   auto project = createProject(2);
   QImage still(1280, 1280, QImage::Format_RGB32);
   still.fill(Qt::darkGreen);
-  project->setPosterImage(platform::Image(still));
+  project->setPosterImage(platform::image::Image(still));
   project->setFilterType(17);
   int filtered = 0;
-  SBVocalyneAsset::setImageFilter([&](const platform::Image& image, int filter, const platform::Image& tint) {
+  SBVocalyneAsset::setImageFilter([&](const platform::image::Image& image, int filter, const platform::image::Image& tint) {
     ++filtered;
     EXPECT_EQ(filter, 17);
     EXPECT_EQ(pixel(tint, centreOf(project->clipAssetAtIndex(0))), red);
     QImage inverted = image.uprightBitmap();
     inverted.invertPixels();
-    return platform::Image(inverted);
+    return platform::image::Image(inverted);
   });
   record(project->clipAssetAtIndex(0));
   record(project->clipAssetAtIndex(1));
-  const platform::Image poster = project->filteredPosterImageForExport();
+  const platform::image::Image poster = project->filteredPosterImageForExport();
   EXPECT_EQ(filtered, 1);
   QColor inverted(Qt::darkGreen);
   inverted.setRgb(255 - inverted.red(), 255 - inverted.green(), 255 - inverted.blue());

@@ -1,4 +1,4 @@
-#include "app/SBVocalyneSettings.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "platform/media/Asset.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/store/PersistentStore.h"
@@ -340,8 +340,8 @@ TEST_F(SBVocalyneAssetTest, ADamagedStoreIsReportedAndSkippedAtLaunch) {
   QFile(store).resize(QFileInfo(store).size() / 2);
 
   QVariantMap reported;
-  auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-      SBAsset::storeErrorNotification, nullptr, nullptr, [&](const platform::Notification& n) { reported = n.userInfo; });
+  auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBAsset::storeErrorNotification, nullptr, nullptr, [&](const platform::foundation::Notification& n) { reported = n.userInfo; });
   bool completed = false;
   SBVocalyneAsset::loadMedia([&] { completed = true; });
   EXPECT_TRUE(completed);
@@ -353,8 +353,8 @@ TEST_F(SBVocalyneAssetTest, ADamagedStoreIsReportedAndSkippedAtLaunch) {
 
 TEST_F(SBVocalyneAssetTest, AProjectThatCannotBeStoredIsNotCreated) {
   // A file where the project directory belongs.
-  projecttest::writeFile(QUrl::fromLocalFile(platform::StandardPaths::applicationSupport() + "/Documents"));
-  platform::Error error;
+  projecttest::writeFile(QUrl::fromLocalFile(platform::foundation::StandardPaths::applicationSupport() + "/Documents"));
+  platform::foundation::Error error;
   EXPECT_EQ(SBVocalyneAsset::vocalyneAssetWithGrid(classicGridWithCells(2), &error), nullptr);
   EXPECT_FALSE(error.description().isEmpty());
   settle();
@@ -363,7 +363,7 @@ TEST_F(SBVocalyneAssetTest, AProjectThatCannotBeStoredIsNotCreated) {
 }
 
 TEST_F(SBVocalyneAssetTest, OnlyTheStudiosLayoutsMakeProjects) {
-  platform::Error error;
+  platform::foundation::Error error;
   EXPECT_EQ(SBVocalyneAsset::vocalyneAssetWithGrid({{"identifier", "../../etc/passwd"}}, &error), nullptr);
   EXPECT_TRUE(error.description().contains("not one of the studio's layouts"));
   EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset(), nullptr);
@@ -390,8 +390,8 @@ TEST_F(SBVocalyneAssetTest, TheBlackFillerMatchesTheProjectsShape) {
     project->setDimension(c.size);
     const QUrl filler = project->blackVideo();
     EXPECT_EQ(filler.fileName(), c.name);
-    const auto asset = platform::Asset::open(filler.toLocalFile(), nullptr);
+    const auto asset = platform::media::Asset::open(filler.toLocalFile(), nullptr);
     ASSERT_TRUE(asset) << c.name;
-    EXPECT_EQ(asset->tracksWithMediaType(platform::MediaType::Video).size(), 1u) << c.name;
+    EXPECT_EQ(asset->tracksWithMediaType(platform::media::MediaType::Video).size(), 1u) << c.name;
   }
 }

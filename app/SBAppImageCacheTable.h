@@ -1,7 +1,0 @@
-#pragma once
-
-#include "app/SBCacheTable.h"
-
-// The caches of downloaded images and generated thumbnails; one design serves every cache.
-using SBAppImageCacheTable = SBCacheTable;
-using SBAppImageCacheMgmtTable = SBCacheMgmtTable;

@@ -1,7 +1,0 @@
-#pragma once
-
-#include "app/SBCacheTable.h"
-
-// The caches of downloaded songs and music artwork; one design serves every cache.
-using SBMusicCacheTable = SBCacheTable;
-using SBMusicCacheMgmtTable = SBCacheMgmtTable;

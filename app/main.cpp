@@ -1,0 +1,50 @@
+#include "app/SBAppSettingsController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Window.h"
+#include "platform/ui/render/WindowHost.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+bool hasDisplay() {
+  const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
+  if (!platformName.isEmpty()) return platformName != "offscreen" && platformName != "minimal";
+  return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// The information screen in its own navigation stack, with the studio's black bars.
+std::shared_ptr<platform::ui::NavigationController> informationStack() {
+  using namespace platform::ui;
+  auto navigation = std::make_shared<NavigationController>(SBAppSettingsController::create());
+  BarStyle& style = navigation->navigationBar().style();
+  style.kind = BarStyle::Kind::Black;
+  style.barTintColor = Qt::black;
+  style.tintColor = Qt::white;
+  navigation->navigationBar().applyStyle();
+  navigation->navigationBar().titleLabel().setTextColor(Qt::white);
+  navigation->toolbar().style() = style;
+  navigation->toolbar().applyStyle();
+  return navigation;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication::setApplicationName(QStringLiteral("vocalyne"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Vocalyne"));
+  QGuiApplication::setApplicationVersion(QStringLiteral(VOCALYNE_VERSION));
+  if (!hasDisplay()) {
+    std::puts("Vocalyne: no display found, so no window to open; exiting.");
+    return 0;
+  }
+  QGuiApplication app(argc, argv);
+  auto window = std::make_shared<platform::ui::Window>();
+  window->setRootViewController(informationStack());
+  window->makeKeyAndVisible();
+  platform::ui::WindowHost host(window);
+  host.setTitle(QStringLiteral("Vocalyne"));
+  host.show();
+  return app.exec();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/views/Font.h"
+#include "platform/ui/controls/TextInput.h"
+#include "platform/ui/views/TextLayout.h"
+
+namespace platform::ui {
+
+// Text the user types into once a tap gives it the keyboard. Changes send
+// EditingChanged; gaining and losing the keyboard send EditingDidBegin and EditingDidEnd.
+class EditableText : public Control, public TextInput {
+ public:
+  explicit EditableText(const QRectF& frame = {});
+
+  const QString& text() const { return text_; }
+  void setText(const QString& text) { text_ = text; }
+  const Font& font() const { return font_; }
+  void setFont(const Font& font) { font_ = font; }
+  QColor textColor() const { return textColor_; }
+  void setTextColor(const QColor& color) { textColor_ = color; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+
+  bool isEditing() const;
+  bool becomeFirstResponder();
+  bool resignFirstResponder();
+
+  void insertText(const QString& text) override;
+  void deleteBackward() override;
+  void touchesEnded(const Touch& touch) override;
+  QString displayedText() const override { return text_; }
+
+ protected:
+  // Whether `replacement` may replace the characters from `position` (length `length`).
+  virtual bool shouldChangeText(int position, int length, const QString& replacement);
+  virtual void textDidChange() {}
+  // Whether the Return key inserts a line (else it is handled here and inserts nothing).
+  virtual bool acceptsNewline() { return true; }
+  virtual bool canEdit() const { return isEnabled(); }
+  void drawText(QPainter& painter, const QString& shown, const QColor& colour, int lines) const;
+
+ private:
+  void replace(int position, int length, const QString& replacement);
+
+  QString text_;
+  Font font_ = Font::systemFont(17);
+  QColor textColor_ = Qt::black;
+  TextAlignment alignment_ = TextAlignment::Natural;
+};
+
+}  // namespace platform::ui

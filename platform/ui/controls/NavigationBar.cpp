@@ -1,0 +1,84 @@
+#include "platform/ui/controls/NavigationBar.h"
+
+namespace platform::ui {
+
+namespace {
+constexpr double margin = 8;
+}  // namespace
+
+NavigationBar::NavigationBar()
+    : titleLabel_(std::make_shared<Label>()), backButton_(std::make_shared<Button>()) {
+  titleLabel_->setFont(Font::boldSystemFont(17));
+  titleLabel_->setTextAlignment(TextAlignment::Center);
+  titleLabel_->setIsAccessibilityElement(true);
+  backButton_->setAccessibilityLabel(QStringLiteral("Back"));
+  backButton_->setIsAccessibilityElement(true);
+  backButton_->addAction(TouchUpInside, [this](Control&) {
+    if (backAction_) backAction_();
+  });
+  addSubview(titleLabel_);
+  addSubview(backButton_);
+  applyStyle();
+}
+
+void NavigationBar::setTitleTextAttributes(const Font& font, const QColor& color) {
+  titleLabel_->setFont(font);
+  titleLabel_->setTextColor(color);
+}
+
+void NavigationBar::applyStyle() {
+  setBackgroundColor(style_.barTintColor);
+  backButton_->setTitleColor(style_.tintColor);
+  if (style_.kind == BarStyle::Kind::Black && titleLabel_->textColor() == Qt::black) titleLabel_->setTextColor(Qt::white);
+}
+
+void NavigationBar::placeItemView(const std::shared_ptr<BarButtonItem>& item, std::shared_ptr<View>& slot) {
+  if (slot) slot->removeFromSuperview();
+  slot = item ? item->view() : nullptr;
+  if (!slot) return;
+  item->setTintColor(style_.tintColor);
+  addSubview(slot);
+}
+
+void NavigationBar::showItems(NavigationItem* top, NavigationItem* previous) {
+  titleLabel_->setText(top ? top->title() : QString());
+  titleLabel_->setAccessibilityLabel(titleLabel_->text());
+  if (titleView_) titleView_->removeFromSuperview();
+  titleView_ = top ? top->titleView() : nullptr;
+  if (titleView_) addSubview(titleView_);
+  titleLabel_->setHidden(titleView_ != nullptr);
+  placeItemView(top ? top->leftBarButtonItem() : nullptr, leftView_);
+  placeItemView(top ? top->rightBarButtonItem() : nullptr, rightView_);
+  const bool showsBack = previous && top && !top->leftBarButtonItem() && !top->hidesBackButton();
+  backButton_->setHidden(!showsBack);
+  if (showsBack) {
+    const auto& backItem = previous->backBarButtonItem();
+    const QString backTitle = backItem ? backItem->title() : previous->title();
+    backButton_->setTitle(QStringLiteral("\u2039 ") + backTitle.trimmed());
+  }
+  setNeedsLayout();
+}
+
+void NavigationBar::layoutSubviews() {
+  const double h = bounds().height();
+  double left = margin;
+  double right = bounds().width() - margin;
+  auto place = [&](View* view, bool atLeft) {
+    if (!view || view->isHidden()) return;
+    const double width = qMin(view->sizeThatFits({}).width() + 2 * margin, bounds().width() / 3);
+    view->setFrame({atLeft ? left : right - width, 0, width, h});
+    (atLeft ? left : right) += atLeft ? width : -width;
+  };
+  place(backButton_->isHidden() ? leftView_.get() : backButton_.get(), true);
+  place(rightView_.get(), false);
+  const double inset = qMax(left, bounds().width() - right);
+  const QRectF titleArea(inset, 0, bounds().width() - 2 * inset, h);
+  titleLabel_->setFrame(titleArea);
+  if (titleView_) {
+    QRectF frame(QPointF(), titleView_->frame().size().boundedTo(titleArea.size()));
+    frame.moveCenter(titleArea.center());
+    titleView_->setFrame(frame);
+  }
+}
+
+}  // namespace platform::ui

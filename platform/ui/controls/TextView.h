@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/controls/EditableText.h"
+
+namespace platform::ui {
+
+class TextView;
+
+class TextViewDelegate {
+ public:
+  virtual ~TextViewDelegate() = default;
+  virtual bool textViewShouldChangeText(TextView&, int /*position*/, int /*length*/, const QString&) { return true; }
+  virtual void textViewDidChange(TextView&) {}
+};
+
+// Several lines of text, editable unless turned off.
+class TextView : public EditableText {
+ public:
+  explicit TextView(const QRectF& frame = {});
+
+  bool isEditable() const { return editable_; }
+  void setEditable(bool editable) { editable_ = editable; }
+  TextViewDelegate* delegate() const { return delegate_; }
+  void setDelegate(TextViewDelegate* delegate) { delegate_ = delegate; }
+
+  void draw(QPainter& painter) const override;
+
+ protected:
+  bool shouldChangeText(int position, int length, const QString& replacement) override;
+  void textDidChange() override;
+  bool canEdit() const override { return editable_ && EditableText::canEdit(); }
+
+ private:
+  bool editable_ = true;
+  TextViewDelegate* delegate_ = nullptr;
+};
+
+}  // namespace platform::ui

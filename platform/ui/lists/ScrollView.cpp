@@ -1,0 +1,62 @@
+#include "platform/ui/lists/ScrollView.h"
+
+#include "platform/ui/gestures/GestureThresholds.h"
+
+#include <QLineF>
+
+namespace platform::ui {
+
+ScrollView::ScrollView(const QRectF& frame) : View(frame) { setClipsToBounds(true); }
+
+void ScrollView::setContentOffset(const QPointF& offset, bool) {
+  if (offset == contentOffset()) return;
+  setBounds({offset, bounds().size()});
+  setNeedsLayout();
+  didScroll();
+  if (scrollDelegate_) scrollDelegate_->scrollViewDidScroll(*this);
+}
+
+QPointF ScrollView::clampedOffset(const QPointF& offset) const {
+  const double minX = -contentInset_.left();
+  const double minY = -contentInset_.top();
+  const double maxX = qMax(minX, contentSize_.width() + contentInset_.right() - bounds().width());
+  const double maxY = qMax(minY, contentSize_.height() + contentInset_.bottom() - bounds().height());
+  return {qBound(minX, offset.x(), maxX), qBound(minY, offset.y(), maxY)};
+}
+
+void ScrollView::setZoomScale(double scale) {
+  View* zoomed = scrollDelegate_ ? scrollDelegate_->viewForZooming(*this) : nullptr;
+  scale = qBound(minimumZoomScale_, scale, maximumZoomScale_);
+  if (!zoomed || scale == zoomScale_) return;
+  zoomScale_ = scale;
+  zoomed->setTransform(QTransform::fromScale(scale, scale));
+  const QRectF frame = zoomed->frame();
+  zoomed->setFrame({QPointF(), frame.size()});
+  contentSize_ = frame.size();
+  scrollDelegate_->scrollViewDidZoom(*this);
+}
+
+void ScrollView::touchesBegan(const Touch& touch) {
+  dragging_ = false;
+  dragStartOffset_ = contentOffset();
+  dragStartLocation_ = touch.locationInWindow;
+}
+
+void ScrollView::touchesMoved(const Touch& touch) {
+  if (!scrollEnabled_) return;
+  const QPointF moved = touch.locationInWindow - dragStartLocation_;
+  if (!dragging_ && QLineF(QPointF(), moved).length() < gesture::panThreshold) return;
+  dragging_ = true;
+  setContentOffset(clampedOffset(dragStartOffset_ - moved));
+}
+
+void ScrollView::touchesEnded(const Touch&) { dragging_ = false; }
+void ScrollView::touchesCancelled(const Touch&) { dragging_ = false; }
+
+bool ScrollView::scrollWheel(const QPointF& delta) {
+  if (!scrollEnabled_) return View::scrollWheel(delta);
+  setContentOffset(clampedOffset(contentOffset() + delta));
+  return true;
+}
+
+}  // namespace platform::ui

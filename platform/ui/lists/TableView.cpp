@@ -1,0 +1,254 @@
+#include "platform/ui/lists/TableView.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace platform::ui {
+
+TableView::TableView(const QRectF& frame, Style style)
+    : ListScrollView(frame),
+      style_(style),
+      headerHeight_(style == Style::Grouped ? 18 : 0),
+      footerHeight_(style == Style::Grouped ? 18 : 0) {
+  setBackgroundColor(style == Style::Grouped ? QColor(239, 239, 244) : QColor(Qt::white));
+}
+
+void TableView::setDelegate(TableViewDelegate* delegate) {
+  delegate_ = delegate;
+  setScrollDelegate(delegate);
+  reloadData();
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+  if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+  tableHeaderView_ = std::move(view);
+  if (tableHeaderView_) addSubview(tableHeaderView_);
+  reloadData();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+  if (tableFooterView_) tableFooterView_->removeFromSuperview();
+  tableFooterView_ = std::move(view);
+  if (tableFooterView_) addSubview(tableFooterView_);
+  reloadData();
+}
+
+void TableView::registerCellClass(const QString& reuseIdentifier, CellFactory factory) {
+  reuse_.registerClass(reuseIdentifier, std::move(factory));
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const QString& reuseIdentifier) {
+  return reuse_.dequeue(reuseIdentifier);
+}
+
+size_t TableView::reusePoolSize(const QString& reuseIdentifier) const { return reuse_.size(reuseIdentifier); }
+
+void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
+  cell->removeFromSuperview();
+  cell->setSelected(false, false);
+  cell->setHighlighted(false, false);
+  reuse_.enqueue(cell);
+}
+
+void TableView::reloadData() {
+  for (const auto& [indexPath, cell] : visibleCells_) enqueue(cell);
+  visibleCells_.clear();
+  for (const Section& section : sections_) {
+    for (const auto& view : {section.header, section.footer}) {
+      if (view) view->removeFromSuperview();
+    }
+  }
+  sections_.clear();
+  selected_.reset();
+  clearPressedItem();
+  geometryValid_ = false;
+  setNeedsLayout();
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>& indexPaths) {
+  for (const IndexPath& indexPath : indexPaths) {
+    const auto it = visibleCells_.find(indexPath);
+    if (it == visibleCells_.end()) continue;
+    enqueue(it->second);
+    visibleCells_.erase(it);
+  }
+  geometryValid_ = false;
+  setNeedsLayout();
+}
+
+int TableView::numberOfRows(int section) const {
+  return section >= 0 && section < numberOfSections() ? int(sections_[section].rowHeights.size()) : 0;
+}
+
+double TableView::tableHeaderHeight() const { return tableHeaderView_ ? tableHeaderView_->frame().height() : 0; }
+
+void TableView::computeGeometry() {
+  if (geometryValid_) return;
+  geometryValid_ = true;
+  for (const Section& section : sections_) {
+    for (const auto& view : {section.header, section.footer}) {
+      if (view) view->removeFromSuperview();
+    }
+  }
+  sections_.clear();
+  double y = tableHeaderHeight();
+  const int sectionCount = dataSource_ ? dataSource_->numberOfSections(*this) : 0;
+  auto heightOr = [](double asked, double fallback) { return asked >= 0 ? asked : fallback; };
+  for (int s = 0; s < sectionCount; ++s) {
+    Section section;
+    section.top = y;
+    section.header = delegate_ ? delegate_->viewForHeader(*this, s) : nullptr;
+    section.headerHeight = heightOr(delegate_ ? delegate_->heightForHeader(*this, s) : -1, headerHeight_);
+    y += section.headerHeight;
+    const int rows = dataSource_->numberOfRows(*this, s);
+    for (int r = 0; r < rows; ++r) {
+      const double height = heightOr(delegate_ ? delegate_->heightForRow(*this, {s, r}) : -1, rowHeight_);
+      section.rowTops.push_back(y);
+      section.rowHeights.push_back(height);
+      y += height;
+    }
+    section.footer = delegate_ ? delegate_->viewForFooter(*this, s) : nullptr;
+    section.footerHeight = heightOr(delegate_ ? delegate_->heightForFooter(*this, s) : -1, footerHeight_);
+    y += section.footerHeight;
+    section.bottom = y;
+    for (const auto& view : {section.header, section.footer}) {
+      if (view) addSubview(view);
+    }
+    sections_.push_back(std::move(section));
+  }
+  if (tableFooterView_) {
+    tableFooterView_->setFrame({0, y, bounds().width(), tableFooterView_->frame().height()});
+    y += tableFooterView_->frame().height();
+  }
+  if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, bounds().width(), tableHeaderHeight()});
+  setContentSize({bounds().width(), y});
+}
+
+QRectF TableView::rectForRow(const IndexPath& indexPath) const {
+  if (indexPath.section < 0 || indexPath.section >= numberOfSections()) return {};
+  const Section& section = sections_[indexPath.section];
+  if (indexPath.row < 0 || indexPath.row >= int(section.rowTops.size())) return {};
+  return {0, section.rowTops[indexPath.row], bounds().width(), section.rowHeights[indexPath.row]};
+}
+
+QRectF TableView::rectForSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return {};
+  return {0, sections_[section].top, bounds().width(), sections_[section].bottom - sections_[section].top};
+}
+
+std::optional<IndexPath> TableView::indexPathForRow(const QPointF& point) const {
+  for (int s = 0; s < numberOfSections(); ++s) {
+    for (int r = 0; r < numberOfRows(s); ++r) {
+      if (rectForRow({s, r}).contains(point)) return IndexPath{s, r};
+    }
+  }
+  return std::nullopt;
+}
+
+TableViewCell* TableView::cellForRow(const IndexPath& indexPath) const {
+  const auto it = visibleCells_.find(indexPath);
+  return it == visibleCells_.end() ? nullptr : it->second.get();
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
+  std::vector<IndexPath> rows;
+  for (const auto& [indexPath, cell] : visibleCells_) rows.push_back(indexPath);
+  return rows;
+}
+
+void TableView::layoutSubviews() {
+  computeGeometry();
+  layoutCells();
+}
+
+void TableView::layoutCells() {
+  const QRectF shown = bounds();
+  for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
+    if (rectForRow(it->first).intersects(shown)) {
+      ++it;
+    } else {
+      enqueue(it->second);
+      it = visibleCells_.erase(it);
+    }
+  }
+  for (int s = 0; s < numberOfSections(); ++s) {
+    Section& section = sections_[s];
+    if (section.header) section.header->setFrame({0, section.top, shown.width(), section.headerHeight});
+    if (section.footer) {
+      section.footer->setFrame({0, section.bottom - section.footerHeight, shown.width(), section.footerHeight});
+    }
+    if (section.bottom < shown.top() || section.top > shown.bottom()) continue;
+    for (int r = 0; r < numberOfRows(s); ++r) {
+      const IndexPath indexPath{s, r};
+      const QRectF rect = rectForRow(indexPath);
+      if (!rect.intersects(shown) || visibleCells_.count(indexPath)) continue;
+      auto cell = dataSource_->cellForRow(*this, indexPath);
+      if (!cell) continue;
+      cell->setFrame(rect);
+      cell->setSelected(selected_ == indexPath, false);
+      insertSubview(cell, 0);
+      visibleCells_.emplace(indexPath, std::move(cell));
+    }
+  }
+  for (const auto& [indexPath, cell] : visibleCells_) {
+    if (cell->frame() != rectForRow(indexPath)) cell->setFrame(rectForRow(indexPath));
+  }
+}
+
+void TableView::draw(QPainter& painter) const {
+  if (separatorStyle_ == SeparatorStyle::None) return;
+  const QPen pen(separatorColor_, 0.5);
+  for (const auto& [indexPath, cell] : visibleCells_) {
+    const QRectF rect = rectForRow(indexPath);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(15, rect.bottom()), QPointF(rect.right(), rect.bottom()));
+  }
+}
+
+void TableView::scrollToRow(const IndexPath& indexPath, ScrollPosition position, bool animated) {
+  layoutIfNeeded();
+  const QRectF rect = rectForRow(indexPath);
+  if (rect.isNull()) return;
+  double y = contentOffset().y();
+  switch (position) {
+    case ScrollPosition::Top:
+      y = rect.top();
+      break;
+    case ScrollPosition::Middle:
+      y = rect.center().y() - bounds().height() / 2;
+      break;
+    case ScrollPosition::Bottom:
+      y = rect.bottom() - bounds().height();
+      break;
+    case ScrollPosition::None:
+      if (rect.top() < y) y = rect.top();
+      if (rect.bottom() > y + bounds().height()) y = rect.bottom() - bounds().height();
+      break;
+  }
+  setContentOffset(clampedOffset({contentOffset().x(), y}), animated);
+  layoutIfNeeded();
+}
+
+void TableView::selectRow(const IndexPath& indexPath, bool animated, ScrollPosition position) {
+  if (selected_ && *selected_ != indexPath) deselectRow(*selected_, animated);
+  selected_ = indexPath;
+  if (TableViewCell* cell = cellForRow(indexPath)) cell->setSelected(true, animated);
+  if (position != ScrollPosition::None) scrollToRow(indexPath, position, animated);
+}
+
+void TableView::deselectRow(const IndexPath& indexPath, bool animated) {
+  if (TableViewCell* cell = cellForRow(indexPath)) cell->setSelected(false, animated);
+  if (selected_ == indexPath) selected_.reset();
+}
+
+void TableView::highlightItem(const IndexPath& indexPath, bool highlighted) {
+  if (TableViewCell* cell = cellForRow(indexPath)) cell->setHighlighted(highlighted, false);
+}
+
+void TableView::tapItem(const IndexPath& indexPath) {
+  selectRow(indexPath, false);
+  if (delegate_) delegate_->didSelectRow(*this, indexPath);
+}
+
+}  // namespace platform::ui

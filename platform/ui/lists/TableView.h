@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/ui/lists/IndexPath.h"
+#include "platform/ui/lists/ReuseQueue.h"
+#include "platform/ui/lists/ListScrollView.h"
+#include "platform/ui/lists/TableViewCell.h"
+
+#include <QHash>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::ui {
+
+class TableView;
+
+class TableViewDataSource {
+ public:
+  virtual ~TableViewDataSource() = default;
+  virtual int numberOfSections(TableView&) { return 1; }
+  virtual int numberOfRows(TableView& tableView, int section) = 0;
+  virtual std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) = 0;
+};
+
+class TableViewDelegate : public ScrollViewDelegate {
+ public:
+  // A negative height means "the table's default".
+  virtual double heightForRow(TableView&, const IndexPath&) { return -1; }
+  virtual double heightForHeader(TableView&, int) { return -1; }
+  virtual double heightForFooter(TableView&, int) { return -1; }
+  virtual std::shared_ptr<View> viewForHeader(TableView&, int) { return nullptr; }
+  virtual std::shared_ptr<View> viewForFooter(TableView&, int) { return nullptr; }
+  virtual void didSelectRow(TableView&, const IndexPath&) {}
+  virtual void didDeselectRow(TableView&, const IndexPath&) {}
+};
+
+// A scrolling list of rows in sections. Only the rows on screen have cells; a
+// cell that scrolls away goes back to the pool of its reuse identifier.
+class TableView : public ListScrollView {
+ public:
+  enum class Style { Plain, Grouped };
+  enum class ScrollPosition { None, Top, Middle, Bottom };
+  enum class SeparatorStyle { None, SingleLine };
+  using CellFactory = ReuseQueue<TableViewCell>::Factory;
+
+  explicit TableView(const QRectF& frame = {}, Style style = Style::Plain);
+
+  Style style() const { return style_; }
+  TableViewDataSource* dataSource() const { return dataSource_; }
+  void setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; reloadData(); }
+  TableViewDelegate* delegate() const { return delegate_; }
+  void setDelegate(TableViewDelegate* delegate);
+
+  double rowHeight() const { return rowHeight_; }
+  void setRowHeight(double height) { rowHeight_ = height; reloadData(); }
+  double sectionHeaderHeight() const { return headerHeight_; }
+  void setSectionHeaderHeight(double height) { headerHeight_ = height; reloadData(); }
+  double sectionFooterHeight() const { return footerHeight_; }
+  void setSectionFooterHeight(double height) { footerHeight_ = height; reloadData(); }
+  SeparatorStyle separatorStyle() const { return separatorStyle_; }
+  void setSeparatorStyle(SeparatorStyle style) { separatorStyle_ = style; }
+  QColor separatorColor() const { return separatorColor_; }
+  void setSeparatorColor(const QColor& color) { separatorColor_ = color; }
+
+  const std::shared_ptr<View>& tableHeaderView() const { return tableHeaderView_; }
+  void setTableHeaderView(std::shared_ptr<View> view);
+  const std::shared_ptr<View>& tableFooterView() const { return tableFooterView_; }
+  void setTableFooterView(std::shared_ptr<View> view);
+
+  void registerCellClass(const QString& reuseIdentifier, CellFactory factory);
+  // A pooled cell, else a new one of the registered class, else null.
+  std::shared_ptr<TableViewCell> dequeueReusableCell(const QString& reuseIdentifier);
+  size_t reusePoolSize(const QString& reuseIdentifier) const;
+
+  // Forgets every cell on screen and asks the data source again.
+  void reloadData();
+  void reloadRows(const std::vector<IndexPath>& indexPaths);
+  int numberOfSections() const { return int(sections_.size()); }
+  int numberOfRows(int section) const;
+
+  QRectF rectForRow(const IndexPath& indexPath) const;
+  QRectF rectForSection(int section) const;
+  std::optional<IndexPath> indexPathForRow(const QPointF& point) const;
+  TableViewCell* cellForRow(const IndexPath& indexPath) const;
+  std::vector<IndexPath> indexPathsForVisibleRows() const;
+  void scrollToRow(const IndexPath& indexPath, ScrollPosition position, bool animated);
+
+  std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+  void selectRow(const IndexPath& indexPath, bool animated, ScrollPosition position = ScrollPosition::None);
+  void deselectRow(const IndexPath& indexPath, bool animated);
+
+  void layoutSubviews() override;
+  void draw(QPainter& painter) const override;
+
+ protected:
+  std::optional<IndexPath> itemAt(const QPointF& point) const override { return indexPathForRow(point); }
+  void highlightItem(const IndexPath& indexPath, bool highlighted) override;
+  void tapItem(const IndexPath& indexPath) override;
+
+ private:
+  struct Section {
+    double top = 0;
+    double headerHeight = 0;
+    std::vector<double> rowTops;
+    std::vector<double> rowHeights;
+    double footerHeight = 0;
+    double bottom = 0;
+    std::shared_ptr<View> header;
+    std::shared_ptr<View> footer;
+  };
+  void computeGeometry();
+  void enqueue(const std::shared_ptr<TableViewCell>& cell);
+  void layoutCells();
+  double tableHeaderHeight() const;
+
+  Style style_;
+  TableViewDataSource* dataSource_ = nullptr;
+  TableViewDelegate* delegate_ = nullptr;
+  double rowHeight_ = 44;
+  double headerHeight_;
+  double footerHeight_;
+  SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
+  QColor separatorColor_ = QColor(200, 199, 204);
+  std::shared_ptr<View> tableHeaderView_;
+  std::shared_ptr<View> tableFooterView_;
+  ReuseQueue<TableViewCell> reuse_;
+  std::vector<Section> sections_;
+  bool geometryValid_ = false;
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
+  std::optional<IndexPath> selected_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,121 @@
+#include "platform/ui/render/WindowHost.h"
+
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/render/Renderer.h"
+#include "platform/ui/controls/TextInput.h"
+#include "platform/ui/views/Window.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QNativeGestureEvent>
+
+#include <cmath>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace platform::ui {
+
+namespace {
+constexpr int frameIntervalMs = 33;
+}  // namespace
+
+WindowHost::WindowHost(std::shared_ptr<ui::Window> window)
+    : window_(std::move(window)), frameTimer_(std::make_unique<QTimer>()) {
+  resize(window_->bounds().size().toSize());
+  QObject::connect(frameTimer_.get(), &QTimer::timeout, this, [this] { update(); });
+  // The desktop's idea of the application's state drives ours, with its notices.
+  QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+    Application::shared().setApplicationState(state == Qt::ApplicationActive     ? Application::State::Active
+                                              : state == Qt::ApplicationInactive ? Application::State::Inactive
+                                                                                 : Application::State::Background);
+  });
+  frameTimer_->start(frameIntervalMs);
+}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::paintEvent(QPaintEvent*) {
+  window_->layoutIfNeeded();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  Renderer::render(*window_, painter);
+}
+
+void WindowHost::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Began, event->position());
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Moved, event->position());
+}
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Ended, event->position());
+}
+
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click; the window counts the taps itself.
+  if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Began, event->position());
+}
+
+void WindowHost::wheelEvent(QWheelEvent* event) {
+  const QPointF degrees = QPointF(event->angleDelta()) / 8;
+  if (event->modifiers() & Qt::ControlModifier) {  // a mouse pinches with the control key held
+    using Phase = GestureRecognizer::TwoFingerPhase;
+    const double scale = std::pow(1.01, degrees.y());
+    window_->sendTwoFingers(Phase::Began, event->position(), 1, 0);
+    window_->sendTwoFingers(Phase::Changed, event->position(), scale, 0);
+    window_->sendTwoFingers(Phase::Ended, event->position(), scale, 0);
+    return;
+  }
+  window_->sendScroll(event->position(), -degrees * 2);
+}
+
+bool WindowHost::event(QEvent* event) {
+  if (event->type() != QEvent::NativeGesture) return QRasterWindow::event(event);
+  using Phase = GestureRecognizer::TwoFingerPhase;
+  auto* gesture = static_cast<QNativeGestureEvent*>(event);
+  switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+      pinchScale_ = 1;
+      rotation_ = 0;
+      window_->sendTwoFingers(Phase::Began, gesture->position(), 1, 0);
+      break;
+    case Qt::ZoomNativeGesture:
+      pinchScale_ *= 1 + gesture->value();
+      window_->sendTwoFingers(Phase::Changed, gesture->position(), pinchScale_, rotation_);
+      break;
+    case Qt::RotateNativeGesture:
+      rotation_ += gesture->value() * M_PI / 180;
+      window_->sendTwoFingers(Phase::Changed, gesture->position(), pinchScale_, rotation_);
+      break;
+    case Qt::EndNativeGesture:
+      window_->sendTwoFingers(Phase::Ended, gesture->position(), pinchScale_, rotation_);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* event) {
+  auto* input = dynamic_cast<TextInput*>(window_->firstResponder());
+  if (!input) return;
+  if (event->key() == Qt::Key_Backspace) {
+    input->deleteBackward();
+  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    input->insertText(QStringLiteral("\n"));
+  } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+    input->insertText(event->text());
+  }
+}
+
+void WindowHost::resizeEvent(QResizeEvent*) {
+  window_->setFrame({QPointF(), QSizeF(size())});
+  window_->setNeedsLayout();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ui/views/Layer.h"
+
+#include <QElapsedTimer>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::foundation {
+class Timer;
+}
+
+namespace platform::ui {
+
+// Runs view animations on the main loop. The changes made in an animation take
+// effect at once in the model; what is drawn moves from the old values to the new
+// over the duration. The completion always runs exactly once, after the call.
+class Animator {
+ public:
+  using Completion = std::function<void(bool finished)>;
+  static constexpr double frameInterval = 1.0 / 60;
+
+  static Animator& shared();
+
+  void animate(double duration, const std::function<void()>& changes, Completion completion);
+  // Ends every running animation now, running the completions in start order.
+  void finishAll();
+  size_t runningCount() const { return running_.size(); }
+
+  // Called by layers about to change an animatable value.
+  bool isCapturing() const { return capturing_; }
+  void record(Layer& layer, Layer::AnimatableProperty property, const QVariant& from);
+
+ private:
+  struct Track {
+    std::weak_ptr<Layer> layer;
+    Layer::AnimatableProperty property;
+    QVariant from;
+  };
+  struct Running {
+    int id;
+    double duration;
+    QElapsedTimer clock;
+    std::vector<Track> tracks;
+    Completion completion;
+  };
+  void tick();
+  void finish(int id);
+  // A newer animation of the same value takes it over.
+  void release(const Layer& layer, Layer::AnimatableProperty property);
+
+  int nextId_ = 0;
+  bool capturing_ = false;
+  std::vector<Track> captured_;
+  std::vector<Running> running_;
+  std::shared_ptr<foundation::Timer> frameTimer_;
+};
+
+}  // namespace platform::ui

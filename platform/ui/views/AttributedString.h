@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui/views/Font.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace platform::ui {
+
+// Text whose runs carry their own font and colour.
+class AttributedString {
+ public:
+  struct Run {
+    QString text;
+    Font font;
+    QColor color;
+  };
+
+  AttributedString() = default;
+  AttributedString(const QString& text, const Font& font, const QColor& color);
+
+  void append(const QString& text, const Font& font, const QColor& color);
+  void append(const AttributedString& other);
+
+  QString string() const;
+  bool isEmpty() const { return runs_.empty(); }
+  const std::vector<Run>& runs() const { return runs_; }
+
+  // The size the text takes when laid out in lines from the top left of a box
+  // `size` wide, wrapping at words; as tall as the lines need, at most `size`'s height.
+  QRectF boundingRect(const QSizeF& size) const;
+
+ private:
+  std::vector<Run> runs_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/views/Layer.h"
+
+#include <QPainterPath>
+
+namespace platform::ui {
+
+// A layer that fills and strokes a path given in its own coordinates.
+class ShapeLayer : public Layer {
+ public:
+  const QPainterPath& path() const { return path_; }
+  void setPath(const QPainterPath& path) { path_ = path; }
+  QColor fillColor() const { return fillColor_; }
+  void setFillColor(const QColor& color) { fillColor_ = color; }
+  QColor strokeColor() const { return strokeColor_; }
+  void setStrokeColor(const QColor& color) { strokeColor_ = color; }
+  double lineWidth() const { return lineWidth_; }
+  void setLineWidth(double width) { lineWidth_ = width; }
+
+  void drawContent(QPainter& painter) const override;
+
+ private:
+  QPainterPath path_;
+  QColor fillColor_ = Qt::black;
+  QColor strokeColor_ = Qt::transparent;
+  double lineWidth_ = 1;
+};
+
+}  // namespace platform::ui

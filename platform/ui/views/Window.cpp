@@ -1,0 +1,163 @@
+#include "platform/ui/views/Window.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/gestures/GestureThresholds.h"
+#include "platform/ui/controllers/Keyboard.h"
+#include "platform/ui/controllers/ViewController.h"
+
+#include <QLineF>
+
+namespace platform::ui {
+
+// One touch from press to release: the view it began on and the recognisers that watch it.
+struct Window::TouchTracking {
+  std::weak_ptr<View> view;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+  bool cancelled = false;
+};
+
+Window::Window(const QRectF& frame) : View(frame) { setBackgroundColor(Qt::black); }
+
+Window::~Window() {
+  if (Application::shared().keyWindow() == this) Application::shared().setKeyWindow(nullptr);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  const auto old = root_;
+  if (visible_ && old) old->beginAppearanceTransition(false, false);
+  root_ = std::move(controller);
+  if (root_) {
+    View& view = root_->view();
+    view.setFrame(bounds());
+    view.setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    insertSubview(root_->viewPointer(), 0);
+    if (visible_) root_->beginAppearanceTransition(true, false);
+  }
+  if (old && old->isViewLoaded() && old->viewPointer() != (root_ ? root_->viewPointer() : nullptr)) {
+    old->view().removeFromSuperview();
+  }
+  if (visible_ && old) old->endAppearanceTransition();
+  if (visible_ && root_) root_->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible() {
+  Application::shared().setKeyWindow(this);
+  if (visible_) return;
+  visible_ = true;
+  if (root_) {
+    root_->beginAppearanceTransition(true, false);
+    root_->endAppearanceTransition();
+  }
+}
+
+ViewController* Window::topPresentedViewController() const {
+  ViewController* top = root_.get();
+  while (top && top->presentedViewController()) top = top->presentedViewController();
+  return top;
+}
+
+void Window::layoutSubviews() {
+  for (const auto& subview : subviews()) subview->setNeedsLayout();
+}
+
+void Window::sendTouch(TouchPhase phase, const QPointF& location) {
+  if (phase == TouchPhase::Began) {
+    const bool continues = sinceLastTap_.isValid() && sinceLastTap_.elapsed() < gesture::multipleTapInterval * 1000 &&
+                           QLineF(location, lastTapLocation_).length() < gesture::multipleTapDistance;
+    tapCount_ = continues ? tapCount_ + 1 : 1;
+  }
+  const Touch touch{location, tapCount_};
+  if (phase == TouchPhase::Ended) {
+    sinceLastTap_.start();
+    lastTapLocation_ = location;
+  }
+  if (phase == TouchPhase::Began) {
+    touch_.reset();
+    if (Application::shared().isIgnoringInteractionEvents()) return;
+    layoutIfNeeded();
+    View* hit = hitTest(location);
+    if (!hit) return;
+    touch_ = std::make_unique<TouchTracking>();
+    touch_->view = hit->shared_from_this();
+    for (View* v = hit; v; v = v->superview()) {
+      for (const auto& recognizer : v->gestureRecognizers()) {
+        if (recognizer->isEnabled()) touch_->recognizers.push_back(recognizer);
+      }
+    }
+    for (const auto& recognizer : touch_->recognizers) recognizer->touchesBegan(touch);
+    hit->touchesBegan(touch);
+    return;
+  }
+  if (!touch_) return;
+  const auto view = touch_->view.lock();
+  for (const auto& recognizer : std::vector(touch_->recognizers)) {
+    switch (phase) {
+      case TouchPhase::Moved:
+        recognizer->touchesMoved(touch);
+        break;
+      case TouchPhase::Ended:
+        recognizer->touchesEnded(touch);
+        break;
+      default:
+        recognizer->touchesCancelled(touch);
+        break;
+    }
+  }
+  const bool taken = std::any_of(touch_->recognizers.begin(), touch_->recognizers.end(), [](const auto& r) {
+    return r->hasRecognized() && r->cancelsTouchesInView();
+  });
+  if (view && taken && !touch_->cancelled) {
+    touch_->cancelled = true;
+    view->touchesCancelled(touch);
+  } else if (view && !touch_->cancelled) {
+    if (phase == TouchPhase::Moved) view->touchesMoved(touch);
+    if (phase == TouchPhase::Ended) view->touchesEnded(touch);
+    if (phase == TouchPhase::Cancelled) view->touchesCancelled(touch);
+  }
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+    for (const auto& recognizer : touch_->recognizers) recognizer->reset();
+    touch_.reset();
+  }
+}
+
+void Window::sendScroll(const QPointF& location, const QPointF& delta) {
+  if (Application::shared().isIgnoringInteractionEvents()) return;
+  layoutIfNeeded();
+  if (View* hit = hitTest(location)) hit->scrollWheel(delta);
+}
+
+void Window::sendTwoFingers(GestureRecognizer::TwoFingerPhase phase, const QPointF& location, double scale,
+                            double rotation) {
+  if (phase == GestureRecognizer::TwoFingerPhase::Began) {
+    twoFingerRecognizers_.clear();
+    if (Application::shared().isIgnoringInteractionEvents()) return;
+    layoutIfNeeded();
+    for (View* v = hitTest(location); v; v = v->superview()) {
+      for (const auto& recognizer : v->gestureRecognizers()) {
+        if (recognizer->isEnabled()) twoFingerRecognizers_.push_back(recognizer);
+      }
+    }
+  }
+  for (const auto& recognizer : std::vector(twoFingerRecognizers_)) recognizer->twoFingers(phase, location, scale, rotation);
+  if (phase == GestureRecognizer::TwoFingerPhase::Ended) twoFingerRecognizers_.clear();
+}
+
+void Window::setFirstResponder(View* view) {
+  if (view == firstResponder()) return;
+  const bool wasShown = firstResponder() != nullptr;
+  const QVariantMap info{{Keyboard::frameEndUserInfoKey,
+                          QRectF(0, bounds().height() - Keyboard::height, bounds().width(), Keyboard::height)}};
+  auto& center = foundation::NotificationCenter::defaultCenter();
+  firstResponder_ = view ? view->weak_from_this() : std::weak_ptr<View>();
+  if (view && !wasShown) {
+    center.post(Keyboard::willShowNotification, this, info);
+    center.post(Keyboard::didShowNotification, this, info);
+  } else if (!view && wasShown) {
+    center.post(Keyboard::willHideNotification, this, info);
+    center.post(Keyboard::didHideNotification, this, info);
+  }
+}
+
+}  // namespace platform::ui

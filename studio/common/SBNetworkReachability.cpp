@@ -1,0 +1,51 @@
+#include "studio/common/SBNetworkReachability.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/Reachability.h"
+
+using platform::net::Reachability;
+
+std::unique_ptr<SBNetworkReachability> SBNetworkReachability::reachabilityWithAddress(const QHostAddress& address) {
+  auto target = Reachability::withAddress(address);
+  if (!target) return nullptr;
+  return std::unique_ptr<SBNetworkReachability>(new SBNetworkReachability(std::move(target)));
+}
+
+std::unique_ptr<SBNetworkReachability> SBNetworkReachability::reachabilityForInternetConnection() {
+  return reachabilityWithAddress(QHostAddress(QHostAddress::AnyIPv4));
+}
+
+SBNetworkReachability::SBNetworkReachability(std::unique_ptr<Reachability> target)
+    : reachabilityRef_(std::move(target)) {}
+
+SBNetworkReachability::~SBNetworkReachability() { stopNotifer(); }
+
+int SBNetworkReachability::networkStatusForFlags(std::uint32_t flags) {
+  if (!(flags & Reachability::Reachable)) return 0;
+  if (flags & Reachability::IsWWAN) return 2;
+  if (!(flags & Reachability::ConnectionRequired)) return 1;
+  const bool automatic = flags & (Reachability::ConnectionOnDemand | Reachability::ConnectionOnTraffic);
+  return automatic && !(flags & Reachability::InterventionRequired) ? 1 : 0;
+}
+
+void SBNetworkReachability::startNotifer() {
+  // The flags of the change are not passed on: observers read the status afresh.
+  reachabilityRef_->setCallback([this](Reachability::Flags) {
+    platform::foundation::NotificationCenter::defaultCenter().post(kSBNetworkAppReachabilityChangedNotification, this);
+  });
+  reachabilityRef_->scheduleOnMainLoop();
+}
+
+void SBNetworkReachability::stopNotifer() {
+  if (reachabilityRef_) reachabilityRef_->unschedule();
+}
+
+bool SBNetworkReachability::connectionRequired() const {
+  const auto flags = reachabilityRef_->flags();
+  return flags && (*flags & Reachability::ConnectionRequired);
+}
+
+int SBNetworkReachability::currentReachabilityStatus() const {
+  const auto flags = reachabilityRef_->flags();
+  return flags ? networkStatusForFlags(*flags) : 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::net {
+class Reachability;
+}
+
+inline const QString kSBNetworkAppReachabilityChangedNotification =
+    QStringLiteral("kSBNetworkAppReachabilityChangedNotification");
+
+// Watches the route to an address and posts kSBNetworkAppReachabilityChangedNotification
+// (sender: this monitor, no user information) on the main loop whenever it changes.
+// Status values: 0 not reachable, 1 reachable without the cellular network, 2 over it.
+class SBNetworkReachability {
+ public:
+  // Null when the address cannot be watched.
+  static std::unique_ptr<SBNetworkReachability> reachabilityWithAddress(const QHostAddress& address);
+  // The monitor of the all-zero IPv4 address: any route to the internet.
+  static std::unique_ptr<SBNetworkReachability> reachabilityForInternetConnection();
+  static int networkStatusForFlags(std::uint32_t flags);
+
+  ~SBNetworkReachability();
+  SBNetworkReachability(const SBNetworkReachability&) = delete;
+  SBNetworkReachability& operator=(const SBNetworkReachability&) = delete;
+
+  void startNotifer();
+  void stopNotifer();
+  bool connectionRequired() const;
+  int currentReachabilityStatus() const;
+
+ private:
+  explicit SBNetworkReachability(std::unique_ptr<platform::net::Reachability> target);
+
+  std::unique_ptr<platform::net::Reachability> reachabilityRef_;
+};

@@ -1,0 +1,140 @@
+#include "studio/common/SBAppColorExtensions.h"
+
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Collects the warnings logged while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    messages().clear();
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+      messages().append(message);
+    });
+  }
+  ~LogCapture() { qInstallMessageHandler(previous_); }
+  static QStringList& messages() {
+    static QStringList list;
+    return list;
+  }
+
+ private:
+  QtMessageHandler previous_;
+};
+
+QColor rgba(double r, double g, double b, double a) { return QColor::fromRgbF(r, g, b, a); }
+
+TEST(ColorStringTest, ReadsValidStringsAndFallsBackToWhite) {
+  struct Case {
+    const char* text;
+    QColor expected;
+    bool logged;
+  };
+  const QColor white = rgba(1, 1, 1, 1);
+  const Case cases[] = {
+      {"255:255:255:1.0", white, false},
+      {"0:0:0:0", rgba(0, 0, 0, 0), false},
+      {"61:152:212:1.000000", rgba(61 / 255.0, 152 / 255.0, 212 / 255.0, 1), false},
+      {" +10:20:30:0.5:extra", rgba(10 / 255.0, 20 / 255.0, 30 / 255.0, 0.5), false},
+      {"12abc:x:7:1", rgba(12 / 255.0, 0, 7 / 255.0, 1), false},
+      {"10:20", white, false},
+      {"", white, false},
+      {"256:0:0:1", white, true},
+      {"0:0:0:1.5", white, true},
+      {"-5:0:0:1", white, true},
+      {"0:0:0:-0.1", white, true},
+      {"99999999999:0:0:1", white, true},
+      {"0:0:0:nan", white, true},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(sbColorFromString(c.text), c.expected) << c.text;
+    EXPECT_EQ(LogCapture::messages().contains("Incorrect color string passed"), c.logged) << c.text;
+  }
+}
+
+TEST(ColorStringTest, WritesRoundedLevelsAndSurvivesAnyNumberOfRoundTrips) {
+  EXPECT_EQ(sbStringFromColor(sbAppBlueColor()), "61:152:212:1.000000");
+  EXPECT_EQ(sbStringFromColor(QColor(Qt::black)), "0:0:0:1.000000");
+  EXPECT_TRUE(sbStringFromColor(QColor()).isNull());
+
+  // Every level, including those a truncating writer would lower by one.
+  for (int level = 0; level <= 255; ++level) {
+    const QString text = QStringLiteral("%1:%2:%3:0.500000").arg(level).arg(255 - level).arg(level / 2);
+    EXPECT_EQ(sbStringFromColor(sbColorFromString(text)), text);
+  }
+  QString text = "61:152:212:0.333300";
+  for (int trip = 0; trip < 1000; ++trip) text = sbStringFromColor(sbColorFromString(text));
+  EXPECT_EQ(text, "61:152:212:0.333300");
+}
+
+TEST(ColorCompareTest, ComparesComponentsToSixDecimals) {
+  const QColor color = rgba(0.5, 0.2, 0.1, 1);
+  EXPECT_TRUE(sbAppIsEqualToColorAccurate(color, rgba(0.5, 0.2, 0.1, 1)));
+  // One step of the colour's 16-bit components is well above a millionth.
+  EXPECT_FALSE(sbAppIsEqualToColorAccurate(color, rgba(0.5 + 1.0 / 65535, 0.2, 0.1, 1)));
+  EXPECT_FALSE(sbAppIsEqualToColorAccurate(color, rgba(0.5, 0.2, 0.1, 0.99)));
+}
+
+TEST(PaletteTest, ListsHaveTheirThirtyEntriesInOrder) {
+  ASSERT_EQ(sbAppBackgroundColorsArray().size(), 30);
+  ASSERT_EQ(sbAppTextColorsArray().size(), 30);
+  ASSERT_EQ(sbAppTextNameColorsArray().size(), 30);
+  EXPECT_EQ(sbStringFromColor(sbAppBackgroundColorsArray().first()), "255:255:255:1.000000");
+  EXPECT_EQ(sbStringFromColor(sbAppBackgroundColorsArray()[2]), "45:50:141:1.000000");
+  EXPECT_EQ(sbStringFromColor(sbAppBackgroundColorsArray().last()), "255:255:255:0.000000");
+  EXPECT_EQ(sbStringFromColor(sbAppTextColorsArray().first()), "0:0:0:0.000000");
+  EXPECT_EQ(sbStringFromColor(sbAppTextColorsArray()[29]), "162:170:173:1.000000");
+  EXPECT_EQ(sbAppTextNameColorsArray()[0], "Clear");
+  EXPECT_EQ(sbAppTextNameColorsArray()[29], "Gray 3");
+}
+
+TEST(HsvTest, ConvertsHsvToRgbBySector) {
+  struct Case {
+    double hue, saturation, value;
+    double red, green, blue;
+  };
+  const Case cases[] = {
+      {0, 0, 0.4, 0.4, 0.4, 0.4}, {0, 1, 1, 1, 0, 0},       {360, 1, 1, 1, 0, 0},     {60, 1, 1, 1, 1, 0},
+      {120, 1, 1, 0, 1, 0},       {180, 1, 0.5, 0, 0.5, 0.5}, {240, 1, 1, 0, 0, 1},   {300, 1, 1, 1, 0, 1},
+      {330, 0.5, 1, 1, 0.5, 0.75},
+  };
+  for (const auto& c : cases) {
+    double r = -1, g = -1, b = -1;
+    HSVToRGB(c.hue, c.saturation, c.value, r, g, b);
+    EXPECT_NEAR(r, c.red, 1e-12) << c.hue;
+    EXPECT_NEAR(g, c.green, 1e-12) << c.hue;
+    EXPECT_NEAR(b, c.blue, 1e-12) << c.hue;
+  }
+  for (double outside : {400.0, -10.0}) {
+    double r = -1, g = -1, b = -1;
+    HSVToRGB(outside, 1, 1, r, g, b);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(g, -1);
+    EXPECT_EQ(b, -1);
+  }
+}
+
+TEST(HsvTest, ConvertsRgbToHsv) {
+  struct Case {
+    int red, green, blue;
+    double hue, saturation, value;
+  };
+  const Case cases[] = {
+      {255, 0, 0, 0, 1, 1},       {0, 0, 255, 240, 1, 1},   {255, 0, 255, 300, 1, 1},
+      {0, 255, 0, 120, 1, 1},     {255, 0, 128, 360 - 128 * 60.0 / 255, 1, 1},
+      {128, 128, 128, 0, 0, 128 / 255.0}, {0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    double h = -1, s = -1, v = -1;
+    RGBToHSV(c.red, c.green, c.blue, h, s, v);
+    EXPECT_NEAR(h, c.hue, 1e-9) << c.red << "," << c.green << "," << c.blue;
+    EXPECT_NEAR(s, c.saturation, 1e-12);
+    EXPECT_NEAR(v, c.value, 1e-12);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "studio/common/SBAppPermissionRow.h"
+#include "studio/common/SBAppPermissionView.h"
+#include "studio/common/SBVocalyneiTunesFileSharingView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+// A permission row as the share screens' cell offers it to the card.
+class PermissionCell : public TableViewCell, public SBAppPermissionRow {
+ public:
+  explicit PermissionCell(const QString& id) : TableViewCell(Style::Default, id) {}
+  Label& permissionLabel() override { return textLabel(); }
+  ImageView& permissionImageView() override { return imageView(); }
+  void setPermissionSelected(bool granted) override { granted_ = granted; }
+  bool granted_ = false;
+};
+
+class Opener : public SBAppPermissionViewDelegate {
+ public:
+  std::vector<qint64> chosen;
+  bool sbAppPermissionViewButtonAtIndexSelected(qint64 index) override { return index == 1; }
+  void sbAppPermissionViewDidSelectButton(qint64 index) override { chosen.push_back(index); }
+};
+
+QVariantMap row(const QString& title, const QString& image) {
+  return {{SBAppPermissionView::buttonTitleKey, title}, {SBAppPermissionView::buttonImageKey, image}};
+}
+
+class SBAppPermissionViewTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Window> window = std::make_shared<Window>();
+  std::shared_ptr<SBAppPermissionView> card = std::make_shared<SBAppPermissionView>(
+      [](const QString& id) { return std::make_shared<PermissionCell>(id); },
+      [](const QString& id) { return std::make_shared<TableViewCell>(TableViewCell::Style::Default, id); });
+  TestDriver driver{*window};
+
+  void SetUp() override {
+    card->awakeFromNib();
+    window->addSubview(card);
+  }
+  void show() {
+    card->setFrame({40, 100, card->intrinsicContentSize().width(), card->intrinsicContentSize().height()});
+    window->layoutIfNeeded();
+  }
+  PermissionCell* cell(int index) { return dynamic_cast<PermissionCell*>(card->permissionTableView().cellForRow({0, index})); }
+};
+}  // namespace
+
+TEST_F(SBAppPermissionViewTest, TheCardGrowsWithItsRows) {
+  EXPECT_EQ(card->intrinsicContentSize(), QSizeF(292, 194));
+  card->setPermissionViewWithButtons({row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
+  EXPECT_EQ(card->intrinsicContentSize(), QSizeF(292, 318));
+  show();
+  EXPECT_EQ(card->permissionTableView().numberOfRows(0), 2);
+  card->setPermissionViewWithButtons({row("Enable Photo Library", "EnablePhotosDevice")});
+  EXPECT_EQ(card->intrinsicContentSize().height(), 256);
+  window->layoutIfNeeded();
+  EXPECT_EQ(card->permissionTableView().numberOfRows(0), 1);
+  EXPECT_EQ(cell(0)->permissionLabel().text(), "Enable Photo Library");
+}
+
+TEST_F(SBAppPermissionViewTest, RowsShowWhatTheDelegateSaysIsGranted) {
+  card->setPermissionViewWithButtons({row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
+  show();
+  EXPECT_FALSE(cell(1)->granted_);  // no delegate: nothing counts as granted
+  Opener opener;
+  card->setPermissionDelegate(&opener);
+  card->setPermissionViewWithButtons(card->buttonDictionaryArray());
+  window->layoutIfNeeded();
+  EXPECT_FALSE(cell(0)->granted_);
+  EXPECT_TRUE(cell(1)->granted_);
+  EXPECT_EQ(cell(1)->accessibilityValue(), "Enabled");
+  EXPECT_TRUE(cell(0)->accessibilityValue().isEmpty());
+  EXPECT_EQ(cell(0)->tag(), 0);
+  EXPECT_FALSE(cell(0)->permissionImageView().image().isNull());
+}
+
+TEST_F(SBAppPermissionViewTest, TapsReportTheRowOrTheLargestIndexForCancel) {
+  Opener opener;
+  card->setPermissionDelegate(&opener);
+  card->setPermissionViewWithButtons({row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
+  show();
+  ASSERT_TRUE(driver.tap("Microphone Access"));
+  ASSERT_TRUE(driver.tap("Cancel"));
+  EXPECT_EQ(opener.chosen, (std::vector<qint64>{1, SBAppPermissionView::cancelButtonIndex}));
+  EXPECT_FALSE(card->permissionTableView().indexPathForSelectedRow());
+}
+
+TEST(SBVocalyneiTunesFileSharingView, StylesItsMessageAndButton) {
+  SBVocalyneiTunesFileSharingView view;
+  view.awakeFromNib();
+  EXPECT_TRUE(view.infoLabel().isHidden());
+  EXPECT_EQ(view.infoLabel().text(), "No items available");
+  EXPECT_EQ(view.learnMoreButton().titleForState(StateNormal), "Learn More");
+  EXPECT_NE(view.learnMoreButton().titleColorForState(StateHighlighted), view.learnMoreButton().titleColorForState(StateNormal));
+  EXPECT_DOUBLE_EQ(view.learnMoreButton().titleLabel().minimumScaleFactor(), 2.0 / 3);
+}

@@ -1,0 +1,140 @@
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using SettingsTest = testsupport::TemporaryHomeTest;
+
+SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
+
+struct Expected {
+  const char* key;
+  std::function<QVariant()> read;
+  QVariant value;
+};
+
+TEST_F(SettingsTest, FreshInstallReadsEveryRegisteredDefault) {
+  const Expected table[] = {
+      {"ratioType", [] { return QVariant(settings().ratioType()); }, qint64(0)},
+      {"recordingInterval", [] { return QVariant(settings().recordingInterval()); }, 15.0},
+      {"customTimeInterval", [] { return QVariant(settings().customTimeInterval()); }, 60.0},
+      {"useCountDownTimerForRecord", [] { return QVariant(settings().useCountDownTimerForRecord()); }, true},
+      {"inputRecordFortyEightkHz", [] { return QVariant(settings().inputRecordFortyEightkHz()); }, true},
+      {"recordHQAudio", [] { return QVariant(settings().recordHQAudio()); }, false},
+      {"useFasterRecordPath", [] { return QVariant(settings().useFasterRecordPath()); }, true},
+      {"musicVolume", [] { return QVariant(settings().musicVolume()); }, double(0.7f)},
+      {"musicStartTime", [] { return QVariant(settings().musicStartTime()); }, 0.0},
+      {"metronomeBPM", [] { return QVariant(settings().metronomeBPM()); }, qint64(100)},
+      {"metronomeSignature", [] { return QVariant(settings().metronomeSignature()); }, qint64(1)},
+      {"audioInputGain", [] { return QVariant(settings().audioInputGain()); }, 1.0},
+      {"audioInputMultiplier", [] { return QVariant(settings().audioInputMultiplier()); }, 1.0},
+      {"audioMonitorMetronomeVolume", [] { return QVariant(settings().audioMonitorMetronomeVolume()); }, 0.5},
+      {"audioMonitorRecordedClipVolume", [] { return QVariant(settings().audioMonitorRecordedClipVolume()); }, 0.5},
+      {"audioBufferSize", [] { return QVariant(settings().audioBufferSize()); }, qint64(1024)},
+      {"firstAppInstall", [] { return QVariant(settings().firstAppInstall()); }, true},
+      {"didCompleteOnboard", [] { return QVariant(settings().didCompleteOnboard()); }, false},
+      {"didShowStopRecordOnboard", [] { return QVariant(settings().didShowStopRecordOnboard()); }, false},
+      {"startProjectCount", [] { return QVariant(settings().startProjectCount()); }, quint64(0)},
+      {"rateCount", [] { return QVariant(settings().rateCount()); }, qint64(0)},
+      {"previousAppRateVersion", [] { return QVariant(settings().previousAppRateVersion()); }, QStringLiteral("1.0")},
+      {"watermarkAttributes", [] { return QVariant(settings().watermarkAttributes()); },
+       SBVocalyneSettings::defaultWatermarkAttributes()},
+      // Not registered: empty until written.
+      {"musicSongURL", [] { return QVariant(settings().musicSongURL()); }, QUrl()},
+      {"musicAttributes", [] { return QVariant(settings().musicAttributes()); }, QVariantMap()},
+      {"pushToken", [] { return QVariant(settings().pushToken()); }, QString()},
+  };
+  for (const auto& row : table) EXPECT_EQ(row.read(), row.value) << row.key;
+}
+
+TEST_F(SettingsTest, TheRegisteredWatermarkIsTheFreshInstallLook) {
+  const QVariantMap watermark = settings().watermarkAttributes();
+  EXPECT_EQ(watermark.value("text"), "Vocalyne");
+  EXPECT_EQ(watermark.value("fontName"), "Avenir-Black");
+  EXPECT_EQ(watermark.value("fontSize").toFloat(), 52.0f);
+  EXPECT_EQ(sbColorFromString(watermark.value("textColor").toString()), QColor::fromRgbF(1, 1, 1, 1));
+  EXPECT_EQ(sbColorFromString(watermark.value("strokeColor").toString()), QColor::fromRgbF(0, 0, 0, 0));
+  EXPECT_EQ(watermark.value("alignment").toInt(), 1);
+  EXPECT_EQ(watermark.value("shadow").toFloat(), 0.7f);
+  EXPECT_TRUE(watermark.value("watermarkOn").toBool());
+  EXPECT_FALSE(watermark.value("watermarkUseImage").toBool());
+  EXPECT_EQ(watermark.value("watermarkPosition"), "{0, 0}");
+  EXPECT_EQ(watermark.size(), 14);
+}
+
+TEST_F(SettingsTest, WrittenValuesSurviveARestartAndUnwrittenKeysKeepTheirDefaults) {
+  const QUrl song = QUrl::fromLocalFile(home.path() + "/song.caf");
+  const QVariantMap watermark{{"text", "Mine"}};
+  settings().setMetronomeBPM(132);
+  settings().setFirstAppInstall(false);
+  settings().setDidShowStopRecordOnboard(true);
+  settings().setMusicVolume(0.25);
+  settings().setRecordingInterval(42.5);
+  settings().setMusicSongURL(song);
+  settings().setSharedProjectCount(7);
+  settings().setPreviousAppRateVersion("2.3");
+  settings().setDeviceIDFV("ABC");
+  settings().setWatermarkAttributes(watermark);
+
+  home.simulateRestart();
+
+  EXPECT_EQ(settings().metronomeBPM(), 132);
+  EXPECT_FALSE(settings().firstAppInstall());
+  EXPECT_TRUE(settings().didShowStopRecordOnboard());
+  EXPECT_DOUBLE_EQ(settings().musicVolume(), 0.25);
+  EXPECT_DOUBLE_EQ(settings().recordingInterval(), 42.5);
+  EXPECT_EQ(settings().musicSongURL(), song);
+  EXPECT_EQ(settings().sharedProjectCount(), 7u);
+  EXPECT_EQ(settings().previousAppRateVersion(), "2.3");
+  EXPECT_EQ(settings().deviceIDFV(), "ABC");
+  EXPECT_EQ(settings().watermarkAttributes(), watermark);
+  EXPECT_EQ(settings().audioBufferSize(), 1024);
+  EXPECT_TRUE(settings().useCountDownTimerForRecord());
+}
+
+TEST_F(SettingsTest, LevelsNeverReadBelowZero) {
+  settings().setAudioInputMultiplier(-0.5);
+  settings().setAudioMonitorMetronomeVolume(-1);
+  settings().setAudioMonitorRecordedClipVolume(-2);
+  settings().setMusicVolume(-0.5);  // not a clamped level: read as stored
+  EXPECT_EQ(settings().audioInputMultiplier(), 0.0);
+  EXPECT_EQ(settings().audioMonitorMetronomeVolume(), 0.0);
+  EXPECT_EQ(settings().audioMonitorRecordedClipVolume(), 0.0);
+  EXPECT_DOUBLE_EQ(settings().musicVolume(), -0.5);
+}
+
+TEST_F(SettingsTest, ChannelLayoutsArePerPort) {
+  const QVariantMap usb{{"availableChannelCount", 4}, {"channelName", "USB"}};
+  const QVariantMap line{{"availableChannelCount", 2}, {"channelName", "Line"}};
+  settings().setChannelLayout(usb, "USB");
+  settings().setChannelLayout(line, "Line");
+  EXPECT_EQ(settings().channelLayoutForInputPortName("USB"), usb);
+  EXPECT_EQ(settings().channelLayoutForInputPortName("Line"), line);
+
+  settings().setChannelLayout({}, "USB");
+  EXPECT_TRUE(settings().channelLayoutForInputPortName("USB").isEmpty());
+  EXPECT_EQ(settings().channelLayoutForInputPortName("Line"), line);
+  EXPECT_TRUE(settings().channelLayoutForInputPortName("Unknown").isEmpty());
+}
+
+TEST_F(SettingsTest, AChannelLayoutThatIsNotADictionaryReadsAsNone) {
+  platform::foundation::UserDefaults::standard().setObject(QStringLiteral("garbage"), "channelLayout");
+  EXPECT_TRUE(settings().channelLayoutForInputPortName("USB").isEmpty());
+  settings().setChannelLayout({{"channelName", "USB"}}, "USB");
+  EXPECT_EQ(settings().channelLayoutForInputPortName("USB").value("channelName"), "USB");
+}
+
+TEST_F(SettingsTest, InputGainDefaultsToTheSessionGainAtRegistration) {
+  SBVocalyneSettings::setInputGainSource([] { return 0.4; });
+  home.simulateRestart();
+  EXPECT_DOUBLE_EQ(settings().audioInputGain(), double(0.4f));
+  SBVocalyneSettings::setInputGainSource({});
+}
+
+}  // namespace

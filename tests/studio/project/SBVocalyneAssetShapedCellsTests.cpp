@@ -1,0 +1,71 @@
+// Projects on shaped layouts: cells are outlines rather than rectangles.
+#include "studio/common/SBVocalyneSettings.h"
+#include "tests/studio/project/ProjectTestSupport.h"
+
+using projecttest::ProjectTest;
+
+namespace {
+
+class SBShapedProjectTest : public ProjectTest {
+ protected:
+  std::shared_ptr<SBVocalyneAsset> createShapedProject(const QString& identifier) {
+    const auto grid = SBFrameFactory::frameWithIdentifier(identifier);
+    EXPECT_TRUE(grid);
+    auto project = SBVocalyneAsset::vocalyneAssetWithGrid(grid.value_or(QVariantMap()));
+    settle();
+    return project;
+  }
+  static QPointF insideOf(const QPainterPath& outline) {
+    // The centre of the outline's bounds may fall outside a bent cell; search for a point inside.
+    const QRectF bounds = outline.boundingRect();
+    for (double fy = 0.5; fy < 1; fy += 0.05) {
+      for (double fx = 0.5; fx < 1; fx += 0.05) {
+        const QPointF point(bounds.x() + fx * bounds.width(), bounds.y() + fy * bounds.height());
+        if (outline.contains(point)) return point;
+      }
+    }
+    return bounds.center();
+  }
+};
+
+}  // namespace
+
+TEST_F(SBShapedProjectTest, ShapedCellsAreFoundByTheirOutlines) {
+  auto project = createShapedProject("272");
+  ASSERT_NE(project, nullptr);
+  EXPECT_TRUE(project->isShapeCustomFrame());
+  EXPECT_TRUE(project->isCustomFrame());
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().ratioType(), SBFrameFactory::ratioTypeForCustomGrid(*project->frameGrid()));
+  const QSizeF view = project->dimension() / 4;
+  for (const auto& clip : project->sortedClips()) {
+    const auto outline =
+        SBFrameFactory::generatePathForGrid(QStringLiteral("272-%1").arg(clip->spotID().toInt() + 1), view);
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(project->clipAssetAtPoint(insideOf(*outline), view), clip) << clip->spotID().toStdString();
+
+    const QPainterPath cellOutline = clip->framePath();
+    EXPECT_NEAR(cellOutline.boundingRect().x(), 0, 1e-6);
+    EXPECT_NEAR(cellOutline.boundingRect().y(), 0, 1e-6);
+    EXPECT_GT(cellOutline.boundingRect().width(), 0);
+  }
+}
+
+TEST_F(SBShapedProjectTest, TheExportOverlayKeepsEmptyShapedCellsFilled) {
+  auto project = createShapedProject("272");
+  ASSERT_NE(project, nullptr);
+  project->setBackgroundColor("0:0:0:1.000000");
+  auto recorded = project->clipAssetAtIndex(0);
+  recorded->setAudioURL(recorded->generateNewAudioURL());
+  const auto outlineAt = [&](const std::shared_ptr<SBClipAsset>& clip) {
+    return *SBFrameFactory::generatePathForGrid(QStringLiteral("272-%1").arg(clip->spotID().toInt() + 1),
+                                                project->dimension());
+  };
+  const QImage studio = project->customFrameOverlayImage().uprightBitmap();
+  const QImage exported = project->customFrameOverlayImageForExport().uprightBitmap();
+  const QPoint inRecorded = insideOf(outlineAt(recorded)).toPoint();
+  const QPoint inEmpty = insideOf(outlineAt(project->clipAssetAtIndex(1))).toPoint();
+  EXPECT_EQ(studio.pixelColor(inRecorded).alpha(), 0);
+  EXPECT_EQ(studio.pixelColor(inEmpty).alpha(), 0);
+  EXPECT_EQ(exported.pixelColor(inRecorded).alpha(), 0);
+  EXPECT_EQ(exported.pixelColor(inEmpty), QColor(Qt::black));
+}

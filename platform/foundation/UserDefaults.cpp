@@ -1,4 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Logging.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StandardPaths.h"
@@ -13,7 +14,6 @@
 namespace platform::foundation {
 
 namespace {
-Q_LOGGING_CATEGORY(lcDefaults, "platform.defaults")
 
 constexpr quint32 fileMagic = 0x56444546;  // "VDEF"
 constexpr quint32 fileVersion = 1;

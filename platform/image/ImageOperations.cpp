@@ -1,4 +1,5 @@
 #include "platform/image/ImageOperations.h"
+#include "platform/image/Logging.h"
 
 #include "platform/image/QXCGBitmapContext.h"
 #include "platform/image/SinglePrecisionRounding.h"
@@ -51,7 +52,7 @@ std::unique_ptr<GraphicsContext> imageContext(QSizeF size, double scale, bool op
 
 Image finishedImage(const GraphicsContext& context, double scale) {
   if (!context.isValid()) {
-    qWarning() << "could not scale image";
+    qCWarning(lcImage) << "could not scale image";
     return {};
   }
   return Image(context.makeImage(), scale);
@@ -66,7 +67,7 @@ Image redrawn(const Image& receiver, QSizeF size, const QRectF& frame) {
 
 Image finishedImage(const QXCGBitmapContext& context) {
   Image image = context.imageFromCurrentContext();
-  if (image.isNull()) qWarning() << "could not scale image";
+  if (image.isNull()) qCWarning(lcImage) << "could not scale image";
   return image;
 }
 
@@ -285,7 +286,7 @@ std::unique_ptr<GraphicsContext> createBitmapRGBA8ContextFromSize(QSizeF size) {
       QSize(static_cast<int>(size.width()), static_cast<int>(size.height())), PixelLayout::PremultipliedRGBA,
       Origin::BottomLeft);
   if (!context->isValid()) {
-    qWarning() << "Bitmap context not created";
+    qCWarning(lcImage) << "Bitmap context not created";
     return nullptr;
   }
   return context;

@@ -1,4 +1,5 @@
 #include "platform/services/JsonLinesFile.h"
+#include "platform/services/Logging.h"
 
 #include "platform/foundation/StandardPaths.h"
 
@@ -9,7 +10,6 @@
 namespace platform::services::JsonLinesFile {
 
 namespace {
-Q_LOGGING_CATEGORY(lcServices, "platform.services")
 }
 
 QString path(const QString& fileName) { return foundation::StandardPaths::applicationSupport() + QLatin1Char('/') + fileName; }

@@ -1,4 +1,5 @@
 #include "platform/store/ManagedObject.h"
+#include "platform/store/Logging.h"
 
 #include "platform/store/ObjectContext.h"
 #include "platform/store/ObjectModel.h"
@@ -38,12 +39,12 @@ void ManagedObject::setPrimitiveValue(const QString& key, const QVariant& value)
 void ManagedObject::writeAttribute(const QString& key, const QVariant& value, bool notify) {
   const AttributeDescription* attribute = entity_->attribute(key);
   if (!attribute) {
-    qWarning("%s has no attribute \"%s\"", qPrintable(entity_->name), qPrintable(key));
+    qCWarning(lcStore, "%s has no attribute \"%s\"", qPrintable(entity_->name), qPrintable(key));
     return;
   }
   const QVariant normalized = attribute->normalized(value);
   if (value.isValid() && !value.isNull() && !normalized.isValid()) {
-    qWarning("%s.%s cannot hold a value of type %s; it is cleared", qPrintable(entity_->name), qPrintable(key),
+    qCWarning(lcStore, "%s.%s cannot hold a value of type %s; it is cleared", qPrintable(entity_->name), qPrintable(key),
              value.typeName());
   }
   if (normalized.isValid()) {
@@ -82,11 +83,11 @@ void ManagedObject::removeRelatedObject(const QString& key, const Pointer& objec
 void ManagedObject::linkToOne(const QString& key, ManagedObject* target, bool notify) {
   const RelationshipDescription* relationship = entity_->relationship(key);
   if (!relationship || relationship->toMany) {
-    qWarning("%s has no to-one relationship \"%s\"", qPrintable(entity_->name), qPrintable(key));
+    qCWarning(lcStore, "%s has no to-one relationship \"%s\"", qPrintable(entity_->name), qPrintable(key));
     return;
   }
   if (target && (target->context_ != context_ || target->entity_->name != relationship->destination)) {
-    qWarning("%s.%s cannot hold a record of another context or entity", qPrintable(entity_->name), qPrintable(key));
+    qCWarning(lcStore, "%s.%s cannot hold a record of another context or entity", qPrintable(entity_->name), qPrintable(key));
     return;
   }
   ManagedObject* previous = toOne_.value(key);

@@ -1,4 +1,5 @@
 #include "platform/store/PersistentStore.h"
+#include "platform/store/Logging.h"
 
 #include "platform/store/StoreError.h"
 #include "platform/store/ValueCoding.h"
@@ -86,7 +87,7 @@ QVariant fromSql(const AttributeDescription& attribute, const QVariant& value, c
       QString problem;
       const auto decoded = ValueCoding::decode(value.toString().toUtf8(), &problem);
       if (!decoded) {
-        qWarning("Store %s: the value of %s cannot be read (%s); it reads as none", qPrintable(path),
+        qCWarning(lcStore, "Store %s: the value of %s cannot be read (%s); it reads as none", qPrintable(path),
                  qPrintable(attribute.name), qPrintable(problem));
         return {};
       }

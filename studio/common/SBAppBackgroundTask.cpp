@@ -1,4 +1,5 @@
 #include "studio/common/SBAppBackgroundTask.h"
+#include "studio/common/Logging.h"
 
 #include "studio/common/QXDevice.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -12,7 +13,6 @@ using platform::foundation::NotificationCenter;
 using platform::ui::Application;
 
 namespace {
-Q_LOGGING_CATEGORY(lcBackgroundTask, "vocalyne.backgroundtask")
 }  // namespace
 
 std::shared_ptr<SBAppBackgroundTask> SBAppBackgroundTask::create() {

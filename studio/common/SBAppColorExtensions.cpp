@@ -1,4 +1,5 @@
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/Logging.h"
 
 #include "platform/foundation/Localization.h"
 
@@ -11,7 +12,6 @@
 #include <limits>
 
 namespace {
-Q_LOGGING_CATEGORY(lcColor, "app.color")
 
 constexpr int maxLevel = 255;
 // Colours keep 16 bits per component, so an alpha is only exact to about 1e-5; written

@@ -1,4 +1,5 @@
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/common/Logging.h"
 
 #include "studio/common/SBVocalyneSettingsKeys.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -13,7 +14,6 @@ namespace Keys = SBVocalyneSettingsKeys;
 using platform::foundation::UserDefaults;
 
 namespace {
-Q_LOGGING_CATEGORY(lcSettings, "app.settings")
 
 constexpr double fullInputGain = 1.0;
 const QString defaultRateVersion = QStringLiteral("1.0");

@@ -1,4 +1,5 @@
 #include "studio/project/SBAsset.h"
+#include "studio/project/Logging.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -38,7 +39,7 @@ std::shared_ptr<const platform::store::ObjectModel> loadModel() {
   if (model) return model;
   // Without its model the studio can keep no project; it still runs, and every
   // attempt to create one reports that it failed.
-  qCritical("The object model \"%s\" cannot be loaded: %s", qPrintable(kModelName), qPrintable(error.description()));
+  qCCritical(lcProject, "The object model \"%s\" cannot be loaded: %s", qPrintable(kModelName), qPrintable(error.description()));
   return platform::store::ObjectModel::fromJson("{\"entities\":[]}", nullptr);
 }
 
@@ -128,7 +129,7 @@ void SBAsset::commit() {
 }
 
 void SBAsset::reportStoreError(const QString& operation, const platform::foundation::Error& error) {
-  qWarning("Project store, %s failed: %s", qPrintable(operation), qPrintable(error.description()));
+  qCWarning(lcProject, "Project store, %s failed: %s", qPrintable(operation), qPrintable(error.description()));
   platform::foundation::NotificationCenter::defaultCenter().post(
       storeErrorNotification, nullptr,
       {{QStringLiteral("operation"), operation}, {QStringLiteral("error"), error.description()}});

@@ -1,6 +1,7 @@
 // The stereo conversion class operations of SBClipAsset: every take is mixed,
 // previewed and rendered from a stereo file at the studio's recording rate.
 
+#include "studio/project/Logging.h"
 #include "studio/project/SBClipAsset.h"
 
 #include "studio/common/SBAppAnalytics.h"
@@ -103,7 +104,7 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
   const QString sourcePath = source.toLocalFile();
   const QString destinationPath = destination.toLocalFile();
   const auto stop = [&](const QString& why) {
-    qWarning().noquote() << "Audio conversion of" << QFileInfo(sourcePath).fileName() << "stopped:" << why;
+    qCWarning(lcProject).noquote() << "Audio conversion of" << QFileInfo(sourcePath).fileName() << "stopped:" << why;
     completion(1.0);
   };
 

@@ -1,4 +1,5 @@
 #include "studio/project/SBFrameFactory.h"
+#include "studio/project/Logging.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
@@ -54,7 +55,7 @@ std::optional<QVariantMap> readList(const QString& name) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return std::nullopt;
   const std::optional<QVariant> list = platform::foundation::PropertyList::read(path);
   if (!list || list->typeId() != QMetaType::QVariantMap) {
-    qWarning().noquote() << QStringLiteral("Error reading plist: %1, format: %2")
+    qCWarning(lcProject).noquote() << QStringLiteral("Error reading plist: %1, format: %2")
                                 .arg(QStringLiteral("%1 is not a readable dictionary").arg(QFileInfo(path).fileName()))
                                 .arg(listFormat(path));
     return std::nullopt;

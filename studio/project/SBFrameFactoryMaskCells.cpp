@@ -1,3 +1,4 @@
+#include "studio/project/Logging.h"
 #include "studio/project/SBFrameFactory.h"
 
 #include "platform/image/ImageMatrixBridge.h"
@@ -195,7 +196,7 @@ SBFrameFactory::MaskCells SBFrameFactory::findMaskCells(const QString& path, QSi
   thread_local Scratch scratch;
   const cv::Mat grey = greyMask(path, scratch);
   if (grey.empty()) {
-    qWarning().noquote() << QStringLiteral("Cannot read the mask picture %1").arg(QFileInfo(path).fileName());
+    qCWarning(lcProject).noquote() << QStringLiteral("Cannot read the mask picture %1").arg(QFileInfo(path).fileName());
     return {};
   }
   cv::Size size = grey.size();

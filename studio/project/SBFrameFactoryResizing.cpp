@@ -1,4 +1,5 @@
 // Cell resizing by edges, snapping to shared edges, serpentine order and the layout tools.
+#include "studio/project/Logging.h"
 #include "studio/project/SBFrameFactory.h"
 
 #include "platform/image/GraphicsContext.h"
@@ -367,7 +368,7 @@ QString SBFrameFactory::gridJSONForDimension(QSizeF dimension, double border) {
   }
   const QString json = QString::fromUtf8(
       QJsonDocument(QJsonObject{{QStringLiteral("frames"), frames}}).toJson(QJsonDocument::Indented));
-  qInfo().noquote() << json;
+  qCInfo(lcProject).noquote() << json;
   return json;
 }
 

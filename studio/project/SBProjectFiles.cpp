@@ -1,4 +1,5 @@
 #include "studio/project/SBProjectFiles.h"
+#include "studio/project/Logging.h"
 
 #include "platform/foundation/FileNames.h"
 #include "studio/project/SBAsset.h"
@@ -38,7 +39,7 @@ QString replacePoster(const QUrl& folder, const QString& previousName, const pla
   QDir().mkpath(folder.toLocalFile());
   QSaveFile file(location.toLocalFile());
   if (!file.open(QIODevice::WriteOnly) || !image.uprightBitmap().save(&file, "PNG") || !file.commit()) {
-    qWarning("The poster %s could not be written: %s", qPrintable(location.toLocalFile()), qPrintable(file.errorString()));
+    qCWarning(lcProject, "The poster %s could not be written: %s", qPrintable(location.toLocalFile()), qPrintable(file.errorString()));
     return previousName;
   }
   removeFile(fileURL(folder, previousName));

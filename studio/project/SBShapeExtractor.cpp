@@ -1,4 +1,5 @@
 #include "studio/project/SBShapeExtractor.h"
+#include "studio/project/Logging.h"
 
 #include "platform/image/ImageMatrixBridge.h"
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 namespace {
-Q_LOGGING_CATEGORY(shapeLog, "vocalyne.grid.shapes", QtInfoMsg)
 
 constexpr double rectangleGrowth = 2;
 
@@ -109,6 +109,6 @@ std::optional<QList<QRectF>> SBShapeExtractor::enclosingRectanglesForShapeInMatr
     rectangles << QRectF(box.x, box.y, box.width - 1, box.height - 1)
                       .adjusted(-rectangleGrowth, -rectangleGrowth, rectangleGrowth, rectangleGrowth);
   }
-  qCDebug(shapeLog) << rectangles;
+  qCDebug(lcGridShapes) << rectangles;
   return rectangles;
 }

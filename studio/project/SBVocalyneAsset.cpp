@@ -1,4 +1,5 @@
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/project/Logging.h"
 
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBAppColorExtensions.h"
@@ -324,7 +325,7 @@ void SBVocalyneAsset::setRecordingMetadata(const std::optional<QVariantMap>& met
     QString problem;
     if (!platform::store::ValueCoding::encode(it.value(), &problem)) {
       // One value the store cannot keep must not hold back every later save.
-      qWarning("Recording metadata \"%s\" is not kept: %s", qPrintable(it.key()), qPrintable(problem));
+      qCWarning(lcProject, "Recording metadata \"%s\" is not kept: %s", qPrintable(it.key()), qPrintable(problem));
       continue;
     }
     stored.insert(it.key(), it.value());
@@ -435,7 +436,7 @@ std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetWithFrame(const QRectF& f
     if (overlapArea > 0 && std::abs(frameArea - overlapArea) / overlapArea < kFrameMatchTolerance) return clip;
   }
   if (!frameID().isEmpty()) {
-    qWarning("grid %s clipAssetWithFrame %s", qPrintable(frameID()), qPrintable(platform::foundation::GeometryText::fromRect(frame)));
+    qCWarning(lcProject, "grid %s clipAssetWithFrame %s", qPrintable(frameID()), qPrintable(platform::foundation::GeometryText::fromRect(frame)));
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 // The still images the preview, the renders and the start screen draw from the
 // project record: colour tints, background, cell overlays and posters. Nothing
 // here is stored; every call draws afresh.
+#include "studio/project/Logging.h"
 #include "studio/project/SBVocalyneAsset.h"
 
 #include "platform/image/ImageOperations.h"
@@ -90,7 +91,7 @@ platform::image::Image SBVocalyneAsset::backgroundImage() const {
     if (!pattern.isNull()) {
       return background.contains(QLatin1String("Scaled")) ? imageByDrawingToFillSize(pattern, size) : tiled(pattern, size);
     }
-    qWarning("The background pattern \"%s\" is not one of the app's patterns", qPrintable(background));
+    qCWarning(lcProject, "The background pattern \"%s\" is not one of the app's patterns", qPrintable(background));
     return imageWithSize(size, Qt::white);
   }
   return imageWithSize(size, background.isEmpty() ? QColor(Qt::white) : sbColorFromString(background));
@@ -136,7 +137,7 @@ platform::image::Image SBVocalyneAsset::filteredPoster() const {
   const int filter = int(filterType());
   if (poster.isNull() || filter == 0) return poster;
   if (!services().imageFilter) {
-    qWarning("No video filter is installed; the poster stays unfiltered");
+    qCWarning(lcProject, "No video filter is installed; the poster stays unfiltered");
     return poster;
   }
   return services().imageFilter(poster, filter, filter == kColorTintFilter ? colorTintImage() : platform::image::Image());

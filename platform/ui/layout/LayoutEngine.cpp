@@ -1,4 +1,5 @@
 #include "platform/ui/layout/LayoutEngine.h"
+#include "platform/ui/Logging.h"
 
 #include "platform/ui/layout/ConstraintSolver.h"
 #include "platform/ui/layout/LayoutConstraint.h"
@@ -13,7 +14,6 @@
 namespace platform::ui {
 
 namespace {
-Q_LOGGING_CATEGORY(lcLayout, "platform.ui.layout")
 
 using Attribute = LayoutConstraint::Attribute;
 using Expression = ConstraintSolver::Expression;

@@ -1,8 +1,8 @@
 #include "app/SBAppLinkOpener.h"
 
-#include "studio/common/SBViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/Application.h"
+#include "studio/common/SBViewController.h"
 
 using platform::foundation::Localization::localizedString;
 using platform::ui::Application;

@@ -1,13 +1,13 @@
 #include "app/SBAppSettingAmazonController.h"
 
 #include "app/SBAppBackdrop.h"
-#include "studio/common/SBAppBundleImage.h"
 #include "app/SBAppLinkOpener.h"
 #include "app/SBAppLinks.h"
 #include "app/SBAppSettingsAmazonCell.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBAppBundleImage.h"
 
 #include <QLocale>
 
@@ -75,7 +75,8 @@ void SBAppSettingAmazonController::viewWillDisappear(bool animated) {
   SBViewController::viewWillDisappear(animated);
 }
 
-std::shared_ptr<TableViewCell> SBAppSettingAmazonController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> SBAppSettingAmazonController::cellForRow(TableView& tableView,
+                                                                        const IndexPath& indexPath) {
   auto cell = std::static_pointer_cast<SBAppSettingsAmazonCell>(tableView.dequeueReusableCell(cellIdentifier));
   cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
   const Shirt& model = shirt(indexPath.section);

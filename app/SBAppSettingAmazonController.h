@@ -1,7 +1,7 @@
 #pragma once
 
-#include "studio/common/SBViewController.h"
 #include "platform/ui/lists/TableView.h"
+#include "studio/common/SBViewController.h"
 
 #include <QImage>
 #include <QUrl>

@@ -1,9 +1,9 @@
 #include "app/SBAppSettingsAmazonCell.h"
 
-#include "studio/common/SBAppColorExtensions.h"
 #include "app/SBAppSettingsCardCell.h"
-#include "studio/common/SBMusicFontExtensions.h"
 #include "platform/foundation/Localization.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
 
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;

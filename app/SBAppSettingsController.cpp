@@ -1,22 +1,22 @@
 #include "app/SBAppSettingsController.h"
 
-#include "studio/common/QXDevice.h"
-#include "studio/common/SBAppAnalytics.h"
 #include "app/SBAppBackdrop.h"
-#include "studio/common/SBAppBundleImage.h"
 #include "app/SBAppLinkOpener.h"
-#include "studio/common/SBAppColorExtensions.h"
 #include "app/SBAppLinks.h"
 #include "app/SBAppSettingsCardCell.h"
 #include "app/SBAppSettingsView.h"
-#include "studio/common/SBMusicFontExtensions.h"
 #include "app/SBSettingsEmailItemProvider.h"
-#include "studio/common/SBWebBrowserController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/services/HelpCenter.h"
 #include "platform/ui/controllers/ActivityViewController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/StoreProductViewController.h"
+#include "studio/common/QXDevice.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBAppBundleImage.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBWebBrowserController.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -99,9 +99,8 @@ SBAppSettingsController::SBAppSettingsController() : SBViewController(FromStoryb
   appDisplayArray_ = getAppDisplayArray();
   isFirstLoad = true;
   registerSegue(showTermsSegue, SegueKind::Show, [] { return SBWebBrowserController::create(); });
-  registerSegue(showRecordSettingsSegue, SegueKind::Show, [] {
-    return recordSettingsFactory() ? recordSettingsFactory()() : nullptr;
-  });
+  registerSegue(showRecordSettingsSegue, SegueKind::Show,
+                [] { return recordSettingsFactory() ? recordSettingsFactory()() : nullptr; });
 }
 
 SBAppSettingsView& SBAppSettingsController::settingsView() { return static_cast<SBAppSettingsView&>(view()); }
@@ -121,7 +120,8 @@ void SBAppSettingsController::viewDidLoad() {
   });
   table.setDataSource(this);
   table.setDelegate(this);
-  const QString versionLine = QStringLiteral("%1 %2").arg(localizedString(QStringLiteral("Software Version")), bundleVersion());
+  const QString versionLine =
+      QStringLiteral("%1 %2").arg(localizedString(QStringLiteral("Software Version")), bundleVersion());
   settings.appSubTitleLabel().setText(versionLine);
   settings.versionView().setAccessibilityLabel(QStringLiteral("%1, %2").arg(QStringLiteral("Vocalyne"), versionLine));
 }
@@ -143,7 +143,9 @@ void SBAppSettingsController::viewWillDisappear(bool animated) {
 const std::vector<SBAppSettingsController::Row>& SBAppSettingsController::rowsOfSection(int section) const {
   using C = SBAppSettingsController;
   auto web = [](const QString& page, const QString& titleKey) {
-    return [page, titleKey](C& c, const IndexPath&) { c.handleWebkitDisplayWithUrlString(page, localizedString(titleKey)); };
+    return [page, titleKey](C& c, const IndexPath&) {
+      c.handleWebkitDisplayWithUrlString(page, localizedString(titleKey));
+    };
   };
   static const std::vector<Row> first = {
       {"Help Center", "SettingsHelp", [](C& c, const IndexPath&) { c.openHelp(); }},
@@ -253,9 +255,10 @@ void SBAppSettingsController::didPressDoneButton() {
 
 void SBAppSettingsController::presentHelpCenter(const QString& action) {
   platform::services::HelpCenter::shared().showHelpCenter({{QStringLiteral("showedArticles"), true}});
-  SBAppAnalytics::sharedInstance().track(QStringLiteral("SettingsHelpMenu"), {{QStringLiteral("Action"), action},
-                                                                             {QStringLiteral("Language"), QStringLiteral("en")},
-                                                                             {QStringLiteral("showedArticles"), true}});
+  SBAppAnalytics::sharedInstance().track(QStringLiteral("SettingsHelpMenu"),
+                                         {{QStringLiteral("Action"), action},
+                                          {QStringLiteral("Language"), QStringLiteral("en")},
+                                          {QStringLiteral("showedArticles"), true}});
 }
 
 void SBAppSettingsController::openHelp() {
@@ -271,11 +274,12 @@ void SBAppSettingsController::showEmailViewController() {
   auto composer = std::make_shared<MailComposeViewController>();
   composer->setMailComposeDelegate(this);
   composer->setToRecipients({SBAppLinks::supportEmail});
-  composer->setSubject(questionLine(localizedString(QStringLiteral("Question")), QGuiApplication::applicationDisplayName(),
-                                    QXDevice::deviceSingleton().type()));
-  composer->setMessageBody(localizedString(QStringLiteral(
-                               "If you are reporting a problem, please give us your Apple device type, iOS system version, thank you.")),
-                           false);
+  composer->setSubject(questionLine(localizedString(QStringLiteral("Question")),
+                                    QGuiApplication::applicationDisplayName(), QXDevice::deviceSingleton().type()));
+  composer->setMessageBody(
+      localizedString(QStringLiteral(
+          "If you are reporting a problem, please give us your Apple device type, iOS system version, thank you.")),
+      false);
   present(composer, true);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "studio/common/SBViewController.h"
-#include "platform/ui/views/AttributedString.h"
 #include "platform/ui/controllers/MailComposeViewController.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/views/AttributedString.h"
+#include "studio/common/SBViewController.h"
 
 #include <QImage>
 #include <QList>
@@ -25,9 +25,9 @@ class SBAppSettingsControllerDelegate {
 // settings, sharing the app, the maker's social pages and other apps, and the
 // about, terms and privacy pages; the build number under the list.
 class SBAppSettingsController : public SBViewController,
-                               public platform::ui::TableViewDataSource,
-                               public platform::ui::TableViewDelegate,
-                               public platform::ui::MailComposeDelegate {
+                                public platform::ui::TableViewDataSource,
+                                public platform::ui::TableViewDelegate,
+                                public platform::ui::MailComposeDelegate {
  public:
   static inline const QString cellIdentifier = QStringLiteral("SBAppStandardSettingsDisplayCell");
   static inline const QString showTermsSegue = QStringLiteral("showTerms");

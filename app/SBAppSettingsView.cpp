@@ -1,7 +1,7 @@
 #include "app/SBAppSettingsView.h"
 
-#include "studio/common/SBAppBundleImage.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBAppBundleImage.h"
 
 using namespace platform::ui;
 

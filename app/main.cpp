@@ -1,8 +1,8 @@
 #include "app/SBAppSettingsController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/views/Window.h"
 #include "platform/ui/render/WindowHost.h"
+#include "platform/ui/views/Window.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,6 @@
 // Cell rectangles of the whole shipped catalogue at 1280 × 1280, masks included.
 #include "studio/project/SBFrameFactory.h"
 
-
 #include "bench/support/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>

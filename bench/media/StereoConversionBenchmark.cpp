@@ -28,7 +28,8 @@ QString writeMonoTake(const QString& path) {
   for (long long i = 0; i < frames; ++i)
     samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / sourceRate));
   auto writer = platform::media::AssetWriter::createAudio(
-      path, {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, sourceRate, 1}, {sourceRate, 1}, nullptr);
+      path, {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, sourceRate, 1}, {sourceRate, 1},
+      nullptr);
   if (!writer || !writer->append(samples.data(), static_cast<int>(frames)) || !writer->finish()) return {};
   return path;
 }
@@ -41,7 +42,8 @@ void StereoConversionOfSixtySeconds(benchmark::State& state) {
     return;
   }
   // Room for the uncompressed result, the studio's usual path.
-  platform::foundation::FileSystemSpace::setSourceForTesting([](const QString&) { return std::optional<qint64>(10'000'000'000); });
+  platform::foundation::FileSystemSpace::setSourceForTesting(
+      [](const QString&) { return std::optional<qint64>(10'000'000'000); });
   const QUrl destination = QUrl::fromLocalFile(folder.filePath(QStringLiteral("take-stereo.caf")));
   for (auto _ : state) {
     bool done = false;

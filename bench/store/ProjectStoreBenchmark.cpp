@@ -5,7 +5,6 @@
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
 
-
 #include "bench/support/BenchmarkMain.h"
 
 #include <benchmark/benchmark.h>

@@ -43,8 +43,8 @@ BiquadCoefficients shelf(double sampleRate, double frequency, double gainDb, dou
   double s = high ? -1 : 1;  // the high shelf is the low shelf with cos(w0) negated
   double c = s * a.cosine;
   return normalised(A * ((A + 1) - (A - 1) * c + root), s * 2 * A * ((A - 1) - (A + 1) * c),
-                    A * ((A + 1) - (A - 1) * c - root), (A + 1) + (A - 1) * c + root,
-                    s * -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - root);
+                    A * ((A + 1) - (A - 1) * c - root), (A + 1) + (A - 1) * c + root, s * -2 * ((A - 1) + (A + 1) * c),
+                    (A + 1) + (A - 1) * c - root);
 }
 
 }  // namespace
@@ -69,8 +69,7 @@ BiquadCoefficients BiquadCoefficients::lowShelf(double sampleRate, double freque
   return shelf(sampleRate, frequency, gainDb, bandwidth, false);
 }
 
-BiquadCoefficients BiquadCoefficients::highShelf(double sampleRate, double frequency, double gainDb,
-                                                 double bandwidth) {
+BiquadCoefficients BiquadCoefficients::highShelf(double sampleRate, double frequency, double gainDb, double bandwidth) {
   return shelf(sampleRate, frequency, gainDb, bandwidth, true);
 }
 

@@ -58,11 +58,16 @@ BiquadCoefficients EqualizerUnit::coefficientsFor(const BandIndices& band) const
   double gain = value(band.gain);
   double bandwidth = value(band.bandwidth);
   switch (int(value(band.type))) {
-    case ButterworthLowPass: return BiquadCoefficients::lowPass(sampleRate(), frequency);
-    case ButterworthHighPass: return BiquadCoefficients::highPass(sampleRate(), frequency);
-    case LowShelf: return BiquadCoefficients::lowShelf(sampleRate(), frequency, gain, bandwidth);
-    case HighShelf: return BiquadCoefficients::highShelf(sampleRate(), frequency, gain, bandwidth);
-    default: return BiquadCoefficients::peaking(sampleRate(), frequency, gain, bandwidth);
+    case ButterworthLowPass:
+      return BiquadCoefficients::lowPass(sampleRate(), frequency);
+    case ButterworthHighPass:
+      return BiquadCoefficients::highPass(sampleRate(), frequency);
+    case LowShelf:
+      return BiquadCoefficients::lowShelf(sampleRate(), frequency, gain, bandwidth);
+    case HighShelf:
+      return BiquadCoefficients::highShelf(sampleRate(), frequency, gain, bandwidth);
+    default:
+      return BiquadCoefficients::peaking(sampleRate(), frequency, gain, bandwidth);
   }
 }
 

@@ -26,7 +26,9 @@ QString under(QStandardPaths::StandardLocation base, const QString& sub = {}) {
 }
 }  // namespace
 
-QString applicationSupport() { return under(QStandardPaths::GenericDataLocation, QStringLiteral("Application Support")); }
+QString applicationSupport() {
+  return under(QStandardPaths::GenericDataLocation, QStringLiteral("Application Support"));
+}
 QString documents() { return under(QStandardPaths::GenericDataLocation, QStringLiteral("Documents")); }
 QString caches() { return under(QStandardPaths::GenericCacheLocation); }
 QString preferences() { return under(QStandardPaths::GenericConfigLocation); }

@@ -32,8 +32,7 @@ GraphicsContext::GraphicsContext(QSize pixels, PixelLayout layout, Origin origin
   begin(origin);
 }
 
-GraphicsContext::GraphicsContext(uchar* data, QSize pixels, qsizetype bytesPerRow, PixelLayout layout,
-                                 Origin origin) {
+GraphicsContext::GraphicsContext(uchar* data, QSize pixels, qsizetype bytesPerRow, PixelLayout layout, Origin origin) {
   if (data && pixels.width() > 0 && pixels.height() > 0) {
     image_ = QImage(data, pixels.width(), pixels.height(), bytesPerRow, formatFor(layout));
   }
@@ -58,7 +57,9 @@ void GraphicsContext::restoreState() {
   if (states_.size() > 1) states_.pop_back();
 }
 
-void GraphicsContext::concatTransform(const QTransform& transform) { state().transform = transform * state().transform; }
+void GraphicsContext::concatTransform(const QTransform& transform) {
+  state().transform = transform * state().transform;
+}
 void GraphicsContext::translate(double dx, double dy) { concatTransform(QTransform::fromTranslate(dx, dy)); }
 void GraphicsContext::scale(double sx, double sy) { concatTransform(QTransform::fromScale(sx, sy)); }
 void GraphicsContext::rotate(double radians) {

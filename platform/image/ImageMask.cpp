@@ -11,8 +11,8 @@ ImageMask ImageMask::fromImage(const QImage& source) {
   const int height = source.height();
   const qsizetype bytesPerRow = (width + 15) / 16 * 16;
   mask.buffer_ = QByteArray(bytesPerRow * height, '\0');
-  mask.samples_ = QImage(reinterpret_cast<uchar*>(mask.buffer_.data()), width, height, bytesPerRow,
-                         QImage::Format_Grayscale8);
+  mask.samples_ =
+      QImage(reinterpret_cast<uchar*>(mask.buffer_.data()), width, height, bytesPerRow, QImage::Format_Grayscale8);
   QPainter painter(&mask.samples_);
   painter.drawImage(QRect(0, 0, width, height), source);
   return mask;

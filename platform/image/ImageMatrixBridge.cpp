@@ -25,9 +25,7 @@ cv::Mat grayscaleMatByScalingToSize(const Image& image, QSizeF size) {
   return ImageMatrix::grey(image, integralSize(size));
 }
 
-cv::Mat rgbMatByScalingToSize(const Image& image, QSizeF size) {
-  return ImageMatrix::rgb(image, integralSize(size));
-}
+cv::Mat rgbMatByScalingToSize(const Image& image, QSizeF size) { return ImageMatrix::rgb(image, integralSize(size)); }
 
 Image imageWithCVMat(const cv::Mat& matrix) { return ImageMatrix::toImage(matrix); }
 
@@ -37,8 +35,7 @@ Image maskImage(const Image& image, const Image& mask) {
   if (mask.isNull() || image.isNull() || imageSize.isEmpty()) return {};
   double factor = maskSize.width() / imageSize.width();
   if (imageSize.height() * factor < maskSize.height()) factor = maskSize.height() / imageSize.height();
-  GraphicsContext context(integralSize(maskSize), PixelLayout::PremultipliedRGBA,
-                                    Origin::BottomLeft);
+  GraphicsContext context(integralSize(maskSize), PixelLayout::PremultipliedRGBA, Origin::BottomLeft);
   context.clipToMask(mask.bitmap(), QRectF(QPointF(0, 0), maskSize));
   const QSizeF drawn = imageSize * factor;
   context.drawBitmap(image.bitmap(), QRectF((maskSize.width() - drawn.width()) / 2,

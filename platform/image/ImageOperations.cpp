@@ -44,8 +44,7 @@ int pixelCount(double points, double scale) { return static_cast<int>(std::ceil(
 std::unique_ptr<GraphicsContext> imageContext(QSizeF size, double scale, bool opaque) {
   const QSize pixels(pixelCount(size.width(), scale), pixelCount(size.height(), scale));
   auto context = std::make_unique<GraphicsContext>(
-      pixels, opaque ? PixelLayout::OpaqueBGRX : PixelLayout::PremultipliedBGRA,
-      Origin::TopLeft);
+      pixels, opaque ? PixelLayout::OpaqueBGRX : PixelLayout::PremultipliedBGRA, Origin::TopLeft);
   context->scale(scale, scale);
   return context;
 }
@@ -248,8 +247,8 @@ QRectF frameByScalingProportionallyFromSizeToMaxSize(QSizeF from, QSizeF maxSize
 
 QRectF frameByScalingProportionallyFromSizeToFitSize(QSizeF from, QSizeF fitSize) {
   const QSizeF size = from * smallerRatio(from, fitSize);
-  return QRectF(std::max((fitSize.width() - size.width()) / 2, 0.0), std::max((fitSize.height() - size.height()) / 2, 0.0),
-                size.width(), size.height());
+  return QRectF(std::max((fitSize.width() - size.width()) / 2, 0.0),
+                std::max((fitSize.height() - size.height()) / 2, 0.0), size.width(), size.height());
 }
 
 QRectF frameByScalingProportionallyfromSize(QSizeF from, QSizeF fillSize) {
@@ -282,9 +281,9 @@ Image imageFlippedUpsideDown(const Image& receiver) {
 }
 
 std::unique_ptr<GraphicsContext> createBitmapRGBA8ContextFromSize(QSizeF size) {
-  auto context = std::make_unique<GraphicsContext>(
-      QSize(static_cast<int>(size.width()), static_cast<int>(size.height())), PixelLayout::PremultipliedRGBA,
-      Origin::BottomLeft);
+  auto context =
+      std::make_unique<GraphicsContext>(QSize(static_cast<int>(size.width()), static_cast<int>(size.height())),
+                                        PixelLayout::PremultipliedRGBA, Origin::BottomLeft);
   if (!context->isValid()) {
     qCWarning(lcImage) << "Bitmap context not created";
     return nullptr;
@@ -292,8 +291,7 @@ std::unique_ptr<GraphicsContext> createBitmapRGBA8ContextFromSize(QSizeF size) {
   return context;
 }
 
-Image imageByDrawingPathContours(const Image& receiver, const QList<QPainterPath>& paths,
-                                           const QColor& color) {
+Image imageByDrawingPathContours(const Image& receiver, const QList<QPainterPath>& paths, const QColor& color) {
   const QSizeF size = receiver.size();
   QXCGBitmapContext context(size, !hasAlpha(receiver), receiver.scale());
   context.drawImage(receiver, QRectF(QPointF(0, 0), size));
@@ -392,9 +390,8 @@ bool writeCGImage(const QImage& bitmap, const std::shared_ptr<platform::media::P
   // after. Their first byte counts as ignored: it is made opaque, and drawing keeps it so.
   if (argb) changePixels(data, area, bytesPerRow, reversedOpaque);
   {
-    GraphicsContext context(data, area, bytesPerRow,
-                                      argb ? PixelLayout::OpaqueBGRX : PixelLayout::PremultipliedBGRA,
-                                      Origin::BottomLeft);
+    GraphicsContext context(data, area, bytesPerRow, argb ? PixelLayout::OpaqueBGRX : PixelLayout::PremultipliedBGRA,
+                            Origin::BottomLeft);
     context.drawBitmap(bitmap, QRectF(QPointF(0, 0), QSizeF(bitmap.size())));
   }
   if (argb) changePixels(data, area, bytesPerRow, reversed);
@@ -404,7 +401,7 @@ bool writeCGImage(const QImage& bitmap, const std::shared_ptr<platform::media::P
 std::shared_ptr<platform::media::PixelBuffer> pixelBufferFromCGImage(const QImage& bitmap, QSizeF size) {
   if (bitmap.isNull()) return nullptr;
   auto buffer = platform::media::PixelBuffer::create(QSize(bufferSide(size.width()), bufferSide(size.height())),
-                                              platform::media::PixelFormat::ARGB32);
+                                                     platform::media::PixelFormat::ARGB32);
   if (!buffer || !writeCGImage(bitmap, buffer, size)) return nullptr;
   return buffer;
 }
@@ -440,7 +437,8 @@ QList<QRectF> gridsFromRectangleWithSize(QSizeF size, QSizeF split) {
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < columns; ++j) {
       const double width = j * tileWidth + tileWidth > size.width() ? size.width() - 1 - j * tileWidth : tileWidth;
-      const double height = i * tileHeight + tileHeight > size.height() ? size.height() - 1 - i * tileHeight : tileHeight;
+      const double height =
+          i * tileHeight + tileHeight > size.height() ? size.height() - 1 - i * tileHeight : tileHeight;
       tiles << QRectF(j * tileWidth, i * tileHeight, width, height);
     }
   }

@@ -54,8 +54,7 @@ Image imageRotatedByDegrees(const Image& receiver, double degrees);
 Image imageFlippedUpsideDown(const Image& receiver);
 // Red, green, blue, premultiplied alpha, bottom-left origin; null when it cannot be made.
 std::unique_ptr<GraphicsContext> createBitmapRGBA8ContextFromSize(QSizeF size);
-Image imageByDrawingPathContours(const Image& receiver, const QList<QPainterPath>& paths,
-                                           const QColor& color);
+Image imageByDrawingPathContours(const Image& receiver, const QList<QPainterPath>& paths, const QColor& color);
 Image imageByMaskingBlackPixels(const Image& receiver);
 // Turns the layer as the picture's orientation says (a quarter turn also exchanges the
 // bounds' sides); mirrored orientations turn as their plain counterparts. Answers the layer.

@@ -15,7 +15,7 @@ QXCGBitmapContext::QXCGBitmapContext(QSizeF size, bool opaque, double scale) {
   contextData_.assign(static_cast<std::size_t>(width) * 4 * height, 0);
   const auto layout = opaque ? PixelLayout::OpaqueBGRX : PixelLayout::PremultipliedBGRA;
   context_ = std::make_unique<GraphicsContext>(contextData_.data(), QSize(width, height), width * 4, layout,
-                                                         Origin::BottomLeft);
+                                               Origin::BottomLeft);
   context_->scale(scale, scale);
 }
 
@@ -34,9 +34,7 @@ void QXCGBitmapContext::flipContext() { context_->concatTransform(QTransform(1, 
 
 void QXCGBitmapContext::flipVertical() { flipContext(); }
 
-void QXCGBitmapContext::flipHorizontal() {
-  context_->concatTransform(QTransform(-1, 0, 0, 1, dimension_.width(), 0));
-}
+void QXCGBitmapContext::flipHorizontal() { context_->concatTransform(QTransform(-1, 0, 0, 1, dimension_.width(), 0)); }
 
 void QXCGBitmapContext::convertBGRA() {
   for (std::size_t pixel = 0; pixel + 3 < contextData_.size(); pixel += 4) {

@@ -263,7 +263,8 @@ bool FfmpegAudioReader::seekToFrame(long long frame) {
 
 }  // namespace
 
-std::unique_ptr<AssetReader> AssetReader::openAudio(const QString& path, const PcmFormat& output, foundation::Error* error) {
+std::unique_ptr<AssetReader> AssetReader::openAudio(const QString& path, const PcmFormat& output,
+                                                    foundation::Error* error) {
   return openAudioTrack(path, 0, output, error);
 }
 

@@ -117,7 +117,8 @@ ImageGenerator::ImageGenerator(std::shared_ptr<const Asset> asset) : asset_(std:
 
 ImageGenerator::~ImageGenerator() = default;
 
-QImage ImageGenerator::copyImageAtTime(const MediaTime& requestedTime, MediaTime* actualTime, foundation::Error* error) {
+QImage ImageGenerator::copyImageAtTime(const MediaTime& requestedTime, MediaTime* actualTime,
+                                       foundation::Error* error) {
   const QString name = QFileInfo(asset_->path()).fileName();
   const auto failed = [&](MediaErrorCode code, const QString& description) {
     if (error) *error = mediaError(code, description);

@@ -78,7 +78,8 @@ void PageLoader::finish() {
   const Handlers handlers = handlers_;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (reply->error() != QNetworkReply::NoError || status >= 400) {
-    const int code = reply->error() != QNetworkReply::NoError ? urlErrorCode(reply->error()) : URLError::badServerResponse;
+    const int code =
+        reply->error() != QNetworkReply::NoError ? urlErrorCode(reply->error()) : URLError::badServerResponse;
     const QString description = reply->errorString();
     if (handlers.failed) handlers.failed(URLError::make(code, description), committed_);
     return;

@@ -20,6 +20,8 @@ inline constexpr int badServerResponse = -1011;
 inline constexpr int fileDoesNotExist = -1100;
 inline constexpr int secureConnectionFailed = -1200;
 
-inline foundation::Error make(int code, const QString& description) { return foundation::Error::make(domain, code, description); }
+inline foundation::Error make(int code, const QString& description) {
+  return foundation::Error::make(domain, code, description);
+}
 
 }  // namespace platform::net::URLError

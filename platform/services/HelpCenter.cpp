@@ -9,8 +9,8 @@ HelpCenter& HelpCenter::shared() {
 
 void HelpCenter::configure(const QString& apiKey, const QString& appIdentifier) {
   apiKey_ = apiKey;
-  log_.record(QStringLiteral("configure"), {{QStringLiteral("appIdentifier"), appIdentifier},
-                                            {QStringLiteral("hasApiKey"), !apiKey.isEmpty()}});
+  log_.record(QStringLiteral("configure"),
+              {{QStringLiteral("appIdentifier"), appIdentifier}, {QStringLiteral("hasApiKey"), !apiKey.isEmpty()}});
 }
 
 void HelpCenter::registerUnidentifiedUser() { log_.record(QStringLiteral("registerUnidentifiedUser")); }

@@ -9,10 +9,11 @@
 
 namespace platform::services::JsonLinesFile {
 
-namespace {
-}
+namespace {}
 
-QString path(const QString& fileName) { return foundation::StandardPaths::applicationSupport() + QLatin1Char('/') + fileName; }
+QString path(const QString& fileName) {
+  return foundation::StandardPaths::applicationSupport() + QLatin1Char('/') + fileName;
+}
 
 bool append(const QString& fileName, const QJsonObject& line) {
   QFile file(path(fileName));

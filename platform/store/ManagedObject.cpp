@@ -44,8 +44,8 @@ void ManagedObject::writeAttribute(const QString& key, const QVariant& value, bo
   }
   const QVariant normalized = attribute->normalized(value);
   if (value.isValid() && !value.isNull() && !normalized.isValid()) {
-    qCWarning(lcStore, "%s.%s cannot hold a value of type %s; it is cleared", qPrintable(entity_->name), qPrintable(key),
-             value.typeName());
+    qCWarning(lcStore, "%s.%s cannot hold a value of type %s; it is cleared", qPrintable(entity_->name),
+              qPrintable(key), value.typeName());
   }
   if (normalized.isValid()) {
     values_.insert(key, normalized);
@@ -87,7 +87,8 @@ void ManagedObject::linkToOne(const QString& key, ManagedObject* target, bool no
     return;
   }
   if (target && (target->context_ != context_ || target->entity_->name != relationship->destination)) {
-    qCWarning(lcStore, "%s.%s cannot hold a record of another context or entity", qPrintable(entity_->name), qPrintable(key));
+    qCWarning(lcStore, "%s.%s cannot hold a record of another context or entity", qPrintable(entity_->name),
+              qPrintable(key));
     return;
   }
   ManagedObject* previous = toOne_.value(key);

@@ -68,9 +68,9 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   const EntityDescription* entity_ = nullptr;
   ObjectContext* context_ = nullptr;
   PersistentStore* store_ = nullptr;
-  long long primaryKey_ = 0;             // row of the record in its store; 0 until saved
-  QVariantMap values_;                   // attributes as they are now
-  QVariantMap savedValues_;              // attributes as last saved or read
+  long long primaryKey_ = 0;                   // row of the record in its store; 0 until saved
+  QVariantMap values_;                         // attributes as they are now
+  QVariantMap savedValues_;                    // attributes as last saved or read
   QHash<QString, ManagedObject*> toOne_;       // key -> record
   QHash<QString, ManagedObject*> savedToOne_;  // key -> record as last saved
   QHash<QString, QList<ManagedObject*>> toMany_;

@@ -113,8 +113,9 @@ bool ObjectContext::loadStore(PersistentStore* store, foundation::Error* error) 
   }
   for (const auto& [owner, name] : lists) {
     QList<ManagedObject*>& members = owner->toMany_[name];
-    std::stable_sort(members.begin(), members.end(),
-                     [&positions](const ManagedObject* a, const ManagedObject* b) { return positions.value(a) < positions.value(b); });
+    std::stable_sort(members.begin(), members.end(), [&positions](const ManagedObject* a, const ManagedObject* b) {
+      return positions.value(a) < positions.value(b);
+    });
   }
   for (const Loaded& item : loaded) objects_.push_back(item.object);
   for (const Loaded& item : loaded) item.object->awakeFromFetch();
@@ -229,8 +230,8 @@ bool ObjectContext::writeChanges(const QList<ManagedObject*>& writes, const QLis
       ManagedObject* owner = it.value();
       if (!owner) continue;
       if (owner->store_ != object->store_) {
-        fail(error, SaveFailed, QStringLiteral("A %1 record and its %2 are in different stores")
-                                    .arg(object->entity_->name, it.key()));
+        fail(error, SaveFailed,
+             QStringLiteral("A %1 record and its %2 are in different stores").arg(object->entity_->name, it.key()));
         return abandon();
       }
       row.toOne.insert(it.key(), owner->primaryKey_);
@@ -265,7 +266,8 @@ void ObjectContext::detach(ManagedObject* object) {
   object->store_ = nullptr;
   inserted_.removeAll(object);
   deleted_.removeAll(object);
-  const auto found = std::find_if(objects_.begin(), objects_.end(), [object](const Pointer& p) { return p.get() == object; });
+  const auto found =
+      std::find_if(objects_.begin(), objects_.end(), [object](const Pointer& p) { return p.get() == object; });
   if (found != objects_.end()) objects_.erase(found);
 }
 
@@ -288,4 +290,3 @@ void ObjectContext::forgetStore(PersistentStore* store) {
 }
 
 }  // namespace platform::store
-

@@ -68,7 +68,8 @@ class ObjectContext {
   void detach(ManagedObject* object);
   PersistentStore* destinationStore(ManagedObject* object, int depth = 0) const;
   QList<ManagedObject*> rowsToWrite() const;
-  bool writeChanges(const QList<ManagedObject*>& writes, const QList<ManagedObject*>& removals, foundation::Error* error);
+  bool writeChanges(const QList<ManagedObject*>& writes, const QList<ManagedObject*>& removals,
+                    foundation::Error* error);
   void markSaved(const QList<ManagedObject*>& writes);
 
   std::shared_ptr<StoreCoordinator> coordinator_;

@@ -69,7 +69,8 @@ QString readEntity(const QJsonObject& object, EntityDescription& entity) {
     attribute.name = json.value(QLatin1String("name")).toString();
     const QString typeName = json.value(QLatin1String("type")).toString();
     const auto type = attributeTypeNamed(typeName);
-    if (!claim(attribute.name)) return QStringLiteral("%1 has an invalid or repeated name \"%2\"").arg(entity.name, attribute.name);
+    if (!claim(attribute.name))
+      return QStringLiteral("%1 has an invalid or repeated name \"%2\"").arg(entity.name, attribute.name);
     if (!type) return QStringLiteral("%1.%2 has an unknown type \"%3\"").arg(entity.name, attribute.name, typeName);
     attribute.type = *type;
     entity.attributes << attribute;
@@ -103,7 +104,8 @@ QString checkInverses(const ObjectModel& model) {
         return QStringLiteral("%1.%2 has no matching inverse").arg(entity.name, relationship.name);
       }
       if (relationship.toMany == inverse->toMany) {
-        return QStringLiteral("%1.%2 and its inverse must be one to-many and one to-one").arg(entity.name, relationship.name);
+        return QStringLiteral("%1.%2 and its inverse must be one to-many and one to-one")
+            .arg(entity.name, relationship.name);
       }
     }
   }
@@ -136,7 +138,7 @@ QVariant AttributeDescription::normalized(const QVariant& value) const {
       return value.typeId() == QMetaType::QVariantMap ? value : QVariant();
     case AttributeType::Array:
       return value.canConvert<QVariantList>() && value.typeId() != QMetaType::QString ? QVariant(value.toList())
-                                                                                       : QVariant();
+                                                                                      : QVariant();
   }
   return {};
 }
@@ -159,7 +161,8 @@ std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json,
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
   if (!document.isObject()) {
-    fail(error, ModelInvalid, QStringLiteral("The object model is not a JSON object: %1").arg(parseError.errorString()));
+    fail(error, ModelInvalid,
+         QStringLiteral("The object model is not a JSON object: %1").arg(parseError.errorString()));
     return nullptr;
   }
   auto model = std::make_shared<ObjectModel>();
@@ -168,7 +171,8 @@ std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json,
   for (const QJsonValue& value : document.object().value(QLatin1String("entities")).toArray()) {
     EntityDescription entity;
     QString problem = readEntity(value.toObject(), entity);
-    if (problem.isEmpty() && entityNames.contains(entity.name)) problem = QStringLiteral("%1 is declared twice").arg(entity.name);
+    if (problem.isEmpty() && entityNames.contains(entity.name))
+      problem = QStringLiteral("%1 is declared twice").arg(entity.name);
     if (!problem.isEmpty()) {
       fail(error, ModelInvalid, QStringLiteral("The object model is invalid: %1").arg(problem));
       return nullptr;
@@ -186,7 +190,8 @@ std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json,
 std::shared_ptr<const ObjectModel> ObjectModel::fromFile(const QString& path, foundation::Error* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    fail(error, ModelInvalid, QStringLiteral("The object model \"%1\" cannot be read: %2").arg(path, file.errorString()));
+    fail(error, ModelInvalid,
+         QStringLiteral("The object model \"%1\" cannot be read: %2").arg(path, file.errorString()));
     return nullptr;
   }
   return fromJson(file.readAll(), error);

@@ -21,7 +21,9 @@ const QString kPrimaryKeyColumn = QStringLiteral("Z_PK");
 
 QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
 QString toOneColumn(const QString& relationship) { return QStringLiteral("Z_") + relationship; }
-QString orderColumn(const QString& relationship) { return QStringLiteral("Z_") + relationship + QStringLiteral("_ORDER"); }
+QString orderColumn(const QString& relationship) {
+  return QStringLiteral("Z_") + relationship + QStringLiteral("_ORDER");
+}
 
 QString sqlType(AttributeType type) {
   switch (type) {
@@ -50,11 +52,13 @@ bool isOrderedToOne(const ObjectModel& model, const RelationshipDescription& rel
 
 QList<Column> columnsOf(const ObjectModel& model, const EntityDescription& entity) {
   QList<Column> columns;
-  for (const AttributeDescription& attribute : entity.attributes) columns << Column{attribute.name, sqlType(attribute.type)};
+  for (const AttributeDescription& attribute : entity.attributes)
+    columns << Column{attribute.name, sqlType(attribute.type)};
   for (const RelationshipDescription& relationship : entity.relationships) {
     if (relationship.toMany) continue;
     columns << Column{toOneColumn(relationship.name), QStringLiteral("INTEGER")};
-    if (isOrderedToOne(model, relationship)) columns << Column{orderColumn(relationship.name), QStringLiteral("INTEGER")};
+    if (isOrderedToOne(model, relationship))
+      columns << Column{orderColumn(relationship.name), QStringLiteral("INTEGER")};
   }
   return columns;
 }
@@ -88,7 +92,7 @@ QVariant fromSql(const AttributeDescription& attribute, const QVariant& value, c
       const auto decoded = ValueCoding::decode(value.toString().toUtf8(), &problem);
       if (!decoded) {
         qCWarning(lcStore, "Store %s: the value of %s cannot be read (%s); it reads as none", qPrintable(path),
-                 qPrintable(attribute.name), qPrintable(problem));
+                  qPrintable(attribute.name), qPrintable(problem));
         return {};
       }
       return attribute.normalized(*decoded);
@@ -132,7 +136,9 @@ bool PersistentStore::failWith(foundation::Error* error, int code, const QString
 
 bool PersistentStore::prepareFile(foundation::Error* error) {
   const QFileInfo file(path_);
-  if (!file.dir().exists()) return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"), QStringLiteral("its folder does not exist"));
+  if (!file.dir().exists())
+    return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"),
+                    QStringLiteral("its folder does not exist"));
   // SQLite takes an empty file for a new database; ours always hold their tables,
   // unless the last save still waits in the write-ahead log beside them.
   if (file.exists() && file.size() == 0 && !QFileInfo::exists(path_ + QStringLiteral("-wal"))) {
@@ -140,7 +146,8 @@ bool PersistentStore::prepareFile(foundation::Error* error) {
   }
   database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
   database_.setDatabaseName(path_);
-  if (!database_.open()) return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"), database_.lastError().text());
+  if (!database_.open())
+    return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"), database_.lastError().text());
 
   QSqlQuery check(database_);
   if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
@@ -152,7 +159,8 @@ bool PersistentStore::prepareFile(foundation::Error* error) {
   check.finish();
 
   QSqlQuery pragma(database_);
-  if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+  if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+      !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
     return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"), pragma.lastError().text());
   }
   return true;
@@ -165,16 +173,20 @@ bool PersistentStore::updateSchema(foundation::Error* error) {
     QStringList definitions{quoted(kPrimaryKeyColumn) + QStringLiteral(" INTEGER PRIMARY KEY")};
     const QList<Column> columns = columnsOf(*model_, entity);
     for (const Column& column : columns) definitions << quoted(column.name) + QLatin1Char(' ') + column.type;
-    bool ok = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoted(entity.name), definitions.join(QStringLiteral(", "))));
+    bool ok = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                             .arg(quoted(entity.name), definitions.join(QStringLiteral(", "))));
 
     QSet<QString> existing;
     ok = ok && query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity.name)));
     while (ok && query.next()) existing.insert(query.value(1).toString());
     for (const Column& column : columns) {
       if (!ok || existing.contains(column.name)) continue;
-      ok = query.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(entity.name), quoted(column.name), column.type));
+      ok = query.exec(
+          QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(entity.name), quoted(column.name), column.type));
     }
-    ok = ok && query.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoted(kPrimaryKeyColumn), quoted(entity.name))) && query.next();
+    ok = ok &&
+         query.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoted(kPrimaryKeyColumn), quoted(entity.name))) &&
+         query.next();
     if (!ok) {
       const QString detail = query.lastError().text();
       rollbackWriting();
@@ -185,7 +197,8 @@ bool PersistentStore::updateSchema(foundation::Error* error) {
   return commitWriting(error);
 }
 
-std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDescription& entity, foundation::Error* error) {
+std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDescription& entity,
+                                                                 foundation::Error* error) {
   QSqlQuery query(database_);
   query.setForwardOnly(true);
   if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quoted(entity.name), quoted(kPrimaryKeyColumn)))) {
@@ -208,7 +221,8 @@ std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDes
       if (relationship.toMany) continue;
       const QVariant target = query.value(toOneColumn(relationship.name));
       if (!target.isNull()) row.toOne.insert(relationship.name, target.toLongLong());
-      if (isOrderedToOne(*model_, relationship)) row.order.insert(relationship.name, query.value(orderColumn(relationship.name)).toLongLong());
+      if (isOrderedToOne(*model_, relationship))
+        row.order.insert(relationship.name, query.value(orderColumn(relationship.name)).toLongLong());
     }
     rows << row;
   }
@@ -237,8 +251,9 @@ QSqlQuery& PersistentStore::writeQuery(const EntityDescription& entity) {
   QStringList placeholders;
   placeholders.fill(QStringLiteral("?"), names.size());
   QSqlQuery query(database_);
-  query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(entity.name), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+  query.prepare(
+      QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+          .arg(quoted(entity.name), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
   return *writeQueries_->insert(entity.name, query);
 }
 

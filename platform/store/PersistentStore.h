@@ -24,9 +24,9 @@ class PersistentStore {
  public:
   struct Row {
     long long primaryKey = 0;
-    QVariantMap values;                 // attribute -> value, as the attribute holds it
-    QHash<QString, long long> toOne;    // relationship -> primary key of the related row
-    QHash<QString, long long> order;    // relationship -> position among the related row's records
+    QVariantMap values;               // attribute -> value, as the attribute holds it
+    QHash<QString, long long> toOne;  // relationship -> primary key of the related row
+    QHash<QString, long long> order;  // relationship -> position among the related row's records
   };
 
   ~PersistentStore();

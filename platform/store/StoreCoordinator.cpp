@@ -16,8 +16,8 @@ StoreCoordinator::~StoreCoordinator() = default;
 
 PersistentStore* StoreCoordinator::addStore(const QString& path, foundation::Error* error) {
   const QString canonical = QFileInfo(path).absoluteFilePath();
-  const bool added = std::any_of(stores_.begin(), stores_.end(),
-                                 [&](const auto& store) { return store->path() == canonical; });
+  const bool added =
+      std::any_of(stores_.begin(), stores_.end(), [&](const auto& store) { return store->path() == canonical; });
   if (added) {
     fail(error, StoreOpenFailed, QStringLiteral("The store \"%1\" is already open").arg(canonical));
     return nullptr;

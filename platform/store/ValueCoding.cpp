@@ -106,7 +106,8 @@ std::optional<QJsonArray> toJson(const QVariant& value, QString* problem) {
       return tagged(kDictionary, entries);
     }
     default:
-      if (problem) *problem = QStringLiteral("values of type %1 cannot be stored").arg(QString::fromLatin1(value.typeName()));
+      if (problem)
+        *problem = QStringLiteral("values of type %1 cannot be stored").arg(QString::fromLatin1(value.typeName()));
       return std::nullopt;
   }
 }
@@ -128,7 +129,8 @@ std::optional<QVariant> fromJson(const QJsonValue& json, QString* problem) {
     return std::nullopt;
   };
   const QJsonArray pair = json.toArray();
-  if (!json.isArray() || pair.size() != 2 || !pair.at(0).isString()) return malformed(QStringLiteral("a value has no kind"));
+  if (!json.isArray() || pair.size() != 2 || !pair.at(0).isString())
+    return malformed(QStringLiteral("a value has no kind"));
   const QString kind = pair.at(0).toString();
   const QJsonValue payload = pair.at(1);
   if (kind == kNull) return QVariant();
@@ -149,7 +151,8 @@ std::optional<QVariant> fromJson(const QJsonValue& json, QString* problem) {
     return malformed(QStringLiteral("a date is malformed"));
   }
   if (kind == kData && payload.isString()) {
-    auto decoded = QByteArray::fromBase64Encoding(payload.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(payload.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (decoded) return QVariant(*decoded);
     return malformed(QStringLiteral("data is malformed"));
   }

@@ -31,7 +31,8 @@ AudioWriterSettings writerSettingsFor(const QString& path, const platform::media
     settings.codec = platform::media::AudioCodec::AAC;
     settings.bitRate = bitRate;
   } else {
-    settings.fileType = extension == QLatin1String("wav") ? platform::media::AudioFileType::WAV : platform::media::AudioFileType::CAF;
+    settings.fileType =
+        extension == QLatin1String("wav") ? platform::media::AudioFileType::WAV : platform::media::AudioFileType::CAF;
     settings.codec = platform::media::AudioCodec::LinearPCM;
   }
   return settings;
@@ -41,8 +42,7 @@ AudioWriterSettings writerSettingsFor(const QString& path, const platform::media
 
 SBAudioEffectRender::~SBAudioEffectRender() = default;
 
-std::unique_ptr<SBAudioEffectRender> SBAudioEffectRender::create(const QVariantMap& metadata,
-                                                                 const QString& sourcePath,
+std::unique_ptr<SBAudioEffectRender> SBAudioEffectRender::create(const QVariantMap& metadata, const QString& sourcePath,
                                                                  const QString& destinationPath, int bitRate,
                                                                  platform::foundation::Error* error) {
   std::unique_ptr<SBAudioEffectRender> render(new SBAudioEffectRender);

@@ -12,11 +12,11 @@
 namespace platform::media {
 class AssetReader;
 class AssetWriter;
-}
+}  // namespace platform::media
 namespace platform::audio {
 class AudioUnit;
 class OfflineAudioGraph;
-}
+}  // namespace platform::audio
 
 // Renders one clip's audio file with its effects into a new file, in the same
 // stage order and with the same settings as the live chain, leaving out every

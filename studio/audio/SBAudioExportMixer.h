@@ -14,9 +14,8 @@ class SBAudioExportMixer {
  public:
   // (metadata, error, progress): (none, none, fraction below 1) while rendering,
   // then once (the metadata, none, 1) on success or (none, the error, 1) on failure.
-  using Completion =
-      std::function<void(const std::optional<QVariantMap>& metadata, const std::optional<platform::foundation::Error>& error,
-                         double progress)>;
+  using Completion = std::function<void(const std::optional<QVariantMap>& metadata,
+                                        const std::optional<platform::foundation::Error>& error, double progress)>;
 
   explicit SBAudioExportMixer(const QVariantMap& metadata) : metadata_(metadata) {}
 

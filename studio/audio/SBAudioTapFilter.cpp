@@ -99,10 +99,9 @@ std::optional<QVariantMap> SBAudioTapFilter::eq() const {
 
 template <typename Action>
 void SBAudioTapFilter::forEachFilter(Action action) {
-  for (SBAudioUnitTapFilter* filter :
-       std::initializer_list<SBAudioUnitTapFilter*>{stereoMixer_.get(), echoFilter_.get(), pitchFilter_.get(),
-                                                    reverbFilter_.get(), compressionFilter_.get(),
-                                                    noiseGateFilter_.get(), channelEQFilter_.get()})
+  for (SBAudioUnitTapFilter* filter : std::initializer_list<SBAudioUnitTapFilter*>{
+           stereoMixer_.get(), echoFilter_.get(), pitchFilter_.get(), reverbFilter_.get(), compressionFilter_.get(),
+           noiseGateFilter_.get(), channelEQFilter_.get()})
     if (filter) action(*filter);
 }
 

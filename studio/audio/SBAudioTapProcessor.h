@@ -68,7 +68,8 @@ class SBAudioTapProcessor : public std::enable_shared_from_this<SBAudioTapProces
   std::optional<platform::media::AudioMixInputParameters> audioMixInputParametersForTrack(
       const platform::media::AssetTrack* track, const QVariantMap& metadata);
   // The same with the processor's present chain (or none) and metadata.
-  std::optional<platform::media::AudioMixInputParameters> audioMixInputParametersForTrack(const platform::media::AssetTrack* track);
+  std::optional<platform::media::AudioMixInputParameters> audioMixInputParametersForTrack(
+      const platform::media::AssetTrack* track);
 
   bool applyReplayGain() const { return applyReplayGain_; }
   void setApplyReplayGain(bool apply) { applyReplayGain_ = apply; }

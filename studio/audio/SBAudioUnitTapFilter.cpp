@@ -15,7 +15,9 @@ void SBAudioUnitTapFilter::setParameterValue(double value, platform::audio::Audi
   unit_->setParameter(id, value);
 }
 
-platform::audio::AudioUnit* SBAudioUnitTapFilter::audioUnit() const { return unit_->isPrepared() ? unit_.get() : nullptr; }
+platform::audio::AudioUnit* SBAudioUnitTapFilter::audioUnit() const {
+  return unit_->isPrepared() ? unit_.get() : nullptr;
+}
 
 void SBAudioUnitTapFilter::renderAudio(float* const* channels, int frames) {
   if (nextFilter_) nextFilter_->renderAudio(channels, frames);

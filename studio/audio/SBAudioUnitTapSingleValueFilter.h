@@ -6,7 +6,8 @@
 // decay, the pitch shift, the reverb's mix.
 class SBAudioUnitTapSingleValueFilter : public SBAudioUnitTapFilter {
  public:
-  SBAudioUnitTapSingleValueFilter(std::unique_ptr<platform::audio::AudioUnit> unit, platform::audio::AudioUnit::ParameterId id);
+  SBAudioUnitTapSingleValueFilter(std::unique_ptr<platform::audio::AudioUnit> unit,
+                                  platform::audio::AudioUnit::ParameterId id);
 
   double value() const { return value_; }
   void setValue(double value);

@@ -13,7 +13,7 @@ constexpr double kRatioHeadRoom = 40;
 
 // Dictionary keys in parameter id order.
 const std::array<QString, SBDynamicsSettings::count> kKeys = {
-    QStringLiteral("threshold"),  QStringLiteral("headroom"),    QStringLiteral("expansionRatio"),
+    QStringLiteral("threshold"),          QStringLiteral("headroom"),   QStringLiteral("expansionRatio"),
     QStringLiteral("expansionThreshold"), QStringLiteral("attackTime"), QStringLiteral("releaseTime"),
     QStringLiteral("masterGain")};
 const QString kRatioKey = QStringLiteral("ratio");

@@ -35,9 +35,7 @@ quint64 leadingNumber(const QString& part) {
 }
 
 // The shorter and the longer side, so answers do not depend on the orientation.
-std::pair<double, double> sides(const QSizeF& size) {
-  return std::minmax(size.width(), size.height());
-}
+std::pair<double, double> sides(const QSizeF& size) { return std::minmax(size.width(), size.height()); }
 
 bool near(double value, double target) { return std::abs(value - target) <= nativeTolerance; }
 
@@ -78,7 +76,8 @@ void QXDevice::survey() {
   device->setIPhone(!pad);
   const QString machine = platform::foundation::SystemInfo::machine();
   if (const auto count = platform::foundation::SystemInfo::processorCount()) device->setCpuCount(*count);
-  if (const auto bytes = platform::foundation::SystemInfo::physicalMemoryBytes()) device->setPhysicalMem(*bytes / bytesPerMiB);
+  if (const auto bytes = platform::foundation::SystemInfo::physicalMemoryBytes())
+    device->setPhysicalMem(*bytes / bytesPerMiB);
   if (const auto is64Bit = platform::foundation::SystemInfo::mainExecutableIs64Bit()) device->setIs64Bit(*is64Bit);
   device->setType(machine);
   if (const qint32 generation = generationOf(machine)) device->setVersion(generation);
@@ -169,7 +168,9 @@ quint64 QXDevice::currentSystemMinorVersion() {
   return minor;
 }
 
-quint64 QXDevice::majorVersionOf(const QString& version) { return leadingNumber(version.section(QLatin1Char('.'), 0, 0)); }
+quint64 QXDevice::majorVersionOf(const QString& version) {
+  return leadingNumber(version.section(QLatin1Char('.'), 0, 0));
+}
 
 quint64 QXDevice::minorVersionOf(const QString& version) {
   const QStringList parts = version.split(QLatin1Char('.'));

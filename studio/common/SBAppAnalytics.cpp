@@ -1,7 +1,7 @@
 #include "studio/common/SBAppAnalytics.h"
 
-#include "studio/common/SBVocalyneSettings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "studio/common/SBVocalyneSettings.h"
 
 #include <memory>
 #include <mutex>
@@ -155,37 +155,53 @@ void SBAppAnalytics::checkAppsInstalled() {
   sendUserProperties();
 }
 
-quint64 SBAppAnalytics::projectsStarted() const { return userProperties_.value(Property::projectsStarted).toULongLong(); }
+quint64 SBAppAnalytics::projectsStarted() const {
+  return userProperties_.value(Property::projectsStarted).toULongLong();
+}
 void SBAppAnalytics::setProjectsStarted(quint64 value) { setProperty(Property::projectsStarted, value); }
 quint64 SBAppAnalytics::projectsShared() const { return userProperties_.value(Property::projectsShared).toULongLong(); }
 void SBAppAnalytics::setProjectsShared(quint64 value) { setProperty(Property::projectsShared, value); }
-quint64 SBAppAnalytics::sonbrixViewCount() const { return userProperties_.value(Property::sonbrixViewCount).toULongLong(); }
+quint64 SBAppAnalytics::sonbrixViewCount() const {
+  return userProperties_.value(Property::sonbrixViewCount).toULongLong();
+}
 void SBAppAnalytics::setSonbrixViewCount(quint64 value) { setProperty(Property::sonbrixViewCount, value); }
 quint64 SBAppAnalytics::followersCount() const { return userProperties_.value(Property::followersCount).toULongLong(); }
 void SBAppAnalytics::setFollowersCount(quint64 value) { setProperty(Property::followersCount, value); }
 quint64 SBAppAnalytics::followingCount() const { return userProperties_.value(Property::followingCount).toULongLong(); }
 void SBAppAnalytics::setFollowingCount(quint64 value) { setProperty(Property::followingCount, value); }
-quint64 SBAppAnalytics::collaboratorsCount() const { return userProperties_.value(Property::collaboratorsCount).toULongLong(); }
+quint64 SBAppAnalytics::collaboratorsCount() const {
+  return userProperties_.value(Property::collaboratorsCount).toULongLong();
+}
 void SBAppAnalytics::setCollaboratorsCount(quint64 value) { setProperty(Property::collaboratorsCount, value); }
-quint64 SBAppAnalytics::customPlaylistCount() const { return userProperties_.value(Property::customPlaylistCount).toULongLong(); }
+quint64 SBAppAnalytics::customPlaylistCount() const {
+  return userProperties_.value(Property::customPlaylistCount).toULongLong();
+}
 void SBAppAnalytics::setCustomPlaylistCount(quint64 value) { setProperty(Property::customPlaylistCount, value); }
 QVariant SBAppAnalytics::collaborationSetting() const { return userProperties_.value(Property::collaborationSetting); }
-void SBAppAnalytics::setCollaborationSetting(const QVariant& value) { setProperty(Property::collaborationSetting, value); }
+void SBAppAnalytics::setCollaborationSetting(const QVariant& value) {
+  setProperty(Property::collaborationSetting, value);
+}
 QString SBAppAnalytics::youTubeName() const { return userProperties_.value(Property::youTubeName).toString(); }
 void SBAppAnalytics::setYouTubeName(const QString& value) { setProperty(Property::youTubeName, textOrNothing(value)); }
 QString SBAppAnalytics::instagramName() const { return userProperties_.value(Property::instagramName).toString(); }
-void SBAppAnalytics::setInstagramName(const QString& value) { setProperty(Property::instagramName, textOrNothing(value)); }
+void SBAppAnalytics::setInstagramName(const QString& value) {
+  setProperty(Property::instagramName, textOrNothing(value));
+}
 bool SBAppAnalytics::hasBio() const { return userProperties_.value(Property::hasBio).toBool(); }
 void SBAppAnalytics::setHasBio(bool value) { setProperty(Property::hasBio, value); }
 qint64 SBAppAnalytics::birthYear() const { return userProperties_.value(Property::birthYear).toLongLong(); }
 void SBAppAnalytics::setBirthYear(qint64 value) { setProperty(Property::birthYear, value); }
 qint64 SBAppAnalytics::birthMonth() const { return userProperties_.value(Property::birthMonth).toLongLong(); }
 void SBAppAnalytics::setBirthMonth(qint64 value) { setProperty(Property::birthMonth, value); }
-QVariantList SBAppAnalytics::instrumentsArray() const { return userProperties_.value(Property::instrumentsArray).toList(); }
+QVariantList SBAppAnalytics::instrumentsArray() const {
+  return userProperties_.value(Property::instrumentsArray).toList();
+}
 void SBAppAnalytics::setInstrumentsArray(const QVariantList& value) { setProperty(Property::instrumentsArray, value); }
 bool SBAppAnalytics::pushEnabled() const { return userProperties_.value(Property::pushEnabled).toBool(); }
 void SBAppAnalytics::setPushEnabled(bool value) { setProperty(Property::pushEnabled, value); }
 bool SBAppAnalytics::hasAppleMusic() const { return userProperties_.value(Property::hasAppleMusic).toBool(); }
 void SBAppAnalytics::setHasAppleMusic(bool value) { setProperty(Property::hasAppleMusic, value); }
-QStringList SBAppAnalytics::topSongArray() const { return userProperties_.value(Property::topSongArray).toStringList(); }
+QStringList SBAppAnalytics::topSongArray() const {
+  return userProperties_.value(Property::topSongArray).toStringList();
+}
 void SBAppAnalytics::setTopSongArray(const QStringList& value) { setProperty(Property::topSongArray, value); }

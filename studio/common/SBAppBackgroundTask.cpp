@@ -1,8 +1,8 @@
 #include "studio/common/SBAppBackgroundTask.h"
 #include "studio/common/Logging.h"
 
-#include "studio/common/QXDevice.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "studio/common/QXDevice.h"
 
 #include <QLoggingCategory>
 
@@ -12,15 +12,15 @@ using platform::foundation::DispatchQueue;
 using platform::foundation::NotificationCenter;
 using platform::ui::Application;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 std::shared_ptr<SBAppBackgroundTask> SBAppBackgroundTask::create() {
   return std::shared_ptr<SBAppBackgroundTask>(new SBAppBackgroundTask());
 }
 
 SBAppBackgroundTask::SBAppBackgroundTask()
-    : taskID_(std::make_shared<std::atomic<Application::BackgroundTaskIdentifier>>(Application::invalidBackgroundTask)) {
+    : taskID_(
+          std::make_shared<std::atomic<Application::BackgroundTaskIdentifier>>(Application::invalidBackgroundTask)) {
   Application& application = Application::shared();
   if (!application.isMultitaskingSupported()) return;
   // When the background time runs out the task must end, or the system stops the
@@ -50,9 +50,8 @@ void SBAppBackgroundTask::waitUntilApplicationActive() {
   auto woken = std::make_shared<std::binary_semaphore>(0);
   // Registered before the second look, so an activation in between is not missed.
   const platform::foundation::Observation observer = NotificationCenter::defaultCenter().addObserver(
-      Application::didBecomeActiveNotification, nullptr, nullptr, [woken](const platform::foundation::Notification&) {
-        woken->release();
-      });
+      Application::didBecomeActiveNotification, nullptr, nullptr,
+      [woken](const platform::foundation::Notification&) { woken->release(); });
   if (isActive()) return;
   woken->acquire();
 }

@@ -4,5 +4,6 @@
 #include "platform/image/Image.h"
 
 QImage sbBundleImage(const QString& name, const QString& extension) {
-  return platform::image::Image::fromFile(platform::foundation::Bundle::main().pathForResource(name, extension)).bitmap();
+  return platform::image::Image::fromFile(platform::foundation::Bundle::main().pathForResource(name, extension))
+      .bitmap();
 }

@@ -28,15 +28,13 @@ struct NamedColor {
 };
 
 const NamedColor namedColors[] = {
-    {"Blue 1", 45, 50, 141},    {"Blue 2", 68, 121, 189},   {"Blue 3", 168, 197, 231},
-    {"Red 1", 238, 44, 55},     {"Red 2", 240, 77, 96},     {"Red 3", 245, 142, 161},
-    {"Yellow 1", 218, 171, 41}, {"Yellow 2", 254, 206, 8},  {"Yellow 3", 251, 224, 81},
-    {"Orange 1", 242, 97, 34},  {"Orange 2", 246, 127, 69}, {"Orange 3", 248, 157, 112},
-    {"Purple 1", 119, 93, 166}, {"Purple 2", 146, 122, 184}, {"Purple 3", 174, 150, 200},
-    {"Green 1", 7, 116, 85},    {"Green 2", 85, 165, 70},   {"Green 3", 162, 209, 131},
-    {"Brown 1", 121, 76, 43},   {"Brown 2", 143, 90, 40},   {"Brown 3", 189, 148, 92},
-    {"Pink 1", 218, 48, 147},   {"Pink 2", 228, 114, 174},  {"Pink 3", 232, 151, 192},
-    {"Gray 1", 93, 103, 113},   {"Gray 2", 125, 136, 142},  {"Gray 3", 162, 170, 173},
+    {"Blue 1", 45, 50, 141},    {"Blue 2", 68, 121, 189},    {"Blue 3", 168, 197, 231},   {"Red 1", 238, 44, 55},
+    {"Red 2", 240, 77, 96},     {"Red 3", 245, 142, 161},    {"Yellow 1", 218, 171, 41},  {"Yellow 2", 254, 206, 8},
+    {"Yellow 3", 251, 224, 81}, {"Orange 1", 242, 97, 34},   {"Orange 2", 246, 127, 69},  {"Orange 3", 248, 157, 112},
+    {"Purple 1", 119, 93, 166}, {"Purple 2", 146, 122, 184}, {"Purple 3", 174, 150, 200}, {"Green 1", 7, 116, 85},
+    {"Green 2", 85, 165, 70},   {"Green 3", 162, 209, 131},  {"Brown 1", 121, 76, 43},    {"Brown 2", 143, 90, 40},
+    {"Brown 3", 189, 148, 92},  {"Pink 1", 218, 48, 147},    {"Pink 2", 228, 114, 174},   {"Pink 3", 232, 151, 192},
+    {"Gray 1", 93, 103, 113},   {"Gray 2", 125, 136, 142},   {"Gray 3", 162, 170, 173},
 };
 
 QList<QColor> withNamedColors(QList<QColor> colors) {
@@ -90,15 +88,15 @@ const QList<QColor>& sbAppBackgroundColorsArray() {
 }
 
 const QList<QColor>& sbAppTextColorsArray() {
-  static const QList<QColor> colors =
-      withNamedColors({levels(0, 0, 0, 0), levels(255, 255, 255), levels(0, 0, 0)});
+  static const QList<QColor> colors = withNamedColors({levels(0, 0, 0, 0), levels(255, 255, 255), levels(0, 0, 0)});
   return colors;
 }
 
 const QStringList& sbAppTextNameColorsArray() {
   static const QStringList names = [] {
     QStringList list;
-    for (const char* name : {"Clear", "White", "Black"}) list.append(platform::foundation::Localization::localizedString(name));
+    for (const char* name : {"Clear", "White", "Black"})
+      list.append(platform::foundation::Localization::localizedString(name));
     for (const auto& named : namedColors) list.append(platform::foundation::Localization::localizedString(named.name));
     return list;
   }();
@@ -153,12 +151,24 @@ void HSVToRGB(double hue, double saturation, double value, double& red, double& 
   const double q = value - (f * saturation) * value;
   const double t = value * (1 - saturation * (1 - f));
   switch (static_cast<int>(sector)) {
-    case 0: red = value, green = t, blue = p; break;
-    case 1: red = q, green = value, blue = p; break;
-    case 2: red = p, green = value, blue = t; break;
-    case 3: red = p, green = q, blue = value; break;
-    case 4: red = t, green = p, blue = value; break;
-    default: red = value, green = p, blue = q; break;
+    case 0:
+      red = value, green = t, blue = p;
+      break;
+    case 1:
+      red = q, green = value, blue = p;
+      break;
+    case 2:
+      red = p, green = value, blue = t;
+      break;
+    case 3:
+      red = p, green = q, blue = value;
+      break;
+    case 4:
+      red = t, green = p, blue = value;
+      break;
+    default:
+      red = value, green = p, blue = q;
+      break;
   }
 }
 

@@ -1,9 +1,9 @@
 #include "studio/common/SBAppPermissionView.h"
 
+#include "platform/foundation/Localization.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppPermissionRow.h"
-#include "platform/foundation/Localization.h"
 
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
@@ -84,7 +84,8 @@ std::shared_ptr<TableViewCell> SBAppPermissionView::cellForRow(TableView& tableV
   cell->setTag(indexPath.row);
   row->permissionLabel().setText(title);
   cell->setAccessibilityLabel(title);
-  const bool granted = permissionDelegate_ && permissionDelegate_->sbAppPermissionViewButtonAtIndexSelected(indexPath.row);
+  const bool granted =
+      permissionDelegate_ && permissionDelegate_->sbAppPermissionViewButtonAtIndexSelected(indexPath.row);
   row->permissionImageView().setImage(
       sbBundleImage(granted ? QStringLiteral("PermissionEnabled") : button.value(buttonImageKey).toString()));
   row->setPermissionSelected(granted);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/AttributedString.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/lists/TableView.h"
 
 #include <QVariantList>
 
@@ -22,8 +22,8 @@ class SBAppPermissionViewDelegate {
 // The card that asks for permissions: a red header with a title, one row per
 // permission (showing whether it is granted) and a "Cancel" row.
 class SBAppPermissionView : public platform::ui::View,
-                           public platform::ui::TableViewDataSource,
-                           public platform::ui::TableViewDelegate {
+                            public platform::ui::TableViewDataSource,
+                            public platform::ui::TableViewDelegate {
  public:
   static inline const QString permissionCellIdentifier = QStringLiteral("SBAppPermissionCellID");
   static inline const QString cancelCellIdentifier = QStringLiteral("SBAppPermissionCancelCellID");

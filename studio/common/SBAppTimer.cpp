@@ -64,19 +64,19 @@ void SBAppTimer::schedule(double interval, double tolerance, bool repeats, Block
     state_->finishedBlock = std::move(block);
     generation = state_->generation;
   }
-  platform::foundation::DispatchQueue::main().async([weakState = std::weak_ptr<State>(state_), interval, tolerance, repeats,
-                                         generation] {
-    auto state = weakState.lock();
-    if (!state) return;
-    std::lock_guard lock(state->mutex);
-    if (state->generation != generation) return;
-    state->timer = platform::foundation::Timer::scheduled(
-        interval, repeats,
-        [weakState] {
-          if (auto alive = weakState.lock()) alive->fire();
-        },
-        tolerance);
-  });
+  platform::foundation::DispatchQueue::main().async(
+      [weakState = std::weak_ptr<State>(state_), interval, tolerance, repeats, generation] {
+        auto state = weakState.lock();
+        if (!state) return;
+        std::lock_guard lock(state->mutex);
+        if (state->generation != generation) return;
+        state->timer = platform::foundation::Timer::scheduled(
+            interval, repeats,
+            [weakState] {
+              if (auto alive = weakState.lock()) alive->fire();
+            },
+            tolerance);
+      });
 }
 
 void SBAppTimer::onTimer() { state_->fire(); }

@@ -27,8 +27,8 @@ platform::ui::StatusBarStyle SBViewController::preferredStatusBarStyle() const {
 }
 
 platform::foundation::Observation SBViewController::observe(const QString& name, Handler handler) {
-  return NotificationCenter::defaultCenter().addObserver(name, nullptr, nullptr,
-                                                         [this, handler](const Notification& n) { (this->*handler)(n); });
+  return NotificationCenter::defaultCenter().addObserver(
+      name, nullptr, nullptr, [this, handler](const Notification& n) { (this->*handler)(n); });
 }
 
 void SBViewController::keyboardWillShow(const Notification&) {
@@ -79,7 +79,8 @@ void SBViewController::appReachabilityChanged(const Notification&) { appUpdateRe
 
 void SBViewController::appCheckNetworkAvailability() {
   if (!checkAppReachability) checkAppReachability = SBNetworkReachability::reachabilityForInternetConnection();
-  reachabilityObserver_ = observe(kSBNetworkAppReachabilityChangedNotification, &SBViewController::appReachabilityChanged);
+  reachabilityObserver_ =
+      observe(kSBNetworkAppReachabilityChangedNotification, &SBViewController::appReachabilityChanged);
   if (checkAppReachability) checkAppReachability->startNotifer();
   appUpdateReachabilityNotice();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "studio/common/SBNetworkReachability.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "studio/common/SBNetworkReachability.h"
 
 #include <cstdint>
 #include <memory>

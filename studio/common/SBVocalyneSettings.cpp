@@ -1,9 +1,9 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/common/Logging.h"
 
-#include "studio/common/SBVocalyneSettingsKeys.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "studio/common/SBVocalyneSettingsKeys.h"
 
 #include <QLoggingCategory>
 
@@ -44,7 +44,9 @@ double singlePrecision(const QString& key) { return defaults().floatForKey(key);
 void setSinglePrecision(double value, const QString& key) { defaults().setFloat(static_cast<float>(value), key); }
 double level(const QString& key) { return std::max(singlePrecision(key), 0.0); }
 QString text(const QString& key) { return defaults().stringForKey(key); }
-void setText(const QString& value, const QString& key) { defaults().setObject(value.isNull() ? QVariant() : QVariant(value), key); }
+void setText(const QString& value, const QString& key) {
+  defaults().setObject(value.isNull() ? QVariant() : QVariant(value), key);
+}
 QVariantMap dictionary(const QString& key) { return defaults().dictionaryForKey(key); }
 void setDictionary(const QVariantMap& value, const QString& key) { defaults().setObject(value, key); }
 QUrl url(const QString& key) { return defaults().urlForKey(key); }
@@ -149,11 +151,15 @@ void SBVocalyneSettings::setRecordHQAudio(bool value) { setFlag(value, Keys::rec
 bool SBVocalyneSettings::inputMonoRecordOn() const { return flag(Keys::inputMonoRecordOn); }
 void SBVocalyneSettings::setInputMonoRecordOn(bool value) { setFlag(value, Keys::inputMonoRecordOn); }
 bool SBVocalyneSettings::inputWithoutHeadphonesRecordOn() const { return flag(Keys::inputWithoutHeadphonesRecordOn); }
-void SBVocalyneSettings::setInputWithoutHeadphonesRecordOn(bool value) { setFlag(value, Keys::inputWithoutHeadphonesRecordOn); }
+void SBVocalyneSettings::setInputWithoutHeadphonesRecordOn(bool value) {
+  setFlag(value, Keys::inputWithoutHeadphonesRecordOn);
+}
 bool SBVocalyneSettings::useFasterRecordPath() const { return flag(Keys::useFasterRecordPath); }
 void SBVocalyneSettings::setUseFasterRecordPath(bool value) { setFlag(value, Keys::useFasterRecordPath); }
 QVariantMap SBVocalyneSettings::watermarkAttributes() const { return dictionary(Keys::watermarkAttributes); }
-void SBVocalyneSettings::setWatermarkAttributes(const QVariantMap& value) { setDictionary(value, Keys::watermarkAttributes); }
+void SBVocalyneSettings::setWatermarkAttributes(const QVariantMap& value) {
+  setDictionary(value, Keys::watermarkAttributes);
+}
 
 bool SBVocalyneSettings::musicPlayOnRecord() const { return flag(Keys::musicPlayOnRecord); }
 void SBVocalyneSettings::setMusicPlayOnRecord(bool value) { setFlag(value, Keys::musicPlayOnRecord); }
@@ -180,26 +186,37 @@ void SBVocalyneSettings::setMetronomeAudioURL(const QUrl& value) { setUrl(value,
 double SBVocalyneSettings::audioInputGain() const { return singlePrecision(Keys::audioInputGain); }
 void SBVocalyneSettings::setAudioInputGain(double value) { setSinglePrecision(value, Keys::audioInputGain); }
 double SBVocalyneSettings::audioInputMultiplier() const { return level(Keys::audioInputMultiplier); }
-void SBVocalyneSettings::setAudioInputMultiplier(double value) { setSinglePrecision(value, Keys::audioInputMultiplier); }
+void SBVocalyneSettings::setAudioInputMultiplier(double value) {
+  setSinglePrecision(value, Keys::audioInputMultiplier);
+}
 qint64 SBVocalyneSettings::audioInputPan() const { return integer(Keys::audioInputPan); }
 void SBVocalyneSettings::setAudioInputPan(qint64 value) { setInteger(value, Keys::audioInputPan); }
 bool SBVocalyneSettings::inputMonitorOn() const { return flag(Keys::inputMonitorOn); }
 void SBVocalyneSettings::setInputMonitorOn(bool value) { setFlag(value, Keys::inputMonitorOn); }
 double SBVocalyneSettings::audioMonitorMetronomeVolume() const { return level(Keys::audioMonitorMetronomeVolume); }
-void SBVocalyneSettings::setAudioMonitorMetronomeVolume(double value) { setSinglePrecision(value, Keys::audioMonitorMetronomeVolume); }
+void SBVocalyneSettings::setAudioMonitorMetronomeVolume(double value) {
+  setSinglePrecision(value, Keys::audioMonitorMetronomeVolume);
+}
 qint64 SBVocalyneSettings::audioMonitorMetronomePan() const { return integer(Keys::audioMonitorMetronomePan); }
-void SBVocalyneSettings::setAudioMonitorMetronomePan(qint64 value) { setInteger(value, Keys::audioMonitorMetronomePan); }
+void SBVocalyneSettings::setAudioMonitorMetronomePan(qint64 value) {
+  setInteger(value, Keys::audioMonitorMetronomePan);
+}
 
 double SBVocalyneSettings::audioMonitorRecordedClipVolume() const {
   // The clip volume follows the metronome volume until it has a value of its own.
   if (!defaults().objectForKey(Keys::audioMonitorRecordedClipVolume).isValid()) {
-    defaults().setObject(defaults().objectForKey(Keys::audioMonitorMetronomeVolume), Keys::audioMonitorRecordedClipVolume);
+    defaults().setObject(defaults().objectForKey(Keys::audioMonitorMetronomeVolume),
+                         Keys::audioMonitorRecordedClipVolume);
   }
   return level(Keys::audioMonitorRecordedClipVolume);
 }
-void SBVocalyneSettings::setAudioMonitorRecordedClipVolume(double value) { setSinglePrecision(value, Keys::audioMonitorRecordedClipVolume); }
+void SBVocalyneSettings::setAudioMonitorRecordedClipVolume(double value) {
+  setSinglePrecision(value, Keys::audioMonitorRecordedClipVolume);
+}
 qint64 SBVocalyneSettings::audioMonitorRecordedClipPan() const { return integer(Keys::audioMonitorRecordedClipPan); }
-void SBVocalyneSettings::setAudioMonitorRecordedClipPan(qint64 value) { setInteger(value, Keys::audioMonitorRecordedClipPan); }
+void SBVocalyneSettings::setAudioMonitorRecordedClipPan(qint64 value) {
+  setInteger(value, Keys::audioMonitorRecordedClipPan);
+}
 qint64 SBVocalyneSettings::audioBufferSize() const { return integer(Keys::audioBufferSize); }
 void SBVocalyneSettings::setAudioBufferSize(qint64 value) { setInteger(value, Keys::audioBufferSize); }
 
@@ -224,7 +241,9 @@ void SBVocalyneSettings::setDidShowOnboarding(bool value) { setFlag(value, Keys:
 bool SBVocalyneSettings::firstAppInstall() const { return flag(Keys::firstAppInstall); }
 void SBVocalyneSettings::setFirstAppInstall(bool value) { setFlag(value, Keys::firstAppInstall); }
 bool SBVocalyneSettings::didShowTermsOfServiceUpdate() const { return flag(Keys::didShowTermsOfServiceUpdate); }
-void SBVocalyneSettings::setDidShowTermsOfServiceUpdate(bool value) { setFlag(value, Keys::didShowTermsOfServiceUpdate); }
+void SBVocalyneSettings::setDidShowTermsOfServiceUpdate(bool value) {
+  setFlag(value, Keys::didShowTermsOfServiceUpdate);
+}
 bool SBVocalyneSettings::didShowCameraTip() const { return flag(Keys::didShowCameraTip); }
 void SBVocalyneSettings::setDidShowCameraTip(bool value) { setFlag(value, Keys::didShowCameraTip); }
 bool SBVocalyneSettings::didShowNewProjectOnboard() const { return flag(Keys::didShowNewProjectOnboard); }
@@ -244,7 +263,9 @@ void SBVocalyneSettings::setDidShowMuteButtonOnboard(bool value) { setFlag(value
 bool SBVocalyneSettings::didShowSelectSongSearch() const { return flag(Keys::didShowSelectSongSearch); }
 void SBVocalyneSettings::setDidShowSelectSongSearch(bool value) { setFlag(value, Keys::didShowSelectSongSearch); }
 bool SBVocalyneSettings::didShowSelectSongSearchNext() const { return flag(Keys::didShowSelectSongSearchNext); }
-void SBVocalyneSettings::setDidShowSelectSongSearchNext(bool value) { setFlag(value, Keys::didShowSelectSongSearchNext); }
+void SBVocalyneSettings::setDidShowSelectSongSearchNext(bool value) {
+  setFlag(value, Keys::didShowSelectSongSearchNext);
+}
 bool SBVocalyneSettings::didShowEnhanceAudio() const { return flag(Keys::didShowEnhanceAudio); }
 void SBVocalyneSettings::setDidShowEnhanceAudio(bool value) { setFlag(value, Keys::didShowEnhanceAudio); }
 bool SBVocalyneSettings::didShowAddGuideVideo() const { return flag(Keys::didShowAddGuideVideo); }
@@ -252,7 +273,9 @@ void SBVocalyneSettings::setDidShowAddGuideVideo(bool value) { setFlag(value, Ke
 bool SBVocalyneSettings::didShowFollowUsOnIG() const { return flag(Keys::didShowFollowUsOnIG); }
 void SBVocalyneSettings::setDidShowFollowUsOnIG(bool value) { setFlag(value, Keys::didShowFollowUsOnIG); }
 bool SBVocalyneSettings::didShowSubscribeUsOnYouTube() const { return flag(Keys::didShowSubscribeUsOnYouTube); }
-void SBVocalyneSettings::setDidShowSubscribeUsOnYouTube(bool value) { setFlag(value, Keys::didShowSubscribeUsOnYouTube); }
+void SBVocalyneSettings::setDidShowSubscribeUsOnYouTube(bool value) {
+  setFlag(value, Keys::didShowSubscribeUsOnYouTube);
+}
 bool SBVocalyneSettings::didShowQLMAd() const { return flag(Keys::didShowQLMAd); }
 void SBVocalyneSettings::setDidShowQLMAd(bool value) { setFlag(value, Keys::didShowQLMAd); }
 bool SBVocalyneSettings::didShowBlendoraAd() const { return flag(Keys::didShowBlendoraAd); }
@@ -275,27 +298,29 @@ QString SBVocalyneSettings::previousAppRateVersion() const {
   const QString version = text(Keys::previousAppRateVersion);
   return version.isEmpty() ? defaultRateVersion : version;
 }
-void SBVocalyneSettings::setPreviousAppRateVersion(const QString& value) { setText(value, Keys::previousAppRateVersion); }
+void SBVocalyneSettings::setPreviousAppRateVersion(const QString& value) {
+  setText(value, Keys::previousAppRateVersion);
+}
 QString SBVocalyneSettings::pushToken() const { return text(Keys::pushToken); }
 void SBVocalyneSettings::setPushToken(const QString& value) { setText(value, Keys::pushToken); }
 QString SBVocalyneSettings::deviceIDFV() const { return text(Keys::deviceIDFV); }
 void SBVocalyneSettings::setDeviceIDFV(const QString& value) { setText(value, Keys::deviceIDFV); }
 
 QVariantMap SBVocalyneSettings::defaultWatermarkAttributes() {
-    return {
-        {QStringLiteral("fontName"), QStringLiteral("Avenir-Black")},
-        {QStringLiteral("fontSize"), 52.0f},
-        {QStringLiteral("textColor"), QStringLiteral("255:255:255:1.000000")},
-        {QStringLiteral("strokeColor"), QStringLiteral("0:0:0:0.000000")},
-        {QStringLiteral("alignment"), 1},
-        {QStringLiteral("opacity"), 1.0f},
-        {QStringLiteral("shadow"), 0.7f},
-        {QStringLiteral("kern"), 1.0f},
-        {QStringLiteral("watermarkOn"), true},
-        {QStringLiteral("text"), QStringLiteral("Vocalyne")},
-        {QStringLiteral("watermarkUseImage"), false},
-        {QStringLiteral("watermarkBounds"), QStringLiteral("{{0, 0}, {0, 0}}")},
-        {QStringLiteral("watermarkPosition"), QStringLiteral("{0, 0}")},
-        {QStringLiteral("watermarkRotation"), 0.0f},
-    };
+  return {
+      {QStringLiteral("fontName"), QStringLiteral("Avenir-Black")},
+      {QStringLiteral("fontSize"), 52.0f},
+      {QStringLiteral("textColor"), QStringLiteral("255:255:255:1.000000")},
+      {QStringLiteral("strokeColor"), QStringLiteral("0:0:0:0.000000")},
+      {QStringLiteral("alignment"), 1},
+      {QStringLiteral("opacity"), 1.0f},
+      {QStringLiteral("shadow"), 0.7f},
+      {QStringLiteral("kern"), 1.0f},
+      {QStringLiteral("watermarkOn"), true},
+      {QStringLiteral("text"), QStringLiteral("Vocalyne")},
+      {QStringLiteral("watermarkUseImage"), false},
+      {QStringLiteral("watermarkBounds"), QStringLiteral("{{0, 0}, {0, 0}}")},
+      {QStringLiteral("watermarkPosition"), QStringLiteral("{0, 0}")},
+      {QStringLiteral("watermarkRotation"), 0.0f},
+  };
 }

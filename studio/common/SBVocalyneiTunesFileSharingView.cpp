@@ -1,9 +1,9 @@
 #include "studio/common/SBVocalyneiTunesFileSharingView.h"
 
-#include "studio/common/SBAppColorExtensions.h"
-#include "studio/common/SBMusicFontExtensions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
 
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;

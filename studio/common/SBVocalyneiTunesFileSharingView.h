@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/views/Label.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/views/Label.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 #include "studio/common/SBWebBrowserController.h"
 
-#include "studio/common/SBAppBundleImage.h"
-#include "studio/common/SBMusicFontExtensions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLError.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "studio/common/SBAppBundleImage.h"
+#include "studio/common/SBMusicFontExtensions.h"
 
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
@@ -39,12 +39,14 @@ void SBWebBrowserController::viewDidLoad() {
   reloadButton_ = setToolBarWithBarButtonWithSystemView(BarButtonItem::SystemItem::Refresh, false);
   configureToolbarItem(*reloadButton_, 32, &SBWebBrowserController::didSelectReload, QStringLiteral("Refresh"));
   openButton_ = setToolBarWithBarButtonWithSystemView(BarButtonItem::SystemItem::Action, false);
-  configureToolbarItem(*openButton_, 0, &SBWebBrowserController::didSelectOpenInBrowser, QStringLiteral("Open in browser"));
+  configureToolbarItem(*openButton_, 0, &SBWebBrowserController::didSelectOpenInBrowser,
+                       QStringLiteral("Open in browser"));
   openButton_->setEnabled(true);
 
   if (showDismissButton_) {
     const QString ok = localizedString(QStringLiteral("OK"));
-    auto done = BarButtonItem::withTitle(ok, BarButtonItem::Style::Plain, [this](BarButtonItem&) { didPressDoneButton(); });
+    auto done =
+        BarButtonItem::withTitle(ok, BarButtonItem::Style::Plain, [this](BarButtonItem&) { didPressDoneButton(); });
     done->setTitleTextAttributes(sbAppBoldFontWithSize(16), Qt::white);
     done->setAccessibilityLabel(ok);
     navigationItem().setRightBarButtonItem(done);
@@ -104,7 +106,9 @@ void SBWebBrowserController::didFinishNavigation(WebView& webView) {
   reloadButton_->setEnabled(true);
 }
 
-void SBWebBrowserController::didFailNavigation(WebView&, const platform::foundation::Error& error) { showLoadFailure(error); }
+void SBWebBrowserController::didFailNavigation(WebView&, const platform::foundation::Error& error) {
+  showLoadFailure(error);
+}
 
 // A page that fails before any of it arrived (an unreachable address) is reported
 // the same way, and reload stays available so the user can try again.
@@ -116,9 +120,9 @@ void SBWebBrowserController::didFailProvisionalNavigation(WebView&, const platfo
 
 void SBWebBrowserController::showLoadFailure(const platform::foundation::Error& error) {
   if (error.code == platform::net::URLError::cancelled) return;
-  auto alert = AlertController::make(localizedString(QStringLiteral("Cannot open link")),
-                                     localizedString(QStringLiteral("Please try again later")),
-                                     AlertController::Style::Alert);
+  auto alert =
+      AlertController::make(localizedString(QStringLiteral("Cannot open link")),
+                            localizedString(QStringLiteral("Please try again later")), AlertController::Style::Alert);
   alert->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Default));
   present(alert, true);
 }
@@ -132,7 +136,7 @@ void SBWebBrowserController::addBarButtonItemToToolBar(std::shared_ptr<BarButton
 }
 
 std::shared_ptr<BarButtonItem> SBWebBrowserController::setToolBarWithBarButtonWithImage(const QImage& image,
-                                                                                       bool flexibleSpaces) {
+                                                                                        bool flexibleSpaces) {
   auto item = BarButtonItem::withImage(image, BarButtonItem::Style::Plain, {});
   addBarButtonItemToToolBar(item, flexibleSpaces);
   return item;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "studio/common/SBViewController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/views/WebView.h"
+#include "studio/common/SBViewController.h"
 
 #include <memory>
 
@@ -49,7 +49,8 @@ class SBWebBrowserController : public SBViewController, public platform::ui::Web
   void didFailProvisionalNavigation(platform::ui::WebView& webView, const platform::foundation::Error& error) override;
 
   void addBarButtonItemToToolBar(std::shared_ptr<platform::ui::BarButtonItem> item, bool flexibleSpaces);
-  std::shared_ptr<platform::ui::BarButtonItem> setToolBarWithBarButtonWithImage(const QImage& image, bool flexibleSpaces);
+  std::shared_ptr<platform::ui::BarButtonItem> setToolBarWithBarButtonWithImage(const QImage& image,
+                                                                                bool flexibleSpaces);
   std::shared_ptr<platform::ui::BarButtonItem> setToolBarWithBarButtonWithSystemView(
       platform::ui::BarButtonItem::SystemItem systemItem, bool flexibleSpaces);
 
@@ -60,8 +61,8 @@ class SBWebBrowserController : public SBViewController, public platform::ui::Web
  private:
   SBWebBrowserController();
   void showLoadFailure(const platform::foundation::Error& error);
-  void configureToolbarItem(platform::ui::BarButtonItem& item, double width,
-                            void (SBWebBrowserController::*action)(), const QString& label);
+  void configureToolbarItem(platform::ui::BarButtonItem& item, double width, void (SBWebBrowserController::*action)(),
+                            const QString& label);
 
   std::shared_ptr<platform::ui::BarButtonItem> backButton_;
   std::shared_ptr<platform::ui::BarButtonItem> nextButton_;

@@ -39,7 +39,8 @@ std::shared_ptr<const platform::store::ObjectModel> loadModel() {
   if (model) return model;
   // Without its model the studio can keep no project; it still runs, and every
   // attempt to create one reports that it failed.
-  qCCritical(lcProject, "The object model \"%s\" cannot be loaded: %s", qPrintable(kModelName), qPrintable(error.description()));
+  qCCritical(lcProject, "The object model \"%s\" cannot be loaded: %s", qPrintable(kModelName),
+             qPrintable(error.description()));
   return platform::store::ObjectModel::fromJson("{\"entities\":[]}", nullptr);
 }
 

@@ -1,10 +1,10 @@
 #include "studio/project/SBClipAsset.h"
 
+#include "platform/foundation/GeometryText.h"
 #include "platform/image/ImageOperations.h"
+#include "platform/media/Asset.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "platform/foundation/GeometryText.h"
-#include "platform/media/Asset.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBProjectFiles.h"
 #include "studio/project/SBShapeExtractor.h"
@@ -70,9 +70,13 @@ QString SBClipAsset::spotID() const { return value(kSpotID).toString(); }
 
 void SBClipAsset::setSpotID(const QString& spotID) { setValue(kSpotID, spotID); }
 
-QRectF SBClipAsset::frame() const { return platform::foundation::GeometryText::toRect(value(kFrame).toString()).value_or(QRectF()); }
+QRectF SBClipAsset::frame() const {
+  return platform::foundation::GeometryText::toRect(value(kFrame).toString()).value_or(QRectF());
+}
 
-void SBClipAsset::setFrame(const QRectF& frame) { setValue(kFrame, platform::foundation::GeometryText::fromRect(frame)); }
+void SBClipAsset::setFrame(const QRectF& frame) {
+  setValue(kFrame, platform::foundation::GeometryText::fromRect(frame));
+}
 
 QPainterPath SBClipAsset::framePath() const {
   const auto project = vocalyne();
@@ -262,7 +266,9 @@ void SBClipAsset::setAudioChanged(bool changed) { setValue(kAudioChanged, change
 
 bool SBClipAsset::noHeadphones() const { return storedDictionary(kQualityMetadata).value(kNoHeadphones).toBool(); }
 
-void SBClipAsset::setNoHeadphones(bool noHeadphones) { replaceInDictionary(kQualityMetadata, kNoHeadphones, noHeadphones); }
+void SBClipAsset::setNoHeadphones(bool noHeadphones) {
+  replaceInDictionary(kQualityMetadata, kNoHeadphones, noHeadphones);
+}
 
 bool SBClipAsset::audioFilterAllowed() const {
   const QString owner = sonbrixID();
@@ -322,7 +328,9 @@ bool SBClipAsset::hasAppendRecording() const {
   return storedDictionary(kCollaborationMetadata).value(kHasAppendRecording).toBool();
 }
 
-void SBClipAsset::setHasAppendRecording(bool value) { replaceInDictionary(kCollaborationMetadata, kHasAppendRecording, value); }
+void SBClipAsset::setHasAppendRecording(bool value) {
+  replaceInDictionary(kCollaborationMetadata, kHasAppendRecording, value);
+}
 
 bool SBClipAsset::hasRecordingChanges() const {
   return storedDictionary(kCollaborationMetadata).value(kHasRecordingChanges).toBool();

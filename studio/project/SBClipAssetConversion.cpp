@@ -4,13 +4,13 @@
 #include "studio/project/Logging.h"
 #include "studio/project/SBClipAsset.h"
 
-#include "studio/common/SBAppAnalytics.h"
-#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystemSpace.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBVocalyneSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +39,8 @@ using Progress = std::function<void(double)>;
 platform::media::AudioFileType fileTypeForExtension(const QString& path) {
   const QString extension = QFileInfo(path).suffix().toLower();
   if (extension == QLatin1String("wav")) return platform::media::AudioFileType::WAV;
-  if (extension == QLatin1String("m4a") || extension == QLatin1String("mp4")) return platform::media::AudioFileType::M4A;
+  if (extension == QLatin1String("m4a") || extension == QLatin1String("mp4"))
+    return platform::media::AudioFileType::M4A;
   return platform::media::AudioFileType::CAF;
 }
 
@@ -110,8 +111,8 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
 
   platform::foundation::Error error;
   const auto asset = platform::media::Asset::open(sourcePath, &error);
-  const auto audioTracks =
-      asset ? asset->tracksWithMediaType(platform::media::MediaType::Audio) : std::vector<platform::media::AssetTrack>{};
+  const auto audioTracks = asset ? asset->tracksWithMediaType(platform::media::MediaType::Audio)
+                                 : std::vector<platform::media::AssetTrack>{};
   // A conversion in place must not delete its own source; the writer replaces the file only once it is complete.
   const bool inPlace = QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(destinationPath).canonicalFilePath();
   if (!inPlace) QFile::remove(destinationPath);
@@ -142,7 +143,8 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
     settings.codec = platform::media::AudioCodec::AAC;
   }
 
-  const platform::media::PcmFormat renderFormat{settings.sampleRate, outputChannels, platform::media::SampleFormat::Float32};
+  const platform::media::PcmFormat renderFormat{settings.sampleRate, outputChannels,
+                                                platform::media::SampleFormat::Float32};
   std::shared_ptr<platform::media::AssetReader> reader =
       platform::media::AssetReader::openAudioTrack(sourcePath, sourceTrack.trackId, renderFormat, &error);
   if (!reader) return stop(error.description());

@@ -101,8 +101,12 @@ float SBClipAsset::audioCompressionExpansionThreshold() const {
 void SBClipAsset::setAudioCompressionExpansionThreshold(double v) {
   setDynamicsValue(audioCompressionKey, kExpansionThreshold, v);
 }
-float SBClipAsset::audioCompressionExpansionRatio() const { return audioCompression().value(kExpansionRatio).toFloat(); }
-void SBClipAsset::setAudioCompressionExpansionRatio(double v) { setDynamicsValue(audioCompressionKey, kExpansionRatio, v); }
+float SBClipAsset::audioCompressionExpansionRatio() const {
+  return audioCompression().value(kExpansionRatio).toFloat();
+}
+void SBClipAsset::setAudioCompressionExpansionRatio(double v) {
+  setDynamicsValue(audioCompressionKey, kExpansionRatio, v);
+}
 float SBClipAsset::audioCompressionAttackTime() const { return audioCompression().value(kAttackTime).toFloat(); }
 void SBClipAsset::setAudioCompressionAttackTime(double v) { setDynamicsValue(audioCompressionKey, kAttackTime, v); }
 float SBClipAsset::audioCompressionReleaseTime() const { return audioCompression().value(kReleaseTime).toFloat(); }

@@ -32,7 +32,7 @@ constexpr double largestBorder = 100;
 const QSet<QString>& classicIdentifiers() {
   static const QSet<QString> identifiers = [] {
     QSet<QString> ids;
-    const std::pair<int, int> ranges[] = {{0, 20},  {23, 32}, {37, 39}, {43, 43},   {47, 47},  {52, 57},
+    const std::pair<int, int> ranges[] = {{0, 20},  {23, 32}, {37, 39}, {43, 43},  {47, 47},  {52, 57},
                                           {68, 69}, {78, 80}, {82, 82}, {97, 102}, {107, 112}};
     for (const auto& [first, last] : ranges) {
       for (int id = first; id <= last; ++id) ids.insert(QString::number(id));
@@ -55,17 +55,16 @@ std::optional<QVariantMap> readList(const QString& name) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return std::nullopt;
   const std::optional<QVariant> list = platform::foundation::PropertyList::read(path);
   if (!list || list->typeId() != QMetaType::QVariantMap) {
-    qCWarning(lcProject).noquote() << QStringLiteral("Error reading plist: %1, format: %2")
-                                .arg(QStringLiteral("%1 is not a readable dictionary").arg(QFileInfo(path).fileName()))
-                                .arg(listFormat(path));
+    qCWarning(lcProject).noquote()
+        << QStringLiteral("Error reading plist: %1, format: %2")
+               .arg(QStringLiteral("%1 is not a readable dictionary").arg(QFileInfo(path).fileName()))
+               .arg(listFormat(path));
     return std::nullopt;
   }
   return list->toMap();
 }
 
-QString outlineName(const QString& identifier, long cell) {
-  return QStringLiteral("%1-%2").arg(identifier).arg(cell);
-}
+QString outlineName(const QString& identifier, long cell) { return QStringLiteral("%1-%2").arg(identifier).arg(cell); }
 
 std::optional<QPainterPath> readOutline(const QString& name, QSizeF size) {
   const std::optional<QPainterPath> outline =
@@ -350,7 +349,8 @@ QList<QRectF> SBFrameFactory::adjustMixedFrames(const QList<QRectF>& frames, con
 
 std::optional<QList<QRectF>> SBFrameFactory::generateCustomFrames(const QVariantMap& grid) const {
   if (!grid.value(SBGridKey::isCustom).toBool()) return std::nullopt;
-  const QString maskPath = platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), maskType);
+  const QString maskPath =
+      platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), maskType);
   if (!maskPath.isEmpty()) {
     // An unreadable mask counts as missing: the outlines still give the cells.
     const MaskCells fromMask = maskCells(maskPath, dimension_);

@@ -96,17 +96,20 @@ class SBFrameFactory {
   // Pictures of layouts. The substitutes drawn from outlines when a layout has no
   // mask picture use the working project's frame (see setWorkingProjectDimension).
   static std::optional<platform::image::Image> overlayImageMaskForGrid(const QVariantMap& grid);
-  static std::optional<platform::image::Image> recordingImageMaskForGridInRec(const QRectF& rect, const QVariantMap& grid,
-                                                                       QSizeF size);
-  static std::optional<platform::image::Image> overlayImage(const platform::image::Image& background, const QVariantMap& grid);
-  static std::optional<platform::image::Image> overlayImage(const platform::image::Image& background, const QVariantMap& grid,
-                                                     const QList<SBEmptyCell>& emptyFrames);
-  static QList<platform::image::Image> frameThumbnailsForFrame(const QVariantMap& grid, QSizeF size, double borderWidth);
+  static std::optional<platform::image::Image> recordingImageMaskForGridInRec(const QRectF& rect,
+                                                                              const QVariantMap& grid, QSizeF size);
+  static std::optional<platform::image::Image> overlayImage(const platform::image::Image& background,
+                                                            const QVariantMap& grid);
+  static std::optional<platform::image::Image> overlayImage(const platform::image::Image& background,
+                                                            const QVariantMap& grid,
+                                                            const QList<SBEmptyCell>& emptyFrames);
+  static QList<platform::image::Image> frameThumbnailsForFrame(const QVariantMap& grid, QSizeF size,
+                                                               double borderWidth);
   static platform::image::Image tintColorImageForFrame(const QVariantMap& grid, QSizeF size, double borderWidth,
-                                                const QList<QColor>& colors);
+                                                       const QList<QColor>& colors);
   static std::optional<platform::image::Image> customGridFilterMaskImageForGridID(const QString& gridID,
-                                                                           const QVariantMap& grid, QSizeF size,
-                                                                           double borderWidth);
+                                                                                  const QVariantMap& grid, QSizeF size,
+                                                                                  double borderWidth);
   static const QList<QColor>& thumbnailColors();
   // The working project's frame size, asked for by the substitute masks; the project record provides it.
   static void setWorkingProjectDimension(std::function<QSizeF()> provider);

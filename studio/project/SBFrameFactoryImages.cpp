@@ -1,11 +1,11 @@
 // Pictures of layouts: masks, overlays, thumbnails and tints.
 #include "studio/project/SBFrameFactory.h"
 
-#include "platform/image/ImageOperations.h"
-#include "platform/image/QXCGBitmapContext.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/image/GraphicsContext.h"
 #include "platform/image/ImageMask.h"
+#include "platform/image/ImageOperations.h"
+#include "platform/image/QXCGBitmapContext.h"
 #include "studio/project/SBGridNumbers.h"
 
 #include <QGuiApplication>
@@ -36,14 +36,15 @@ QSizeF workingProjectDimension() {
 bool isShaped(const QVariantMap& grid) { return grid.value(SBGridKey::isCustom).toBool(); }
 
 platform::image::Image maskImageOf(const QVariantMap& grid) {
-  return platform::image::Image::fromFile(
-      platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), QStringLiteral("png")));
+  return platform::image::Image::fromFile(platform::foundation::Bundle::main().pathForResource(
+      grid.value(SBGridKey::mask).toString(), QStringLiteral("png")));
 }
 
 std::unique_ptr<platform::image::GraphicsContext> canvas(QSizeF size, double scale = 1.0, bool opaque = false) {
   auto context = std::make_unique<platform::image::GraphicsContext>(
       QSize(static_cast<int>(std::ceil(size.width() * scale)), static_cast<int>(std::ceil(size.height() * scale))),
-      opaque ? platform::image::PixelLayout::OpaqueBGRX : platform::image::PixelLayout::PremultipliedBGRA, platform::image::Origin::TopLeft);
+      opaque ? platform::image::PixelLayout::OpaqueBGRX : platform::image::PixelLayout::PremultipliedBGRA,
+      platform::image::Origin::TopLeft);
   context->scale(scale, scale);
   return context;
 }
@@ -65,7 +66,7 @@ void fillAndStroke(platform::image::GraphicsContext& context, const QPainterPath
 // Light cells on black borders, as the mask pictures are drawn; only the outlines
 // `accept` lets through become cells.
 platform::image::Image substituteMask(const QList<QPainterPath>& outlines, QSizeF size,
-                               const std::function<bool(const QPainterPath&)>& accept = {}) {
+                                      const std::function<bool(const QPainterPath&)>& accept = {}) {
   auto context = canvas(size);
   if (!context->isValid()) return {};
   fillWhole(*context, size, Qt::black);
@@ -86,7 +87,7 @@ platform::image::Image maskOrSubstitute(const QVariantMap& grid, QSizeF size) {
 
 // Outlines filled with a colour each and stroked white, on white.
 platform::image::Image outlinePicture(const QList<QPainterPath>& outlines, QSizeF size,
-                               const std::function<QColor(qsizetype)>& colorAt) {
+                                      const std::function<QColor(qsizetype)>& colorAt) {
   auto context = canvas(size);
   fillWhole(*context, size, Qt::white);
   for (qsizetype i = 0; i < outlines.size(); ++i) {
@@ -124,16 +125,16 @@ std::optional<platform::image::Image> SBFrameFactory::overlayImageMaskForGrid(co
 }
 
 std::optional<platform::image::Image> SBFrameFactory::recordingImageMaskForGridInRec(const QRectF& rect,
-                                                                              const QVariantMap& grid, QSizeF size) {
+                                                                                     const QVariantMap& grid,
+                                                                                     QSizeF size) {
   if (!isShaped(grid)) return std::nullopt;
   const QRectF cell(rect.x(), size.height() - (rect.y() + rect.height()), rect.width(), rect.height());
   platform::image::Image mask = maskImageOf(grid);
   if (mask.isNull()) {
     const QRectF inside = cell;
-    mask = substituteMask(generatePaths(grid, size).value_or(QList<QPainterPath>{}), size,
-                          [&](const QPainterPath& outline) {
-                            return inside.contains(outline.boundingRect().adjusted(1, 1, -1, -1));
-                          });
+    mask = substituteMask(
+        generatePaths(grid, size).value_or(QList<QPainterPath>{}), size,
+        [&](const QPainterPath& outline) { return inside.contains(outline.boundingRect().adjusted(1, 1, -1, -1)); });
   }
   if (mask.isNull()) return std::nullopt;
   QImage result(QSize(static_cast<int>(size.width()), static_cast<int>(size.height())), QImage::Format_RGB32);
@@ -148,12 +149,13 @@ std::optional<platform::image::Image> SBFrameFactory::recordingImageMaskForGridI
 }
 
 std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platform::image::Image& background,
-                                                            const QVariantMap& grid) {
+                                                                   const QVariantMap& grid) {
   return overlayImage(background, grid, {});
 }
 
-std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platform::image::Image& background, const QVariantMap& grid,
-                                                            const QList<SBEmptyCell>& emptyFrames) {
+std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platform::image::Image& background,
+                                                                   const QVariantMap& grid,
+                                                                   const QList<SBEmptyCell>& emptyFrames) {
   if (!isShaped(grid)) return std::nullopt;
   platform::image::Image mask = maskOrSubstitute(grid, workingProjectDimension());
   if (mask.isNull()) return std::nullopt;
@@ -182,7 +184,7 @@ std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platfor
 }
 
 QList<platform::image::Image> SBFrameFactory::frameThumbnailsForFrame(const QVariantMap& grid, QSizeF size,
-                                                               double borderWidth) {
+                                                                      double borderWidth) {
   const int number = thumbnailNumber(grid);
   const QList<QColor>& colors = thumbnailColors();
   const QRectF whole(QPointF(0, 0), size);
@@ -221,7 +223,7 @@ QList<platform::image::Image> SBFrameFactory::frameThumbnailsForFrame(const QVar
 }
 
 platform::image::Image SBFrameFactory::tintColorImageForFrame(const QVariantMap& grid, QSizeF size, double borderWidth,
-                                                       const QList<QColor>& colors) {
+                                                              const QList<QColor>& colors) {
   if (colors.isEmpty()) return {};
   const auto colorAt = [&](qsizetype i) { return colors[i % colors.size()]; };
   if (isShaped(grid) && maskImageOf(grid).isNull()) {
@@ -238,8 +240,9 @@ platform::image::Image SBFrameFactory::tintColorImageForFrame(const QVariantMap&
 }
 
 std::optional<platform::image::Image> SBFrameFactory::customGridFilterMaskImageForGridID(const QString& gridID,
-                                                                                  const QVariantMap& grid, QSizeF size,
-                                                                                  double borderWidth) {
+                                                                                         const QVariantMap& grid,
+                                                                                         QSizeF size,
+                                                                                         double borderWidth) {
   if (gridID.isEmpty() || gridID.contains(QLatin1String("frame"))) return std::nullopt;
   QList<QPainterPath> outlines = generatePaths(grid, size).value_or(QList<QPainterPath>{});
   const long cell = SBGridNumbers::integerValue(gridID.section(QLatin1Char('-'), -1));

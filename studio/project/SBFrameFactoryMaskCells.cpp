@@ -171,8 +171,9 @@ std::optional<cv::Mat> decode(const QByteArray& file, Scratch& scratch) {
   const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
       libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   std::size_t produced = 0;
-  if (!inflater || libdeflate_zlib_decompress(inflater.get(), scratch.compressed.data(), scratch.compressed.size(),
-                                              inflated, inflatedBytes, &produced) != LIBDEFLATE_SUCCESS ||
+  if (!inflater ||
+      libdeflate_zlib_decompress(inflater.get(), scratch.compressed.data(), scratch.compressed.size(), inflated,
+                                 inflatedBytes, &produced) != LIBDEFLATE_SUCCESS ||
       produced != inflatedBytes || !unfilter(inflated, size->width, size->height)) {
     return std::nullopt;
   }

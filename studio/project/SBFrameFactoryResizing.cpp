@@ -96,7 +96,8 @@ bool savePng(const QImage& image, const QString& path) {
 
 // Cells drawn on white: cleared to transparent, or coloured from the thumbnail colours from `first`.
 QImage cellPicture(const QList<QRectF>& cells, QSizeF size, std::optional<int> first) {
-  platform::image::GraphicsContext context(size.toSize(), platform::image::PixelLayout::PremultipliedBGRA, platform::image::Origin::TopLeft);
+  platform::image::GraphicsContext context(size.toSize(), platform::image::PixelLayout::PremultipliedBGRA,
+                                           platform::image::Origin::TopLeft);
   context.setFillColor(Qt::white);
   context.fillRect(QRectF(QPointF(0, 0), size));
   const QList<QColor>& colors = SBFrameFactory::thumbnailColors();
@@ -331,7 +332,8 @@ void SBFrameFactory::drawFrameGraphics() {
     QString device;
     QString resolution;
   };
-  const Variant variants[] = {{65, 4, {}, {}}, {130, 8, {}, QStringLiteral("@2x")}, {140, 9, QStringLiteral("iPad"), {}}};
+  const Variant variants[] = {
+      {65, 4, {}, {}}, {130, 8, {}, QStringLiteral("@2x")}, {140, 9, QStringLiteral("iPad"), {}}};
   const QVariantList classic = frameGrids();
   for (const bool coloured : {false, true}) {
     for (const Variant& variant : variants) {
@@ -366,8 +368,8 @@ QString SBFrameFactory::gridJSONForDimension(QSizeF dimension, double border) {
     frames << QJsonObject{{QStringLiteral("identifier"), grid.value(SBGridKey::identifier).toString()},
                           {QStringLiteral("grids"), cells}};
   }
-  const QString json = QString::fromUtf8(
-      QJsonDocument(QJsonObject{{QStringLiteral("frames"), frames}}).toJson(QJsonDocument::Indented));
+  const QString json =
+      QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("frames"), frames}}).toJson(QJsonDocument::Indented));
   qCInfo(lcProject).noquote() << json;
   return json;
 }
@@ -383,7 +385,7 @@ void SBFrameFactory::test() {
   for (const QVariant& entry : frameGrids()) {
     const QVariantMap grid = entry.toMap();
     platform::image::GraphicsContext context(size.toSize(), platform::image::PixelLayout::PremultipliedBGRA,
-                                      platform::image::Origin::TopLeft);
+                                             platform::image::Origin::TopLeft);
     context.setFillColor(Qt::black);
     context.fillRect(QRectF(QPointF(0, 0), size));
     const QList<QRectF> cells = engine.generateFrames(grid, 5);

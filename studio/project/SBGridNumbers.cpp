@@ -5,9 +5,7 @@
 namespace SBGridNumbers {
 
 namespace {
-QString leadingMatch(const QString& text, const QRegularExpression& pattern) {
-  return pattern.match(text).captured(1);
-}
+QString leadingMatch(const QString& text, const QRegularExpression& pattern) { return pattern.match(text).captured(1); }
 }  // namespace
 
 long integerValue(const QString& text) {

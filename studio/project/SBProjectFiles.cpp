@@ -39,7 +39,8 @@ QString replacePoster(const QUrl& folder, const QString& previousName, const pla
   QDir().mkpath(folder.toLocalFile());
   QSaveFile file(location.toLocalFile());
   if (!file.open(QIODevice::WriteOnly) || !image.uprightBitmap().save(&file, "PNG") || !file.commit()) {
-    qCWarning(lcProject, "The poster %s could not be written: %s", qPrintable(location.toLocalFile()), qPrintable(file.errorString()));
+    qCWarning(lcProject, "The poster %s could not be written: %s", qPrintable(location.toLocalFile()),
+              qPrintable(file.errorString()));
     return previousName;
   }
   removeFile(fileURL(folder, previousName));

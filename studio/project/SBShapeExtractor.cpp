@@ -7,8 +7,8 @@
 #include <QLoggingCategory>
 
 #include <opencv2/core/core_c.h>
-#include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -92,7 +92,8 @@ std::optional<QPainterPath> SBShapeExtractor::pathForShapeInImage(const platform
   return path;
 }
 
-std::optional<QList<QRectF>> SBShapeExtractor::enclosingRectanglesForShapeInImage(const platform::image::Image& image, int) {
+std::optional<QList<QRectF>> SBShapeExtractor::enclosingRectanglesForShapeInImage(const platform::image::Image& image,
+                                                                                  int) {
   if (image.isNull()) return std::nullopt;
   cv::Mat grey = CVGrayscaleMat(image);
   return enclosingRectanglesForShapeInMatrix(grey);

@@ -21,7 +21,8 @@ class SBShapeExtractor {
   static std::optional<QPainterPath> pathForShapeInImage(const platform::image::Image& image);
   // Each contour's bounding box grown by 2 on every side, or nothing when there is
   // no light pixel. The growth is fixed; `inset` is accepted for the callers' sake.
-  static std::optional<QList<QRectF>> enclosingRectanglesForShapeInImage(const platform::image::Image& image, int inset);
+  static std::optional<QList<QRectF>> enclosingRectanglesForShapeInImage(const platform::image::Image& image,
+                                                                         int inset);
   // The same for a grey matrix the caller has already made. The matrix is modified, and so is
   // the ring of pixels around it when it lies inside a larger buffer: a matrix placed one pixel
   // inside its buffer is searched without a copy.

@@ -1,9 +1,6 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/project/Logging.h"
 
-#include "studio/common/QXDevice.h"
-#include "studio/common/SBAppColorExtensions.h"
-#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/GeometryText.h"
@@ -12,6 +9,9 @@
 #include "platform/store/StoreCoordinator.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/ValueCoding.h"
+#include "studio/common/QXDevice.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBMediaVideoInspector.h"
@@ -63,7 +63,6 @@ constexpr double kFrameMatchTolerance = 0.1;
 constexpr int kPosterFrameAttempts = 120;
 constexpr double kPosterFrameStep = 1.0 / 30;
 
-
 QString gridText(const QVariantMap& grid, const char* key) { return grid.value(QString::fromLatin1(key)).toString(); }
 
 QString storedFileName(const QVariant& location) {
@@ -91,11 +90,14 @@ void SBVocalyneAsset::setVideoInspector(std::shared_ptr<VideoInspector> inspecto
 
 void SBVocalyneAsset::setImageFilter(ImageFilter filter) { services().imageFilter = std::move(filter); }
 
-void SBVocalyneAsset::setSignedInUserSource(std::function<QString()> source) { services().signedInUser = std::move(source); }
+void SBVocalyneAsset::setSignedInUserSource(std::function<QString()> source) {
+  services().signedInUser = std::move(source);
+}
 
 // Creation, the working project and stores.
 
-std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QVariantMap& grid, platform::foundation::Error* error) {
+std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QVariantMap& grid,
+                                                                        platform::foundation::Error* error) {
   const auto failed = [error](const platform::foundation::Error& reason) -> std::shared_ptr<SBVocalyneAsset> {
     reportStoreError(QStringLiteral("create"), reason);
     if (error) *error = reason;
@@ -103,13 +105,14 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QV
   };
   const QString gridIdentifier = gridText(grid, SBGridKey::identifier);
   if (!SBFrameFactory::frameWithIdentifier(gridIdentifier)) {
-    return failed(platform::foundation::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
-                                        QStringLiteral("The layout \"%1\" is not one of the studio's layouts").arg(gridIdentifier)));
+    return failed(platform::foundation::Error::make(
+        platform::store::errorDomain, platform::store::ModelInvalid,
+        QStringLiteral("The layout \"%1\" is not one of the studio's layouts").arg(gridIdentifier)));
   }
   auto project = std::dynamic_pointer_cast<SBVocalyneAsset>(newAsset(vocalyneEntityName));
   if (!project) {
     return failed(platform::foundation::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
-                                        QStringLiteral("The project model has no project records")));
+                                                    QStringLiteral("The project model has no project records")));
   }
   project->setIdentifier(getUniqueIdentifier());
   platform::foundation::Error storeError;
@@ -214,7 +217,9 @@ QSizeF SBVocalyneAsset::dimension() const {
   return platform::foundation::GeometryText::toSize(value(kDimension).toString()).value_or(QSizeF());
 }
 
-void SBVocalyneAsset::setDimension(QSizeF dimension) { setValue(kDimension, platform::foundation::GeometryText::fromSize(dimension)); }
+void SBVocalyneAsset::setDimension(QSizeF dimension) {
+  setValue(kDimension, platform::foundation::GeometryText::fromSize(dimension));
+}
 int SBVocalyneAsset::ratio() const { return value(kRatio).toInt(); }
 void SBVocalyneAsset::setRatio(int ratio) { setValue(kRatio, ratio); }
 
@@ -336,7 +341,8 @@ void SBVocalyneAsset::setRecordingMetadata(const std::optional<QVariantMap>& met
   setValue(kRecordingMetadata, stored);
 }
 
-void SBVocalyneAsset::getUnfinishedRecordingMetadata(std::function<void(const std::optional<QVariantMap>&)> completion) {
+void SBVocalyneAsset::getUnfinishedRecordingMetadata(
+    std::function<void(const std::optional<QVariantMap>&)> completion) {
   std::optional<QVariantMap> metadata = recordingMetadata();
   if (!metadata) {
     completion(std::nullopt);
@@ -344,24 +350,25 @@ void SBVocalyneAsset::getUnfinishedRecordingMetadata(std::function<void(const st
   }
   const auto inspector = services().videoInspector;
   const QUrl video = metadata->value(videoURLKey).toUrl();
-  platform::foundation::DispatchQueue::global().async([inspector, video, metadata = *metadata, completion = std::move(completion)]() mutable {
-    for (int attempt = 0; inspector && attempt < kPosterFrameAttempts; ++attempt) {
-      const platform::image::Image frame = inspector->frameAt(video, attempt * kPosterFrameStep);
-      if (frame.isNull()) continue;
-      metadata.insert(posterImageKey, frame.uprightBitmap());
-      break;
-    }
-    platform::foundation::DispatchQueue::main().async([metadata, completion] { completion(metadata); });
-  });
+  platform::foundation::DispatchQueue::global().async(
+      [inspector, video, metadata = *metadata, completion = std::move(completion)]() mutable {
+        for (int attempt = 0; inspector && attempt < kPosterFrameAttempts; ++attempt) {
+          const platform::image::Image frame = inspector->frameAt(video, attempt * kPosterFrameStep);
+          if (frame.isNull()) continue;
+          metadata.insert(posterImageKey, frame.uprightBitmap());
+          break;
+        }
+        platform::foundation::DispatchQueue::main().async([metadata, completion] { completion(metadata); });
+      });
 }
 
 // Files.
 
-QUrl SBVocalyneAsset::projectURL() const {
-  return SBProjectFiles::fileURL(URLForProjectDirectory(), identifier());
-}
+QUrl SBVocalyneAsset::projectURL() const { return SBProjectFiles::fileURL(URLForProjectDirectory(), identifier()); }
 
-QUrl SBVocalyneAsset::generateNewVideoURL() const { return SBProjectFiles::newFileURL(projectURL(), QStringLiteral("mov")); }
+QUrl SBVocalyneAsset::generateNewVideoURL() const {
+  return SBProjectFiles::newFileURL(projectURL(), QStringLiteral("mov"));
+}
 
 QUrl SBVocalyneAsset::videoURL() const { return SBProjectFiles::fileURL(projectURL(), value(kVideoURL).toString()); }
 
@@ -436,7 +443,8 @@ std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetWithFrame(const QRectF& f
     if (overlapArea > 0 && std::abs(frameArea - overlapArea) / overlapArea < kFrameMatchTolerance) return clip;
   }
   if (!frameID().isEmpty()) {
-    qCWarning(lcProject, "grid %s clipAssetWithFrame %s", qPrintable(frameID()), qPrintable(platform::foundation::GeometryText::fromRect(frame)));
+    qCWarning(lcProject, "grid %s clipAssetWithFrame %s", qPrintable(frameID()),
+              qPrintable(platform::foundation::GeometryText::fromRect(frame)));
   }
   return nullptr;
 }
@@ -481,9 +489,7 @@ bool SBVocalyneAsset::isSingleGrid() const { return clips().size() < 2; }
 
 // Layout and output.
 
-std::optional<QVariantMap> SBVocalyneAsset::frameGrid() const {
-  return SBFrameFactory::frameWithIdentifier(frameID());
-}
+std::optional<QVariantMap> SBVocalyneAsset::frameGrid() const { return SBFrameFactory::frameWithIdentifier(frameID()); }
 
 bool SBVocalyneAsset::isCustomFrame() const {
   const auto grid = frameGrid();

@@ -55,7 +55,7 @@ class SBVocalyneAsset : public SBAsset {
   // Runs a still image through the video filter of that number; the colour-tint
   // filter (17) colours it with `tint`.
   using ImageFilter = std::function<platform::image::Image(const platform::image::Image& image, int filterType,
-                                                    const platform::image::Image& tint)>;
+                                                           const platform::image::Image& tint)>;
 
   static void setVideoInspector(std::shared_ptr<VideoInspector> inspector);
   static void setImageFilter(ImageFilter filter);

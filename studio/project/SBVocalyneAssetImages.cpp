@@ -4,11 +4,11 @@
 #include "studio/project/Logging.h"
 #include "studio/project/SBVocalyneAsset.h"
 
-#include "platform/image/ImageOperations.h"
-#include "studio/common/SBAppColorExtensions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/image/GraphicsContext.h"
+#include "platform/image/ImageOperations.h"
+#include "studio/common/SBAppColorExtensions.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBShapeExtractor.h"
@@ -23,8 +23,8 @@ constexpr int kColorTintFilter = 17;
 const QString kStylePackPrefix = QStringLiteral("stylePack");
 
 const QList<QColor>& tintPalette() {
-  static const QList<QColor> palette{QColor(255, 0, 29),  QColor(0, 35, 186),   QColor(132, 206, 0),
-                                     QColor(255, 168, 0), QColor(8, 174, 6),    QColor(139, 33, 187),
+  static const QList<QColor> palette{QColor(255, 0, 29),   QColor(0, 35, 186),   QColor(132, 206, 0),
+                                     QColor(255, 168, 0),  QColor(8, 174, 6),    QColor(139, 33, 187),
                                      QColor(35, 192, 227), QColor(248, 34, 146), QColor(255, 255, 0)};
   return palette;
 }
@@ -33,8 +33,8 @@ const QList<QColor>& tintPalette() {
 QColor tintForPosition(qsizetype position) { return tintPalette()[position % tintPalette().size()]; }
 
 std::unique_ptr<platform::image::GraphicsContext> canvas(QSizeF size) {
-  return std::make_unique<platform::image::GraphicsContext>(size.toSize(), platform::image::PixelLayout::PremultipliedBGRA,
-                                                     platform::image::Origin::TopLeft);
+  return std::make_unique<platform::image::GraphicsContext>(
+      size.toSize(), platform::image::PixelLayout::PremultipliedBGRA, platform::image::Origin::TopLeft);
 }
 
 QRectF wholeOf(QSizeF size) { return QRectF(QPointF(0, 0), size); }
@@ -57,7 +57,8 @@ platform::image::Image tiled(const platform::image::Image& tile, QSizeF size) {
 }
 
 QString shapeName(const QVariantMap& grid, const SBClipAsset& clip) {
-  return QStringLiteral("%1-%2").arg(grid.value(QString::fromLatin1(SBGridKey::identifier)).toString())
+  return QStringLiteral("%1-%2")
+      .arg(grid.value(QString::fromLatin1(SBGridKey::identifier)).toString())
       .arg(clip.spotID().toInt() + 1);
 }
 
@@ -65,8 +66,8 @@ QString shapeName(const QVariantMap& grid, const SBClipAsset& clip) {
 
 platform::image::Image SBVocalyneAsset::tintImageWithColors(const QList<QColor>& colors) const {
   const auto grid = frameGrid();
-  platform::image::Image tint = grid ? SBFrameFactory::tintColorImageForFrame(*grid, dimension(), gridBorder, colors)
-                              : platform::image::Image();
+  platform::image::Image tint =
+      grid ? SBFrameFactory::tintColorImageForFrame(*grid, dimension(), gridBorder, colors) : platform::image::Image();
   return tint.isNull() ? imageWithSize(dimension(), Qt::transparent) : tint;
 }
 
@@ -89,7 +90,8 @@ platform::image::Image SBVocalyneAsset::backgroundImage() const {
   if (background.startsWith(kStylePackPrefix)) {
     const platform::image::Image pattern = stylePattern(background);
     if (!pattern.isNull()) {
-      return background.contains(QLatin1String("Scaled")) ? imageByDrawingToFillSize(pattern, size) : tiled(pattern, size);
+      return background.contains(QLatin1String("Scaled")) ? imageByDrawingToFillSize(pattern, size)
+                                                          : tiled(pattern, size);
     }
     qCWarning(lcProject, "The background pattern \"%s\" is not one of the app's patterns", qPrintable(background));
     return imageWithSize(size, Qt::white);
@@ -97,7 +99,9 @@ platform::image::Image SBVocalyneAsset::backgroundImage() const {
   return imageWithSize(size, background.isEmpty() ? QColor(Qt::white) : sbColorFromString(background));
 }
 
-platform::image::Image SBVocalyneAsset::customFrameOverlayImage() const { return customFrameOverlayImageWithFilterType(0, false); }
+platform::image::Image SBVocalyneAsset::customFrameOverlayImage() const {
+  return customFrameOverlayImageWithFilterType(0, false);
+}
 
 platform::image::Image SBVocalyneAsset::customFrameOverlayImageForExport() const {
   return customFrameOverlayImageWithFilterType(0, true);
@@ -117,7 +121,8 @@ platform::image::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(in
     for (const auto& clip : clips()) {
       if (!clip->audioURL().isEmpty()) continue;
       if (shaped) {
-        emptyCells << SBFrameFactory::generatePathForGrid(shapeName(*grid, *clip), dimension()).value_or(QPainterPath());
+        emptyCells
+            << SBFrameFactory::generatePathForGrid(shapeName(*grid, *clip), dimension()).value_or(QPainterPath());
       } else {
         emptyCells << clip->frame();
       }
@@ -140,7 +145,8 @@ platform::image::Image SBVocalyneAsset::filteredPoster() const {
     qCWarning(lcProject, "No video filter is installed; the poster stays unfiltered");
     return poster;
   }
-  return services().imageFilter(poster, filter, filter == kColorTintFilter ? colorTintImage() : platform::image::Image());
+  return services().imageFilter(poster, filter,
+                                filter == kColorTintFilter ? colorTintImage() : platform::image::Image());
 }
 
 platform::image::Image SBVocalyneAsset::filteredPosterImage() const {

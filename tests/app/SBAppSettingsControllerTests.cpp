@@ -2,7 +2,6 @@
 #include "app/SBAppSettingsCardCell.h"
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSettingsView.h"
-#include "studio/common/SBWebBrowserController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/AnalyticsClient.h"
@@ -12,17 +11,20 @@
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/render/Renderer.h"
 #include "platform/ui/controllers/StoreProductViewController.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBWebBrowserController.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-using namespace platform::foundation; using namespace platform::net; using namespace platform::services;
+using namespace platform::foundation;
+using namespace platform::net;
+using namespace platform::services;
 using namespace platform::ui;
 
 namespace {
@@ -110,7 +112,8 @@ TEST_F(SBAppSettingsControllerTest, SectionsFollowTheLanguage) {
     open(c.language);
     EXPECT_EQ(screen->title(), c.title) << c.language.toStdString();
     std::vector<int> rows;
-    for (int section = 0; section < table().numberOfSections(); ++section) rows.push_back(table().numberOfRows(section));
+    for (int section = 0; section < table().numberOfSections(); ++section)
+      rows.push_back(table().numberOfRows(section));
     EXPECT_EQ(rows, c.rows) << c.language.toStdString();
     EXPECT_EQ(titles(0).first(), c.firstRow);
   }

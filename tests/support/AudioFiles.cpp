@@ -12,7 +12,8 @@ namespace audiotest {
 void writeAudioFile(const QString& path, const Signal& signal, double sampleRate) {
   const int channelCount = int(signal.channels.size());
   platform::media::AudioWriterSettings settings;
-  settings.fileType = QFileInfo(path).suffix() == "wav" ? platform::media::AudioFileType::WAV : platform::media::AudioFileType::CAF;
+  settings.fileType =
+      QFileInfo(path).suffix() == "wav" ? platform::media::AudioFileType::WAV : platform::media::AudioFileType::CAF;
   settings.sampleRate = sampleRate;
   settings.channelCount = channelCount;
   platform::foundation::Error error;

@@ -44,7 +44,8 @@ Signal noise(double amplitude, double seconds, double sampleRate, int channelCou
 }
 
 Signal withSilenceAfter(Signal signal, double seconds, double sampleRate) {
-  for (auto& channel : signal.channels) channel.resize(channel.size() + size_t(std::lround(seconds * sampleRate)), 0.0f);
+  for (auto& channel : signal.channels)
+    channel.resize(channel.size() + size_t(std::lround(seconds * sampleRate)), 0.0f);
   return signal;
 }
 

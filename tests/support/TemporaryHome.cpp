@@ -7,9 +7,9 @@
 namespace testsupport {
 
 namespace {
-const char* const redirectedVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                           "XDG_DOCUMENTS_DIR", "XDG_MUSIC_DIR", "XDG_PICTURES_DIR",
-                                           "XDG_VIDEOS_DIR", "TMPDIR"};
+const char* const redirectedVariables[] = {
+    "HOME",          "XDG_DATA_HOME",    "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR",
+    "XDG_MUSIC_DIR", "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR",  "TMPDIR"};
 }
 
 TemporaryHome::TemporaryHome() {

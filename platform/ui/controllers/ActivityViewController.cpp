@@ -43,9 +43,10 @@ ActivityViewController::Performer& performer() {
 }  // namespace
 
 const QStringList& ActivityViewController::allActivityTypes() {
-  static const QStringList types{ActivityType::mail,          ActivityType::message,      ActivityType::copyToPasteboard,
-                                 ActivityType::postToFacebook, ActivityType::postToTwitter, ActivityType::postToWeibo,
-                                 ActivityType::airDrop,       ActivityType::saveToFiles};
+  static const QStringList types{
+      ActivityType::mail,           ActivityType::message,       ActivityType::copyToPasteboard,
+      ActivityType::postToFacebook, ActivityType::postToTwitter, ActivityType::postToWeibo,
+      ActivityType::airDrop,        ActivityType::saveToFiles};
   return types;
 }
 

@@ -55,7 +55,8 @@ void AlertController::loadView() {
   card->layer().setCornerRadius(13);
   card->setClipsToBounds(true);
   double y = padding;
-  for (const auto& [text, font] : {std::pair{title(), Font::boldSystemFont(17)}, std::pair{message_, Font::systemFont(13)}}) {
+  for (const auto& [text, font] :
+       {std::pair{title(), Font::boldSystemFont(17)}, std::pair{message_, Font::systemFont(13)}}) {
     if (text.isEmpty()) continue;
     auto label = makeText(text, font);
     const double height = label->sizeThatFits({cardWidth - 2 * padding, 0}).height();
@@ -67,7 +68,8 @@ void AlertController::loadView() {
   for (const auto& action : displayedActions()) {
     auto button = std::make_shared<Button>(Button::Type::System, QRectF(0, y, cardWidth, buttonHeight));
     button->setTitle(action->title());
-    button->titleLabel().setFont(action->style() == AlertAction::Style::Cancel ? Font::boldSystemFont(17) : Font::systemFont(17));
+    button->titleLabel().setFont(action->style() == AlertAction::Style::Cancel ? Font::boldSystemFont(17)
+                                                                               : Font::systemFont(17));
     if (action->style() == AlertAction::Style::Destructive) button->setTitleColor(QColor(255, 59, 48));
     button->setEnabled(action->isEnabled());
     button->setIsAccessibilityElement(true);

@@ -27,8 +27,10 @@ class Application {
 
   static inline const QString didBecomeActiveNotification = QStringLiteral("ApplicationDidBecomeActiveNotification");
   static inline const QString willResignActiveNotification = QStringLiteral("ApplicationWillResignActiveNotification");
-  static inline const QString didEnterBackgroundNotification = QStringLiteral("ApplicationDidEnterBackgroundNotification");
-  static inline const QString willEnterForegroundNotification = QStringLiteral("ApplicationWillEnterForegroundNotification");
+  static inline const QString didEnterBackgroundNotification =
+      QStringLiteral("ApplicationDidEnterBackgroundNotification");
+  static inline const QString willEnterForegroundNotification =
+      QStringLiteral("ApplicationWillEnterForegroundNotification");
   static inline const QString willTerminateNotification = QStringLiteral("ApplicationWillTerminateNotification");
 
   // Seconds of work the application keeps after entering the background.
@@ -62,7 +64,9 @@ class Application {
   void expireBackgroundTasks();
 
   void beginIgnoringInteractionEvents() { ++ignoringInteraction_; }
-  void endIgnoringInteractionEvents() { if (ignoringInteraction_ > 0) --ignoringInteraction_; }
+  void endIgnoringInteractionEvents() {
+    if (ignoringInteraction_ > 0) --ignoringInteraction_;
+  }
   bool isIgnoringInteractionEvents() const { return ignoringInteraction_ > 0; }
 
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }

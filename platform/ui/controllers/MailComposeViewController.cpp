@@ -27,7 +27,8 @@ void MailComposeViewController::send() {
     finish(MailComposeResult::Sent, nullptr);
     return;
   }
-  const foundation::Error error = foundation::Error::make(errorDomain, sendFailedCode, QStringLiteral("The message could not be sent."));
+  const foundation::Error error =
+      foundation::Error::make(errorDomain, sendFailedCode, QStringLiteral("The message could not be sent."));
   finish(MailComposeResult::Failed, &error);
 }
 
@@ -46,7 +47,8 @@ void MailComposeViewController::loadView() {
   for (const auto& [title, action] : {std::pair{QStringLiteral("Cancel"), &MailComposeViewController::cancel},
                                       std::pair{QStringLiteral("Send"), &MailComposeViewController::send}}) {
     const bool left = action == &MailComposeViewController::cancel;
-    auto button = std::make_shared<Button>(Button::Type::System, QRectF(left ? margin : width - 80 - margin, y, 80, 32));
+    auto button =
+        std::make_shared<Button>(Button::Type::System, QRectF(left ? margin : width - 80 - margin, y, 80, 32));
     button->setTitle(title);
     button->setIsAccessibilityElement(true);
     button->setAccessibilityLabel(title);

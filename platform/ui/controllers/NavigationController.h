@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/Toolbar.h"
-#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/controls/TabBarItem.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/TabBarItem.h"
 
 #include <functional>
 #include <memory>

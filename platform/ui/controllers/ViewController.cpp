@@ -169,7 +169,8 @@ QRectF presentedFrame(ViewController& presented, const Window& window) {
 // Behind a popover: a tap anywhere else closes it.
 class PopoverBackdrop : public View {
  public:
-  PopoverBackdrop(const QRectF& frame, std::weak_ptr<ViewController> popover) : View(frame), popover_(std::move(popover)) {
+  PopoverBackdrop(const QRectF& frame, std::weak_ptr<ViewController> popover)
+      : View(frame), popover_(std::move(popover)) {
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
   }
   void touchesEnded(const Touch&) override {
@@ -229,14 +230,16 @@ void ViewController::dismiss(bool animated, Completion completion) {
   }
   std::vector<ViewController*> leaving;
   for (ViewController* c = context->presented_.get(); c; c = c->presented_.get()) leaving.push_back(c);
-  const bool uncovers = std::any_of(leaving.begin(), leaving.end(), [](ViewController* c) { return coversPresenter(*c); });
+  const bool uncovers =
+      std::any_of(leaving.begin(), leaving.end(), [](ViewController* c) { return coversPresenter(*c); });
   for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
   if (uncovers) context->beginAppearanceTransition(true, animated);
   for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->removePresentedView();
   for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->endAppearanceTransition();
   if (uncovers) context->endAppearanceTransition();
   std::vector<std::shared_ptr<ViewController>> released;  // alive until the completion has run
-  for (ViewController* c = context; c->presented_; c = released.back().get()) released.push_back(std::move(c->presented_));
+  for (ViewController* c = context; c->presented_; c = released.back().get())
+    released.push_back(std::move(c->presented_));
   for (const auto& c : released) c->presenting_ = nullptr;
   if (completion) completion();
 }

@@ -51,10 +51,22 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<Vie
   return item;
 }
 
-void BarButtonItem::setTitle(const QString& title) { title_ = title; refresh(); }
-void BarButtonItem::setEnabled(bool enabled) { enabled_ = enabled; refresh(); }
-void BarButtonItem::setAccessibilityLabel(const QString& label) { accessibilityLabel_ = label; refresh(); }
-void BarButtonItem::setTintColor(const QColor& color) { tint_ = color; refresh(); }
+void BarButtonItem::setTitle(const QString& title) {
+  title_ = title;
+  refresh();
+}
+void BarButtonItem::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  refresh();
+}
+void BarButtonItem::setAccessibilityLabel(const QString& label) {
+  accessibilityLabel_ = label;
+  refresh();
+}
+void BarButtonItem::setTintColor(const QColor& color) {
+  tint_ = color;
+  refresh();
+}
 
 void BarButtonItem::setTitleTextAttributes(const Font& font, const QColor& color, unsigned state) {
   view();

@@ -33,18 +33,36 @@ T Button::valueForState(const QHash<unsigned, T>& values, unsigned state) const 
   return {};
 }
 
-void Button::setTitle(const QString& title, unsigned state) { titles_.insert(state, title); refresh(); }
+void Button::setTitle(const QString& title, unsigned state) {
+  titles_.insert(state, title);
+  refresh();
+}
 QString Button::titleForState(unsigned state) const { return valueForState(titles_, state); }
-void Button::setTitleColor(const QColor& color, unsigned state) { titleColors_.insert(state, color); refresh(); }
+void Button::setTitleColor(const QColor& color, unsigned state) {
+  titleColors_.insert(state, color);
+  refresh();
+}
 QColor Button::titleColorForState(unsigned state) const { return valueForState(titleColors_, state); }
-void Button::setImage(const QImage& image, unsigned state) { images_.insert(state, image); refresh(); }
+void Button::setImage(const QImage& image, unsigned state) {
+  images_.insert(state, image);
+  refresh();
+}
 QImage Button::imageForState(unsigned state) const { return valueForState(images_, state); }
 void Button::setBackgroundImage(const QImage& image, unsigned state) { backgroundImages_.insert(state, image); }
 QImage Button::backgroundImageForState(unsigned state) const { return valueForState(backgroundImages_, state); }
 
-void Button::setEnabled(bool enabled) { Control::setEnabled(enabled); refresh(); }
-void Button::setSelected(bool selected) { Control::setSelected(selected); refresh(); }
-void Button::setHighlighted(bool highlighted) { Control::setHighlighted(highlighted); refresh(); }
+void Button::setEnabled(bool enabled) {
+  Control::setEnabled(enabled);
+  refresh();
+}
+void Button::setSelected(bool selected) {
+  Control::setSelected(selected);
+  refresh();
+}
+void Button::setHighlighted(bool highlighted) {
+  Control::setHighlighted(highlighted);
+  refresh();
+}
 
 void Button::refresh() {
   QColor color = titleColorForState(state());
@@ -56,7 +74,8 @@ void Button::refresh() {
 }
 
 void Button::layoutSubviews() {
-  const QSizeF imageSize = imageView_->image().isNull() ? QSizeF() : QSizeF(imageView_->image().size()).boundedTo(bounds().size());
+  const QSizeF imageSize =
+      imageView_->image().isNull() ? QSizeF() : QSizeF(imageView_->image().size()).boundedTo(bounds().size());
   const QSizeF titleSize = titleLabel_->text().isEmpty() ? QSizeF() : titleLabel_->intrinsicContentSize();
   const double spacing = imageSize.isEmpty() || titleSize.isEmpty() ? 0 : imageTitleSpacing;
   const double titleWidth = qMin(titleSize.width(), bounds().width() - imageSize.width() - spacing);

@@ -17,7 +17,8 @@ void Control::sendActions(ControlEvent event) {
 }
 
 unsigned Control::state() const {
-  return (highlighted_ ? unsigned(StateHighlighted) : 0u) | (enabled_ ? 0u : unsigned(StateDisabled)) | (selected_ ? unsigned(StateSelected) : 0u);
+  return (highlighted_ ? unsigned(StateHighlighted) : 0u) | (enabled_ ? 0u : unsigned(StateDisabled)) |
+         (selected_ ? unsigned(StateSelected) : 0u);
 }
 
 View* Control::hitTest(const QPointF& point) {

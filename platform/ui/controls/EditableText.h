@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/controls/Control.h"
-#include "platform/ui/views/Font.h"
 #include "platform/ui/controls/TextInput.h"
+#include "platform/ui/views/Font.h"
 #include "platform/ui/views/TextLayout.h"
 
 namespace platform::ui {

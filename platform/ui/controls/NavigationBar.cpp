@@ -6,8 +6,7 @@ namespace {
 constexpr double margin = 8;
 }  // namespace
 
-NavigationBar::NavigationBar()
-    : titleLabel_(std::make_shared<Label>()), backButton_(std::make_shared<Button>()) {
+NavigationBar::NavigationBar() : titleLabel_(std::make_shared<Label>()), backButton_(std::make_shared<Button>()) {
   titleLabel_->setFont(Font::boldSystemFont(17));
   titleLabel_->setTextAlignment(TextAlignment::Center);
   titleLabel_->setIsAccessibilityElement(true);
@@ -29,7 +28,8 @@ void NavigationBar::setTitleTextAttributes(const Font& font, const QColor& color
 void NavigationBar::applyStyle() {
   setBackgroundColor(style_.barTintColor);
   backButton_->setTitleColor(style_.tintColor);
-  if (style_.kind == BarStyle::Kind::Black && titleLabel_->textColor() == Qt::black) titleLabel_->setTextColor(Qt::white);
+  if (style_.kind == BarStyle::Kind::Black && titleLabel_->textColor() == Qt::black)
+    titleLabel_->setTextColor(Qt::white);
 }
 
 void NavigationBar::placeItemView(const std::shared_ptr<BarButtonItem>& item, std::shared_ptr<View>& slot) {

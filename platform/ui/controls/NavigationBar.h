@@ -2,8 +2,8 @@
 
 #include "platform/ui/controls/BarStyle.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/views/Label.h"
 #include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 
 #include <functional>

@@ -15,18 +15,36 @@ class View;
 class NavigationItem {
  public:
   const QString& title() const { return title_; }
-  void setTitle(const QString& title) { title_ = title; changed(); }
+  void setTitle(const QString& title) {
+    title_ = title;
+    changed();
+  }
   const std::shared_ptr<View>& titleView() const { return titleView_; }
-  void setTitleView(std::shared_ptr<View> view) { titleView_ = std::move(view); changed(); }
+  void setTitleView(std::shared_ptr<View> view) {
+    titleView_ = std::move(view);
+    changed();
+  }
   const std::shared_ptr<BarButtonItem>& leftBarButtonItem() const { return left_; }
-  void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item) { left_ = std::move(item); changed(); }
+  void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+    left_ = std::move(item);
+    changed();
+  }
   const std::shared_ptr<BarButtonItem>& rightBarButtonItem() const { return right_; }
-  void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item) { right_ = std::move(item); changed(); }
+  void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+    right_ = std::move(item);
+    changed();
+  }
   // Shown by the controller pushed on top of this one, as its way back.
   const std::shared_ptr<BarButtonItem>& backBarButtonItem() const { return back_; }
-  void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) { back_ = std::move(item); changed(); }
+  void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+    back_ = std::move(item);
+    changed();
+  }
   bool hidesBackButton() const { return hidesBackButton_; }
-  void setHidesBackButton(bool hides) { hidesBackButton_ = hides; changed(); }
+  void setHidesBackButton(bool hides) {
+    hidesBackButton_ = hides;
+    changed();
+  }
 
   // Called after every change, so the bar showing the item can follow it.
   void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }

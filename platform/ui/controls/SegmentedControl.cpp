@@ -4,7 +4,8 @@
 
 namespace platform::ui {
 
-SegmentedControl::SegmentedControl(const QStringList& titles) : Control(QRectF(0, 0, 80.0 * titles.size(), 29)), titles_(titles) {
+SegmentedControl::SegmentedControl(const QStringList& titles)
+    : Control(QRectF(0, 0, 80.0 * titles.size(), 29)), titles_(titles) {
   setIsAccessibilityElement(true);
 }
 

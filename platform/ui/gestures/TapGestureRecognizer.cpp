@@ -9,7 +9,8 @@ namespace platform::ui {
 
 void TapGestureRecognizer::touchesMoved(const Touch& touch) {
   track(touch);
-  if (QLineF(firstTouch().locationInWindow, touch.locationInWindow).length() > gesture::tapSlop) setState(State::Failed);
+  if (QLineF(firstTouch().locationInWindow, touch.locationInWindow).length() > gesture::tapSlop)
+    setState(State::Failed);
 }
 
 TapGestureRecognizer::~TapGestureRecognizer() {

@@ -1,7 +1,7 @@
 #include "platform/ui/layout/LayoutConstraint.h"
 
-#include "platform/ui/views/View.h"
 #include "platform/ui/layout/VisualFormat.h"
+#include "platform/ui/views/View.h"
 
 namespace platform::ui {
 

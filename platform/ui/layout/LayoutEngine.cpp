@@ -91,7 +91,8 @@ class Pass {
       usable.push_back(constraint);
     }
     // Stable ordering by priority: required constraints are met first.
-    std::stable_sort(usable.begin(), usable.end(), [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
+    std::stable_sort(usable.begin(), usable.end(),
+                     [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
     for (const auto& constraint : usable) addConstraint(*constraint);
     for (const auto& [view, v] : views_) addNaturalSize(*view, v);
     for (const auto& [variable, value] : stays_) {
@@ -145,7 +146,8 @@ class Pass {
 
   void apply() {
     std::vector<std::pair<View*, Variables>> placed(views_.begin(), views_.end());
-    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return depth(a.first) < depth(b.first); });
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return depth(a.first) < depth(b.first); });
     for (const auto& [view, v] : placed) {
       if (view == &host_ || view->translatesAutoresizingMaskIntoConstraints() || !view->superview()) continue;
       const QRectF inHost(solver_.value(v.left), solver_.value(v.top), std::max(0.0, solver_.value(v.width)),

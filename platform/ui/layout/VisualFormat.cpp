@@ -98,8 +98,9 @@ class Parser {
   // A constant or metric, or (with `allowViews`) a view name.
   Predicate predicate(bool allowViews) {
     Predicate p;
-    for (const auto& [symbol, relation] : {std::pair{"==", Relation::Equal}, std::pair{">=", Relation::GreaterThanOrEqual},
-                                           std::pair{"<=", Relation::LessThanOrEqual}}) {
+    for (const auto& [symbol, relation] :
+         {std::pair{"==", Relation::Equal}, std::pair{">=", Relation::GreaterThanOrEqual},
+          std::pair{"<=", Relation::LessThanOrEqual}}) {
       if (text_.mid(pos_, 2) == QLatin1String(symbol)) {
         p.relation = relation;
         pos_ += 2;
@@ -162,7 +163,8 @@ class Parser {
     expect('[');
     const QString name = identifier();
     const auto found = views_.find(name);
-    if (name.isEmpty() || found == views_.end() || !found->second) fail(QStringLiteral("no view named \"%1\"").arg(name));
+    if (name.isEmpty() || found == views_.end() || !found->second)
+      fail(QStringLiteral("no view named \"%1\"").arg(name));
     View* view = found->second;
     if (peek('(')) {
       for (const Predicate& p : predicateList(true)) {
@@ -182,7 +184,8 @@ class Parser {
   // first.attribute (relation) second.attribute + spacing, for each predicate.
   void join(View& first, Attribute firstAttribute, View* second, Attribute secondAttribute,
             const std::vector<Predicate>& spacing) {
-    for (const Predicate& p : spacing) add(first, firstAttribute, p.relation, second, secondAttribute, p.constant, p.priority);
+    for (const Predicate& p : spacing)
+      add(first, firstAttribute, p.relation, second, secondAttribute, p.constant, p.priority);
   }
 
   void joinEnd(View& view, const std::vector<Predicate>& spacing) {

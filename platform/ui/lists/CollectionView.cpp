@@ -11,7 +11,8 @@ void CollectionView::setDelegate(CollectionViewDelegate* delegate) {
   reloadData();
 }
 
-void CollectionView::registerCellClass(const QString& reuseIdentifier, ReuseQueue<CollectionViewCell>::Factory factory) {
+void CollectionView::registerCellClass(const QString& reuseIdentifier,
+                                       ReuseQueue<CollectionViewCell>::Factory factory) {
   reuse_.registerClass(reuseIdentifier, std::move(factory));
 }
 
@@ -58,8 +59,8 @@ void CollectionView::computeLayout() {
   frames_.clear();
   const bool vertical = layout_.scrollDirection == CollectionViewFlowLayout::Direction::Vertical;
   const QMarginsF& inset = layout_.sectionInset;
-  const double lineLength = vertical ? bounds().width() - inset.left() - inset.right()
-                                     : bounds().height() - inset.top() - inset.bottom();
+  const double lineLength =
+      vertical ? bounds().width() - inset.left() - inset.right() : bounds().height() - inset.top() - inset.bottom();
   auto along = [vertical](const QSizeF& size) { return vertical ? size.width() : size.height(); };
   auto across = [vertical](const QSizeF& size) { return vertical ? size.height() : size.width(); };
   double position = 0;  // across the lines, from the content's start

@@ -2,8 +2,8 @@
 
 #include "platform/ui/lists/CollectionViewCell.h"
 #include "platform/ui/lists/IndexPath.h"
-#include "platform/ui/lists/ReuseQueue.h"
 #include "platform/ui/lists/ListScrollView.h"
+#include "platform/ui/lists/ReuseQueue.h"
 
 #include <QMarginsF>
 
@@ -20,7 +20,8 @@ class CollectionViewDataSource {
   virtual ~CollectionViewDataSource() = default;
   virtual int numberOfSections(CollectionView&) { return 1; }
   virtual int numberOfItems(CollectionView& collectionView, int section) = 0;
-  virtual std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& collectionView, const IndexPath& indexPath) = 0;
+  virtual std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& collectionView,
+                                                          const IndexPath& indexPath) = 0;
 };
 
 class CollectionViewDelegate : public ScrollViewDelegate {
@@ -53,9 +54,15 @@ class CollectionView : public ListScrollView {
   explicit CollectionView(const QRectF& frame = {}, CollectionViewFlowLayout layout = {});
 
   CollectionViewFlowLayout& layout() { return layout_; }
-  void setLayout(const CollectionViewFlowLayout& layout) { layout_ = layout; reloadData(); }
+  void setLayout(const CollectionViewFlowLayout& layout) {
+    layout_ = layout;
+    reloadData();
+  }
   CollectionViewDataSource* dataSource() const { return dataSource_; }
-  void setDataSource(CollectionViewDataSource* dataSource) { dataSource_ = dataSource; reloadData(); }
+  void setDataSource(CollectionViewDataSource* dataSource) {
+    dataSource_ = dataSource;
+    reloadData();
+  }
   CollectionViewDelegate* delegate() const { return delegate_; }
   void setDelegate(CollectionViewDelegate* delegate);
 

@@ -15,7 +15,9 @@ class ReuseQueue {
  public:
   using Factory = std::function<std::shared_ptr<Cell>(const QString& reuseIdentifier)>;
 
-  void registerClass(const QString& reuseIdentifier, Factory factory) { factories_.insert(reuseIdentifier, std::move(factory)); }
+  void registerClass(const QString& reuseIdentifier, Factory factory) {
+    factories_.insert(reuseIdentifier, std::move(factory));
+  }
 
   // A kept cell (prepared for reuse), else a new one of the registered class, else null.
   std::shared_ptr<Cell> dequeue(const QString& reuseIdentifier) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/lists/IndexPath.h"
-#include "platform/ui/lists/ReuseQueue.h"
 #include "platform/ui/lists/ListScrollView.h"
+#include "platform/ui/lists/ReuseQueue.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 #include <QHash>
@@ -50,16 +50,28 @@ class TableView : public ListScrollView {
 
   Style style() const { return style_; }
   TableViewDataSource* dataSource() const { return dataSource_; }
-  void setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; reloadData(); }
+  void setDataSource(TableViewDataSource* dataSource) {
+    dataSource_ = dataSource;
+    reloadData();
+  }
   TableViewDelegate* delegate() const { return delegate_; }
   void setDelegate(TableViewDelegate* delegate);
 
   double rowHeight() const { return rowHeight_; }
-  void setRowHeight(double height) { rowHeight_ = height; reloadData(); }
+  void setRowHeight(double height) {
+    rowHeight_ = height;
+    reloadData();
+  }
   double sectionHeaderHeight() const { return headerHeight_; }
-  void setSectionHeaderHeight(double height) { headerHeight_ = height; reloadData(); }
+  void setSectionHeaderHeight(double height) {
+    headerHeight_ = height;
+    reloadData();
+  }
   double sectionFooterHeight() const { return footerHeight_; }
-  void setSectionFooterHeight(double height) { footerHeight_ = height; reloadData(); }
+  void setSectionFooterHeight(double height) {
+    footerHeight_ = height;
+    reloadData();
+  }
   SeparatorStyle separatorStyle() const { return separatorStyle_; }
   void setSeparatorStyle(SeparatorStyle style) { separatorStyle_ = style; }
   QColor separatorColor() const { return separatorColor_; }

@@ -75,7 +75,8 @@ void TableViewCell::layoutSubviews() {
   double right = area.width();
   if (accessoryView_) {
     const QSizeF size = accessoryView_->frame().size();
-    accessoryView_->setFrame({area.width() - margin - size.width(), (area.height() - size.height()) / 2, size.width(), size.height()});
+    accessoryView_->setFrame(
+        {area.width() - margin - size.width(), (area.height() - size.height()) / 2, size.width(), size.height()});
     right = accessoryView_->frame().left();
   }
   contentView_->setFrame({0, 0, right, area.height()});

@@ -1,19 +1,19 @@
 #include "platform/ui/render/WindowHost.h"
 
 #include "platform/ui/controllers/Application.h"
-#include "platform/ui/render/Renderer.h"
 #include "platform/ui/controls/TextInput.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/Window.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 
-#include <cmath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace platform::ui {
 

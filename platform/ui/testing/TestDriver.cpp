@@ -1,8 +1,8 @@
 #include "platform/ui/testing/TestDriver.h"
 
-#include "platform/ui/views/Animator.h"
-#include "platform/ui/render/Renderer.h"
 #include "platform/ui/controls/TextInput.h"
+#include "platform/ui/render/Renderer.h"
+#include "platform/ui/views/Animator.h"
 #include "platform/ui/views/Window.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,8 @@ void collect(View& view, const std::function<bool(const View&)>& matches, std::v
 std::vector<View*> TestDriver::findAll(const std::function<bool(const View&)>& matches) const {
   window_.layoutIfNeeded();
   std::vector<View*> found;
-  collect(window_, [&](const View& v) { return matches(v) && isVisible(v); }, found);
+  collect(
+      window_, [&](const View& v) { return matches(v) && isVisible(v); }, found);
   return found;
 }
 

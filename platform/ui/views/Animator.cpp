@@ -88,9 +88,8 @@ void Animator::animate(double duration, const std::function<void()>& changes, Co
 
 void Animator::release(const Layer& layer, Layer::AnimatableProperty property) {
   for (Running& running : running_) {
-    std::erase_if(running.tracks, [&](const Track& track) {
-      return track.layer.lock().get() == &layer && track.property == property;
-    });
+    std::erase_if(running.tracks,
+                  [&](const Track& track) { return track.layer.lock().get() == &layer && track.property == property; });
   }
 }
 

@@ -29,7 +29,8 @@ Face faceFor(const QString& name) {
   const auto it = faces.find(name);
   if (it != faces.end()) return *it;
   // Other faces are asked for by family name; fontconfig falls back to a near one.
-  return {name.section(QLatin1Char('-'), 0, 0), name.endsWith(QLatin1String("-Bold")) ? int(QFont::Bold) : int(QFont::Normal)};
+  return {name.section(QLatin1Char('-'), 0, 0),
+          name.endsWith(QLatin1String("-Bold")) ? int(QFont::Bold) : int(QFont::Normal)};
 }
 }  // namespace
 

@@ -8,9 +8,7 @@ ImageView::ImageView(const QImage& image) : View(QRectF(QPointF(), image.size())
   setUserInteractionEnabled(false);
 }
 
-QSizeF ImageView::intrinsicContentSize() const {
-  return image_.isNull() ? QSizeF(-1, -1) : QSizeF(image_.size());
-}
+QSizeF ImageView::intrinsicContentSize() const { return image_.isNull() ? QSizeF(-1, -1) : QSizeF(image_.size()); }
 
 void ImageView::draw(QPainter& painter) const {
   const QImage& shown = highlighted_ && !highlightedImage_.isNull() ? highlightedImage_ : image_;

@@ -12,7 +12,10 @@ class ImageView : public View {
   explicit ImageView(const QImage& image = {});
 
   const QImage& image() const { return image_; }
-  void setImage(const QImage& image) { image_ = image; invalidateIntrinsicContentSize(); }
+  void setImage(const QImage& image) {
+    image_ = image;
+    invalidateIntrinsicContentSize();
+  }
   const QImage& highlightedImage() const { return highlightedImage_; }
   void setHighlightedImage(const QImage& image) { highlightedImage_ = image; }
   bool isHighlighted() const { return highlighted_; }

@@ -25,7 +25,8 @@ AttributedString Label::content(double scale) const {
   }
   if (scale == 1) return attributedText_;
   AttributedString scaled;
-  for (const auto& run : attributedText_.runs()) scaled.append(run.text, run.font.withSize(run.font.pointSize() * scale), run.color);
+  for (const auto& run : attributedText_.runs())
+    scaled.append(run.text, run.font.withSize(run.font.pointSize() * scale), run.color);
   return scaled;
 }
 

@@ -18,22 +18,43 @@ class Label : public View {
   void setAttributedText(const AttributedString& text);
 
   const Font& font() const { return font_; }
-  void setFont(const Font& font) { font_ = font; textChanged(); }
+  void setFont(const Font& font) {
+    font_ = font;
+    textChanged();
+  }
   QColor textColor() const { return textColor_; }
-  void setTextColor(const QColor& color) { textColor_ = color; forgetLayout(); }
+  void setTextColor(const QColor& color) {
+    textColor_ = color;
+    forgetLayout();
+  }
   QColor highlightedTextColor() const { return highlightedTextColor_; }
-  void setHighlightedTextColor(const QColor& color) { highlightedTextColor_ = color; forgetLayout(); }
+  void setHighlightedTextColor(const QColor& color) {
+    highlightedTextColor_ = color;
+    forgetLayout();
+  }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; forgetLayout(); }
+  void setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    forgetLayout();
+  }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
   // 0: as many lines as the text needs.
   int numberOfLines() const { return numberOfLines_; }
-  void setNumberOfLines(int lines) { numberOfLines_ = lines; textChanged(); }
+  void setNumberOfLines(int lines) {
+    numberOfLines_ = lines;
+    textChanged();
+  }
   bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
-  void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; forgetLayout(); }
+  void setAdjustsFontSizeToFitWidth(bool adjusts) {
+    adjustsFontSize_ = adjusts;
+    forgetLayout();
+  }
   double minimumScaleFactor() const { return minimumScaleFactor_; }
-  void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; forgetLayout(); }
+  void setMinimumScaleFactor(double factor) {
+    minimumScaleFactor_ = factor;
+    forgetLayout();
+  }
 
   // The scale the text is drawn at: below 1 when it shrinks to fit the width.
   double fittingScale() const;

@@ -14,7 +14,7 @@ Layer::~Layer() {
 }
 
 QTransform Layer::placement(const QRectF& bounds, const QPointF& anchorPoint, const QTransform& transform,
-                           const QPointF& position) {
+                            const QPointF& position) {
   const QPointF anchor(bounds.x() + anchorPoint.x() * bounds.width(), bounds.y() + anchorPoint.y() * bounds.height());
   return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * transform *
          QTransform::fromTranslate(position.x(), position.y());
@@ -49,7 +49,9 @@ QVariant Layer::modelValue(AnimatableProperty property) const {
   return {};
 }
 
-void Layer::setPresentationValue(AnimatableProperty property, const QVariant& value) { presentation_[property] = value; }
+void Layer::setPresentationValue(AnimatableProperty property, const QVariant& value) {
+  presentation_[property] = value;
+}
 void Layer::clearPresentationValue(AnimatableProperty property) { presentation_.erase(property); }
 QRectF Layer::presentationBounds() const { return value(AnimatableProperty::Bounds).toRectF(); }
 double Layer::presentationOpacity() const { return value(AnimatableProperty::Opacity).toDouble(); }
@@ -84,9 +86,7 @@ void Layer::setBackgroundColor(const QColor& color) {
   backgroundColor_ = color;
 }
 
-QRectF Layer::frame() const {
-  return transformToParent().mapRect(bounds_);
-}
+QRectF Layer::frame() const { return transformToParent().mapRect(bounds_); }
 
 void Layer::setFrame(const QRectF& frame) {
   if (transform_.isIdentity()) setBounds({bounds_.topLeft(), frame.size()});

@@ -1,18 +1,16 @@
 #include "platform/ui/views/View.h"
 
-#include "platform/ui/views/Animator.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/layout/LayoutConstraint.h"
 #include "platform/ui/layout/LayoutEngine.h"
+#include "platform/ui/views/Animator.h"
 #include "platform/ui/views/Window.h"
 
 #include <algorithm>
 
 namespace platform::ui {
 
-QPointF Touch::locationIn(const View& view) const {
-  return view.transformTo(nullptr).inverted().map(locationInWindow);
-}
+QPointF Touch::locationIn(const View& view) const { return view.transformTo(nullptr).inverted().map(locationInWindow); }
 
 View::View(const QRectF& frame) : layer_(std::make_shared<Layer>()) {
   layer_->setAnchorPoint({0.5, 0.5});
@@ -42,7 +40,10 @@ void View::resizeSubviews(const QSizeF& oldSize) {
   setNeedsLayout();
   const QSizeF newSize = bounds().size();
   auto share = [](double change, double margin1, double size, double margin2, bool flex1, bool flexSize, bool flex2) {
-    struct Result { double offset; double size; };
+    struct Result {
+      double offset;
+      double size;
+    };
     const double flexible = (flex1 ? margin1 : 0) + (flexSize ? size : 0) + (flex2 ? margin2 : 0);
     const int count = int(flex1) + int(flexSize) + int(flex2);
     if (count == 0) return Result{0, size};
@@ -56,12 +57,12 @@ void View::resizeSubviews(const QSizeF& oldSize) {
     const unsigned mask = subview->autoresizingMask_;
     if (mask == AutoresizingNone) continue;
     QRectF frame = subview->frame();
-    const auto h = share(newSize.width() - oldSize.width(), frame.left(), frame.width(),
-                         oldSize.width() - frame.right(), mask & FlexibleLeftMargin, mask & FlexibleWidth,
-                         mask & FlexibleRightMargin);
-    const auto v = share(newSize.height() - oldSize.height(), frame.top(), frame.height(),
-                         oldSize.height() - frame.bottom(), mask & FlexibleTopMargin, mask & FlexibleHeight,
-                         mask & FlexibleBottomMargin);
+    const auto h =
+        share(newSize.width() - oldSize.width(), frame.left(), frame.width(), oldSize.width() - frame.right(),
+              mask & FlexibleLeftMargin, mask & FlexibleWidth, mask & FlexibleRightMargin);
+    const auto v =
+        share(newSize.height() - oldSize.height(), frame.top(), frame.height(), oldSize.height() - frame.bottom(),
+              mask & FlexibleTopMargin, mask & FlexibleHeight, mask & FlexibleBottomMargin);
     subview->setFrame({frame.left() + h.offset, frame.top() + v.offset, h.size, v.size});
   }
 }
@@ -152,7 +153,8 @@ void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& 
 }
 
 void View::removeConstraint(const LayoutConstraint& constraint) {
-  const auto it = std::find_if(constraints_.begin(), constraints_.end(), [&](const auto& c) { return c.get() == &constraint; });
+  const auto it =
+      std::find_if(constraints_.begin(), constraints_.end(), [&](const auto& c) { return c.get() == &constraint; });
   if (it == constraints_.end()) return;
   (*it)->setOwner(nullptr);
   constraints_.erase(it);

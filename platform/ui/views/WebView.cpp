@@ -92,9 +92,9 @@ void WebView::show(const QString& html, const QUrl& base) {
   title_ = document.metaInformation(QTextDocument::DocumentTitle).trimmed();
   text_ = document.toPlainText().trimmed();
   links_.clear();
-  static const QRegularExpression anchor(QStringLiteral(R"(<a\s[^>]*href\s*=\s*["']([^"']+)["'][^>]*>(.*?)</a>)"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression anchor(
+      QStringLiteral(R"(<a\s[^>]*href\s*=\s*["']([^"']+)["'][^>]*>(.*?)</a>)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   for (auto it = anchor.globalMatch(html); it.hasNext();) {
     const auto match = it.next();
     QTextDocument label;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
-#include "platform/ui/views/Label.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/views/Label.h"
 
 #include <QUrl>
 

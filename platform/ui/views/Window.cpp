@@ -2,10 +2,10 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/Application.h"
-#include "platform/ui/gestures/GestureRecognizer.h"
-#include "platform/ui/gestures/GestureThresholds.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/gestures/GestureThresholds.h"
 
 #include <QLineF>
 
@@ -105,9 +105,8 @@ void Window::sendTouch(TouchPhase phase, const QPointF& location) {
         break;
     }
   }
-  const bool taken = std::any_of(touch_->recognizers.begin(), touch_->recognizers.end(), [](const auto& r) {
-    return r->hasRecognized() && r->cancelsTouchesInView();
-  });
+  const bool taken = std::any_of(touch_->recognizers.begin(), touch_->recognizers.end(),
+                                 [](const auto& r) { return r->hasRecognized() && r->cancelsTouchesInView(); });
   if (view && taken && !touch_->cancelled) {
     touch_->cancelled = true;
     view->touchesCancelled(touch);
@@ -140,7 +139,8 @@ void Window::sendTwoFingers(GestureRecognizer::TwoFingerPhase phase, const QPoin
       }
     }
   }
-  for (const auto& recognizer : std::vector(twoFingerRecognizers_)) recognizer->twoFingers(phase, location, scale, rotation);
+  for (const auto& recognizer : std::vector(twoFingerRecognizers_))
+    recognizer->twoFingers(phase, location, scale, rotation);
   if (phase == GestureRecognizer::TwoFingerPhase::Ended) twoFingerRecognizers_.clear();
 }
 

@@ -31,7 +31,10 @@ class Window : public View {
   const TraitCollection& traitCollection() const { return traits_; }
   void setTraitCollection(const TraitCollection& traits) { traits_ = traits; }
   QMarginsF safeAreaInsets() const { return safeArea_; }
-  void setSafeAreaInsets(const QMarginsF& insets) { safeArea_ = insets; setNeedsLayout(); }
+  void setSafeAreaInsets(const QMarginsF& insets) {
+    safeArea_ = insets;
+    setNeedsLayout();
+  }
 
   // The controller shown on top: the last one presented over the root, else the root.
   ViewController* topPresentedViewController() const;

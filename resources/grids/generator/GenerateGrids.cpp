@@ -37,21 +37,48 @@ struct Value {
   std::vector<std::pair<std::string, Value>> entries;
 };
 
-Value str(std::string text) { Value v; v.kind = Value::String; v.text = std::move(text); return v; }
-Value integer(long number) { Value v; v.kind = Value::Integer; v.number = number; return v; }
-Value boolean(bool flag) { Value v; v.kind = Value::Boolean; v.flag = flag; return v; }
-Value array(std::vector<Value> items) { Value v; v.kind = Value::Array; v.items = std::move(items); return v; }
+Value str(std::string text) {
+  Value v;
+  v.kind = Value::String;
+  v.text = std::move(text);
+  return v;
+}
+Value integer(long number) {
+  Value v;
+  v.kind = Value::Integer;
+  v.number = number;
+  return v;
+}
+Value boolean(bool flag) {
+  Value v;
+  v.kind = Value::Boolean;
+  v.flag = flag;
+  return v;
+}
+Value array(std::vector<Value> items) {
+  Value v;
+  v.kind = Value::Array;
+  v.items = std::move(items);
+  return v;
+}
 Value dict(std::vector<std::pair<std::string, Value>> entries) {
-  Value v; v.kind = Value::Dictionary; v.entries = std::move(entries); return v;
+  Value v;
+  v.kind = Value::Dictionary;
+  v.entries = std::move(entries);
+  return v;
 }
 
 std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -59,9 +86,15 @@ std::string escaped(const std::string& text) {
 void writeValue(std::ostream& out, const Value& value, int depth) {
   const std::string indent(depth, '\t');
   switch (value.kind) {
-    case Value::String: out << indent << "<string>" << escaped(value.text) << "</string>\n"; break;
-    case Value::Integer: out << indent << "<integer>" << value.number << "</integer>\n"; break;
-    case Value::Boolean: out << indent << (value.flag ? "<true/>" : "<false/>") << "\n"; break;
+    case Value::String:
+      out << indent << "<string>" << escaped(value.text) << "</string>\n";
+      break;
+    case Value::Integer:
+      out << indent << "<integer>" << value.number << "</integer>\n";
+      break;
+    case Value::Boolean:
+      out << indent << (value.flag ? "<true/>" : "<false/>") << "\n";
+      break;
     case Value::Array:
       out << indent << "<array>\n";
       for (const Value& item : value.items) writeValue(out, item, depth + 1);
@@ -108,9 +141,9 @@ struct Special {
 Value classicValue(const Classic& layout) {
   std::vector<Value> parts;
   for (const std::string& p : layout.partitions) parts.push_back(layout.notEvenly ? str(p) : integer(std::stol(p)));
-  std::vector<std::pair<std::string, Value>> entries = {
-      {"identifier", str(std::to_string(layout.id))}, {"rowsFirst", boolean(layout.rowsFirst)},
-      {"partitions", array(parts)}};
+  std::vector<std::pair<std::string, Value>> entries = {{"identifier", str(std::to_string(layout.id))},
+                                                        {"rowsFirst", boolean(layout.rowsFirst)},
+                                                        {"partitions", array(parts)}};
   if (layout.notEvenly) entries.push_back({"notEvenly", boolean(true)});
   return dict(entries);
 }
@@ -146,11 +179,19 @@ Value specialValue(Special layout) {
         if (a.y + a.h == o.y) add(b, j);
       }
     }
-    left.push_back(str(l)); right.push_back(str(r)); top.push_back(str(t)); bottom.push_back(str(b));
+    left.push_back(str(l));
+    right.push_back(str(r));
+    top.push_back(str(t));
+    bottom.push_back(str(b));
   }
-  return dict({{"identifier", str(std::to_string(layout.id))}, {"special", boolean(true)},
-               {"rowsFirst", boolean(layout.rowsFirst)}, {"partitions", array(partitions)},
-               {"left", array(left)}, {"right", array(right)}, {"top", array(top)}, {"bottom", array(bottom)}});
+  return dict({{"identifier", str(std::to_string(layout.id))},
+               {"special", boolean(true)},
+               {"rowsFirst", boolean(layout.rowsFirst)},
+               {"partitions", array(partitions)},
+               {"left", array(left)},
+               {"right", array(right)},
+               {"top", array(top)},
+               {"bottom", array(bottom)}});
 }
 
 std::vector<Classic> classicLayouts() {
@@ -159,34 +200,90 @@ std::vector<Classic> classicLayouts() {
   const auto uneven = [](int id, bool rowsFirst, std::vector<std::string> p) {
     return Classic{id, rowsFirst, std::move(p), true};
   };
-  return {rf(0, {"0"}), rf(1, {"1"}), rf(2, {"0", "0"}), rf(3, {"1", "1"}), rf(4, {"2"}), rf(5, {"0", "0", "0"}),
-          rf(6, {"0", "1"}), rf(7, {"1", "0"}), cf(8, {"0", "1"}), cf(9, {"1", "0"}), rf(10, {"2", "2"}),
-          cf(11, {"2", "2"}), rf(12, {"2", "2", "2"}), rf(13, {"3"}), rf(14, {"0", "0", "0", "0"}),
-          rf(15, {"3", "3"}), rf(16, {"1", "1", "1"}), cf(17, {"1", "1", "1"}), rf(18, {"3", "3", "3", "3"}),
-          rf(19, {"0", "2"}), rf(20, {"2", "0"}), cf(23, {"0", "2"}), cf(24, {"2", "0"}), rf(25, {"1", "2"}),
-          rf(26, {"2", "1"}), rf(27, {"0", "1", "0"}), cf(28, {"0", "1", "0"}), rf(29, {"1", "0", "1"}),
-          cf(30, {"1", "0", "1"}), rf(31, {"2", "2", "2", "2"}), rf(32, {"3", "3", "3"}), rf(37, {"4", "4"}),
-          rf(38, {"4", "4", "4", "4", "4"}), rf(39, {"1", "2", "1"}), cf(43, {"1", "2", "1"}), rf(47, {"0", "3"}),
-          rf(52, {"3", "0"}), cf(53, {"0", "3"}), cf(54, {"3", "0"}), rf(55, {"2", "3"}), rf(56, {"3", "2"}),
-          rf(57, {"1", "1", "1", "1"}), cf(68, {"1", "1", "1", "1"}), rf(69, {"2", "1", "2"}),
-          rf(78, {"5", "5", "5"}), rf(79, {"5", "5", "5", "5", "5", "5"}), rf(80, {"0", "2", "0"}),
-          cf(82, {"0", "2", "0"}), uneven(97, true, {"0.4"}), uneven(98, true, {"0.6"}),
-          uneven(99, true, {"0.3333;0.6667", "0.5"}), uneven(100, false, {"0.25;0.5", "0.5"}),
-          uneven(101, true, {"0.7", "0.3"}), uneven(102, false, {"0.35", "0.65"})};
+  return {rf(0, {"0"}),
+          rf(1, {"1"}),
+          rf(2, {"0", "0"}),
+          rf(3, {"1", "1"}),
+          rf(4, {"2"}),
+          rf(5, {"0", "0", "0"}),
+          rf(6, {"0", "1"}),
+          rf(7, {"1", "0"}),
+          cf(8, {"0", "1"}),
+          cf(9, {"1", "0"}),
+          rf(10, {"2", "2"}),
+          cf(11, {"2", "2"}),
+          rf(12, {"2", "2", "2"}),
+          rf(13, {"3"}),
+          rf(14, {"0", "0", "0", "0"}),
+          rf(15, {"3", "3"}),
+          rf(16, {"1", "1", "1"}),
+          cf(17, {"1", "1", "1"}),
+          rf(18, {"3", "3", "3", "3"}),
+          rf(19, {"0", "2"}),
+          rf(20, {"2", "0"}),
+          cf(23, {"0", "2"}),
+          cf(24, {"2", "0"}),
+          rf(25, {"1", "2"}),
+          rf(26, {"2", "1"}),
+          rf(27, {"0", "1", "0"}),
+          cf(28, {"0", "1", "0"}),
+          rf(29, {"1", "0", "1"}),
+          cf(30, {"1", "0", "1"}),
+          rf(31, {"2", "2", "2", "2"}),
+          rf(32, {"3", "3", "3"}),
+          rf(37, {"4", "4"}),
+          rf(38, {"4", "4", "4", "4", "4"}),
+          rf(39, {"1", "2", "1"}),
+          cf(43, {"1", "2", "1"}),
+          rf(47, {"0", "3"}),
+          rf(52, {"3", "0"}),
+          cf(53, {"0", "3"}),
+          cf(54, {"3", "0"}),
+          rf(55, {"2", "3"}),
+          rf(56, {"3", "2"}),
+          rf(57, {"1", "1", "1", "1"}),
+          cf(68, {"1", "1", "1", "1"}),
+          rf(69, {"2", "1", "2"}),
+          rf(78, {"5", "5", "5"}),
+          rf(79, {"5", "5", "5", "5", "5", "5"}),
+          rf(80, {"0", "2", "0"}),
+          cf(82, {"0", "2", "0"}),
+          uneven(97, true, {"0.4"}),
+          uneven(98, true, {"0.6"}),
+          uneven(99, true, {"0.3333;0.6667", "0.5"}),
+          uneven(100, false, {"0.25;0.5", "0.5"}),
+          uneven(101, true, {"0.7", "0.3"}),
+          uneven(102, false, {"0.35", "0.65"})};
 }
 
 std::vector<Special> specialLayouts() {
   return {
       {107, true, {{2, 2, 0, 0, 1, 2}, {2, 2, 1, 0, 1, 1}, {2, 2, 1, 1, 1, 1}}},
       {108, true, {{2, 2, 0, 0, 1, 1}, {2, 2, 1, 0, 1, 2}, {2, 2, 0, 1, 1, 1}}},
-      {109, true,
-       {{3, 3, 0, 0, 2, 2}, {3, 3, 2, 0, 1, 1}, {3, 3, 2, 1, 1, 1}, {3, 3, 0, 2, 1, 1}, {3, 3, 1, 2, 1, 1},
+      {109,
+       true,
+       {{3, 3, 0, 0, 2, 2},
+        {3, 3, 2, 0, 1, 1},
+        {3, 3, 2, 1, 1, 1},
+        {3, 3, 0, 2, 1, 1},
+        {3, 3, 1, 2, 1, 1},
         {3, 3, 2, 2, 1, 1}}},
       {110, true, {{2, 2, 0, 0, 2, 1}, {2, 2, 0, 1, 1, 1}, {2, 2, 1, 1, 1, 1}}},
-      {111, true,
-       {{4, 4, 0, 0, 1, 1}, {4, 4, 1, 0, 1, 1}, {4, 4, 2, 0, 1, 1}, {4, 4, 3, 0, 1, 1}, {4, 4, 0, 1, 1, 1},
-        {4, 4, 1, 1, 2, 2}, {4, 4, 3, 1, 1, 1}, {4, 4, 0, 2, 1, 1}, {4, 4, 3, 2, 1, 1}, {4, 4, 0, 3, 1, 1},
-        {4, 4, 1, 3, 1, 1}, {4, 4, 2, 3, 1, 1}, {4, 4, 3, 3, 1, 1}}},
+      {111,
+       true,
+       {{4, 4, 0, 0, 1, 1},
+        {4, 4, 1, 0, 1, 1},
+        {4, 4, 2, 0, 1, 1},
+        {4, 4, 3, 0, 1, 1},
+        {4, 4, 0, 1, 1, 1},
+        {4, 4, 1, 1, 2, 2},
+        {4, 4, 3, 1, 1, 1},
+        {4, 4, 0, 2, 1, 1},
+        {4, 4, 3, 2, 1, 1},
+        {4, 4, 0, 3, 1, 1},
+        {4, 4, 1, 3, 1, 1},
+        {4, 4, 2, 3, 1, 1},
+        {4, 4, 3, 3, 1, 1}}},
       {112, false, {{3, 2, 0, 0, 1, 2}, {3, 2, 1, 0, 1, 1}, {3, 2, 1, 1, 1, 1}, {3, 2, 2, 0, 1, 2}}},
       {21, true, {{2, 2, 0, 0, 1, 1}, {2, 2, 1, 0, 1, 1}, {2, 2, 0, 1, 1, 1}, {2, 2, 1, 1, 1, 1}}},
       {22, false, {{3, 3, 0, 0, 1, 3}, {3, 3, 1, 0, 2, 2}, {3, 3, 1, 2, 1, 1}, {3, 3, 2, 2, 1, 1}}},
@@ -218,8 +315,8 @@ std::map<std::string, std::vector<Polygon>> shapeTemplates() {
   shapes["slant3"] = {{{0, 0}, {400, 0}, {280, s}, {0, s}},
                       {{400, 0}, {744, 0}, {624, s}, {280, s}},
                       {{744, 0}, {s, 0}, {s, s}, {624, s}}};
-  shapes["cross4"] = {{{0, 0}, {s, 0}, {h, h}}, {{s, 0}, {s, s}, {h, h}}, {{s, s}, {0, s}, {h, h}},
-                      {{0, s}, {0, 0}, {h, h}}};
+  shapes["cross4"] = {
+      {{0, 0}, {s, 0}, {h, h}}, {{s, 0}, {s, s}, {h, h}}, {{s, s}, {0, s}, {h, h}}, {{0, s}, {0, 0}, {h, h}}};
   const double r = 300;
   const cv::Point2d c(h, h);
   shapes["circle5"] = {
@@ -268,8 +365,8 @@ std::map<std::string, std::vector<Polygon>> shapeTemplates() {
 struct Shaped {
   int id;
   std::string shape;
-  int ratio;        // 0 = 1:1, 1 = 16:9, 2 = 4:5
-  bool shapeData;   // writes one outline file per cell
+  int ratio;       // 0 = 1:1, 1 = 16:9, 2 = 4:5
+  bool shapeData;  // writes one outline file per cell
   bool withMask = true;
 };
 
@@ -297,7 +394,8 @@ cv::Mat drawMask(const std::vector<Polygon>& cells, cv::Size size) {
   cv::Mat mask = cv::Mat::zeros(size, CV_8UC1);
   std::vector<std::vector<cv::Point>> polygons;
   for (const Polygon& cell : cells) polygons.push_back(toPixels(cell, size));
-  for (const auto& polygon : polygons) cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{polygon}, 255, cv::LINE_8);
+  for (const auto& polygon : polygons)
+    cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{polygon}, 255, cv::LINE_8);
   cv::polylines(mask, polygons, true, 0, borderWidth, cv::LINE_8);
   cv::rectangle(mask, cv::Rect(0, 0, size.width, size.height), 0, borderWidth, cv::LINE_8);
   return mask;
@@ -354,8 +452,11 @@ int main(int argc, char** argv) {
       {4, {{241, "diamond5", 0, false}, {242, "chevron3", 0, false}, {243, "zigzag2", 0, false}}},
       {5, {{251, "slant4", 0, false}, {252, "wave3", 0, false}, {253, "circle5", 0, false}}},
       {6, {{261, "slant3", 0, false}, {262, "diamond5", 0, false}, {263, "slant4", 0, false}}},
-      {7, {{271, "circle5", 0, true}, {272, "cross4", 0, true}, {273, "diamond5", 0, true, false},
-           {274, "wave3", 0, true, false}}},
+      {7,
+       {{271, "circle5", 0, true},
+        {272, "cross4", 0, true},
+        {273, "diamond5", 0, true, false},
+        {274, "wave3", 0, true, false}}},
       {8, {{281, "circle5", 1, true}, {282, "zigzag2", 1, true}, {283, "slant4", 1, true}}},
       {9, {{291, "circle5", 2, true}, {292, "chevron3", 2, true}, {293, "diamond5", 2, true}}},
   };

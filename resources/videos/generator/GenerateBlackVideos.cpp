@@ -43,7 +43,8 @@ bool drain(AVCodecContext* encoder, AVFormatContext* container, AVStream* stream
 
 bool write(const std::string& path, const Filler& filler) {
   AVFormatContext* container = nullptr;
-  if (!check(avformat_alloc_output_context2(&container, nullptr, "mp4", path.c_str()), "creating the container")) return false;
+  if (!check(avformat_alloc_output_context2(&container, nullptr, "mp4", path.c_str()), "creating the container"))
+    return false;
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   AVStream* stream = avformat_new_stream(container, nullptr);
   AVCodecContext* encoder = avcodec_alloc_context3(codec);
@@ -78,8 +79,8 @@ bool write(const std::string& path, const Filler& filler) {
     frame->pts = i;
     ok = check(avcodec_send_frame(encoder, frame), "encoding a frame") && drain(encoder, container, stream);
   }
-  ok = ok && check(avcodec_send_frame(encoder, nullptr), "finishing the encoding") && drain(encoder, container, stream) &&
-       check(av_write_trailer(container), "writing the trailer");
+  ok = ok && check(avcodec_send_frame(encoder, nullptr), "finishing the encoding") &&
+       drain(encoder, container, stream) && check(av_write_trailer(container), "writing the trailer");
   av_frame_free(&frame);
   avcodec_free_context(&encoder);
   if (container->pb) avio_closep(&container->pb);

@@ -21,8 +21,7 @@ constexpr double kRate = 48000;
 // Renders the whole signal through the unit in blocks, as a tap would.
 Signal rendered(AudioUnit& unit, Signal signal, int block = 512) {
   EXPECT_TRUE(unit.prepare(kRate, int(signal.channels.size()), block));
-  audiotest::renderInBlocks(signal, block,
-                            [&](float* const* channels, int frames) { unit.render(channels, frames); });
+  audiotest::renderInBlocks(signal, block, [&](float* const* channels, int frames) { unit.render(channels, frames); });
   return signal;
 }
 
@@ -40,7 +39,8 @@ TEST(MultichannelMixerUnit, BalancesAndScales) {
   struct Case {
     double volume, pan, leftGain, rightGain;
   };
-  for (Case c : {Case{1, -1, 1, 0}, Case{1, 1, 0, 1}, Case{0.5, 0, 0.5, 0.5}, Case{1, -0.5, 1, 0.5}, Case{1.2, 0, 1, 1}}) {
+  for (Case c :
+       {Case{1, -1, 1, 0}, Case{1, 1, 0, 1}, Case{0.5, 0, 0.5, 0.5}, Case{1, -0.5, 1, 0.5}, Case{1.2, 0, 1, 1}}) {
     MultichannelMixerUnit mixer;
     mixer.setParameter(MultichannelMixerUnit::Volume, c.volume);
     mixer.setParameter(MultichannelMixerUnit::Pan, c.pan);
@@ -70,12 +70,11 @@ TEST(EqualizerUnit, FilterTypesShapeTheSpectrum) {
     double gain, probe, minimumChange, maximumChange;
   };
   // Corner at 1 kHz; probes an octave or more away from it.
-  for (Case c : {Case{EqualizerUnit::ButterworthLowPass, 0, 100, -0.1, 0.1},
-                 Case{EqualizerUnit::ButterworthLowPass, 0, 8000, -40, -30},
-                 Case{EqualizerUnit::ButterworthHighPass, 0, 125, -40, -30},
-                 Case{EqualizerUnit::LowShelf, 6, 50, 5.5, 6.1},
-                 Case{EqualizerUnit::HighShelf, -6, 12000, -6.1, -5.5},
-                 Case{EqualizerUnit::HighShelf, -6, 60, -0.2, 0.1}}) {
+  for (Case c :
+       {Case{EqualizerUnit::ButterworthLowPass, 0, 100, -0.1, 0.1},
+        Case{EqualizerUnit::ButterworthLowPass, 0, 8000, -40, -30},
+        Case{EqualizerUnit::ButterworthHighPass, 0, 125, -40, -30}, Case{EqualizerUnit::LowShelf, 6, 50, 5.5, 6.1},
+        Case{EqualizerUnit::HighShelf, -6, 12000, -6.1, -5.5}, Case{EqualizerUnit::HighShelf, -6, 60, -0.2, 0.1}}) {
     EqualizerUnit eq;
     eq.setParameter(EqualizerUnit::NumberOfBands, 1);
     eq.setBandParameter(EqualizerUnit::BypassBand, 0, 0);

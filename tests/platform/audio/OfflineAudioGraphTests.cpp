@@ -1,9 +1,9 @@
 #include "platform/audio/DelayUnit.h"
 #include "platform/audio/EqualizerUnit.h"
 #include "platform/audio/MultichannelMixerUnit.h"
+#include "platform/audio/OfflineAudioGraph.h"
 #include "platform/audio/ReverbUnit.h"
 #include "platform/audio/TimePitchUnit.h"
-#include "platform/audio/OfflineAudioGraph.h"
 #include "tests/support/AudioSignals.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,8 @@ Signal renderAll(OfflineAudioGraph& graph, int channelCount) {
     if (frames < 0) return Signal(0, 0);
     if (frames == 0) return output;
     for (int c = 0; c < channelCount; ++c)
-      output.channels[c].insert(output.channels[c].end(), block.channels[c].begin(), block.channels[c].begin() + frames);
+      output.channels[c].insert(output.channels[c].end(), block.channels[c].begin(),
+                                block.channels[c].begin() + frames);
   }
 }
 

@@ -73,7 +73,8 @@ TEST_F(UserDefaultsTest, PostsChangeNotificationOnWrite) {
   auto& defaults = UserDefaults::standard();
   int changes = 0;
   auto token = platform::foundation::NotificationCenter::defaultCenter().addObserver(
-      UserDefaults::didChangeNotification, &defaults, nullptr, [&](const platform::foundation::Notification&) { ++changes; });
+      UserDefaults::didChangeNotification, &defaults, nullptr,
+      [&](const platform::foundation::Notification&) { ++changes; });
   defaults.setBool(true, "a");
   defaults.removeObjectForKey("a");
   EXPECT_EQ(changes, 2);

@@ -55,21 +55,40 @@ TEST(ImageOperationsTest, FramesRoundInSinglePrecision) {
     QRectF expected;
   };
   const Case cases[] = {
-      {"to size shrinks and floors", [] { return frameByScalingProportionallyToSize(picture({300, 200}), {100, 100}); },
+      {"to size shrinks and floors",
+       [] {
+         return frameByScalingProportionallyToSize(picture({300, 200}), {100, 100});
+       },
        QRectF(0, 17, 100, 66)},
       {"7 × 60.99999999999999 is 61 in single precision",
-       [] { return frameByScalingProportionallyToSize(picture({7, 7}), {61, 61}); }, QRectF(0, 0, 61, 61)},
+       [] {
+         return frameByScalingProportionallyToSize(picture({7, 7}), {61, 61});
+       },
+       QRectF(0, 0, 61, 61)},
       {"minimum size never enlarges",
-       [] { return frameByScalingProportionallyToMinimumSize(picture({50, 50}), {100, 100}); },
+       [] {
+         return frameByScalingProportionallyToMinimumSize(picture({50, 50}), {100, 100});
+       },
        QRectF(25, 25, 50, 50)},
-      {"fill from size", [] { return frameByScalingProportionallyfromSize({100, 50}, {100, 100}); },
+      {"fill from size",
+       [] {
+         return frameByScalingProportionallyfromSize({100, 50}, {100, 100});
+       },
        QRectF(-50, 0, 200, 100)},
-      {"max size raises tiny ratios", [] { return frameByScalingProportionallyFromSizeToMaxSize({5, 100}, {50, 50}); },
+      {"max size raises tiny ratios",
+       [] {
+         return frameByScalingProportionallyFromSizeToMaxSize({5, 100}, {50, 50});
+       },
        QRectF(22, -25, 5, 100)},
       {"maximum size keeps smaller pictures",
-       [] { return frameByScalingProportionallyToMaximumSize(picture({20, 10}), {100, 100}); },
+       [] {
+         return frameByScalingProportionallyToMaximumSize(picture({20, 10}), {100, 100});
+       },
        QRectF(40, 45, 20, 10)},
-      {"fit never goes negative", [] { return frameByScalingProportionallyToFitSize(picture({300, 100}), {100, 100}); },
+      {"fit never goes negative",
+       [] {
+         return frameByScalingProportionallyToFitSize(picture({300, 100}), {100, 100});
+       },
        QRectF(0, 100.0 / 3, 100, 100.0 / 3)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.frame(), c.expected) << c.name;

@@ -1,8 +1,8 @@
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
 #include "tests/support/AudioFixtures.h"
-#include "tests/support/VideoFixtures.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <QtEndian>
 

@@ -55,7 +55,8 @@ TEST(PixelBufferTest, PlanesStartZeroedAlignedAndApart) {
 }
 
 TEST(PixelBufferTest, ImpossibleSizesMakeNoBuffer) {
-  const QSize sizes[] = {{0, 10}, {10, 0}, {-4, 5}, {PixelBuffer::maximumSide + 1, 1}, {1, PixelBuffer::maximumSide + 1}};
+  const QSize sizes[] = {
+      {0, 10}, {10, 0}, {-4, 5}, {PixelBuffer::maximumSide + 1, 1}, {1, PixelBuffer::maximumSide + 1}};
   for (const QSize size : sizes) {
     EXPECT_EQ(PixelBuffer::create(size, PixelFormat::BGRA32), nullptr) << size.width() << "x" << size.height();
   }

@@ -1,7 +1,7 @@
 #include "platform/media/Asset.h"
 #include "tests/support/AudioFixtures.h"
-#include "tests/support/VideoFixtures.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/VideoFixtures.h"
 
 using namespace platform::foundation;
 using namespace platform::media;

@@ -13,11 +13,15 @@ TEST(ObjectModelTest, RejectsModelsTheStoreCannotKeep) {
       {"bad entity name", R"({"entities":[{"name":"1x"}]})"},
       {"reserved prefix", R"({"entities":[{"name":"A","attributes":[{"name":"Z_PK","type":"integer"}]}]})"},
       {"unknown type", R"({"entities":[{"name":"A","attributes":[{"name":"a","type":"colour"}]}]})"},
-      {"repeated name", R"({"entities":[{"name":"A","attributes":[{"name":"a","type":"string"},{"name":"a","type":"string"}]}]})"},
-      {"no inverse", R"({"entities":[{"name":"A","relationships":[{"name":"bs","destination":"B","inverse":"a","toMany":true}]},{"name":"B"}]})"},
-      {"many-to-many", R"({"entities":[{"name":"A","relationships":[{"name":"bs","destination":"B","inverse":"as","toMany":true}]},
+      {"repeated name",
+       R"({"entities":[{"name":"A","attributes":[{"name":"a","type":"string"},{"name":"a","type":"string"}]}]})"},
+      {"no inverse",
+       R"({"entities":[{"name":"A","relationships":[{"name":"bs","destination":"B","inverse":"a","toMany":true}]},{"name":"B"}]})"},
+      {"many-to-many",
+       R"({"entities":[{"name":"A","relationships":[{"name":"bs","destination":"B","inverse":"as","toMany":true}]},
                           {"name":"B","relationships":[{"name":"as","destination":"A","inverse":"bs","toMany":true}]}]})"},
-      {"bad delete rule", R"({"entities":[{"name":"A","relationships":[{"name":"b","destination":"A","inverse":"b","deleteRule":"deny"}]}]})"},
+      {"bad delete rule",
+       R"({"entities":[{"name":"A","relationships":[{"name":"b","destination":"A","inverse":"b","deleteRule":"deny"}]}]})"},
   };
   for (const auto& c : cases) {
     platform::foundation::Error error;

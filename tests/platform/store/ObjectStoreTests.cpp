@@ -38,8 +38,7 @@ const char* const projectModelWithNote = R"({"name":"Test","entities":[
 // One coordinator and context over one store file, as a fresh process would open it.
 struct Session {
   explicit Session(const QString& path, const char* model = projectModel)
-      : coordinator(std::make_shared<StoreCoordinator>(ObjectModel::fromJson(model, nullptr))),
-        context(coordinator) {
+      : coordinator(std::make_shared<StoreCoordinator>(ObjectModel::fromJson(model, nullptr))), context(coordinator) {
     store = coordinator->addStore(path, &error);
   }
   ObjectContext::Pointer newClip(const ObjectContext::Pointer& project, const QString& name) {

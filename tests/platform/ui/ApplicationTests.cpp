@@ -19,16 +19,18 @@ class ApplicationTest : public ::testing::Test {
 TEST_F(ApplicationTest, StateChangesPostEveryNoticeOnTheWayInOrder) {
   QStringList notices;
   std::vector<Observation> observations;
-  for (const QString& name : {Application::didBecomeActiveNotification, Application::willResignActiveNotification,
-                              Application::didEnterBackgroundNotification, Application::willEnterForegroundNotification}) {
+  for (const QString& name :
+       {Application::didBecomeActiveNotification, Application::willResignActiveNotification,
+        Application::didEnterBackgroundNotification, Application::willEnterForegroundNotification}) {
     observations.push_back(NotificationCenter::defaultCenter().addObserver(
         name, nullptr, nullptr, [&](const Notification& n) { notices << n.name; }));
   }
   Application& app = Application::shared();
   app.setApplicationState(Application::State::Background);
   app.setApplicationState(Application::State::Active);
-  EXPECT_EQ(notices, QStringList({Application::willResignActiveNotification, Application::didEnterBackgroundNotification,
-                                  Application::willEnterForegroundNotification, Application::didBecomeActiveNotification}));
+  EXPECT_EQ(notices,
+            QStringList({Application::willResignActiveNotification, Application::didEnterBackgroundNotification,
+                         Application::willEnterForegroundNotification, Application::didBecomeActiveNotification}));
 }
 
 TEST_F(ApplicationTest, OpensOnlyURLsOfKnownSchemes) {

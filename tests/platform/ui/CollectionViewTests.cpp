@@ -50,11 +50,11 @@ class CollectionViewTest : public ::testing::Test {
 
 TEST_F(CollectionViewTest, ItemsFlowIntoLinesThatWrapAtTheInsets) {
   EXPECT_EQ(grid->frameForItem({0, 0}), QRectF(10, 10, 200, 80));
-  EXPECT_EQ(grid->frameForItem({0, 1}), QRectF(10, 100, 90, 90));   // 200 + 10 + 90 does not fit in 280
+  EXPECT_EQ(grid->frameForItem({0, 1}), QRectF(10, 100, 90, 90));  // 200 + 10 + 90 does not fit in 280
   EXPECT_EQ(grid->frameForItem({0, 2}), QRectF(110, 100, 90, 90));
-  EXPECT_EQ(grid->frameForItem({0, 3}), QRectF(10, 200, 90, 90));    // two of 90 fit in a line, not three
+  EXPECT_EQ(grid->frameForItem({0, 3}), QRectF(10, 200, 90, 90));  // two of 90 fit in a line, not three
   EXPECT_EQ(grid->frameForItem({0, 4}), QRectF(110, 200, 90, 90));
-  EXPECT_EQ(grid->frameForItem({1, 0}), QRectF(10, 310, 90, 90));   // after the bottom inset and the next top inset
+  EXPECT_EQ(grid->frameForItem({1, 0}), QRectF(10, 310, 90, 90));  // after the bottom inset and the next top inset
 
   grid->layout().scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
   grid->reloadData();

@@ -13,7 +13,8 @@ class ConstraintTest : public ::testing::Test {
   std::shared_ptr<View> host = std::make_shared<View>(QRectF(0, 0, 375, 667));
   std::shared_ptr<View> grid = std::make_shared<View>();
   std::shared_ptr<View> panel = std::make_shared<View>();
-  std::map<QString, View*> views{{"self", host.get()}, {"mainCenterScrollView", grid.get()}, {"volumeView", panel.get()}};
+  std::map<QString, View*> views{
+      {"self", host.get()}, {"mainCenterScrollView", grid.get()}, {"volumeView", panel.get()}};
 
   void SetUp() override {
     for (const auto& view : {grid, panel}) {

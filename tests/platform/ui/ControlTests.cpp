@@ -4,9 +4,9 @@
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
-#include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 
 #include <QStringList>
@@ -52,7 +52,8 @@ TEST_F(ControlTest, ValueControlsFollowTouchesAndReportChanges) {
   EXPECT_DOUBLE_EQ(slider->value(), 1);
   EXPECT_EQ(changes, 5);  // once per step that moved it, none once it stopped at the end
 
-  auto segments = add(std::make_shared<SegmentedControl>(QStringList{"Feed", "Discover", "Activity"}), {20, 160, 240, 29});
+  auto segments =
+      add(std::make_shared<SegmentedControl>(QStringList{"Feed", "Discover", "Activity"}), {20, 160, 240, 29});
   segments->setSelectedSegmentIndex(0);
   driver.tapAt(segments->convertPoint({200, 10}, nullptr));
   EXPECT_EQ(segments->selectedSegmentIndex(), 2);

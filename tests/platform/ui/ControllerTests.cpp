@@ -76,8 +76,9 @@ TEST_F(ControllerTest, AnAlertOverAScreenLeavesItAppearedAndRunsItsHandlerAfterC
   take();
   auto alert = AlertController::make("Cannot open link", "Please try again later", AlertController::Style::Alert);
   bool presentedWhenHandled = true;
-  alert->addAction(AlertAction::make("OK", AlertAction::Style::Cancel,
-                                     [&](AlertAction&) { presentedWhenHandled = navigation->presentedViewController(); }));
+  alert->addAction(AlertAction::make("OK", AlertAction::Style::Cancel, [&](AlertAction&) {
+    presentedWhenHandled = navigation->presentedViewController();
+  }));
   a->present(alert, true);
   EXPECT_TRUE(log.isEmpty());
   TestDriver driver(*window);

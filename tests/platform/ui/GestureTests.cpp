@@ -1,13 +1,13 @@
-#include "platform/ui/views/Animator.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
-#include "platform/ui/render/Renderer.h"
 #include "platform/ui/gestures/PinchGestureRecognizer.h"
 #include "platform/ui/gestures/RotationGestureRecognizer.h"
 #include "platform/ui/gestures/SwipeGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Animator.h"
 #include "platform/ui/views/Window.h"
 
 #include <gtest/gtest.h>
@@ -137,10 +137,13 @@ TEST(Animations, TheModelChangesAtOnceWhileTheDrawingMovesUntilFinished) {
   panel->setBackgroundColor(Qt::red);
   root->addSubview(panel);
   int completions = 0;
-  View::animate(10, [&] {
-    panel->setAlpha(0);
-    panel->setFrame({50, 0, 50, 100});
-  }, [&](bool finished) { completions += finished; });
+  View::animate(
+      10,
+      [&] {
+        panel->setAlpha(0);
+        panel->setFrame({50, 0, 50, 100});
+      },
+      [&](bool finished) { completions += finished; });
   EXPECT_EQ(panel->alpha(), 0);
   EXPECT_EQ(panel->frame().left(), 50);
   EXPECT_EQ(completions, 0);

@@ -1,7 +1,7 @@
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/views/Label.h"
-#include "platform/ui/render/Renderer.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/render/Renderer.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
 

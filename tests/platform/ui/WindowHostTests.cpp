@@ -1,7 +1,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/views/Window.h"
 #include "platform/ui/render/WindowHost.h"
+#include "platform/ui/views/Window.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -6,8 +6,8 @@
 #include "studio/audio/SBAudioEffectRender.h"
 #include "studio/audio/SBAudioExportMixer.h"
 #include "studio/audio/SBAudioTapProcessor.h"
-#include "tests/support/AudioFiles.h"
 #include "tests/studio/audio/TapChain.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 using audiotest::Signal;
 
@@ -30,8 +30,12 @@ QVariantMap everyEffect() {
       {"pan", 0.3},
       {"reverb", 0.2},
       {"echo", 0.5},
-      {"noiseGate", QVariantMap{{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -50},
-                                {"expansionRatio", 2}, {"attackTime", 0.01}, {"releaseTime", 0.1}}},
+      {"noiseGate", QVariantMap{{"threshold", 20},
+                                {"headroom", 40},
+                                {"expansionThreshold", -50},
+                                {"expansionRatio", 2},
+                                {"attackTime", 0.01},
+                                {"releaseTime", 0.1}}},
       {"audioCompression", QVariantMap{{"threshold", -20}, {"ratio", 3}}},
       {"audioEQ",
        QVariantMap{{"masterGain", -1},

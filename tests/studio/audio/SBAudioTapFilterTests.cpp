@@ -57,18 +57,28 @@ TEST(SBAudioTapFilter, SkipsExactlyTheStagesThatDoNothing) {
       {"volume 1.2, pan 0", [](auto& f) { f.setVolume(1.2); }, mixer, true},
       {"volume 1, pan -1", [](auto& f) { f.setVolume(1), f.setPan(-1); }, mixer, false},
       {"volume 0.5", [](auto& f) { f.setVolume(0.5); }, mixer, false},
-      {"gate at -100", [](auto& f) { f.setNoiseGate(QVariantMap{{"expansionThreshold", -100}}); }, gate, true},
+      {"gate at -100",
+       [](auto& f) {
+         f.setNoiseGate(QVariantMap{{"expansionThreshold", -100}});
+       },
+       gate, true},
       {"gate at -40", [&](auto& f) { f.setNoiseGate(gateAt40); }, gate, false},
       {"gate removed", [&](auto& f) { f.setNoiseGate(gateAt40), f.setNoiseGate(std::nullopt); }, gate, true},
-      {"compressor 20 dB, ratio 1", [](auto& f) { f.setCompression(QVariantMap{{"threshold", 20}, {"ratio", 1}}); },
+      {"compressor 20 dB, ratio 1",
+       [](auto& f) {
+         f.setCompression(QVariantMap{{"threshold", 20}, {"ratio", 1}});
+       },
        compressor, true},
-      {"compressor ratio 4", [](auto& f) { f.setCompression(QVariantMap{{"threshold", 20}, {"ratio", 4}}); },
+      {"compressor ratio 4",
+       [](auto& f) {
+         f.setCompression(QVariantMap{{"threshold", 20}, {"ratio", 4}});
+       },
        compressor, false},
       {"no equaliser", [](auto&) {}, eq, true},
       {"empty equaliser", [](auto& f) { f.setEq(QVariantMap()); }, eq, false},
       {"echo 0", [](auto& f) { f.setEcho(0); }, [](auto& f) -> SBAudioUnitTapFilter* { return f.echoFilter(); }, true},
-      {"reverb -1", [](auto& f) { f.setReverb(-1); },
-       [](auto& f) -> SBAudioUnitTapFilter* { return f.reverbFilter(); }, true},
+      {"reverb -1", [](auto& f) { f.setReverb(-1); }, [](auto& f) -> SBAudioUnitTapFilter* { return f.reverbFilter(); },
+       true},
   };
   for (const Case& c : cases) {
     SBAudioTapFilter chain;

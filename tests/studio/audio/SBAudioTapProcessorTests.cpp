@@ -74,7 +74,7 @@ TEST(SBAudioTapProcessor, OctaveUpDoublesTheFrequency) {
 
 TEST(SBAudioTapProcessor, CompressorAndGateMoveLevelsByTheirSettings) {
   QVariantMap compressor{{"threshold", -20}, {"ratio", 4}, {"attackTime", 0.001}, {"releaseTime", 1}};
-  QVariantMap gate{{"threshold", 20}, {"headroom", 40}, {"expansionThreshold", -40},
+  QVariantMap gate{{"threshold", 20},     {"headroom", 40},      {"expansionThreshold", -40},
                    {"expansionRatio", 2}, {"attackTime", 0.001}, {"releaseTime", 1}};
   // -6 dB is 14 dB over the threshold; at 4:1 it comes out 3.5 dB over it.
   EXPECT_NEAR(levelChange(QVariantMap{{"audioCompression", compressor}}, audiotest::sine(1000, 0.5, 1)), -10.5, 0.5);
@@ -130,7 +130,8 @@ TEST(SBAudioTapProcessor, LastFinalisedTapPostsOneNotification) {
   std::atomic<int> posts = 0;
   std::atomic<int> lastObject = -1;
   auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
-      SBAudioTapProcessor::tapFinalizedNotification, nullptr, nullptr, [&](const platform::foundation::Notification& n) {
+      SBAudioTapProcessor::tapFinalizedNotification, nullptr, nullptr,
+      [&](const platform::foundation::Notification& n) {
         lastObject = n.object.toInt();
         ++posts;
       });

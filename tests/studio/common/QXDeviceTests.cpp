@@ -1,5 +1,5 @@
-#include "studio/common/QXDevice.h"
 #include "platform/capture/CaptureDevices.h"
+#include "studio/common/QXDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ TEST(QXDeviceVersionTest, ReadsMajorAndMinorNumbers) {
     const char* text;
     quint64 major, minor;
   };
-  const Case cases[] = {{"17.4.1", 17, 4}, {"18", 18, 0}, {"24.04", 24, 4}, {"12.x", 12, 0}, {"beta", 0, 0}, {"", 0, 0}};
+  const Case cases[] = {{"17.4.1", 17, 4}, {"18", 18, 0},  {"24.04", 24, 4},
+                        {"12.x", 12, 0},   {"beta", 0, 0}, {"", 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(QXDevice::majorVersionOf(c.text), c.major) << c.text;
     EXPECT_EQ(QXDevice::minorVersionOf(c.text), c.minor) << c.text;

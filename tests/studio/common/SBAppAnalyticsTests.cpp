@@ -1,6 +1,6 @@
+#include "platform/services/AnalyticsClient.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "platform/services/AnalyticsClient.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

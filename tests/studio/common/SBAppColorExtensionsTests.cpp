@@ -11,9 +11,8 @@ class LogCapture {
  public:
   LogCapture() {
     messages().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-      messages().append(message);
-    });
+    previous_ = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages().append(message); });
   }
   ~LogCapture() { qInstallMessageHandler(previous_); }
   static QStringList& messages() {
@@ -98,9 +97,9 @@ TEST(HsvTest, ConvertsHsvToRgbBySector) {
     double red, green, blue;
   };
   const Case cases[] = {
-      {0, 0, 0.4, 0.4, 0.4, 0.4}, {0, 1, 1, 1, 0, 0},       {360, 1, 1, 1, 0, 0},     {60, 1, 1, 1, 1, 0},
-      {120, 1, 1, 0, 1, 0},       {180, 1, 0.5, 0, 0.5, 0.5}, {240, 1, 1, 0, 0, 1},   {300, 1, 1, 1, 0, 1},
-      {330, 0.5, 1, 1, 0.5, 0.75},
+      {0, 0, 0.4, 0.4, 0.4, 0.4}, {0, 1, 1, 1, 0, 0},   {360, 1, 1, 1, 0, 0},
+      {60, 1, 1, 1, 1, 0},        {120, 1, 1, 0, 1, 0}, {180, 1, 0.5, 0, 0.5, 0.5},
+      {240, 1, 1, 0, 0, 1},       {300, 1, 1, 1, 0, 1}, {330, 0.5, 1, 1, 0.5, 0.75},
   };
   for (const auto& c : cases) {
     double r = -1, g = -1, b = -1;
@@ -124,9 +123,13 @@ TEST(HsvTest, ConvertsRgbToHsv) {
     double hue, saturation, value;
   };
   const Case cases[] = {
-      {255, 0, 0, 0, 1, 1},       {0, 0, 255, 240, 1, 1},   {255, 0, 255, 300, 1, 1},
-      {0, 255, 0, 120, 1, 1},     {255, 0, 128, 360 - 128 * 60.0 / 255, 1, 1},
-      {128, 128, 128, 0, 0, 128 / 255.0}, {0, 0, 0, 0, 0, 0},
+      {255, 0, 0, 0, 1, 1},
+      {0, 0, 255, 240, 1, 1},
+      {255, 0, 255, 300, 1, 1},
+      {0, 255, 0, 120, 1, 1},
+      {255, 0, 128, 360 - 128 * 60.0 / 255, 1, 1},
+      {128, 128, 128, 0, 0, 128 / 255.0},
+      {0, 0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     double h = -1, s = -1, v = -1;

@@ -1,8 +1,8 @@
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
 #include "studio/common/SBAppPermissionRow.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBVocalyneiTunesFileSharingView.h"
-#include "platform/ui/testing/TestDriver.h"
-#include "platform/ui/views/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +46,16 @@ class SBAppPermissionViewTest : public ::testing::Test {
     card->setFrame({40, 100, card->intrinsicContentSize().width(), card->intrinsicContentSize().height()});
     window->layoutIfNeeded();
   }
-  PermissionCell* cell(int index) { return dynamic_cast<PermissionCell*>(card->permissionTableView().cellForRow({0, index})); }
+  PermissionCell* cell(int index) {
+    return dynamic_cast<PermissionCell*>(card->permissionTableView().cellForRow({0, index}));
+  }
 };
 }  // namespace
 
 TEST_F(SBAppPermissionViewTest, TheCardGrowsWithItsRows) {
   EXPECT_EQ(card->intrinsicContentSize(), QSizeF(292, 194));
-  card->setPermissionViewWithButtons({row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
+  card->setPermissionViewWithButtons(
+      {row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
   EXPECT_EQ(card->intrinsicContentSize(), QSizeF(292, 318));
   show();
   EXPECT_EQ(card->permissionTableView().numberOfRows(0), 2);
@@ -64,7 +67,8 @@ TEST_F(SBAppPermissionViewTest, TheCardGrowsWithItsRows) {
 }
 
 TEST_F(SBAppPermissionViewTest, RowsShowWhatTheDelegateSaysIsGranted) {
-  card->setPermissionViewWithButtons({row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
+  card->setPermissionViewWithButtons(
+      {row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
   show();
   EXPECT_FALSE(cell(1)->granted_);  // no delegate: nothing counts as granted
   Opener opener;
@@ -82,7 +86,8 @@ TEST_F(SBAppPermissionViewTest, RowsShowWhatTheDelegateSaysIsGranted) {
 TEST_F(SBAppPermissionViewTest, TapsReportTheRowOrTheLargestIndexForCancel) {
   Opener opener;
   card->setPermissionDelegate(&opener);
-  card->setPermissionViewWithButtons({row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
+  card->setPermissionViewWithButtons(
+      {row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
   show();
   ASSERT_TRUE(driver.tap("Microphone Access"));
   ASSERT_TRUE(driver.tap("Cancel"));
@@ -96,6 +101,7 @@ TEST(SBVocalyneiTunesFileSharingView, StylesItsMessageAndButton) {
   EXPECT_TRUE(view.infoLabel().isHidden());
   EXPECT_EQ(view.infoLabel().text(), "No items available");
   EXPECT_EQ(view.learnMoreButton().titleForState(StateNormal), "Learn More");
-  EXPECT_NE(view.learnMoreButton().titleColorForState(StateHighlighted), view.learnMoreButton().titleColorForState(StateNormal));
+  EXPECT_NE(view.learnMoreButton().titleColorForState(StateHighlighted),
+            view.learnMoreButton().titleColorForState(StateNormal));
   EXPECT_DOUBLE_EQ(view.learnMoreButton().titleLabel().minimumScaleFactor(), 2.0 / 3);
 }

@@ -1,10 +1,10 @@
-#include "studio/common/QXDevice.h"
-#include "studio/common/SBAppBackgroundTask.h"
-#include "studio/common/SBViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/QXDevice.h"
+#include "studio/common/SBAppBackgroundTask.h"
+#include "studio/common/SBViewController.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -44,7 +44,9 @@ class Screen : public SBViewController {
 class SBViewControllerTest : public testsupport::TemporaryHomeTest {
  protected:
   std::optional<Reachability::Flags> route = 0;
-  void SetUp() override { Reachability::setFlagSource([this](const QHostAddress&) { return route; }); }
+  void SetUp() override {
+    Reachability::setFlagSource([this](const QHostAddress&) { return route; });
+  }
   void TearDown() override { Reachability::setFlagSource({}); }
 };
 }  // namespace

@@ -37,8 +37,14 @@ TEST(TimeTextTest, WritesMinutesSecondsAndFractions) {
 
 TEST(SizeTextTest, PicksTheUnitAtEachBoundary) {
   const std::pair<quint64, const char*> cases[] = {
-      {0, "Empty"},          {1, "1bytes"},           {1023, "1023bytes"},      {1024, "1.0KB"},
-      {1'048'575, "1024.0KB"}, {1'048'576, "1.00MB"}, {1'073'741'823, "1024.00MB"}, {1'073'741'824, "1.000GB"},
+      {0, "Empty"},
+      {1, "1bytes"},
+      {1023, "1023bytes"},
+      {1024, "1.0KB"},
+      {1'048'575, "1024.0KB"},
+      {1'048'576, "1.00MB"},
+      {1'073'741'823, "1024.00MB"},
+      {1'073'741'824, "1.000GB"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(formattedFileSize(bytes), text) << bytes;
 }

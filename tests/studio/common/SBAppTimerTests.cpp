@@ -1,6 +1,6 @@
-#include "studio/common/SBAppTimer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Timer.h"
+#include "studio/common/SBAppTimer.h"
 #include "tests/support/RunLoop.h"
 
 #include <QCoreApplication>

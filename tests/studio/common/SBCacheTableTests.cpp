@@ -1,6 +1,6 @@
+#include "platform/foundation/StandardPaths.h"
 #include "studio/common/SBAppImageCacheTable.h"
 #include "studio/common/SBMusicCacheTable.h"
-#include "platform/foundation/StandardPaths.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
+#include "platform/foundation/UserDefaults.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "platform/foundation/UserDefaults.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "studio/common/SBWebBrowserController.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBWebBrowserController.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QFile>
@@ -31,7 +31,8 @@ class SBWebBrowserControllerTest : public testsupport::TemporaryHomeTest {
     return QUrl::fromLocalFile(file.fileName()).toString();
   }
   bool waitUntilLoaded() {
-    return driver.waitFor([&] { return !browser->webBrowserView()->isLoading() && browser->reloadButton().isEnabled(); });
+    return driver.waitFor(
+        [&] { return !browser->webBrowserView()->isLoading() && browser->reloadButton().isEnabled(); });
   }
   bool alertShown() const { return dynamic_cast<AlertController*>(window->topPresentedViewController()) != nullptr; }
 };

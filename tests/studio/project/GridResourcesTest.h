@@ -20,7 +20,8 @@ class GridResourcesTest : public testsupport::TemporaryHomeTest {
   }
 
   static void writeList(const QString& root, const QString& name, const QVariantMap& list) {
-    ASSERT_TRUE(platform::foundation::PropertyList::write(list, root + QLatin1Char('/') + name + QStringLiteral(".plist")));
+    ASSERT_TRUE(
+        platform::foundation::PropertyList::write(list, root + QLatin1Char('/') + name + QStringLiteral(".plist")));
   }
 
  private:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "studio/common/QXDevice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ObjectContext.h"
+#include "studio/common/QXDevice.h"
 #include "studio/project/SBAsset.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
@@ -11,8 +11,8 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 

@@ -89,12 +89,14 @@ TEST_F(SBAssetTest, AFailedSaveIsReportedAndKeepsTheChanges) {
   auto clip = project->sortedClips().first();
   QVariantMap reported;
   auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
-      SBAsset::storeErrorNotification, nullptr, nullptr, [&](const platform::foundation::Notification& n) { reported = n.userInfo; });
+      SBAsset::storeErrorNotification, nullptr, nullptr,
+      [&](const platform::foundation::Notification& n) { reported = n.userInfo; });
   clip->setNoiseGate({{"threshold", QVariant::fromValue(QImage(1, 1, QImage::Format_ARGB32))}});
   project->setMetronomeBPM(90);
   settle();
   EXPECT_EQ(reported.value("operation"), QVariant("save"));
-  EXPECT_TRUE(reported.value("error").toString().contains("dynamicProcessor_")) << reported.value("error").toString().toStdString();
+  EXPECT_TRUE(reported.value("error").toString().contains("dynamicProcessor_"))
+      << reported.value("error").toString().toStdString();
   EXPECT_TRUE(SBAsset::managedObjectContext().hasChanges());
 
   clip->setNoiseGate({{"threshold", 10}});

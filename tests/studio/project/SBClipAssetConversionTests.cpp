@@ -1,9 +1,9 @@
 #include "studio/project/SBClipAsset.h"
 
-#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/FileSystemSpace.h"
 #include "platform/media/Asset.h"
 #include "platform/services/AnalyticsClient.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 
-using namespace platform::foundation; using namespace platform::media; using namespace platform::services;
+using namespace platform::foundation;
+using namespace platform::media;
+using namespace platform::services;
 
 namespace {
 

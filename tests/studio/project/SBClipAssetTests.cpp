@@ -1,9 +1,9 @@
+#include "platform/media/Asset.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "platform/media/Asset.h"
 #include "studio/project/SBProjectFiles.h"
-#include "tests/support/AudioFixtures.h"
 #include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <QImage>
 
@@ -66,7 +66,11 @@ TEST_F(SBClipAssetTest, SoundSettersMarkTheAudioChangedOnlyWhenTheyChangeAnEffec
       {"volume", [](SBClipAsset& c) { c.setVolume(0.3); }, false},
       {"same pan", [](SBClipAsset& c) { c.setPan(0); }, false},
       {"same pitch", [](SBClipAsset& c) { c.setPitch(0); }, false},
-      {"noise gate", [](SBClipAsset& c) { c.setNoiseGate({{"threshold", 3}}); }, false},
+      {"noise gate",
+       [](SBClipAsset& c) {
+         c.setNoiseGate({{"threshold", 3}});
+       },
+       false},
       {"reading the gate", [](SBClipAsset& c) { c.noiseThreshold(); }, false},
       {"pan", [](SBClipAsset& c) { c.setPan(-0.5); }, true},
       {"pitch", [](SBClipAsset& c) { c.setPitch(0.25); }, true},
@@ -75,8 +79,16 @@ TEST_F(SBClipAssetTest, SoundSettersMarkTheAudioChangedOnlyWhenTheyChangeAnEffec
       {"voice filter", [](SBClipAsset& c) { c.setAudioFilterType(3); }, true},
       {"gate value", [](SBClipAsset& c) { c.setNoiseExpansionThreshold(-40); }, true},
       {"compressor value", [](SBClipAsset& c) { c.setAudioCompressionAttackTime(0.1); }, true},
-      {"compressor", [](SBClipAsset& c) { c.setAudioCompression({{"identifier", "Vocal"}}); }, true},
-      {"equaliser", [](SBClipAsset& c) { c.setAudioEQ({{"identifier", "Bright"}}); }, true},
+      {"compressor",
+       [](SBClipAsset& c) {
+         c.setAudioCompression({{"identifier", "Vocal"}});
+       },
+       true},
+      {"equaliser",
+       [](SBClipAsset& c) {
+         c.setAudioEQ({{"identifier", "Bright"}});
+       },
+       true},
   };
   for (const auto& c : cases) {
     clip->setAudioChanged(false);
@@ -115,8 +127,12 @@ TEST_F(SBClipAssetTest, AnEffectFileIsNeededForAnyEffectButNotForVolume) {
 
 TEST_F(SBClipAssetTest, TheNoiseGateStartsFromItsDefaults) {
   const QVariantMap gate = clip->noiseGate();
-  EXPECT_EQ(gate, (QVariantMap{{"threshold", 20}, {"headroom", 40.0}, {"expansionThreshold", -100},
-                               {"expansionRatio", 50.0}, {"attackTime", 0.05}, {"releaseTime", 0.05}}));
+  EXPECT_EQ(gate, (QVariantMap{{"threshold", 20},
+                               {"headroom", 40.0},
+                               {"expansionThreshold", -100},
+                               {"expansionRatio", 50.0},
+                               {"attackTime", 0.05},
+                               {"releaseTime", 0.05}}));
   EXPECT_FALSE(clip->audioChanged());
   EXPECT_EQ(clip->noiseMasterGain(), 0);
   EXPECT_EQ(clip->noiseHeadroom(), 40);
@@ -249,7 +265,8 @@ TEST_F(SBClipAssetTest, LoadingRepairsClipsThatNeedTheirEffectsRendered) {
   EXPECT_TRUE(reopened[0]->audioChanged()) << "a panned take without its effect file";
   EXPECT_TRUE(reopened[1]->audioChanged());
   EXPECT_FALSE(exists(olderRender));
-  EXPECT_EQ(reopened[2]->value("collaborationMetadata_").toMap().value("collaborators"), QVariant(QVariantList{"dave"}));
+  EXPECT_EQ(reopened[2]->value("collaborationMetadata_").toMap().value("collaborators"),
+            QVariant(QVariantList{"dave"}));
   EXPECT_FALSE(reopened[3]->audioChanged());
 }
 
@@ -261,7 +278,8 @@ TEST_F(SBClipAssetTest, TheStereoRenderIsMadeOnlyWhenMissingOrAtAnotherRate) {
 
   SBVocalyneSettings::sharedSettings().setInputRecordFortyEightkHz(false);
   clip->setAudioURL(clip->generateNewAudioURL());
-  platform::media::AudioWriterSettings m4a{platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, 48000, 1};
+  platform::media::AudioWriterSettings m4a{platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, 48000,
+                                           1};
   testsupport::writeSineFile(clip->audioURL().toLocalFile(), m4a, 4800);
 
   reports.clear();

@@ -15,7 +15,8 @@ QList<QSizeF> sizesOfRatio(int ratio) {
 }
 
 int expectedClassicCells(const QVariantMap& grid) {
-  if (grid.value(SBGridKey::special).toBool()) return static_cast<int>(grid.value(SBGridKey::partitions).toList().size());
+  if (grid.value(SBGridKey::special).toBool())
+    return static_cast<int>(grid.value(SBGridKey::partitions).toList().size());
   int cells = 0;
   for (const QVariant& entry : grid.value(SBGridKey::partitions).toList()) {
     cells += grid.contains(SBGridKey::notEvenly) ? static_cast<int>(entry.toString().split(';').size()) + 1
@@ -94,10 +95,11 @@ TEST_F(SBGridCatalogueTest, ShapedLayoutsKeepTheirCellsAtEverySizeAndMatchTheirO
 }
 
 TEST_F(SBGridCatalogueTest, EveryGroupHoldsAtLeastThreeLayouts) {
-  const QVariantMap custom = platform::foundation::PropertyList::read(
-                                 platform::foundation::Bundle::main().pathForResource(QStringLiteral("customGrids"), QStringLiteral("plist")))
-                                 .value_or(QVariant())
-                                 .toMap();
+  const QVariantMap custom =
+      platform::foundation::PropertyList::read(
+          platform::foundation::Bundle::main().pathForResource(QStringLiteral("customGrids"), QStringLiteral("plist")))
+          .value_or(QVariant())
+          .toMap();
   for (int group = 1; group <= 9; ++group) {
     EXPECT_GE(custom.value(QStringLiteral("group%1").arg(group)).toList().size(), 3) << "group " << group;
   }

@@ -13,7 +13,9 @@ platform::image::Image background(QSize size) {
   return platform::image::Image(bitmap);
 }
 
-QVariantMap layout(const char* identifier) { return *SBFrameFactory::frameWithIdentifier(QString::fromLatin1(identifier)); }
+QVariantMap layout(const char* identifier) {
+  return *SBFrameFactory::frameWithIdentifier(QString::fromLatin1(identifier));
+}
 
 QPoint centreOf(const QRectF& rect) { return rect.center().toPoint(); }
 

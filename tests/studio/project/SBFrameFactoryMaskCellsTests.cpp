@@ -112,7 +112,8 @@ TEST_F(SBFrameFactoryMaskCellsTest, ShippedMasksGiveThePicturePathsCellsAtEveryF
   int masks = 0;
   for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList{})) {
     const QVariantMap grid = entry.toMap();
-    const QString path = platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), "png");
+    const QString path =
+        platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), "png");
     if (!grid.value(SBGridKey::isCustom).toBool() || path.isEmpty()) continue;
     ++masks;
     for (const QSizeF& size : outputSizes) {
@@ -126,8 +127,9 @@ TEST_F(SBFrameFactoryMaskCellsTest, ShippedMasksGiveThePicturePathsCellsAtEveryF
 TEST_F(SBFrameFactoryMaskCellsTest, MasksOfEveryPictureKindGiveThePicturePathsCells) {
   const QString root = useOwnResources();
   const std::pair<const char*, QImage::Format> kinds[] = {
-      {"grey", QImage::Format_Grayscale8}, {"grey16", QImage::Format_Grayscale16}, {"mono", QImage::Format_Mono},
-      {"rgb", QImage::Format_RGB32},       {"rgba", QImage::Format_ARGB32},        {"indexed", QImage::Format_Indexed8}};
+      {"grey", QImage::Format_Grayscale8}, {"grey16", QImage::Format_Grayscale16},
+      {"mono", QImage::Format_Mono},       {"rgb", QImage::Format_RGB32},
+      {"rgba", QImage::Format_ARGB32},     {"indexed", QImage::Format_Indexed8}};
   const auto pathOf = [&](const char* name) { return root + QLatin1Char('/') + name + QStringLiteral(".png"); };
   // All are written before the first lookup, which lists the resource folder.
   for (const auto& [name, format] : kinds) ASSERT_TRUE(cellsPicture(format).save(pathOf(name), "PNG")) << name;

@@ -57,10 +57,10 @@ TEST(SBFrameFactoryEdgesTest, AdjacencyAndIntersectionsIgnoreTouchesOfOnePixel) 
   const QList<QRectF> frames{{0, 0, 10, 10}, {10.5, 0, 10, 10}};
   // Vertical sides measure the overlap's width, horizontal sides its height.
   EXPECT_EQ(SBFrameFactory::findIntersectingFrames(frames, 0, QRectF(9.5, 0, 2, 5), SBFrameFactory::SideTop),
-            QList<QRectF>{}) << "overlaps one wide or less do not count";
+            QList<QRectF>{})
+      << "overlaps one wide or less do not count";
   EXPECT_EQ(SBFrameFactory::findIntersectingFrames(frames, 0, QRectF(5, 0, 10, 5), SBFrameFactory::SideTop), frames);
-  EXPECT_EQ(SBFrameFactory::findIntersectingFrames(frames, 0, QRectF(9.5, 0, 2, 5), SBFrameFactory::SideRight),
-            frames);
+  EXPECT_EQ(SBFrameFactory::findIntersectingFrames(frames, 0, QRectF(9.5, 0, 2, 5), SBFrameFactory::SideRight), frames);
 }
 
 TEST(SBFrameFactoryEdgesTest, DraggingAnEdgeBetweenRowsMovesTheWholeRows) {
@@ -136,7 +136,8 @@ TEST_F(SBFrameFactoryResizingTest, ToolsWriteThumbnailsPicturesAndJson) {
   }
   EXPECT_EQ(QImage(documents.filePath(QStringLiteral("frame1@2x.png"))).size(), QSize(130, 130));
 
-  const QJsonObject json = QJsonDocument::fromJson(SBFrameFactory::gridJSONForDimension({1280, 1280}, 10).toUtf8()).object();
+  const QJsonObject json =
+      QJsonDocument::fromJson(SBFrameFactory::gridJSONForDimension({1280, 1280}, 10).toUtf8()).object();
   const QJsonArray frames = json.value(QStringLiteral("frames")).toArray();
   ASSERT_EQ(frames.size(), 60);
   EXPECT_EQ(frames[3].toObject().value(QStringLiteral("grids")).toArray().first().toString(),

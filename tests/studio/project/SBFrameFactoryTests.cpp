@@ -9,19 +9,20 @@
 
 namespace {
 QVariantMap classic(const QVariantList& partitions, bool rowsFirst = true) {
-  return {{SBGridKey::identifier, QStringLiteral("t")}, {SBGridKey::partitions, partitions},
+  return {{SBGridKey::identifier, QStringLiteral("t")},
+          {SBGridKey::partitions, partitions},
           {SBGridKey::rowsFirst, rowsFirst}};
 }
 
 const QVariantMap twoByTwo = classic({1, 1});
 
 // The 2 × 2 lattice with one tall cell on the left and two on the right.
-const QVariantMap tallLeft = {{SBGridKey::identifier, QStringLiteral("s")},
-                              {SBGridKey::special, true},
-                              {SBGridKey::rowsFirst, true},
-                              {SBGridKey::partitions, QVariantList{QStringLiteral("2;2;0;0;1;2"),
-                                                                   QStringLiteral("2;2;1;0;1;1"),
-                                                                   QStringLiteral("2;2;1;1;1;1")}}};
+const QVariantMap tallLeft = {
+    {SBGridKey::identifier, QStringLiteral("s")},
+    {SBGridKey::special, true},
+    {SBGridKey::rowsFirst, true},
+    {SBGridKey::partitions,
+     QVariantList{QStringLiteral("2;2;0;0;1;2"), QStringLiteral("2;2;1;0;1;1"), QStringLiteral("2;2;1;1;1;1")}}};
 
 using Spans = QList<std::pair<double, double>>;
 Spans horizontalSpans(const QList<QRectF>& cells) {
@@ -34,9 +35,10 @@ class SBFrameFactoryTest : public GridResourcesTest {};
 }  // namespace
 
 TEST(SBFrameFactoryFramesTest, TwoByTwoGetsMarginsAndGapsOfTheEffectiveBorder) {
-  EXPECT_EQ(SBFrameFactory({1280, 1280}).generateFrames(twoByTwo, 10),
-            (QList<QRectF>{{9, 9, 626.5, 626.5}, {644.5, 9, 626.5, 626.5}, {9, 644.5, 626.5, 626.5},
-                           {644.5, 644.5, 626.5, 626.5}}));
+  EXPECT_EQ(
+      SBFrameFactory({1280, 1280}).generateFrames(twoByTwo, 10),
+      (QList<QRectF>{
+          {9, 9, 626.5, 626.5}, {644.5, 9, 626.5, 626.5}, {9, 644.5, 626.5, 626.5}, {644.5, 644.5, 626.5, 626.5}}));
   EXPECT_EQ(SBFrameFactory({960, 960}).generateFrames(twoByTwo, 10),
             (QList<QRectF>{{6, 6, 471, 471}, {483, 6, 471, 471}, {6, 483, 471, 471}, {483, 483, 471, 471}}));
 }
@@ -47,9 +49,9 @@ TEST(SBFrameFactoryFramesTest, EffectiveBorderDependsOnTheFrameSize) {
     double border;
     double margin;
   };
-  const Case cases[] = {{{1280, 1280}, 10, 9}, {{1920, 1080}, 10, 9}, {{1024, 1280}, 10, 9}, {{960, 960}, 10, 6},
-                        {{768, 960}, 10, 6},   {{1280, 720}, 10, 5},  {{160, 160}, 4, 3},    {{1280, 1280}, 1, 0},
-                        {{1280, 1280}, 0, 0}};
+  const Case cases[] = {{{1280, 1280}, 10, 9}, {{1920, 1080}, 10, 9}, {{1024, 1280}, 10, 9},
+                        {{960, 960}, 10, 6},   {{768, 960}, 10, 6},   {{1280, 720}, 10, 5},
+                        {{160, 160}, 4, 3},    {{1280, 1280}, 1, 0},  {{1280, 1280}, 0, 0}};
   const QVariantMap single = classic({0});
   for (const Case& c : cases) {
     const QList<QRectF> cells = SBFrameFactory(c.size).generateFrames(single, c.border);
@@ -63,7 +65,8 @@ TEST(SBFrameFactoryFramesTest, EffectiveBorderDependsOnTheFrameSize) {
 
 TEST(SBFrameFactoryFramesTest, EqualSplitsFloorAllButTheLastCell) {
   const SBFrameFactory engine({1000, 1000});
-  EXPECT_EQ(horizontalSpans(engine.splitColumns(QRectF(0, 0, 1000, 10), 3)), (Spans{{0, 333}, {333, 666}, {666, 1000}}));
+  EXPECT_EQ(horizontalSpans(engine.splitColumns(QRectF(0, 0, 1000, 10), 3)),
+            (Spans{{0, 333}, {333, 666}, {666, 1000}}));
   EXPECT_EQ(horizontalSpans(engine.generateFrames(classic({2}), 10)), (Spans{{9, 330}, {339, 660}, {669, 991}}));
   const QList<QRectF> rows = engine.splitRows(QRectF(0, 0, 10, 1280), 3);
   EXPECT_EQ(rows, (QList<QRectF>{{0, 0, 10, 426}, {0, 426, 10, 426}, {0, 852, 10, 427}}));
@@ -109,7 +112,8 @@ TEST(SBFrameFactoryFramesTest, SortingIsByRowsOrColumnsWithinOnePixelAndReversib
   const QList<int> sequence = engine.originalSequence(frames, byRows);
   EXPECT_EQ(sequence, (QList<int>{1, 2, 0}));
   EXPECT_EQ(engine.originalSortedFrames(byRows, sequence), frames);
-  EXPECT_EQ(engine.originalSortedFrames(byRows, {0, 7}), QList<QRectF>{byRows[0]}) << "indices past the end are skipped";
+  EXPECT_EQ(engine.originalSortedFrames(byRows, {0, 7}), QList<QRectF>{byRows[0]})
+      << "indices past the end are skipped";
   const QRectF same(0, 0, 0, 0);
   EXPECT_EQ(engine.originalSequence({same, same}, {same, same}), (QList<int>{0, 1})) << "equal cells keep apart";
 }
@@ -121,7 +125,8 @@ TEST(SBFrameFactoryFramesTest, RatioOfShapedLayouts) {
     int expected;
   };
   const auto shaped = [](const char* mask, bool shapeData) {
-    return QVariantMap{{SBGridKey::isCustom, true}, {SBGridKey::mask, QString::fromLatin1(mask)},
+    return QVariantMap{{SBGridKey::isCustom, true},
+                       {SBGridKey::mask, QString::fromLatin1(mask)},
                        {SBGridKey::hasShapeData, shapeData}};
   };
   const Case cases[] = {{"classic", twoByTwo, -1},
@@ -217,9 +222,8 @@ TEST_F(SBFrameFactoryTest, IdentifiersReachingOutsideTheResourcesFindNothing) {
   ASSERT_TRUE(SBCellOutlineFile::write(square, root + QStringLiteral("/inner/x-1.dat")));
   EXPECT_FALSE(SBFrameFactory::generatePathForGrid(QStringLiteral("../outside-1"), QSizeF(10, 10)));
   EXPECT_FALSE(SBFrameFactory::generatePathForGrid(QStringLiteral("inner/x-1"), QSizeF(10, 10)));
-  const QVariantMap grid{{SBGridKey::identifier, QStringLiteral("../outside")},
-                         {SBGridKey::isCustom, true},
-                         {SBGridKey::gridCount, 1}};
+  const QVariantMap grid{
+      {SBGridKey::identifier, QStringLiteral("../outside")}, {SBGridKey::isCustom, true}, {SBGridKey::gridCount, 1}};
   EXPECT_TRUE(SBFrameFactory::generatePaths(grid, QSizeF(10, 10))->isEmpty());
 }
 

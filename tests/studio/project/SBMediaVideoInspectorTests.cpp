@@ -1,7 +1,7 @@
 #include "studio/project/SBMediaVideoInspector.h"
+#include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/VideoFixtures.h"
-#include "tests/studio/project/ProjectTestSupport.h"
 
 #include <QImage>
 
@@ -79,7 +79,8 @@ TEST_F(SBMediaVideoInspectorTest, HighDefinitionOutputNeedsACompositeVideoThatHa
 TEST_F(SBMediaVideoInspectorTest, UnreadableVideosGiveEmptyAnswers) {
   auto project = createProject(2);
   const QString voice = home.path() + QStringLiteral("/voice.m4a");
-  testsupport::writeSineFile(voice, {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, 44100, 1, 128000}, 4410);
+  testsupport::writeSineFile(
+      voice, {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, 44100, 1, 128000}, 4410);
   SBMediaVideoInspector inspector;
   for (const QUrl& unreadable : {QUrl::fromLocalFile(home.path() + QStringLiteral("/missing.mov")),
                                  writeDamagedProjectVideo(project), QUrl::fromLocalFile(voice), QUrl()}) {

@@ -27,7 +27,8 @@ TEST(SBShapeExtractorTest, EnclosingRectanglesSpanEachShapeGrownByTwo) {
 }
 
 TEST(SBShapeExtractorTest, EveryCellAndEveryHoleIsAShape) {
-  const platform::image::Image three = maskWith({300, 100}, {QRect(0, 0, 90, 100), QRect(100, 0, 90, 100), QRect(200, 0, 100, 100)});
+  const platform::image::Image three =
+      maskWith({300, 100}, {QRect(0, 0, 90, 100), QRect(100, 0, 90, 100), QRect(200, 0, 100, 100)});
   EXPECT_EQ(SBShapeExtractor::enclosingRectanglesForShapeInImage(three, 2)->size(), 3);
   const platform::image::Image holed = maskWith({100, 100}, {QRect(10, 10, 80, 80)}, {QRect(40, 40, 20, 20)});
   EXPECT_EQ(SBShapeExtractor::enclosingRectanglesForShapeInImage(holed, 2)->size(), 2);

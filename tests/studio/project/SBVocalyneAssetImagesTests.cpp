@@ -1,5 +1,5 @@
-#include "studio/common/SBVocalyneSettings.h"
 #include "platform/foundation/Bundle.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
 #include <QImage>
@@ -18,7 +18,9 @@ class SBVocalyneAssetImagesTest : public ProjectTest {
     platform::foundation::Bundle::setMainResourceRoot(resourceRoot_);
     ProjectTest::TearDown();
   }
-  static QColor pixel(const platform::image::Image& image, QPointF at) { return image.uprightBitmap().pixelColor(at.toPoint()); }
+  static QColor pixel(const platform::image::Image& image, QPointF at) {
+    return image.uprightBitmap().pixelColor(at.toPoint());
+  }
   static QPointF centreOf(const std::shared_ptr<SBClipAsset>& clip, double scale = 1) {
     return clip->frame().center() * scale;
   }
@@ -111,7 +113,8 @@ TEST_F(SBVocalyneAssetImagesTest, ThePosterShowsRecordedCellsWhiteAndEmptyOnesGr
 
   const platform::image::Image exported = project->filteredPosterImageForExport();
   EXPECT_EQ(exported.size(), QSizeF(1280, 720));
-  EXPECT_EQ(pixel(exported, centreOf(project->clipAssetAtIndex(1))), QColor(Qt::black)) << "empty cells keep the background";
+  EXPECT_EQ(pixel(exported, centreOf(project->clipAssetAtIndex(1))), QColor(Qt::black))
+      << "empty cells keep the background";
 }
 
 TEST_F(SBVocalyneAssetImagesTest, TheColourTintFilterGetsTheTintImage) {
@@ -121,14 +124,15 @@ TEST_F(SBVocalyneAssetImagesTest, TheColourTintFilterGetsTheTintImage) {
   project->setPosterImage(platform::image::Image(still));
   project->setFilterType(17);
   int filtered = 0;
-  SBVocalyneAsset::setImageFilter([&](const platform::image::Image& image, int filter, const platform::image::Image& tint) {
-    ++filtered;
-    EXPECT_EQ(filter, 17);
-    EXPECT_EQ(pixel(tint, centreOf(project->clipAssetAtIndex(0))), red);
-    QImage inverted = image.uprightBitmap();
-    inverted.invertPixels();
-    return platform::image::Image(inverted);
-  });
+  SBVocalyneAsset::setImageFilter(
+      [&](const platform::image::Image& image, int filter, const platform::image::Image& tint) {
+        ++filtered;
+        EXPECT_EQ(filter, 17);
+        EXPECT_EQ(pixel(tint, centreOf(project->clipAssetAtIndex(0))), red);
+        QImage inverted = image.uprightBitmap();
+        inverted.invertPixels();
+        return platform::image::Image(inverted);
+      });
   record(project->clipAssetAtIndex(0));
   record(project->clipAssetAtIndex(1));
   const platform::image::Image poster = project->filteredPosterImageForExport();

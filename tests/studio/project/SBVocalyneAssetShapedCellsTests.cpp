@@ -35,7 +35,8 @@ TEST_F(SBShapedProjectTest, ShapedCellsAreFoundByTheirOutlines) {
   ASSERT_NE(project, nullptr);
   EXPECT_TRUE(project->isShapeCustomFrame());
   EXPECT_TRUE(project->isCustomFrame());
-  EXPECT_EQ(SBVocalyneSettings::sharedSettings().ratioType(), SBFrameFactory::ratioTypeForCustomGrid(*project->frameGrid()));
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().ratioType(),
+            SBFrameFactory::ratioTypeForCustomGrid(*project->frameGrid()));
   const QSizeF view = project->dimension() / 4;
   for (const auto& clip : project->sortedClips()) {
     const auto outline =

@@ -1,8 +1,8 @@
-#include "studio/common/SBVocalyneSettings.h"
-#include "platform/media/Asset.h"
 #include "platform/foundation/StandardPaths.h"
+#include "platform/media/Asset.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreCoordinator.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
 #include <QImage>
@@ -125,7 +125,7 @@ TEST_F(SBVocalyneAssetTest, ANewProjectIsSizedByRatioAndMemory) {
     qint64 memory;
     QSizeF size;
   } cases[] = {
-      {0, 4096, {1280, 1280}}, {0, 1900, {960, 960}},  {1, 4096, {1920, 1080}},
+      {0, 4096, {1280, 1280}}, {0, 1900, {960, 960}},   {1, 4096, {1920, 1080}},
       {1, 1024, {1280, 720}},  {2, 1901, {1024, 1280}}, {2, 1900, {768, 960}},
   };
   for (const auto& c : cases) {
@@ -341,7 +341,8 @@ TEST_F(SBVocalyneAssetTest, ADamagedStoreIsReportedAndSkippedAtLaunch) {
 
   QVariantMap reported;
   auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
-      SBAsset::storeErrorNotification, nullptr, nullptr, [&](const platform::foundation::Notification& n) { reported = n.userInfo; });
+      SBAsset::storeErrorNotification, nullptr, nullptr,
+      [&](const platform::foundation::Notification& n) { reported = n.userInfo; });
   bool completed = false;
   SBVocalyneAsset::loadMedia([&] { completed = true; });
   EXPECT_TRUE(completed);

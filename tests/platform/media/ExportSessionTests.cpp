@@ -143,6 +143,25 @@ TEST_F(ExportSessionTest, ExplicitSettingsWriteTheRangeFromItsStartWithWhatTheOb
   EXPECT_TRUE(testsupport::closeTo(first.pixelColor(96, 80), Qt::black, 16)) << "the observer's drawing is written";
 }
 
+TEST_F(ExportSessionTest, WithoutAVideoCompositionTheTrackIsShownUpright) {
+  const QString path = home.path() + QStringLiteral("/turned.mov");
+  // Held a quarter turn clockwise: the stored top-left marker shows at the top right.
+  testsupport::writeVideoFile(
+      path, {.size = {96, 64}, .frameColours = {Qt::red, Qt::red}, .displayMatrix = QTransform(0, 1, -1, 0, 64, 0)});
+  platform::foundation::Error error;
+  const auto session = ExportSession::create(Composition::withAsset(*Asset::open(path, &error)),
+                                             QString::fromLatin1(ExportPreset::preset960x540));
+  session->setOutputPath(output("upright.mp4"));
+  ASSERT_EQ(run(session), 1);
+  ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+  ImageGenerator generator(Asset::open(output("upright.mp4"), &error));
+  const QImage shown = generator.copyImageAtTime(MediaTime::zero(), nullptr, &error);
+  ASSERT_EQ(shown.size(), QSize(64, 96));
+  EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(48, 20), Qt::white, 16));
+  EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(16, 20), Qt::red, 16));
+  EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(48, 76), Qt::red, 16));
+}
+
 TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
   const auto composition = take({96, 64}, 30, 10);
   const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::passthrough));

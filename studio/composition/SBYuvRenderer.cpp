@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 using platform::media::PixelBuffer;
 using platform::media::PixelFormat;
@@ -23,6 +24,43 @@ bool isBiPlanar(const PixelBuffer& buffer) { return buffer.pixelFormat() == Pixe
 cv::Mat planeMatrix(const PixelBuffer& buffer, int plane, const std::uint8_t* base) {
   return cv::Mat(buffer.heightOfPlane(plane), buffer.widthOfPlane(plane), plane == 0 ? CV_8UC1 : CV_8UC2,
                  const_cast<std::uint8_t*>(base), buffer.bytesPerRow(plane));
+}
+
+// At exactly half size each bilinear sample falls between four texels with equal
+// weights: the rounded mean of each 2 by 2 block, channel by channel. OpenCV's area
+// filter computes that fast for one channel; interleaved chroma is averaged here.
+void halve(const cv::Mat& source, cv::Mat& target) {
+  if (source.channels() == 1) {
+    cv::resize(source, target, target.size(), 0, 0, cv::INTER_AREA);
+    return;
+  }
+  for (int y = 0; y < target.rows; ++y) {
+    const std::uint8_t* __restrict upper = source.ptr(2 * y);
+    const std::uint8_t* __restrict lower = source.ptr(2 * y + 1);
+    std::uint8_t* __restrict out = target.ptr(y);
+    const int length = target.cols * 2;
+    for (int i = 0; i < length; ++i) {
+      const int left = 2 * i - i % 2;
+      out[i] = std::uint8_t((upper[left] + upper[left + 2] + lower[left] + lower[left + 2] + 2) >> 2);
+    }
+  }
+}
+
+bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
+
+// The whole-texel window of the texture that an upright, unclipped view shows, when
+// there is one: scaling that window to the view samples exactly where the map does.
+std::optional<cv::Rect> textureWindow(const cv::Matx23d& map, const cv::Rect& region, const Viewport& view,
+                                      const cv::Mat& texture) {
+  if (map(0, 1) != 0 || map(1, 0) != 0 || map(0, 0) <= 0 || map(1, 1) <= 0) return std::nullopt;
+  if (region != cv::Rect(view.x, view.y, view.width, view.height)) return std::nullopt;
+  // Texel edges of the first target pixel's outer edges, and the window's size.
+  const double left = map(0, 2) + 0.5 - 0.5 * map(0, 0), top = map(1, 2) + 0.5 - 0.5 * map(1, 1);
+  const double width = map(0, 0) * region.width, height = map(1, 1) * region.height;
+  if (!isWhole(left) || !isWhole(top) || !isWhole(width) || !isWhole(height)) return std::nullopt;
+  const cv::Rect window(int(std::round(left)), int(std::round(top)), int(std::round(width)), int(std::round(height)));
+  if (window.empty() || (window & cv::Rect(0, 0, texture.cols, texture.rows)) != window) return std::nullopt;
+  return window;
 }
 
 // Fills every fragment of the viewport that lies on `target` with the bilinear
@@ -48,6 +86,14 @@ void drawQuad(const cv::Mat& texture, cv::Mat& target, const Viewport& view, QPo
   const cv::Rect copied(int(map(0, 2)), int(map(1, 2)), region.width, region.height);
   if (unitScale && wholeTexels && (copied & cv::Rect(0, 0, texture.cols, texture.rows)) == copied) {
     texture(copied).copyTo(destination);
+    return;
+  }
+  if (const auto window = textureWindow(map, region, view, texture)) {
+    if (window->width == 2 * region.width && window->height == 2 * region.height) {
+      halve(texture(*window), destination);
+    } else {
+      cv::resize(texture(*window), destination, destination.size(), 0, 0, cv::INTER_LINEAR);
+    }
     return;
   }
   cv::warpAffine(texture, destination, map, destination.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,

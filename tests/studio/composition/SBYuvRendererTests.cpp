@@ -109,3 +109,20 @@ TEST(SBYuvRendererTests, TurnsPointsOnTheCentreVerticalLikeAnyOther) {
   EXPECT_EQ(points[1], QPointF(0.0, 0.5));
   EXPECT_EQ(points[2], QPointF(1.0, 0.0));
 }
+
+TEST(SBYuvRendererTests, HalvingAveragesEachBlockOfFourTexels) {
+  // Each 2 by 2 luma block holds 10, 20, 30 and 41; chroma alternates the same way by column.
+  const auto source = testsupport::yuvFrame({8, 8}, [](int x, int y) {
+    const int inBlock = x % 2 + 2 * (y % 2);
+    return YuvSample{10 + 10 * inBlock + (inBlock == 3), 60 + 40 * (x / 2 % 2), 100};
+  });
+  const auto output = PixelBuffer::create({4, 4}, platform::media::PixelFormat::YCbCr420BiPlanarVideoRange);
+  SBYuvRenderer renderer;
+  renderer.attachedPixelBuffer(output);
+  renderer.renderPixelBuffer(source.get(), {}, 4, {0, 0}, {4, 4}, false);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(testsupport::lumaAt(*output, x, y), 25) << x << "," << y;
+  }
+  EXPECT_EQ(testsupport::chromaAt(*output, 0, 0), std::make_pair(80, 100));
+  EXPECT_EQ(testsupport::chromaAt(*output, 1, 1), std::make_pair(80, 100));
+}

@@ -1,3 +1,5 @@
+#include "platform/ui/controllers/Application.h"
+#include "studio/common/QXDevice.h"
 #include "studio/composition/SBAppVideoCompositor.h"
 #include "studio/composition/SBGridMergeCompositionInstruction.h"
 #include "studio/composition/SBGridMergeCompositor.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <latch>
 
 using platform::media::MediaTime;
@@ -104,5 +107,24 @@ TEST(SBAppVideoCompositorTests, PausesOnlyForCompositionsThatAskForBackgrounding
     instruction->setEnableBackgrounding(background);
     testsupport::renderContextFor(*compositor, instruction, renderSize);
     EXPECT_EQ(compositor->supportBackgrounding(), background);
+  }
+}
+
+TEST(SBAppVideoCompositorTests, FileRendersWaitWhileTheApplicationIsInactiveAndPreviewsGoOn) {
+  using platform::ui::Application;
+  for (const bool file : {false, true}) {
+    SCOPED_TRACE(file ? "file render" : "preview");
+    auto compositor = std::make_shared<SBGridMergeCompositor>();
+    auto instruction = instructionWithTrim();
+    instruction->setEnableBackgrounding(file);
+    const auto context = testsupport::renderContextFor(*compositor, instruction, renderSize);
+    QXDevice::setIsBackgrounded(true);
+    Application::shared().setApplicationState(Application::State::Background);
+    auto result = testsupport::startRequest(*compositor, context, instruction, seconds(2), frames());
+    const auto waited = result.wait_for(std::chrono::milliseconds(file ? 100 : 5000));
+    QXDevice::setIsBackgrounded(false);
+    Application::shared().setApplicationState(Application::State::Active);
+    EXPECT_EQ(waited, file ? std::future_status::timeout : std::future_status::ready);
+    EXPECT_EQ(result.get().outcome, Request::Outcome::Composed);
   }
 }

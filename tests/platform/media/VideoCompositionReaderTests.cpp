@@ -210,11 +210,11 @@ TEST_F(VideoCompositionReaderTest, AFailureAnywhereEndsTheReadingWithItsError) {
        },
        frameRange(0, 10), false, 42, QStringLiteral("test")},
       {"the compositor drops a request", [](RecordingCompositor& c) { c.answer = [](auto) {}; }, frameRange(0, 10),
-       false, static_cast<int>(MediaErrorCode::CompositionFailed), QString::fromLatin1(mediaErrorDomain)},
+       false, static_cast<int>(MediaErrorCode::CompositionFailed), mediaErrorDomain},
       {"no instruction covers a frame", [](RecordingCompositor&) {}, frameRange(0, 5), false,
-       static_cast<int>(MediaErrorCode::CompositionFailed), QString::fromLatin1(mediaErrorDomain)},
+       static_cast<int>(MediaErrorCode::CompositionFailed), mediaErrorDomain},
       {"the source file has gone", [](RecordingCompositor&) {}, frameRange(0, 10), true,
-       static_cast<int>(MediaErrorCode::FileNotFound), QString::fromLatin1(mediaErrorDomain)},
+       static_cast<int>(MediaErrorCode::FileNotFound), mediaErrorDomain},
   };
   for (const auto& c : cases) {
     const QString copy = home.path() + QStringLiteral("/copy.mov");

@@ -1,5 +1,8 @@
 #include "studio/composition/SBAppAVAssetExportSession.h"
+#include "studio/composition/SBAppCubriloCompositor.h"
+#include "studio/composition/SBVideoCompositionInstruction.h"
 
+#include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/MediaProbe.h"
@@ -102,6 +105,39 @@ TEST_F(SBAppAVAssetExportSessionTest, WritesExactlyTheAskedSettingsWhateverTheSo
   EXPECT_EQ(audio->sampleRate, 44100);
   EXPECT_EQ(audio->channels, 2);
   EXPECT_TRUE(probed.movieHeaderFirst);
+}
+
+TEST_F(SBAppAVAssetExportSessionTest, EveryFrameIsComposedByTheStudiosCompositor) {
+  const auto composition = take(15);
+  const int videoTrack = composition->tracksWithMediaType(MediaType::Video).front()->trackID();
+  auto instruction = std::make_shared<SBVideoCompositionInstruction>();
+  instruction->setTimeRange({MediaTime::zero(), composition->duration()});
+  instruction->setSourceTracks({videoTrack});
+  instruction->setFilterType(QXVideoCompositorFilter::Grayscale);
+  VideoComposition grey;
+  grey.renderSize = {96, 64};
+  grey.instructions = {instruction};
+  grey.customVideoCompositor = [] { return std::make_shared<SBAppCubriloCompositor>(); };
+
+  const auto session = SBAppAVAssetExportSession::exportSessionWithAsset(composition);
+  const QString path = home.path() + QStringLiteral("/grey.mp4");
+  session->setOutputURL(QUrl::fromLocalFile(path));
+  session->setVideoComposition(grey);
+  session->setVideoSettings({.size = {96, 64}});
+  session->setAudioSettings(aac);
+  const auto [status, calls] = run(session);
+  ASSERT_EQ(status, SBAppAVAssetExportSession::Status::Completed) << session->error().description().toStdString();
+
+  platform::foundation::Error error;
+  ImageGenerator generator(Asset::open(path, &error));
+  for (int frame : {0, 7, 14}) {
+    const QColor shown = generator.copyImageAtTime(frames(frame), nullptr, &error).pixelColor(72, 48);
+    EXPECT_LE(
+        std::max({shown.red(), shown.green(), shown.blue()}) - std::min({shown.red(), shown.green(), shown.blue()}), 6)
+        << "frame " << frame << " is grey";
+    EXPECT_GT(shown.red(), 20) << "frame " << frame << " still has its picture";
+  }
+  EXPECT_NEAR(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->duration, 0.5, 1 / 30.0);
 }
 
 TEST_F(SBAppAVAssetExportSessionTest, WithoutAnOutputURLTheBlockRunsAtOnceWithTheExportError) {

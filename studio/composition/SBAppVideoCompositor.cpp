@@ -1,6 +1,7 @@
 #include "studio/composition/SBAppVideoCompositor.h"
 
 #include "studio/common/SBAppBackgroundTask.h"
+#include "studio/composition/Logging.h"
 #include "studio/composition/SBVideoCompositionInstruction.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,12 @@ std::shared_ptr<PixelBuffer> SBAppVideoCompositor::newRenderedPixelBufferForRequ
 
 void SBAppVideoCompositor::waitUntilApplicationActive() const {
   if (supportBackgrounding_.load()) SBAppBackgroundTask::waitUntilApplicationActive();
+}
+
+bool SBAppVideoCompositor::canPlaceTake(const SBRecordingMetadata::CapturedFrameMeta& meta, bool withCrop) {
+  if (meta.canPlaceTake(withCrop)) return true;
+  qCWarning(lcComposition) << "Captured-frame meta without a usable cell, crop or turn; the take is left out";
+  return false;
 }
 
 void SBAppVideoCompositor::clearPixelBuffer(PixelBuffer& buffer) {

@@ -5,6 +5,7 @@
 #include "platform/media/AsynchronousVideoCompositionRequest.h"
 #include "platform/media/VideoCompositing.h"
 #include "studio/composition/SBYuvRenderer.h"
+#include "studio/recording/SBRecordingMetadata.h"
 
 #include <atomic>
 #include <memory>
@@ -46,6 +47,9 @@ class SBAppVideoCompositor : public platform::media::VideoCompositing,
   // compositor's application is inactive.
   void waitUntilApplicationActive() const;
   SBYuvRenderer& yuvRenderer() { return yuvRenderer_; }
+  // Whether a take's captured-frame meta can place it; logs why not. A take whose meta
+  // cannot is left out of the frame.
+  static bool canPlaceTake(const SBRecordingMetadata::CapturedFrameMeta& meta, bool withCrop);
   // Every byte 0: transparent black in BGRA. For outputs nothing else will cover.
   static void clearPixelBuffer(platform::media::PixelBuffer& buffer);
 

@@ -98,6 +98,7 @@ void SBGridMergeCompositor::drawTake(PixelBuffer& take, SBGridMergeCompositionIn
     return;
   }
   const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction.capturedFrameMeta());
+  if (!canPlaceTake(meta, false)) return;
   const QRectF& frame = meta.recordingFrame;
   SBYuvRenderer::TextureCrop crop;
   if (meta.recordingFrameCropRatio) {
@@ -142,8 +143,8 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositor::renderShape(Request& request
         const double k = width / take->width();
         cell = scaledRect(instruction.gridRect(), k);
         picture = imageWithPixelBuffer(*take).scaled(k, k);
-      } else {
-        const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction.capturedFrameMeta());
+      } else if (const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction.capturedFrameMeta());
+                 canPlaceTake(meta, false)) {
         const LazyImage turned = imageWithPixelBuffer(*take).transformed(meta.transform);
         const QRectF extent = turned.extent();
         const double k = projectScale(output->width(), meta.width);
@@ -153,7 +154,7 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositor::renderShape(Request& request
         picture = turned.scaled(fill, fill);
         if (meta.legacyRecord) picture = picture.centredOn(cell);
       }
-      result = picture.through(mask.centredOn(cell), background);
+      if (!picture.isNull()) result = picture.through(mask.centredOn(cell), background);
     }
   }
   instruction.firstFrame().fill(result);

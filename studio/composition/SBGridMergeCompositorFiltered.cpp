@@ -63,6 +63,7 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositorFiltered::newRenderedPixelBuff
     if (take) source = imageWithPixelBuffer(*take);
     if (!instruction->capturedFrameMeta().isEmpty()) {
       const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction->capturedFrameMeta());
+      if (!canPlaceTake(meta, true)) source = {};
       const QRectF& frame = meta.recordingFrame;
       const QRectF& crop = meta.recordingFrameCrop;
       const double k = width / std::max(float(meta.width), 1.0f);

@@ -15,8 +15,9 @@ std::shared_ptr<PixelBuffer> SBSingleGridCompositor::newRenderedPixelBufferForRe
   const std::shared_ptr<PixelBuffer> output = request.renderContext().newPixelBuffer();
   if (!output) return nullptr;
   LazyImage picture;
-  if (const std::shared_ptr<PixelBuffer> take = request.sourceFrameByTrackID(instruction->gridTrackID())) {
-    const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction->capturedFrameMeta());
+  const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction->capturedFrameMeta());
+  const std::shared_ptr<PixelBuffer> take = request.sourceFrameByTrackID(instruction->gridTrackID());
+  if (take && canPlaceTake(meta, true)) {
     const QRectF& frame = meta.recordingFrame;
     const QRectF& crop = meta.recordingFrameCrop;
     picture = platform::image::ImageContext::imageWithPixelBuffer(*take)

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
+
 namespace GeometryText = platform::foundation::GeometryText;
 
 namespace {
@@ -34,6 +36,14 @@ std::optional<QTransform> transformOfText(const QString& text) {
 }
 
 }  // namespace
+
+bool SBRecordingMetadata::CapturedFrameMeta::canPlaceTake(bool withCrop) const {
+  const auto usable = [](const QRectF& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height()) &&
+           r.width() > 0 && r.height() > 0;
+  };
+  return transform.isInvertible() && usable(recordingFrame) && (!withCrop || usable(recordingFrameCrop));
+}
 
 QVariantMap SBRecordingMetadata::CapturedFrameMeta::toDictionary() const {
   QVariantMap dictionary{

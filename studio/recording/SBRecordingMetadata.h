@@ -57,6 +57,10 @@ class SBRecordingMetadata {
     bool frontFacingCamera = false;
     bool legacyRecord = true;  // the camera file holds camera frames only
 
+    // Whether the meta can place a picture: an invertible transform and a cell (and,
+    // when `withCrop`, a crop) with finite, positive sides. Stored metas come from disk.
+    bool canPlaceTake(bool withCrop) const;
+
     QVariantMap toDictionary() const;
     // Missing or unreadable keys keep the values above.
     static CapturedFrameMeta fromDictionary(const QVariantMap& dictionary);

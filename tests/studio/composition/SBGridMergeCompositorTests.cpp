@@ -275,3 +275,47 @@ TEST(SBGridMergeCompositorFilteredTests, ClearsARecycledOutputWhenNoBackImageCov
   EXPECT_TRUE(cell.red() == cell.green() && cell.green() == cell.blue() && cell.red() > 40) << "filtered take";
   EXPECT_EQ(testsupport::colourAt(*output, 240, 60).rgba(), 0u) << "no leftover of the recycled frame";
 }
+
+TEST(SBGridMergeCompositorTests, LeavesOutATakeWhoseStoredMetaCannotPlaceIt) {
+  const QVariantMap broken[] = {
+      {{"recordingFrame", "{{0, 0}, {0, 0}}"}, {"recordingFrameCrop", "{{0, 0}, {64, 48}}"}, {"width", 320}},
+      {{"recordingFrame", "{{nan, 0}, {160, 120}}"}, {"recordingFrameCrop", "{{0, 0}, {64, 48}}"}, {"width", 320}},
+      {{"recordingFrame", "{{0, 0}, {160, 120}}"},
+       {"recordingFrameCrop", "{{0, 0}, {64, 48}}"},
+       {"transform", "[0, 0, 0, 0, 0, 0]"}},
+      {{"recordingFrame", "{{0, 0}, {160, 120}}"}, {"recordingFrameCrop", "{{0, 0}, {0, 48}}"}, {"width", 320}},
+  };
+  QImage everywhere(160, 120, QImage::Format_ARGB32_Premultiplied);
+  everywhere.fill(Qt::white);
+  for (const QVariantMap& meta : broken) {
+    for (const bool shaped : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (shaped ? "shaped " : "rectangle ")
+                                        << meta.value("recordingFrame").toString().toStdString());
+      auto instruction = mergeInstruction(QRectF(0, 0, 160, 120));
+      instruction->setCapturedFrameMeta(meta);
+      if (shaped) {
+        instruction->setCustomFrameMask(LazyImage::withBitmap(everywhere));
+        instruction->setCustomFrameWidth(320);
+      }
+      auto compositor = std::make_shared<SBGridMergeCompositor>();
+      const auto output =
+          testsupport::compose(*compositor, instruction, renderSize, seconds(0),
+                               {{backTrack, solid(renderSize, grey)}, {takeTrack, solid({64, 48}, takeColours[0])}});
+      ASSERT_TRUE(output);
+      if (meta.value("recordingFrameCrop").toString() == "{{0, 0}, {0, 48}}") {
+        continue;  // the merges read no crop; this one is for the filtered merge
+      }
+      EXPECT_TRUE(near(testsupport::yuvAt(*output, 80, 180), grey));
+    }
+    auto filtered = mergeInstruction(QRectF(0, 0, 160, 120));
+    filtered->setCapturedFrameMeta(meta);
+    filtered->setFilter(std::make_shared<QXVideoCompositorFilter>());
+    auto compositor = std::make_shared<SBGridMergeCompositorFiltered>();
+    const auto output = testsupport::compose(
+        *compositor, filtered, renderSize, seconds(0),
+        {{backTrack, testsupport::bgraFrame(renderSize, [](int, int) { return QColor(Qt::gray); })},
+         {takeTrack, testsupport::bgraFrame({64, 48}, [](int, int) { return QColor(Qt::red); })}});
+    ASSERT_TRUE(output);
+    EXPECT_EQ(testsupport::colourAt(*output, 80, 180), QColor(Qt::gray));
+  }
+}

@@ -80,7 +80,7 @@ std::shared_ptr<VideoComposition> SBAppAVAssetExportSession::buildDefaultVideoCo
   const auto videoTracks = asset_->tracksWithMediaType(MediaType::Video);
   if (videoTracks.empty()) return nullptr;
   const CompositionTrack& track = *videoTracks.front();
-  // With writer settings the rate is read from the key-frame interval, as callers have always had it; 0 means 30.
+  // With writer settings the frame rate is their key-frame interval; an interval of 0 gives 30.
   double rate = videoSettings_ ? videoSettings_->maxKeyFrameInterval : track.nominalFrameRate();
   if (rate <= 0) rate = 30;
   return VideoComposition::showingTrack(track, asset_->duration(), rate, track.naturalSize().toSize());

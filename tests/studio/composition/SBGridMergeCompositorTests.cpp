@@ -123,19 +123,28 @@ TEST(SBGridMergeCompositorTests, BlendsATakeIntoAShapedCellThroughItsMask) {
   painter.drawEllipse(QRectF(0, 0, 160, 120));
   painter.end();
   const Cell cell{QRectF(160, 0, 160, 120)};
-  auto instruction = mergeInstruction(cell.gridRect);
-  instruction->setCustomFrameMask(LazyImage::withBitmap(mask));
-  instruction->setCustomFrameWidth(320);
-  auto compositor = std::make_shared<SBGridMergeCompositor>();
-  const auto output =
-      testsupport::compose(*compositor, instruction, renderSize, seconds(0),
-                           {{backTrack, solid(renderSize, grey)}, {takeTrack, solid(renderSize, takeColours[0])}});
-  ASSERT_TRUE(output);
-  const QRect r = cell.pixels();
-  EXPECT_TRUE(near(testsupport::yuvAt(*output, r.center().x(), r.center().y()), takeColours[0]));
-  EXPECT_TRUE(near(testsupport::yuvAt(*output, r.left() + 6, r.center().y()), takeColours[0]));
-  EXPECT_TRUE(near(testsupport::yuvAt(*output, r.left() + 4, r.top() + 4), grey)) << "outside the shape";
-  EXPECT_TRUE(near(testsupport::yuvAt(*output, 60, 60), grey));
+  SBRecordingMetadata::CapturedFrameMeta meta;
+  meta.recordingFrame = cell.gridRect;
+  meta.width = 320;
+  // A full-frame take of the grid's size, and a camera take that fills and centres on the cell.
+  for (const bool camera : {false, true}) {
+    SCOPED_TRACE(camera ? "camera take" : "full-frame take");
+    auto instruction = mergeInstruction(cell.gridRect);
+    instruction->setCustomFrameMask(LazyImage::withBitmap(mask));
+    instruction->setCustomFrameWidth(320);
+    if (camera) instruction->setCapturedFrameMeta(meta.toDictionary());
+    auto compositor = std::make_shared<SBGridMergeCompositor>();
+    const auto output = testsupport::compose(*compositor, instruction, renderSize, seconds(0),
+                                             {{backTrack, solid(renderSize, grey)},
+                                              {takeTrack, solid(camera ? QSize(64, 48) : renderSize, takeColours[0])}});
+    ASSERT_TRUE(output);
+    const QRect r = cell.pixels();
+    EXPECT_TRUE(near(testsupport::yuvAt(*output, r.center().x(), r.center().y()), takeColours[0]));
+    EXPECT_TRUE(near(testsupport::yuvAt(*output, r.left() + 6, r.center().y()), takeColours[0]));
+    EXPECT_TRUE(near(testsupport::yuvAt(*output, r.right() - 6, r.center().y()), takeColours[0]));
+    EXPECT_TRUE(near(testsupport::yuvAt(*output, r.left() + 4, r.top() + 4), grey)) << "outside the shape";
+    EXPECT_TRUE(near(testsupport::yuvAt(*output, 60, 60), grey));
+  }
 }
 
 TEST(SBGridMergeCompositorTests, ShowsTheTakeOnlyInsideItsTrimRange) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+namespace platform::photos {
+
+// Errors of the photo library: access, missing or unreadable files, failed saves.
+inline constexpr const char* photosErrorDomain = "PlatformPhotosErrorDomain";
+
+enum class PhotosErrorCode {
+  AccessDenied = 1,
+  FileNotFound = 2,
+  Unsupported = 3,
+  WriteFailed = 4,
+  Cancelled = 5,
+  NoInput = 6,
+};
+
+inline foundation::Error photosError(PhotosErrorCode code, const QString& description) {
+  return foundation::Error::make(QString::fromLatin1(photosErrorDomain), static_cast<int>(code), description);
+}
+
+}  // namespace platform::photos

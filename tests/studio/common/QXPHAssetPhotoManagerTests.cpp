@@ -1,6 +1,10 @@
 #include "studio/common/QXPHAssetPhotoManager.h"
 
 #include "platform/photos/PhotosError.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
 #include "tests/support/PhotoLibraryFixtures.h"
 #include "tests/support/RunLoop.h"
 
@@ -484,6 +488,42 @@ TEST_F(QXPHAssetPhotoManagerTest, ASavedLivePhotoComesBackWithBothParts) {
   ASSERT_TRUE(stillFile.open(QIODevice::ReadOnly) && movieFile.open(QIODevice::ReadOnly));
   EXPECT_EQ(information->value(QXPHAssetPhotoManager::livePhotoPhotoDataKey).toByteArray(), stillFile.readAll());
   EXPECT_EQ(information->value(QXPHAssetPhotoManager::livePhotoVideoDataKey).toByteArray(), movieFile.readAll());
+}
+
+TEST_F(QXPHAssetPhotoManagerTest, RefusedAccessSendsTheUserToTheSettings) {
+  using namespace platform::ui;
+  auto window = std::make_shared<Window>();
+  window->setRootViewController(std::make_shared<ViewController>());
+  window->makeKeyAndVisible();
+  TestDriver driver(*window);
+  QList<QUrl> opened;
+  Application::shared().setOpenableSchemes({QStringLiteral("app-settings")});
+  Application::shared().setURLOpener([&opened](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  setAuthorization(AuthorizationStatus::NotDetermined);
+  EXPECT_TRUE(QXPHAssetPhotoManager::userAuthorizationStatusUndetermined());
+  PhotoLibrary::setAuthorizationPrompt([](std::function<void(bool)> reply) { reply(false); });
+
+  std::optional<long> status;
+  QXPHAssetPhotoManager::requestAuthorizationAccessPHPhoto([&](long answer) {
+    status = answer;
+    EXPECT_TRUE(dynamic_cast<AlertController*>(window->topPresentedViewController()));  // the alert came first
+  });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return status.has_value(); }));
+  EXPECT_EQ(*status, static_cast<long>(AuthorizationStatus::Denied));
+  EXPECT_FALSE(QXPHAssetPhotoManager::userAuthorizedLibraryAccess());
+  const auto* alert = dynamic_cast<AlertController*>(window->topPresentedViewController());
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), QStringLiteral("Photo Library"));
+  EXPECT_TRUE(alert->message().contains(QStringLiteral("SETTINGS > PRIVACY > PHOTOS")));
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  ASSERT_TRUE(driver.waitFor([&] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("app-settings:"))});
+
+  PhotoLibrary::setAuthorizationPrompt({});
+  Application::resetShared();
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include "platform/foundation/Error.h"
 
+#include <QString>
+
 namespace platform::photos {
 
 // Errors of the photo library: access, missing or unreadable files, failed saves.
-inline constexpr const char* photosErrorDomain = "PlatformPhotosErrorDomain";
+inline const QString photosErrorDomain = QStringLiteral("PlatformPhotosErrorDomain");
 
 enum class PhotosErrorCode {
   AccessDenied = 1,
@@ -17,7 +19,7 @@ enum class PhotosErrorCode {
 };
 
 inline foundation::Error photosError(PhotosErrorCode code, const QString& description) {
-  return foundation::Error::make(QString::fromLatin1(photosErrorDomain), static_cast<int>(code), description);
+  return foundation::Error::make(photosErrorDomain, static_cast<int>(code), description);
 }
 
 }  // namespace platform::photos

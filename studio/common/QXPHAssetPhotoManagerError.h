@@ -2,12 +2,14 @@
 
 #include "platform/foundation/Error.h"
 
+#include <QString>
+
 // The photo-library manager's own error: a saved video that cannot be found again.
-inline constexpr const char* videoPassedIncompatibleErrorDomain = "Video Passed Incompatible";
+inline const QString videoPassedIncompatibleErrorDomain = QStringLiteral("Video Passed Incompatible");
 
 enum class VideoPassedIncompatibleErrorCode { SavedVideoNotFound = 1 };
 
 // Carries no user information.
 inline platform::foundation::Error videoPassedIncompatibleError(VideoPassedIncompatibleErrorCode code) {
-  return {QString::fromLatin1(videoPassedIncompatibleErrorDomain), static_cast<int>(code), {}};
+  return {videoPassedIncompatibleErrorDomain, static_cast<int>(code), {}};
 }

@@ -64,13 +64,14 @@ void QXPHAssetPhotoManager::writeVideoToPhotoLibrary(const QUrl& videoURL, Video
     return finish(false, {}, photosError(PhotosErrorCode::NoInput, QStringLiteral("No video to save")));
   }
   const auto placeholder = std::make_shared<QString>();
-  PhotoLibrary::shared().performChanges(
+  PhotoLibrary* library = &PhotoLibrary::shared();  // the completion runs on the library's own queue
+  library->performChanges(
       [videoURL, placeholder](AssetChangeRequests& changes) {
         *placeholder = changes.creationRequestForAssetFromVideoAtFileURL(videoURL).placeholderLocalIdentifier();
       },
-      [finish, placeholder](bool success, const Error* error) {
+      [finish, placeholder, library](bool success, const Error* error) {
         if (!success) return finish(false, {}, error ? std::optional<Error>(*error) : std::nullopt);
-        const auto saved = PhotoLibrary::shared().fetchAssetsWithLocalIdentifiers({*placeholder})->firstObject();
+        const auto saved = library->fetchAssetsWithLocalIdentifiers({*placeholder})->firstObject();
         if (!saved) {
           return finish(false, {}, videoPassedIncompatibleError(VideoPassedIncompatibleErrorCode::SavedVideoNotFound));
         }

@@ -34,12 +34,7 @@ image::Image livePhotoBadgeImage(int options) {
   painter.scale(badgeScale, badgeScale);
   const bool overContent = options & static_cast<int>(LivePhotoBadgeOption::OverContent);
   if (overContent) drawMark(painter, QColor(0, 0, 0, 90), 2.4);
-  const QColor color = overContent ? QColor(Qt::white) : QColor(40, 40, 40);
-  drawMark(painter, color, 1.2);
-  if (options & static_cast<int>(LivePhotoBadgeOption::LiveOff)) {
-    painter.setPen(QPen(color, 1.6));
-    painter.drawLine(QPointF(4, 4), QPointF(badgePoints - 4, badgePoints - 4));
-  }
+  drawMark(painter, overContent ? QColor(Qt::white) : QColor(40, 40, 40), 1.2);
   painter.end();
   return image::Image(bitmap, badgeScale);
 }

@@ -1,9 +1,12 @@
 // One output frame of a 3 × 3 grid at 1920 × 1080 in 4:2:0, on one core: the merge
 // compositor placing a 1280 × 720 camera take into its cell over the composite so far,
-// and the renderer drawing the back frame and nine takes, one per cell.
+// and the renderer drawing the back frame and nine takes, one per cell. Also one frame
+// of a final render: the grid video at 1920 × 1080 in BGRA with a watermark, with and
+// without a filter.
 #include "platform/media/AsynchronousVideoCompositionRequest.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/media/VideoCompositionRenderContext.h"
+#include "studio/composition/SBAppCubriloCompositor.h"
 #include "studio/composition/SBGridMergeCompositionInstruction.h"
 #include "studio/composition/SBGridMergeCompositor.h"
 #include "studio/composition/SBYuvRenderer.h"
@@ -45,6 +48,25 @@ QRectF cell(int index) {
   return QRectF(index % 3 * cellSize.width(), (2 - index / 3) * cellSize.height(), cellSize.width(), cellSize.height());
 }
 
+// Composes one frame per iteration and waits for it.
+void composeFrames(benchmark::State& state, SBAppVideoCompositor& compositor,
+                   const std::shared_ptr<platform::media::VideoCompositionInstruction>& instruction,
+                   const std::map<int, std::shared_ptr<PixelBuffer>>& frames, PixelFormat outputFormat) {
+  auto composition = std::make_shared<platform::media::VideoComposition>();
+  composition->renderSize = renderSize;
+  composition->instructions = {instruction};
+  const auto context = platform::media::VideoCompositionRenderContext::create(composition, outputFormat);
+  compositor.renderContextChanged(context);
+  int64_t frame = 0;
+  for (auto _ : state) {
+    std::promise<void> done;
+    compositor.startVideoCompositionRequest(std::make_shared<platform::media::AsynchronousVideoCompositionRequest>(
+        context, MediaTime(frame++, 30), instruction, frames,
+        [&done](platform::media::AsynchronousVideoCompositionRequest::Result) { done.set_value(); }));
+    done.get_future().wait();
+  }
+}
+
 void BM_MergeCompositorNineCellFrame(benchmark::State& state) {
   SBRecordingMetadata::CapturedFrameMeta meta;
   meta.orientation = 4;
@@ -57,23 +79,21 @@ void BM_MergeCompositorNineCellFrame(benchmark::State& state) {
   instruction->setBackTrackDuration(MediaTime(60, 1));
   instruction->setGridRect(cell(4));
   instruction->setCapturedFrameMeta(meta.toDictionary());
-  auto composition = std::make_shared<platform::media::VideoComposition>();
-  composition->renderSize = renderSize;
-  composition->instructions = {instruction};
   auto compositor = std::make_shared<SBGridMergeCompositor>();
-  const auto context = platform::media::VideoCompositionRenderContext::create(
-      composition, compositor->requiredPixelBufferAttributesForRenderContext().pixelFormat);
-  compositor->renderContextChanged(context);
-  const std::map<int, std::shared_ptr<PixelBuffer>> frames{{1, patternFrame(renderSize)},
-                                                           {2, patternFrame(cameraSize)}};
-  int64_t frame = 0;
-  for (auto _ : state) {
-    std::promise<void> done;
-    compositor->startVideoCompositionRequest(std::make_shared<platform::media::AsynchronousVideoCompositionRequest>(
-        context, MediaTime(frame++, 30), instruction, frames,
-        [&done](platform::media::AsynchronousVideoCompositionRequest::Result) { done.set_value(); }));
-    done.get_future().wait();
-  }
+  composeFrames(state, *compositor, instruction, {{1, patternFrame(renderSize)}, {2, patternFrame(cameraSize)}},
+                PixelFormat::YCbCr420BiPlanarVideoRange);
+}
+
+void BM_FinalRenderFrame(benchmark::State& state) {
+  auto instruction = std::make_shared<SBVideoCompositionInstruction>();
+  instruction->setSourceTracks({1});
+  instruction->setFilterType(int(state.range(0)));
+  QImage watermark(400, 100, QImage::Format_ARGB32_Premultiplied);
+  watermark.fill(QColor(255, 255, 255, 128));
+  instruction->setWatermark(platform::image::LazyImage::withBitmap(watermark));
+  const auto source = PixelBuffer::create(renderSize, PixelFormat::BGRA32);
+  auto compositor = std::make_shared<SBAppCubriloCompositor>();
+  composeFrames(state, *compositor, instruction, {{1, source}}, PixelFormat::BGRA32);
 }
 
 void BM_RendererBackAndNineTakes(benchmark::State& state) {
@@ -96,6 +116,12 @@ void BM_RendererBackAndNineTakes(benchmark::State& state) {
 
 BENCHMARK(BM_MergeCompositorNineCellFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RendererBackAndNineTakes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinalRenderFrame)
+    ->ArgName("filterType")
+    ->Arg(QXVideoCompositorFilter::None)
+    ->Arg(QXVideoCompositorFilter::Sepia)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One core: OpenCV's own worker threads stay idle.
 const benchsupport::Preparation oneCore([] {

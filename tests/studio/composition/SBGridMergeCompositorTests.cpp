@@ -328,3 +328,35 @@ TEST(SBGridMergeCompositorTests, LeavesOutATakeWhoseStoredMetaCannotPlaceIt) {
     EXPECT_EQ(testsupport::colourAt(*output, 80, 180), QColor(Qt::gray));
   }
 }
+
+TEST(SBGridMergeCompositorFilteredTests, FiltersTheTakeAloneButTintsTheWholeMergedFrame) {
+  SBRecordingMetadata::CapturedFrameMeta meta;
+  meta.recordingFrame = QRectF(0, 0, 160, 120);
+  meta.recordingFrameCrop = QRectF(0, 0, 64, 48);
+  meta.width = 320;
+  QImage redTint(320, 240, QImage::Format_ARGB32_Premultiplied);
+  redTint.fill(Qt::red);
+  const QColor back(100, 100, 100), take(40, 160, 60);
+  for (const int type : {int(QXVideoCompositorFilter::Grayscale), int(QXVideoCompositorFilter::Color)}) {
+    SCOPED_TRACE(type);
+    auto filter = std::make_shared<QXVideoCompositorFilter>(type);
+    filter->setColorTintImage(LazyImage::withBitmap(redTint));
+    auto instruction = mergeInstruction(meta.recordingFrame);
+    instruction->setCapturedFrameMeta(meta.toDictionary());
+    instruction->setFilter(filter);
+    auto compositor = std::make_shared<SBGridMergeCompositorFiltered>();
+    const auto output =
+        testsupport::compose(*compositor, instruction, renderSize, seconds(0),
+                             {{backTrack, testsupport::bgraFrame(renderSize, [&](int, int) { return back; })},
+                              {takeTrack, testsupport::bgraFrame({64, 48}, [&](int, int) { return take; })}});
+    ASSERT_TRUE(output);
+    const QColor cell = testsupport::colourAt(*output, 80, 180), beside = testsupport::colourAt(*output, 240, 60);
+    if (type == QXVideoCompositorFilter::Grayscale) {
+      EXPECT_TRUE(cell.red() == cell.green() && cell.green() == cell.blue()) << "the take is filtered";
+      EXPECT_EQ(beside, back) << "the back video is not";
+    } else {
+      EXPECT_GT(cell.red(), take.red() + 40) << "the take is tinted";
+      EXPECT_GT(beside.red(), back.red() + 40) << "and so is the back video";
+    }
+  }
+}

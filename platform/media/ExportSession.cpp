@@ -4,6 +4,7 @@
 #include "platform/media/AudioMixReader.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PassthroughCopier.h"
+#include "platform/media/VideoCompositing.h"
 #include "platform/media/VideoCompositionReader.h"
 
 #include <QFile>
@@ -157,6 +158,7 @@ bool ExportSession::writeMovie() {
     video = VideoCompositionReader::create(asset_, composition, range, &error);
     if (!video) return fail(error);
     settings.frameDuration = composition->frameDuration;
+    settings.videoInputFormat = video->compositor().requiredPixelBufferAttributesForRenderContext().pixelFormat;
     VideoEncoderSettings encoder = videoSettings_.value_or(VideoEncoderSettings{});
     if (!videoSettings_) {
       encoder.size = presetOutputSize(presetName_, composition->renderSize);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -54,7 +55,9 @@ class FfmpegMovieWriter final : public MovieWriter {
  private:
   bool fail(MediaErrorCode code, const QString& what, int result = 0);
   bool failAudio();
-  bool openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration);
+  bool openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration, PixelFormat inputFormat);
+  // The frame converted (or copied, where the format and size agree) into the encoder's frame.
+  bool copyIntoVideoFrame(const PixelBuffer& frame);
   bool sendVideoFrame(AVFrame* frame);
   double videoSeconds() const { return lastVideoPts_ * av_q2d(videoEncoder_->time_base); }
   double audioSeconds() const { return static_cast<double>(audio_.encodedFrames()) / audioRate_; }
@@ -102,7 +105,7 @@ bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& set
   int result = avformat_alloc_output_context2(
       &container_, nullptr, settings.fileType == MovieFileType::MPEG4 ? "mp4" : "mov", fileName.constData());
   if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot create the container of"), result);
-  if (settings.video && !openVideo(*settings.video, settings.frameDuration)) return false;
+  if (settings.video && !openVideo(*settings.video, settings.frameDuration, settings.videoInputFormat)) return false;
   if (settings.audio) {
     const AudioWriterSettings& audio = *settings.audio;
     audioRate_ = ffmpeg::integerRate(audio.sampleRate);
@@ -130,7 +133,8 @@ bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& set
   return true;
 }
 
-bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration) {
+bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration,
+                                  PixelFormat inputFormat) {
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   if (!codec) return fail(MediaErrorCode::Unsupported, QStringLiteral("No H.264 encoder for"));
   if (video.size.width() < 2 || video.size.height() < 2 || video.size.width() % 2 || video.size.height() % 2 ||
@@ -141,7 +145,8 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
   AVCodecContext* encoder = videoEncoder_.get();
   encoder->width = video.size.width();
   encoder->height = video.size.height();
-  encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+  // 4:2:0 frames go to the encoder as they are; others are converted to its planar 4:2:0.
+  encoder->pix_fmt = inputFormat == PixelFormat::YCbCr420BiPlanarVideoRange ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
   av_reduce(&encoder->time_base.num, &encoder->time_base.den, frameDuration.value(), frameDuration.timescale(),
             INT32_MAX);
   encoder->framerate = av_inv_q(encoder->time_base);
@@ -181,24 +186,33 @@ bool FfmpegMovieWriter::appendVideo(const PixelBuffer& frame, const MediaTime& p
                                        videoEncoder_->time_base, AV_ROUND_NEAR_INF);
   // Two frames that round to one slot: the later one is dropped rather than failing the encoder.
   if (pts <= lastVideoPts_) return true;
-  scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width(), frame.height(),
-                                     ffmpegFormat(frame.pixelFormat()), videoFrame_->width, videoFrame_->height,
-                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-  if (!scaler_) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert the frames for"));
-  const bool rgb = frame.pixelFormat() != PixelFormat::YCbCr420BiPlanarVideoRange;
-  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(rgb ? SWS_CS_DEFAULT : SWS_CS_ITU709), rgb,
-                           sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
-  int result = av_frame_make_writable(videoFrame_.get());
+  const int result = av_frame_make_writable(videoFrame_.get());
   if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"), result);
-  {
-    PixelBuffer::ScopedLock lock(const_cast<PixelBuffer&>(frame), PixelBuffer::LockMode::ReadOnly);
-    const uint8_t* planes[] = {frame.constBaseAddress(0), frame.constBaseAddress(1)};
-    const int strides[] = {static_cast<int>(frame.bytesPerRow(0)), static_cast<int>(frame.bytesPerRow(1))};
-    sws_scale(scaler_.get(), planes, strides, 0, frame.height(), videoFrame_->data, videoFrame_->linesize);
-  }
+  if (!copyIntoVideoFrame(frame))
+    return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert the frames for"));
   videoFrame_->pts = pts;
   lastVideoPts_ = pts;
   return sendVideoFrame(videoFrame_.get());
+}
+
+bool FfmpegMovieWriter::copyIntoVideoFrame(const PixelBuffer& frame) {
+  PixelBuffer::ScopedLock lock(const_cast<PixelBuffer&>(frame), PixelBuffer::LockMode::ReadOnly);
+  const uint8_t* planes[] = {frame.constBaseAddress(0), frame.constBaseAddress(1), nullptr, nullptr};
+  const int strides[] = {static_cast<int>(frame.bytesPerRow(0)), static_cast<int>(frame.bytesPerRow(1)), 0, 0};
+  const AVPixelFormat format = ffmpegFormat(frame.pixelFormat());
+  if (format == videoFrame_->format && frame.width() == videoFrame_->width && frame.height() == videoFrame_->height) {
+    av_image_copy(videoFrame_->data, videoFrame_->linesize, planes, strides, format, frame.width(), frame.height());
+    return true;
+  }
+  scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width(), frame.height(), format, videoFrame_->width,
+                                     videoFrame_->height, static_cast<AVPixelFormat>(videoFrame_->format), SWS_BICUBIC,
+                                     nullptr, nullptr, nullptr));
+  if (!scaler_) return false;
+  const bool rgb = frame.pixelFormat() != PixelFormat::YCbCr420BiPlanarVideoRange;
+  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(rgb ? SWS_CS_DEFAULT : SWS_CS_ITU709), rgb,
+                           sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+  sws_scale(scaler_.get(), planes, strides, 0, frame.height(), videoFrame_->data, videoFrame_->linesize);
+  return true;
 }
 
 bool FfmpegMovieWriter::sendVideoFrame(AVFrame* frame) {

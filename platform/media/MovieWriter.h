@@ -30,6 +30,8 @@ struct MovieWriterSettings {
   MovieFileType fileType = MovieFileType::MPEG4;
   MediaTime frameDuration = MediaTime(1, 30);  // the video's frame rate
   std::optional<VideoEncoderSettings> video;
+  // The format video frames mostly come in: 4:2:0 frames of the settings' size reach the encoder without conversion.
+  PixelFormat videoInputFormat = PixelFormat::BGRA32;
   std::optional<AudioWriterSettings> audio;  // AAC only; its file type is not used
   // Puts the movie header before the media data, so a player can start before the whole file has arrived.
   bool shouldOptimizeForNetworkUse = false;

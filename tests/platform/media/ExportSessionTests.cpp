@@ -1,6 +1,8 @@
+#include "platform/media/AsynchronousVideoCompositionRequest.h"
 #include "platform/media/ExportSession.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/VideoCompositing.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TemporaryHome.h"
@@ -160,6 +162,52 @@ TEST_F(ExportSessionTest, WithoutAVideoCompositionTheTrackIsShownUpright) {
   EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(48, 20), Qt::white, 16));
   EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(16, 20), Qt::red, 16));
   EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(48, 76), Qt::red, 16));
+}
+
+// Hands the first track's 4:2:0 frame on as the composed frame.
+class FourTwoZeroCompositor final : public VideoCompositing {
+ public:
+  PixelBufferAttributes sourcePixelBufferAttributes() const override {
+    return {PixelFormat::YCbCr420BiPlanarVideoRange};
+  }
+  PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override {
+    return {PixelFormat::YCbCr420BiPlanarVideoRange};
+  }
+  void renderContextChanged(std::shared_ptr<VideoCompositionRenderContext>) override {}
+  void startVideoCompositionRequest(std::shared_ptr<AsynchronousVideoCompositionRequest> request) override {
+    request->finishWithComposedVideoFrame(request->sourceFrameByTrackID(request->sourceTrackIDs().front()));
+  }
+};
+
+TEST_F(ExportSessionTest, FourTwoZeroFramesKeepTheirColoursOnTheWayToTheEncoder) {
+  const auto composition = take({96, 64}, 6);
+  auto passOn = ExportSession::videoCompositionWithPropertiesOfAsset(*composition);
+  passOn->customVideoCompositor = [] { return std::make_shared<FourTwoZeroCompositor>(); };
+  const struct {
+    const char* name;
+    QSize size;
+  } cases[] = {{"the same size, copied", {96, 64}}, {"another size, scaled", {192, 128}}};
+  for (const auto& c : cases) {
+    const QString path = output("nv12.mp4");
+    QFile::remove(path);
+    const auto session = ExportSession::create(composition, QString());
+    session->setOutputPath(path);
+    session->setVideoComposition(passOn);
+    session->setVideoSettings({.size = c.size});
+    ASSERT_EQ(run(session), 1) << c.name;
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed) << c.name;
+    platform::foundation::Error error;
+    ImageGenerator generator(Asset::open(path, &error));
+    for (int frame : {0, 5}) {
+      const QImage shown = generator.copyImageAtTime(frames(frame), nullptr, &error);
+      ASSERT_EQ(shown.size(), c.size) << c.name;
+      EXPECT_TRUE(
+          testsupport::closeTo(shown.pixelColor(c.size.width() * 3 / 4, c.size.height() * 3 / 4), colours[frame], 16))
+          << c.name << ", frame " << frame;
+      EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(c.size.width() / 8, c.size.height() / 8), Qt::white, 16))
+          << c.name << ": the marker stays top left";
+    }
+  }
 }
 
 TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {

@@ -8,33 +8,6 @@
 
 namespace platform::net {
 
-namespace {
-int urlErrorCode(QNetworkReply::NetworkError error) {
-  switch (error) {
-    case QNetworkReply::OperationCanceledError:
-      return URLError::cancelled;
-    case QNetworkReply::TimeoutError:
-      return URLError::timedOut;
-    case QNetworkReply::HostNotFoundError:
-      return URLError::cannotFindHost;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-      return URLError::cannotConnectToHost;
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-      return URLError::notConnectedToInternet;
-    case QNetworkReply::SslHandshakeFailedError:
-      return URLError::secureConnectionFailed;
-    case QNetworkReply::ProtocolUnknownError:
-      return URLError::unsupportedURL;
-    case QNetworkReply::ContentNotFoundError:
-      return URLError::fileDoesNotExist;
-    default:
-      return error >= QNetworkReply::ContentAccessDenied ? URLError::badServerResponse : URLError::unknown;
-  }
-}
-}  // namespace
-
 PageLoader::PageLoader() : manager_(std::make_unique<QNetworkAccessManager>()) {}
 
 PageLoader::~PageLoader() {
@@ -78,8 +51,8 @@ void PageLoader::finish() {
   const Handlers handlers = handlers_;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (reply->error() != QNetworkReply::NoError || status >= 400) {
-    const int code =
-        reply->error() != QNetworkReply::NoError ? urlErrorCode(reply->error()) : URLError::badServerResponse;
+    const int code = reply->error() != QNetworkReply::NoError ? URLError::codeForNetworkError(reply->error())
+                                                              : URLError::badServerResponse;
     const QString description = reply->errorString();
     if (handlers.failed) handlers.failed(URLError::make(code, description), committed_);
     return;

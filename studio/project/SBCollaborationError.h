@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+// Errors of the collaboration exchange: reading a posted project and writing one.
+inline constexpr const char* sbCollaborationErrorDomain = "SBCollaborationErrorDomain";
+
+enum class SBCollaborationErrorCode {
+  InvalidMetadata = 1,
+  UnknownLayout = 2,
+  AudioDataMismatch = 3,
+  DownloadFailed = 4,
+  FileFailed = 5,
+  ProjectFailed = 6,
+};
+
+inline platform::foundation::Error sbCollaborationError(SBCollaborationErrorCode code, const QString& description) {
+  return platform::foundation::Error::make(QString::fromLatin1(sbCollaborationErrorDomain), static_cast<int>(code),
+                                           description);
+}

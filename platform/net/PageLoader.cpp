@@ -25,7 +25,7 @@ void PageLoader::load(const QUrl& url, Handlers handlers) {
   received_.clear();
   if (!url.isValid() || url.isRelative()) {
     const auto failed = handlers_.failed;
-    if (failed) failed(URLError::make(URLError::badURL, QStringLiteral("The address is not valid.")), false);
+    if (failed) failed(urlError(URLErrorCode::BadURL, QStringLiteral("The address is not valid.")), false);
     return;
   }
   QNetworkRequest request(url);
@@ -51,10 +51,10 @@ void PageLoader::finish() {
   const Handlers handlers = handlers_;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (reply->error() != QNetworkReply::NoError || status >= 400) {
-    const int code = reply->error() != QNetworkReply::NoError ? URLError::codeForNetworkError(reply->error())
-                                                              : URLError::badServerResponse;
+    const URLErrorCode code =
+        reply->error() != QNetworkReply::NoError ? urlErrorCode(reply->error()) : URLErrorCode::BadServerResponse;
     const QString description = reply->errorString();
-    if (handlers.failed) handlers.failed(URLError::make(code, description), committed_);
+    if (handlers.failed) handlers.failed(urlError(code, description), committed_);
     return;
   }
   received_ += reply->readAll();

@@ -1,30 +1,30 @@
 #include "platform/net/URLError.h"
 
-namespace platform::net::URLError {
+namespace platform::net {
 
-int codeForNetworkError(QNetworkReply::NetworkError error) {
+URLErrorCode urlErrorCode(QNetworkReply::NetworkError error) {
   switch (error) {
     case QNetworkReply::OperationCanceledError:
-      return URLError::cancelled;
+      return URLErrorCode::Cancelled;
     case QNetworkReply::TimeoutError:
-      return URLError::timedOut;
+      return URLErrorCode::TimedOut;
     case QNetworkReply::HostNotFoundError:
-      return URLError::cannotFindHost;
+      return URLErrorCode::CannotFindHost;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
-      return URLError::cannotConnectToHost;
+      return URLErrorCode::CannotConnectToHost;
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-      return URLError::notConnectedToInternet;
+      return URLErrorCode::NotConnectedToInternet;
     case QNetworkReply::SslHandshakeFailedError:
-      return URLError::secureConnectionFailed;
+      return URLErrorCode::SecureConnectionFailed;
     case QNetworkReply::ProtocolUnknownError:
-      return URLError::unsupportedURL;
+      return URLErrorCode::UnsupportedURL;
     case QNetworkReply::ContentNotFoundError:
-      return URLError::fileDoesNotExist;
+      return URLErrorCode::FileDoesNotExist;
     default:
-      return error >= QNetworkReply::ContentAccessDenied ? URLError::badServerResponse : URLError::unknown;
+      return error >= QNetworkReply::ContentAccessDenied ? URLErrorCode::BadServerResponse : URLErrorCode::Unknown;
   }
 }
 
-}  // namespace platform::net::URLError
+}  // namespace platform::net

@@ -56,8 +56,8 @@ std::shared_ptr<URLSessionTask> URLSession::start(std::shared_ptr<URLSessionTask
   running_.insert(task);
   task->originalURL_ = request.url;
   if (!isPermittedURL(request.url)) {
-    task->failBeforeStart(request.url, URLError::make(URLError::appTransportSecurityRequiresSecureConnection,
-                                                      QStringLiteral("Only secure (https) addresses can be loaded.")));
+    task->failBeforeStart(request.url, urlError(URLErrorCode::AppTransportSecurityRequiresSecureConnection,
+                                                QStringLiteral("Only secure (https) addresses can be loaded.")));
     return task;
   }
   if (!task->openFile()) return task;

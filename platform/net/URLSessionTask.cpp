@@ -49,8 +49,8 @@ bool URLSessionTask::openFile() {
   if (file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
   const QString reason = file_->errorString();
   file_.reset();
-  failBeforeStart(originalURL_, URLError::make(URLError::cannotCreateFile,
-                                               QStringLiteral("Cannot write “%1”: %2").arg(filePath_, reason)));
+  failBeforeStart(originalURL_, urlError(URLErrorCode::CannotCreateFile,
+                                         QStringLiteral("Cannot write “%1”: %2").arg(filePath_, reason)));
   return false;
 }
 
@@ -68,7 +68,7 @@ void URLSessionTask::receiveHeaders() {
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
   transferred_.expected = length.isValid() ? length.toLongLong() : -1;
   if (!isSuccessStatus(statusCode_) || maximumBodyBytes_ < 0 || transferred_.expected <= maximumBodyBytes_) return;
-  fail(URLError::make(URLError::dataLengthExceedsMaximum, QStringLiteral("The response is too large.")));
+  fail(urlError(URLErrorCode::DataLengthExceedsMaximum, QStringLiteral("The response is too large.")));
 }
 
 void URLSessionTask::receiveBody() {
@@ -78,12 +78,12 @@ void URLSessionTask::receiveBody() {
   transferred_.bytes += chunk.size();
   if (file_) {
     if (file_->write(chunk) != chunk.size()) {
-      fail(URLError::make(URLError::cannotWriteToFile,
-                          QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
+      fail(urlError(URLErrorCode::CannotWriteToFile,
+                    QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
       return;
     }
   } else if (transferred_.bytes > maximumBodyBytes_) {
-    fail(URLError::make(URLError::dataLengthExceedsMaximum, QStringLiteral("The response is too large.")));
+    fail(urlError(URLErrorCode::DataLengthExceedsMaximum, QStringLiteral("The response is too large.")));
     return;
   } else {
     body_ += chunk;
@@ -96,8 +96,8 @@ void URLSessionTask::redirect(const QUrl& target) {
     emit reply_->redirectAllowed();
     return;
   }
-  fail(URLError::make(URLError::appTransportSecurityRequiresSecureConnection,
-                      QStringLiteral("The server redirected to an address that is not secure.")));
+  fail(urlError(URLErrorCode::AppTransportSecurityRequiresSecureConnection,
+                QStringLiteral("The server redirected to an address that is not secure.")));
 }
 
 void URLSessionTask::finishReply() {
@@ -105,17 +105,17 @@ void URLSessionTask::finishReply() {
   if (!running_) return;
   const QNetworkReply::NetworkError networkError = reply_->error();
   if (!isSuccessStatus(statusCode_) && statusCode_ != 0) {
-    foundation::Error error = URLError::make(URLError::badServerResponse,
-                                             QStringLiteral("The server answered with status %1.").arg(statusCode_));
+    foundation::Error error = urlError(URLErrorCode::BadServerResponse,
+                                       QStringLiteral("The server answered with status %1.").arg(statusCode_));
     error.userInfo.insert(statusCodeKey, statusCode_);
     fail(error);
   } else if (networkError != QNetworkReply::NoError) {
-    fail(URLError::make(URLError::codeForNetworkError(networkError), reply_->errorString()));
+    fail(urlError(urlErrorCode(networkError), reply_->errorString()));
   } else if (transferred_.expected >= 0 && transferred_.bytes != transferred_.expected) {
-    fail(URLError::make(URLError::networkConnectionLost, QStringLiteral("The connection ended before the body did.")));
+    fail(urlError(URLErrorCode::NetworkConnectionLost, QStringLiteral("The connection ended before the body did.")));
   } else if (file_ && !file_->flush()) {
-    fail(URLError::make(URLError::cannotWriteToFile,
-                        QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
+    fail(urlError(URLErrorCode::CannotWriteToFile,
+                  QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
   } else {
     if (file_) file_->close();
     complete({reply_->url(), statusCode_, std::move(body_), std::nullopt});

@@ -3,7 +3,7 @@
 #include "platform/foundation/Error.h"
 
 // Errors of the collaboration exchange: reading a posted project and writing one.
-inline constexpr const char* sbCollaborationErrorDomain = "SBCollaborationErrorDomain";
+inline const QString sbCollaborationErrorDomain = QStringLiteral("SBCollaborationErrorDomain");
 
 enum class SBCollaborationErrorCode {
   InvalidMetadata = 1,
@@ -15,6 +15,5 @@ enum class SBCollaborationErrorCode {
 };
 
 inline platform::foundation::Error sbCollaborationError(SBCollaborationErrorCode code, const QString& description) {
-  return platform::foundation::Error::make(QString::fromLatin1(sbCollaborationErrorDomain), static_cast<int>(code),
-                                           description);
+  return platform::foundation::Error::make(sbCollaborationErrorDomain, static_cast<int>(code), description);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/image/Image.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/project/SBAsset.h"
 
 #include <QColor>
@@ -52,20 +53,8 @@ class SBVocalyneAsset : public SBAsset {
     // The frame shown at `seconds`, decoded exactly there; null when it cannot be decoded.
     virtual platform::image::Image frameAt(const QUrl& video, double seconds) = 0;
   };
-  // Runs a still image through the video filter of that number; the colour-tint
-  // filter (17) colours it with `tint`.
-  using ImageFilter = std::function<platform::image::Image(const platform::image::Image& image, int filterType,
-                                                           const platform::image::Image& tint)>;
-
-  // Renders one clip's audio with its effects from a render item (clip effect
-  // metadata with "url") into `destination`, reporting (none, none, fraction below 1)
-  // and then once (the item, none, 1) or (none, the error, 1), on the main thread.
-  using AudioRenderCompletion =
-      std::function<void(const std::optional<QVariantMap>& result,
-                         const std::optional<platform::foundation::Error>& error, double progress)>;
-  using AudioRenderer = std::function<void(const QVariantMap& item, const QUrl& destination, int bitRate,
-                                           AudioRenderCompletion completion)>;
-
+  // Renders one clip's audio with its effects, as SBHostServices' clip audio renderer.
+  using AudioRenderCompletion = SBHostServices::AudioRenderCompletion;
   // Progress of long work, on the main thread: fractions below 1, then 1 once at the end.
   using ProgressCompletion = std::function<void(double progress)>;
   // (location, 1) when downloaded, (none, 1) on failure, (none, fraction) before.
@@ -77,11 +66,6 @@ class SBVocalyneAsset : public SBAsset {
 
   static void setVideoInspector(std::shared_ptr<VideoInspector> inspector);
   static std::shared_ptr<VideoInspector> videoInspector();
-  static void setImageFilter(ImageFilter filter);
-  // The offline effect render; until one is installed, pending audio changes stay pending.
-  static void setAudioRenderer(AudioRenderer renderer);
-  // The signed-in service user's id; null when signed out or before the session is wired.
-  static void setSignedInUserSource(std::function<QString()> source);
 
   // Creation, the working project, stores.
   static std::shared_ptr<SBVocalyneAsset> vocalyneAssetWithGrid(const QVariantMap& grid,
@@ -228,9 +212,6 @@ class SBVocalyneAsset : public SBAsset {
   // What other subsystems lend the record, installed when they are wired.
   struct Services {
     std::shared_ptr<VideoInspector> videoInspector;
-    ImageFilter imageFilter;
-    std::function<QString()> signedInUser;
-    AudioRenderer audioRenderer;
   };
   static Services& services();
 

@@ -95,8 +95,6 @@ bool anyClip(const Clips& clips, Matches matches) {
 
 }  // namespace
 
-void SBVocalyneAsset::setAudioRenderer(AudioRenderer renderer) { services().audioRenderer = std::move(renderer); }
-
 QVariantMap SBVocalyneAsset::renderItem(SBClipAsset& clip) const {
   QVariantMap item{{kFilteredURL, clip.generateNewCAFAudioURL()},
                    {kURL, clip.stereoAudioURL()},
@@ -161,7 +159,7 @@ void SBVocalyneAsset::renderAudioFiles(QList<QVariantMap> items, ProgressComplet
     next();
     return;
   }
-  const AudioRenderer& renderer = services().audioRenderer;
+  const auto renderer = SBHostServices::hooks().clipAudioRenderer;
   if (!renderer) {
     qCWarning(lcProject, "No audio renderer is installed; clip %s keeps its pending changes",
               qPrintable(item.value(kSpotID).toString()));

@@ -149,9 +149,9 @@ TEST_F(URLSessionTest, FailedTransfersEndOnceWithAnErrorAndLeaveNoFile) {
     const char* path;
     int code;
   } cases[] = {
-      {"/missing", platform::net::URLError::badServerResponse},
+      {"/missing", int(platform::net::URLErrorCode::BadServerResponse)},
       {"/broken", 0},
-      {"/moved", platform::net::URLError::appTransportSecurityRequiresSecureConnection},
+      {"/moved", int(platform::net::URLErrorCode::AppTransportSecurityRequiresSecureConnection)},
   };
   for (const auto& c : cases) {
     const QString file = filePath("target.dat");
@@ -161,7 +161,7 @@ TEST_F(URLSessionTest, FailedTransfersEndOnceWithAnErrorAndLeaveNoFile) {
     ASSERT_TRUE(recorder.finish()) << c.path;
     ASSERT_EQ(recorder.results.size(), 1) << c.path;
     ASSERT_TRUE(recorder.results.first().error) << c.path;
-    EXPECT_EQ(recorder.results.first().error->domain, platform::net::URLError::domain);
+    EXPECT_EQ(recorder.results.first().error->domain, platform::net::urlErrorDomain);
     if (c.code != 0) {
       EXPECT_EQ(recorder.results.first().error->code, c.code) << c.path;
     }
@@ -176,7 +176,7 @@ TEST_F(URLSessionTest, ABodyLargerThanTheLimitFailsInsteadOfFillingMemory) {
   ASSERT_TRUE(recorder.finish());
   ASSERT_EQ(recorder.results.size(), 1);
   ASSERT_TRUE(recorder.results.first().error);
-  EXPECT_EQ(recorder.results.first().error->code, platform::net::URLError::dataLengthExceedsMaximum);
+  EXPECT_EQ(recorder.results.first().error->code, int(platform::net::URLErrorCode::DataLengthExceedsMaximum));
   EXPECT_TRUE(recorder.results.first().data.isEmpty());
 }
 
@@ -186,7 +186,7 @@ TEST_F(URLSessionTest, AnAddressThatIsNotSecureFailsAfterTheCallReturnsWithoutAn
   ASSERT_TRUE(recorder.finish());
   ASSERT_EQ(recorder.results.size(), 1);
   EXPECT_EQ(recorder.results.first().error->code,
-            platform::net::URLError::appTransportSecurityRequiresSecureConnection);
+            int(platform::net::URLErrorCode::AppTransportSecurityRequiresSecureConnection));
 }
 
 TEST_F(URLSessionTest, ACancelledTaskCallsNothingAndRemovesItsFileWhileALaterOneEndsNormally) {

@@ -1,5 +1,6 @@
 #include "platform/foundation/StandardPaths.h"
 #include "studio/audio/SBAudioExportMixer.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
@@ -14,13 +15,15 @@ class ProjectAudioTest : public ProjectTest {
  protected:
   void SetUp() override {
     ProjectTest::SetUp();
-    SBVocalyneAsset::setAudioRenderer([](const QVariantMap& item, const QUrl& destination, int bitRate,
-                                         SBVocalyneAsset::AudioRenderCompletion completion) {
+    SBHostServices::Hooks hooks;
+    hooks.clipAudioRenderer = [](const QVariantMap& item, const QUrl& destination, int bitRate,
+                                 SBHostServices::AudioRenderCompletion completion) {
       SBAudioExportMixer(item).recordAudioToURL(destination, bitRate, std::move(completion));
-    });
+    };
+    SBHostServices::install(hooks);
   }
   void TearDown() override {
-    SBVocalyneAsset::setAudioRenderer({});
+    SBHostServices::install({});
     ProjectTest::TearDown();
   }
 

@@ -190,6 +190,16 @@ TEST_F(CollaborationTest, ALargeProjectTravelsInTheReferenceFrameAndComesBackToI
       << platform::foundation::GeometryText::fromRect(back).toStdString();
 }
 
+TEST_F(CollaborationTest, AnAudioDataFileThatCannotBeWrittenEndsWithoutMetadata) {
+  auto project = recordedProject(0, 1024);
+  MetadataReports reports;
+  project->generateVocalyneMedataAndAudioClipsToURL(QUrl::fromLocalFile(home.path() + "/no folder/data.dat"),
+                                                    reports.recorder());
+  ASSERT_TRUE(reports.finish());
+  reports.expectMonotoneWithOneEnd();
+  EXPECT_FALSE(reports.results.last());
+}
+
 TEST_F(CollaborationTest, MissingCellsAreAddedAndAClipWithoutSpotFillsTheCellOfItsPosition) {
   const QVariantMap grid = projecttest::classicGridWithCells(4);
   const QVariantMap metadata{

@@ -127,11 +127,7 @@ void SBCollaborationReader::build() {
   }
   placeClips();
   addMissingCells();
-  const double length = std::max(project_->duration(), project_->recordedDuration());
-  project_->setDuration(length);
-  SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
-  settings.setRecordingInterval(length);
-  settings.setCustomTimeInterval(settings.recordingInterval());
+  project_->setDuration(std::max(project_->duration(), project_->recordedDuration()));
   takePoster();
   placeAudio();
 }
@@ -296,6 +292,10 @@ void SBCollaborationReader::bringAudioUpToDate() {
       self->report(kPlacedAudioEnd + kAudioChangesShare * progress);
       if (progress < 1) return;
       self->project_->commit();
+      // The studio's length follows the project only once the project is there.
+      SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
+      settings.setRecordingInterval(self->project_->duration());
+      settings.setCustomTimeInterval(settings.recordingInterval());
       const auto completion = std::move(self->completion_);
       self->completion_ = {};
       if (completion) completion(self->project_, 1.0);

@@ -152,6 +152,7 @@ TEST_F(CollaborationTest, AProjectWrittenOnOneSideIsRebuiltWholeOnTheOther) {
     for (const auto& clip : rebuilt->sortedClips()) rebuiltFrames << clip->frame();
     EXPECT_EQ(rebuiltFrames, frames);
     EXPECT_EQ(rebuilt->duration(), project->duration());
+    EXPECT_EQ(SBVocalyneSettings::sharedSettings().recordingInterval(), rebuilt->duration());
     EXPECT_EQ(rebuilt->collaborationMeta().value("originalPostId"), "P1");
 
     const auto first = rebuilt->clipAssetAtIndex(0);
@@ -257,6 +258,7 @@ TEST_F(CollaborationTest, BadInputFailsCleanlyAndLeavesTheWorkingProjectAlone) {
       {"a missing audio file", *written, "/video", "/gone"},
       {"a path-like layout", pathLike, "/video", "/sound"},
   };
+  SBVocalyneSettings::sharedSettings().setRecordingInterval(45);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ProjectReports reports = read(c.metadata, c.video, c.audio);
@@ -268,6 +270,7 @@ TEST_F(CollaborationTest, BadInputFailsCleanlyAndLeavesTheWorkingProjectAlone) {
               QStringList({working->identifier()}));
     EXPECT_EQ(downloadsLeft(), QStringList());
     EXPECT_EQ(readAll(working->clipAssetAtIndex(0)->audioURL()), bytes(1000, 'a'));
+    EXPECT_EQ(SBVocalyneSettings::sharedSettings().recordingInterval(), 45);
   }
 
   QVariantMap insecure = *written;

@@ -207,3 +207,15 @@ TEST_F(URLSessionTest, ACancelledTaskCallsNothingAndRemovesItsFileWhileALaterOne
   ASSERT_EQ(recorder.results.size(), 1);
   EXPECT_EQ(recorder.results.first().data, "new");
 }
+
+TEST_F(URLSessionTest, ARedirectWithinTheRulesIsFollowedAndTheResultNamesWhereItEnded) {
+  server.serve("/new", "moved body");
+  server.serve(
+      "/old", {302, {}, LocalHttpServer::Length::Announced, 0, {{"Location", server.url("/new").toString().toUtf8()}}});
+  session.dataTask({server.url("/old")}, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_FALSE(recorder.results.first().error);
+  EXPECT_EQ(recorder.results.first().url, server.url("/new"));
+  EXPECT_EQ(recorder.results.first().data, "moved body");
+}

@@ -91,15 +91,22 @@ TEST_F(ImageLoaderTest, AFreshCachedImageIsDeliveredWithoutARequest) {
   EXPECT_EQ(server.requestCount("/art.png"), 1);
 }
 
-TEST_F(ImageLoaderTest, BytesThatAreNoImageGiveNeitherImageNorErrorAndStayOutOfTheCache) {
+TEST_F(ImageLoaderTest, BytesThatAreNoImageOrComeFromElsewhereGiveNeitherImageNorErrorAndStayOutOfTheCache) {
   server.serve("/page.html", "<html>not a picture</html>");
-  SBAppImageLoader loader;
-  loader.loadImage(server.url("/page.html"), recorder());
-  ASSERT_TRUE(settle());
-  ASSERT_EQ(deliveries.size(), 1);
-  EXPECT_TRUE(deliveries[0].image.isNull());
-  EXPECT_FALSE(deliveries[0].error);
-  EXPECT_EQ(cachedFiles(), QStringList());
+  server.serve("/real.png", png({4, 4}, Qt::red));
+  server.serve(
+      "/moved.png",
+      {302, {}, LocalHttpServer::Length::Announced, 0, {{"Location", server.url("/real.png").toString().toUtf8()}}});
+  for (const char* path : {"/page.html", "/moved.png"}) {
+    deliveries.clear();
+    SBAppImageLoader loader;
+    loader.loadImage(server.url(path), recorder());
+    ASSERT_TRUE(settle()) << path;
+    ASSERT_EQ(deliveries.size(), 1) << path;
+    EXPECT_TRUE(deliveries[0].image.isNull()) << path;
+    EXPECT_FALSE(deliveries[0].error) << path;
+    EXPECT_EQ(cachedFiles(), QStringList()) << path;
+  }
 }
 
 TEST_F(ImageLoaderTest, FailedDownloadsAndMissingAddressesReportAnError) {

@@ -132,6 +132,40 @@ TEST(DynamicsProcessorUnit, CompressesAndExpandsByItsCurve) {
   }
 }
 
+// The level the unit acted on, worked back from the gain it applied to a steady
+// tone, must be the tone's peak: otherwise the thresholds move. The gate and the
+// compressor run at the attack and release times of the studio's presets.
+TEST(DynamicsProcessorUnit, StaticCurveActsOnTheTruePeakOfASteadyTone) {
+  struct Case {
+    const char* name;
+    double threshold, headRoom, expansionThreshold, expansionRatio, attackRelease;
+  };
+  const Case compressor{"compressor 4:1", -20, 10, -100, 1, 0.03};
+  const Case gate{"gate 1:4", 20, 40, -40, 4, 0.05};
+  for (const Case& c : {compressor, gate}) {
+    for (double frequency : {45.0, 220.0, 1000.0, 5000.0}) {
+      for (double offset : {-12.0, -6.0, -2.0, 2.0, 6.0, 12.0}) {
+        const bool isGate = c.expansionRatio > 1;
+        const double knee = isGate ? c.expansionThreshold : c.threshold;
+        const double peakDb = knee + offset;
+        if (isGate == (offset > 0)) continue;  // only the side of the knee that acts
+        DynamicsProcessorUnit unit;
+        unit.setParameter(DynamicsProcessorUnit::Threshold, c.threshold);
+        unit.setParameter(DynamicsProcessorUnit::HeadRoom, c.headRoom);
+        unit.setParameter(DynamicsProcessorUnit::ExpansionThreshold, c.expansionThreshold);
+        unit.setParameter(DynamicsProcessorUnit::ExpansionRatio, c.expansionRatio);
+        unit.setParameter(DynamicsProcessorUnit::AttackTime, c.attackRelease);
+        unit.setParameter(DynamicsProcessorUnit::ReleaseTime, c.attackRelease);
+        const double change = levelChange(unit, audiotest::sine(frequency, std::pow(10.0, peakDb / 20), 1.5));
+        const double detectedDb = isGate
+                                      ? knee + change / (c.expansionRatio - 1)
+                                      : knee - change / (1 - c.headRoom / DynamicsProcessorUnit::kUncompressedHeadRoom);
+        EXPECT_NEAR(detectedDb, peakDb, 0.2) << c.name << " at " << frequency << " Hz, " << peakDb << " dB";
+      }
+    }
+  }
+}
+
 TEST(DynamicsProcessorUnit, IsNeutralOnlyWithoutCompressionExpansionOrGain) {
   DynamicsProcessorUnit unit;
   unit.setParameter(DynamicsProcessorUnit::HeadRoom, 40);

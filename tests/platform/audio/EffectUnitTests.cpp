@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 
 using namespace platform::audio;
@@ -226,6 +228,32 @@ TEST(TimePitchUnit, OctaveUpDoublesTheFrequencyAfterAFixedLag) {
     EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, settled), 880, 8.8);
     // Nothing comes out before the lag has passed.
     EXPECT_LT(audiotest::peakDb(output.channels[0], 0, pitch.latencyFrames() / 2), -60);
+  }
+}
+
+// A listener hears the shifted note at its exact pitch, held steady: the
+// fundamental over the whole note within 0.5 % of the target, and over every ten
+// periods after the first 100 ms within 1 %.
+TEST(TimePitchUnit, ShiftedToneHoldsItsTargetFrequency) {
+  for (auto mode : {TimePitchUnit::Mode::Live, TimePitchUnit::Mode::Offline}) {
+    for (double frequency : {110.0, 440.0, 2000.0}) {
+      for (double cents : {-2400.0, -1200.0, -700.0, -100.0, 100.0, 700.0, 1200.0, 2400.0}) {
+        const double target = frequency * std::pow(2.0, cents / 1200);
+        if (target < 55 || target > 8000) continue;
+        TimePitchUnit pitch(mode);
+        pitch.setParameter(TimePitchUnit::Pitch, cents);
+        Signal output = rendered(pitch, audiotest::sine(frequency, 0.5, 1.5, kRate, 1));
+        const int from = pitch.latencyFrames() + int(0.1 * kRate);
+        const std::string name = (mode == TimePitchUnit::Mode::Live ? "live " : "offline ") +
+                                 std::to_string(int(frequency)) + " Hz " + std::to_string(int(cents)) + " cents";
+        EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, from) / target, 1, 0.005) << name;
+        const auto windows = audiotest::windowedFrequencies(output.channels[0], kRate, 10, from);
+        ASSERT_FALSE(windows.empty()) << name;
+        const auto [lowest, highest] = std::minmax_element(windows.begin(), windows.end());
+        EXPECT_NEAR(*lowest / target, 1, 0.01) << name;
+        EXPECT_NEAR(*highest / target, 1, 0.01) << name;
+      }
+    }
   }
 }
 

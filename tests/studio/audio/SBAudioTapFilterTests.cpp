@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using audiotest::Signal;
@@ -139,4 +141,58 @@ TEST(SBAudioTapFilter, EqualiserPresetWritesItsBands) {
   EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 0), EqualizerUnit::ButterworthHighPass);
   EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 1), EqualizerUnit::Parametric);
   chain.unload();
+}
+
+// A preset set on a running chain must sound as it would on a fresh one: no band
+// of the preset before keeps playing, also when the new preset has no "bands".
+TEST(SBAudioTapFilter, ReplacedEqualiserPresetSoundsLikeAFreshChain) {
+  const QVariantMap earlier{
+      {"masterGain", 4},
+      {"bands", QVariantList{QVariantMap{{"type", 2}, {"frequency", 1000}, {"gain", 12}, {"q", 1}},
+                             QVariantMap{{"type", 0}, {"frequency", 200}},
+                             QVariantMap{{"type", 3}, {"frequency", 5000}, {"gain", -10}}}}};
+  struct Case {
+    const char* name;
+    QVariantMap preset;
+  };
+  for (const Case& c : {
+           Case{
+               "two bands",
+               QVariantMap{{"masterGain", -2},
+                           {"bands", QVariantList{QVariantMap{{"type", 1}, {"frequency", 300}, {"gain", 6}, {"q", 0.7}},
+                                                  QVariantMap{{"type", 4}, {"frequency", 8000}}}}}},
+           Case{"no bands", QVariantMap{{"masterGain", -6}}},
+       }) {
+    const Signal input = audiotest::noise(0.3, 1);
+    auto render = [](SBAudioTapFilter& chain, Signal signal) {
+      audiotest::renderInBlocks(signal, 512,
+                                [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
+      return signal;
+    };
+    SBAudioTapFilter running;
+    running.loadInitialFormat({48000, 2}, 512);
+    running.setVolume(1);
+    running.setEq(earlier);
+    render(running, audiotest::noise(0.3, 0.5));
+    running.setEq(c.preset);
+    const Signal replaced = render(running, input);
+
+    SBAudioTapFilter fresh;
+    fresh.loadInitialFormat({48000, 2}, 512);
+    fresh.setVolume(1);
+    fresh.setEq(c.preset);
+    const Signal expected = render(fresh, input);
+
+    // The filters' memory of the earlier preset dies away within a few milliseconds.
+    const int settled = input.frames() / 2;
+    double largest = 0;
+    for (int i = settled; i < input.frames(); ++i)
+      largest = std::max(largest, double(std::fabs(replaced.channels[0][i] - expected.channels[0][i])));
+    EXPECT_LT(largest, 1e-4) << c.name;
+    if (c.preset.value("bands").isNull()) {
+      EXPECT_NEAR(audiotest::rmsDb(expected.channels[0], settled) - audiotest::rmsDb(input.channels[0], settled), -6,
+                  0.01)
+          << c.name;
+    }
+  }
 }

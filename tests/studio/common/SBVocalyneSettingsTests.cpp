@@ -117,16 +117,27 @@ TEST_F(SettingsTest, ChannelLayoutsArePerPort) {
   EXPECT_EQ(settings().channelLayoutForInputPortName("USB"), usb);
   EXPECT_EQ(settings().channelLayoutForInputPortName("Line"), line);
 
-  settings().setChannelLayout({}, "USB");
+  auto storedPorts = [] { return platform::foundation::UserDefaults::standard().dictionaryForKey("channelLayout"); };
+  settings().setChannelLayout(QVariantMap(), "USB");
+  EXPECT_EQ(storedPorts().value("USB"), QVariant(QVariantMap())) << "an empty layout is stored";
+  settings().setChannelLayout(std::nullopt, "USB");
+  EXPECT_FALSE(storedPorts().contains("USB")) << "only no layout removes the port";
   EXPECT_TRUE(settings().channelLayoutForInputPortName("USB").isEmpty());
   EXPECT_EQ(settings().channelLayoutForInputPortName("Line"), line);
   EXPECT_TRUE(settings().channelLayoutForInputPortName("Unknown").isEmpty());
 }
 
+TEST_F(SettingsTest, AStoredEmptyRateVersionReadsAsStored) {
+  EXPECT_EQ(settings().previousAppRateVersion(), "1.0");
+  settings().setPreviousAppRateVersion("");
+  home.simulateRestart();
+  EXPECT_EQ(settings().previousAppRateVersion(), "");
+}
+
 TEST_F(SettingsTest, AChannelLayoutThatIsNotADictionaryReadsAsNone) {
   platform::foundation::UserDefaults::standard().setObject(QStringLiteral("garbage"), "channelLayout");
   EXPECT_TRUE(settings().channelLayoutForInputPortName("USB").isEmpty());
-  settings().setChannelLayout({{"channelName", "USB"}}, "USB");
+  settings().setChannelLayout(QVariantMap{{"channelName", "USB"}}, "USB");
   EXPECT_EQ(settings().channelLayoutForInputPortName("USB").value("channelName"), "USB");
 }
 

@@ -1,12 +1,14 @@
 #include "studio/common/SBAppAnalytics.h"
 
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/controllers/Application.h"
 #include "studio/common/SBVocalyneSettings.h"
 
 #include <memory>
 #include <mutex>
 
 using platform::services::AnalyticsClient;
+using platform::ui::Application;
 
 namespace {
 namespace Property {
@@ -51,19 +53,10 @@ SBAppAnalytics::SignedInUserSource& signedInUserSource() {
   static SBAppAnalytics::SignedInUserSource source;
   return source;
 }
-SBAppAnalytics::URLOpenabilityCheck& urlOpenabilityCheck() {
-  static SBAppAnalytics::URLOpenabilityCheck check;
-  return check;
-}
 
 QString signedInUserId() {
   std::lock_guard lock(hooksMutex);
   return signedInUserSource() ? signedInUserSource()() : QString();
-}
-
-bool canOpen(const QUrl& url) {
-  std::lock_guard lock(hooksMutex);
-  return urlOpenabilityCheck() && urlOpenabilityCheck()(url);
 }
 
 QVariant textOrNothing(const QString& value) { return value.isNull() ? QVariant() : QVariant(value); }
@@ -95,11 +88,6 @@ void SBAppAnalytics::resetSharedInstance() {
 void SBAppAnalytics::setSignedInUserSource(SignedInUserSource source) {
   std::lock_guard lock(hooksMutex);
   signedInUserSource() = std::move(source);
-}
-
-void SBAppAnalytics::setURLOpenabilityCheck(URLOpenabilityCheck check) {
-  std::lock_guard lock(hooksMutex);
-  urlOpenabilityCheck() = std::move(check);
 }
 
 SBAppAnalytics::SBAppAnalytics() {
@@ -151,7 +139,8 @@ void SBAppAnalytics::setSonbrixID(const QString& value) {
 QString SBAppAnalytics::sonbrixID() const { return userProperties_.value(Property::sonbrixID).toString(); }
 
 void SBAppAnalytics::checkAppsInstalled() {
-  for (const auto& [property, scheme] : otherApps) userProperties_.insert(property, canOpen(QUrl(scheme)));
+  for (const auto& [property, scheme] : otherApps)
+    userProperties_.insert(property, Application::shared().canOpenURL(QUrl(scheme)));
   sendUserProperties();
 }
 

@@ -18,8 +18,6 @@ class SBAppAnalytics {
   using PropertiesBlock = std::function<QVariantMap()>;
   // Answers the signed-in service user's id, or a null string when signed out.
   using SignedInUserSource = std::function<QString()>;
-  // Answers whether an application handling the given URL is installed.
-  using URLOpenabilityCheck = std::function<bool(const QUrl&)>;
 
   static void loadAnalytics();
   static SBAppAnalytics& sharedInstance();
@@ -27,8 +25,6 @@ class SBAppAnalytics {
   static void resetSharedInstance();
   // Installed by the service session; until then no one counts as signed in.
   static void setSignedInUserSource(SignedInUserSource source);
-  // Installed by the application; until then no other app counts as installed.
-  static void setURLOpenabilityCheck(URLOpenabilityCheck check);
 
   SBAppAnalytics(const SBAppAnalytics&) = delete;
   SBAppAnalytics& operator=(const SBAppAnalytics&) = delete;

@@ -58,8 +58,8 @@ TEST_F(SettingsTest, TheRegisteredWatermarkIsTheFreshInstallLook) {
   EXPECT_EQ(watermark.value("text"), "Vocalyne");
   EXPECT_EQ(watermark.value("fontName"), "Avenir-Black");
   EXPECT_EQ(watermark.value("fontSize").toFloat(), 52.0f);
-  EXPECT_EQ(sbColorFromString(watermark.value("textColor").toString()), QColor::fromRgbF(1, 1, 1, 1));
-  EXPECT_EQ(sbColorFromString(watermark.value("strokeColor").toString()), QColor::fromRgbF(0, 0, 0, 0));
+  EXPECT_EQ(sbColorFromString(watermark.value("textColor").toString()), platform::image::Color(1, 1, 1, 1));
+  EXPECT_EQ(sbColorFromString(watermark.value("strokeColor").toString()), platform::image::Color(0, 0, 0, 0));
   EXPECT_EQ(watermark.value("alignment").toInt(), 1);
   EXPECT_EQ(watermark.value("shadow").toFloat(), 0.7f);
   EXPECT_TRUE(watermark.value("watermarkOn").toBool());

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace platform::image;
@@ -85,13 +86,14 @@ platform::image::Image maskOrSubstitute(const QVariantMap& grid, QSizeF size) {
   return substituteMask(SBFrameFactory::generatePaths(grid, size).value_or(QList<QPainterPath>{}), size);
 }
 
-// Outlines filled with a colour each and stroked white, on white.
+// Outlines filled with a colour each and stroked in the ground colour, on that ground.
 platform::image::Image outlinePicture(const QList<QPainterPath>& outlines, QSizeF size,
-                                      const std::function<QColor(qsizetype)>& colorAt) {
+                                      const std::function<QColor(qsizetype)>& colorAt,
+                                      const QColor& ground = Qt::white) {
   auto context = canvas(size);
-  fillWhole(*context, size, Qt::white);
+  fillWhole(*context, size, ground);
   for (qsizetype i = 0; i < outlines.size(); ++i) {
-    fillAndStroke(*context, outlines[i], colorAt(i), Qt::white, outlineStrokeWidth);
+    fillAndStroke(*context, outlines[i], colorAt(i), ground, outlineStrokeWidth);
   }
   return platform::image::Image(context->makeImage());
 }
@@ -226,12 +228,16 @@ platform::image::Image SBFrameFactory::tintColorImageForFrame(const QVariantMap&
                                                               const QList<QColor>& colors) {
   if (colors.isEmpty()) return {};
   const auto colorAt = [&](qsizetype i) { return colors[i % colors.size()]; };
+  // A list that leaves cells transparent (one clip's tint) leaves the ground and
+  // the borders transparent too, so a tint applies inside the coloured cells only.
+  const bool opaque = std::all_of(colors.begin(), colors.end(), [](const QColor& c) { return c.alpha() == 255; });
+  const QColor ground = opaque ? QColor(Qt::white) : QColor(Qt::transparent);
   if (isShaped(grid) && maskImageOf(grid).isNull()) {
-    return outlinePicture(generatePaths(grid, size).value_or(QList<QPainterPath>{}), size, colorAt);
+    return outlinePicture(generatePaths(grid, size).value_or(QList<QPainterPath>{}), size, colorAt, ground);
   }
   const QList<QRectF> cells = SBFrameFactory(size).generateFrames(grid, borderWidth);
   auto context = canvas(size);
-  fillWhole(*context, size, Qt::white);
+  fillWhole(*context, size, ground);
   for (qsizetype i = 0; i < cells.size(); ++i) {
     context->setFillColor(colorAt(i));
     context->fillRect(cells[i]);

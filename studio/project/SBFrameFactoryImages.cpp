@@ -80,9 +80,12 @@ platform::image::Image substituteMask(const QList<QPainterPath>& outlines, QSize
   return platform::image::Image(context->makeImage());
 }
 
-platform::image::Image maskOrSubstitute(const QVariantMap& grid, QSizeF size) {
+// The working project's frame is asked for only when a substitute is drawn: these
+// pictures are made on any thread, and the project record lives on the main one.
+platform::image::Image maskOrSubstitute(const QVariantMap& grid) {
   const platform::image::Image mask = maskImageOf(grid);
   if (!mask.isNull()) return mask;
+  const QSizeF size = workingProjectDimension();
   return substituteMask(SBFrameFactory::generatePaths(grid, size).value_or(QList<QPainterPath>{}), size);
 }
 
@@ -121,7 +124,7 @@ void SBFrameFactory::setWorkingProjectDimension(std::function<QSizeF()> provider
 
 std::optional<platform::image::Image> SBFrameFactory::overlayImageMaskForGrid(const QVariantMap& grid) {
   if (!isShaped(grid)) return std::nullopt;
-  const platform::image::Image mask = maskOrSubstitute(grid, workingProjectDimension());
+  const platform::image::Image mask = maskOrSubstitute(grid);
   if (mask.isNull()) return std::nullopt;
   return mask;
 }
@@ -159,7 +162,7 @@ std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platfor
                                                                    const QVariantMap& grid,
                                                                    const QList<SBEmptyCell>& emptyFrames) {
   if (!isShaped(grid)) return std::nullopt;
-  platform::image::Image mask = maskOrSubstitute(grid, workingProjectDimension());
+  platform::image::Image mask = maskOrSubstitute(grid);
   if (mask.isNull()) return std::nullopt;
   const QSizeF backgroundSize = background.size();
   if (std::min(backgroundSize.width(), backgroundSize.height()) > largestUnscaledSide) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 const QRgb red = qRgb(255, 0, 0);
 
@@ -70,8 +72,16 @@ TEST_F(SBFrameFactoryImagesTest, RecordingMaskIsBlackOutsideTheRecordedCell) {
 TEST_F(SBFrameFactoryImagesTest, SubstituteMasksFromOutlinesHaveTheMasksPolarity) {
   const QVariantMap outlinesOnly = layout("273");
   EXPECT_FALSE(SBFrameFactory::overlayImageMaskForGrid(outlinesOnly)) << "no project frame to draw at";
-  SBFrameFactory::setWorkingProjectDimension([] { return QSizeF(960, 960); });
+  // The project's frame is asked for only to draw a substitute, never for a layout with its picture.
+  std::atomic<int> asked = 0;
+  SBFrameFactory::setWorkingProjectDimension([&] {
+    ++asked;
+    return QSizeF(960, 960);
+  });
+  ASSERT_TRUE(SBFrameFactory::overlayImage(background({960, 960}), layout("262")));
+  EXPECT_EQ(asked, 0);
   const QImage substitute = SBFrameFactory::overlayImageMaskForGrid(outlinesOnly)->bitmap();
+  EXPECT_EQ(asked, 1);
   const QImage real = SBFrameFactory::overlayImageMaskForGrid(layout("262"))->bitmap();  // the same shapes, drawn
   const QRectF firstCell = SBFrameFactory({960, 960}).generateFrames(outlinesOnly, 10)[0];
   for (const QImage& mask : {substitute, real}) {

@@ -1,4 +1,5 @@
 #include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBHostServices.h"
 
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/controllers/Application.h"
@@ -48,17 +49,6 @@ std::unique_ptr<SBAppAnalytics>& sharedFacade() {
   return facade;
 }
 
-std::mutex hooksMutex;
-SBAppAnalytics::SignedInUserSource& signedInUserSource() {
-  static SBAppAnalytics::SignedInUserSource source;
-  return source;
-}
-
-QString signedInUserId() {
-  std::lock_guard lock(hooksMutex);
-  return signedInUserSource() ? signedInUserSource()() : QString();
-}
-
 QVariant textOrNothing(const QString& value) { return value.isNull() ? QVariant() : QVariant(value); }
 }  // namespace
 
@@ -85,17 +75,12 @@ void SBAppAnalytics::resetSharedInstance() {
   sharedFacade().reset();
 }
 
-void SBAppAnalytics::setSignedInUserSource(SignedInUserSource source) {
-  std::lock_guard lock(hooksMutex);
-  signedInUserSource() = std::move(source);
-}
-
 SBAppAnalytics::SBAppAnalytics() {
   auto& settings = SBVocalyneSettings::sharedSettings();
   userProperties_.insert(Property::projectsStarted, settings.startProjectCount());
   userProperties_.insert(Property::projectsShared, settings.sharedProjectCount());
   userProperties_.insert(Property::sonbrixViewCount, settings.sonbrixViewCount());
-  setSonbrixID(signedInUserId());
+  setSonbrixID(SBHostServices::signedInUser());
 }
 
 void SBAppAnalytics::trackWithoutOAA(const QString& event, const QVariantMap& properties) { track(event, properties); }

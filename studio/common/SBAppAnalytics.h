@@ -16,15 +16,11 @@
 class SBAppAnalytics {
  public:
   using PropertiesBlock = std::function<QVariantMap()>;
-  // Answers the signed-in service user's id, or a null string when signed out.
-  using SignedInUserSource = std::function<QString()>;
 
   static void loadAnalytics();
   static SBAppAnalytics& sharedInstance();
   // Forgets the shared facade so the next use creates it afresh (tests).
   static void resetSharedInstance();
-  // Installed by the service session; until then no one counts as signed in.
-  static void setSignedInUserSource(SignedInUserSource source);
 
   SBAppAnalytics(const SBAppAnalytics&) = delete;
   SBAppAnalytics& operator=(const SBAppAnalytics&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -19,7 +20,7 @@ class AnalyticsTest : public testsupport::TemporaryHomeTest {
   }
   void TearDown() override {
     SBAppAnalytics::resetSharedInstance();
-    SBAppAnalytics::setSignedInUserSource({});
+    SBHostServices::install({});
     platform::ui::Application::shared().setOpenableSchemes({});
   }
 
@@ -49,7 +50,7 @@ TEST_F(AnalyticsTest, LoadingConfiguresTheClientForHalfHourSessions) {
 TEST_F(AnalyticsTest, CreationSendsTheCountsAndTheSignedInAccount) {
   SBVocalyneSettings::sharedSettings().setStartProjectCount(3);
   SBVocalyneSettings::sharedSettings().setSharedProjectCount(2);
-  SBAppAnalytics::setSignedInUserSource([] { return QStringLiteral("user-42"); });
+  SBHostServices::install({.signedInUser = [] { return QStringLiteral("user-42"); }});
 
   analytics();
 

@@ -43,6 +43,25 @@ TEST(SBAudioTapFilter, NeutralChainsAreBitExact) {
     EXPECT_EQ(renderedThrough(*filter, input).channels, input.channels);
 }
 
+// The mixer comes last in the sound's path: reverb and echo spread a left-only
+// signal into both channels before the pan, so the pan must still silence the right.
+TEST(SBAudioTapFilter, PanComesAfterTheEffectsThatSpreadTheSound) {
+  Signal input = audiotest::noise(0.5, 0.5);
+  std::fill(input.channels[1].begin(), input.channels[1].end(), 0.0f);
+  SBAudioTapFilter chain;
+  chain.loadInitialFormat({48000, 2}, 512);
+  chain.setVolume(1);
+  chain.setPan(-1);
+  chain.setReverb(50);
+  chain.setEcho(40);
+  Signal output = input;
+  audiotest::renderInBlocks(output, 512,
+                            [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
+  chain.unload();
+  EXPECT_EQ(audiotest::energy(output.channels[1]), 0);
+  EXPECT_GT(audiotest::rmsDb(output.channels[0]), -20);
+}
+
 TEST(SBAudioTapFilter, SkipsExactlyTheStagesThatDoNothing) {
   struct Case {
     const char* name;

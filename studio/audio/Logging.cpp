@@ -1,0 +1,5 @@
+#include "studio/audio/Logging.h"
+
+Q_LOGGING_CATEGORY(lcAudioStreamWriter, "vocalyne.studio.audio.streamwriter")
+Q_LOGGING_CATEGORY(lcMetronome, "vocalyne.studio.audio.metronome")
+Q_LOGGING_CATEGORY(lcLoudness, "vocalyne.studio.audio.loudness")

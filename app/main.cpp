@@ -1,8 +1,13 @@
 #include "app/SBAppSettingsController.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
+#include "studio/audio/SBAudioStreamWriter.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraView.h"
 
 #include <QGuiApplication>
 
@@ -29,6 +34,16 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
   navigation->toolbar().applyStyle();
   return navigation;
 }
+
+// The host services the studio asks for, filled before anything reads them.
+void installHostServices() {
+  SBVocalyneSettings::setInputGainSource(
+      [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); });
+  SBAudioStreamWriter::setSingleClipProjectSource([] {
+    const auto project = SBVocalyneAsset::workingVocalyneAsset();
+    return project && project->isSingleGrid();
+  });
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +55,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   QGuiApplication app(argc, argv);
+  installHostServices();
+  SBCameraView::setupAudioSession();
   auto window = std::make_shared<platform::ui::Window>();
   window->setRootViewController(informationStack());
   window->makeKeyAndVisible();

@@ -200,8 +200,12 @@ void SBReplayGainAnalysis::filterRun(Channel& channel, const double* samples, lo
   double* y = scratchOutput_.data();
   double sum = 0;
   for (long n = order; n < order + count; ++n) {
-    double equalised = silenceGuard + f.b[0] * x[n];
-    for (int k = 1; k <= order; ++k) equalised += f.b[k] * x[n - k] - f.a[k] * e[n - k];
+    // Only the newest output feeds back at once; the other sums can run ahead of it.
+    double feedForward = f.b[0] * x[n];
+    double olderFeedback = 0;
+    for (int k = 1; k <= order; ++k) feedForward += f.b[k] * x[n - k];
+    for (int k = 2; k <= order; ++k) olderFeedback += f.a[k] * e[n - k];
+    const double equalised = silenceGuard + feedForward - olderFeedback - f.a[1] * e[n - 1];
     e[n] = equalised;
     const double filtered = f.highPassB[0] * equalised - f.highPassA[1] * y[n - 1] + f.highPassB[1] * e[n - 1] -
                             f.highPassA[2] * y[n - 2] + f.highPassB[2] * e[n - 2];

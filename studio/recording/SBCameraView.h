@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,18 @@ class SBCameraView {
   static bool usingStereoMicrophone();
   // "micType", "micName", "micChannels" and, for several channels, "micChannelNames".
   static QVariantMap microphoneInfo();
+
+  static bool isCameraVideoAuthorized();
+  static bool isCameraMicAuthorized();
+  static bool isCameraVideoAuthorizationUndetermined();
+  static bool isCameraMicAuthorizationUndetermined();
+  // With the right already decided the completion runs at once with whether it is
+  // granted; otherwise the user is asked and it runs on the main queue with the answer.
+  static void requestCameraVideoAuthorizationWithCompletion(std::function<void(bool granted)> completion);
+  static void requestCameraMicAuthorizationWithCompletion(std::function<void(bool granted)> completion);
+  // Asks for each of camera and microphone that is undetermined, one after the
+  // other; YES only when both are granted. The completion runs on the main queue.
+  void checkDeviceAuthorizationWithCompletionHandler(std::function<void(bool granted)> completion);
 
   double inputLatency() const;
   double outputLatency() const;

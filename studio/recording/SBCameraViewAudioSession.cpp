@@ -1,4 +1,5 @@
 #include "platform/audio/AudioSession.h"
+#include "platform/capture/CaptureAuthorization.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "studio/audio/SBInputMonitor.h"
 #include "studio/common/SBAppAnalytics.h"
@@ -15,7 +16,10 @@
 using platform::audio::AudioPortDescription;
 using platform::audio::AudioPortType;
 using platform::audio::AudioSession;
+using platform::capture::AuthorizationStatus;
+using platform::capture::CaptureMediaType;
 using platform::foundation::Error;
+namespace CaptureAuthorization = platform::capture::CaptureAuthorization;
 
 namespace {
 
@@ -52,6 +56,16 @@ QStringList portNames(const std::vector<AudioPortDescription>& ports) {
   QStringList names;
   for (const auto& port : ports) names << port.portName;
   return names;
+}
+
+void requestAuthorization(CaptureMediaType type, std::function<void(bool)> completion) {
+  if (!completion) return;
+  const AuthorizationStatus status = CaptureAuthorization::status(type);
+  if (status != AuthorizationStatus::NotDetermined) {
+    completion(status == AuthorizationStatus::Authorized);
+    return;
+  }
+  CaptureAuthorization::requestAccess(type, std::move(completion));
 }
 
 void logFailure(bool done, const Error& error) {
@@ -122,6 +136,39 @@ QVariantMap SBCameraView::microphoneInfo() {
     info.insert(QStringLiteral("micChannelNames"), names);
   }
   return info;
+}
+
+bool SBCameraView::isCameraVideoAuthorized() {
+  return CaptureAuthorization::status(CaptureMediaType::Video) == AuthorizationStatus::Authorized;
+}
+
+bool SBCameraView::isCameraMicAuthorized() {
+  return CaptureAuthorization::status(CaptureMediaType::Audio) == AuthorizationStatus::Authorized;
+}
+
+bool SBCameraView::isCameraVideoAuthorizationUndetermined() {
+  return CaptureAuthorization::status(CaptureMediaType::Video) == AuthorizationStatus::NotDetermined;
+}
+
+bool SBCameraView::isCameraMicAuthorizationUndetermined() {
+  return CaptureAuthorization::status(CaptureMediaType::Audio) == AuthorizationStatus::NotDetermined;
+}
+
+void SBCameraView::requestCameraVideoAuthorizationWithCompletion(std::function<void(bool)> completion) {
+  requestAuthorization(CaptureMediaType::Video, std::move(completion));
+}
+
+void SBCameraView::requestCameraMicAuthorizationWithCompletion(std::function<void(bool)> completion) {
+  requestAuthorization(CaptureMediaType::Audio, std::move(completion));
+}
+
+void SBCameraView::checkDeviceAuthorizationWithCompletionHandler(std::function<void(bool)> completion) {
+  if (!completion) return;
+  // Each right that is still open is asked, so recording never starts without one of them.
+  CaptureAuthorization::requestAccess(CaptureMediaType::Video, [completion](bool camera) {
+    CaptureAuthorization::requestAccess(CaptureMediaType::Audio,
+                                        [completion, camera](bool microphone) { completion(camera && microphone); });
+  });
 }
 
 double SBCameraView::inputLatency() const { return session().inputLatency(); }

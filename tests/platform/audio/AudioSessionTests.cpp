@@ -1,6 +1,7 @@
 #include "platform/audio/AudioError.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/NullAudioSession.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,23 @@ TEST_F(AudioSessionTest, TheNullDeviceRunsStreamsOnItsVirtualClock) {
   stream.reset();
   device->advance(0.1);
   EXPECT_EQ(hostTimes.size(), 10u);
+}
+
+TEST_F(AudioSessionTest, TheNullDevicesMicrophoneCanPlayAFile) {
+  const QString path = home.path() + "/voice.wav";
+  audiotest::writeAudioFile(path, audiotest::sine(300, 0.5, 0.05, 48000, 1), 48000);
+  ASSERT_TRUE(device->feedFile(path, nullptr));
+  platform::audio::AudioStreamConfiguration configuration;
+  configuration.inputChannels = 1;
+  configuration.outputChannels = 1;
+  auto stream = device->openStream(
+      configuration,
+      [](const platform::audio::AudioIOCycle& cycle) { std::copy_n(cycle.input[0], cycle.frames, cycle.output[0]); },
+      nullptr);
+  device->advance(0.1);
+  const auto played = device->playedOutput()[0];
+  EXPECT_NEAR(audiotest::measuredFrequency(played, 48000, 0, 2400), 300, 1);
+  EXPECT_NEAR(audiotest::rmsDb(played, 0, 2400), 20 * std::log10(0.5 / std::sqrt(2)), 0.05);
+  EXPECT_EQ(audiotest::energy(played, 2400), 0) << "silence after the file's end";
+  EXPECT_FALSE(device->feedFile(home.path() + "/missing.wav", nullptr));
 }

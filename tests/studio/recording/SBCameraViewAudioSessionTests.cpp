@@ -1,3 +1,4 @@
+#include "platform/capture/CaptureAuthorization.h"
 #include "studio/audio/SBInputMonitor.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/recording/SBCameraView.h"
@@ -155,4 +156,46 @@ TEST_F(SBCameraViewAudioTest, MicrophoneInfoDescribesTheRoutesFirstInput) {
   EXPECT_EQ(view.inputPortName(), "N/A");
   EXPECT_EQ(view.inputPortChannelCount(), 1);
   EXPECT_FALSE(SBCameraView::usingStereoMicrophone());
+}
+
+TEST_F(SBCameraViewAudioTest, RecordingNeedsBothCameraAndMicrophoneAndAsksForEachOpenRight) {
+  using platform::capture::AuthorizationStatus;
+  using platform::capture::CaptureMediaType;
+  namespace CaptureAuthorization = platform::capture::CaptureAuthorization;
+  constexpr auto open = AuthorizationStatus::NotDetermined;
+  constexpr auto granted = AuthorizationStatus::Authorized;
+  constexpr auto denied = AuthorizationStatus::Denied;
+  struct Case {
+    AuthorizationStatus camera, microphone;
+    bool userSaysYes;
+    std::vector<CaptureMediaType> asked;
+    bool answer;
+  };
+  for (const Case& c : {Case{granted, granted, false, {}, true}, Case{granted, denied, true, {}, false},
+                        Case{open, granted, true, {CaptureMediaType::Video}, true},
+                        Case{granted, open, true, {CaptureMediaType::Audio}, true},
+                        Case{open, open, true, {CaptureMediaType::Video, CaptureMediaType::Audio}, true},
+                        Case{granted, open, false, {CaptureMediaType::Audio}, false},
+                        Case{open, denied, true, {CaptureMediaType::Video}, false}}) {
+    CaptureAuthorization::setStatus(CaptureMediaType::Video, c.camera);
+    CaptureAuthorization::setStatus(CaptureMediaType::Audio, c.microphone);
+    std::vector<CaptureMediaType> asked;
+    CaptureAuthorization::setPrompt([&](CaptureMediaType type, std::function<void(bool)> answer) {
+      asked.push_back(type);
+      answer(c.userSaysYes);
+    });
+    std::optional<bool> answer;
+    SBCameraView().checkDeviceAuthorizationWithCompletionHandler([&](bool result) { answer = result; });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, c.answer) << int(c.camera) << " " << int(c.microphone);
+    EXPECT_EQ(asked, c.asked) << int(c.camera) << " " << int(c.microphone);
+  }
+  CaptureAuthorization::setPrompt({});
+
+  // A decided right answers at once, on the calling thread.
+  CaptureAuthorization::setStatus(CaptureMediaType::Audio, AuthorizationStatus::Denied);
+  std::optional<bool> microphone;
+  SBCameraView::requestCameraMicAuthorizationWithCompletion([&](bool result) { microphone = result; });
+  EXPECT_EQ(microphone, false);
+  EXPECT_FALSE(SBCameraView::isCameraMicAuthorizationUndetermined());
 }

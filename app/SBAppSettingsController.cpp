@@ -262,7 +262,7 @@ void SBAppSettingsController::presentHelpCenter(const QString& action) {
 }
 
 void SBAppSettingsController::openHelp() {
-  if (isInSupportedHelpCenterLanguage() && appNetworkStatus != 0) presentHelpCenter(QStringLiteral("helpCell"));
+  if (isInSupportedHelpCenterLanguage() && appNetworkStatus != SBNetworkStatus::NotReachable) presentHelpCenter(QStringLiteral("helpCell"));
 }
 
 QString SBAppSettingsController::questionLine(const QString& lead, const QString& name, const QString& model) {
@@ -296,7 +296,7 @@ void SBAppSettingsController::mailComposeController(MailComposeViewController& c
     return;
   }
   controller.dismiss(true, [this] {
-    if (appNetworkStatus != 0 && isInSupportedHelpCenterLanguage()) presentHelpCenter(QStringLiteral("fromEmail"));
+    if (appNetworkStatus != SBNetworkStatus::NotReachable && isInSupportedHelpCenterLanguage()) presentHelpCenter(QStringLiteral("fromEmail"));
   });
 }
 

@@ -105,14 +105,14 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QV
   };
   const QString gridIdentifier = gridText(grid, SBGridKey::identifier);
   if (!SBFrameFactory::frameWithIdentifier(gridIdentifier)) {
-    return failed(platform::foundation::Error::make(
-        platform::store::errorDomain, platform::store::ModelInvalid,
+    return failed(platform::store::storeError(
+        platform::store::StoreErrorCode::ModelInvalid,
         QStringLiteral("The layout \"%1\" is not one of the studio's layouts").arg(gridIdentifier)));
   }
   auto project = std::dynamic_pointer_cast<SBVocalyneAsset>(newAsset(vocalyneEntityName));
   if (!project) {
-    return failed(platform::foundation::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
-                                                    QStringLiteral("The project model has no project records")));
+    return failed(platform::store::storeError(platform::store::StoreErrorCode::ModelInvalid,
+                                              QStringLiteral("The project model has no project records")));
   }
   project->setIdentifier(getUniqueIdentifier());
   platform::foundation::Error storeError;
@@ -179,7 +179,7 @@ platform::store::PersistentStore* SBVocalyneAsset::persistentStore(platform::fou
   if (platform::store::PersistentStore* store = coordinator.storeWithIdentifier(id)) return store;
   const QUrl folder = projectURL();
   if (folder.isEmpty() || !QDir().mkpath(folder.toLocalFile())) {
-    platform::store::fail(error, platform::store::StoreOpenFailed,
+    platform::store::fail(error, platform::store::StoreErrorCode::StoreOpenFailed,
                           QStringLiteral("The project folder for \"%1\" cannot be created").arg(id));
     return nullptr;
   }

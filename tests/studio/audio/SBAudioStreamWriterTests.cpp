@@ -6,6 +6,7 @@
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -236,4 +237,21 @@ TEST_F(SBAudioStreamWriterTest, CancellingLeavesNoFile) {
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return done; }));
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_FALSE(writer->writing());
+}
+
+TEST_F(SBAudioStreamWriterTest, AFailedFinishPassesItsErrorOn) {
+  const QString folder = home.path() + "/project";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  path = folder + "/take.m4a";
+  auto writer = makeWriter(false);
+  writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(2.0));
+  feed(*writer, 1, 1.0, 1.5, kIOFrames, tones({440}));
+  // The project folder goes away while the take is written.
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+
+  const std::optional<platform::foundation::Error> error = finish(*writer);
+  ASSERT_TRUE(error);
+  const auto failures = events(SBAudioStreamWriter::failedEvent);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].value("reason"), QString("%1 %2").arg(error->description()).arg(error->code));
 }

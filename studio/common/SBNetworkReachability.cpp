@@ -26,7 +26,7 @@ SBNetworkStatus SBNetworkReachability::networkStatusForFlags(std::uint32_t flags
   if (!(flags & Reachability::ConnectionRequired)) return SBNetworkStatus::ReachableWithoutCellular;
   const bool automatic = flags & (Reachability::ConnectionOnDemand | Reachability::ConnectionOnTraffic);
   return automatic && !(flags & Reachability::InterventionRequired) ? SBNetworkStatus::ReachableWithoutCellular
-                                                                     : SBNetworkStatus::NotReachable;
+                                                                    : SBNetworkStatus::NotReachable;
 }
 
 void SBNetworkReachability::startNotifer() {

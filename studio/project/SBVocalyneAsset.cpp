@@ -1,4 +1,5 @@
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/project/Logging.h"
 
 #include "platform/foundation/Bundle.h"
@@ -86,12 +87,6 @@ SBVocalyneAsset::Services& SBVocalyneAsset::services() {
 
 void SBVocalyneAsset::setVideoInspector(std::shared_ptr<VideoInspector> inspector) {
   services().videoInspector = std::move(inspector);
-}
-
-void SBVocalyneAsset::setImageFilter(ImageFilter filter) { services().imageFilter = std::move(filter); }
-
-void SBVocalyneAsset::setSignedInUserSource(std::function<QString()> source) {
-  services().signedInUser = std::move(source);
 }
 
 // Creation, the working project and stores.
@@ -288,7 +283,7 @@ void SBVocalyneAsset::setReplayPeak(double peak) { setMetronomeValue(kReplayPeak
 
 QVariantMap SBVocalyneAsset::collaborationMeta() {
   QVariantMap meta = value(kCollaborationMeta).toMap();
-  const QString userId = services().signedInUser ? services().signedInUser() : QString();
+  const QString userId = SBHostServices::signedInUser();
   QStringList everyone;
   for (const auto& clip : clips()) {
     if (clip->sonbrixID().isEmpty()) clip->setSonbrixID(userId);

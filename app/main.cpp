@@ -4,8 +4,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
-#include "studio/audio/SBAudioStreamWriter.h"
-#include "studio/common/SBVocalyneSettings.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
 
@@ -37,12 +36,13 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
 
 // The host services the studio asks for, filled before anything reads them.
 void installHostServices() {
-  SBVocalyneSettings::setInputGainSource(
-      [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); });
-  SBAudioStreamWriter::setSingleClipProjectSource([] {
+  SBHostServices::Hooks hooks;
+  hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
+  hooks.singleClipProject = [] {
     const auto project = SBVocalyneAsset::workingVocalyneAsset();
     return project && project->isSingleGrid();
-  });
+  };
+  SBHostServices::install(std::move(hooks));
 }
 }  // namespace
 

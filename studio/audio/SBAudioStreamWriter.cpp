@@ -7,6 +7,7 @@
 #include "studio/audio/Logging.h"
 #include "studio/audio/SBChannelPanning.h"
 #include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBHostServices.h"
 
 #include <QFile>
 
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int readinessRetries = 5;
 constexpr double fragmentInterval = 1.0;  // seconds: a crash loses at most the last second
-
-SBAudioStreamWriter::SingleClipProjectSource& singleClipProjectSource() {
-  static SBAudioStreamWriter::SingleClipProjectSource source;
-  return source;
-}
 
 void trackFailure(const QVariantMap& properties) {
   SBAppAnalytics::sharedInstance().track(SBAudioStreamWriter::failedEvent, properties);
@@ -49,10 +45,6 @@ DispatchQueue& SBAudioStreamWriter::writerQueue() {
   return *queue;
 }
 
-void SBAudioStreamWriter::setSingleClipProjectSource(SingleClipProjectSource source) {
-  singleClipProjectSource() = std::move(source);
-}
-
 int SBAudioStreamWriter::bitRateFor(bool stereo, bool highQuality, bool singleClipProject) {
   const int mono = highQuality || singleClipProject ? 128000 : 64000;
   return stereo ? mono * 2 : mono;
@@ -60,7 +52,7 @@ int SBAudioStreamWriter::bitRateFor(bool stereo, bool highQuality, bool singleCl
 
 SBAudioStreamWriter::SBAudioStreamWriter(const QUrl& url, double sampleRate, bool recordInStereo, bool recordHQ)
     : isStereo_(recordInStereo),
-      bitrate_(bitRateFor(recordInStereo, recordHQ, singleClipProjectSource() && singleClipProjectSource()())),
+      bitrate_(bitRateFor(recordInStereo, recordHQ, SBHostServices::singleClipProject())),
       outputURL_(url) {
   if (!url.isValid() || url.isEmpty()) return;
   const QString path = url.toLocalFile();

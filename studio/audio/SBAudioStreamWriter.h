@@ -34,12 +34,8 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   static inline const QString warningEvent = QStringLiteral("SBAudioStreamWriterWarning");
   // Gets the error when finishing failed, none otherwise.
   using Completion = std::function<void(const std::optional<platform::foundation::Error>&)>;
-  // Tells whether the working project has fewer than two clips.
-  using SingleClipProjectSource = std::function<bool()>;
 
   static platform::foundation::DispatchQueue& writerQueue();
-  // Installed by the application; without it a project counts as having several clips.
-  static void setSingleClipProjectSource(SingleClipProjectSource source);
 
   // Create with make_shared: queued work keeps the writer alive.
   // AAC at `sampleRate` (Hz), two channels when `recordInStereo`, at the bit rate

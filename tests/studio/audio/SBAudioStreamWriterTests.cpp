@@ -1,6 +1,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/AudioSampleBuffer.h"
 #include "studio/audio/SBAudioStreamWriter.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/recording/SBInputChannelLayout.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/NullAudioSession.h"
@@ -205,6 +206,12 @@ TEST_F(SBAudioStreamWriterTest, EncodesAtTheBitRateOfItsKindOfTake) {
     EXPECT_EQ(SBAudioStreamWriter::bitRateFor(c.stereo, c.highQuality, c.singleClipProject), c.bitRate)
         << c.stereo << c.highQuality << c.singleClipProject;
   }
+
+  // The working project's clip count comes from the host.
+  EXPECT_EQ(makeWriter(false)->bitrate(), 64000);
+  SBHostServices::install({.singleClipProject = [] { return true; }});
+  EXPECT_EQ(makeWriter(false)->bitrate(), 128000);
+  SBHostServices::install({});
 
   // The encoder is held to it: noise fills whatever the rate allows.
   for (const Case& c : {Case{true, true, false, 256000}, Case{false, false, false, 64000}}) {

@@ -50,10 +50,13 @@ int SBAudioStreamWriter::bitRateFor(bool stereo, bool highQuality, bool singleCl
   return stereo ? mono * 2 : mono;
 }
 
-SBAudioStreamWriter::SBAudioStreamWriter(const QUrl& url, double sampleRate, bool recordInStereo, bool recordHQ)
+SBAudioStreamWriter::SBAudioStreamWriter(const QUrl& url, bool recordInStereo, bool recordHQ, WithoutFile)
     : isStereo_(recordInStereo),
       bitrate_(bitRateFor(recordInStereo, recordHQ, SBHostServices::singleClipProject())),
-      outputURL_(url) {
+      outputURL_(url) {}
+
+SBAudioStreamWriter::SBAudioStreamWriter(const QUrl& url, double sampleRate, bool recordInStereo, bool recordHQ)
+    : SBAudioStreamWriter(url, recordInStereo, recordHQ, WithoutFile{}) {
   if (!url.isValid() || url.isEmpty()) return;
   const QString path = url.toLocalFile();
   QFile::remove(path);
@@ -101,14 +104,23 @@ void SBAudioStreamWriter::appendAudioSampleBuffer(std::shared_ptr<const AudioSam
 void SBAudioStreamWriter::process(const AudioSampleBuffer& buffer) {
   const MediaTime time = buffer.presentationTime();
   if (!started_ || time <= lastPresentationTime_ || time > stopTime_) return;
-  if (!waitUntilReady()) return;
+  if (!prepareToWrite(time)) return;
   if (!startedWriting_) {
-    writer_->startSession(time);
     startedWriting_ = true;
     std::lock_guard lock(timesMutex_);
     startCapturedTime_ = time;
   }
   lastPresentationTime_ = time;
+  write(buffer);
+}
+
+bool SBAudioStreamWriter::prepareToWrite(const MediaTime& time) {
+  if (!waitUntilReady()) return false;
+  if (!startedWriting_) writer_->startSession(time);
+  return true;
+}
+
+void SBAudioStreamWriter::write(const AudioSampleBuffer& buffer) {
   if (buffer.format().channelCount < 2) {
     appendDirect(buffer);
   } else {
@@ -134,6 +146,13 @@ void SBAudioStreamWriter::appendDirect(const AudioSampleBuffer& buffer) {
 }
 
 void SBAudioStreamWriter::appendMultiChannelAudioSampleBuffer(const AudioSampleBuffer& buffer) {
+  if (writer_->append(mixDownToStereo(buffer))) return;
+  trackFailure({{QStringLiteral("reason"), QStringLiteral("appendMultiChannelAudioSampleBuffer failed")},
+                {QStringLiteral("error"), writer_->error().description()},
+                {QStringLiteral("code"), writer_->error().code}});
+}
+
+AudioSampleBuffer SBAudioStreamWriter::mixDownToStereo(const AudioSampleBuffer& buffer) const {
   const int frames = buffer.frameCount();
   const double sampleRate = buffer.format().sampleRate;
   AudioSampleBuffer stereo({sampleRate, 2, platform::media::SampleFormat::Float64, false}, frames,
@@ -157,10 +176,7 @@ void SBAudioStreamWriter::appendMultiChannelAudioSampleBuffer(const AudioSampleB
   // Channels add up at full level; past full scale the sum is held there, never wrapped.
   std::for_each(left, left + frames, [](double& sample) { sample = std::clamp(sample, -1.0, 1.0); });
   std::for_each(right, right + frames, [](double& sample) { sample = std::clamp(sample, -1.0, 1.0); });
-  if (writer_->append(stereo)) return;
-  trackFailure({{QStringLiteral("reason"), QStringLiteral("appendMultiChannelAudioSampleBuffer failed")},
-                {QStringLiteral("error"), writer_->error().description()},
-                {QStringLiteral("code"), writer_->error().code}});
+  return stereo;
 }
 
 void SBAudioStreamWriter::finishWritingWithCompletionHandler(Completion completion) {
@@ -194,15 +210,19 @@ void SBAudioStreamWriter::finishOnQueue(Completion completion) {
 
 void SBAudioStreamWriter::cancelWritingWithCompletionHandler(std::function<void()> completion) {
   writerQueue().async([self = shared_from_this(), completion = std::move(completion)]() mutable {
-    self->started_ = false;
-    if (self->writer_) {
-      self->writer_->markAsFinished();
-      self->writer_->cancelWriting();
-    }
-    self->fileOpen_ = false;
-    DispatchQueue::main().async([completion = std::move(completion)] {
-      if (completion) completion();
-    });
+    self->cancelOnQueue(std::move(completion));
+  });
+}
+
+void SBAudioStreamWriter::cancelOnQueue(std::function<void()> completion) {
+  started_ = false;
+  if (writer_) {
+    writer_->markAsFinished();
+    writer_->cancelWriting();
+  }
+  fileOpen_ = false;
+  DispatchQueue::main().async([completion = std::move(completion)] {
+    if (completion) completion();
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/media/AudioSampleBuffer.h"
 #include "platform/media/MediaTime.h"
 
 #include <QUrl>
@@ -15,7 +16,6 @@ namespace platform::foundation {
 class DispatchQueue;
 }
 namespace platform::media {
-class AudioSampleBuffer;
 class RealTimeAudioWriter;
 }  // namespace platform::media
 class SBChannelPanning;
@@ -41,7 +41,7 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   // AAC at `sampleRate` (Hz), two channels when `recordInStereo`, at the bit rate
   // of `bitRateFor`. Without a URL nothing is written; an existing file there is replaced.
   SBAudioStreamWriter(const QUrl& url, double sampleRate, bool recordInStereo, bool recordHQ);
-  ~SBAudioStreamWriter();
+  virtual ~SBAudioStreamWriter();
 
   // 64000 bit/s, 128000 when high quality or a single-clip project, doubled for stereo.
   static int bitRateFor(bool stereo, bool highQuality, bool singleClipProject);
@@ -70,12 +70,27 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   int bitrate() const { return bitrate_; }
   QUrl outputURL() const { return outputURL_; }
 
+ protected:
+  // For writers of the family that write their own file: the fields and the window alone.
+  struct WithoutFile {};
+  SBAudioStreamWriter(const QUrl& url, bool recordInStereo, bool recordHQ, WithoutFile);
+
+  // On the writer queue, for each buffer inside the window: whether it can be
+  // written now (the first one also starts the file's session), then the writing.
+  virtual bool prepareToWrite(const platform::media::MediaTime& time);
+  virtual void write(const platform::media::AudioSampleBuffer& buffer);
+  virtual void finishOnQueue(Completion completion);
+  virtual void cancelOnQueue(std::function<void()> completion);
+  // Two channels of 64-bit float: each input channel (16-bit, full scale 32767)
+  // added to its side by the layout's pan, the sums held to full scale.
+  platform::media::AudioSampleBuffer mixDownToStereo(const platform::media::AudioSampleBuffer& buffer) const;
+  void stopTaking() { started_ = false; }
+
  private:
   void process(const platform::media::AudioSampleBuffer& buffer);
   bool waitUntilReady();
   void appendDirect(const platform::media::AudioSampleBuffer& buffer);
   void appendMultiChannelAudioSampleBuffer(const platform::media::AudioSampleBuffer& buffer);
-  void finishOnQueue(Completion completion);
 
   const bool isStereo_;
   const int bitrate_;

@@ -1,6 +1,8 @@
+#include "platform/foundation/PropertyList.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AudioSampleBuffer.h"
 #include "studio/audio/SBAudioStreamWriter.h"
+#include "studio/audio/SBAudioStreamWriter2.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/recording/SBInputChannelLayout.h"
 #include "tests/support/AudioFiles.h"
@@ -261,4 +263,32 @@ TEST_F(SBAudioStreamWriterTest, AFailedFinishPassesItsErrorOn) {
   const auto failures = events(SBAudioStreamWriter::failedEvent);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].value("reason"), QString("%1 %2").arg(error->description()).arg(error->code));
+}
+
+TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAndACancelledTake) {
+  const platform::media::PcmFormat stream{kRate, 2, platform::media::SampleFormat::Int16, true};
+  auto writer = std::make_shared<SBAudioStreamWriter2>(QUrl::fromLocalFile(path), stream, true, false, std::nullopt);
+  writer->setActiveChannelLayout(
+      std::make_shared<SBInputChannelLayout>(SBInputChannelLayout::layoutWithChannelCount(2, "Interface")));
+  EXPECT_EQ(events(SBAudioStreamWriter2::warningEvent).size(), 1u);
+  EXPECT_EQ(writer->compressedFormat().bitRate, 128000);
+  const auto format = platform::foundation::PropertyList::read(home.path() + "/tarn.plist");
+  ASSERT_TRUE(format);
+  EXPECT_EQ(format->toMap().value("AVSampleRateKey").toDouble(), kRate);
+  EXPECT_EQ(format->toMap().value("AVNumberOfChannelsKey").toInt(), 2);
+  EXPECT_EQ(format->toMap().value("AVLinearPCMBitDepthKey").toInt(), 16);
+
+  writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(3.0));
+  feed(*writer, 2, 0.9, 2.0, kIOFrames, tones({300, 700}));
+  bool cancelled = false;
+  writer->cancelWritingWithCompletionHandler([&] { cancelled = true; });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return cancelled; }));
+  EXPECT_FALSE(writer->writing());
+
+  const audiotest::AudioFile file = audiotest::readAudioFile(path);
+  ASSERT_EQ(file.signal.channels.size(), 2u);
+  // From the first buffer inside two IO buffers before the start (0.964 s) to the last one fed (ending 2.007 s).
+  EXPECT_NEAR(file.signal.frames(), 50048, 1100);
+  EXPECT_NEAR(audiotest::measuredFrequency(file.signal.channels[0], kRate, 4800, 40000), 300, 2);
+  EXPECT_NEAR(audiotest::measuredFrequency(file.signal.channels[1], kRate, 4800, 40000), 700, 2);
 }

@@ -177,8 +177,7 @@ bool SBReplayGainAnalysis::analyzeSamples(const double* left, const double* righ
   if (channelCount == 1) right = left;
   for (long done = 0; done < count;) {
     const long run = std::min(count - done, static_cast<long>(window_) - windowFill_);
-    filterRun(left_, left + done, run);
-    filterRun(right_, right + done, run);
+    filterRun(left + done, right + done, run);
     done += run;
     windowFill_ += run;
     if (windowFill_ == window_) closeWindow();
@@ -186,36 +185,36 @@ bool SBReplayGainAnalysis::analyzeSamples(const double* left, const double* righ
   return true;
 }
 
-void SBReplayGainAnalysis::filterRun(Channel& channel, const double* samples, long count) {
+void SBReplayGainAnalysis::filterRun(const double* left, const double* right, long count) {
   const SBReplayGainFilterCoefficients& f = *filters_;
-  // Each stage's history followed by this run, so every tap reads one array.
-  scratchInput_.assign(channel.input.begin(), channel.input.end());
-  scratchInput_.insert(scratchInput_.end(), samples, samples + count);
-  scratchEqualised_.assign(channel.equalised.begin(), channel.equalised.end());
-  scratchEqualised_.resize(order + count);
-  scratchOutput_.assign(channel.output.begin(), channel.output.end());
-  scratchOutput_.resize(order + count);
-  const double* x = scratchInput_.data();
-  double* e = scratchEqualised_.data();
-  double* y = scratchOutput_.data();
-  double sum = 0;
-  for (long n = order; n < order + count; ++n) {
-    // Only the newest output feeds back at once; the other sums can run ahead of it.
+  // One output of both stages for one sample; only the newest outputs feed back
+  // at once, so the other sums (and the other channel) can run ahead of them.
+  const auto step = [&f](const double* x, double* e, double* y, long n) {
     double feedForward = f.b[0] * x[n];
     double olderFeedback = 0;
     for (int k = 1; k <= order; ++k) feedForward += f.b[k] * x[n - k];
     for (int k = 2; k <= order; ++k) olderFeedback += f.a[k] * e[n - k];
     const double equalised = silenceGuard + feedForward - olderFeedback - f.a[1] * e[n - 1];
     e[n] = equalised;
-    const double filtered = f.highPassB[0] * equalised - f.highPassA[1] * y[n - 1] + f.highPassB[1] * e[n - 1] -
-                            f.highPassA[2] * y[n - 2] + f.highPassB[2] * e[n - 2];
-    y[n] = filtered;
-    sum += filtered * filtered;
+    y[n] = f.highPassB[0] * equalised - f.highPassA[1] * y[n - 1] + f.highPassB[1] * e[n - 1] -
+           f.highPassA[2] * y[n - 2] + f.highPassB[2] * e[n - 2];
+    return y[n] * y[n];
+  };
+  std::copy_n(left, count, left_.input.begin() + order);
+  std::copy_n(right, count, right_.input.begin() + order);
+  double leftSum = 0;
+  double rightSum = 0;
+  for (long n = order; n < order + count; ++n) {
+    leftSum += step(left_.input.data(), left_.equalised.data(), left_.output.data(), n);
+    rightSum += step(right_.input.data(), right_.equalised.data(), right_.output.data(), n);
   }
-  channel.sum += sum;
-  std::copy_n(x + count, order, channel.input.begin());
-  std::copy_n(e + count, order, channel.equalised.begin());
-  std::copy_n(y + count, order, channel.output.begin());
+  for (Channel* channel : {&left_, &right_}) {
+    // The run's last samples become the history of the next one.
+    for (auto* stage : {&channel->input, &channel->equalised, &channel->output})
+      std::copy_n(stage->begin() + count, order, stage->begin());
+  }
+  left_.sum += leftSum;
+  right_.sum += rightSum;
 }
 
 void SBReplayGainAnalysis::closeWindow() {
@@ -245,7 +244,9 @@ float SBReplayGainAnalysis::titleGain() {
 
 void SBReplayGainAnalysis::clearState() {
   std::fill(histogram_.begin(), histogram_.end(), 0u);
-  left_ = Channel{};
-  right_ = Channel{};
+  for (Channel* channel : {&left_, &right_}) {
+    for (auto* stage : {&channel->input, &channel->equalised, &channel->output}) stage->assign(order + window_, 0.0);
+    channel->sum = 0;
+  }
   windowFill_ = 0;
 }

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <array>
 #include <vector>
 
 struct SBReplayGainFilterCoefficients;
@@ -47,13 +46,14 @@ class SBReplayGainAnalysis {
 
  private:
   struct Channel {
-    // The last `order` samples of each stage, newest last, carried across windows and calls.
-    std::array<double, order> input{};
-    std::array<double, order> equalised{};
-    std::array<double, order> output{};
+    // Each stage's last `order` samples (the history carried across windows and
+    // calls) followed by room for one run of up to a window.
+    std::vector<double> input;
+    std::vector<double> equalised;
+    std::vector<double> output;
     double sum = 0;
   };
-  void filterRun(Channel& channel, const double* samples, long count);
+  void filterRun(const double* left, const double* right, long count);
   void closeWindow();
   void clearState();
 
@@ -62,9 +62,5 @@ class SBReplayGainAnalysis {
   long windowFill_ = 0;
   Channel left_;
   Channel right_;
-  // Working arrays of one run: a stage's history followed by the run.
-  std::vector<double> scratchInput_;
-  std::vector<double> scratchEqualised_;
-  std::vector<double> scratchOutput_;
   std::vector<unsigned> histogram_ = std::vector<unsigned>(histogramSize, 0);
 };

@@ -7,6 +7,12 @@ function(vocalyne_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Qt's core headers and the standard library make up most of what every translation
+# unit parses; each target precompiles them once.
+set(VOCALYNE_PRECOMPILED_HEADERS
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QString> <QStringList> <QUrl> <QVariant> <QVariantMap>
+  <algorithm> <atomic> <cmath> <functional> <map> <memory> <mutex> <optional> <vector>)
+
 # vocalyne_library(<name> SOURCES ... DEPS ...): one static library per folder;
 # includes are written from the repository root ("platform/foundation/Foo.h").
 function(vocalyne_library name)
@@ -14,6 +20,7 @@ function(vocalyne_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${VOCALYNE_PRECOMPILED_HEADERS})
   vocalyne_warnings(${name})
 endfunction()
 
@@ -23,6 +30,7 @@ function(vocalyne_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${VOCALYNE_PRECOMPILED_HEADERS} <gtest/gtest.h>)
   vocalyne_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -3,6 +3,9 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBHostServices.h"
+#include "studio/start/SBVocalyneMainNavigationController.h"
+#include "studio/start/SBVocalyneProjectMenuController.h"
 
 #include <QGuiApplication>
 
@@ -15,10 +18,21 @@ bool hasDisplay() {
   return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// Closes the information screen's stack when its Done is pressed.
+class InformationCloser : public SBAppSettingsControllerDelegate {
+ public:
+  void sbAppSettingsControllerDidCancel(SBAppSettingsController& controller) override {
+    if (auto* stack = controller.navigationController()) stack->dismiss(true);
+  }
+};
+
 // The information screen in its own navigation stack, with the studio's black bars.
 std::shared_ptr<platform::ui::NavigationController> informationStack() {
   using namespace platform::ui;
-  auto navigation = std::make_shared<NavigationController>(SBAppSettingsController::create());
+  static InformationCloser closer;
+  auto settings = SBAppSettingsController::create();
+  settings->setSettingsDelegate(&closer);
+  auto navigation = std::make_shared<NavigationController>(settings);
   BarStyle& style = navigation->navigationBar().style();
   style.kind = BarStyle::Kind::Black;
   style.barTintColor = Qt::black;
@@ -28,6 +42,13 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
   navigation->toolbar().style() = style;
   navigation->toolbar().applyStyle();
   return navigation;
+}
+
+// What the studio borrows from the application; hooks of folders not built yet stay empty.
+void installHostServices() {
+  SBHostServices::Hooks hooks;
+  hooks.settingsScreen = [] { return informationStack(); };
+  SBHostServices::install(std::move(hooks));
 }
 }  // namespace
 
@@ -40,8 +61,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   QGuiApplication app(argc, argv);
+  installHostServices();
+  SBVocalyneProjectMenuController::trackAppInstalled();
   auto window = std::make_shared<platform::ui::Window>();
-  window->setRootViewController(informationStack());
+  window->setRootViewController(SBVocalyneMainNavigationController::instantiateInitialViewController());
   window->makeKeyAndVisible();
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));

@@ -288,8 +288,10 @@ void SBVocalyneMainMenuController::updateCollectionGeometry() {
   const double top = pad ? (wide ? 40 : 18) : vertical;
   const double bottom = pad ? (wide ? 40 : 10) : (wide ? 0 : vertical);
   layout.sectionInset = QMarginsF(std::ceil(gap), top, std::ceil(gap), bottom);
+  // The collection scrolls sideways, so lines are columns: the line spacing is
+  // horizontal and the item spacing vertical, which keeps a page to its rows.
   layout.minimumLineSpacing = std::floor(gap);
-  layout.minimumInteritemSpacing = std::floor(gap);
+  layout.minimumInteritemSpacing = pad ? std::floor(gap) : vertical;
 }
 
 void SBVocalyneMainMenuController::didPressCancel() {

@@ -59,21 +59,10 @@ SBVocalyneProjectMenuController::SBVocalyneProjectMenuController() : SBViewContr
     settings.setPreviousAppRateVersion(version);
     if (const auto postToFeed = SBHostServices::hooks().setPostToFeed) postToFeed(false);
   }
+  setBarButtons();
 }
 
-SBVocalyneProjectView& SBVocalyneProjectMenuController::projectView() {
-  view();
-  return *projectView_;
-}
-
-void SBVocalyneProjectMenuController::loadView() {
-  projectView_ = std::make_shared<SBVocalyneProjectView>();
-  setView(projectView_);
-  auto tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& recognizer) {
-    if (recognizer.state() == GestureRecognizer::State::Ended) didTapProjectView();
-  });
-  projectView_->projectViewContainer().addGestureRecognizer(tap);
-
+void SBVocalyneProjectMenuController::setBarButtons() {
   leftCancelBarButtonItem_ =
       BarButtonItem::withTitle(QLocale().toUpper(localizedString(QStringLiteral("Cancel"))), BarButtonItem::Style::Done,
                                [this](BarButtonItem&) { didPressDoneButton(); });
@@ -89,6 +78,20 @@ void SBVocalyneProjectMenuController::loadView() {
   rightBarButtonSettingsItem_->setTitleTextAttributes(sbAppMediumFontWithSize(20), sbAppLightTextColor());
   rightBarButtonSettingsItem_->setAccessibilityLabel(localizedString(QStringLiteral("Information")));
   navigationItem().setRightBarButtonItem(rightBarButtonSettingsItem_);
+}
+
+SBVocalyneProjectView& SBVocalyneProjectMenuController::projectView() {
+  view();
+  return *projectView_;
+}
+
+void SBVocalyneProjectMenuController::loadView() {
+  projectView_ = std::make_shared<SBVocalyneProjectView>();
+  setView(projectView_);
+  auto tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& recognizer) {
+    if (recognizer.state() == GestureRecognizer::State::Ended) didTapProjectView();
+  });
+  projectView_->projectViewContainer().addGestureRecognizer(tap);
 
   projectView_->createButton().addAction(TouchUpInside, [this](Control&) { didSelectNewVideo(); });
   projectView_->searchForSongButton().addAction(TouchUpInside, [this](Control&) { didSelectSearchForSongVideo(); });

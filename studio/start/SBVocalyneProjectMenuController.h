@@ -86,6 +86,7 @@ class SBVocalyneProjectMenuController : public SBViewController {
 
  private:
   SBVocalyneProjectMenuController();
+  void setBarButtons();
   void continueFirstAppearance();
   void showLoadingOverlay(const std::function<void()>& whenShown);
   void startNewProject(const QString& segue);

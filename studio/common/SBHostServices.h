@@ -58,9 +58,6 @@ class SBHostServices {
     std::function<void(platform::ui::ViewController& startMenu)> joinCollaboration = {};
     std::function<void(platform::ui::ViewController& startMenu)> saveForLater = {};
     std::function<void(platform::ui::ViewController& startMenu)> cancelSaveForLater = {};
-    // Checks the working project's recorded clips and applies its pending audio changes,
-    // reporting progress on the main thread; the last report is 1.0.
-    std::function<void(const std::function<void(double progress)>& progress)> prepareWorkingProjectAudio = {};
     // Forgets the watermark a previous project used.
     std::function<void()> resetWatermarkForNewProject = {};
     // The service library's switch for posting to the feed.

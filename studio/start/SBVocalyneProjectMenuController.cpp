@@ -125,13 +125,13 @@ void SBVocalyneProjectMenuController::viewDidAppear(bool) {
   if (isFirstLoad) {
     isFirstLoad = false;
     showLoadingOverlay([this] {
-      const auto prepare = SBHostServices::hooks().prepareWorkingProjectAudio;
-      if (!SBVocalyneAsset::workingVocalyneAsset() || !prepare) {
+      const auto project = SBVocalyneAsset::workingVocalyneAsset();
+      if (!project) {
         continueFirstAppearance();
         return;
       }
       auto continued = std::make_shared<bool>(false);
-      prepare([this, continued](double progress) {
+      project->validateAudioClips([this, continued](double progress) {
         if (progress < 1.0 || *continued) return;
         *continued = true;
         continueFirstAppearance();

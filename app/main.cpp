@@ -1,9 +1,13 @@
 #include "app/SBAppSettingsController.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/QXDevice.h"
 #include "studio/common/SBHostServices.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraView.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
@@ -44,10 +48,16 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
   return navigation;
 }
 
-// What the studio borrows from the application; hooks of folders not built yet stay empty.
+// The host services the studio asks for, filled before anything reads them; hooks of
+// folders not built yet stay empty.
 void installHostServices() {
   SBHostServices::Hooks hooks;
   hooks.settingsScreen = [] { return informationStack(); };
+  hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
+  hooks.singleClipProject = [] {
+    const auto project = SBVocalyneAsset::workingVocalyneAsset();
+    return project && project->isSingleGrid();
+  };
   SBHostServices::install(std::move(hooks));
 }
 }  // namespace
@@ -62,8 +72,10 @@ int main(int argc, char** argv) {
   }
   QGuiApplication app(argc, argv);
   installHostServices();
+  SBCameraView::setupAudioSession();
   SBVocalyneProjectMenuController::trackAppInstalled();
   auto window = std::make_shared<platform::ui::Window>();
+  QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
   window->setRootViewController(SBVocalyneMainNavigationController::instantiateInitialViewController());
   window->makeKeyAndVisible();
   platform::ui::WindowHost host(window);

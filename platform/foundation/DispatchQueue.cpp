@@ -57,8 +57,8 @@ struct DispatchQueue::Worker {
 
 DispatchQueue::DispatchQueue(Kind kind, QString label) : kind_(kind), label_(std::move(label)) {
   if (kind_ == Kind::Serial) {
-    worker_ = std::make_unique<Worker>();
-    worker_->thread = std::thread([this] { worker_->run(this); });
+    worker_ = std::make_shared<Worker>();
+    worker_->thread = std::thread([worker = worker_, this] { worker->run(this); });
   }
 }
 

@@ -130,11 +130,13 @@ void SBVocalyneProjectMenuController::viewDidAppear(bool) {
         continueFirstAppearance();
         return;
       }
+      // The check may outlast the screen (the studio closed meanwhile).
       auto continued = std::make_shared<bool>(false);
-      project->validateAudioClips([this, continued](double progress) {
-        if (progress < 1.0 || *continued) return;
+      project->validateAudioClips([menu = weak_from_this(), continued](double progress) {
+        const auto alive = std::static_pointer_cast<SBVocalyneProjectMenuController>(menu.lock());
+        if (!alive || progress < 1.0 || *continued) return;
         *continued = true;
-        continueFirstAppearance();
+        alive->continueFirstAppearance();
       });
     });
     return;
@@ -210,12 +212,12 @@ void SBVocalyneProjectMenuController::handleProjectImageDisplay() {
     } else {
       card.currentProjectLabelView().setHidden(false);
       View::animate(
-          posterFadeSeconds, [&card] { card.projectImageView().setAlpha(0); },
-          [&card, poster](bool) {
-            card.projectImageView().setImage(poster);
+          posterFadeSeconds, [view = projectView_] { view->projectImageView().setAlpha(0); },
+          [view = projectView_, poster](bool) {
+            view->projectImageView().setImage(poster);
             View::animate(
-                posterFadeSeconds, [&card] { card.projectImageView().setAlpha(1); },
-                [&card](bool) { card.showProgressView(false, {}); });
+                posterFadeSeconds, [view] { view->projectImageView().setAlpha(1); },
+                [view](bool) { view->showProgressView(false, {}); });
           });
     }
   }

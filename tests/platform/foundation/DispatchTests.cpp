@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using platform::foundation::DispatchQueue;
@@ -33,6 +34,20 @@ TEST(DispatchQueue, SerialQueueRunsInOrderOffTheMainThread) {
   EXPECT_FALSE(sawMainThread);
   EXPECT_TRUE(wasCurrent);
   EXPECT_FALSE(queue->isCurrent());
+}
+
+TEST(DispatchQueue, ASerialQueueReleasedByItsOwnWorkStillRunsWhatWasQueued) {
+  auto queue = DispatchQueue::serial(QStringLiteral("test.released"));
+  std::atomic<bool> released = false;
+  std::atomic<bool> ranAfter = false;
+  // The first item ends up holding the last reference: the queue goes when that item does.
+  queue->async([last = queue, &released] {
+    while (!released) std::this_thread::yield();
+  });
+  queue->async([&] { ranAfter = true; });
+  queue.reset();
+  released = true;
+  EXPECT_TRUE(runLoopUntil([&] { return ranAfter.load(); }));
 }
 
 TEST(DispatchQueue, MainQueueWorkFromAnotherThreadRunsOnTheMainThread) {

@@ -8,6 +8,8 @@
 #include "studio/common/SBHostServices.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
+#include "studio/start/SBVocalyneMainNavigationController.h"
+#include "studio/start/SBVocalyneProjectMenuController.h"
 
 #include <QGuiApplication>
 
@@ -20,10 +22,21 @@ bool hasDisplay() {
   return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// Closes the information screen's stack when its Done is pressed.
+class InformationCloser : public SBAppSettingsControllerDelegate {
+ public:
+  void sbAppSettingsControllerDidCancel(SBAppSettingsController& controller) override {
+    if (auto* stack = controller.navigationController()) stack->dismiss(true);
+  }
+};
+
 // The information screen in its own navigation stack, with the studio's black bars.
 std::shared_ptr<platform::ui::NavigationController> informationStack() {
   using namespace platform::ui;
-  auto navigation = std::make_shared<NavigationController>(SBAppSettingsController::create());
+  static InformationCloser closer;
+  auto settings = SBAppSettingsController::create();
+  settings->setSettingsDelegate(&closer);
+  auto navigation = std::make_shared<NavigationController>(settings);
   BarStyle& style = navigation->navigationBar().style();
   style.kind = BarStyle::Kind::Black;
   style.barTintColor = Qt::black;
@@ -35,9 +48,11 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
   return navigation;
 }
 
-// The host services the studio asks for, filled before anything reads them.
+// The host services the studio asks for, filled before anything reads them; hooks of
+// folders not built yet stay empty.
 void installHostServices() {
   SBHostServices::Hooks hooks;
+  hooks.settingsScreen = [] { return informationStack(); };
   hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
   hooks.singleClipProject = [] {
     const auto project = SBVocalyneAsset::workingVocalyneAsset();
@@ -58,9 +73,10 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   installHostServices();
   SBCameraView::setupAudioSession();
+  SBVocalyneProjectMenuController::trackAppInstalled();
   auto window = std::make_shared<platform::ui::Window>();
   QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
-  window->setRootViewController(informationStack());
+  window->setRootViewController(SBVocalyneMainNavigationController::instantiateInitialViewController());
   window->makeKeyAndVisible();
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));

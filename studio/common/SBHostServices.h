@@ -3,6 +3,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/image/Image.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "studio/common/SBMoviePlayerView.h"
+#include "studio/common/SBProgressOverlayView.h"
 
 #include <QString>
 #include <QUrl>
@@ -43,6 +45,30 @@ class SBHostServices {
         clipAudioRenderer = {};
     // The microphone settings screen shown from the information screen.
     platform::ui::ViewController::DestinationFactory recordSettingsScreen = {};
+
+    // Screens the start menu opens: the editor (its controller implements
+    // SBEditorScreenInput), the new-project song step, the sign-in screen and the
+    // information screen. An empty factory leaves that way closed.
+    platform::ui::ViewController::DestinationFactory editorScreen = {};
+    platform::ui::ViewController::DestinationFactory songSearchScreen = {};
+    platform::ui::ViewController::DestinationFactory loginWithShareScreen = {};
+    platform::ui::ViewController::DestinationFactory settingsScreen = {};
+    // The posted-project flows the start menu hands work to: a collaborate or import
+    // link's post id, joining a collaboration, saving the unfinished project for later.
+    std::function<void(platform::ui::ViewController& startMenu, const QString& postID)> collaborateRequest = {};
+    std::function<void(platform::ui::ViewController& startMenu, const QString& postID)> importRequest = {};
+    std::function<void(platform::ui::ViewController& startMenu)> joinCollaboration = {};
+    std::function<void(platform::ui::ViewController& startMenu)> saveForLater = {};
+    std::function<void(platform::ui::ViewController& startMenu)> cancelSaveForLater = {};
+    // Forgets the watermark a previous project used.
+    std::function<void()> resetWatermarkForNewProject = {};
+    // The service library's switch for posting to the feed.
+    std::function<void(bool)> setPostToFeed = {};
+    // Whether the device can capture from two cameras at once; false when unanswered.
+    std::function<bool()> isMultiCamSupported = {};
+    // Views of the composition and editor folders; null when not installed.
+    std::function<std::shared_ptr<SBMoviePlayerView>()> moviePlayerView = {};
+    std::function<std::shared_ptr<SBProgressOverlayView>()> progressOverlayView = {};
   };
 
   // Replaces every hook; tests install what they need and `install({})` afterwards.

@@ -1,0 +1,97 @@
+#include "platform/ui/controls/PickerView.h"
+
+#include <QPainter>
+
+namespace platform::ui {
+
+namespace {
+constexpr int visibleRowsEachSide = 2;
+}  // namespace
+
+PickerView::PickerView(const QRectF& frame) : View(frame) { setIsAccessibilityElement(true); }
+
+void PickerView::reloadAllComponents() {
+  const int components = dataSource_ ? qMax(0, dataSource_->numberOfComponents(*this)) : 0;
+  selected_.resize(size_t(components), 0);
+  for (int component = 0; component < components; ++component) {
+    selected_[size_t(component)] = qBound(0, selected_[size_t(component)], qMax(0, rowCount(component) - 1));
+  }
+}
+
+int PickerView::rowCount(int component) const {
+  return dataSource_ ? dataSource_->numberOfRows(const_cast<PickerView&>(*this), component) : 0;
+}
+
+int PickerView::selectedRow(int component) const {
+  if (component < 0 || component >= numberOfComponents()) return -1;
+  return selected_[size_t(component)];
+}
+
+void PickerView::selectRow(int row, int component, bool) {
+  if (component < 0 || component >= numberOfComponents()) return;
+  selected_[size_t(component)] = qBound(0, row, qMax(0, rowCount(component) - 1));
+}
+
+int PickerView::componentAt(const QPointF& point) const {
+  if (numberOfComponents() == 0 || bounds().width() <= 0) return -1;
+  const int component = int(point.x() / (bounds().width() / numberOfComponents()));
+  return qBound(0, component, numberOfComponents() - 1);
+}
+
+void PickerView::turn(int component, int step) {
+  if (component < 0) return;
+  const int row = selectedRow(component) + step;
+  if (row < 0 || row >= rowCount(component)) return;
+  selected_[size_t(component)] = row;
+  if (delegate_) delegate_->didSelectRow(*this, row, component);
+}
+
+void PickerView::touchesEnded(const Touch& touch) {
+  const QPointF point = touch.locationIn(*this);
+  if (isUserInteractionEnabled() && bounds().contains(point)) {
+    turn(componentAt(point), point.y() < bounds().center().y() ? -1 : 1);
+  }
+  View::touchesEnded(touch);
+}
+
+void PickerView::draw(QPainter& painter) const {
+  View::draw(painter);
+  if (!delegate_ || numberOfComponents() == 0) return;
+  auto& self = const_cast<PickerView&>(*this);
+  const double width = bounds().width() / numberOfComponents();
+  for (int component = 0; component < numberOfComponents(); ++component) {
+    const double height = delegate_->rowHeight(self, component);
+    const double centreTop = bounds().center().y() - height / 2;
+    for (int offset = -visibleRowsEachSide; offset <= visibleRowsEachSide; ++offset) {
+      const int row = selectedRow(component) + offset;
+      if (row < 0 || row >= rowCount(component)) continue;
+      const QRectF cell(component * width, centreTop + offset * height, width, height);
+      painter.save();
+      painter.setOpacity(painter.opacity() * (offset == 0 ? 1.0 : 0.45));
+      const AttributedString title = delegate_->attributedTitle(self, row, component);
+      if (!title.isEmpty()) {
+        painter.setFont(title.runs().front().font.qfont());
+        painter.setPen(title.runs().front().color);
+        painter.drawText(cell, Qt::AlignCenter, title.string());
+      }
+      painter.restore();
+    }
+    if (showsSelectionIndicator_) {
+      painter.setPen(QPen(QColor(255, 255, 255, 90), 1));
+      painter.drawLine(QPointF(component * width, centreTop), QPointF((component + 1) * width, centreTop));
+      painter.drawLine(QPointF(component * width, centreTop + height),
+                       QPointF((component + 1) * width, centreTop + height));
+    }
+  }
+}
+
+QString PickerView::displayedText() const {
+  if (!delegate_) return {};
+  QStringList rows;
+  for (int component = 0; component < numberOfComponents(); ++component) {
+    rows << delegate_->attributedTitle(const_cast<PickerView&>(*this), selectedRow(component), component).string();
+  }
+  return rows.join(QLatin1Char(' '));
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,3 @@
+#include "studio/start/Logging.h"
+
+Q_LOGGING_CATEGORY(lcStart, "vocalyne.studio.start")

@@ -1,0 +1,85 @@
+// The start menu's road to a new project: the questions asked before the working
+// project is replaced, and what each answer does.
+#include "studio/start/SBVocalyneProjectMenuController.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "studio/common/SBHostServices.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBVocalyneAsset.h"
+
+using platform::foundation::Localization::localizedString;
+using namespace platform::ui;
+
+namespace {
+QString text(const char* key) { return localizedString(QString::fromLatin1(key)); }
+}  // namespace
+
+void SBVocalyneProjectMenuController::didSelectNewVideo() { startNewProject(showFrameMenuSegue); }
+
+void SBVocalyneProjectMenuController::didSelectSearchForSongVideo() { startNewProject(showSongSearchSegue); }
+
+void SBVocalyneProjectMenuController::startNewProject(const QString& segue) {
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  if (!project) {
+    performSegue(segue);
+    return;
+  }
+  const bool replaceOnly = project->sonbrixURL().isValid() || assetHasAllGridsFilled() || projectEmpty();
+  if (replaceOnly) {
+    auto alert = AlertController::make(
+        text("New Project"),
+        text("This will remove your current project and start a new one, do you want to continue?"),
+        AlertController::Style::Alert);
+    alert->addAction(AlertAction::make(text("Cancel"), AlertAction::Style::Cancel));
+    alert->addAction(AlertAction::make(text("YES"), AlertAction::Style::Destructive,
+                                       [this, segue](AlertAction&) { replaceWorkingProject(segue); }));
+    present(alert, true);
+    return;
+  }
+  auto alert = AlertController::make(
+      text("New Project"),
+      text("Your current project is unfinished. Save this project to your profile and finish it later?"),
+      AlertController::Style::Alert);
+  alert->addAction(AlertAction::make(text("Delete"), AlertAction::Style::Destructive,
+                                     [this, segue](AlertAction&) { replaceWorkingProject(segue); }));
+  alert->addAction(
+      AlertAction::make(text("Save"), AlertAction::Style::Default, [this](AlertAction&) { saveProjectForLater(); }));
+  alert->addAction(AlertAction::make(text("Cancel"), AlertAction::Style::Cancel));
+  present(alert, true);
+}
+
+void SBVocalyneProjectMenuController::replaceWorkingProject(const QString& segue) {
+  SBVocalyneAsset::discardExistingProject();
+  resetMusicAttributes();
+  if (const auto reset = SBHostServices::hooks().resetWatermarkForNewProject) reset();
+  performSegue(segue);
+}
+
+void SBVocalyneProjectMenuController::saveProjectForLater() {
+  if (SBHostServices::signedInUser().isNull()) {
+    requestSaveLogin_ = true;
+    performSegue(showLoginCollabSegue);
+    return;
+  }
+  if (const auto save = SBHostServices::hooks().saveForLater) save(*this);
+}
+
+void SBVocalyneProjectMenuController::resetMusicAttributes() {
+  auto& settings = SBVocalyneSettings::sharedSettings();
+  settings.setMusicSongURL({});
+  settings.setMusicAlbumArtURL({});
+  settings.setMusicPlayOnRecord(false);
+  settings.setMusicStartTime(0);
+  settings.setMusicVolume(1.0);
+}
+
+void SBVocalyneProjectMenuController::alertViewDidDismiss(const QString& title, const QString& buttonTitle,
+                                                          const QVariantMap& makeDictionary) {
+  if (title != text("New Project") || buttonTitle != text("YES")) return;
+  SBVocalyneAsset::discardExistingProject();
+  resetMusicAttributes();
+  setFrameMakeDictionary(makeDictionary);
+  performSegue(showEditorSegue);
+  if (const auto reset = SBHostServices::hooks().resetWatermarkForNewProject) reset();
+}

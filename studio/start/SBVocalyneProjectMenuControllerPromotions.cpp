@@ -1,0 +1,89 @@
+// The start menu's promotions of the maker's other apps: the video card offered once
+// per run, and the collage app's button.
+#include "studio/start/SBVocalyneProjectMenuController.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/StoreProductViewController.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBHostServices.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/start/SBVideoAppAdView.h"
+#include "studio/start/SBVocalyneProjectView.h"
+
+#include <QUrl>
+
+using namespace platform::ui;
+
+namespace {
+// Store item identifiers of the maker's apps; build configuration, as in the information screen.
+const QString blendoraStoreItem = QStringLiteral("1000000006");
+const QString lentrixStoreItem = QStringLiteral("1000000002");
+const QString quadlumeStoreItem = QStringLiteral("1000000001");
+
+// Touched on the main thread only.
+bool appAdChecked = false;
+
+void markBlendoraShown() { SBVocalyneSettings::sharedSettings().setDidShowBlendoraAd(true); }
+void markLentrixShown() { SBVocalyneSettings::sharedSettings().setDidShowLentrixAd(true); }
+}  // namespace
+
+void SBVocalyneProjectMenuController::resetAppAdCheck() { appAdChecked = false; }
+
+void SBVocalyneProjectMenuController::trackAppInstalled() {
+  SBAppAnalytics::sharedInstance().checkAppsInstalled();
+  if (!SBVocalyneSettings::sharedSettings().didCompleteOnboard()) return;
+  Application::shared().setApplicationIconBadgeNumber(0);
+}
+
+void SBVocalyneProjectMenuController::checkShowAppAd() {
+  if (std::exchange(appAdChecked, true)) return;
+  auto& settings = SBVocalyneSettings::sharedSettings();
+  const auto multiCam = SBHostServices::hooks().isMultiCamSupported;
+  const bool blendoraFits = multiCam && multiCam();
+  if (blendoraFits && checkShowAppAd(QStringLiteral("blendora://"), SBVideoAppAdView::Blendora,
+                                     settings.didShowBlendoraAd(), markBlendoraShown)) {
+    return;
+  }
+  checkShowAppAd(QStringLiteral("lentrix://"), SBVideoAppAdView::Lentrix, settings.didShowLentrixAd(),
+                 markLentrixShown);
+}
+
+bool SBVocalyneProjectMenuController::checkShowAppAd(const QString& scheme, int adType, bool shown,
+                                                     void (*markShown)()) {
+  if (shown || Application::shared().canOpenURL(QUrl(scheme))) return false;
+  projectView().videoAppAdView().setupPlayerView(adType);
+  projectView().showVideoAppAd(true, [markShown](bool) { markShown(); });
+  return true;
+}
+
+void SBVocalyneProjectMenuController::didPressDownloadVideoAppAd() {
+  switch (projectView().videoAppAdView().adTypeToDisplay()) {
+    case SBVideoAppAdView::Blendora:
+      showAppStoreSheet(QStringLiteral("ShowedBlendoraAppStoreFromMainMenu"), blendoraStoreItem);
+      break;
+    case SBVideoAppAdView::Lentrix:
+      showAppStoreSheet(QStringLiteral("ShowedLentrixAppStoreFromMainMenu"), lentrixStoreItem);
+      break;
+    default:
+      break;
+  }
+}
+
+void SBVocalyneProjectMenuController::showAppStoreSheet(const QString& event, const QString& itemIdentifier) {
+  SBAppAnalytics::sharedInstance().track(event, {});
+  auto store = std::make_shared<StoreProductViewController>();
+  store->loadProduct(itemIdentifier);
+  present(store, true, [this] { projectView().showVideoAppAd(false, {}); });
+}
+
+void SBVocalyneProjectMenuController::didPressVideoAppAdFinish() { projectView().showVideoAppAd(false, {}); }
+
+void SBVocalyneProjectMenuController::didPressShowQuadlume() {
+  SBVocalyneSettings::sharedSettings().setDidShowQLMAd(true);
+  SBAppAnalytics::sharedInstance().track(QStringLiteral("ReferralQLMQShowVideo"), {});
+  auto store = std::make_shared<StoreProductViewController>();
+  store->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+  store->loadProduct(quadlumeStoreItem);
+  present(store, true);
+}

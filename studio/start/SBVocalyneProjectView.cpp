@@ -1,0 +1,228 @@
+#include "studio/start/SBVocalyneProjectView.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/ui/controllers/Application.h"
+#include "studio/common/SBAppBundleImage.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBHostServices.h"
+#include "studio/common/SBMusicFontExtensions.h"
+#include "studio/start/SBVocalyneProjectLabel.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QUrl>
+
+using platform::foundation::Localization::localizedString;
+using namespace platform::ui;
+
+namespace {
+constexpr double overlaySeconds = 0.2;
+constexpr double adSeconds = 0.32;
+constexpr double hiddenScale = 0.9;
+constexpr double margin = 16;
+constexpr double buttonHeight = 48;
+constexpr double buttonGap = 10;
+constexpr double promotionHeight = 44;
+constexpr double labelBandHeight = 64;
+
+QTransform shrunk() { return QTransform::fromScale(hiddenScale, hiddenScale); }
+
+// The empty-project picture darkened as the card's backdrop.
+QImage darkened(QImage image) {
+  if (image.isNull()) return image;
+  QPainter painter(&image);
+  QColor tint = QColor::fromRgbF(0.11, 0.11, 0.11);
+  tint.setAlphaF(0.73);
+  painter.fillRect(image.rect(), tint);
+  return image;
+}
+
+void styleCreateButton(Button& button, const QColor& background, const QString& title) {
+  button.setBackgroundColor(background);
+  button.layer().setCornerRadius(8);
+  button.titleLabel().setFont(sbAppMediumFontWithSize(16));
+  button.titleLabel().setAdjustsFontSizeToFitWidth(true);
+  button.titleLabel().setMinimumScaleFactor(0.5);
+  button.setTitle(title);
+  button.setTitleColor(Qt::white);
+  button.setTitleColor(sbAppMediumTextColor(), StateHighlighted);
+  button.setAccessibilityLabel(title);
+}
+}  // namespace
+
+SBVocalyneProjectView::SBVocalyneProjectView()
+    : projectViewContainer_(std::make_shared<View>()),
+      projectImageView_(std::make_shared<ImageView>()),
+      currentProjectLabelView_(std::make_shared<View>()),
+      currentProjectLabel_(std::make_shared<Label>()),
+      currentArrowImageView_(std::make_shared<ImageView>(sbBundleImage(QStringLiteral("BrowserForwardButton")))),
+      featureRecordContainer_(std::make_shared<View>()),
+      searchForSongButton_(std::make_shared<Button>()),
+      joinCollabButton_(std::make_shared<Button>()),
+      createButton_(std::make_shared<Button>()),
+      getQuadlumeButton_(std::make_shared<Button>()),
+      videoAppAdView_(std::make_shared<SBVideoAppAdView>()) {
+  setBackgroundColor(Qt::black);
+  featureRecordContainer_->setBackgroundColor(sbAppMainBackgroundColor());
+  projectViewContainer_->setBackgroundColor(sbAppMainBackgroundColor());
+  projectViewContainer_->layer().setContents(darkened(sbBundleImage(QStringLiteral("EmptyProject"))));
+  projectViewContainer_->layer().setContentsGravity(ContentMode::ScaleAspectFill);
+  projectViewContainer_->setClipsToBounds(true);
+
+  projectImageView_->setContentMode(ContentMode::ScaleAspectFit);
+  projectImageView_->setIsAccessibilityElement(true);
+  projectImageView_->setAccessibilityLabel(localizedString(QStringLiteral("Current Project")));
+  QColor band(Qt::black);
+  band.setAlphaF(0.7);
+  currentProjectLabelView_->setBackgroundColor(band);
+  currentProjectLabelView_->setHidden(true);
+  currentProjectLabel_->setBackgroundColor(Qt::transparent);
+  currentProjectLabel_->setFont(sbAppMediumFontWithSize(14));
+  currentProjectLabel_->setTextColor(Qt::white);
+  currentProjectLabel_->setNumberOfLines(0);
+  currentProjectLabel_->setAttributedText(SBVocalyneProjectLabel::attributedText(std::nullopt));
+  currentArrowImageView_->setContentMode(ContentMode::ScaleAspectFit);
+
+  styleCreateButton(*createButton_, sbAppRedColor(), localizedString(QStringLiteral("Record New")));
+  styleCreateButton(*joinCollabButton_, QColor(252, 244, 0), localizedString(QStringLiteral("Join Collaboration")));
+  joinCollabButton_->setTitleColor(Qt::black);
+  joinCollabButton_->setTitleColor(QColor(0, 0, 0, 128), StateHighlighted);
+  joinCollabButton_->setImage(sbBundleImage(QStringLiteral("NewProjectJoinCollabH")), StateHighlighted);
+  styleCreateButton(*searchForSongButton_, sbAppBlueColor(), localizedString(QStringLiteral("Search for a song")));
+
+  const QString promotion = localizedString(QStringLiteral("Love Vocalyne? Check out our video editor Quadlume"));
+  getQuadlumeButton_->setHidden(Application::shared().canOpenURL(QUrl(QStringLiteral("quadlume://"))));
+  getQuadlumeButton_->titleLabel().setFont(sbAppMediumFontWithSize(12));
+  getQuadlumeButton_->titleLabel().setAdjustsFontSizeToFitWidth(true);
+  getQuadlumeButton_->titleLabel().setMinimumScaleFactor(2.0 / 3.0);
+  getQuadlumeButton_->titleLabel().setNumberOfLines(2);
+  getQuadlumeButton_->setBackgroundColor(band);
+  getQuadlumeButton_->layer().setBorderColor(sbAppBlueColor());
+  getQuadlumeButton_->layer().setBorderWidth(1);
+  getQuadlumeButton_->layer().setCornerRadius(4);
+  getQuadlumeButton_->setTitleColor(Qt::white);
+  getQuadlumeButton_->setTitleColor(QColor(255, 255, 255, 128), StateHighlighted);
+  getQuadlumeButton_->setTitle(promotion);
+  getQuadlumeButton_->setIsAccessibilityElement(true);
+  getQuadlumeButton_->setAccessibilityLabel(promotion);
+
+  projectViewContainer_->addSubview(projectImageView_);
+  projectViewContainer_->addSubview(currentProjectLabelView_);
+  currentProjectLabelView_->addSubview(currentProjectLabel_);
+  currentProjectLabelView_->addSubview(currentArrowImageView_);
+  for (const auto& button : {createButton_, searchForSongButton_, joinCollabButton_, getQuadlumeButton_}) {
+    featureRecordContainer_->addSubview(button);
+  }
+  addSubview(projectViewContainer_);
+  addSubview(featureRecordContainer_);
+  if (const auto makeOverlay = SBHostServices::hooks().progressOverlayView) {
+    progressView_ = makeOverlay();
+    if (progressView_) {
+      progressView_->setHidden(true);
+      addSubview(progressView_);
+    }
+  }
+  videoAppAdView_->setHidden(true);
+  addSubview(videoAppAdView_);
+}
+
+void SBVocalyneProjectView::showProgressView(bool show, const std::function<void()>& completion) {
+  if (!progressView_) {
+    if (completion) completion();
+    return;
+  }
+  if (show) {
+    progressView_->setHidden(false);
+    progressView_->setAlpha(0);
+    progressView_->setTransform(shrunk());
+    View::animate(
+        overlaySeconds,
+        [this] {
+          progressView_->setAlpha(1);
+          progressView_->setTransform(QTransform());
+        },
+        [completion](bool) {
+          if (completion) completion();
+        });
+    return;
+  }
+  View::animate(
+      overlaySeconds,
+      [this] {
+        progressView_->setAlpha(0);
+        progressView_->setTransform(shrunk());
+      },
+      [this, completion](bool) {
+        progressView_->setHidden(true);
+        progressView_->stopAnimating();
+        if (completion) completion();
+      });
+}
+
+void SBVocalyneProjectView::showVideoAppAd(bool show, const std::function<void(bool)>& completion) {
+  SBVideoAppAdView& card = *videoAppAdView_;
+  if (show == !card.isHidden()) {
+    if (completion) completion(true);
+    return;
+  }
+  QColor dim(Qt::black);
+  dim.setAlphaF(0.8);
+  if (show) {
+    card.setHidden(false);
+    card.setBackgroundColor(Qt::transparent);
+    card.adViewContainer().setAlpha(0);
+    card.adViewContainer().setTransform(shrunk());
+    View::animate(
+        adSeconds,
+        [&card, dim] {
+          card.setBackgroundColor(dim);
+          card.adViewContainer().setAlpha(1);
+          card.adViewContainer().setTransform(QTransform());
+        },
+        [completion](bool) {
+          if (completion) completion(true);
+        });
+    return;
+  }
+  View::animate(
+      adSeconds,
+      [&card] {
+        card.setBackgroundColor(Qt::transparent);
+        card.adViewContainer().setAlpha(0);
+        card.adViewContainer().setTransform(shrunk());
+      },
+      [&card, completion](bool) {
+        card.setHidden(true);
+        card.adViewContainer().setTransform(QTransform());
+        card.cleanupPlayerView();
+        if (completion) completion(true);
+      });
+}
+
+void SBVocalyneProjectView::layoutSubviews() {
+  View::layoutSubviews();
+  const QRectF area = bounds();
+  const int buttons = getQuadlumeButton_->isHidden() ? 3 : 4;
+  const double featureHeight =
+      3 * buttonHeight + 2 * buttonGap + (buttons == 4 ? buttonGap + promotionHeight : 0) + 2 * margin;
+  const double side = qMax(0.0, qMin(area.width() - 2 * margin, area.height() - featureHeight - 2 * margin));
+  const QRectF card(area.center().x() - side / 2, margin, side, side);
+  projectViewContainer_->setFrame(card);
+  projectImageView_->setFrame(projectViewContainer_->bounds());
+  currentProjectLabelView_->setFrame(QRectF(0, side - labelBandHeight, side, labelBandHeight));
+  currentProjectLabel_->setFrame(QRectF(12, 0, side - 56, labelBandHeight));
+  currentArrowImageView_->setFrame(QRectF(side - 36, (labelBandHeight - 24) / 2, 24, 24));
+  if (progressView_) {
+    progressView_->setBounds(QRectF(QPointF(), card.size()));
+    progressView_->setCenter(card.center());
+  }
+  featureRecordContainer_->setFrame(
+      QRectF(0, card.bottom() + margin, area.width(), area.height() - card.bottom() - margin));
+  double y = margin;
+  for (Button* button : {createButton_.get(), searchForSongButton_.get(), joinCollabButton_.get()}) {
+    button->setFrame(QRectF(margin, y, area.width() - 2 * margin, buttonHeight));
+    y += buttonHeight + buttonGap;
+  }
+  getQuadlumeButton_->setFrame(QRectF(margin, y, area.width() - 2 * margin, promotionHeight));
+  videoAppAdView_->setFrame(area);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ui/controls/PickerView.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/views/View.h"
+
+#include <memory>
+
+// The length picker's root view: the table of lengths, and the minutes/seconds
+// picker that slides up from the bottom edge over it.
+class SBVocalyneTimeView : public platform::ui::View {
+ public:
+  static constexpr double pickerHeight = 216;
+
+  SBVocalyneTimeView();
+
+  platform::ui::TableView& timeTableView() const { return *timeTableView_; }
+  platform::ui::PickerView& timePickerView() const { return *timePickerView_; }
+  // Slides the picker in (0.3 s) or out; hidden once it is out of sight.
+  void showTimePicker(bool show);
+  void layoutSubviews() override;
+
+ private:
+  QRectF pickerFrame(bool shown) const;
+
+  std::shared_ptr<platform::ui::TableView> timeTableView_;
+  std::shared_ptr<platform::ui::PickerView> timePickerView_;
+  bool pickerShown_ = false;
+};

@@ -1,0 +1,140 @@
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/start/SBVocalyneTimeController.h"
+#include "studio/start/SBVocalyneTimeView.h"
+#include "tests/studio/start/StartScreenTestSupport.h"
+
+using namespace platform::ui;
+using projecttest::classicGridWithCells;
+
+namespace {
+
+class SBVocalyneTimeControllerTest : public starttest::StartScreenTest {
+ protected:
+  SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
+  std::shared_ptr<SBVocalyneTimeController> screen;
+
+  void open(const QVariantMap& frame = classicGridWithCells(4)) {
+    screen = SBVocalyneTimeController::create();
+    screen->setFrameDictionary(frame);
+    show(screen);
+  }
+  PickerView& picker() { return screen->timeSelectionView().timePickerView(); }
+  // Turns one wheel as the user would; the other stays where it is.
+  void turn(int component, int row) {
+    picker().selectRow(row, component, false);
+    screen->didSelectRow(picker(), row, component);
+  }
+  void tapRow(int row) { screen->didSelectRow(screen->timeSelectionView().timeTableView(), IndexPath{0, row}); }
+};
+
+TEST_F(SBVocalyneTimeControllerTest, TheStoredLengthDecidesWhichRowIsChecked) {
+  struct Case {
+    double length;
+    double custom;
+    std::optional<int> row;
+  };
+  const Case cases[] = {
+      {15.0, 60, 0},   // the first use
+      {15.9, 60, 0},   // rounded down
+      {600, 60, 4},    //
+      {6.5, 6.5, {}},  // a length no row offers
+      {205, 205, 5},   // 3:25 from the picker
+      {205, 60, {}},   // a stale custom length
+  };
+  open();
+  for (const Case& c : cases) {
+    settings.setRecordingInterval(c.length);
+    settings.setCustomTimeInterval(c.custom);
+    EXPECT_EQ(screen->checkedRow(), c.row) << c.length << " / " << c.custom;
+  }
+  settings.setRecordingInterval(15);
+  open();
+  View* first = driver.findByLabel(QStringLiteral("15 seconds"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(static_cast<TableViewCell*>(first)->accessoryView(), nullptr);
+}
+
+TEST_F(SBVocalyneTimeControllerTest, TheCustomRowOpensThePickerAtTheStoredCustomLengthAndClosesIt) {
+  settings.setCustomTimeInterval(125);
+  open();
+  tapRow(SBVocalyneTimeController::customRow);
+  EXPECT_TRUE(screen->isPickerShown());
+  EXPECT_EQ(picker().selectedRow(0), 2);
+  EXPECT_EQ(picker().selectedRow(1), 5);
+  EXPECT_EQ(settings.recordingInterval(), 125);
+  EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->title(), QStringLiteral("DONE"));
+  tapRow(SBVocalyneTimeController::customRow);
+  EXPECT_FALSE(screen->isPickerShown());
+  EXPECT_EQ(settings.recordingInterval(), 125);
+  EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->title(), QStringLiteral("NEXT"));
+}
+
+TEST_F(SBVocalyneTimeControllerTest, TheWheelsNeverStoreALengthOutsideSixSecondsToTenMinutes) {
+  struct Case {
+    const char* name;
+    int minutes, seconds;  // where the wheels stand
+    int component, row;    // the turn
+    double length;
+    int secondsAfter;
+  };
+  const Case cases[] = {
+      {"3:25 turned to 10 minutes", 3, 25, 0, 10, 600, 0},
+      {"seconds turned up at 10 minutes", 10, 0, 1, 30, 600, 0},
+      {"minutes turned to 0 at 0 seconds", 1, 0, 0, 0, 6, 6},
+      {"seconds turned to 0 at 0 minutes", 0, 20, 1, 0, 6, 6},
+      {"an ordinary turn", 2, 0, 1, 45, 165, 45},
+  };
+  open();
+  tapRow(SBVocalyneTimeController::customRow);
+  for (const Case& c : cases) {
+    picker().selectRow(c.minutes, 0, false);
+    picker().selectRow(c.seconds, 1, false);
+    turn(c.component, c.row);
+    EXPECT_EQ(settings.recordingInterval(), c.length) << c.name;
+    EXPECT_EQ(settings.customTimeInterval(), c.length) << c.name;
+    EXPECT_EQ(picker().selectedRow(1), c.secondsAfter) << c.name;
+  }
+}
+
+TEST_F(SBVocalyneTimeControllerTest, NextCreatesTheProjectReportsItAndOpensTheEditor) {
+  const QVariantMap frame = classicGridWithCells(6);
+  settings.setRecordingInterval(45.9);
+  settings.setStartProjectCount(4);
+  open(frame);
+  ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
+  driver.finishAnimations();
+
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->frameID(), frame.value("identifier").toString());
+  EXPECT_NEAR(project->duration(), 45.9, 1e-5);
+  EXPECT_EQ(settings.startProjectCount(), 5u);
+  const auto started = events(QStringLiteral("Start Project"));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started.front().properties, (QVariantMap{{"StartedCount", 5},
+                                                     {"GridPattern", frame.value("identifier")},
+                                                     {"Spots", 6},
+                                                     {"Duration", 45},
+                                                     {"Collaborative", false},
+                                                     {"isImport", false}}));
+  EXPECT_EQ(platform::services::AnalyticsClient::sharedInstance().userProperties().value("projectsStarted"), 5);
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(editor()->frame, frame);
+}
+
+TEST_F(SBVocalyneTimeControllerTest, ASecondNextReplacesTheWorkingProject) {
+  open(classicGridWithCells(4));
+  screen->didSelectNext();
+  settle();
+  navigation->popViewController(false);
+  screen->didSelectNext();
+  settle();
+  EXPECT_EQ(SBAsset::URLForMediaProjects().size(), 1);
+  const auto reopened = relaunch();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->sortedClips().size(), 4);
+  EXPECT_EQ(settings.startProjectCount(), 2u);
+}
+
+}  // namespace

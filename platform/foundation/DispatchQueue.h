@@ -41,7 +41,7 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 
   Kind kind_;
   QString label_;
-  std::unique_ptr<Worker> worker_;
+  std::shared_ptr<Worker> worker_;
 };
 
 }  // namespace platform::foundation

@@ -3,6 +3,10 @@
 #include "platform/media/AssetReader.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <vector>
 
 using namespace platform::media;
@@ -22,6 +26,7 @@ void readSome(AssetReader& reader, std::vector<float>& samples) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto& environment = fuzzsupport::FuzzEnvironment::shared();
+  av_log_set_level(AV_LOG_QUIET);  // FFmpeg's complaints about damaged input are expected
   const QString path = environment.writeFile(QStringLiteral("audio"), fuzzsupport::bytes(data, size));
   Asset::open(path, nullptr);
   // Once as the source has it, once resampled and remixed to the studio's format.

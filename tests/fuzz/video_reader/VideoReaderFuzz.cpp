@@ -3,10 +3,15 @@
 #include "platform/media/ImageGenerator.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 using namespace platform::media;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto& environment = fuzzsupport::FuzzEnvironment::shared();
+  av_log_set_level(AV_LOG_QUIET);  // FFmpeg's complaints about damaged input are expected
   const QString path = environment.writeFile(QStringLiteral("video"), fuzzsupport::bytes(data, size));
   const auto asset = Asset::open(path, nullptr);
   if (!asset) return 0;

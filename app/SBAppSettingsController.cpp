@@ -1,4 +1,5 @@
 #include "app/SBAppSettingsController.h"
+#include "studio/common/SBHostServices.h"
 
 #include "app/SBAppBackdrop.h"
 #include "app/SBAppLinkOpener.h"
@@ -62,11 +63,6 @@ const OtherApp* otherApp(int code) {
   return code >= 0 && code < int(otherApps().size()) ? &otherApps()[code] : nullptr;
 }
 
-SBAppSettingsController::DestinationFactory& recordSettingsFactory() {
-  static SBAppSettingsController::DestinationFactory factory;
-  return factory;
-}
-
 QString currentLanguage() {
   const QString language = platform::foundation::Localization::currentLanguage();
   return language.isEmpty() ? QStringLiteral("en") : language;
@@ -82,10 +78,6 @@ struct SBAppSettingsController::Row {
   bool highlights = true;
 };
 
-void SBAppSettingsController::setRecordSettingsScreenFactory(DestinationFactory factory) {
-  recordSettingsFactory() = std::move(factory);
-}
-
 std::shared_ptr<SBAppSettingsController> SBAppSettingsController::create() {
   return std::shared_ptr<SBAppSettingsController>(new SBAppSettingsController());
 }
@@ -99,8 +91,10 @@ SBAppSettingsController::SBAppSettingsController() : SBViewController(FromStoryb
   appDisplayArray_ = getAppDisplayArray();
   isFirstLoad = true;
   registerSegue(showTermsSegue, SegueKind::Show, [] { return SBWebBrowserController::create(); });
-  registerSegue(showRecordSettingsSegue, SegueKind::Show,
-                [] { return recordSettingsFactory() ? recordSettingsFactory()() : nullptr; });
+  registerSegue(showRecordSettingsSegue, SegueKind::Show, [] {
+    const auto screen = SBHostServices::hooks().recordSettingsScreen;
+    return screen ? screen() : nullptr;
+  });
 }
 
 SBAppSettingsView& SBAppSettingsController::settingsView() { return static_cast<SBAppSettingsView&>(view()); }
@@ -262,7 +256,8 @@ void SBAppSettingsController::presentHelpCenter(const QString& action) {
 }
 
 void SBAppSettingsController::openHelp() {
-  if (isInSupportedHelpCenterLanguage() && appNetworkStatus != 0) presentHelpCenter(QStringLiteral("helpCell"));
+  if (isInSupportedHelpCenterLanguage() && appNetworkStatus != SBNetworkStatus::NotReachable)
+    presentHelpCenter(QStringLiteral("helpCell"));
 }
 
 QString SBAppSettingsController::questionLine(const QString& lead, const QString& name, const QString& model) {
@@ -296,7 +291,8 @@ void SBAppSettingsController::mailComposeController(MailComposeViewController& c
     return;
   }
   controller.dismiss(true, [this] {
-    if (appNetworkStatus != 0 && isInSupportedHelpCenterLanguage()) presentHelpCenter(QStringLiteral("fromEmail"));
+    if (appNetworkStatus != SBNetworkStatus::NotReachable && isInSupportedHelpCenterLanguage())
+      presentHelpCenter(QStringLiteral("fromEmail"));
   });
 }
 

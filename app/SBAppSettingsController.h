@@ -34,9 +34,6 @@ class SBAppSettingsController : public SBViewController,
   static inline const QString showRecordSettingsSegue = QStringLiteral("showRecordSettings");
   static constexpr int otherAppsSection = 2;
 
-  // The microphone settings screen is built by the recording screens; until they
-  // install its maker, its row does nothing.
-  static void setRecordSettingsScreenFactory(DestinationFactory factory);
   // The screen as the storyboard makes it.
   static std::shared_ptr<SBAppSettingsController> create();
 

@@ -5,7 +5,7 @@
 namespace platform::media {
 
 // Errors of the media layer: reading, decoding, encoding and writing media files.
-inline constexpr const char* mediaErrorDomain = "PlatformMediaErrorDomain";
+inline const QString mediaErrorDomain = QStringLiteral("PlatformMediaErrorDomain");
 
 enum class MediaErrorCode {
   FileNotFound = 1,
@@ -19,7 +19,7 @@ enum class MediaErrorCode {
 };
 
 inline foundation::Error mediaError(MediaErrorCode code, const QString& description) {
-  return foundation::Error::make(QString::fromLatin1(mediaErrorDomain), static_cast<int>(code), description);
+  return foundation::Error::make(mediaErrorDomain, static_cast<int>(code), description);
 }
 
 }  // namespace platform::media

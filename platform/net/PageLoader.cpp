@@ -9,28 +9,28 @@
 namespace platform::net {
 
 namespace {
-int urlErrorCode(QNetworkReply::NetworkError error) {
+URLErrorCode urlErrorCode(QNetworkReply::NetworkError error) {
   switch (error) {
     case QNetworkReply::OperationCanceledError:
-      return URLError::cancelled;
+      return URLErrorCode::Cancelled;
     case QNetworkReply::TimeoutError:
-      return URLError::timedOut;
+      return URLErrorCode::TimedOut;
     case QNetworkReply::HostNotFoundError:
-      return URLError::cannotFindHost;
+      return URLErrorCode::CannotFindHost;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
-      return URLError::cannotConnectToHost;
+      return URLErrorCode::CannotConnectToHost;
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-      return URLError::notConnectedToInternet;
+      return URLErrorCode::NotConnectedToInternet;
     case QNetworkReply::SslHandshakeFailedError:
-      return URLError::secureConnectionFailed;
+      return URLErrorCode::SecureConnectionFailed;
     case QNetworkReply::ProtocolUnknownError:
-      return URLError::unsupportedURL;
+      return URLErrorCode::UnsupportedURL;
     case QNetworkReply::ContentNotFoundError:
-      return URLError::fileDoesNotExist;
+      return URLErrorCode::FileDoesNotExist;
     default:
-      return error >= QNetworkReply::ContentAccessDenied ? URLError::badServerResponse : URLError::unknown;
+      return error >= QNetworkReply::ContentAccessDenied ? URLErrorCode::BadServerResponse : URLErrorCode::Unknown;
   }
 }
 }  // namespace
@@ -52,7 +52,7 @@ void PageLoader::load(const QUrl& url, Handlers handlers) {
   received_.clear();
   if (!url.isValid() || url.isRelative()) {
     const auto failed = handlers_.failed;
-    if (failed) failed(URLError::make(URLError::badURL, QStringLiteral("The address is not valid.")), false);
+    if (failed) failed(urlError(URLErrorCode::BadURL, QStringLiteral("The address is not valid.")), false);
     return;
   }
   QNetworkRequest request(url);
@@ -78,10 +78,10 @@ void PageLoader::finish() {
   const Handlers handlers = handlers_;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (reply->error() != QNetworkReply::NoError || status >= 400) {
-    const int code =
-        reply->error() != QNetworkReply::NoError ? urlErrorCode(reply->error()) : URLError::badServerResponse;
+    const URLErrorCode code =
+        reply->error() != QNetworkReply::NoError ? urlErrorCode(reply->error()) : URLErrorCode::BadServerResponse;
     const QString description = reply->errorString();
-    if (handlers.failed) handlers.failed(URLError::make(code, description), committed_);
+    if (handlers.failed) handlers.failed(urlError(code, description), committed_);
     return;
   }
   received_ += reply->readAll();

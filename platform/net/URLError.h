@@ -4,24 +4,31 @@
 
 #include <QString>
 
-namespace platform::net::URLError {
+namespace platform::net {
 
 // Failures of URL loading, with the codes callers test for.
-inline const QString domain = QStringLiteral("URLErrorDomain");
-inline constexpr int unknown = -1;
-inline constexpr int cancelled = -999;
-inline constexpr int badURL = -1000;
-inline constexpr int timedOut = -1001;
-inline constexpr int unsupportedURL = -1002;
-inline constexpr int cannotFindHost = -1003;
-inline constexpr int cannotConnectToHost = -1004;
-inline constexpr int notConnectedToInternet = -1009;
-inline constexpr int badServerResponse = -1011;
-inline constexpr int fileDoesNotExist = -1100;
-inline constexpr int secureConnectionFailed = -1200;
+inline const QString urlErrorDomain = QStringLiteral("URLErrorDomain");
 
-inline foundation::Error make(int code, const QString& description) {
-  return foundation::Error::make(domain, code, description);
+enum class URLErrorCode {
+  Unknown = -1,
+  Cancelled = -999,
+  BadURL = -1000,
+  TimedOut = -1001,
+  UnsupportedURL = -1002,
+  CannotFindHost = -1003,
+  CannotConnectToHost = -1004,
+  NotConnectedToInternet = -1009,
+  BadServerResponse = -1011,
+  FileDoesNotExist = -1100,
+  SecureConnectionFailed = -1200,
+};
+
+inline foundation::Error urlError(URLErrorCode code, const QString& description) {
+  return foundation::Error::make(urlErrorDomain, static_cast<int>(code), description);
 }
 
-}  // namespace platform::net::URLError
+inline bool isURLError(const foundation::Error& error, URLErrorCode code) {
+  return error.domain == urlErrorDomain && error.code == static_cast<int>(code);
+}
+
+}  // namespace platform::net

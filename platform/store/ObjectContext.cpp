@@ -185,7 +185,7 @@ bool ObjectContext::save(foundation::Error* error) {
     if (deleted_.contains(object)) continue;
     object->store_ = destinationStore(object);
     if (!object->store_) {
-      return fail(error, NoStoreForObject,
+      return fail(error, StoreErrorCode::NoStoreForObject,
                   QStringLiteral("A new %1 record has no store to be saved in").arg(object->entity_->name));
     }
   }
@@ -230,7 +230,7 @@ bool ObjectContext::writeChanges(const QList<ManagedObject*>& writes, const QLis
       ManagedObject* owner = it.value();
       if (!owner) continue;
       if (owner->store_ != object->store_) {
-        fail(error, SaveFailed,
+        fail(error, StoreErrorCode::SaveFailed,
              QStringLiteral("A %1 record and its %2 are in different stores").arg(object->entity_->name, it.key()));
         return abandon();
       }

@@ -161,7 +161,7 @@ std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json,
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
   if (!document.isObject()) {
-    fail(error, ModelInvalid,
+    fail(error, StoreErrorCode::ModelInvalid,
          QStringLiteral("The object model is not a JSON object: %1").arg(parseError.errorString()));
     return nullptr;
   }
@@ -174,14 +174,14 @@ std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json,
     if (problem.isEmpty() && entityNames.contains(entity.name))
       problem = QStringLiteral("%1 is declared twice").arg(entity.name);
     if (!problem.isEmpty()) {
-      fail(error, ModelInvalid, QStringLiteral("The object model is invalid: %1").arg(problem));
+      fail(error, StoreErrorCode::ModelInvalid, QStringLiteral("The object model is invalid: %1").arg(problem));
       return nullptr;
     }
     entityNames.insert(entity.name);
     model->entities_ << entity;
   }
   if (const QString problem = checkInverses(*model); !problem.isEmpty()) {
-    fail(error, ModelInvalid, QStringLiteral("The object model is invalid: %1").arg(problem));
+    fail(error, StoreErrorCode::ModelInvalid, QStringLiteral("The object model is invalid: %1").arg(problem));
     return nullptr;
   }
   return model;
@@ -190,7 +190,7 @@ std::shared_ptr<const ObjectModel> ObjectModel::fromJson(const QByteArray& json,
 std::shared_ptr<const ObjectModel> ObjectModel::fromFile(const QString& path, foundation::Error* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    fail(error, ModelInvalid,
+    fail(error, StoreErrorCode::ModelInvalid,
          QStringLiteral("The object model \"%1\" cannot be read: %2").arg(path, file.errorString()));
     return nullptr;
   }

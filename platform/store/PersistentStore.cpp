@@ -129,39 +129,42 @@ std::unique_ptr<PersistentStore> PersistentStore::open(std::shared_ptr<const Obj
   return store;
 }
 
-bool PersistentStore::failWith(foundation::Error* error, int code, const QString& what, const QString& detail) {
-  return fail(error, static_cast<StoreErrorCode>(code),
-              QStringLiteral("The store \"%1\" %2: %3").arg(path_, what, detail));
+bool PersistentStore::failWith(foundation::Error* error, StoreErrorCode code, const QString& what,
+                               const QString& detail) {
+  return fail(error, code, QStringLiteral("The store \"%1\" %2: %3").arg(path_, what, detail));
 }
 
 bool PersistentStore::prepareFile(foundation::Error* error) {
   const QFileInfo file(path_);
   if (!file.dir().exists())
-    return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"),
+    return failWith(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be opened"),
                     QStringLiteral("its folder does not exist"));
   // SQLite takes an empty file for a new database; ours always hold their tables,
   // unless the last save still waits in the write-ahead log beside them.
   if (file.exists() && file.size() == 0 && !QFileInfo::exists(path_ + QStringLiteral("-wal"))) {
-    return failWith(error, StoreDamaged, QStringLiteral("is damaged"), QStringLiteral("the file is empty"));
+    return failWith(error, StoreErrorCode::StoreDamaged, QStringLiteral("is damaged"),
+                    QStringLiteral("the file is empty"));
   }
   database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
   database_.setDatabaseName(path_);
   if (!database_.open())
-    return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"), database_.lastError().text());
+    return failWith(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be opened"),
+                    database_.lastError().text());
 
   QSqlQuery check(database_);
   if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
-    return failWith(error, StoreDamaged, QStringLiteral("is damaged"), check.lastError().text());
+    return failWith(error, StoreErrorCode::StoreDamaged, QStringLiteral("is damaged"), check.lastError().text());
   }
   if (const QString verdict = check.value(0).toString(); verdict != QLatin1String("ok")) {
-    return failWith(error, StoreDamaged, QStringLiteral("is damaged"), verdict);
+    return failWith(error, StoreErrorCode::StoreDamaged, QStringLiteral("is damaged"), verdict);
   }
   check.finish();
 
   QSqlQuery pragma(database_);
   if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
       !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
-    return failWith(error, StoreOpenFailed, QStringLiteral("cannot be opened"), pragma.lastError().text());
+    return failWith(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be opened"),
+                    pragma.lastError().text());
   }
   return true;
 }
@@ -190,7 +193,7 @@ bool PersistentStore::updateSchema(foundation::Error* error) {
     if (!ok) {
       const QString detail = query.lastError().text();
       rollbackWriting();
-      return failWith(error, StoreOpenFailed, QStringLiteral("cannot be prepared"), detail);
+      return failWith(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be prepared"), detail);
     }
     lastPrimaryKeys_.insert(entity.name, query.value(0).toLongLong());
   }
@@ -202,7 +205,7 @@ std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDes
   QSqlQuery query(database_);
   query.setForwardOnly(true);
   if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quoted(entity.name), quoted(kPrimaryKeyColumn)))) {
-    failWith(error, StoreDamaged, QStringLiteral("cannot be read"), query.lastError().text());
+    failWith(error, StoreErrorCode::StoreDamaged, QStringLiteral("cannot be read"), query.lastError().text());
     return std::nullopt;
   }
   const QSqlRecord record = query.record();
@@ -227,7 +230,7 @@ std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDes
     rows << row;
   }
   if (query.lastError().isValid()) {
-    failWith(error, StoreDamaged, QStringLiteral("cannot be read"), query.lastError().text());
+    failWith(error, StoreErrorCode::StoreDamaged, QStringLiteral("cannot be read"), query.lastError().text());
     return std::nullopt;
   }
   return rows;
@@ -240,7 +243,7 @@ long long PersistentStore::newPrimaryKey(const EntityDescription& entity) {
 
 bool PersistentStore::beginWriting(foundation::Error* error) {
   if (database_.transaction()) return true;
-  return failWith(error, SaveFailed, QStringLiteral("cannot be written"), database_.lastError().text());
+  return failWith(error, StoreErrorCode::SaveFailed, QStringLiteral("cannot be written"), database_.lastError().text());
 }
 
 QSqlQuery& PersistentStore::writeQuery(const EntityDescription& entity) {
@@ -265,7 +268,8 @@ bool PersistentStore::writeRow(const EntityDescription& entity, const Row& row, 
     QString problem;
     const auto value = toSql(attribute, row.values.value(attribute.name), &problem);
     if (!value) {
-      return failWith(error, SaveFailed, QStringLiteral("cannot keep %1.%2").arg(entity.name, attribute.name), problem);
+      return failWith(error, StoreErrorCode::SaveFailed,
+                      QStringLiteral("cannot keep %1.%2").arg(entity.name, attribute.name), problem);
     }
     query.bindValue(position++, *value);
   }
@@ -276,7 +280,7 @@ bool PersistentStore::writeRow(const EntityDescription& entity, const Row& row, 
     if (isOrderedToOne(*model_, relationship)) query.bindValue(position++, row.order.value(relationship.name));
   }
   if (query.exec()) return true;
-  return failWith(error, SaveFailed, QStringLiteral("cannot be written"), query.lastError().text());
+  return failWith(error, StoreErrorCode::SaveFailed, QStringLiteral("cannot be written"), query.lastError().text());
 }
 
 bool PersistentStore::deleteRow(const EntityDescription& entity, long long primaryKey, foundation::Error* error) {
@@ -284,14 +288,14 @@ bool PersistentStore::deleteRow(const EntityDescription& entity, long long prima
   query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(entity.name), quoted(kPrimaryKeyColumn)));
   query.addBindValue(primaryKey);
   if (query.exec()) return true;
-  return failWith(error, SaveFailed, QStringLiteral("cannot be written"), query.lastError().text());
+  return failWith(error, StoreErrorCode::SaveFailed, QStringLiteral("cannot be written"), query.lastError().text());
 }
 
 bool PersistentStore::commitWriting(foundation::Error* error) {
   if (database_.commit()) return true;
   const QString detail = database_.lastError().text();
   rollbackWriting();
-  return failWith(error, SaveFailed, QStringLiteral("cannot be written"), detail);
+  return failWith(error, StoreErrorCode::SaveFailed, QStringLiteral("cannot be written"), detail);
 }
 
 void PersistentStore::rollbackWriting() { database_.rollback(); }

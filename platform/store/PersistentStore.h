@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/store/ObjectModel.h"
+#include "platform/store/StoreError.h"
 
 #include <QHash>
 #include <QList>
@@ -54,7 +55,7 @@ class PersistentStore {
                                                foundation::Error* error);
   bool prepareFile(foundation::Error* error);
   bool updateSchema(foundation::Error* error);
-  bool failWith(foundation::Error* error, int code, const QString& what, const QString& detail);
+  bool failWith(foundation::Error* error, StoreErrorCode code, const QString& what, const QString& detail);
   QSqlQuery& writeQuery(const EntityDescription& entity);
 
   std::shared_ptr<const ObjectModel> model_;

@@ -19,7 +19,7 @@ PersistentStore* StoreCoordinator::addStore(const QString& path, foundation::Err
   const bool added =
       std::any_of(stores_.begin(), stores_.end(), [&](const auto& store) { return store->path() == canonical; });
   if (added) {
-    fail(error, StoreOpenFailed, QStringLiteral("The store \"%1\" is already open").arg(canonical));
+    fail(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("The store \"%1\" is already open").arg(canonical));
     return nullptr;
   }
   auto store = PersistentStore::open(model_, canonical, error);

@@ -6,9 +6,10 @@
 
 namespace platform::store {
 
-inline const QString errorDomain = QStringLiteral("platform.store");
+// Errors of the object store: its model, its files, saving.
+inline const QString storeErrorDomain = QStringLiteral("platform.store");
 
-enum StoreErrorCode {
+enum class StoreErrorCode {
   ModelInvalid = 1,
   StoreOpenFailed = 2,
   StoreDamaged = 3,
@@ -16,9 +17,13 @@ enum StoreErrorCode {
   NoStoreForObject = 5,
 };
 
+inline foundation::Error storeError(StoreErrorCode code, const QString& description) {
+  return foundation::Error::make(storeErrorDomain, static_cast<int>(code), description);
+}
+
 // Fills `error`, when given, and returns false, so callers can `return fail(...)`.
 inline bool fail(foundation::Error* error, StoreErrorCode code, const QString& description) {
-  if (error) *error = foundation::Error::make(errorDomain, code, description);
+  if (error) *error = storeError(code, description);
   return false;
 }
 

@@ -1,4 +1,5 @@
 #include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBHostServices.h"
 
 #include "platform/services/AnalyticsClient.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -47,18 +48,9 @@ std::unique_ptr<SBAppAnalytics>& sharedFacade() {
 }
 
 std::mutex hooksMutex;
-SBAppAnalytics::SignedInUserSource& signedInUserSource() {
-  static SBAppAnalytics::SignedInUserSource source;
-  return source;
-}
 SBAppAnalytics::URLOpenabilityCheck& urlOpenabilityCheck() {
   static SBAppAnalytics::URLOpenabilityCheck check;
   return check;
-}
-
-QString signedInUserId() {
-  std::lock_guard lock(hooksMutex);
-  return signedInUserSource() ? signedInUserSource()() : QString();
 }
 
 bool canOpen(const QUrl& url) {
@@ -92,11 +84,6 @@ void SBAppAnalytics::resetSharedInstance() {
   sharedFacade().reset();
 }
 
-void SBAppAnalytics::setSignedInUserSource(SignedInUserSource source) {
-  std::lock_guard lock(hooksMutex);
-  signedInUserSource() = std::move(source);
-}
-
 void SBAppAnalytics::setURLOpenabilityCheck(URLOpenabilityCheck check) {
   std::lock_guard lock(hooksMutex);
   urlOpenabilityCheck() = std::move(check);
@@ -107,7 +94,7 @@ SBAppAnalytics::SBAppAnalytics() {
   userProperties_.insert(Property::projectsStarted, settings.startProjectCount());
   userProperties_.insert(Property::projectsShared, settings.sharedProjectCount());
   userProperties_.insert(Property::sonbrixViewCount, settings.sonbrixViewCount());
-  setSonbrixID(signedInUserId());
+  setSonbrixID(SBHostServices::signedInUser());
 }
 
 void SBAppAnalytics::trackWithoutOAA(const QString& event, const QVariantMap& properties) { track(event, properties); }

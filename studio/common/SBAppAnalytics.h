@@ -16,8 +16,6 @@
 class SBAppAnalytics {
  public:
   using PropertiesBlock = std::function<QVariantMap()>;
-  // Answers the signed-in service user's id, or a null string when signed out.
-  using SignedInUserSource = std::function<QString()>;
   // Answers whether an application handling the given URL is installed.
   using URLOpenabilityCheck = std::function<bool(const QUrl&)>;
 
@@ -25,8 +23,6 @@ class SBAppAnalytics {
   static SBAppAnalytics& sharedInstance();
   // Forgets the shared facade so the next use creates it afresh (tests).
   static void resetSharedInstance();
-  // Installed by the service session; until then no one counts as signed in.
-  static void setSignedInUserSource(SignedInUserSource source);
   // Installed by the application; until then no other app counts as installed.
   static void setURLOpenabilityCheck(URLOpenabilityCheck check);
 

@@ -20,12 +20,13 @@ SBNetworkReachability::SBNetworkReachability(std::unique_ptr<Reachability> targe
 
 SBNetworkReachability::~SBNetworkReachability() { stopNotifer(); }
 
-int SBNetworkReachability::networkStatusForFlags(std::uint32_t flags) {
-  if (!(flags & Reachability::Reachable)) return 0;
-  if (flags & Reachability::IsWWAN) return 2;
-  if (!(flags & Reachability::ConnectionRequired)) return 1;
+SBNetworkStatus SBNetworkReachability::networkStatusForFlags(std::uint32_t flags) {
+  if (!(flags & Reachability::Reachable)) return SBNetworkStatus::NotReachable;
+  if (flags & Reachability::IsWWAN) return SBNetworkStatus::ReachableViaCellular;
+  if (!(flags & Reachability::ConnectionRequired)) return SBNetworkStatus::ReachableWithoutCellular;
   const bool automatic = flags & (Reachability::ConnectionOnDemand | Reachability::ConnectionOnTraffic);
-  return automatic && !(flags & Reachability::InterventionRequired) ? 1 : 0;
+  return automatic && !(flags & Reachability::InterventionRequired) ? SBNetworkStatus::ReachableWithoutCellular
+                                                                    : SBNetworkStatus::NotReachable;
 }
 
 void SBNetworkReachability::startNotifer() {
@@ -45,7 +46,7 @@ bool SBNetworkReachability::connectionRequired() const {
   return flags && (*flags & Reachability::ConnectionRequired);
 }
 
-int SBNetworkReachability::currentReachabilityStatus() const {
+SBNetworkStatus SBNetworkReachability::currentReachabilityStatus() const {
   const auto flags = reachabilityRef_->flags();
-  return flags ? networkStatusForFlags(*flags) : 0;
+  return flags ? networkStatusForFlags(*flags) : SBNetworkStatus::NotReachable;
 }

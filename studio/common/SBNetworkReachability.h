@@ -13,16 +13,22 @@ class Reachability;
 inline const QString kSBNetworkAppReachabilityChangedNotification =
     QStringLiteral("kSBNetworkAppReachabilityChangedNotification");
 
+// How the internet can be reached; the values are the ones screens store and compare.
+enum class SBNetworkStatus : std::int32_t {
+  NotReachable = 0,
+  ReachableWithoutCellular = 1,  // Wi-Fi or wired
+  ReachableViaCellular = 2,
+};
+
 // Watches the route to an address and posts kSBNetworkAppReachabilityChangedNotification
 // (sender: this monitor, no user information) on the main loop whenever it changes.
-// Status values: 0 not reachable, 1 reachable without the cellular network, 2 over it.
 class SBNetworkReachability {
  public:
   // Null when the address cannot be watched.
   static std::unique_ptr<SBNetworkReachability> reachabilityWithAddress(const QHostAddress& address);
   // The monitor of the all-zero IPv4 address: any route to the internet.
   static std::unique_ptr<SBNetworkReachability> reachabilityForInternetConnection();
-  static int networkStatusForFlags(std::uint32_t flags);
+  static SBNetworkStatus networkStatusForFlags(std::uint32_t flags);
 
   ~SBNetworkReachability();
   SBNetworkReachability(const SBNetworkReachability&) = delete;
@@ -31,7 +37,7 @@ class SBNetworkReachability {
   void startNotifer();
   void stopNotifer();
   bool connectionRequired() const;
-  int currentReachabilityStatus() const;
+  SBNetworkStatus currentReachabilityStatus() const;
 
  private:
   explicit SBNetworkReachability(std::unique_ptr<platform::net::Reachability> target);

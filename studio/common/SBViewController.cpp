@@ -72,7 +72,8 @@ void SBViewController::registerForAppWillResignActiveNotification() {
 void SBViewController::unRegisterForAppWillResignActiveNotification() { willResignActiveObserver_.reset(); }
 
 void SBViewController::appUpdateReachabilityNotice() {
-  appNetworkStatus = checkAppReachability ? checkAppReachability->currentReachabilityStatus() : 0;
+  appNetworkStatus =
+      checkAppReachability ? checkAppReachability->currentReachabilityStatus() : SBNetworkStatus::NotReachable;
 }
 
 void SBViewController::appReachabilityChanged(const Notification&) { appUpdateReachabilityNotice(); }

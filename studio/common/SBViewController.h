@@ -39,7 +39,7 @@ class SBViewController : public platform::ui::ViewController {
   void registerForAppWillResignActiveNotification();
   void unRegisterForAppWillResignActiveNotification();
 
-  std::int32_t currentNetworkStatus() const { return appNetworkStatus; }
+  SBNetworkStatus currentNetworkStatus() const { return appNetworkStatus; }
   void appUpdateReachabilityNotice();
   void appReachabilityChanged(const platform::foundation::Notification& notification);
   void appCheckNetworkAvailability();
@@ -56,7 +56,7 @@ class SBViewController : public platform::ui::ViewController {
   bool isFirstLoad = false;
   bool keyboardShown = false;
   std::unique_ptr<SBNetworkReachability> checkAppReachability;
-  std::int32_t appNetworkStatus = 0;
+  SBNetworkStatus appNetworkStatus = SBNetworkStatus::NotReachable;
 
  private:
   using Handler = void (SBViewController::*)(const platform::foundation::Notification&);

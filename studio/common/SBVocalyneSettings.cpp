@@ -1,5 +1,6 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/common/Logging.h"
+#include "studio/common/SBHostServices.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -8,26 +9,13 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <mutex>
 
 namespace Keys = SBVocalyneSettingsKeys;
 using platform::foundation::UserDefaults;
 
 namespace {
 
-constexpr double fullInputGain = 1.0;
 const QString defaultRateVersion = QStringLiteral("1.0");
-
-std::mutex gainSourceMutex;
-SBVocalyneSettings::InputGainSource& gainSource() {
-  static SBVocalyneSettings::InputGainSource source;
-  return source;
-}
-
-double currentInputGain() {
-  std::lock_guard lock(gainSourceMutex);
-  return gainSource() ? gainSource()() : fullInputGain;
-}
 
 UserDefaults& defaults() { return UserDefaults::standard(); }
 
@@ -74,7 +62,7 @@ QVariantMap registeredDefaults() {
       {Keys::metronomeBPM, qint64(100)},
       {Keys::metronomeSignature, qint64(1)},
       {Keys::metronomePlayOnRecord, no},
-      {Keys::audioInputGain, static_cast<float>(currentInputGain())},
+      {Keys::audioInputGain, static_cast<float>(SBHostServices::inputGain())},
       {Keys::audioInputMultiplier, 1.0f},
       {Keys::audioInputPan, zero},
       {Keys::inputMonitorOn, no},
@@ -117,11 +105,6 @@ SBVocalyneSettings& SBVocalyneSettings::sharedSettings() {
   static SBVocalyneSettings settings;
   registerDefaultsIfNeeded();
   return settings;
-}
-
-void SBVocalyneSettings::setInputGainSource(InputGainSource source) {
-  std::lock_guard lock(gainSourceMutex);
-  gainSource() = std::move(source);
 }
 
 void SBVocalyneSettings::registerDefaultsIfNeeded() {

@@ -13,15 +13,9 @@
 // of SBVocalyneSettingsKeys, whose registered defaults the store supplies.
 class SBVocalyneSettings {
  public:
-  // Reads the audio session's current input gain, the default of `audioInputGain`.
-  using InputGainSource = std::function<double()>;
-
   // The one store. Each use makes sure the current standard defaults carry the
   // registered defaults, so a suite read afresh (a restart) is never left without them.
   static SBVocalyneSettings& sharedSettings();
-  // Installed by the audio session before the store is first used; without it the
-  // input gain defaults to full gain.
-  static void setInputGainSource(InputGainSource source);
   // The watermark a fresh install starts with: "Vocalyne" in 52-point "Avenir-Black",
   // white with a transparent outline, centred, opaque, with shadow, shown, never placed
   // (the zero bounds and position make the next decode lay it out afresh).

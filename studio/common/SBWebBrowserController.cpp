@@ -113,13 +113,13 @@ void SBWebBrowserController::didFailNavigation(WebView&, const platform::foundat
 // A page that fails before any of it arrived (an unreachable address) is reported
 // the same way, and reload stays available so the user can try again.
 void SBWebBrowserController::didFailProvisionalNavigation(WebView&, const platform::foundation::Error& error) {
-  if (error.code == platform::net::URLError::cancelled) return;
+  if (platform::net::isURLError(error, platform::net::URLErrorCode::Cancelled)) return;
   reloadButton_->setEnabled(true);
   showLoadFailure(error);
 }
 
 void SBWebBrowserController::showLoadFailure(const platform::foundation::Error& error) {
-  if (error.code == platform::net::URLError::cancelled) return;
+  if (platform::net::isURLError(error, platform::net::URLErrorCode::Cancelled)) return;
   auto alert =
       AlertController::make(localizedString(QStringLiteral("Cannot open link")),
                             localizedString(QStringLiteral("Please try again later")), AlertController::Style::Alert);

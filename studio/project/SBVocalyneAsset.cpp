@@ -1,4 +1,5 @@
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/project/Logging.h"
 
 #include "platform/foundation/Bundle.h"
@@ -88,12 +89,6 @@ void SBVocalyneAsset::setVideoInspector(std::shared_ptr<VideoInspector> inspecto
   services().videoInspector = std::move(inspector);
 }
 
-void SBVocalyneAsset::setImageFilter(ImageFilter filter) { services().imageFilter = std::move(filter); }
-
-void SBVocalyneAsset::setSignedInUserSource(std::function<QString()> source) {
-  services().signedInUser = std::move(source);
-}
-
 // Creation, the working project and stores.
 
 std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QVariantMap& grid,
@@ -105,14 +100,14 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QV
   };
   const QString gridIdentifier = gridText(grid, SBGridKey::identifier);
   if (!SBFrameFactory::frameWithIdentifier(gridIdentifier)) {
-    return failed(platform::foundation::Error::make(
-        platform::store::errorDomain, platform::store::ModelInvalid,
+    return failed(platform::store::storeError(
+        platform::store::StoreErrorCode::ModelInvalid,
         QStringLiteral("The layout \"%1\" is not one of the studio's layouts").arg(gridIdentifier)));
   }
   auto project = std::dynamic_pointer_cast<SBVocalyneAsset>(newAsset(vocalyneEntityName));
   if (!project) {
-    return failed(platform::foundation::Error::make(platform::store::errorDomain, platform::store::ModelInvalid,
-                                                    QStringLiteral("The project model has no project records")));
+    return failed(platform::store::storeError(platform::store::StoreErrorCode::ModelInvalid,
+                                              QStringLiteral("The project model has no project records")));
   }
   project->setIdentifier(getUniqueIdentifier());
   platform::foundation::Error storeError;
@@ -179,7 +174,7 @@ platform::store::PersistentStore* SBVocalyneAsset::persistentStore(platform::fou
   if (platform::store::PersistentStore* store = coordinator.storeWithIdentifier(id)) return store;
   const QUrl folder = projectURL();
   if (folder.isEmpty() || !QDir().mkpath(folder.toLocalFile())) {
-    platform::store::fail(error, platform::store::StoreOpenFailed,
+    platform::store::fail(error, platform::store::StoreErrorCode::StoreOpenFailed,
                           QStringLiteral("The project folder for \"%1\" cannot be created").arg(id));
     return nullptr;
   }
@@ -288,7 +283,7 @@ void SBVocalyneAsset::setReplayPeak(double peak) { setMetronomeValue(kReplayPeak
 
 QVariantMap SBVocalyneAsset::collaborationMeta() {
   QVariantMap meta = value(kCollaborationMeta).toMap();
-  const QString userId = services().signedInUser ? services().signedInUser() : QString();
+  const QString userId = SBHostServices::signedInUser();
   QStringList everyone;
   for (const auto& clip : clips()) {
     if (clip->sonbrixID().isEmpty()) clip->setSonbrixID(userId);

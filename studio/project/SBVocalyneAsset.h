@@ -52,15 +52,7 @@ class SBVocalyneAsset : public SBAsset {
     // The frame shown at `seconds`, decoded exactly there; null when it cannot be decoded.
     virtual platform::image::Image frameAt(const QUrl& video, double seconds) = 0;
   };
-  // Runs a still image through the video filter of that number; the colour-tint
-  // filter (17) colours it with `tint`.
-  using ImageFilter = std::function<platform::image::Image(const platform::image::Image& image, int filterType,
-                                                           const platform::image::Image& tint)>;
-
   static void setVideoInspector(std::shared_ptr<VideoInspector> inspector);
-  static void setImageFilter(ImageFilter filter);
-  // The signed-in service user's id; null when signed out or before the session is wired.
-  static void setSignedInUserSource(std::function<QString()> source);
 
   // Creation, the working project, stores.
   static std::shared_ptr<SBVocalyneAsset> vocalyneAssetWithGrid(const QVariantMap& grid,
@@ -167,8 +159,6 @@ class SBVocalyneAsset : public SBAsset {
   // What other subsystems lend the record, installed when they are wired.
   struct Services {
     std::shared_ptr<VideoInspector> videoInspector;
-    ImageFilter imageFilter;
-    std::function<QString()> signedInUser;
   };
   static Services& services();
 

@@ -1,6 +1,7 @@
 // The still images the preview, the renders and the start screen draw from the
 // project record: colour tints, background, cell overlays and posters. Nothing
 // here is stored; every call draws afresh.
+#include "studio/common/SBHostServices.h"
 #include "studio/project/Logging.h"
 #include "studio/project/SBVocalyneAsset.h"
 
@@ -141,12 +142,12 @@ platform::image::Image SBVocalyneAsset::filteredPoster() const {
   platform::image::Image poster = posterImage();
   const int filter = int(filterType());
   if (poster.isNull() || filter == 0) return poster;
-  if (!services().imageFilter) {
+  const auto imageFilter = SBHostServices::hooks().imageFilter;
+  if (!imageFilter) {
     qCWarning(lcProject, "No video filter is installed; the poster stays unfiltered");
     return poster;
   }
-  return services().imageFilter(poster, filter,
-                                filter == kColorTintFilter ? colorTintImage() : platform::image::Image());
+  return imageFilter(poster, filter, filter == kColorTintFilter ? colorTintImage() : platform::image::Image());
 }
 
 platform::image::Image SBVocalyneAsset::filteredPosterImage() const {

@@ -15,6 +15,7 @@
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBWebBrowserController.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -193,10 +194,10 @@ TEST_F(SBAppSettingsControllerTest, MicrophoneSettingsOpenThroughTheInstalledScr
   ASSERT_TRUE(tapRow("Microphone Settings"));  // not built yet: nothing happens
   EXPECT_EQ(navigation->topViewController(), screen.get());
   auto settings = std::make_shared<ViewController>();
-  SBAppSettingsController::setRecordSettingsScreenFactory([settings] { return settings; });
+  SBHostServices::install({.recordSettingsScreen = [settings] { return settings; }});
   ASSERT_TRUE(tapRow("Microphone Settings"));
   EXPECT_EQ(navigation->topViewController(), settings.get());
-  SBAppSettingsController::setRecordSettingsScreenFactory({});
+  SBHostServices::install({});
 }
 
 TEST_F(SBAppSettingsControllerTest, TheQuestionGoesByMailThenOpensHelpOrFallsBackToTheShareSheet) {

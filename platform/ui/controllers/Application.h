@@ -33,6 +33,9 @@ class Application {
       QStringLiteral("ApplicationWillEnterForegroundNotification");
   static inline const QString willTerminateNotification = QStringLiteral("ApplicationWillTerminateNotification");
 
+  // Opens this application's page of the system settings, where the user grants access.
+  static inline const QString openSettingsURLString = QStringLiteral("app-settings:");
+
   // Seconds of work the application keeps after entering the background.
   static constexpr double backgroundTimeAllowance = 30;
 

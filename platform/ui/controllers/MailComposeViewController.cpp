@@ -1,4 +1,5 @@
 #include "platform/ui/controllers/MailComposeViewController.h"
+#include "platform/ui/controllers/MailComposeError.h"
 
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controls/Button.h"
@@ -8,8 +9,6 @@
 namespace platform::ui {
 
 namespace {
-const QString errorDomain = QStringLiteral("MailComposeErrorDomain");
-constexpr int sendFailedCode = 1;
 constexpr double margin = 16;
 }  // namespace
 
@@ -28,7 +27,7 @@ void MailComposeViewController::send() {
     return;
   }
   const foundation::Error error =
-      foundation::Error::make(errorDomain, sendFailedCode, QStringLiteral("The message could not be sent."));
+      mailComposeError(MailComposeErrorCode::SendFailed, QStringLiteral("The message could not be sent."));
   finish(MailComposeResult::Failed, &error);
 }
 

@@ -188,7 +188,7 @@ TEST_F(AssetReaderWriterTest, MissingAndCorruptFilesGiveAClearError) {
                         Case{garbage, MediaErrorCode::CannotOpen}}) {
     Error error;
     EXPECT_FALSE(AssetReader::openAudio(c.path, {}, &error));
-    EXPECT_EQ(error.domain, QString::fromLatin1(mediaErrorDomain));
+    EXPECT_EQ(error.domain, mediaErrorDomain);
     EXPECT_EQ(error.code, static_cast<int>(c.code));
     EXPECT_TRUE(error.description().contains(QFileInfo(c.path).fileName())) << error.description().toStdString();
   }

@@ -51,13 +51,13 @@ TEST_F(PageLoaderTest, FailuresSayWhetherAnythingArrivedAndCancelsUseTheCancelle
   loader.load(QUrl::fromLocalFile(home.path() + "/missing.html"), recording());
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return !stages.isEmpty(); }));
   EXPECT_EQ(stages, QStringList({"failed before commit"}));
-  EXPECT_EQ(failure.domain, platform::net::URLError::domain);
-  EXPECT_NE(failure.code, platform::net::URLError::cancelled);
+  EXPECT_EQ(failure.domain, platform::net::urlErrorDomain);
+  EXPECT_FALSE(platform::net::isURLError(failure, platform::net::URLErrorCode::Cancelled));
 
   stages.clear();
   loader.load(QUrl(QStringLiteral("http://127.0.0.1:9/")), recording());
   loader.load(writePage("b.html", "<p>B</p>"), recording());  // replaces the first load
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return stages.contains("finished"); }));
   EXPECT_EQ(stages.first(), "failed before commit");
-  EXPECT_EQ(failure.code, platform::net::URLError::cancelled);
+  EXPECT_TRUE(platform::net::isURLError(failure, platform::net::URLErrorCode::Cancelled));
 }

@@ -218,7 +218,7 @@ TEST_F(ObjectStoreTest, ADamagedStoreFileIsReportedNotOpened) {
     ASSERT_TRUE(file.resize(keptBytes));
     Session damaged(storePath());
     EXPECT_EQ(damaged.store, nullptr) << keptBytes;
-    EXPECT_EQ(damaged.error.domain, errorDomain);
+    EXPECT_EQ(damaged.error.domain, storeErrorDomain);
     EXPECT_TRUE(damaged.error.description().contains(storePath())) << damaged.error.description().toStdString();
   }
 }
@@ -230,7 +230,7 @@ TEST_F(ObjectStoreTest, AFailedSaveKeepsEveryChangePending) {
   project->setValue("meta", QVariantMap{{"poster", QImage(2, 2, QImage::Format_ARGB32)}});
   platform::foundation::Error error;
   EXPECT_FALSE(session.context.save(&error));
-  EXPECT_EQ(error.code, SaveFailed);
+  EXPECT_EQ(error.code, static_cast<int>(StoreErrorCode::SaveFailed));
   EXPECT_TRUE(error.description().contains("Project.meta")) << error.description().toStdString();
   EXPECT_TRUE(project->isInserted());
 
@@ -267,7 +267,7 @@ TEST_F(ObjectStoreTest, ANewRecordWithoutAnyStoreCannotBeSaved) {
   context.insertNewObject("Project");
   platform::foundation::Error error;
   EXPECT_FALSE(context.save(&error));
-  EXPECT_EQ(error.code, NoStoreForObject);
+  EXPECT_EQ(error.code, static_cast<int>(StoreErrorCode::NoStoreForObject));
   EXPECT_EQ(context.insertNewObject("Unknown"), nullptr);
 }
 
@@ -303,7 +303,7 @@ TEST_F(ObjectStoreTest, AFullDiskFailsTheSaveAndKeepsTheLastSavedState) {
   for (int i = 0; i < 50; ++i) session.newClip(project, QString(4000, QChar('x')));
   platform::foundation::Error error;
   EXPECT_FALSE(session.context.save(&error));
-  EXPECT_EQ(error.code, SaveFailed);
+  EXPECT_EQ(error.code, static_cast<int>(StoreErrorCode::SaveFailed));
   EXPECT_TRUE(session.context.hasChanges());
 
   Session reader(storePath());

@@ -1,5 +1,6 @@
 #include "platform/services/AnalyticsClient.h"
 #include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -18,7 +19,7 @@ class AnalyticsTest : public testsupport::TemporaryHomeTest {
   }
   void TearDown() override {
     SBAppAnalytics::resetSharedInstance();
-    SBAppAnalytics::setSignedInUserSource({});
+    SBHostServices::install({});
     SBAppAnalytics::setURLOpenabilityCheck({});
   }
 
@@ -48,7 +49,7 @@ TEST_F(AnalyticsTest, LoadingConfiguresTheClientForHalfHourSessions) {
 TEST_F(AnalyticsTest, CreationSendsTheCountsAndTheSignedInAccount) {
   SBVocalyneSettings::sharedSettings().setStartProjectCount(3);
   SBVocalyneSettings::sharedSettings().setSharedProjectCount(2);
-  SBAppAnalytics::setSignedInUserSource([] { return QStringLiteral("user-42"); });
+  SBHostServices::install({.signedInUser = [] { return QStringLiteral("user-42"); }});
 
   analytics();
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -131,10 +132,10 @@ TEST_F(SettingsTest, AChannelLayoutThatIsNotADictionaryReadsAsNone) {
 }
 
 TEST_F(SettingsTest, InputGainDefaultsToTheSessionGainAtRegistration) {
-  SBVocalyneSettings::setInputGainSource([] { return 0.4; });
+  SBHostServices::install({.inputGain = [] { return 0.4; }});
   home.simulateRestart();
   EXPECT_DOUBLE_EQ(settings().audioInputGain(), double(0.4f));
-  SBVocalyneSettings::setInputGainSource({});
+  SBHostServices::install({});
 }
 
 }  // namespace

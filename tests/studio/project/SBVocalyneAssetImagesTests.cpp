@@ -1,4 +1,5 @@
 #include "platform/foundation/Bundle.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
@@ -13,7 +14,7 @@ const QColor red(255, 0, 29), blue(0, 35, 186), green(132, 206, 0), orange(255, 
 class SBVocalyneAssetImagesTest : public ProjectTest {
  protected:
   void TearDown() override {
-    SBVocalyneAsset::setImageFilter({});
+    SBHostServices::install({});
     SBVocalyneAsset::setVideoInspector(nullptr);
     platform::foundation::Bundle::setMainResourceRoot(resourceRoot_);
     ProjectTest::TearDown();
@@ -124,15 +125,15 @@ TEST_F(SBVocalyneAssetImagesTest, TheColourTintFilterGetsTheTintImage) {
   project->setPosterImage(platform::image::Image(still));
   project->setFilterType(17);
   int filtered = 0;
-  SBVocalyneAsset::setImageFilter(
-      [&](const platform::image::Image& image, int filter, const platform::image::Image& tint) {
+  SBHostServices::install(
+      {.imageFilter = [&](const platform::image::Image& image, int filter, const platform::image::Image& tint) {
         ++filtered;
         EXPECT_EQ(filter, 17);
         EXPECT_EQ(pixel(tint, centreOf(project->clipAssetAtIndex(0))), red);
         QImage inverted = image.uprightBitmap();
         inverted.invertPixels();
         return platform::image::Image(inverted);
-      });
+      }});
   record(project->clipAssetAtIndex(0));
   record(project->clipAssetAtIndex(1));
   const platform::image::Image poster = project->filteredPosterImageForExport();

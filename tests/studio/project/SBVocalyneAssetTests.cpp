@@ -2,6 +2,7 @@
 #include "platform/media/Asset.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreCoordinator.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
@@ -20,11 +21,11 @@ class SBVocalyneAssetTest : public ProjectTest {
   void SetUp() override {
     ProjectTest::SetUp();
     SBVocalyneAsset::setVideoInspector(videoFiles);
-    SBVocalyneAsset::setSignedInUserSource({});
+    SBHostServices::install({});
   }
   void TearDown() override {
     SBVocalyneAsset::setVideoInspector(nullptr);
-    SBVocalyneAsset::setSignedInUserSource({});
+    SBHostServices::install({});
     ProjectTest::TearDown();
   }
   QStringList spotIDs(const QList<std::shared_ptr<SBClipAsset>>& clips) const {
@@ -304,7 +305,7 @@ TEST_F(SBVocalyneAssetTest, CollaborationDataNamesEveryoneWhoRecorded) {
   project->setCollaborationMeta({{"originalPostId", "7"}});
   EXPECT_FALSE(project->collaborationMeta().contains("collaborators")) << "signed out, nobody recorded";
 
-  SBVocalyneAsset::setSignedInUserSource([] { return QStringLiteral("me"); });
+  SBHostServices::install({.signedInUser = [] { return QStringLiteral("me"); }});
   auto first = project->clipAssetAtIndex(0);
   first->setSonbrixID("alice");
   first->setHasRecordingChanges(true);

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Logging.h"
 
+#include "platform/foundation/FileSystemSpace.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardPaths.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
@@ -26,6 +28,13 @@ qint64 clampedInteger(double number) {
   if (number >= twoToThe63) return std::numeric_limits<qint64>::max();
   if (number < -twoToThe63) return std::numeric_limits<qint64>::min();
   return static_cast<qint64>(number);
+}
+
+// Why a save failed. A full disk shows only as an unknown error once the file is
+// discarded, so the free space tells.
+QString saveFailure(const QSaveFile& file, qint64 bytes) {
+  const std::optional<qint64> space = FileSystemSpace::availableBytes(QFileInfo(file.fileName()).absolutePath());
+  return space && *space < bytes ? QStringLiteral("the disk is full") : file.errorString();
 }
 
 std::unique_ptr<UserDefaults>& standardInstance() {
@@ -110,15 +119,11 @@ void UserDefaults::load() {
 
 bool UserDefaults::save(const QVariantMap& values) const {
   QDir().mkpath(StandardPaths::preferences());
-  QSaveFile file(filePath());
   const QByteArray contents = PropertyList::toXml(values);
-  // Flushed before the commit, so a failed write reports its cause (a full disk) and
-  // not the unknown error the commit would give.
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.flush() || !file.commit()) {
-    qCWarning(lcDefaults).noquote() << "cannot save" << file.fileName() << "-" << file.errorString();
-    return false;
-  }
-  return true;
+  QSaveFile file(filePath());
+  if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit()) return true;
+  qCWarning(lcDefaults).noquote() << "cannot save" << file.fileName() << "-" << saveFailure(file, contents.size());
+  return false;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults) {

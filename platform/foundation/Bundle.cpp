@@ -65,6 +65,8 @@ const QHash<QString, QString>& Bundle::index() const {
   return index_;
 }
 
+QString Bundle::shortVersionString() const { return QCoreApplication::applicationVersion(); }
+
 QString Bundle::pathForResource(const QString& name, const QString& type, const QString& subdirectory) const {
   if (!isPlainFileName(name) || !isSafeComponent(type) || !isSafeSubdirectory(subdirectory)) {
     return {};

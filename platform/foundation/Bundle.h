@@ -22,6 +22,8 @@ class Bundle {
   explicit Bundle(QString root);
 
   const QString& resourceRoot() const { return root_; }
+  // The application's version for people ("1.4.2"); empty when the program set none.
+  QString shortVersionString() const;
   QString pathForResource(const QString& name, const QString& type, const QString& subdirectory = {}) const;
   QUrl urlForResource(const QString& name, const QString& type, const QString& subdirectory = {}) const;
   QStringList pathsForResourcesOfType(const QString& type, const QString& subdirectory = {}) const;

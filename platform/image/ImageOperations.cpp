@@ -230,7 +230,10 @@ QRectF frameByScalingProportionallyToMinimumSize(const Image& receiver, QSizeF s
 }
 
 QRectF frameByScalingProportionallyToSize(const Image& receiver, QSizeF size) {
-  const QSizeF from = receiver.size();
+  return frameByScalingProportionallyFromSizeToSize(receiver.size(), size);
+}
+
+QRectF frameByScalingProportionallyFromSizeToSize(QSizeF from, QSizeF size) {
   if (from == size) return QRectF(QPointF(0, 0), size);
   return centred(flooredSize(from, smallerRatio(from, size)), size);
 }

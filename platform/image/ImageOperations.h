@@ -45,6 +45,8 @@ QRectF frameByScalingProportionallyToMaximumSize(const Image& receiver, QSizeF s
 QRectF frameByScalingProportionallyToMinimumSize(const Image& receiver, QSizeF size);
 QRectF frameByScalingProportionallyToSize(const Image& receiver, QSizeF size);
 QRectF frameByScalingToSize(const Image& receiver, QSizeF size);
+// The aspect-fit frame of a picture of size `from` in `size`, as frameByScalingProportionallyToSize.
+QRectF frameByScalingProportionallyFromSizeToSize(QSizeF from, QSizeF size);
 QRectF frameByScalingProportionallyFromSizeToMaxSize(QSizeF from, QSizeF maxSize);
 QRectF frameByScalingProportionallyFromSizeToFitSize(QSizeF from, QSizeF fitSize);
 QRectF frameByScalingProportionallyfromSize(QSizeF from, QSizeF fillSize);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 
+#include <QNetworkReply>
 #include <QString>
 
 namespace platform::net {
@@ -17,15 +18,23 @@ enum class URLErrorCode {
   UnsupportedURL = -1002,
   CannotFindHost = -1003,
   CannotConnectToHost = -1004,
+  NetworkConnectionLost = -1005,
   NotConnectedToInternet = -1009,
   BadServerResponse = -1011,
+  AppTransportSecurityRequiresSecureConnection = -1022,
   FileDoesNotExist = -1100,
+  DataLengthExceedsMaximum = -1103,
   SecureConnectionFailed = -1200,
+  CannotCreateFile = -3000,
+  CannotWriteToFile = -3003,
 };
 
 inline foundation::Error urlError(URLErrorCode code, const QString& description) {
   return foundation::Error::make(urlErrorDomain, static_cast<int>(code), description);
 }
+
+// The code of a Qt Network failure.
+URLErrorCode urlErrorCode(QNetworkReply::NetworkError error);
 
 inline bool isURLError(const foundation::Error& error, URLErrorCode code) {
   return error.domain == urlErrorDomain && error.code == static_cast<int>(code);

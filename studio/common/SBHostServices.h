@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
 #include "platform/image/Image.h"
 #include "platform/ui/controllers/ViewController.h"
 
 #include <QString>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the studio borrows from the application that hosts it: answers that come from
 // subsystems wired above the studio (the service session, the audio session, the video
@@ -15,6 +19,12 @@
 // Any thread may ask; the hooks themselves run on the asking thread.
 class SBHostServices {
  public:
+  // (result, error, progress): (none, none, fraction below 1) while rendering, then
+  // once (the render item, none, 1) or (none, the error, 1), on the main thread.
+  using AudioRenderCompletion =
+      std::function<void(const std::optional<QVariantMap>& result,
+                         const std::optional<platform::foundation::Error>& error, double progress)>;
+
   struct Hooks {
     // The signed-in service user's id; a null string when signed out.
     std::function<QString()> signedInUser = {};
@@ -25,6 +35,10 @@ class SBHostServices {
     std::function<platform::image::Image(const platform::image::Image& image, int filterType,
                                          const platform::image::Image& tint)>
         imageFilter = {};
+    // Renders one clip's audio with its effects (clip effect metadata with "url")
+    // into `destination` at `bitRate`; without it, effect changes stay pending.
+    std::function<void(const QVariantMap& item, const QUrl& destination, int bitRate, AudioRenderCompletion completion)>
+        clipAudioRenderer = {};
     // The microphone settings screen shown from the information screen.
     platform::ui::ViewController::DestinationFactory recordSettingsScreen = {};
   };

@@ -251,6 +251,24 @@ void SBClipAsset::setPitch(double pitch) {
   setAudioChanged(true);
 }
 
+std::optional<double> SBClipAsset::storedPitch() const {
+  const QVariant stored = value(kPitch);
+  return stored.isValid() ? std::optional(stored.toDouble()) : std::nullopt;
+}
+
+void SBClipAsset::setStoredPitch(std::optional<double> pitch) {
+  setValue(kPitch, pitch ? QVariant(*pitch) : QVariant());
+}
+
+std::optional<double> SBClipAsset::storedPitch2400() const {
+  const QVariant stored = value(kPitch2400);
+  return stored.isValid() ? std::optional(stored.toDouble()) : std::nullopt;
+}
+
+void SBClipAsset::setStoredPitch2400(std::optional<double> pitch) {
+  setValue(kPitch2400, pitch ? QVariant(*pitch) : QVariant());
+}
+
 int SBClipAsset::audioFilterType() const { return 0; }
 
 void SBClipAsset::setAudioFilterType(int type) {
@@ -307,6 +325,10 @@ void SBClipAsset::replaceInDictionary(const QString& attribute, const QString& k
 // Collaboration.
 
 QString SBClipAsset::sonbrixID() const { return value(kSonbrixID).toString(); }
+
+QVariantMap SBClipAsset::collaborationMetadata() const { return storedDictionary(kCollaborationMetadata); }
+
+void SBClipAsset::setCollaborationMetadata(const QVariantMap& metadata) { setValue(kCollaborationMetadata, metadata); }
 
 void SBClipAsset::setSonbrixID(const QString& userId) { setValue(kSonbrixID, userId.isEmpty() ? QVariant() : userId); }
 

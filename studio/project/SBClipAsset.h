@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SBVocalyneAsset;
 
@@ -67,6 +68,13 @@ class SBClipAsset : public SBAsset {
   void setPan(double pan);
   double pitch() const;
   void setPitch(double pitch);
+  // The stored pitch values as they are, none when not stored: the older "pitch_"
+  // (in steps of 300 cents) and "pitch2400_" (a fraction of 2400 cents), which
+  // wins whenever it is stored. Setting them changes nothing else.
+  std::optional<double> storedPitch() const;
+  void setStoredPitch(std::optional<double> pitch);
+  std::optional<double> storedPitch2400() const;
+  void setStoredPitch2400(std::optional<double> pitch);
   double reverb() const;
   void setReverb(double reverb);
   double echo() const;
@@ -79,6 +87,7 @@ class SBClipAsset : public SBAsset {
   // Dynamics and equaliser settings; the whole dictionary holds "noiseGate",
   // "audioCompression" and "audioEQ" as far as they are set.
   QVariantMap dynamicProcessor() const;
+  void setDynamicProcessor(const QVariantMap& dynamics);
   QVariantMap noiseGate();
   void setNoiseGate(const QVariantMap& gate);
   QVariantMap audioCompression() const;
@@ -125,6 +134,9 @@ class SBClipAsset : public SBAsset {
 
   QString sonbrixID() const;
   void setSonbrixID(const QString& userId);
+  // Collaborators and recording flags that travel with the take.
+  QVariantMap collaborationMetadata() const;
+  void setCollaborationMetadata(const QVariantMap& metadata);
   QStringList collaborators();
   void setCollaborators(const QStringList& userIds);
   bool hasAppendRecording() const;

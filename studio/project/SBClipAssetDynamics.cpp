@@ -26,6 +26,8 @@ QString identifierOf(const QVariantMap& preset) { return preset.value(kIdentifie
 
 QVariantMap SBClipAsset::dynamicProcessor() const { return value(kDynamicProcessor).toMap(); }
 
+void SBClipAsset::setDynamicProcessor(const QVariantMap& dynamics) { setValue(kDynamicProcessor, dynamics); }
+
 QVariantMap SBClipAsset::dynamicsDictionary(const QString& key) const { return dynamicProcessor().value(key).toMap(); }
 
 void SBClipAsset::setDynamicsDictionary(const QString& key, const QVariantMap& dictionary, bool marksAudioChanged) {

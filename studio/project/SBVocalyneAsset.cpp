@@ -85,25 +85,20 @@ SBVocalyneAsset::Services& SBVocalyneAsset::services() {
   return instance;
 }
 
+std::shared_ptr<SBVocalyneAsset::VideoInspector> SBVocalyneAsset::videoInspector() { return services().videoInspector; }
+
 void SBVocalyneAsset::setVideoInspector(std::shared_ptr<VideoInspector> inspector) {
   services().videoInspector = std::move(inspector);
 }
 
 // Creation, the working project and stores.
 
-std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QVariantMap& grid,
-                                                                        platform::foundation::Error* error) {
+std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::insertNewProject(platform::foundation::Error* error) {
   const auto failed = [error](const platform::foundation::Error& reason) -> std::shared_ptr<SBVocalyneAsset> {
     reportStoreError(QStringLiteral("create"), reason);
     if (error) *error = reason;
     return nullptr;
   };
-  const QString gridIdentifier = gridText(grid, SBGridKey::identifier);
-  if (!SBFrameFactory::frameWithIdentifier(gridIdentifier)) {
-    return failed(platform::store::storeError(
-        platform::store::StoreErrorCode::ModelInvalid,
-        QStringLiteral("The layout \"%1\" is not one of the studio's layouts").arg(gridIdentifier)));
-  }
   auto project = std::dynamic_pointer_cast<SBVocalyneAsset>(newAsset(vocalyneEntityName));
   if (!project) {
     return failed(platform::store::storeError(platform::store::StoreErrorCode::ModelInvalid,
@@ -117,6 +112,22 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QV
     return failed(storeError);
   }
   managedObjectContext().assignObject(project, store);
+  return project;
+}
+
+std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QVariantMap& grid,
+                                                                        platform::foundation::Error* error) {
+  const QString gridIdentifier = gridText(grid, SBGridKey::identifier);
+  if (!SBFrameFactory::frameWithIdentifier(gridIdentifier)) {
+    const auto reason = platform::store::storeError(
+        platform::store::StoreErrorCode::ModelInvalid,
+        QStringLiteral("The layout \"%1\" is not one of the studio's layouts").arg(gridIdentifier));
+    reportStoreError(QStringLiteral("create"), reason);
+    if (error) *error = reason;
+    return nullptr;
+  }
+  auto project = insertNewProject(error);
+  if (!project) return nullptr;
   project->setFrameID(gridIdentifier);
   project->setValue(kSonbrixURL, QVariant());
 
@@ -515,6 +526,28 @@ int SBVocalyneAsset::aspectRatio() const {
     if (distances[i] < distances[nearest]) nearest = i;
   }
   return classes[nearest];
+}
+
+int SBVocalyneAsset::ratioForAspectClass(int aspectClass) {
+  switch (aspectClass) {
+    case AspectWide:
+      return 1;
+    case AspectPortrait:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+QSizeF SBVocalyneAsset::referenceSizeForRatio(int ratio) {
+  switch (ratio) {
+    case 1:
+      return QSizeF(1280, 720);
+    case 2:
+      return QSizeF(768, 960);
+    default:
+      return QSizeF(960, 960);
+  }
 }
 
 bool SBVocalyneAsset::is1080p() const {

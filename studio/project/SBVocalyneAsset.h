@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/image/Image.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/project/SBAsset.h"
 
 #include <QColor>
@@ -52,11 +53,26 @@ class SBVocalyneAsset : public SBAsset {
     // The frame shown at `seconds`, decoded exactly there; null when it cannot be decoded.
     virtual platform::image::Image frameAt(const QUrl& video, double seconds) = 0;
   };
+  // Renders one clip's audio with its effects, as SBHostServices' clip audio renderer.
+  using AudioRenderCompletion = SBHostServices::AudioRenderCompletion;
+  // Progress of long work, on the main thread: fractions below 1, then 1 once at the end.
+  using ProgressCompletion = std::function<void(double progress)>;
+  // (location, 1) when downloaded, (none, 1) on failure, (none, fraction) before.
+  using DownloadCompletion = std::function<void(const std::optional<QUrl>& location, double progress)>;
+  // (project, 1) when rebuilt, (none, 1) on failure, (none, fraction) before.
+  using AssetCompletion = std::function<void(const std::shared_ptr<SBVocalyneAsset>& project, double progress)>;
+  // (metadata, 1) when written, (none, 1) on failure, (none, fraction) before.
+  using MetadataCompletion = std::function<void(const std::optional<QVariantMap>& metadata, double progress)>;
+
   static void setVideoInspector(std::shared_ptr<VideoInspector> inspector);
+  static std::shared_ptr<VideoInspector> videoInspector();
 
   // Creation, the working project, stores.
   static std::shared_ptr<SBVocalyneAsset> vocalyneAssetWithGrid(const QVariantMap& grid,
                                                                 platform::foundation::Error* error = nullptr);
+  // A new project record with a new identifier, assigned to a store of its own in
+  // its own folder; none, with `error`, when that store cannot be made.
+  static std::shared_ptr<SBVocalyneAsset> insertNewProject(platform::foundation::Error* error = nullptr);
   static std::shared_ptr<SBVocalyneAsset> workingVocalyneAsset();
   static void discardExistingProject();
   static void loadMedia(const std::function<void()>& completion = {});
@@ -154,6 +170,43 @@ class SBVocalyneAsset : public SBAsset {
   platform::image::Image filteredPosterImage() const;
   platform::image::Image filteredPosterImageForExport() const;
   void recordedWithBlackScreen(std::function<void(bool)> completion) const;
+  // Style patterns: names the app ships as images, beginning with the prefix.
+  static inline const QString stylePatternPrefix = QStringLiteral("stylePack");
+  static bool isStylePatternName(const QString& name);
+
+  // Reference frames of the collaboration exchange: the ratio type of an aspect
+  // class, and the pixel size rectangles travel in for a ratio type.
+  static int ratioForAspectClass(int aspectClass);
+  static QSizeF referenceSizeForRatio(int ratio);
+
+  // The collaboration exchange. Nothing happens without a completion.
+  static void downloadFileAtURL(const QUrl& url, const QUrl& location, DownloadCompletion completion);
+  // Downloads the posted project's video ("videoURL" of `metadata`) and audio data,
+  // and rebuilds it as a new project; a failure leaves no trace of the new project.
+  static void vocalyneAssetFromMetadata(const QVariantMap& metadata, const std::optional<QVariantMap>& collabMetaData,
+                                        const QUrl& audioDataURL, AssetCompletion completion);
+  // The project's metadata, and its clips' audio one after another in `destination`.
+  void generateVocalyneMedataAndAudioClipsToURL(const QUrl& destination, MetadataCompletion completion);
+
+  // Project audio, on the main thread.
+  void applyAudioChangesWithCompletion(ProgressCompletion completion);
+  // Renders the items last first; each item ends with one report of 1, rendered or not.
+  void renderAudioFiles(QList<QVariantMap> items, ProgressCompletion completion);
+  // Brings every recorded clip's stereo file up to date, then applies audio changes; 1 once at the end.
+  void validateAudioClips(ProgressCompletion completion);
+  // Converts the metronome loop and backing song to the recording sample rate, then
+  // validates the working project's clips.
+  static void adjustAudioToSampleRateChange(std::function<void()> completion);
+  bool usesPanningAudioEffect() const;
+  bool usesPitchAudioEffect() const;
+  bool usesEchoAudioEffect() const;
+  bool usesReverbhAudioEffect() const;
+  bool usesChipmunkAudioEffect() const;
+  bool usesDarkVaderAudioEffect() const;
+  bool usesRobotAudioEffect() const;
+  bool usedAudioEQ() const;
+  bool usedNoiseGate() const;
+  bool usedProcessorEQ() const;
 
  private:
   // What other subsystems lend the record, installed when they are wired.
@@ -163,6 +216,10 @@ class SBVocalyneAsset : public SBAsset {
   static Services& services();
 
   void setMetronomeValue(const QString& key, const QVariant& value);
+  QVariantMap renderItem(SBClipAsset& clip) const;
+  void takeRenderedAudio(const QVariantMap& result, const QUrl& rendered);
+  void validateEachClip(QList<std::shared_ptr<SBClipAsset>> remaining, ProgressCompletion completion);
+  QVariantMap collaborationClipDictionary(SBClipAsset& clip, double scale, const QString& userId) const;
   platform::image::Image tintImageWithColors(const QList<QColor>& colors) const;
   platform::image::Image filteredPoster() const;
 };

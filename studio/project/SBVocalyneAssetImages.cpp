@@ -21,7 +21,6 @@ using namespace platform::image;
 namespace {
 
 constexpr int kColorTintFilter = 17;
-const QString kStylePackPrefix = QStringLiteral("stylePack");
 
 const QList<QColor>& tintPalette() {
   static const QList<QColor> palette{QColor(255, 0, 29),   QColor(0, 35, 186),   QColor(132, 206, 0),
@@ -42,8 +41,7 @@ QRectF wholeOf(QSizeF size) { return QRectF(QPointF(0, 0), size); }
 
 // The picture of a style pattern, when the name is one of the patterns the app ships.
 platform::image::Image stylePattern(const QString& name) {
-  static const QRegularExpression patternName(QStringLiteral("^stylePack[A-Za-z0-9_]+$"));
-  if (!patternName.match(name).hasMatch()) return {};
+  if (!SBVocalyneAsset::isStylePatternName(name)) return {};
   const QString path = platform::foundation::Bundle::main().pathForResource(name, QStringLiteral("jpg"));
   return path.isEmpty() ? platform::image::Image() : platform::image::Image::fromFile(path);
 }
@@ -85,10 +83,15 @@ platform::image::Image SBVocalyneAsset::colorTintImageForCilpAsset(const std::sh
   return tintImageWithColors(colors);
 }
 
+bool SBVocalyneAsset::isStylePatternName(const QString& name) {
+  static const QRegularExpression patternName(QStringLiteral("^stylePack[A-Za-z0-9_]+$"));
+  return patternName.match(name).hasMatch();
+}
+
 platform::image::Image SBVocalyneAsset::backgroundImage() const {
   const QString background = backgroundColor();
   const QSizeF size = dimension();
-  if (background.startsWith(kStylePackPrefix)) {
+  if (background.startsWith(stylePatternPrefix)) {
     const platform::image::Image pattern = stylePattern(background);
     if (!pattern.isNull()) {
       return background.contains(QLatin1String("Scaled")) ? imageByDrawingToFillSize(pattern, size)

@@ -1,0 +1,80 @@
+#include "platform/net/URLSession.h"
+
+#include "platform/net/URLError.h"
+#include "platform/net/URLSessionTask.h"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <algorithm>
+
+namespace platform::net {
+
+double TransferProgress::fraction(float cap) const {
+  const qint64 total = expected >= 0 ? expected : unknownLengthEstimate;
+  const float ratio = total > 0 ? float(bytes) / float(total) : cap;
+  return std::clamp(ratio, 0.0f, cap);
+}
+
+URLSession& URLSession::shared() {
+  static URLSession session;
+  return session;
+}
+
+bool URLSession::isPermittedURL(const QUrl& url) {
+  if (!url.isValid() || url.host().isEmpty()) return false;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("https")) return true;
+  if (scheme != QLatin1String("http")) return false;
+  if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  return QHostAddress(url.host()).isLoopback();
+}
+
+URLSession::URLSession() : manager_(std::make_unique<QNetworkAccessManager>()) {}
+
+URLSession::~URLSession() {
+  // Tasks still running hold handlers of objects that may already be gone.
+  for (const auto& task : std::set(running_)) task->cancel();
+}
+
+std::shared_ptr<URLSessionTask> URLSession::dataTask(const URLRequest& request, ProgressHandler progress,
+                                                     Completion completion, qint64 maximumBodyBytes) {
+  return start(
+      std::make_shared<URLSessionTask>(*this, std::move(progress), std::move(completion), maximumBodyBytes, QString()),
+      request);
+}
+
+std::shared_ptr<URLSessionTask> URLSession::downloadTask(const URLRequest& request, const QString& filePath,
+                                                         ProgressHandler progress, Completion completion) {
+  return start(std::make_shared<URLSessionTask>(*this, std::move(progress), std::move(completion), -1, filePath),
+               request);
+}
+
+std::shared_ptr<URLSessionTask> URLSession::start(std::shared_ptr<URLSessionTask> task, const URLRequest& request) {
+  running_.insert(task);
+  task->originalURL_ = request.url;
+  if (!isPermittedURL(request.url)) {
+    task->failBeforeStart(request.url, urlError(URLErrorCode::AppTransportSecurityRequiresSecureConnection,
+                                                QStringLiteral("Only secure (https) addresses can be loaded.")));
+    return task;
+  }
+  if (!task->openFile()) return task;
+
+  QNetworkRequest networkRequest(request.url);
+  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+  networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  networkRequest.setTransferTimeout(int(request.timeoutSeconds * 1000));
+  for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
+  const bool plainGet = request.method == "GET" && request.body.isEmpty();
+  task->start(plainGet ? manager_->get(networkRequest)
+                       : manager_->sendCustomRequest(networkRequest, request.method, request.body));
+  return task;
+}
+
+void URLSession::release(const URLSessionTask* task) {
+  std::erase_if(running_, [task](const auto& running) { return running.get() == task; });
+}
+
+}  // namespace platform::net

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+
+class QNetworkAccessManager;
+
+namespace platform::net {
+
+class URLSessionTask;
+
+struct URLRequest {
+  URLRequest(QUrl url = {}) : url(std::move(url)) {}
+
+  QUrl url;
+  QByteArray method = "GET";
+  QByteArray body;
+  QList<std::pair<QByteArray, QByteArray>> headers;
+  double timeoutSeconds = 60;
+};
+
+// Bytes moved so far and the length the server announced (-1 when it announced none).
+struct TransferProgress {
+  // What an unknown length is counted against.
+  static constexpr qint64 unknownLengthEstimate = 1048576;
+
+  qint64 bytes = 0;
+  qint64 expected = -1;
+
+  // bytes ÷ expected in single precision, never above `cap`; the final call, not
+  // the progress, says that a transfer is done.
+  double fraction(float cap) const;
+};
+
+// The end of one transfer: the address answered after redirects, the HTTP status
+// and, for a data task, the body. A failure carries its error, no body, and a
+// download's file is gone.
+struct URLResult {
+  QUrl url;
+  int statusCode = 0;
+  QByteArray data;
+  std::optional<foundation::Error> error;
+};
+
+// HTTP transfers on the main thread over Qt Network. Only https is fetched, and
+// plain http only from the loopback interface; redirects are held to the same rule.
+// A status outside 2xx is a failure. Every task makes exactly one final call unless
+// it is cancelled first, after which it makes none.
+class URLSession {
+ public:
+  using ProgressHandler = std::function<void(const TransferProgress&)>;
+  using Completion = std::function<void(const URLResult&)>;
+
+  // The largest body a data task keeps in memory; a longer one fails.
+  static constexpr qint64 defaultMaximumBodyBytes = 64 * 1024 * 1024;
+
+  static URLSession& shared();
+  static bool isPermittedURL(const QUrl& url);
+
+  URLSession();
+  ~URLSession();
+  URLSession(const URLSession&) = delete;
+  URLSession& operator=(const URLSession&) = delete;
+
+  // Handlers run on the main thread, never before the call returns; the session
+  // keeps a task alive until its final call or its cancel.
+  std::shared_ptr<URLSessionTask> dataTask(const URLRequest& request, ProgressHandler progress, Completion completion,
+                                           qint64 maximumBodyBytes = defaultMaximumBodyBytes);
+  // Streams the body into `filePath`, which is emptied first; a failed or cancelled
+  // download removes it.
+  std::shared_ptr<URLSessionTask> downloadTask(const URLRequest& request, const QString& filePath,
+                                               ProgressHandler progress, Completion completion);
+
+ private:
+  friend class URLSessionTask;
+  std::shared_ptr<URLSessionTask> start(std::shared_ptr<URLSessionTask> task, const URLRequest& request);
+  void release(const URLSessionTask* task);
+
+  std::unique_ptr<QNetworkAccessManager> manager_;
+  std::set<std::shared_ptr<URLSessionTask>> running_;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,148 @@
+// The collaboration exchange of SBVocalyneAsset: the file download, the reader that
+// rebuilds a posted project and the writer of the metadata and audio data file.
+
+#include "studio/project/SBVocalyneAsset.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/GeometryText.h"
+#include "platform/net/URLSession.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/project/Logging.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBCollaborationAudioData.h"
+#include "studio/project/SBCollaborationMetadata.h"
+#include "studio/project/SBCollaborationReader.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+using Key = SBCollaborationMetadata::Key;
+using platform::foundation::DispatchQueue;
+
+const QString kWriteFailedEvent = QStringLiteral("AudioMetadaFailed");
+const QString kReasonProperty = QStringLiteral("reason");
+const QString kPathProperty = QStringLiteral("path");
+const QString kNoErrorReason = QStringLiteral("Could not create file");
+constexpr qsizetype kReasonLength = 256;
+constexpr float kLastProgressBeforeEnd = 0.99f;
+
+void putIfPresent(QVariantMap& dictionary, const QString& key, const std::optional<double>& value) {
+  if (value) dictionary.insert(key, *value);
+}
+
+}  // namespace
+
+void SBVocalyneAsset::downloadFileAtURL(const QUrl& url, const QUrl& location, DownloadCompletion completion) {
+  if (!completion) return;
+  platform::net::URLSession::shared().downloadTask(
+      {url}, location.toLocalFile(),
+      [completion](const platform::net::TransferProgress& progress) {
+        completion(std::nullopt, progress.fraction(kLastProgressBeforeEnd));
+      },
+      [location, completion](const platform::net::URLResult& result) {
+        if (result.error) {
+          qCWarning(lcProject, "Download of %s failed: %s", qPrintable(result.url.toDisplayString()),
+                    qPrintable(result.error->description()));
+          completion(std::nullopt, 1.0);
+          return;
+        }
+        completion(location, 1.0);
+      });
+}
+
+void SBVocalyneAsset::vocalyneAssetFromMetadata(const QVariantMap& metadata,
+                                                const std::optional<QVariantMap>& collabMetaData,
+                                                const QUrl& audioDataURL, AssetCompletion completion) {
+  SBCollaborationReader::read(metadata, collabMetaData, audioDataURL, std::move(completion));
+}
+
+QVariantMap SBVocalyneAsset::collaborationClipDictionary(SBClipAsset& clip, double scale, const QString& userId) const {
+  QVariantMap dictionary{{Key::spotID, clip.spotID()}, {Key::volume, clip.volume()}, {Key::pan, clip.pan()}};
+  putIfPresent(dictionary, Key::pitch, clip.storedPitch());
+  putIfPresent(dictionary, Key::pitch2400, clip.storedPitch2400());
+  dictionary.insert(Key::echo, clip.echo());
+  dictionary.insert(Key::reverb, clip.reverb());
+  if (const QVariantMap dynamics = clip.dynamicProcessor(); !dynamics.isEmpty()) {
+    dictionary.insert(Key::dynamicProcessor, dynamics);
+  }
+  dictionary.insert(Key::clipDuration, clip.duration());
+  dictionary.insert(Key::audioFilterType, clip.audioFilterType());
+  dictionary.insert(Key::noHeadphones, clip.noHeadphones());
+  const QRectF frame = clip.frame();
+  dictionary.insert(Key::frame,
+                    platform::foundation::GeometryText::fromRect(
+                        QRectF(frame.x() * scale, frame.y() * scale, frame.width() * scale, frame.height() * scale)));
+  clip.updateCollaborators(userId);
+  if (!clip.sonbrixID().isEmpty()) dictionary.insert(Key::sonbrixID, clip.sonbrixID());
+  if (const QVariantMap collaboration = clip.collaborationMetadata(); !collaboration.isEmpty()) {
+    dictionary.insert(Key::collaborationMetadata, collaboration);
+  }
+  const QUrl audio = clip.audioURL();
+  dictionary.insert(Key::fileSize, audio.isEmpty() ? qint64(0) : QFileInfo(audio.toLocalFile()).size());
+  return dictionary;
+}
+
+void SBVocalyneAsset::generateVocalyneMedataAndAudioClipsToURL(const QUrl& destination, MetadataCompletion completion) {
+  if (!completion) return;
+  const int aspect = aspectRatio();
+  const QSizeF reference = referenceSizeForRatio(ratioForAspectClass(aspect));
+  QVariantMap metadata{
+      {Key::frameID, frameID()},
+      {Key::backgroundColor, backgroundColor()},
+      {Key::ratio, ratioForAspectClass(aspect)},
+      {Key::dimension, platform::foundation::GeometryText::fromSize(reference)},
+      {Key::duration, std::max(duration(), recordedDuration())},
+      {Key::metronomeMeta, metronomeMeta()},
+      {Key::version, platform::foundation::Bundle::main().shortVersionString()},
+  };
+  if (const quint32 filter = filterType() != 0 ? filterType() : filterTypePerm(); filter != 0) {
+    metadata.insert(Key::filterTypePerm, filter);
+  }
+  const double scale = reference.width() / dimension().width();
+  const QString userId = SBAppAnalytics::sharedInstance().sonbrixID();
+  QVariantList clipDictionaries;
+  QList<QString> sources;
+  qint64 total = 0;
+  for (const auto& clip : sortedClips()) {
+    const QVariantMap dictionary = collaborationClipDictionary(*clip, scale, userId);
+    clipDictionaries << dictionary;
+    sources << clip->audioURL().toLocalFile();
+    total += dictionary.value(Key::fileSize).toLongLong();
+  }
+  metadata.insert(Key::clips, clipDictionaries);
+  completion(std::nullopt, 0.0);
+
+  const double divisor = total >= 2 ? double(total) : 1.0;
+  const QString path = destination.toLocalFile();
+  DispatchQueue::global().async([metadata, sources, divisor, path, completion]() mutable {
+    platform::foundation::Error error;
+    const auto written = SBCollaborationAudioData::join(
+        sources, path,
+        [divisor, completion](qint64 bytes) {
+          const double progress = std::min(bytes / divisor, double(kLastProgressBeforeEnd));
+          DispatchQueue::main().async([completion, progress] { completion(std::nullopt, progress); });
+        },
+        &error);
+    if (!written) {
+      const QString reason = error.description().isEmpty() ? kNoErrorReason : error.description().left(kReasonLength);
+      DispatchQueue::main().async([completion, reason, path] {
+        SBAppAnalytics::sharedInstance().track(kWriteFailedEvent, {{kReasonProperty, reason}, {kPathProperty, path}});
+        completion(std::nullopt, 1.0);
+      });
+      return;
+    }
+    // The sizes say what the data file holds, even when a file changed since it was measured.
+    QVariantList clips = metadata.value(Key::clips).toList();
+    for (qsizetype i = 0; i < clips.size(); ++i) {
+      QVariantMap clip = clips[i].toMap();
+      clip.insert(Key::fileSize, written->at(i));
+      clips[i] = clip;
+    }
+    metadata.insert(Key::clips, clips);
+    DispatchQueue::main().async([completion, metadata] { completion(metadata, 1.0); });
+  });
+}

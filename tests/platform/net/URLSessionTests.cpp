@@ -1,0 +1,221 @@
+#include "platform/net/URLError.h"
+#include "platform/net/URLSession.h"
+#include "platform/net/URLSessionTask.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using platform::net::TransferProgress;
+using platform::net::URLRequest;
+using platform::net::URLResult;
+using platform::net::URLSession;
+using testsupport::LocalHttpServer;
+
+namespace {
+
+QByteArray pattern(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char(i * 7 % 251);
+  return bytes;
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Records every call a task makes.
+struct Recorder {
+  QList<TransferProgress> progress;
+  QList<URLResult> results;
+
+  URLSession::ProgressHandler onProgress() {
+    return [this](const TransferProgress& p) { progress << p; };
+  }
+  URLSession::Completion onResult() {
+    return [this](const URLResult& r) { results << r; };
+  }
+  // Waits for the final call, then a little longer to catch a second one.
+  bool finish() {
+    const bool ended = testsupport::runLoopUntil([this] { return !results.isEmpty(); });
+    testsupport::runLoopFor(0.1);
+    return ended;
+  }
+};
+
+class URLSessionTest : public testsupport::TemporaryHomeTest {
+ protected:
+  URLSession session;
+  LocalHttpServer server;
+  Recorder recorder;
+
+  QString filePath(const QString& name) const { return home.path() + "/" + name; }
+  void download(const QString& path, const QString& file) {
+    session.downloadTask({server.url(path)}, file, recorder.onProgress(), recorder.onResult());
+  }
+};
+
+}  // namespace
+
+TEST(TransferProgressTest, UnknownLengthsCountAgainstOneMebibyteAndNoFractionPassesTheCap) {
+  const struct {
+    qint64 bytes, expected;
+    float cap;
+    double fraction;
+  } cases[] = {
+      {524288, -1, 0.95f, 0.5}, {1048576, -1, 0.95f, 0.95f}, {3000000, -1, 0.95f, 0.95f},
+      {250, 1000, 0.99f, 0.25}, {1000, 1000, 0.99f, 0.99f},  {0, 0, 0.99f, 0.99f},
+  };
+  for (const auto& c : cases) {
+    const TransferProgress progress{c.bytes, c.expected};
+    EXPECT_EQ(progress.fraction(c.cap), c.fraction) << c.bytes << " of " << c.expected << " capped at " << c.cap;
+  }
+}
+
+TEST(URLSessionPolicyTest, OnlySecureAddressesOrTheLoopbackInterfaceArePermitted) {
+  const struct {
+    const char* url;
+    bool permitted;
+  } cases[] = {
+      {"https://media.example.com/a.mp4", true},
+      {"http://media.example.com/a.mp4", false},
+      {"http://127.0.0.1:8080/a", true},
+      {"http://[::1]/a", true},
+      {"http://localhost/a", true},
+      {"http://127.0.0.1.example.com/a", false},
+      {"ftp://127.0.0.1/a", false},
+      {"file:///etc/passwd", false},
+      {"https:///nohost", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(URLSession::isPermittedURL(QUrl(c.url)), c.permitted) << c.url;
+}
+
+TEST_F(URLSessionTest, ADataTaskDeliversTheBodyOnceWithProgressThatNeverFalls) {
+  const QByteArray body = pattern(300000);
+  server.serve("/body", body);
+  session.dataTask({server.url("/body")}, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  const URLResult& result = recorder.results.first();
+  EXPECT_FALSE(result.error) << result.error->description().toStdString();
+  EXPECT_EQ(result.statusCode, 200);
+  EXPECT_EQ(result.data, body);
+  ASSERT_FALSE(recorder.progress.isEmpty());
+  for (qsizetype i = 1; i < recorder.progress.size(); ++i) {
+    EXPECT_GE(recorder.progress[i].bytes, recorder.progress[i - 1].bytes);
+  }
+  EXPECT_EQ(recorder.progress.last().bytes, body.size());
+  EXPECT_EQ(recorder.progress.last().expected, body.size());
+}
+
+TEST_F(URLSessionTest, ADownloadReplacesALongerFileWhole) {
+  const QString file = filePath("song.dat");
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(pattern(5000).replace(0, 1, "X"));
+  }
+  server.serve("/short", "0123456789");
+  download("/short", file);
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_FALSE(recorder.results.first().error);
+  EXPECT_EQ(readFile(file), "0123456789");
+}
+
+TEST_F(URLSessionTest, ADownloadOfUnannouncedLengthReportsAgainstTheEstimateAndEndsWithTheWholeFile) {
+  const QByteArray body = pattern(1536 * 1024);
+  server.serve("/chunked", {200, body, LocalHttpServer::Length::Unannounced});
+  const QString file = filePath("chunked.dat");
+  download("/chunked", file);
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_FALSE(recorder.results.first().error);
+  EXPECT_EQ(readFile(file), body);
+  ASSERT_FALSE(recorder.progress.isEmpty());
+  EXPECT_EQ(recorder.progress.last().expected, -1);
+  EXPECT_EQ(recorder.progress.last().fraction(0.95f), 0.95f);
+}
+
+TEST_F(URLSessionTest, FailedTransfersEndOnceWithAnErrorAndLeaveNoFile) {
+  server.serve("/missing", {404, "no such post"});
+  server.serve("/broken", {200, pattern(4000), LocalHttpServer::Length::Truncated});
+  server.serve("/moved", {302, {}, LocalHttpServer::Length::Announced, 0, {{"Location", "http://93.184.216.34/a"}}});
+  const struct {
+    const char* path;
+    int code;
+  } cases[] = {
+      {"/missing", int(platform::net::URLErrorCode::BadServerResponse)},
+      {"/broken", 0},
+      {"/moved", int(platform::net::URLErrorCode::AppTransportSecurityRequiresSecureConnection)},
+  };
+  for (const auto& c : cases) {
+    const QString file = filePath("target.dat");
+    QFile(file).open(QIODevice::WriteOnly);
+    recorder = {};
+    download(c.path, file);
+    ASSERT_TRUE(recorder.finish()) << c.path;
+    ASSERT_EQ(recorder.results.size(), 1) << c.path;
+    ASSERT_TRUE(recorder.results.first().error) << c.path;
+    EXPECT_EQ(recorder.results.first().error->domain, platform::net::urlErrorDomain);
+    if (c.code != 0) {
+      EXPECT_EQ(recorder.results.first().error->code, c.code) << c.path;
+    }
+    EXPECT_FALSE(QFile::exists(file)) << c.path;
+  }
+  EXPECT_EQ(recorder.results.first().statusCode, 302);
+}
+
+TEST_F(URLSessionTest, ABodyLargerThanTheLimitFailsInsteadOfFillingMemory) {
+  server.serve("/large", {200, pattern(200000), LocalHttpServer::Length::Unannounced});
+  session.dataTask({server.url("/large")}, recorder.onProgress(), recorder.onResult(), 50000);
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  ASSERT_TRUE(recorder.results.first().error);
+  EXPECT_EQ(recorder.results.first().error->code, int(platform::net::URLErrorCode::DataLengthExceedsMaximum));
+  EXPECT_TRUE(recorder.results.first().data.isEmpty());
+}
+
+TEST_F(URLSessionTest, AnAddressThatIsNotSecureFailsAfterTheCallReturnsWithoutAnyRequest) {
+  session.dataTask({QUrl("http://media.example.com/a")}, recorder.onProgress(), recorder.onResult());
+  EXPECT_TRUE(recorder.results.isEmpty());
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_EQ(recorder.results.first().error->code,
+            int(platform::net::URLErrorCode::AppTransportSecurityRequiresSecureConnection));
+}
+
+TEST_F(URLSessionTest, ACancelledTaskCallsNothingAndRemovesItsFileWhileALaterOneEndsNormally) {
+  server.serve("/slow", {200, "old", LocalHttpServer::Length::Announced, 0.3});
+  server.serve("/fast", "new");
+  Recorder old;
+  const QString file = filePath("cancelled.dat");
+  auto task = session.downloadTask({server.url("/slow")}, file, old.onProgress(), old.onResult());
+  testsupport::runLoopFor(0.05);
+  task->cancel();
+  EXPECT_FALSE(task->isRunning());
+  EXPECT_FALSE(QFile::exists(file));
+  session.dataTask({server.url("/fast")}, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  testsupport::runLoopFor(0.5);
+  EXPECT_TRUE(old.results.isEmpty());
+  EXPECT_TRUE(old.progress.isEmpty());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_EQ(recorder.results.first().data, "new");
+}
+
+TEST_F(URLSessionTest, ARedirectWithinTheRulesIsFollowedAndTheResultNamesWhereItEnded) {
+  server.serve("/new", "moved body");
+  server.serve(
+      "/old", {302, {}, LocalHttpServer::Length::Announced, 0, {{"Location", server.url("/new").toString().toUtf8()}}});
+  session.dataTask({server.url("/old")}, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_FALSE(recorder.results.first().error);
+  EXPECT_EQ(recorder.results.first().url, server.url("/new"));
+  EXPECT_EQ(recorder.results.first().data, "moved body");
+}

@@ -1,0 +1,84 @@
+#include "tests/support/LocalHttpServer.h"
+
+#include <httplib.h>
+
+#include <QtGlobal>
+
+#include <chrono>
+
+namespace testsupport {
+
+namespace {
+const char* contentType = "application/octet-stream";
+
+void answer(const LocalHttpServer::Response& response, httplib::Response& res) {
+  if (response.delaySeconds > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(qint64(response.delaySeconds * 1000)));
+  }
+  res.status = response.status;
+  for (const auto& [name, value] : response.headers) res.set_header(name.toStdString(), value.toStdString());
+  const auto body = std::make_shared<std::string>(response.body.toStdString());
+  switch (response.length) {
+    case LocalHttpServer::Length::Announced:
+      res.set_content(*body, contentType);
+      break;
+    case LocalHttpServer::Length::Unannounced:
+      res.set_chunked_content_provider(contentType, [body](size_t offset, httplib::DataSink& sink) {
+        constexpr size_t chunk = 64 * 1024;
+        if (offset < body->size()) {
+          sink.write(body->data() + offset, std::min(chunk, body->size() - offset));
+        } else {
+          sink.done();
+        }
+        return true;
+      });
+      break;
+    case LocalHttpServer::Length::Truncated:
+      res.set_content_provider(body->size(), contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
+        const size_t half = body->size() / 2;
+        if (offset < half) sink.write(body->data() + offset, half - offset);
+        return offset < half;  // false closes the connection
+      });
+      break;
+  }
+}
+}  // namespace
+
+LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {
+  server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    const QString path = QString::fromStdString(req.path);
+    Response response{404, "not found"};
+    {
+      std::lock_guard lock(mutex_);
+      ++requests_[path];
+      response = responses_.value(path, response);
+    }
+    answer(response, res);
+  });
+  // One request per connection: an idle kept-alive connection would hold up the server's stop.
+  server_->set_keep_alive_max_count(1);
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+LocalHttpServer::~LocalHttpServer() {
+  server_->stop();
+  thread_.join();
+}
+
+void LocalHttpServer::serve(const QString& path, Response response) {
+  std::lock_guard lock(mutex_);
+  responses_.insert(path, std::move(response));
+}
+
+QUrl LocalHttpServer::url(const QString& path) const {
+  return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path));
+}
+
+int LocalHttpServer::requestCount(const QString& path) const {
+  std::lock_guard lock(mutex_);
+  return requests_.value(path);
+}
+
+}  // namespace testsupport

@@ -3,6 +3,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/QXDevice.h"
 
 #include <QGuiApplication>
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   }
   QGuiApplication app(argc, argv);
   auto window = std::make_shared<platform::ui::Window>();
+  QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
   window->setRootViewController(informationStack());
   window->makeKeyAndVisible();
   platform::ui::WindowHost host(window);

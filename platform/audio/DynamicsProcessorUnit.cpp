@@ -10,6 +10,7 @@ namespace {
 // ramped in between, which keeps logarithms out of the per-sample loop.
 constexpr int kGainStride = 32;
 constexpr float kSilence = 1e-9f;
+constexpr double kHoldSeconds = 0.02;
 
 float decibelsToGain(float decibels) { return std::pow(10.0f, decibels / 20.0f); }
 float followCoefficient(double seconds, double sampleRate) { return float(std::exp(-1.0 / (seconds * sampleRate))); }
@@ -32,7 +33,15 @@ bool DynamicsProcessorUnit::isNeutral() const {
   return !compressing && !expanding && value(masterGain_) == 0.0f;
 }
 
+bool DynamicsProcessorUnit::allocate() {
+  holdFrames_ = std::max(1, int(std::lround(kHoldSeconds * sampleRate())));
+  return true;
+}
+
 void DynamicsProcessorUnit::clearState() {
+  heldFrames_ = 0;
+  currentHoldPeak_ = 0;
+  previousHoldPeak_ = 0;
   envelope_ = 0;
   gain_ = gainForLevel(0);
   publish(amount_, 0);
@@ -57,6 +66,17 @@ float DynamicsProcessorUnit::gainForLevel(float level) const {
   return decibelsToGain(change) * masterGainLinear_;
 }
 
+float DynamicsProcessorUnit::heldPeak(float peak) {
+  currentHoldPeak_ = std::max(currentHoldPeak_, peak);
+  float held = std::max(currentHoldPeak_, previousHoldPeak_);
+  if (++heldFrames_ == holdFrames_) {
+    previousHoldPeak_ = currentHoldPeak_;
+    currentHoldPeak_ = 0;
+    heldFrames_ = 0;
+  }
+  return held;
+}
+
 void DynamicsProcessorUnit::process(float* const* channels, int frames) {
   const int count = channelCount();
   for (int start = 0; start < frames; start += kGainStride) {
@@ -64,8 +84,9 @@ void DynamicsProcessorUnit::process(float* const* channels, int frames) {
     for (int i = start; i < end; ++i) {
       float peak = 0;
       for (int c = 0; c < count; ++c) peak = std::max(peak, std::fabs(channels[c][i]));
-      float coefficient = peak > envelope_ ? attackCoefficient_ : releaseCoefficient_;
-      envelope_ = peak + coefficient * (envelope_ - peak);
+      float level = heldPeak(peak);
+      float coefficient = level > envelope_ ? attackCoefficient_ : releaseCoefficient_;
+      envelope_ = level + coefficient * (envelope_ - level);
     }
     float target = gainForLevel(envelope_);
     float step = (target - gain_) / float(end - start);

@@ -16,9 +16,13 @@ namespace {
 // the output ring starts this full so it never runs dry.
 int primedFrames(TimePitchUnit::Mode mode) { return mode == TimePitchUnit::Mode::Live ? 4608 : 18432; }
 
+// Smooth transients and independent phases keep a held note at its exact
+// shifted frequency: the default phase resets make a steady tone wander by a
+// few percent. One thread, so a render costs one core.
 RubberBandStretcher::Options optionsFor(TimePitchUnit::Mode mode) {
   return RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFaster |
-         RubberBandStretcher::OptionChannelsTogether |
+         RubberBandStretcher::OptionTransientsSmooth | RubberBandStretcher::OptionPhaseIndependent |
+         RubberBandStretcher::OptionThreadingNever | RubberBandStretcher::OptionChannelsTogether |
          (mode == TimePitchUnit::Mode::Live ? RubberBandStretcher::OptionPitchHighConsistency
                                             : RubberBandStretcher::OptionPitchHighSpeed);
 }

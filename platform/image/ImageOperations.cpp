@@ -117,9 +117,11 @@ QList<QColor> mostFrequentColors(const Image& image, int count) {
   QImage pixels = image.uprightBitmap();
   const QSizeF size = image.size();
   if (size.width() > colourSampleSide || size.height() > colourSampleSide) {
+    // The whole picture, shrunk to the frame's size; the frame's centring offset
+    // belongs to a 170 × 170 canvas and would push part of it out of this one.
     const QRectF frame = frameByScalingProportionallyToMaximumSize(image, QSizeF(colourSampleSide, colourSampleSide));
     auto context = imageContext(frame.size(), 1.0, false);
-    context->drawImage(image, QRectF(frame.topLeft(), frame.size()));
+    context->drawImage(image, QRectF(QPointF(0, 0), frame.size()));
     pixels = context->makeImage();
   }
   pixels = pixels.convertToFormat(QImage::Format_ARGB32);
@@ -439,9 +441,9 @@ QList<QRectF> gridsFromRectangleWithSize(QSizeF size, QSizeF split) {
   QList<QRectF> tiles;
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < columns; ++j) {
-      const double width = j * tileWidth + tileWidth > size.width() ? size.width() - 1 - j * tileWidth : tileWidth;
-      const double height =
-          i * tileHeight + tileHeight > size.height() ? size.height() - 1 - i * tileHeight : tileHeight;
+      // An edge tile reaches the rectangle's edge, so the tiles cover it whole.
+      const double width = j * tileWidth + tileWidth > size.width() ? size.width() - j * tileWidth : tileWidth;
+      const double height = i * tileHeight + tileHeight > size.height() ? size.height() - i * tileHeight : tileHeight;
       tiles << QRectF(j * tileWidth, i * tileHeight, width, height);
     }
   }

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <cmath>
@@ -64,6 +65,15 @@ long long streamFrameCount(const AVFormatContext* container, const AVStream* str
   if (container->duration != AV_NOPTS_VALUE)
     return av_rescale_q(container->duration, AV_TIME_BASE_Q, AVRational{1, sampleRate});
   return 0;
+}
+
+ColorAttachments colorAttachmentsOf(const AVFrame& frame) {
+  const auto known = [](const char* name, bool specified) {
+    return specified && name ? QString::fromLatin1(name) : QString();
+  };
+  return {known(av_color_primaries_name(frame.color_primaries), frame.color_primaries != AVCOL_PRI_UNSPECIFIED),
+          known(av_color_transfer_name(frame.color_trc), frame.color_trc != AVCOL_TRC_UNSPECIFIED),
+          known(av_color_space_name(frame.colorspace), frame.colorspace != AVCOL_SPC_UNSPECIFIED)};
 }
 
 QByteArray fileName(const QString& path) { return QFile::encodeName(path); }

@@ -10,6 +10,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "platform/media/PixelBuffer.h"
+
 #include <QString>
 
 #include <memory>
@@ -66,6 +68,9 @@ int setUpResampler(ResamplerPtr& resampler, const StreamShape& output, const Str
 // The length of an audio stream in frames at `sampleRate`, from the stream's
 // duration or else the container's; 0 when neither is known.
 long long streamFrameCount(const AVFormatContext* container, const AVStream* stream, int sampleRate);
+
+// The colour description of a decoded frame; empty fields where the stream says nothing.
+ColorAttachments colorAttachmentsOf(const AVFrame& frame);
 
 // `path` as FFmpeg expects file names.
 QByteArray fileName(const QString& path);

@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/media/Asset.h"
 #include "platform/media/MediaTime.h"
+#include "platform/media/VideoFrameDecoder.h"
 
 #include <QImage>
 
@@ -32,10 +33,8 @@ class ImageGenerator {
   QImage copyImageAtTime(const MediaTime& requestedTime, MediaTime* actualTime, foundation::Error* error);
 
  private:
-  class Decoder;
-
   std::shared_ptr<const Asset> asset_;
-  std::unique_ptr<Decoder> decoder_;
+  std::unique_ptr<VideoFrameDecoder> decoder_;
   bool appliesPreferredTrackTransform_ = false;
 };
 

@@ -16,6 +16,8 @@ enum class MediaErrorCode {
   EncodeFailed = 6,
   WriteFailed = 7,
   Cancelled = 8,
+  CompositionFailed = 9,  // a compositor gave no frame, or no instruction covers a frame's time
+  ExportFailed = -11820,  // an export could not start, as the platform numbers it
 };
 
 inline foundation::Error mediaError(MediaErrorCode code, const QString& description) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,17 @@ enum class PixelFormat {
   // Two planes: luma, then interleaved blue and red difference at half width and
   // half height; video range (luma 16 to 235).
   YCbCr420BiPlanarVideoRange,
+};
+
+// How a frame's colours are to be read, as its decoder found them in the
+// stream, by FFmpeg's names ("bt709", "smpte170m", ...); empty when unknown.
+struct ColorAttachments {
+  QString colorPrimaries;
+  QString transferFunction;
+  QString yCbCrMatrix;
+
+  bool isEmpty() const { return colorPrimaries.isEmpty() && transferFunction.isEmpty() && yCbCrMatrix.isEmpty(); }
+  bool operator==(const ColorAttachments&) const = default;
 };
 
 // One video frame in memory, shared by the decoders, compositors, writers and
@@ -64,6 +76,10 @@ class PixelBuffer {
   void lock(LockMode mode);
   bool unlock(LockMode mode);
 
+  // Set by whoever fills the buffer, before it shares it; empty at first.
+  const ColorAttachments& colorAttachments() const { return colorAttachments_; }
+  void setColorAttachments(const ColorAttachments& attachments) { colorAttachments_ = attachments; }
+
   // Null unless a read-write lock is held, or for a plane the buffer does not have.
   std::uint8_t* baseAddress(int plane = 0);
   // Null unless some lock is held, or for a plane the buffer does not have.
@@ -86,6 +102,7 @@ class PixelBuffer {
   PixelFormat format_;
   Plane planes_[2];
   std::unique_ptr<std::uint8_t[], AlignedDelete> memory_;
+  ColorAttachments colorAttachments_;
   mutable std::mutex lockMutex_;
   int readOnlyLocks_ = 0;
   int readWriteLocks_ = 0;

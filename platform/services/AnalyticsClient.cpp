@@ -98,7 +98,7 @@ QVariantMap AnalyticsClient::userProperties() const {
 
 std::vector<AnalyticsClient::Record> AnalyticsClient::records() const {
   std::lock_guard lock(mutex_);
-  return records_;
+  return {records_.begin(), records_.end()};
 }
 
 void AnalyticsClient::clearRecords() {
@@ -114,6 +114,7 @@ void AnalyticsClient::append(Record record) {
   record.time = QDateTime::currentDateTimeUtc();
   JsonLinesFile::append(logFileName, jsonLine(record));
   records_.push_back(std::move(record));
+  if (records_.size() > keptRecords) records_.pop_front();
 }
 
 }  // namespace platform::services

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -12,8 +13,9 @@ namespace platform::services {
 
 // The product-analytics client. There is no outside service behind it: every event
 // and every user-id or user-property update is appended as one JSON line to
-// "analytics.jsonl" in the application-support folder and kept in memory, so
-// callers run fully and tests can read what was sent. Safe to use from any thread.
+// "analytics.jsonl" in the application-support folder, and the latest
+// `keptRecords` are kept in memory, so callers run fully and tests can read what
+// was sent without a long-running program growing. Safe to use from any thread.
 class AnalyticsClient {
  public:
   struct Configuration {
@@ -34,6 +36,7 @@ class AnalyticsClient {
   };
 
   static inline const QString logFileName = QStringLiteral("analytics.jsonl");
+  static constexpr size_t keptRecords = 1000;
 
   static AnalyticsClient& sharedInstance();
 
@@ -48,6 +51,7 @@ class AnalyticsClient {
 
   QString userId() const;
   QVariantMap userProperties() const;
+  // The latest records, oldest first.
   std::vector<Record> records() const;
   // Forgets what was recorded in memory (the file keeps its lines).
   void clearRecords();
@@ -61,7 +65,7 @@ class AnalyticsClient {
   bool configured_ = false;
   QString userId_;
   QVariantMap userProperties_;
-  std::vector<Record> records_;
+  std::deque<Record> records_;
 };
 
 }  // namespace platform::services

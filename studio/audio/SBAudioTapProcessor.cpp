@@ -13,12 +13,16 @@ using platform::foundation::DispatchQueue;
 // The tap a mix holds for one track. From init to finalize it keeps its
 // processor alive and counts as a live tap; in between it hands the processor
 // each buffer together with the chain captured at prepare, so the audio thread
-// never touches a chain that the main thread is replacing.
-class SBAudioTapProcessor::Tap : public platform::media::AudioProcessingTap {
+// never touches a chain that the main thread is replacing. A tap let go without
+// a finalize finalizes itself, so the live count follows ownership.
+class SBAudioTapProcessor::Tap final : public platform::media::AudioProcessingTap {
  public:
   explicit Tap(std::weak_ptr<SBAudioTapProcessor> client) : client_(std::move(client)) {}
+  ~Tap() override { letGo(); }
 
   void init() override {
+    if (live_) return;
+    live_ = true;
     processor_ = client_.lock();
     SBAudioTapProcessor::tapCounterPlus();
   }
@@ -42,16 +46,22 @@ class SBAudioTapProcessor::Tap : public platform::media::AudioProcessingTap {
     filter_.reset();
   }
 
-  void finalize() override {
+  void finalize() override { letGo(); }
+
+ private:
+  void letGo() {
+    if (!live_) return;
+    live_ = false;
     unprepare();
     processor_.reset();
     SBAudioTapProcessor::tapCounterMinus();
   }
 
- private:
   std::weak_ptr<SBAudioTapProcessor> client_;
   std::shared_ptr<SBAudioTapProcessor> processor_;
   std::shared_ptr<SBAudioTapFilter> filter_;
+  // Set by init and cleared by the first finalize; the mix never calls the two at once.
+  bool live_ = false;
 };
 
 SBAudioTapProcessor::SBAudioTapProcessor() = default;

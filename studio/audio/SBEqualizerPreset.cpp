@@ -33,8 +33,8 @@ double SBEqualizerPreset::bandwidthForQ(float q) {
 }
 
 void SBEqualizerPreset::apply(const QVariantMap& preset, EqualizerUnit& unit) {
+  // A preset without bands still sets the count, so no band of an earlier preset keeps playing.
   const QVariantList bands = preset.value(kBandsKey).toList();
-  if (bands.isEmpty()) return;
   unit.setParameter(EqualizerUnit::NumberOfBands, bands.size());
   unit.setParameter(EqualizerUnit::GlobalGain, SBClipEffectMetadata::number(preset, kMasterGainKey));
   for (int i = 0; i < bands.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/capture/CaptureDevices.h"
 #include "platform/foundation/SystemInfo.h"
+#include "platform/ui/views/Window.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -91,6 +92,13 @@ void QXDevice::setMainScreen(const Screen& newScreen) {
 QXDevice::Screen QXDevice::mainScreen() {
   std::lock_guard lock(screenMutex);
   return screen();
+}
+
+QXDevice::Screen QXDevice::screenOfWindow(const platform::ui::Window& window) {
+  const platform::ui::TraitCollection& traits = window.traitCollection();
+  const QSizeF bounds = window.bounds().size();
+  return {bounds, traits.displayScale, traits.displayScale, bounds * traits.displayScale,
+          traits.userInterfaceIdiom == platform::ui::UserInterfaceIdiom::Pad};
 }
 
 void QXDevice::setSharedOrientation(qint64 orientation) {

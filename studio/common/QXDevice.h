@@ -8,6 +8,10 @@
 
 // Facts about the device the studio runs on: surveyed once into the shared instance,
 // plus class operations that read the screen and the system afresh.
+namespace platform::ui {
+class Window;
+}
+
 class QXDevice {
  public:
   // The screen the window stands for: its size in points, its scales and its size in
@@ -57,6 +61,8 @@ class QXDevice {
 
   static void setMainScreen(const Screen& screen);
   static Screen mainScreen();
+  // The screen a window stands for: its size in points, its traits' scale and idiom.
+  static Screen screenOfWindow(const platform::ui::Window& window);
 
   // The shared instance's orientation; a store before it exists is ignored.
   static void setSharedOrientation(qint64 orientation);

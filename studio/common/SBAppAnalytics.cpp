@@ -2,12 +2,14 @@
 #include "studio/common/SBHostServices.h"
 
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/controllers/Application.h"
 #include "studio/common/SBVocalyneSettings.h"
 
 #include <memory>
 #include <mutex>
 
 using platform::services::AnalyticsClient;
+using platform::ui::Application;
 
 namespace {
 namespace Property {
@@ -47,17 +49,6 @@ std::unique_ptr<SBAppAnalytics>& sharedFacade() {
   return facade;
 }
 
-std::mutex hooksMutex;
-SBAppAnalytics::URLOpenabilityCheck& urlOpenabilityCheck() {
-  static SBAppAnalytics::URLOpenabilityCheck check;
-  return check;
-}
-
-bool canOpen(const QUrl& url) {
-  std::lock_guard lock(hooksMutex);
-  return urlOpenabilityCheck() && urlOpenabilityCheck()(url);
-}
-
 QVariant textOrNothing(const QString& value) { return value.isNull() ? QVariant() : QVariant(value); }
 }  // namespace
 
@@ -82,11 +73,6 @@ SBAppAnalytics& SBAppAnalytics::sharedInstance() {
 void SBAppAnalytics::resetSharedInstance() {
   std::lock_guard lock(sharedMutex);
   sharedFacade().reset();
-}
-
-void SBAppAnalytics::setURLOpenabilityCheck(URLOpenabilityCheck check) {
-  std::lock_guard lock(hooksMutex);
-  urlOpenabilityCheck() = std::move(check);
 }
 
 SBAppAnalytics::SBAppAnalytics() {
@@ -138,7 +124,8 @@ void SBAppAnalytics::setSonbrixID(const QString& value) {
 QString SBAppAnalytics::sonbrixID() const { return userProperties_.value(Property::sonbrixID).toString(); }
 
 void SBAppAnalytics::checkAppsInstalled() {
-  for (const auto& [property, scheme] : otherApps) userProperties_.insert(property, canOpen(QUrl(scheme)));
+  for (const auto& [property, scheme] : otherApps)
+    userProperties_.insert(property, Application::shared().canOpenURL(QUrl(scheme)));
   sendUserProperties();
 }
 

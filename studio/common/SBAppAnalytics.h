@@ -16,15 +16,11 @@
 class SBAppAnalytics {
  public:
   using PropertiesBlock = std::function<QVariantMap()>;
-  // Answers whether an application handling the given URL is installed.
-  using URLOpenabilityCheck = std::function<bool(const QUrl&)>;
 
   static void loadAnalytics();
   static SBAppAnalytics& sharedInstance();
   // Forgets the shared facade so the next use creates it afresh (tests).
   static void resetSharedInstance();
-  // Installed by the application; until then no other app counts as installed.
-  static void setURLOpenabilityCheck(URLOpenabilityCheck check);
 
   SBAppAnalytics(const SBAppAnalytics&) = delete;
   SBAppAnalytics& operator=(const SBAppAnalytics&) = delete;

@@ -11,12 +11,11 @@
 #include <cmath>
 #include <limits>
 
+using platform::image::Color;
+
 namespace {
 
 constexpr int maxLevel = 255;
-// Colours keep 16 bits per component, so an alpha is only exact to about 1e-5; written
-// to four decimals it reads back to the same text every time.
-constexpr double alphaDecimals = 1e4;
 
 QColor levels(int red, int green, int blue, double alpha = 1.0) {
   return QColor::fromRgbF(red / 255.0, green / 255.0, blue / 255.0, alpha);
@@ -58,7 +57,6 @@ Number lenientNumber(const QString& field) {
   return error == std::errc() ? value : Number{};
 }
 
-bool isLevel(int component) { return component >= 0 && component <= maxLevel; }
 }  // namespace
 
 QColor sbAppMainBackgroundColor() { return levels(53, 53, 53); }
@@ -103,36 +101,35 @@ const QStringList& sbAppTextNameColorsArray() {
   return names;
 }
 
-QColor sbColorFromString(const QString& text) {
+Color sbColorFromString(const QString& text) {
+  const Color white(1, 1, 1, 1);
   const QStringList fields = text.split(QLatin1Char(':'));
-  if (fields.size() < 4) return Qt::white;
+  if (fields.size() < 4) return white;
   const int red = lenientNumber<int>(fields[0]);
   const int green = lenientNumber<int>(fields[1]);
   const int blue = lenientNumber<int>(fields[2]);
   const float alpha = lenientNumber<float>(fields[3]);
-  if (!isLevel(red) || !isLevel(green) || !isLevel(blue) || !(alpha >= 0.0f && alpha <= 1.0f)) {
+  if (red > maxLevel || green > maxLevel || blue > maxLevel || !(alpha <= 1.0f)) {
     qCWarning(lcColor) << "Incorrect color string passed";
-    return Qt::white;
+    return white;
   }
-  return levels(red, green, blue, alpha);
+  // A negative component reads as 0: a stored near-black colour must stay near black.
+  auto level = [](int component) { return std::max(component, 0) * (1.0 / maxLevel); };
+  return Color(level(red), level(green), level(blue), std::max(double(alpha), 0.0));
 }
 
-QString sbStringFromColor(const QColor& color) {
+QString sbStringFromColor(const Color& color) {
   if (!color.isValid()) return {};
-  float red = 0, green = 0, blue = 0, alpha = 0;
-  color.toRgb().getRgbF(&red, &green, &blue, &alpha);
-  return QString::asprintf("%d:%d:%d:%f", int(std::lround(red * maxLevel)), int(std::lround(green * maxLevel)),
-                           int(std::lround(blue * maxLevel)), std::round(alpha * alphaDecimals) / alphaDecimals);
+  auto level = [](double component) { return int(std::lround(component * maxLevel)); };
+  return QString::asprintf("%d:%d:%d:%f", level(color.red()), level(color.green()), level(color.blue()), color.alpha());
 }
 
-bool sbAppIsEqualToColorAccurate(const QColor& color, const QColor& other) {
+bool sbAppIsEqualToColorAccurate(const Color& color, const Color& other) {
   if (color.isValid() != other.isValid()) return false;
-  float first[4] = {};
-  float second[4] = {};
-  color.toRgb().getRgbF(&first[0], &first[1], &first[2], &first[3]);
-  other.toRgb().getRgbF(&second[0], &second[1], &second[2], &second[3]);
+  const double first[] = {color.red(), color.green(), color.blue(), color.alpha()};
+  const double second[] = {other.red(), other.green(), other.blue(), other.alpha()};
   for (int i = 0; i < 4; ++i) {
-    if (std::llround(double(first[i]) * 1e6) != std::llround(double(second[i]) * 1e6)) return false;
+    if (std::llround(first[i] * 1e6) != std::llround(second[i] * 1e6)) return false;
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/image/Color.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -32,14 +34,15 @@ const QList<QColor>& sbAppTextColorsArray();
 // The localised name of each entry of sbAppTextColorsArray, index for index.
 const QStringList& sbAppTextNameColorsArray();
 
-// Reads a colour string; too few fields, or a component outside 0-255 or an alpha
-// outside 0-1, give opaque white.
-QColor sbColorFromString(const QString& text);
-// Writes a colour string, rounding each component to the nearest level so a colour
-// survives any number of round trips; a null string for an invalid colour.
-QString sbStringFromColor(const QColor& color);
+// Reads a colour string; too few fields, or a component above 255 or an alpha above
+// 1, give opaque white; a negative component or alpha reads as 0.
+platform::image::Color sbColorFromString(const QString& text);
+// Writes a colour string, rounding each component to the nearest level and the
+// alpha to six decimals, so a colour read, written and read again compares equal;
+// a null string for an invalid colour.
+QString sbStringFromColor(const platform::image::Color& color);
 // Whether the two colours have the same components to six decimal places.
-bool sbAppIsEqualToColorAccurate(const QColor& color, const QColor& other);
+bool sbAppIsEqualToColorAccurate(const platform::image::Color& color, const platform::image::Color& other);
 
 // Hue in degrees, saturation and value 0-1 to red, green and blue 0-1. A hue outside
 // 0-360 leaves the outputs untouched.

@@ -207,12 +207,12 @@ QVariantMap SBVocalyneSettings::channelLayoutForInputPortName(const QString& por
   return dictionary(Keys::channelLayout).value(portName).toMap();
 }
 
-void SBVocalyneSettings::setChannelLayout(const QVariantMap& layout, const QString& portName) {
+void SBVocalyneSettings::setChannelLayout(const std::optional<QVariantMap>& layout, const QString& portName) {
   QVariantMap layouts = dictionary(Keys::channelLayout);
-  if (layout.isEmpty()) {
+  if (!layout) {
     layouts.remove(portName);
   } else {
-    layouts.insert(portName, layout);
+    layouts.insert(portName, *layout);
   }
   setDictionary(layouts, Keys::channelLayout);
 }
@@ -278,8 +278,8 @@ qint64 SBVocalyneSettings::rateCount() const { return integer(Keys::rateCount); 
 void SBVocalyneSettings::setRateCount(qint64 value) { setInteger(value, Keys::rateCount); }
 
 QString SBVocalyneSettings::previousAppRateVersion() const {
-  const QString version = text(Keys::previousAppRateVersion);
-  return version.isEmpty() ? defaultRateVersion : version;
+  const QVariant version = defaults().objectForKey(Keys::previousAppRateVersion);
+  return version.isValid() ? version.toString() : defaultRateVersion;
 }
 void SBVocalyneSettings::setPreviousAppRateVersion(const QString& value) {
   setText(value, Keys::previousAppRateVersion);

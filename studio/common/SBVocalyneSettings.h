@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // The studio's persistent preferences, tip flags and counters. It keeps no state of
 // its own: every accessor reads or writes the standard user defaults under the keys
@@ -90,10 +91,11 @@ class SBVocalyneSettings {
   qint64 audioBufferSize() const;
   void setAudioBufferSize(qint64 value);
 
-  // The channel layout description stored for one input port; the store keeps it
-  // whole. An empty description removes that port's entry and keeps the others.
+  // The channel layout description stored for one input port, empty when there is
+  // none; the store keeps it whole. No description removes that port's entry and
+  // keeps the others; an empty one is stored.
   QVariantMap channelLayoutForInputPortName(const QString& portName) const;
-  void setChannelLayout(const QVariantMap& layout, const QString& portName);
+  void setChannelLayout(const std::optional<QVariantMap>& layout, const QString& portName);
 
   // Onboarding, tips and notices
   bool didCompleteOnboard() const;
@@ -150,7 +152,7 @@ class SBVocalyneSettings {
   void setSonbrixViewCount(quint64 value);
   qint64 rateCount() const;
   void setRateCount(qint64 value);
-  // "1.0" until a version is stored.
+  // "1.0" until a version is stored; a stored empty version reads as stored.
   QString previousAppRateVersion() const;
   void setPreviousAppRateVersion(const QString& value);
   QString pushToken() const;

@@ -38,10 +38,6 @@ void SBWebBrowserController::viewDidLoad() {
   configureToolbarItem(*nextButton_, 24, &SBWebBrowserController::didSelectForward, QStringLiteral("Go Forward"));
   reloadButton_ = setToolBarWithBarButtonWithSystemView(BarButtonItem::SystemItem::Refresh, false);
   configureToolbarItem(*reloadButton_, 32, &SBWebBrowserController::didSelectReload, QStringLiteral("Refresh"));
-  openButton_ = setToolBarWithBarButtonWithSystemView(BarButtonItem::SystemItem::Action, false);
-  configureToolbarItem(*openButton_, 0, &SBWebBrowserController::didSelectOpenInBrowser,
-                       QStringLiteral("Open in browser"));
-  openButton_->setEnabled(true);
 
   if (showDismissButton_) {
     const QString ok = localizedString(QStringLiteral("OK"));
@@ -82,11 +78,6 @@ void SBWebBrowserController::didSelectBack() {
 }
 
 void SBWebBrowserController::didSelectReload() { webBrowserView_->reload(); }
-
-void SBWebBrowserController::didSelectOpenInBrowser() {
-  const QUrl shown = webBrowserView_->url().isEmpty() ? QUrl(urlString_) : webBrowserView_->url();
-  if (!shown.isEmpty()) Application::shared().openURL(shown);
-}
 
 void SBWebBrowserController::didPressDone() {
   if (webDelegate_) webDelegate_->sbWebBrowserControllerDidPressDone(*this);

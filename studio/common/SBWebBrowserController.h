@@ -39,7 +39,6 @@ class SBWebBrowserController : public SBViewController, public platform::ui::Web
   void didSelectForward();
   void didSelectBack();
   void didSelectReload();
-  void didSelectOpenInBrowser();
   void didPressDone();
   void didPressDoneButton();
 
@@ -67,7 +66,6 @@ class SBWebBrowserController : public SBViewController, public platform::ui::Web
   std::shared_ptr<platform::ui::BarButtonItem> backButton_;
   std::shared_ptr<platform::ui::BarButtonItem> nextButton_;
   std::shared_ptr<platform::ui::BarButtonItem> reloadButton_;
-  std::shared_ptr<platform::ui::BarButtonItem> openButton_;
   bool showDismissButton_ = false;
   QString urlString_;
   SBWebBrowserControllerDelegate* webDelegate_ = nullptr;

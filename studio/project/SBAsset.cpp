@@ -13,6 +13,7 @@
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,7 +45,17 @@ std::shared_ptr<const platform::store::ObjectModel> loadModel() {
   return platform::store::ObjectModel::fromJson("{\"entities\":[]}", nullptr);
 }
 
+// The store's database connections belong to the application object, so the
+// shared store closes when the application ends, not after it at static teardown.
+void releaseSharedStore() {
+  SharedStore& store = sharedStore();
+  store.context.reset();
+  store.coordinator.reset();
+}
+
 void buildSharedStore() {
+  static const bool releasedWithTheApplication = (qAddPostRoutine(releaseSharedStore), true);
+  Q_UNUSED(releasedWithTheApplication);
   SharedStore& store = sharedStore();
   store.context.reset();  // detaches the records of the old context before its stores close
   store.coordinator = std::make_shared<platform::store::StoreCoordinator>(loadModel());

@@ -245,7 +245,8 @@ double SBClipAsset::pitch() const {
 }
 
 void SBClipAsset::setPitch(double pitch) {
-  if (pitch == this->pitch()) return;
+  // The answer is read in single precision, so the same value set again must compare at that precision.
+  if (float(pitch) == float(this->pitch())) return;
   setValue(kPitch2400, pitch);
   setValue(kPitch, 0.0);
   setAudioChanged(true);

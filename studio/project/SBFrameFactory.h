@@ -111,7 +111,8 @@ class SBFrameFactory {
                                                                                   const QVariantMap& grid, QSizeF size,
                                                                                   double borderWidth);
   static const QList<QColor>& thumbnailColors();
-  // The working project's frame size, asked for by the substitute masks; the project record provides it.
+  // The working project's frame size, asked for only when a substitute mask is drawn (on the
+  // thread that draws it); the project record provides it.
   static void setWorkingProjectDimension(std::function<QSizeF()> provider);
 
   // Cell resizing.

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace platform::image;
@@ -79,19 +80,23 @@ platform::image::Image substituteMask(const QList<QPainterPath>& outlines, QSize
   return platform::image::Image(context->makeImage());
 }
 
-platform::image::Image maskOrSubstitute(const QVariantMap& grid, QSizeF size) {
+// The working project's frame is asked for only when a substitute is drawn: these
+// pictures are made on any thread, and the project record lives on the main one.
+platform::image::Image maskOrSubstitute(const QVariantMap& grid) {
   const platform::image::Image mask = maskImageOf(grid);
   if (!mask.isNull()) return mask;
+  const QSizeF size = workingProjectDimension();
   return substituteMask(SBFrameFactory::generatePaths(grid, size).value_or(QList<QPainterPath>{}), size);
 }
 
-// Outlines filled with a colour each and stroked white, on white.
+// Outlines filled with a colour each and stroked in the ground colour, on that ground.
 platform::image::Image outlinePicture(const QList<QPainterPath>& outlines, QSizeF size,
-                                      const std::function<QColor(qsizetype)>& colorAt) {
+                                      const std::function<QColor(qsizetype)>& colorAt,
+                                      const QColor& ground = Qt::white) {
   auto context = canvas(size);
-  fillWhole(*context, size, Qt::white);
+  fillWhole(*context, size, ground);
   for (qsizetype i = 0; i < outlines.size(); ++i) {
-    fillAndStroke(*context, outlines[i], colorAt(i), Qt::white, outlineStrokeWidth);
+    fillAndStroke(*context, outlines[i], colorAt(i), ground, outlineStrokeWidth);
   }
   return platform::image::Image(context->makeImage());
 }
@@ -119,7 +124,7 @@ void SBFrameFactory::setWorkingProjectDimension(std::function<QSizeF()> provider
 
 std::optional<platform::image::Image> SBFrameFactory::overlayImageMaskForGrid(const QVariantMap& grid) {
   if (!isShaped(grid)) return std::nullopt;
-  const platform::image::Image mask = maskOrSubstitute(grid, workingProjectDimension());
+  const platform::image::Image mask = maskOrSubstitute(grid);
   if (mask.isNull()) return std::nullopt;
   return mask;
 }
@@ -157,7 +162,7 @@ std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platfor
                                                                    const QVariantMap& grid,
                                                                    const QList<SBEmptyCell>& emptyFrames) {
   if (!isShaped(grid)) return std::nullopt;
-  platform::image::Image mask = maskOrSubstitute(grid, workingProjectDimension());
+  platform::image::Image mask = maskOrSubstitute(grid);
   if (mask.isNull()) return std::nullopt;
   const QSizeF backgroundSize = background.size();
   if (std::min(backgroundSize.width(), backgroundSize.height()) > largestUnscaledSide) {
@@ -226,12 +231,16 @@ platform::image::Image SBFrameFactory::tintColorImageForFrame(const QVariantMap&
                                                               const QList<QColor>& colors) {
   if (colors.isEmpty()) return {};
   const auto colorAt = [&](qsizetype i) { return colors[i % colors.size()]; };
+  // A list that leaves cells transparent (one clip's tint) leaves the ground and
+  // the borders transparent too, so a tint applies inside the coloured cells only.
+  const bool opaque = std::all_of(colors.begin(), colors.end(), [](const QColor& c) { return c.alpha() == 255; });
+  const QColor ground = opaque ? QColor(Qt::white) : QColor(Qt::transparent);
   if (isShaped(grid) && maskImageOf(grid).isNull()) {
-    return outlinePicture(generatePaths(grid, size).value_or(QList<QPainterPath>{}), size, colorAt);
+    return outlinePicture(generatePaths(grid, size).value_or(QList<QPainterPath>{}), size, colorAt, ground);
   }
   const QList<QRectF> cells = SBFrameFactory(size).generateFrames(grid, borderWidth);
   auto context = canvas(size);
-  fillWhole(*context, size, Qt::white);
+  fillWhole(*context, size, ground);
   for (qsizetype i = 0; i < cells.size(); ++i) {
     context->setFillColor(colorAt(i));
     context->fillRect(cells[i]);

@@ -260,11 +260,11 @@ bool SBVocalyneAsset::hasPermanentFilter() const { return filterTypePerm() != 0;
 
 QString SBVocalyneAsset::backgroundColor() const {
   const QByteArray stored = value(kBackgroundColor).toByteArray();
-  return stored.isEmpty() ? sbStringFromColor(Qt::white) : QString::fromUtf8(stored);
+  return stored.isEmpty() ? sbStringFromColor(QColor(Qt::white)) : QString::fromUtf8(stored);
 }
 
 void SBVocalyneAsset::setBackgroundColor(const QString& background) {
-  setValue(kBackgroundColor, (background.isNull() ? sbStringFromColor(Qt::white) : background).toUtf8());
+  setValue(kBackgroundColor, (background.isNull() ? sbStringFromColor(QColor(Qt::white)) : background).toUtf8());
 }
 
 QVariantMap SBVocalyneAsset::sonbrixmusic() const { return value(kSonbrixMusic).toMap(); }

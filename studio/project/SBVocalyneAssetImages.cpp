@@ -100,7 +100,7 @@ platform::image::Image SBVocalyneAsset::backgroundImage() const {
     qCWarning(lcProject, "The background pattern \"%s\" is not one of the app's patterns", qPrintable(background));
     return imageWithSize(size, Qt::white);
   }
-  return imageWithSize(size, background.isEmpty() ? QColor(Qt::white) : sbColorFromString(background));
+  return imageWithSize(size, background.isEmpty() ? QColor(Qt::white) : sbColorFromString(background).toQColor());
 }
 
 platform::image::Image SBVocalyneAsset::customFrameOverlayImage() const {

@@ -66,18 +66,30 @@ double peakDb(const std::vector<float>& samples, int from, int to) {
   return 20 * std::log10(std::max(double(peak), 1e-15));
 }
 
+namespace {
+// Where a steady tone rises through zero, interpolated between samples.
+std::vector<double> risingZeroCrossings(const std::vector<float>& samples, int from, int to) {
+  std::vector<double> crossings;
+  for (int i = from + 1; i < endOf(samples, to); ++i)
+    if (samples[i - 1] < 0 && samples[i] >= 0)
+      crossings.push_back((i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]));
+  return crossings;
+}
+}  // namespace
+
 double measuredFrequency(const std::vector<float>& samples, double sampleRate, int from, int to) {
-  double first = -1, last = -1;
-  int crossings = 0;
-  for (int i = from + 1; i < endOf(samples, to); ++i) {
-    if (samples[i - 1] < 0 && samples[i] >= 0) {
-      double at = (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
-      if (first < 0) first = at;
-      last = at;
-      ++crossings;
-    }
-  }
-  return crossings < 2 ? 0 : (crossings - 1) * sampleRate / (last - first);
+  const std::vector<double> crossings = risingZeroCrossings(samples, from, to);
+  if (crossings.size() < 2) return 0;
+  return double(crossings.size() - 1) * sampleRate / (crossings.back() - crossings.front());
+}
+
+std::vector<double> windowedFrequencies(const std::vector<float>& samples, double sampleRate, int periods, int from,
+                                        int to) {
+  const std::vector<double> crossings = risingZeroCrossings(samples, from, to);
+  std::vector<double> frequencies;
+  for (size_t i = 0; i + periods < crossings.size(); ++i)
+    frequencies.push_back(periods * sampleRate / (crossings[i + periods] - crossings[i]));
+  return frequencies;
 }
 
 }  // namespace audiotest

@@ -28,5 +28,9 @@ double peakDb(const std::vector<float>& samples, int from = 0, int to = -1);
 double energy(const std::vector<float>& samples, int from = 0, int to = -1);
 // Frequency from the rising zero crossings of a stretch of a steady tone.
 double measuredFrequency(const std::vector<float>& samples, double sampleRate, int from = 0, int to = -1);
+// The frequency over every run of `periods` consecutive periods of a stretch of a
+// steady tone, one figure per period it starts at.
+std::vector<double> windowedFrequencies(const std::vector<float>& samples, double sampleRate, int periods, int from = 0,
+                                        int to = -1);
 
 }  // namespace audiotest

@@ -25,11 +25,12 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window)
     : window_(std::move(window)), frameTimer_(std::make_unique<QTimer>()) {
   resize(window_->bounds().size().toSize());
   QObject::connect(frameTimer_.get(), &QTimer::timeout, this, [this] { update(); });
-  // The desktop's idea of the application's state drives ours, with its notices.
-  QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
-    Application::shared().setApplicationState(state == Qt::ApplicationActive     ? Application::State::Active
-                                              : state == Qt::ApplicationInactive ? Application::State::Inactive
-                                                                                 : Application::State::Background);
+  // On a desktop the application is active while its window shows, whichever
+  // window has the focus: a click elsewhere must not stall completions and
+  // renders that wait for an active application. Hidden or minimised, it is inactive.
+  QObject::connect(this, &QWindow::visibilityChanged, this, [](QWindow::Visibility visibility) {
+    const bool showing = visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+    Application::shared().setApplicationState(showing ? Application::State::Active : Application::State::Inactive);
   });
   frameTimer_->start(frameIntervalMs);
 }

@@ -11,10 +11,13 @@ const QString boldSystemFace = QStringLiteral("System-Bold");
 
 struct Face {
   QString family;
-  int weight;
+  int weight = QFont::Normal;
+  bool italic = false;
 };
 
-// Faces the screens name, on the families the build installs (fonts-lato).
+// Faces the screens name, on the free families the build installs (fonts-lato for
+// the app's own faces; for the watermark faces the closest Debian font packages
+// offer, named beside each group).
 Face faceFor(const QString& name) {
   static const QHash<QString, Face> faces = {
       {QStringLiteral("Avenir-Black"), {QStringLiteral("Lato"), QFont::Black}},
@@ -25,6 +28,56 @@ Face faceFor(const QString& name) {
       {QStringLiteral("Avenir-Light"), {QStringLiteral("Lato"), QFont::Light}},
       {systemFace, {QStringLiteral("Lato"), QFont::Normal}},
       {boldSystemFace, {QStringLiteral("Lato"), QFont::Bold}},
+      // fonts-liberation2, fonts-urw-base35
+      {QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")}},
+      {QStringLiteral("Courier"), {QStringLiteral("Nimbus Mono PS")}},
+      {QStringLiteral("HelveticaNeue"), {QStringLiteral("Nimbus Sans")}},
+      {QStringLiteral("HelveticaNeue-CondensedBlack"), {QStringLiteral("Nimbus Sans Narrow"), QFont::Bold}},
+      {QStringLiteral("Baskerville"), {QStringLiteral("P052")}},
+      {QStringLiteral("Bodoni 72"), {QStringLiteral("C059")}},
+      {QStringLiteral("Copperplate"), {QStringLiteral("URW Bookman")}},
+      {QStringLiteral("SerreriaSobria"), {QStringLiteral("URW Bookman")}},
+      {QStringLiteral("Futura"), {QStringLiteral("URW Gothic")}},
+      {QStringLiteral("Futura-CondensedMedium"), {QStringLiteral("URW Gothic"), QFont::DemiBold}},
+      {QStringLiteral("Zapfino"), {QStringLiteral("Z003")}},
+      {QStringLiteral("SerreriaExtravagante"), {QStringLiteral("Z003")}},
+      // fonts-cantarell, fonts-gnutypewriter, fonts-nanum-extra
+      {QStringLiteral("Cantarell-Oblique"), {QStringLiteral("Cantarell"), QFont::Normal, true}},
+      {QStringLiteral("AmericanTypewriter"), {QStringLiteral("GNUTypewriter")}},
+      {QStringLiteral("AmericanTypewriter-CondensedLight"), {QStringLiteral("GNUTypewriter")}},
+      {QStringLiteral("NanumPen"), {QStringLiteral("Nanum Pen Script")}},
+      // fonts-dancingscript, fonts-kristi, fonts-kaushanscript: hands and brushes
+      {QStringLiteral("Bradley Hand"), {QStringLiteral("Dancing Script")}},
+      {QStringLiteral("Pecita"), {QStringLiteral("Dancing Script")}},
+      {QStringLiteral("RugeBoogie-Regular"), {QStringLiteral("Dancing Script")}},
+      {QStringLiteral("Brivido"), {QStringLiteral("Kristi")}},
+      {QStringLiteral("Calligraffitti-Regular"), {QStringLiteral("Kristi")}},
+      {QStringLiteral("PermanentMarker-Regular"), {QStringLiteral("Kaushan Script")}},
+      {QStringLiteral("Knewave-Regular"), {QStringLiteral("Kaushan Script")}},
+      {QStringLiteral("H0bbyofnight"), {QStringLiteral("Kaushan Script")}},
+      // fonts-comic-neue, fonts-tomsontalks: lettering
+      {QStringLiteral("AmaticSC-Regular"), {QStringLiteral("Comic Neue"), QFont::Light}},
+      {QStringLiteral("Noteworthy"), {QStringLiteral("Comic Neue")}},
+      {QStringLiteral("Dashley-Regular"), {QStringLiteral("Tomson Talks")}},
+      {QStringLiteral("Stopmotion"), {QStringLiteral("Tomson Talks")}},
+      {QStringLiteral("otfpoc"), {QStringLiteral("Tomson Talks")}},
+      // fonts-league-spartan, fonts-roboto-slab, fonts-quicksand, fonts-leckerli-one: display
+      {QStringLiteral("Bangers-Regular"), {QStringLiteral("League Spartan"), QFont::Black}},
+      {QStringLiteral("RacingSansOne-Regular"), {QStringLiteral("League Spartan"), QFont::ExtraBold}},
+      {QStringLiteral("J.M.Nexus-Grotesque"), {QStringLiteral("League Spartan")}},
+      {QStringLiteral("Modulo"), {QStringLiteral("League Spartan"), QFont::Light}},
+      {QStringLiteral("BlackOpsOne-Regular"), {QStringLiteral("Roboto Slab"), QFont::Black}},
+      {QStringLiteral("KellySlab-Regular"), {QStringLiteral("Roboto Slab")}},
+      {QStringLiteral("FredokaOne-Regular"), {QStringLiteral("Quicksand"), QFont::Bold}},
+      {QStringLiteral("ContrailOne-Regular"), {QStringLiteral("Quicksand"), QFont::Bold}},
+      {QStringLiteral("Megrim"), {QStringLiteral("Quicksand"), QFont::Light}},
+      {QStringLiteral("SansGuiltWafer"), {QStringLiteral("Leckerli One")}},
+      // fonts-train, fonts-cabinsketch, fonts-sixtyfour: outlines, sketches and dots
+      {QStringLiteral("Beon-Regular"), {QStringLiteral("Train One")}},
+      {QStringLiteral("Creepster-Regular"), {QStringLiteral("Cabin Sketch")}},
+      {QStringLiteral("Press Start 2P"), {QStringLiteral("C-64")}},
+      {QStringLiteral("Dotrice-Bold"), {QStringLiteral("C-64")}},
+      {QStringLiteral("dpuntillasB-ToTipToe"), {QStringLiteral("C-64")}},
   };
   const auto it = faces.find(name);
   if (it != faces.end()) return *it;
@@ -44,6 +97,7 @@ QFont Font::qfont() const {
   const Face face = faceFor(faceName_);
   QFont font(face.family);
   font.setWeight(QFont::Weight(face.weight));
+  font.setItalic(face.italic);
   // Pixel sizes keep measurements free of the screen's resolution.
   font.setPixelSize(qMax(1, qRound(pointSize_)));
   font.setHintingPreference(QFont::PreferNoHinting);

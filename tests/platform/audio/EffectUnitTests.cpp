@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 
 using namespace platform::audio;
@@ -132,6 +134,40 @@ TEST(DynamicsProcessorUnit, CompressesAndExpandsByItsCurve) {
   }
 }
 
+// The level the unit acted on, worked back from the gain it applied to a steady
+// tone, must be the tone's peak: otherwise the thresholds move. The gate and the
+// compressor run at the attack and release times of the studio's presets.
+TEST(DynamicsProcessorUnit, StaticCurveActsOnTheTruePeakOfASteadyTone) {
+  struct Case {
+    const char* name;
+    double threshold, headRoom, expansionThreshold, expansionRatio, attackRelease;
+  };
+  const Case compressor{"compressor 4:1", -20, 10, -100, 1, 0.03};
+  const Case gate{"gate 1:4", 20, 40, -40, 4, 0.05};
+  for (const Case& c : {compressor, gate}) {
+    for (double frequency : {45.0, 220.0, 1000.0, 5000.0}) {
+      for (double offset : {-12.0, -6.0, -2.0, 2.0, 6.0, 12.0}) {
+        const bool isGate = c.expansionRatio > 1;
+        const double knee = isGate ? c.expansionThreshold : c.threshold;
+        const double peakDb = knee + offset;
+        if (isGate == (offset > 0)) continue;  // only the side of the knee that acts
+        DynamicsProcessorUnit unit;
+        unit.setParameter(DynamicsProcessorUnit::Threshold, c.threshold);
+        unit.setParameter(DynamicsProcessorUnit::HeadRoom, c.headRoom);
+        unit.setParameter(DynamicsProcessorUnit::ExpansionThreshold, c.expansionThreshold);
+        unit.setParameter(DynamicsProcessorUnit::ExpansionRatio, c.expansionRatio);
+        unit.setParameter(DynamicsProcessorUnit::AttackTime, c.attackRelease);
+        unit.setParameter(DynamicsProcessorUnit::ReleaseTime, c.attackRelease);
+        const double change = levelChange(unit, audiotest::sine(frequency, std::pow(10.0, peakDb / 20), 1.5));
+        const double detectedDb = isGate
+                                      ? knee + change / (c.expansionRatio - 1)
+                                      : knee - change / (1 - c.headRoom / DynamicsProcessorUnit::kUncompressedHeadRoom);
+        EXPECT_NEAR(detectedDb, peakDb, 0.2) << c.name << " at " << frequency << " Hz, " << peakDb << " dB";
+      }
+    }
+  }
+}
+
 TEST(DynamicsProcessorUnit, IsNeutralOnlyWithoutCompressionExpansionOrGain) {
   DynamicsProcessorUnit unit;
   unit.setParameter(DynamicsProcessorUnit::HeadRoom, 40);
@@ -192,6 +228,32 @@ TEST(TimePitchUnit, OctaveUpDoublesTheFrequencyAfterAFixedLag) {
     EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, settled), 880, 8.8);
     // Nothing comes out before the lag has passed.
     EXPECT_LT(audiotest::peakDb(output.channels[0], 0, pitch.latencyFrames() / 2), -60);
+  }
+}
+
+// A listener hears the shifted note at its exact pitch, held steady: the
+// fundamental over the whole note within 0.5 % of the target, and over every ten
+// periods after the first 100 ms within 1 %.
+TEST(TimePitchUnit, ShiftedToneHoldsItsTargetFrequency) {
+  for (auto mode : {TimePitchUnit::Mode::Live, TimePitchUnit::Mode::Offline}) {
+    for (double frequency : {110.0, 440.0, 2000.0}) {
+      for (double cents : {-2400.0, -1200.0, -700.0, -100.0, 100.0, 700.0, 1200.0, 2400.0}) {
+        const double target = frequency * std::pow(2.0, cents / 1200);
+        if (target < 55 || target > 8000) continue;
+        TimePitchUnit pitch(mode);
+        pitch.setParameter(TimePitchUnit::Pitch, cents);
+        Signal output = rendered(pitch, audiotest::sine(frequency, 0.5, 1.5, kRate, 1));
+        const int from = pitch.latencyFrames() + int(0.1 * kRate);
+        const std::string name = (mode == TimePitchUnit::Mode::Live ? "live " : "offline ") +
+                                 std::to_string(int(frequency)) + " Hz " + std::to_string(int(cents)) + " cents";
+        EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, from) / target, 1, 0.005) << name;
+        const auto windows = audiotest::windowedFrequencies(output.channels[0], kRate, 10, from);
+        ASSERT_FALSE(windows.empty()) << name;
+        const auto [lowest, highest] = std::minmax_element(windows.begin(), windows.end());
+        EXPECT_NEAR(*lowest / target, 1, 0.01) << name;
+        EXPECT_NEAR(*highest / target, 1, 0.01) << name;
+      }
+    }
   }
 }
 

@@ -60,6 +60,20 @@ TEST(DispatchQueue, AWorkItemMayDropTheLastReferenceToItsOwnQueue) {
   EXPECT_TRUE(queueOutlivedTheItem);
 }
 
+TEST(DispatchQueue, ASerialQueueReleasedByItsOwnWorkStillRunsWhatWasQueued) {
+  auto queue = DispatchQueue::serial(QStringLiteral("test.released"));
+  std::atomic<bool> released = false;
+  std::atomic<bool> ranAfter = false;
+  // The first item ends up holding the last reference: the queue goes when that item does.
+  queue->async([last = queue, &released] {
+    while (!released) std::this_thread::yield();
+  });
+  queue->async([&] { ranAfter = true; });
+  queue.reset();
+  released = true;
+  EXPECT_TRUE(runLoopUntil([&] { return ranAfter.load(); }));
+}
+
 TEST(DispatchQueue, MainQueueWorkFromAnotherThreadRunsOnTheMainThread) {
   std::atomic<bool> ranOnMain = false;
   std::atomic<bool> done = false;

@@ -165,6 +165,15 @@ TEST(ImageOperationsTest, MostFrequentColoursReduceToThreeBitsAndCountOpaquePixe
   ASSERT_EQ(colours.size(), 2);
   EXPECT_NEAR(colours[0].redF(), 7 * 0.125, 1e-4);
   EXPECT_NEAR(colours[1].blueF(), 7 * 0.125, 1e-4);
+
+  // A large wide picture is sampled whole: its lower, blue, part outweighs the red.
+  QImage wide(400, 200, QImage::Format_ARGB32);
+  wide.fill(qRgb(0, 0, 255));
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 400; ++x) wide.setPixel(x, y, qRgb(255, 0, 0));
+  const QList<QColor> sampled = mostFrequentColors(platform::image::Image(wide), 1);
+  ASSERT_EQ(sampled.size(), 1);
+  EXPECT_NEAR(sampled[0].blueF(), 7 * 0.125, 1e-4);
 }
 
 TEST(ImageOperationsTest, MaskingBlackPixelsMakesThemTransparent) {
@@ -184,12 +193,16 @@ TEST(ImageOperationsTest, BitmapsShrinkToTheBoundsKeepingTheirShape) {
   EXPECT_EQ(imageRefScalingToMaxBounds(large, QSizeF(1000, 1000)).cacheKey(), large.cacheKey());
 }
 
-TEST(ImageOperationsTest, GridTilesCutTheLastRowAndColumnShort) {
+TEST(ImageOperationsTest, GridTilesCoverTheWholeRectangle) {
   const QList<QRectF> tiles = gridsFromRectangleWithSize(QSizeF(10, 5), QSizeF(3, 2));
-  // Tiles of 4 × 3: columns at 0, 4, 8 and rows at 0, 3; the edge tiles end one short.
-  const QList<QRectF> expected = {QRectF(0, 0, 4, 3), QRectF(4, 0, 4, 3), QRectF(8, 0, 1, 3),
-                                  QRectF(0, 3, 4, 1), QRectF(4, 3, 4, 1), QRectF(8, 3, 1, 1)};
+  // Tiles of 4 × 3: columns at 0, 4, 8 and rows at 0, 3; the edge tiles end at the edge.
+  const QList<QRectF> expected = {QRectF(0, 0, 4, 3), QRectF(4, 0, 4, 3), QRectF(8, 0, 2, 3),
+                                  QRectF(0, 3, 4, 2), QRectF(4, 3, 4, 2), QRectF(8, 3, 2, 2)};
   EXPECT_EQ(tiles, expected);
+  double area = 0;
+  for (const QRectF& tile : gridsFromRectangleWithSize(QSizeF(1280, 720), QSizeF(7, 5)))
+    area += tile.width() * tile.height();
+  EXPECT_EQ(area, 1280.0 * 720);
 }
 
 TEST(ImageOperationsTest, OrientationTurnsTheLayerAndExchangesSidesForQuarterTurns) {

@@ -59,4 +59,14 @@ TEST_F(AnalyticsClientTest, EveryCallIsOneJsonLineAndTheKeyIsNeverWritten) {
   EXPECT_TRUE(client().userId().isEmpty());
 }
 
+TEST_F(AnalyticsClientTest, MemoryKeepsOnlyTheLatestRecordsWhileTheFileKeepsEveryOne) {
+  const int sent = int(AnalyticsClient::keptRecords) + 50;
+  for (int i = 0; i < sent; ++i) client().logEvent(QString::number(i), {});
+  const auto records = client().records();
+  ASSERT_EQ(records.size(), AnalyticsClient::keptRecords);
+  EXPECT_EQ(records.front().name, QString::number(sent - int(AnalyticsClient::keptRecords)));
+  EXPECT_EQ(records.back().name, QString::number(sent - 1));
+  EXPECT_EQ(fileLines().size(), sent);
+}
+
 }  // namespace

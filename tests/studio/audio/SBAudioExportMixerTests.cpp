@@ -1,6 +1,7 @@
 #include "platform/audio/DynamicsProcessorUnit.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/TimePitchUnit.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AudioExportSession.h"
 #include "studio/audio/SBAudioEffectRender.h"
@@ -238,4 +239,45 @@ TEST_F(SBAudioExportMixerTest, TapRunsInsideTheAudioOnlyExport) {
   ASSERT_EQ(output.frames(), input.frames());
   EXPECT_EQ(audiotest::energy(output.channels[0]), 0);
   EXPECT_NEAR(audiotest::rmsDb(output.channels[1]), audiotest::rmsDb(input.channels[1]), 0.01);
+}
+
+// The camera waits for the live-tap count to reach 0: a player that lets its mix
+// go without finalising, and an export that stops part way, must both get it there.
+TEST_F(SBAudioExportMixerTest, DroppedMixAndAbortedExportBringTheTapCountToZero) {
+  const QString source = file("take.caf");
+  audiotest::writeAudioFile(source, audiotest::noise(0.5, 2), 48000);
+  platform::foundation::Error error;
+  auto asset = platform::media::Asset::open(source, &error);
+  ASSERT_TRUE(asset);
+  auto tracks = asset->tracksWithMediaType(platform::media::MediaType::Audio);
+  ASSERT_EQ(tracks.size(), 1u);
+  std::atomic<int> posts = 0;
+  auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBAudioTapProcessor::tapFinalizedNotification, nullptr, nullptr,
+      [&](const platform::foundation::Notification&) { ++posts; });
+
+  auto processor = std::make_shared<SBAudioTapProcessor>();
+  {
+    platform::media::AudioMix mix;
+    mix.inputParameters.push_back(*processor->audioMixInputParametersForTrack(&tracks[0], QVariantMap{{"volume", 1}}));
+    mix.inputParameters[0].tap->init();
+    mix.inputParameters[0].tap->prepare({48000, 2}, 512);
+    EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 1);
+  }
+  EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 0);
+  EXPECT_EQ(posts, 1);
+
+  platform::media::AudioMix mix;
+  mix.inputParameters.push_back(*processor->audioMixInputParametersForTrack(&tracks[0], QVariantMap{{"reverb", 1}}));
+  auto session = platform::media::AudioExportSession::create(asset);
+  session->setAudioMix(mix);
+  session->setMixFormat(48000, 2);
+  session->setOutputPath(file("mixed.caf"));
+  session->cancelExport();
+  std::atomic<bool> done = false;
+  session->exportAsynchronously([&] { done = true; });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 30));
+  EXPECT_EQ(session->status(), platform::media::AudioExportSession::Status::Cancelled);
+  EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 0);
+  EXPECT_EQ(posts, 2);
 }

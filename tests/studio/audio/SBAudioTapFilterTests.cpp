@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using audiotest::Signal;
@@ -39,6 +41,25 @@ TEST(SBAudioTapFilter, NeutralChainsAreBitExact) {
   panning.setVolume(1.2);
   for (SBAudioTapFilter* filter : {static_cast<SBAudioTapFilter*>(&chain), static_cast<SBAudioTapFilter*>(&panning)})
     EXPECT_EQ(renderedThrough(*filter, input).channels, input.channels);
+}
+
+// The mixer comes last in the sound's path: reverb and echo spread a left-only
+// signal into both channels before the pan, so the pan must still silence the right.
+TEST(SBAudioTapFilter, PanComesAfterTheEffectsThatSpreadTheSound) {
+  Signal input = audiotest::noise(0.5, 0.5);
+  std::fill(input.channels[1].begin(), input.channels[1].end(), 0.0f);
+  SBAudioTapFilter chain;
+  chain.loadInitialFormat({48000, 2}, 512);
+  chain.setVolume(1);
+  chain.setPan(-1);
+  chain.setReverb(50);
+  chain.setEcho(40);
+  Signal output = input;
+  audiotest::renderInBlocks(output, 512,
+                            [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
+  chain.unload();
+  EXPECT_EQ(audiotest::energy(output.channels[1]), 0);
+  EXPECT_GT(audiotest::rmsDb(output.channels[0]), -20);
 }
 
 TEST(SBAudioTapFilter, SkipsExactlyTheStagesThatDoNothing) {
@@ -139,4 +160,58 @@ TEST(SBAudioTapFilter, EqualiserPresetWritesItsBands) {
   EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 0), EqualizerUnit::ButterworthHighPass);
   EXPECT_EQ(unit->parameter(EqualizerUnit::FilterType + 1), EqualizerUnit::Parametric);
   chain.unload();
+}
+
+// A preset set on a running chain must sound as it would on a fresh one: no band
+// of the preset before keeps playing, also when the new preset has no "bands".
+TEST(SBAudioTapFilter, ReplacedEqualiserPresetSoundsLikeAFreshChain) {
+  const QVariantMap earlier{
+      {"masterGain", 4},
+      {"bands", QVariantList{QVariantMap{{"type", 2}, {"frequency", 1000}, {"gain", 12}, {"q", 1}},
+                             QVariantMap{{"type", 0}, {"frequency", 200}},
+                             QVariantMap{{"type", 3}, {"frequency", 5000}, {"gain", -10}}}}};
+  struct Case {
+    const char* name;
+    QVariantMap preset;
+  };
+  for (const Case& c : {
+           Case{
+               "two bands",
+               QVariantMap{{"masterGain", -2},
+                           {"bands", QVariantList{QVariantMap{{"type", 1}, {"frequency", 300}, {"gain", 6}, {"q", 0.7}},
+                                                  QVariantMap{{"type", 4}, {"frequency", 8000}}}}}},
+           Case{"no bands", QVariantMap{{"masterGain", -6}}},
+       }) {
+    const Signal input = audiotest::noise(0.3, 1);
+    auto render = [](SBAudioTapFilter& chain, Signal signal) {
+      audiotest::renderInBlocks(signal, 512,
+                                [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
+      return signal;
+    };
+    SBAudioTapFilter running;
+    running.loadInitialFormat({48000, 2}, 512);
+    running.setVolume(1);
+    running.setEq(earlier);
+    render(running, audiotest::noise(0.3, 0.5));
+    running.setEq(c.preset);
+    const Signal replaced = render(running, input);
+
+    SBAudioTapFilter fresh;
+    fresh.loadInitialFormat({48000, 2}, 512);
+    fresh.setVolume(1);
+    fresh.setEq(c.preset);
+    const Signal expected = render(fresh, input);
+
+    // The filters' memory of the earlier preset dies away within a few milliseconds.
+    const int settled = input.frames() / 2;
+    double largest = 0;
+    for (int i = settled; i < input.frames(); ++i)
+      largest = std::max(largest, double(std::fabs(replaced.channels[0][i] - expected.channels[0][i])));
+    EXPECT_LT(largest, 1e-4) << c.name;
+    if (c.preset.value("bands").isNull()) {
+      EXPECT_NEAR(audiotest::rmsDb(expected.channels[0], settled) - audiotest::rmsDb(input.channels[0], settled), -6,
+                  0.01)
+          << c.name;
+    }
+  }
 }

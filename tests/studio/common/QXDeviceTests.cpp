@@ -1,4 +1,5 @@
 #include "platform/capture/CaptureDevices.h"
+#include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,22 @@ TEST_F(ScreenTest, ClassifiesScreensWhateverTheOrientation) {
     EXPECT_EQ(QXDevice::isWideScreenDeviceLarge(), c.large) << c.what;
     EXPECT_EQ(QXDevice::isWideScreenDevicePlus(), c.plus) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenTest, TheScreenComesFromTheWindow) {
+  platform::ui::Window pad(QRectF(0, 0, 768, 1024));
+  pad.setTraitCollection(platform::ui::TraitCollection::pad());
+  QXDevice::setMainScreen(QXDevice::screenOfWindow(pad));
+  const QXDevice::Screen screen = QXDevice::mainScreen();
+  EXPECT_EQ(screen.bounds, QSizeF(768, 1024));
+  EXPECT_EQ(screen.scale, 2);
+  EXPECT_EQ(screen.nativeBounds, QSizeF(1536, 2048));
+  EXPECT_TRUE(screen.padIdiom);
+  EXPECT_FALSE(QXDevice::screenOfWindow(platform::ui::Window()).padIdiom);
 }
 
 }  // namespace

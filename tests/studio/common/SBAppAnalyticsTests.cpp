@@ -1,4 +1,5 @@
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -20,7 +21,7 @@ class AnalyticsTest : public testsupport::TemporaryHomeTest {
   void TearDown() override {
     SBAppAnalytics::resetSharedInstance();
     SBHostServices::install({});
-    SBAppAnalytics::setURLOpenabilityCheck({});
+    platform::ui::Application::shared().setOpenableSchemes({});
   }
 
   static AnalyticsClient& client() { return AnalyticsClient::sharedInstance(); }
@@ -111,7 +112,7 @@ TEST_F(AnalyticsTest, InstalledAppsAreCheckedByTheirSchemes) {
   EXPECT_EQ(client().userProperties().value("cubrilo"), false);
   EXPECT_EQ(client().userProperties().value("tessily"), false);
 
-  SBAppAnalytics::setURLOpenabilityCheck([](const QUrl& url) { return url.scheme() == "cubrilo"; });
+  platform::ui::Application::shared().setOpenableSchemes({"cubrilo"});
   analytics().checkAppsInstalled();
   EXPECT_EQ(client().userProperties().value("quadlume"), false);
   EXPECT_EQ(client().userProperties().value("cubrilo"), true);

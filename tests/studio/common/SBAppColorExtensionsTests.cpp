@@ -24,27 +24,32 @@ class LogCapture {
   QtMessageHandler previous_;
 };
 
-QColor rgba(double r, double g, double b, double a) { return QColor::fromRgbF(r, g, b, a); }
+using platform::image::Color;
+
+Color rgba(double r, double g, double b, double a) { return Color(r, g, b, a); }
+// A level as a colour string reads it: multiplied by 1/255.
+double level(int n) { return n * (1.0 / 255); }
 
 TEST(ColorStringTest, ReadsValidStringsAndFallsBackToWhite) {
   struct Case {
     const char* text;
-    QColor expected;
+    Color expected;
     bool logged;
   };
-  const QColor white = rgba(1, 1, 1, 1);
+  const Color white = rgba(1, 1, 1, 1);
   const Case cases[] = {
       {"255:255:255:1.0", white, false},
       {"0:0:0:0", rgba(0, 0, 0, 0), false},
-      {"61:152:212:1.000000", rgba(61 / 255.0, 152 / 255.0, 212 / 255.0, 1), false},
-      {" +10:20:30:0.5:extra", rgba(10 / 255.0, 20 / 255.0, 30 / 255.0, 0.5), false},
-      {"12abc:x:7:1", rgba(12 / 255.0, 0, 7 / 255.0, 1), false},
+      {"61:152:212:1.000000", rgba(level(61), level(152), level(212), 1), false},
+      {" +10:20:30:0.5:extra", rgba(level(10), level(20), level(30), 0.5), false},
+      {"12abc:x:7:1", rgba(level(12), 0, level(7), 1), false},
       {"10:20", white, false},
       {"", white, false},
       {"256:0:0:1", white, true},
       {"0:0:0:1.5", white, true},
-      {"-5:0:0:1", white, true},
-      {"0:0:0:-0.1", white, true},
+      // A negative component clamps to 0, so a near-black colour stays near black.
+      {"-5:3:0:1", rgba(0, level(3), 0, 1), false},
+      {"0:0:0:-0.1", rgba(0, 0, 0, 0), false},
       {"99999999999:0:0:1", white, true},
       {"0:0:0:nan", white, true},
   };
@@ -68,13 +73,23 @@ TEST(ColorStringTest, WritesRoundedLevelsAndSurvivesAnyNumberOfRoundTrips) {
   QString text = "61:152:212:0.333300";
   for (int trip = 0; trip < 1000; ++trip) text = sbStringFromColor(sbColorFromString(text));
   EXPECT_EQ(text, "61:152:212:0.333300");
+
+  // Read, written and read again, a colour compares equal whatever its alpha.
+  for (const char* stored : {"10:20:30:.051615", "0:0:0:0.000001", "255:0:128:0.999999", "1:2:3:0.123457"}) {
+    const Color read = sbColorFromString(stored);
+    EXPECT_TRUE(sbAppIsEqualToColorAccurate(sbColorFromString(sbStringFromColor(read)), read)) << stored;
+  }
+  for (int millionths = 0; millionths <= 1'000'000; millionths += 997) {
+    const Color read = sbColorFromString(QStringLiteral("9:8:7:%1").arg(millionths / 1e6, 0, 'f', 6));
+    ASSERT_TRUE(sbAppIsEqualToColorAccurate(sbColorFromString(sbStringFromColor(read)), read)) << millionths;
+  }
 }
 
 TEST(ColorCompareTest, ComparesComponentsToSixDecimals) {
-  const QColor color = rgba(0.5, 0.2, 0.1, 1);
+  const Color color = rgba(0.5, 0.2, 0.1, 1);
   EXPECT_TRUE(sbAppIsEqualToColorAccurate(color, rgba(0.5, 0.2, 0.1, 1)));
-  // One step of the colour's 16-bit components is well above a millionth.
-  EXPECT_FALSE(sbAppIsEqualToColorAccurate(color, rgba(0.5 + 1.0 / 65535, 0.2, 0.1, 1)));
+  EXPECT_TRUE(sbAppIsEqualToColorAccurate(color, rgba(0.5000004, 0.2, 0.1, 1)));
+  EXPECT_FALSE(sbAppIsEqualToColorAccurate(color, rgba(0.500002, 0.2, 0.1, 1)));
   EXPECT_FALSE(sbAppIsEqualToColorAccurate(color, rgba(0.5, 0.2, 0.1, 0.99)));
 }
 

@@ -23,4 +23,20 @@ TEST(AppFontTest, AppFacesResolveToTheInstalledFamilyAtTheirWeights) {
   EXPECT_EQ(fontTextSupportedArray().last(), "Zapfino");
 }
 
+// Every watermark face must draw in a real family of its own, never in whatever
+// fontconfig falls back to: the family that resolves is the one asked for, and
+// it is not the default one.
+TEST(AppFontTest, EveryWatermarkFaceResolvesToItsMappedFamily) {
+  const QString fallback = QFontInfo(QFont(QStringLiteral("No Such Family Anywhere"))).family();
+  for (const QString& face : fontTextSupportedArray()) {
+    const QFont font = platform::ui::Font(face, 24).qfont();
+    const QFontInfo info(font);
+    // A family that two foundries provide resolves with the foundry after it: "P052 [urw]".
+    const std::string family = info.family().section(QStringLiteral(" ["), 0, 0).toStdString();
+    EXPECT_EQ(family, font.family().toStdString()) << face.toStdString();
+    EXPECT_NE(family, fallback.toStdString()) << face.toStdString();
+    EXPECT_EQ(info.italic(), face.endsWith("Oblique")) << face.toStdString();
+  }
+}
+
 }  // namespace

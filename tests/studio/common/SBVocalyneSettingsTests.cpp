@@ -59,8 +59,8 @@ TEST_F(SettingsTest, TheRegisteredWatermarkIsTheFreshInstallLook) {
   EXPECT_EQ(watermark.value("text"), "Vocalyne");
   EXPECT_EQ(watermark.value("fontName"), "Avenir-Black");
   EXPECT_EQ(watermark.value("fontSize").toFloat(), 52.0f);
-  EXPECT_EQ(sbColorFromString(watermark.value("textColor").toString()), QColor::fromRgbF(1, 1, 1, 1));
-  EXPECT_EQ(sbColorFromString(watermark.value("strokeColor").toString()), QColor::fromRgbF(0, 0, 0, 0));
+  EXPECT_EQ(sbColorFromString(watermark.value("textColor").toString()), platform::image::Color(1, 1, 1, 1));
+  EXPECT_EQ(sbColorFromString(watermark.value("strokeColor").toString()), platform::image::Color(0, 0, 0, 0));
   EXPECT_EQ(watermark.value("alignment").toInt(), 1);
   EXPECT_EQ(watermark.value("shadow").toFloat(), 0.7f);
   EXPECT_TRUE(watermark.value("watermarkOn").toBool());
@@ -118,16 +118,27 @@ TEST_F(SettingsTest, ChannelLayoutsArePerPort) {
   EXPECT_EQ(settings().channelLayoutForInputPortName("USB"), usb);
   EXPECT_EQ(settings().channelLayoutForInputPortName("Line"), line);
 
-  settings().setChannelLayout({}, "USB");
+  auto storedPorts = [] { return platform::foundation::UserDefaults::standard().dictionaryForKey("channelLayout"); };
+  settings().setChannelLayout(QVariantMap(), "USB");
+  EXPECT_EQ(storedPorts().value("USB"), QVariant(QVariantMap())) << "an empty layout is stored";
+  settings().setChannelLayout(std::nullopt, "USB");
+  EXPECT_FALSE(storedPorts().contains("USB")) << "only no layout removes the port";
   EXPECT_TRUE(settings().channelLayoutForInputPortName("USB").isEmpty());
   EXPECT_EQ(settings().channelLayoutForInputPortName("Line"), line);
   EXPECT_TRUE(settings().channelLayoutForInputPortName("Unknown").isEmpty());
 }
 
+TEST_F(SettingsTest, AStoredEmptyRateVersionReadsAsStored) {
+  EXPECT_EQ(settings().previousAppRateVersion(), "1.0");
+  settings().setPreviousAppRateVersion("");
+  home.simulateRestart();
+  EXPECT_EQ(settings().previousAppRateVersion(), "");
+}
+
 TEST_F(SettingsTest, AChannelLayoutThatIsNotADictionaryReadsAsNone) {
   platform::foundation::UserDefaults::standard().setObject(QStringLiteral("garbage"), "channelLayout");
   EXPECT_TRUE(settings().channelLayoutForInputPortName("USB").isEmpty());
-  settings().setChannelLayout({{"channelName", "USB"}}, "USB");
+  settings().setChannelLayout(QVariantMap{{"channelName", "USB"}}, "USB");
   EXPECT_EQ(settings().channelLayoutForInputPortName("USB").value("channelName"), "USB");
 }
 

@@ -43,6 +43,16 @@ TEST_F(SBWebBrowserControllerTest, ToolbarStatesFollowLoadingAndHistory) {
   browser->setUrlString(writePage("first.html", "<p>Hello</p><a href=\"" + second + "\">Next page</a>"));
   navigation->pushViewController(browser, false);
   EXPECT_FALSE(navigation->isToolbarHidden());
+  using Item = platform::ui::BarButtonItem;
+  const std::vector<const Item*> expectedItems{&browser->backButton(), nullptr, &browser->nextButton(), nullptr,
+                                               &browser->reloadButton()};
+  ASSERT_EQ(browser->toolbarItems().size(), expectedItems.size()) << "back, space, forward, space, reload";
+  for (size_t i = 0; i < expectedItems.size(); ++i) {
+    if (expectedItems[i])
+      EXPECT_EQ(browser->toolbarItems()[i].get(), expectedItems[i]) << i;
+    else
+      EXPECT_EQ(browser->toolbarItems()[i]->systemItem(), Item::SystemItem::FlexibleSpace) << i;
+  }
   EXPECT_FALSE(browser->reloadButton().isEnabled());  // loading
   ASSERT_TRUE(waitUntilLoaded());
   EXPECT_EQ(browser->webBrowserView()->pageTitle(), "first.html");

@@ -66,6 +66,13 @@ TEST_F(SBClipAssetTest, SoundSettersMarkTheAudioChangedOnlyWhenTheyChangeAnEffec
       {"volume", [](SBClipAsset& c) { c.setVolume(0.3); }, false},
       {"same pan", [](SBClipAsset& c) { c.setPan(0); }, false},
       {"same pitch", [](SBClipAsset& c) { c.setPitch(0); }, false},
+      {"same pitch again",
+       [](SBClipAsset& c) {
+         c.setPitch(0.3);
+         c.setAudioChanged(false);
+         c.setPitch(0.3);
+       },
+       false},
       {"noise gate",
        [](SBClipAsset& c) {
          c.setNoiseGate({{"threshold", 3}});

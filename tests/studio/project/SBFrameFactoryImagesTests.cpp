@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 const QRgb red = qRgb(255, 0, 0);
 
@@ -70,8 +72,16 @@ TEST_F(SBFrameFactoryImagesTest, RecordingMaskIsBlackOutsideTheRecordedCell) {
 TEST_F(SBFrameFactoryImagesTest, SubstituteMasksFromOutlinesHaveTheMasksPolarity) {
   const QVariantMap outlinesOnly = layout("273");
   EXPECT_FALSE(SBFrameFactory::overlayImageMaskForGrid(outlinesOnly)) << "no project frame to draw at";
-  SBFrameFactory::setWorkingProjectDimension([] { return QSizeF(960, 960); });
+  // The project's frame is asked for only to draw a substitute, never for a layout with its picture.
+  std::atomic<int> asked = 0;
+  SBFrameFactory::setWorkingProjectDimension([&] {
+    ++asked;
+    return QSizeF(960, 960);
+  });
+  ASSERT_TRUE(SBFrameFactory::overlayImage(background({960, 960}), layout("262")));
+  EXPECT_EQ(asked, 0);
   const QImage substitute = SBFrameFactory::overlayImageMaskForGrid(outlinesOnly)->bitmap();
+  EXPECT_EQ(asked, 1);
   const QImage real = SBFrameFactory::overlayImageMaskForGrid(layout("262"))->bitmap();  // the same shapes, drawn
   const QRectF firstCell = SBFrameFactory({960, 960}).generateFrames(outlinesOnly, 10)[0];
   for (const QImage& mask : {substitute, real}) {
@@ -133,6 +143,17 @@ TEST_F(SBFrameFactoryImagesTest, TintPictureColoursCellsInTurn) {
   EXPECT_EQ(classic.pixel(0, 0), qRgb(255, 255, 255));
   const QImage shaped = SBFrameFactory::tintColorImageForFrame(layout("273"), {960, 960}, 10, colours).bitmap();
   EXPECT_EQ(shaped.pixel(480, 480), qRgb(255, 0, 0)) << "outline 1 is the middle diamond";
+
+  // One clip's tint: the other cells, the borders and the ground stay transparent.
+  const QList<QColor> one{Qt::transparent, Qt::blue, Qt::transparent};
+  const QImage single = SBFrameFactory::tintColorImageForFrame(layout("4"), {300, 100}, 10, one).bitmap();
+  EXPECT_EQ(single.pixel(150, 50), qRgb(0, 0, 255));
+  for (const QPoint at : {QPoint(50, 50), QPoint(250, 50), QPoint(0, 0), QPoint(100, 50)})
+    EXPECT_EQ(qAlpha(single.pixel(at)), 0) << at.x() << "," << at.y();
+  const QList<QColor> middle{Qt::green, Qt::transparent};
+  const QImage shapedSingle = SBFrameFactory::tintColorImageForFrame(layout("273"), {960, 960}, 10, middle).bitmap();
+  EXPECT_EQ(shapedSingle.pixel(480, 480), qRgb(0, 255, 0));
+  EXPECT_EQ(qAlpha(shapedSingle.pixel(5, 5)), 0);
 }
 
 TEST_F(SBFrameFactoryImagesTest, FilterMaskIsWhiteOverTheCellAndBlackWhereNeighboursReach) {

@@ -42,8 +42,9 @@ TEST_F(SBVocalyneAssetImagesTest, TintsColourEachCellInCellOrder) {
 
   const platform::image::Image third = project->colorTintImageForCilpAsset(project->clipAssetAtIndex(2));
   EXPECT_EQ(pixel(third, centreOf(project->clipAssetAtIndex(2))), green);
-  // The layout engine lays the cells on white, so the untinted cells stay white.
-  for (int i : {0, 1, 3}) EXPECT_EQ(pixel(third, centreOf(project->clipAssetAtIndex(i))), QColor(Qt::white)) << i;
+  // Only that clip's cell is tinted: the other cells and the borders stay transparent.
+  for (int i : {0, 1, 3}) EXPECT_EQ(pixel(third, centreOf(project->clipAssetAtIndex(i))).alpha(), 0) << i;
+  EXPECT_EQ(pixel(third, QPointF(1, 1)).alpha(), 0);
 }
 
 TEST_F(SBVocalyneAssetImagesTest, TintsGoRoundThePaletteForLargeLayouts) {

@@ -1,0 +1,181 @@
+#include "platform/media/AudioMixReader.h"
+
+#include "platform/media/AssetReader.h"
+#include "platform/media/AudioTapUse.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/SampleBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform::media {
+
+namespace {
+
+long long framesAt(const MediaTime& time, int rate) { return time.convertScale(rate).value(); }
+
+AudioMixInputParameters parametersForTrack(const AudioMix& mix, int trackID) {
+  const auto found = std::find_if(mix.inputParameters.begin(), mix.inputParameters.end(),
+                                  [trackID](const AudioMixInputParameters& p) { return p.trackId == trackID; });
+  if (found != mix.inputParameters.end()) return *found;
+  AudioMixInputParameters plain;
+  plain.trackId = trackID;
+  return plain;
+}
+
+// One composition track read segment by segment, at the output format.
+class TrackSource {
+ public:
+  TrackSource(std::shared_ptr<const CompositionTrack> track, const AudioMixInputParameters& parameters,
+              const PcmFormat& format)
+      : track_(std::move(track)),
+        tap_(parameters.tap, {format.sampleRate, format.channelCount}, AudioMixReader::maximumFramesPerRead),
+        volume_(static_cast<float>(parameters.volume)),
+        format_(format),
+        rate_(static_cast<int>(std::lround(format.sampleRate))),
+        buffer_(format.channelCount, AudioMixReader::maximumFramesPerRead, format.sampleRate) {}
+
+  // Adds the track's `frames` frames from composition frame `position` into `mix`.
+  bool mixInto(SampleBuffer& mix, long long position, int frames, std::vector<float>& scratch,
+               foundation::Error& error) {
+    if (!read(scratch.data(), position, frames, error)) return false;
+    buffer_.deinterleave(scratch.data(), frames);
+    // The tap sees the track before its volume, as a player's mix applies it.
+    if (tap_.tap()) tap_.tap()->process(buffer_.channels(), format_.channelCount, frames);
+    buffer_.scale(volume_);
+    mix.mixIn(buffer_);
+    return true;
+  }
+
+ private:
+  bool read(float* interleaved, long long position, int frames, foundation::Error& error) {
+    int filled = 0;
+    while (filled < frames) {
+      const long long at = position + filled;
+      const auto& segments = track_->segments();
+      const auto segment = std::find_if(segments.begin(), segments.end(), [&](const CompositionTrackSegment& s) {
+        return framesAt(s.target.start, rate_) <= at && at < framesAt(s.target.end(), rate_);
+      });
+      const int count =
+          segment == segments.end()
+              ? frames - filled
+              : static_cast<int>(std::min<long long>(frames - filled, framesAt(segment->target.end(), rate_) - at));
+      float* out = interleaved + static_cast<std::size_t>(filled) * format_.channelCount;
+      int got = 0;
+      if (segment != segments.end() && !segment->isEmpty()) {
+        const long long sourceFrame =
+            framesAt(segment->source.start, rate_) + at - framesAt(segment->target.start, rate_);
+        if (!positionReader(*segment, sourceFrame, error)) return false;
+        while (got < count) {
+          const int read = reader_->read(out + static_cast<std::size_t>(got) * format_.channelCount, count - got);
+          if (read < 0) {
+            error = reader_->error();
+            return false;
+          }
+          if (read == 0) break;
+          got += read;
+        }
+        readerPosition_ += got;
+      }
+      std::fill(out + static_cast<std::size_t>(got) * format_.channelCount,
+                out + static_cast<std::size_t>(count) * format_.channelCount, 0.0f);
+      filled += count;
+    }
+    return true;
+  }
+
+  // Opens the segment's source, or seeks in it, unless it already stands at `sourceFrame`.
+  bool positionReader(const CompositionTrackSegment& segment, long long sourceFrame, foundation::Error& error) {
+    const bool sameSource = reader_ && readerPath_ == segment.sourcePath && readerTrack_ == segment.sourceTrackID;
+    if (sameSource && readerPosition_ == sourceFrame) return true;
+    if (!sameSource) {
+      reader_ = AssetReader::openAudioTrack(segment.sourcePath, segment.sourceTrackID, format_, &error);
+      if (!reader_) return false;
+      readerPath_ = segment.sourcePath;
+      readerTrack_ = segment.sourceTrackID;
+      readerPosition_ = 0;
+    }
+    if (readerPosition_ != sourceFrame && !reader_->seekToFrame(sourceFrame)) {
+      error = reader_->error();
+      return false;
+    }
+    readerPosition_ = sourceFrame;
+    return true;
+  }
+
+  std::shared_ptr<const CompositionTrack> track_;
+  AudioTapUse tap_;
+  float volume_;
+  PcmFormat format_;
+  int rate_;
+  SampleBuffer buffer_;
+  std::unique_ptr<AssetReader> reader_;
+  QString readerPath_;
+  int readerTrack_ = 0;
+  long long readerPosition_ = 0;
+};
+
+class CompositionAudioMixReader final : public AudioMixReader {
+ public:
+  CompositionAudioMixReader(const Composition& composition, const AudioMix& mix, const MediaTimeRange& range,
+                            const PcmFormat& format)
+      : format_(format), mix_(format.channelCount, maximumFramesPerRead, format.sampleRate) {
+    const int rate = static_cast<int>(std::lround(format.sampleRate));
+    const MediaTime end = std::min(range.end(), composition.duration());
+    position_ = framesAt(range.start, rate);
+    end_ = std::max(position_, framesAt(end, rate));
+    for (const auto& track : composition.tracksWithMediaType(MediaType::Audio)) {
+      tracks_.push_back(std::make_unique<TrackSource>(track, parametersForTrack(mix, track->trackID()), format));
+    }
+    scratch_.resize(static_cast<std::size_t>(maximumFramesPerRead) * format.channelCount);
+    frameCount_ = end_ - position_;
+  }
+
+  double sampleRate() const override { return format_.sampleRate; }
+  int channelCount() const override { return format_.channelCount; }
+  long long frameCount() const override { return frameCount_; }
+  const foundation::Error& error() const override { return error_; }
+
+  int read(float* interleaved, int maxFrames) override {
+    const int frames =
+        static_cast<int>(std::clamp<long long>(end_ - position_, 0, std::min(maxFrames, maximumFramesPerRead)));
+    if (frames == 0) return 0;
+    mix_.setFrameCount(0);
+    for (const auto& track : tracks_) {
+      if (!track->mixInto(mix_, position_, frames, scratch_, error_)) return -1;
+    }
+    if (mix_.frameCount() < frames) {
+      mix_.setFrameCount(frames);  // no tracks at all: silence
+      if (tracks_.empty()) mix_.silence();
+    }
+    mix_.interleave(interleaved);
+    position_ += frames;
+    return frames;
+  }
+
+ private:
+  PcmFormat format_;
+  SampleBuffer mix_;
+  std::vector<std::unique_ptr<TrackSource>> tracks_;
+  std::vector<float> scratch_;
+  long long position_ = 0;
+  long long end_ = 0;
+  long long frameCount_ = 0;
+  foundation::Error error_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioMixReader> AudioMixReader::create(std::shared_ptr<const Composition> composition,
+                                                       const AudioMix& mix, const MediaTimeRange& timeRange,
+                                                       double sampleRate, int channelCount, foundation::Error* error) {
+  if (!composition || sampleRate <= 0 || channelCount <= 0 || !timeRange.start.isNumeric()) {
+    if (error) *error = mediaError(MediaErrorCode::Unsupported, QStringLiteral("Unsupported audio mix format."));
+    return nullptr;
+  }
+  return std::make_unique<CompositionAudioMixReader>(*composition, mix, timeRange,
+                                                     PcmFormat{sampleRate, channelCount, SampleFormat::Float32, true});
+}
+
+}  // namespace platform::media

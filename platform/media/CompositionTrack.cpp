@@ -1,0 +1,127 @@
+#include "platform/media/CompositionTrack.h"
+
+#include "platform/media/MediaError.h"
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include <algorithm>
+
+namespace platform::media {
+
+namespace {
+
+// Scaled spans are worked out in nanoseconds, fine enough for any frame or sample.
+constexpr int32_t scaleTimescale = 1'000'000'000;
+
+MediaTime scaled(const MediaTime& time, const MediaTime& numerator, const MediaTime& denominator) {
+  const int64_t value =
+      av_rescale(time.convertScale(scaleTimescale).value(), numerator.convertScale(scaleTimescale).value(),
+                 std::max<int64_t>(1, denominator.convertScale(scaleTimescale).value()));
+  return MediaTime(value, scaleTimescale);
+}
+
+}  // namespace
+
+MediaTime CompositionTrackSegment::sourceTimeForTargetTime(const MediaTime& time) const {
+  const MediaTime offset = time - target.start;
+  if (source.duration == target.duration) return source.start + offset;
+  return source.start + scaled(offset, source.duration, target.duration);
+}
+
+MediaTime CompositionTrack::duration() const {
+  return segments_.empty() ? MediaTime::zero() : segments_.back().target.end();
+}
+
+const CompositionTrackSegment* CompositionTrack::segmentForTrackTime(const MediaTime& time) const {
+  const auto found = std::find_if(segments_.begin(), segments_.end(), [&](const CompositionTrackSegment& segment) {
+    return segment.target.containsTime(time);
+  });
+  return found != segments_.end() ? &*found : nullptr;
+}
+
+bool CompositionTrack::insertTimeRange(const MediaTimeRange& range, const Asset& asset, const AssetTrack& track,
+                                       const MediaTime& time, foundation::Error* error) {
+  const auto failed = [&](const QString& description) {
+    if (error) *error = mediaError(MediaErrorCode::Unsupported, description);
+    return false;
+  };
+  if (track.mediaType != mediaType_) return failed(QStringLiteral("A track of another media type cannot be inserted."));
+  if (!range.start.isNumeric() || !range.duration.isNumeric() || !time.isNumeric() ||
+      range.duration <= MediaTime::zero()) {
+    return failed(QStringLiteral("Only a finite, non-empty time range can be inserted."));
+  }
+  if (!describedBySource_ && mediaType_ == MediaType::Video) {
+    preferredTransform_ = track.preferredTransform;
+    naturalSize_ = track.naturalSize;
+    nominalFrameRate_ = track.nominalFrameRate;
+    describedBySource_ = true;
+  }
+  insertSegment({asset.path(), track.trackId, range, {time, range.duration}});
+  return true;
+}
+
+void CompositionTrack::insertEmptyTimeRange(const MediaTimeRange& range) {
+  if (!range.start.isNumeric() || !range.duration.isNumeric() || range.duration <= MediaTime::zero()) return;
+  insertSegment({QString(), 0, range, range});
+}
+
+void CompositionTrack::insertSegment(CompositionTrackSegment segment) {
+  const MediaTime end = duration();
+  if (segment.target.start > end) {
+    const MediaTimeRange gap{end, segment.target.start - end};
+    segments_.push_back({QString(), 0, gap, gap});
+  }
+  splitAt(segment.target.start);
+  shiftSegmentsFrom(segment.target.start, segment.target.duration);
+  const auto position = std::find_if(segments_.begin(), segments_.end(), [&](const CompositionTrackSegment& existing) {
+    return existing.target.start >= segment.target.start;
+  });
+  segments_.insert(position, std::move(segment));
+}
+
+void CompositionTrack::scaleTimeRange(const MediaTimeRange& range, const MediaTime& duration) {
+  if (!range.start.isNumeric() || !range.duration.isNumeric() || !duration.isNumeric() ||
+      range.duration <= MediaTime::zero() || duration <= MediaTime::zero()) {
+    return;
+  }
+  splitAt(range.start);
+  splitAt(range.end());
+  const MediaTime oldEnd = range.end();
+  const MediaTime newEnd = range.start + duration;
+  for (CompositionTrackSegment& segment : segments_) {
+    if (segment.target.start >= oldEnd) {
+      segment.target.start = segment.target.start - oldEnd + newEnd;
+    } else if (segment.target.start >= range.start) {
+      segment.target.start = range.start + scaled(segment.target.start - range.start, duration, range.duration);
+      segment.target.duration = scaled(segment.target.duration, duration, range.duration);
+      if (segment.isEmpty()) segment.source = segment.target;
+    }
+  }
+}
+
+void CompositionTrack::splitAt(const MediaTime& time) {
+  const auto holder = std::find_if(segments_.begin(), segments_.end(), [&](const CompositionTrackSegment& segment) {
+    return segment.target.start < time && time < segment.target.end();
+  });
+  if (holder == segments_.end()) return;
+  CompositionTrackSegment tail = *holder;
+  const MediaTime sourceCut = holder->sourceTimeForTargetTime(time);
+  holder->target.duration = time - holder->target.start;
+  holder->source.duration = sourceCut - holder->source.start;
+  tail.target = {time, tail.target.end() - time};
+  tail.source = {sourceCut, tail.source.end() - sourceCut};
+  segments_.insert(holder + 1, std::move(tail));
+}
+
+void CompositionTrack::shiftSegmentsFrom(const MediaTime& time, const MediaTime& offset) {
+  for (CompositionTrackSegment& segment : segments_) {
+    if (segment.target.start >= time) {
+      segment.target.start = segment.target.start + offset;
+      if (segment.isEmpty()) segment.source = segment.target;
+    }
+  }
+}
+
+}  // namespace platform::media

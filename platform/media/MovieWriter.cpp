@@ -1,0 +1,307 @@
+#include "platform/media/MovieWriter.h"
+
+#include "platform/media/AudioStreamEncoder.h"
+#include "platform/media/FfmpegSupport.h"
+#include "platform/media/MediaError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <filesystem>
+
+namespace platform::media {
+
+namespace {
+
+using ScalerPtr = std::unique_ptr<SwsContext, ffmpeg::Releaser<sws_freeContext>>;
+
+// How far one input may run ahead of the other before it waits.
+constexpr double interleaveSeconds = 0.5;
+
+AVPixelFormat ffmpegFormat(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::BGRA32:
+      return AV_PIX_FMT_BGRA;
+    case PixelFormat::ARGB32:
+      return AV_PIX_FMT_ARGB;
+    case PixelFormat::YCbCr420BiPlanarVideoRange:
+      return AV_PIX_FMT_NV12;
+  }
+  return AV_PIX_FMT_NONE;
+}
+
+class FfmpegMovieWriter final : public MovieWriter {
+ public:
+  ~FfmpegMovieWriter() override { cancel(); }
+
+  bool open(const QString& path, const MovieWriterSettings& settings, const PcmFormat& audioInput);
+
+  bool appendVideo(const PixelBuffer& frame, const MediaTime& presentationTime) override;
+  bool appendAudio(const void* interleaved, int frames) override;
+  bool isReadyForMoreVideo() const override;
+  bool isReadyForMoreAudio() const override;
+  void markVideoFinished() override { videoFinished_ = true; }
+  void markAudioFinished() override { audioFinished_ = true; }
+  bool finish() override;
+  void cancel() override;
+  const foundation::Error& error() const override { return error_; }
+
+ private:
+  bool fail(MediaErrorCode code, const QString& what, int result = 0);
+  bool failAudio();
+  bool openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration, PixelFormat inputFormat);
+  // The frame converted (or copied, where the format and size agree) into the encoder's frame.
+  bool copyIntoVideoFrame(const PixelBuffer& frame);
+  bool sendVideoFrame(AVFrame* frame);
+  double videoSeconds() const { return lastVideoPts_ * av_q2d(videoEncoder_->time_base); }
+  double audioSeconds() const { return static_cast<double>(audio_.encodedFrames()) / audioRate_; }
+  void closeContainer();
+
+  QString path_;
+  QString partialPath_;
+  foundation::Error error_;
+  bool failed_ = false;
+  bool finished_ = false;
+  AVFormatContext* container_ = nullptr;
+  ffmpeg::CodecContextPtr videoEncoder_;
+  AVStream* videoStream_ = nullptr;
+  ScalerPtr scaler_;
+  ffmpeg::FramePtr videoFrame_;
+  ffmpeg::PacketPtr packet_;
+  int64_t lastVideoPts_ = -1;
+  bool hasAudio_ = false;
+  ffmpeg::AudioStreamEncoder audio_;
+  int audioRate_ = 0;
+  bool videoFinished_ = false;
+  bool audioFinished_ = false;
+};
+
+bool FfmpegMovieWriter::fail(MediaErrorCode code, const QString& what, int result) {
+  QString description = QStringLiteral("%1 “%2”").arg(what, QFileInfo(path_).fileName());
+  if (result < 0) description += QStringLiteral(": ") + ffmpeg::errorText(result);
+  error_ = mediaError(code, description + QLatin1Char('.'));
+  failed_ = true;
+  return false;
+}
+
+bool FfmpegMovieWriter::failAudio() {
+  const auto& failure = audio_.failure();
+  return fail(failure.step == QLatin1String("write") ? MediaErrorCode::WriteFailed : MediaErrorCode::EncodeFailed,
+              QStringLiteral("Cannot %1 the audio of").arg(failure.step), failure.code);
+}
+
+bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& settings, const PcmFormat& audioInput) {
+  path_ = path;
+  partialPath_ = path + QStringLiteral(".partial");
+  if (!settings.video && !settings.audio)
+    return fail(MediaErrorCode::Unsupported, QStringLiteral("No media to write in"));
+  const QByteArray fileName = ffmpeg::fileName(partialPath_);
+  int result = avformat_alloc_output_context2(
+      &container_, nullptr, settings.fileType == MovieFileType::MPEG4 ? "mp4" : "mov", fileName.constData());
+  if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot create the container of"), result);
+  if (settings.video && !openVideo(*settings.video, settings.frameDuration, settings.videoInputFormat)) return false;
+  if (settings.audio) {
+    const AudioWriterSettings& audio = *settings.audio;
+    audioRate_ = ffmpeg::integerRate(audio.sampleRate);
+    if (audio.codec != AudioCodec::AAC || audioRate_ <= 0 || audio.channelCount <= 0 || audioInput.sampleRate <= 0 ||
+        audioInput.channelCount <= 0 || !audioInput.interleaved) {
+      return fail(MediaErrorCode::Unsupported, QStringLiteral("Unsupported audio settings for"));
+    }
+    if (!audio_.open(container_, {AV_CODEC_ID_AAC, AV_SAMPLE_FMT_FLTP, 0}, audioRate_, audio.channelCount,
+                     audio.bitRate > 0 ? audio.bitRate : 64000LL * std::min(audio.channelCount, 2), audioInput)) {
+      return failAudio();
+    }
+    hasAudio_ = true;
+  }
+  for (auto it = settings.metadata.begin(); it != settings.metadata.end(); ++it) {
+    av_dict_set(&container_->metadata, it.key().toUtf8().constData(), it.value().toString().toUtf8().constData(), 0);
+  }
+  result = avio_open(&container_->pb, fileName.constData(), AVIO_FLAG_WRITE);
+  if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot create"), result);
+  AVDictionary* options = nullptr;
+  if (settings.shouldOptimizeForNetworkUse) av_dict_set(&options, "movflags", "+faststart", 0);
+  result = avformat_write_header(container_, &options);
+  av_dict_free(&options);
+  if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write the header of"), result);
+  packet_.reset(av_packet_alloc());
+  return true;
+}
+
+bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration,
+                                  PixelFormat inputFormat) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+  if (!codec) return fail(MediaErrorCode::Unsupported, QStringLiteral("No H.264 encoder for"));
+  if (video.size.width() < 2 || video.size.height() < 2 || video.size.width() % 2 || video.size.height() % 2 ||
+      !frameDuration.isNumeric() || frameDuration <= MediaTime::zero()) {
+    return fail(MediaErrorCode::Unsupported, QStringLiteral("H.264 needs an even picture size and a frame rate for"));
+  }
+  videoEncoder_.reset(avcodec_alloc_context3(codec));
+  AVCodecContext* encoder = videoEncoder_.get();
+  encoder->width = video.size.width();
+  encoder->height = video.size.height();
+  // 4:2:0 frames go to the encoder as they are; others are converted to its planar 4:2:0.
+  encoder->pix_fmt = inputFormat == PixelFormat::YCbCr420BiPlanarVideoRange ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
+  av_reduce(&encoder->time_base.num, &encoder->time_base.den, frameDuration.value(), frameDuration.timescale(),
+            INT32_MAX);
+  encoder->framerate = av_inv_q(encoder->time_base);
+  encoder->gop_size = video.maxKeyFrameInterval > 0 ? video.maxKeyFrameInterval
+                                                    : std::max(1, static_cast<int>(2 * av_q2d(encoder->framerate)));
+  if (video.averageBitRate > 0) encoder->bit_rate = video.averageBitRate;
+  encoder->colorspace = AVCOL_SPC_BT709;
+  encoder->color_primaries = AVCOL_PRI_BT709;
+  encoder->color_trc = AVCOL_TRC_BT709;
+  encoder->color_range = AVCOL_RANGE_MPEG;
+  encoder->thread_count = 0;
+  if (container_->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  av_opt_set(encoder->priv_data, "preset", video.encoderPreset.toUtf8().constData(), 0);
+  av_opt_set(encoder->priv_data, "profile", video.profile.toUtf8().constData(), 0);
+  const int result = avcodec_open2(encoder, codec, nullptr);
+  if (result < 0)
+    return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot set up the H.264 encoder for"), result);
+  videoStream_ = avformat_new_stream(container_, nullptr);
+  avcodec_parameters_from_context(videoStream_->codecpar, encoder);
+  videoStream_->time_base = encoder->time_base;
+  videoStream_->avg_frame_rate = encoder->framerate;
+  videoFrame_.reset(av_frame_alloc());
+  videoFrame_->width = encoder->width;
+  videoFrame_->height = encoder->height;
+  videoFrame_->format = encoder->pix_fmt;
+  if (av_frame_get_buffer(videoFrame_.get(), 0) < 0)
+    return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"));
+  return true;
+}
+
+bool FfmpegMovieWriter::appendVideo(const PixelBuffer& frame, const MediaTime& presentationTime) {
+  if (failed_ || finished_ || !videoEncoder_) {
+    if (!failed_) fail(MediaErrorCode::WriteFailed, QStringLiteral("No video can be appended to"));
+    return false;
+  }
+  const int64_t pts = av_rescale_q_rnd(presentationTime.value(), AVRational{1, presentationTime.timescale()},
+                                       videoEncoder_->time_base, AV_ROUND_NEAR_INF);
+  // Two frames that round to one slot: the later one is dropped rather than failing the encoder.
+  if (pts <= lastVideoPts_) return true;
+  const int result = av_frame_make_writable(videoFrame_.get());
+  if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"), result);
+  if (!copyIntoVideoFrame(frame))
+    return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert the frames for"));
+  videoFrame_->pts = pts;
+  lastVideoPts_ = pts;
+  return sendVideoFrame(videoFrame_.get());
+}
+
+bool FfmpegMovieWriter::copyIntoVideoFrame(const PixelBuffer& frame) {
+  PixelBuffer::ScopedLock lock(const_cast<PixelBuffer&>(frame), PixelBuffer::LockMode::ReadOnly);
+  const uint8_t* planes[] = {frame.constBaseAddress(0), frame.constBaseAddress(1), nullptr, nullptr};
+  const int strides[] = {static_cast<int>(frame.bytesPerRow(0)), static_cast<int>(frame.bytesPerRow(1)), 0, 0};
+  const AVPixelFormat format = ffmpegFormat(frame.pixelFormat());
+  if (format == videoFrame_->format && frame.width() == videoFrame_->width && frame.height() == videoFrame_->height) {
+    av_image_copy(videoFrame_->data, videoFrame_->linesize, planes, strides, format, frame.width(), frame.height());
+    return true;
+  }
+  scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width(), frame.height(), format, videoFrame_->width,
+                                     videoFrame_->height, static_cast<AVPixelFormat>(videoFrame_->format), SWS_BICUBIC,
+                                     nullptr, nullptr, nullptr));
+  if (!scaler_) return false;
+  const bool rgb = frame.pixelFormat() != PixelFormat::YCbCr420BiPlanarVideoRange;
+  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(rgb ? SWS_CS_DEFAULT : SWS_CS_ITU709), rgb,
+                           sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+  sws_scale(scaler_.get(), planes, strides, 0, frame.height(), videoFrame_->data, videoFrame_->linesize);
+  return true;
+}
+
+bool FfmpegMovieWriter::sendVideoFrame(AVFrame* frame) {
+  int result = avcodec_send_frame(videoEncoder_.get(), frame);
+  if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot encode the video of"), result);
+  while ((result = avcodec_receive_packet(videoEncoder_.get(), packet_.get())) == 0) {
+    if (packet_->duration == 0) packet_->duration = 1;  // one frame; else the last frame would have no length
+    av_packet_rescale_ts(packet_.get(), videoEncoder_->time_base, videoStream_->time_base);
+    packet_->stream_index = videoStream_->index;
+    result = av_interleaved_write_frame(container_, packet_.get());
+    if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write"), result);
+  }
+  if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+    return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot encode the video of"), result);
+  return true;
+}
+
+bool FfmpegMovieWriter::appendAudio(const void* interleaved, int frames) {
+  if (failed_ || finished_ || !hasAudio_) {
+    if (!failed_) fail(MediaErrorCode::WriteFailed, QStringLiteral("No audio can be appended to"));
+    return false;
+  }
+  return audio_.append(interleaved, frames) || failAudio();
+}
+
+bool FfmpegMovieWriter::isReadyForMoreVideo() const {
+  if (failed_ || finished_ || !videoEncoder_ || videoFinished_) return false;
+  return !hasAudio_ || audioFinished_ || lastVideoPts_ < 0 || videoSeconds() <= audioSeconds() + interleaveSeconds;
+}
+
+bool FfmpegMovieWriter::isReadyForMoreAudio() const {
+  if (failed_ || finished_ || !hasAudio_ || audioFinished_) return false;
+  return !videoEncoder_ || videoFinished_ || audioSeconds() <= std::max(0.0, videoSeconds()) + interleaveSeconds;
+}
+
+bool FfmpegMovieWriter::finish() {
+  if (finished_) return !failed_;
+  const bool written = [&] {
+    if (failed_) return false;
+    if (videoEncoder_ && !sendVideoFrame(nullptr)) return false;
+    if (hasAudio_ && !audio_.flush()) return failAudio();
+    int result = av_write_trailer(container_);
+    if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot finish"), result);
+    if (container_->pb->error < 0)
+      return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write"), container_->pb->error);
+    result = avio_closep(&container_->pb);
+    if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot close"), result);
+    std::error_code renameError;
+    std::filesystem::rename(ffmpeg::fileName(partialPath_).toStdString(), ffmpeg::fileName(path_).toStdString(),
+                            renameError);
+    if (renameError) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot move the finished file to"));
+    return true;
+  }();
+  if (!written) cancel();
+  finished_ = true;
+  closeContainer();
+  return written;
+}
+
+void FfmpegMovieWriter::cancel() {
+  if (finished_) return;
+  finished_ = true;
+  if (!failed_) {
+    error_ = mediaError(MediaErrorCode::Cancelled,
+                        QStringLiteral("Writing “%1” was cancelled.").arg(QFileInfo(path_).fileName()));
+    failed_ = true;
+  }
+  closeContainer();
+  QFile::remove(partialPath_);
+}
+
+void FfmpegMovieWriter::closeContainer() {
+  if (!container_) return;
+  if (container_->pb) avio_closep(&container_->pb);
+  avformat_free_context(container_);
+  container_ = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<MovieWriter> MovieWriter::create(const QString& path, const MovieWriterSettings& settings,
+                                                 const PcmFormat& audioInput, foundation::Error* error) {
+  auto writer = std::make_unique<FfmpegMovieWriter>();
+  if (!writer->open(path, settings, audioInput)) {
+    writer->cancel();
+    if (error) *error = writer->error();
+    return nullptr;
+  }
+  return writer;
+}
+
+}  // namespace platform::media

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/media/Composition.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/MovieWriter.h"
+
+#include <atomic>
+#include <functional>
+
+namespace platform::media {
+
+// Copies a time range of a composition into a movie without decoding: the
+// packets of every segment, one output track per composition track, the
+// tracks interleaved by time. A segment's packets start at the key frame at or
+// before its start: in the first segment the lead is cut by the movie's edit
+// list; a later segment starts at its key frame. Every segment of a track must
+// be stored in the same format.
+class PassthroughCopier {
+ public:
+  PassthroughCopier(const Composition& composition, const MediaTimeRange& timeRange)
+      : composition_(composition), timeRange_(timeRange) {}
+
+  // False with `error` filled when a source cannot be read, the formats of a
+  // track differ, writing fails or `cancelled` is set; nothing is left at
+  // `path` then. `progress` gets the composition time of each copied packet.
+  bool copy(const QString& path, MovieFileType fileType, bool optimizeForNetworkUse, const std::atomic<bool>& cancelled,
+            const std::function<void(const MediaTime&)>& progress);
+  const foundation::Error& error() const { return error_; }
+
+ private:
+  const Composition& composition_;
+  MediaTimeRange timeRange_;
+  foundation::Error error_;
+};
+
+}  // namespace platform::media

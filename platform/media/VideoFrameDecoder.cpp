@@ -1,0 +1,229 @@
+#include "platform/media/VideoFrameDecoder.h"
+
+#include "platform/media/FfmpegSupport.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/PixelBufferPool.h"
+
+#include <QFileInfo>
+
+extern "C" {
+#include <libavutil/mathematics.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <thread>
+
+namespace platform::media {
+
+namespace {
+
+using ScalerPtr = std::unique_ptr<SwsContext, ffmpeg::Releaser<sws_freeContext>>;
+
+// A jump further ahead than this seeks rather than decoding every frame between.
+constexpr double seekAheadSeconds = 2.0;
+// Frame threads per decoder: several takes decode at once, so each keeps to a few.
+constexpr int maximumDecoderThreads = 4;
+
+int64_t startOf(const AVFrame& frame) { return frame.best_effort_timestamp; }
+
+AVPixelFormat ffmpegFormat(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::BGRA32:
+      return AV_PIX_FMT_BGRA;
+    case PixelFormat::ARGB32:
+      return AV_PIX_FMT_ARGB;
+    case PixelFormat::YCbCr420BiPlanarVideoRange:
+      return AV_PIX_FMT_NV12;
+  }
+  return AV_PIX_FMT_NONE;
+}
+
+class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
+ public:
+  bool open(const QString& path, int trackID, PixelFormat format);
+
+  QSize size() const override { return pool_->size(); }
+  std::shared_ptr<PixelBuffer> frameAtTime(const MediaTime& time, MediaTime* frameTime) override;
+  const foundation::Error& error() const override { return error_; }
+
+ private:
+  bool fail(MediaErrorCode code, const QString& what, int result = 0);
+  bool seek(int64_t target);
+  // The next frame in presentation order; null at the end of the stream or on an error.
+  ffmpeg::FramePtr decodeNext();
+  void show(ffmpeg::FramePtr frame);
+  std::shared_ptr<PixelBuffer> converted(const AVFrame& frame);
+
+  QString path_;
+  PixelFormat format_ = PixelFormat::BGRA32;
+  foundation::Error error_;
+  ffmpeg::InputContextPtr container_;
+  ffmpeg::CodecContextPtr codec_;
+  ffmpeg::PacketPtr packet_;
+  ScalerPtr scaler_;
+  std::shared_ptr<PixelBufferPool> pool_;
+  AVStream* stream_ = nullptr;
+  ffmpeg::FramePtr current_;  // the frame shown at the last time asked
+  ffmpeg::FramePtr next_;     // decoded, starts after the last time asked
+  std::shared_ptr<PixelBuffer> currentBuffer_;
+  bool currentIsFirst_ = false;  // `current_` is the stream's first frame: earlier times show it too
+  bool draining_ = false;
+  bool ended_ = false;
+};
+
+bool FfmpegVideoFrameDecoder::fail(MediaErrorCode code, const QString& what, int result) {
+  QString description = QStringLiteral("%1 “%2”").arg(what, QFileInfo(path_).fileName());
+  if (result < 0) description += QStringLiteral(": ") + ffmpeg::errorText(result);
+  error_ = mediaError(code, description + QLatin1Char('.'));
+  return false;
+}
+
+bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format) {
+  path_ = path;
+  format_ = format;
+  if (!QFileInfo(path).isFile()) return fail(MediaErrorCode::FileNotFound, QStringLiteral("There is no video file"));
+  AVFormatContext* opened = nullptr;
+  int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
+  container_.reset(opened);
+  if (result >= 0) result = avformat_find_stream_info(container_.get(), nullptr);
+  if (result < 0) return fail(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open the video file"), result);
+  const int index = trackID - 1;
+  if (index < 0 || index >= static_cast<int>(container_->nb_streams) ||
+      container_->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+    return fail(MediaErrorCode::Unsupported, QStringLiteral("There is no such video track in"));
+  }
+  stream_ = container_->streams[index];
+  for (unsigned i = 0; i < container_->nb_streams; ++i) {
+    container_->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  }
+  const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
+  if (!codec) return fail(MediaErrorCode::Unsupported, QStringLiteral("No decoder for the video of"));
+  codec_.reset(avcodec_alloc_context3(codec));
+  avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
+  codec_->pkt_timebase = stream_->time_base;
+  codec_->thread_count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, maximumDecoderThreads);
+  codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  result = avcodec_open2(codec_.get(), codec, nullptr);
+  if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the video of"), result);
+  pool_ = PixelBufferPool::create(QSize(codec_->width, codec_->height), format);
+  if (!pool_) return fail(MediaErrorCode::Unsupported, QStringLiteral("The video has no valid picture size in"));
+  packet_.reset(av_packet_alloc());
+  return true;
+}
+
+std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::frameAtTime(const MediaTime& time, MediaTime* frameTime) {
+  if (!time.isNumeric()) {
+    fail(MediaErrorCode::DecodeFailed, QStringLiteral("No frame at an unknown time in"));
+    return nullptr;
+  }
+  const int64_t target =
+      av_rescale_q_rnd(time.value(), AVRational{1, time.timescale()}, stream_->time_base, AV_ROUND_NEAR_INF);
+  const bool behind = current_ && target < startOf(*current_) && !currentIsFirst_;
+  const bool farAhead = next_ && target - startOf(*next_) >
+                                     av_rescale_q(seekAheadSeconds * AV_TIME_BASE, AV_TIME_BASE_Q, stream_->time_base);
+  if ((!current_ || behind || farAhead) && !seek(target)) return nullptr;
+  while (next_ && startOf(*next_) <= target) {
+    show(std::move(next_));
+    next_ = decodeNext();
+  }
+  if (!current_) {
+    if (error_.domain.isEmpty()) fail(MediaErrorCode::DecodeFailed, QStringLiteral("No frame decodes in"));
+    return nullptr;
+  }
+  if (frameTime) *frameTime = MediaTime(startOf(*current_) * stream_->time_base.num, stream_->time_base.den);
+  if (!currentBuffer_) currentBuffer_ = converted(*current_);
+  return currentBuffer_;
+}
+
+bool FfmpegVideoFrameDecoder::seek(int64_t target) {
+  const int result = av_seek_frame(container_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD);
+  if (result < 0) return fail(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot seek in"), result);
+  avcodec_flush_buffers(codec_.get());
+  current_.reset();
+  currentBuffer_.reset();
+  next_.reset();
+  draining_ = false;
+  ended_ = false;
+  // The first frame after a seek to the stream's start is the stream's first frame.
+  currentIsFirst_ = target <= (stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time);
+  while (ffmpeg::FramePtr frame = decodeNext()) {
+    if (current_ && startOf(*frame) > target) {
+      next_ = std::move(frame);
+      break;
+    }
+    const bool first = !current_ && currentIsFirst_;
+    show(std::move(frame));
+    currentIsFirst_ = first;
+  }
+  return true;
+}
+
+void FfmpegVideoFrameDecoder::show(ffmpeg::FramePtr frame) {
+  current_ = std::move(frame);
+  currentBuffer_.reset();
+  currentIsFirst_ = false;
+}
+
+ffmpeg::FramePtr FfmpegVideoFrameDecoder::decodeNext() {
+  ffmpeg::FramePtr frame(av_frame_alloc());
+  while (!ended_) {
+    const int received = avcodec_receive_frame(codec_.get(), frame.get());
+    if (received == 0) return frame;
+    if (received != AVERROR(EAGAIN)) {
+      ended_ = true;
+      if (received != AVERROR_EOF) fail(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot decode"), received);
+      break;
+    }
+    const int read = av_read_frame(container_.get(), packet_.get());
+    if (read < 0) {
+      if (!draining_) avcodec_send_packet(codec_.get(), nullptr);
+      draining_ = true;
+      continue;
+    }
+    // A damaged packet is passed over; the frames after the next key frame still decode.
+    if (packet_->stream_index == stream_->index) avcodec_send_packet(codec_.get(), packet_.get());
+    av_packet_unref(packet_.get());
+  }
+  return nullptr;
+}
+
+std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::converted(const AVFrame& frame) {
+  auto buffer = pool_->createPixelBuffer();
+  if (!buffer || frame.width != buffer->width() || frame.height != buffer->height()) {
+    fail(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert a frame of"));
+    return nullptr;
+  }
+  const AVPixelFormat target = ffmpegFormat(format_);
+  scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height,
+                                     static_cast<AVPixelFormat>(frame.format), frame.width, frame.height, target,
+                                     SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+  if (!scaler_) {
+    fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot convert the pictures of"));
+    return nullptr;
+  }
+  // The stream's own matrix and range; 4:2:0 output stays in video range, RGB output is full range.
+  const bool rgb = format_ != PixelFormat::YCbCr420BiPlanarVideoRange;
+  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(frame.colorspace), frame.color_range == AVCOL_RANGE_JPEG,
+                           sws_getCoefficients(rgb ? SWS_CS_DEFAULT : frame.colorspace), rgb, 0, 1 << 16, 1 << 16);
+  PixelBuffer::ScopedLock lock(*buffer, PixelBuffer::LockMode::ReadWrite);
+  uint8_t* planes[] = {buffer->baseAddress(0), buffer->baseAddress(1)};
+  const int strides[] = {static_cast<int>(buffer->bytesPerRow(0)), static_cast<int>(buffer->bytesPerRow(1))};
+  sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+  buffer->setColorAttachments(ffmpeg::colorAttachmentsOf(frame));
+  return buffer;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoFrameDecoder> VideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format,
+                                                           foundation::Error* error) {
+  auto decoder = std::make_unique<FfmpegVideoFrameDecoder>();
+  if (!decoder->open(path, trackID, format)) {
+    if (error) *error = decoder->error();
+    return nullptr;
+  }
+  return decoder;
+}
+
+}  // namespace platform::media

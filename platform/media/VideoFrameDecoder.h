@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/PixelBuffer.h"
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace platform::media {
+
+// Decodes one video track of a file, frame-exactly, into pixel buffers of one
+// format at the stored size. Decoding runs on several threads inside the codec.
+// Reading forward in time decodes on from where it stands; a time earlier than
+// the last one asked, or well ahead of it, seeks. One decoder serves one thread
+// at a time.
+class VideoFrameDecoder {
+ public:
+  // Null with `error` filled when the file or track cannot be decoded.
+  static std::unique_ptr<VideoFrameDecoder> open(const QString& path, int trackID, PixelFormat format,
+                                                 foundation::Error* error);
+
+  virtual ~VideoFrameDecoder() = default;
+
+  virtual QSize size() const = 0;
+  // The frame shown at `time` on the track's timeline: the last frame that
+  // starts at or before it (the first frame for earlier times, the last one
+  // for later times), with its own start in `frameTime`. The same buffer comes
+  // back while the same frame shows; read it, never draw into it. Null with
+  // `error()` filled when nothing can be decoded there.
+  virtual std::shared_ptr<PixelBuffer> frameAtTime(const MediaTime& time, MediaTime* frameTime = nullptr) = 0;
+  virtual const foundation::Error& error() const = 0;
+};
+
+}  // namespace platform::media

@@ -1,0 +1,274 @@
+#include "platform/media/AsynchronousVideoCompositionRequest.h"
+#include "platform/media/ExportSession.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/VideoCompositing.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/VideoFixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <future>
+
+using namespace platform::media;
+
+namespace {
+
+const QList<QColor> colours = testsupport::distinctColours(30);
+
+MediaTime frames(int count) { return MediaTime(count, 30); }
+
+class ExportSessionTest : public testsupport::TemporaryHomeTest {
+ protected:
+  // A take of `frameCount` frames at `size` with a sine of the same length beside it.
+  std::shared_ptr<Composition> take(QSize size, int frameCount, int keyFrameInterval = 10) {
+    const QString video = home.path() + QStringLiteral("/take-%1x%2.mov").arg(size.width()).arg(size.height());
+    const QString sound = home.path() + QStringLiteral("/take.m4a");
+    testsupport::writeVideoFile(
+        video, {.size = size, .frameColours = colours.mid(0, frameCount), .keyFrameInterval = keyFrameInterval});
+    testsupport::writeSineFile(sound, {AudioFileType::M4A, AudioCodec::AAC, 44100, 2, 128000}, 44100 * frameCount / 30);
+    platform::foundation::Error error;
+    videoAsset = Asset::open(video, &error);
+    const auto soundAsset = Asset::open(sound, &error);
+    EXPECT_TRUE(videoAsset && soundAsset) << error.description().toStdString();
+    auto composition = Composition::withAsset(*videoAsset);
+    const AssetTrack audio = soundAsset->tracksWithMediaType(MediaType::Audio).front();
+    composition->addMutableTrack(MediaType::Audio)
+        ->insertTimeRange({MediaTime::zero(), frames(frameCount)}, *soundAsset, audio, MediaTime::zero(), nullptr);
+    return composition;
+  }
+
+  // Runs the export to its end; the number of times its completion ran.
+  int run(const std::shared_ptr<ExportSession>& session) {
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto done = std::make_shared<std::promise<void>>();
+    session->exportAsynchronously([calls, done] {
+      if (++*calls == 1) done->set_value();
+    });
+    EXPECT_EQ(done->get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a second call would show by now
+    return *calls;
+  }
+
+  QString output(const char* name) const { return home.path() + QLatin1Char('/') + QLatin1String(name); }
+  // Nothing at `path`, not even a partial file beside it.
+  bool leftNothing(const QString& path) const {
+    return !QFile::exists(path) && QDir(home.path()).entryList({QStringLiteral("*.partial")}).isEmpty();
+  }
+
+  std::shared_ptr<Asset> videoAsset;
+};
+
+TEST_F(ExportSessionTest, PresetsWriteH264AndAacAtTheirSizeFrameRateAndLength) {
+  const auto composition = take({1920, 1080}, 12);
+  const struct {
+    const char* preset;
+    QSize size;
+  } cases[] = {{ExportPreset::preset960x540, {960, 540}},
+               {ExportPreset::preset1280x720, {1280, 720}},
+               {ExportPreset::preset1920x1080, {1920, 1080}}};
+  for (const auto& c : cases) {
+    const QString path = output("preset.mp4");
+    QFile::remove(path);
+    const auto session = ExportSession::create(composition, QString::fromLatin1(c.preset));
+    session->setOutputPath(path);
+    session->setShouldOptimizeForNetworkUse(true);
+    ASSERT_EQ(run(session), 1) << c.preset;
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+        << c.preset << session->error().description().toStdString();
+    EXPECT_EQ(session->progress(), 1.0f);
+
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+    ASSERT_TRUE(probed.readable) << c.preset;
+    const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
+    const testsupport::ProbedStream* audio = probed.stream(QStringLiteral("audio"));
+    ASSERT_TRUE(video && audio) << c.preset;
+    EXPECT_EQ(video->codecName, QStringLiteral("h264")) << c.preset;
+    EXPECT_EQ(QSize(video->width, video->height), c.size) << c.preset;
+    EXPECT_NEAR(video->frameRate, 30, 0.01) << c.preset;
+    EXPECT_NEAR(video->duration, 12 / 30.0, 1 / 30.0) << c.preset;
+    EXPECT_EQ(video->frameCount, 12) << c.preset;
+    EXPECT_EQ(audio->codecName, QStringLiteral("aac")) << c.preset;
+    EXPECT_EQ(audio->channels, 2) << c.preset;
+    EXPECT_NEAR(audio->duration, 12 / 30.0, 0.03) << c.preset;
+    EXPECT_TRUE(probed.movieHeaderFirst) << c.preset;
+  }
+  EXPECT_EQ(ExportSession::presetOutputSize(QString::fromLatin1(ExportPreset::preset1280x720), {1080, 1920}),
+            QSize(720, 1280))
+      << "a portrait picture fits the box turned";
+  EXPECT_EQ(ExportSession::presetOutputSize(QString::fromLatin1(ExportPreset::preset1920x1080), {640, 360}),
+            QSize(640, 360))
+      << "never enlarged";
+}
+
+TEST_F(ExportSessionTest, ExplicitSettingsWriteTheRangeFromItsStartWithWhatTheObserverDrew) {
+  const auto composition = take({96, 64}, 30);
+  const auto session = ExportSession::create(composition, QString());
+  const QString path = output("range.mov");
+  session->setOutputPath(path);
+  session->setOutputFileType(MovieFileType::QuickTimeMovie);
+  session->setTimeRange({frames(10), frames(10)});
+  session->setVideoSettings({.size = {128, 96}, .averageBitRate = 2'000'000});
+  std::vector<MediaTime> times;
+  std::vector<float> progress;
+  session->setFrameObserver([&](PixelBuffer& frame, const MediaTime& time) {
+    times.push_back(time);
+    progress.push_back(session->progress());
+    PixelBuffer::ScopedLock lock(frame, PixelBuffer::LockMode::ReadWrite);
+    for (int y = frame.height() / 2; y < frame.height(); ++y) {
+      std::fill_n(frame.baseAddress() + y * frame.bytesPerRow(), frame.width() * 4, 0);  // black lower half
+    }
+  });
+  ASSERT_EQ(run(session), 1);
+  ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+
+  ASSERT_EQ(times.size(), 10u);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(times[k], frames(10 + k));
+  EXPECT_FLOAT_EQ(progress.front(), 0.0f) << "progress counts from the range start";
+  EXPECT_NEAR(progress.back(), 0.9f, 1e-5);
+
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+  const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
+  ASSERT_TRUE(video);
+  EXPECT_EQ(QSize(video->width, video->height), QSize(128, 96));
+  EXPECT_NEAR(video->duration, 10 / 30.0, 1 / 30.0);
+  EXPECT_NEAR(probed.stream(QStringLiteral("audio"))->duration, 10 / 30.0, 0.03);
+
+  platform::foundation::Error error;
+  ImageGenerator generator(Asset::open(path, &error));
+  const QImage first = generator.copyImageAtTime(MediaTime::zero(), nullptr, &error);
+  ASSERT_FALSE(first.isNull()) << error.description().toStdString();
+  EXPECT_TRUE(testsupport::closeTo(first.pixelColor(96, 20), colours[10], 16)) << "the range's first frame comes first";
+  EXPECT_TRUE(testsupport::closeTo(first.pixelColor(96, 80), Qt::black, 16)) << "the observer's drawing is written";
+}
+
+TEST_F(ExportSessionTest, WithoutAVideoCompositionTheTrackIsShownUpright) {
+  const QString path = home.path() + QStringLiteral("/turned.mov");
+  // Held a quarter turn clockwise: the stored top-left marker shows at the top right.
+  testsupport::writeVideoFile(
+      path, {.size = {96, 64}, .frameColours = {Qt::red, Qt::red}, .displayMatrix = QTransform(0, 1, -1, 0, 64, 0)});
+  platform::foundation::Error error;
+  const auto session = ExportSession::create(Composition::withAsset(*Asset::open(path, &error)),
+                                             QString::fromLatin1(ExportPreset::preset960x540));
+  session->setOutputPath(output("upright.mp4"));
+  ASSERT_EQ(run(session), 1);
+  ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+  ImageGenerator generator(Asset::open(output("upright.mp4"), &error));
+  const QImage shown = generator.copyImageAtTime(MediaTime::zero(), nullptr, &error);
+  ASSERT_EQ(shown.size(), QSize(64, 96));
+  EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(48, 20), Qt::white, 16));
+  EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(16, 20), Qt::red, 16));
+  EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(48, 76), Qt::red, 16));
+}
+
+// Hands the first track's 4:2:0 frame on as the composed frame.
+class FourTwoZeroCompositor final : public VideoCompositing {
+ public:
+  PixelBufferAttributes sourcePixelBufferAttributes() const override {
+    return {PixelFormat::YCbCr420BiPlanarVideoRange};
+  }
+  PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override {
+    return {PixelFormat::YCbCr420BiPlanarVideoRange};
+  }
+  void renderContextChanged(std::shared_ptr<VideoCompositionRenderContext>) override {}
+  void startVideoCompositionRequest(std::shared_ptr<AsynchronousVideoCompositionRequest> request) override {
+    request->finishWithComposedVideoFrame(request->sourceFrameByTrackID(request->sourceTrackIDs().front()));
+  }
+};
+
+TEST_F(ExportSessionTest, FourTwoZeroFramesKeepTheirColoursOnTheWayToTheEncoder) {
+  const auto composition = take({96, 64}, 6);
+  auto passOn = ExportSession::videoCompositionWithPropertiesOfAsset(*composition);
+  passOn->customVideoCompositor = [] { return std::make_shared<FourTwoZeroCompositor>(); };
+  const struct {
+    const char* name;
+    QSize size;
+  } cases[] = {{"the same size, copied", {96, 64}}, {"another size, scaled", {192, 128}}};
+  for (const auto& c : cases) {
+    const QString path = output("nv12.mp4");
+    QFile::remove(path);
+    const auto session = ExportSession::create(composition, QString());
+    session->setOutputPath(path);
+    session->setVideoComposition(passOn);
+    session->setVideoSettings({.size = c.size});
+    ASSERT_EQ(run(session), 1) << c.name;
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed) << c.name;
+    platform::foundation::Error error;
+    ImageGenerator generator(Asset::open(path, &error));
+    for (int frame : {0, 5}) {
+      const QImage shown = generator.copyImageAtTime(frames(frame), nullptr, &error);
+      ASSERT_EQ(shown.size(), c.size) << c.name;
+      EXPECT_TRUE(
+          testsupport::closeTo(shown.pixelColor(c.size.width() * 3 / 4, c.size.height() * 3 / 4), colours[frame], 16))
+          << c.name << ", frame " << frame;
+      EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(c.size.width() / 8, c.size.height() / 8), Qt::white, 16))
+          << c.name << ": the marker stays top left";
+    }
+  }
+}
+
+TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
+  const auto composition = take({96, 64}, 30, 10);
+  const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::passthrough));
+  const QString path = output("copy.mov");
+  session->setOutputPath(path);
+  session->setOutputFileType(MovieFileType::QuickTimeMovie);
+  session->setShouldOptimizeForNetworkUse(true);
+  session->setTimeRange({frames(10), frames(10)});
+  ASSERT_EQ(run(session), 1);
+  ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+  const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
+  ASSERT_TRUE(video && probed.stream(QStringLiteral("audio")));
+  EXPECT_EQ(video->frameCount, 10) << "the packets of the range, from its key frame";
+  EXPECT_NEAR(video->duration, 10 / 30.0, 1 / 30.0);
+  EXPECT_TRUE(probed.movieHeaderFirst);
+  platform::foundation::Error error;
+  ImageGenerator generator(Asset::open(path, &error));
+  EXPECT_TRUE(testsupport::closeTo(generator.copyImageAtTime(MediaTime::zero(), nullptr, &error).pixelColor(80, 50),
+                                   colours[10]));
+}
+
+TEST_F(ExportSessionTest, CancelAndFailuresEndOnceAndLeaveNoFile) {
+  const auto composition = take({96, 64}, 30);
+  const struct {
+    const char* name;
+    std::function<void(ExportSession&)> arrange;
+    ExportSession::Status status;
+    MediaErrorCode code;
+  } cases[] = {
+      {"cancelled at the first frame",
+       [](ExportSession& s) { s.setFrameObserver([&s](PixelBuffer&, const MediaTime&) { s.cancelExport(); }); },
+       ExportSession::Status::Cancelled, MediaErrorCode::Cancelled},
+      {"the source file went away", [&](ExportSession&) { QFile::remove(videoAsset->path()); },
+       ExportSession::Status::Failed, MediaErrorCode::FileNotFound},
+      {"no output path", [](ExportSession& s) { s.setOutputPath(QString()); }, ExportSession::Status::Failed,
+       MediaErrorCode::ExportFailed},
+  };
+  for (const auto& c : cases) {
+    const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::preset960x540));
+    const QString path = output("failed.mp4");
+    session->setOutputPath(path);
+    c.arrange(*session);
+    EXPECT_EQ(run(session), 1) << c.name;
+    EXPECT_EQ(session->status(), c.status) << c.name;
+    EXPECT_EQ(session->error().code, static_cast<int>(c.code))
+        << c.name << ": " << session->error().description().toStdString();
+    EXPECT_TRUE(leftNothing(path)) << c.name;
+  }
+}
+
+TEST_F(ExportSessionTest, AZeroLengthRangeEndsAtProgressOne) {
+  const auto session = ExportSession::create(take({96, 64}, 5), QString::fromLatin1(ExportPreset::preset960x540));
+  session->setOutputPath(output("empty.mp4"));
+  session->setTimeRange({MediaTime::zero(), MediaTime::zero()});
+  ASSERT_EQ(run(session), 1);
+  EXPECT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+  EXPECT_EQ(session->progress(), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include "platform/media/AsynchronousVideoCompositionRequest.h"
+#include "platform/media/Composition.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/VideoCompositing.h"
+#include "platform/media/VideoCompositionReader.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/VideoFixtures.h"
+
+#include <QFile>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace platform::media;
+
+namespace {
+
+const QList<QColor> colours = testsupport::distinctColours(30);
+
+MediaTime frames(int count) { return MediaTime(count, 30); }
+MediaTimeRange frameRange(int start, int count) { return {frames(start), frames(count)}; }
+
+// Which source frame a decoded picture is, by its colour away from the corner marker; -1 for none.
+int frameIndexOf(const std::shared_ptr<PixelBuffer>& frame) {
+  if (!frame) return -1;
+  PixelBuffer::ScopedLock lock(*frame, PixelBuffer::LockMode::ReadOnly);
+  QColor colour;
+  if (frame->pixelFormat() == PixelFormat::BGRA32) {
+    const uint8_t* pixel = frame->constBaseAddress() + 24 * frame->bytesPerRow() + 24 * 4;
+    colour = QColor(pixel[2], pixel[1], pixel[0]);
+  } else {
+    // Video-range BT.709 back to RGB.
+    const double y = (frame->constBaseAddress(0)[24 * frame->bytesPerRow(0) + 24] - 16) * 255.0 / 219;
+    const uint8_t* chroma = frame->constBaseAddress(1) + 12 * frame->bytesPerRow(1) + 12 * 2;
+    const double cb = (chroma[0] - 128) * 255.0 / 224, cr = (chroma[1] - 128) * 255.0 / 224;
+    const auto clamp = [](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); };
+    colour = QColor(clamp(y + 1.5748 * cr), clamp(y - 0.1873 * cb - 0.4681 * cr), clamp(y + 1.8556 * cb));
+  }
+  for (int i = 0; i < colours.size(); ++i) {
+    if (testsupport::closeTo(colour, colours[i], 10)) return i;
+  }
+  return -2;  // a colour of no frame
+}
+
+class Instruction final : public VideoCompositionInstruction {
+ public:
+  Instruction(MediaTimeRange range, std::vector<int> tracks) : range_(range), tracks_(std::move(tracks)) {}
+  MediaTimeRange timeRange() const override { return range_; }
+  std::vector<int> requiredSourceTrackIDs() const override { return tracks_; }
+
+ private:
+  MediaTimeRange range_;
+  std::vector<int> tracks_;
+};
+
+// Notes what each request brings and answers as `answer` says: by default with
+// an output buffer of the context that holds the first source frame's index in its first byte.
+class RecordingCompositor : public VideoCompositing {
+ public:
+  struct Seen {
+    MediaTime time;
+    const VideoCompositionInstruction* instruction;
+    std::vector<int> sourceFrames;  // per required track, in order
+    int poolBuffers;
+  };
+
+  explicit RecordingCompositor(PixelFormat format = PixelFormat::BGRA32) : format_(format) {}
+
+  PixelBufferAttributes sourcePixelBufferAttributes() const override { return {format_}; }
+  PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override { return {format_}; }
+  void renderContextChanged(std::shared_ptr<VideoCompositionRenderContext> context) override {
+    contexts.push_back(std::move(context));
+  }
+  void startVideoCompositionRequest(std::shared_ptr<AsynchronousVideoCompositionRequest> request) override {
+    Seen seen{request->compositionTime(),
+              request->videoCompositionInstruction().get(),
+              {},
+              request->renderContext().pixelBufferPool()->bufferCount()};
+    for (int track : request->sourceTrackIDs())
+      seen.sourceFrames.push_back(frameIndexOf(request->sourceFrameByTrackID(track)));
+    {
+      std::lock_guard lock(mutex);
+      requests.push_back(seen);
+    }
+    if (answer) {
+      answer(request);
+      return;
+    }
+    auto output = request->renderContext().newPixelBuffer();
+    request->finishWithComposedVideoFrame(std::move(output));
+  }
+
+  PixelFormat format_;
+  std::function<void(std::shared_ptr<AsynchronousVideoCompositionRequest>)> answer;
+  std::vector<std::shared_ptr<VideoCompositionRenderContext>> contexts;
+  std::mutex mutex;
+  std::vector<Seen> requests;
+};
+
+class VideoCompositionReaderTest : public testsupport::TemporaryHomeTest {
+ protected:
+  void SetUp() override {
+    path = home.path() + QStringLiteral("/take.mov");
+    testsupport::writeVideoFile(path, {.size = {32, 32}, .frameColours = colours, .keyFrameInterval = 10});
+    platform::foundation::Error error;
+    asset = Asset::open(path, &error);
+    ASSERT_TRUE(asset) << error.description().toStdString();
+    video = asset->tracksWithMediaType(MediaType::Video).front();
+  }
+
+  std::shared_ptr<VideoComposition> videoComposition(
+      std::shared_ptr<RecordingCompositor> compositor,
+      std::vector<std::shared_ptr<VideoCompositionInstruction>> instructions) {
+    auto composition = std::make_shared<VideoComposition>();
+    composition->renderSize = {32, 32};
+    composition->instructions = std::move(instructions);
+    composition->customVideoCompositor = [compositor] { return compositor; };
+    return composition;
+  }
+
+  std::vector<VideoSample> readAll(VideoCompositionReader& reader) {
+    std::vector<VideoSample> samples;
+    reader.startReading();
+    while (auto sample = reader.copyNextSampleBuffer()) samples.push_back(std::move(*sample));
+    return samples;
+  }
+
+  QString path;
+  std::shared_ptr<Asset> asset;
+  AssetTrack video;
+};
+
+TEST_F(VideoCompositionReaderTest, EachRequestCarriesItsInstructionAndEveryTracksFrameAtItsTime) {
+  auto composition = std::make_shared<Composition>();
+  const auto take = composition->addMutableTrack(MediaType::Video);
+  take->insertTimeRange(frameRange(0, 10), *asset, video, frames(0), nullptr);
+  take->insertEmptyTimeRange(frameRange(10, 5));
+  take->insertTimeRange(frameRange(0, 5), *asset, video, frames(15), nullptr);  // back to the start: a seek back
+  const auto slow = composition->addMutableTrack(MediaType::Video);
+  slow->insertTimeRange(frameRange(20, 5), *asset, video, frames(0), nullptr);
+  slow->scaleTimeRange(frameRange(0, 5), frames(10));
+
+  const auto first = std::make_shared<Instruction>(frameRange(0, 10), std::vector{take->trackID(), slow->trackID()});
+  const auto second = std::make_shared<Instruction>(frameRange(10, 10), std::vector{take->trackID(), slow->trackID()});
+  const auto compositor = std::make_shared<RecordingCompositor>();
+  platform::foundation::Error error;
+  auto reader = VideoCompositionReader::create(composition, videoComposition(compositor, {first, second}),
+                                               {MediaTime::zero(), MediaTime::positiveInfinity()}, &error);
+  ASSERT_TRUE(reader) << error.description().toStdString();
+  const auto samples = readAll(*reader);
+
+  EXPECT_EQ(reader->status(), VideoCompositionReader::Status::Completed);
+  ASSERT_EQ(samples.size(), 20u);
+  ASSERT_EQ(compositor->requests.size(), 20u);
+  ASSERT_EQ(compositor->contexts.size(), 1u) << "the context comes before the first request";
+  for (int k = 0; k < 20; ++k) {
+    const auto& seen = compositor->requests[k];
+    EXPECT_EQ(samples[k].presentationTime, frames(k)) << k;
+    EXPECT_EQ(seen.time, frames(k)) << k;
+    EXPECT_EQ(seen.instruction, k < 10 ? first.get() : second.get()) << k;
+    const int expectedTake = k < 10 ? k : k < 15 ? -1 : k - 15;
+    const int expectedSlow = k < 10 ? 20 + k / 2 : -1;
+    EXPECT_EQ(seen.sourceFrames, (std::vector{expectedTake, expectedSlow})) << "frame " << k;
+  }
+}
+
+TEST_F(VideoCompositionReaderTest, FramesComeInTheCompositorsFormatAndOutputBuffersAreRecycled) {
+  auto composition = std::make_shared<Composition>();
+  const auto track = composition->addMutableTrack(MediaType::Video);
+  for (int pass = 0; pass < 4; ++pass)
+    track->insertTimeRange(frameRange(0, 30), *asset, video, frames(pass * 30), nullptr);
+  const auto compositor = std::make_shared<RecordingCompositor>(PixelFormat::YCbCr420BiPlanarVideoRange);
+  auto reader = VideoCompositionReader::create(
+      composition,
+      videoComposition(compositor, {std::make_shared<Instruction>(frameRange(0, 120), std::vector{track->trackID()})}),
+      {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
+  ASSERT_TRUE(reader);
+  // Each frame is let go once looked at, as an encoder would.
+  reader->startReading();
+  int count = 0;
+  while (auto sample = reader->copyNextSampleBuffer()) {
+    EXPECT_EQ(sample->pixelBuffer->pixelFormat(), PixelFormat::YCbCr420BiPlanarVideoRange);
+    ++count;
+  }
+  ASSERT_EQ(count, 120);
+  int mostBuffers = 0;
+  for (int k = 0; k < 120; ++k) {
+    EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k % 30) << "NV12 frame " << k;
+    mostBuffers = std::max(mostBuffers, compositor->requests[k].poolBuffers);
+  }
+  EXPECT_LE(mostBuffers, 8) << "memory must not grow with the length";
+}
+
+TEST_F(VideoCompositionReaderTest, AFailureAnywhereEndsTheReadingWithItsError) {
+  const platform::foundation::Error compositorError{QStringLiteral("test"), 42, {}};
+  const struct {
+    const char* name;
+    std::function<void(RecordingCompositor&)> arrange;
+    MediaTimeRange instructionRange;
+    bool deleteSource;
+    int expectedCode;
+    QString expectedDomain;
+  } cases[] = {
+      {"the compositor fails the third frame",
+       [&](RecordingCompositor& c) {
+         c.answer = [&c, compositorError](std::shared_ptr<AsynchronousVideoCompositionRequest> request) {
+           if (c.requests.size() == 3) return request->finishWithError(compositorError);
+           request->finishWithComposedVideoFrame(request->renderContext().newPixelBuffer());
+         };
+       },
+       frameRange(0, 10), false, 42, QStringLiteral("test")},
+      {"the compositor drops a request", [](RecordingCompositor& c) { c.answer = [](auto) {}; }, frameRange(0, 10),
+       false, static_cast<int>(MediaErrorCode::CompositionFailed), mediaErrorDomain},
+      {"no instruction covers a frame", [](RecordingCompositor&) {}, frameRange(0, 5), false,
+       static_cast<int>(MediaErrorCode::CompositionFailed), mediaErrorDomain},
+      {"the source file has gone", [](RecordingCompositor&) {}, frameRange(0, 10), true,
+       static_cast<int>(MediaErrorCode::FileNotFound), mediaErrorDomain},
+  };
+  for (const auto& c : cases) {
+    const QString copy = home.path() + QStringLiteral("/copy.mov");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(path, copy));
+    platform::foundation::Error error;
+    const auto source = Asset::open(copy, &error);
+    auto composition = std::make_shared<Composition>();
+    const auto track = composition->addMutableTrack(MediaType::Video);
+    track->insertTimeRange(frameRange(0, 10), *source, video, frames(0), nullptr);
+    if (c.deleteSource) QFile::remove(copy);
+    const auto compositor = std::make_shared<RecordingCompositor>();
+    c.arrange(*compositor);
+    auto reader = VideoCompositionReader::create(
+        composition,
+        videoComposition(compositor,
+                         {std::make_shared<Instruction>(c.instructionRange, std::vector{track->trackID()})}),
+        {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
+    const auto samples = readAll(*reader);
+    EXPECT_LT(samples.size(), 10u) << c.name;
+    EXPECT_EQ(reader->status(), VideoCompositionReader::Status::Failed) << c.name;
+    EXPECT_EQ(reader->error().code, c.expectedCode) << c.name << ": " << reader->error().description().toStdString();
+    EXPECT_EQ(reader->error().domain, c.expectedDomain) << c.name;
+  }
+}
+
+TEST_F(VideoCompositionReaderTest, CancellingFinishesThePendingRequestsAndStops) {
+  auto composition = Composition::withAsset(*asset);
+  const auto compositor = std::make_shared<RecordingCompositor>();
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::shared_ptr<AsynchronousVideoCompositionRequest>> pending;
+  compositor->answer = [&](std::shared_ptr<AsynchronousVideoCompositionRequest> request) {
+    std::lock_guard lock(mutex);
+    pending.push_back(std::move(request));
+    arrived.notify_all();
+  };
+  auto reader = VideoCompositionReader::create(
+      composition,
+      videoComposition(compositor, {std::make_shared<Instruction>(frameRange(0, 30), std::vector{video.trackId})}),
+      {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
+  reader->startReading();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !pending.empty(); }));
+  }
+  std::thread finisher([&] {
+    // The compositor's own answer to a cancel: what it holds finishes as cancelled.
+    std::lock_guard lock(mutex);
+    for (const auto& request : pending) request->finishCancelledRequest();
+  });
+  reader->cancelReading();
+  finisher.join();
+  EXPECT_FALSE(reader->copyNextSampleBuffer());
+  EXPECT_EQ(reader->status(), VideoCompositionReader::Status::Cancelled);
+  EXPECT_EQ(compositor->requests.size(), 1u) << "nothing is composed after the cancel";
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+// What an outside reader finds in a media file: the `ffprobe` program's view,
+// so that tests judge our files by a decoder that is not our own.
+
+#include <QString>
+
+#include <vector>
+
+namespace testsupport {
+
+struct ProbedStream {
+  QString codecType;  // "video", "audio"
+  QString codecName;  // "h264", "aac", ...
+  int width = 0;
+  int height = 0;
+  double frameRate = 0;  // frames per second, from the stream's average rate
+  double duration = 0;   // seconds
+  long long frameCount = 0;
+  int sampleRate = 0;
+  int channels = 0;
+};
+
+struct ProbedFile {
+  bool readable = false;  // ffprobe opened the file
+  double duration = 0;    // seconds, the container's
+  std::vector<ProbedStream> streams;
+  // The movie header comes before the media data, so playback can start while the file arrives.
+  bool movieHeaderFirst = false;
+
+  const ProbedStream* stream(const QString& codecType) const;
+};
+
+ProbedFile probeMediaFile(const QString& path);
+
+}  // namespace testsupport

@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::FuzzEnvironment::shared();
-  const QColor color = sbColorFromString(QString::fromUtf8(fuzzsupport::bytes(data, size)));
+  const auto color = sbColorFromString(QString::fromUtf8(fuzzsupport::bytes(data, size)));
   sbColorFromString(sbStringFromColor(color));
   return 0;
 }

@@ -1,9 +1,13 @@
 #include "app/SBAppSettingsController.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
+#include "studio/common/SBHostServices.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraView.h"
 
 #include <QGuiApplication>
 
@@ -30,6 +34,17 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
   navigation->toolbar().applyStyle();
   return navigation;
 }
+
+// The host services the studio asks for, filled before anything reads them.
+void installHostServices() {
+  SBHostServices::Hooks hooks;
+  hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
+  hooks.singleClipProject = [] {
+    const auto project = SBVocalyneAsset::workingVocalyneAsset();
+    return project && project->isSingleGrid();
+  };
+  SBHostServices::install(std::move(hooks));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +56,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   QGuiApplication app(argc, argv);
+  installHostServices();
+  SBCameraView::setupAudioSession();
   auto window = std::make_shared<platform::ui::Window>();
   QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
   window->setRootViewController(informationStack());

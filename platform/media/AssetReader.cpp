@@ -13,7 +13,15 @@ namespace platform::media {
 namespace {
 
 AVSampleFormat packedFormat(SampleFormat format) {
-  return format == SampleFormat::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
+  switch (format) {
+    case SampleFormat::Int16:
+      return AV_SAMPLE_FMT_S16;
+    case SampleFormat::Float64:
+      return AV_SAMPLE_FMT_DBL;
+    case SampleFormat::Float32:
+      break;
+  }
+  return AV_SAMPLE_FMT_FLT;
 }
 
 // Decodes one audio stream with libavcodec and converts it with libswresample

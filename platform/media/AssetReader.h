@@ -26,7 +26,7 @@ class AssetReader {
   // Length in output frames, as far as the container tells it. Reading to the
   // end yields exactly the source's decoded length scaled to the output rate.
   virtual long long frameCount() const = 0;
-  // Fills up to `maxFrames` frames of interleaved output (float or int16 as the
+  // Fills up to `maxFrames` frames of interleaved output (float, double or int16 as the
   // format says); returns the frames written, 0 at the end, -1 on a decode error
   // (see `error`).
   virtual int read(void* interleaved, int maxFrames) = 0;

@@ -92,12 +92,14 @@ bool FfmpegAudioWriter::fail(MediaErrorCode code, const QString& what, int resul
 bool FfmpegAudioWriter::open(const QString& path, const AudioWriterSettings& settings, const PcmFormat& input,
                              foundation::Error* error) {
   path_ = path;
-  partialPath_ = path + QStringLiteral(".partial");
+  // Fragments are written in place, so that what is written survives a crash.
+  const bool fragmented = settings.fileType == AudioFileType::M4A && settings.movieFragmentInterval > 0;
+  partialPath_ = fragmented ? path : path + QStringLiteral(".partial");
   input_ = input;
   const bool opened = [&] {
     const std::optional<EncoderChoice> choice = encoderFor(settings, input);
-    if (!choice || input.sampleRate <= 0 || input.channelCount <= 0 || !input.interleaved || settings.sampleRate <= 0 ||
-        settings.channelCount <= 0) {
+    if (!choice || input.sampleFormat == SampleFormat::Float64 || input.sampleRate <= 0 || input.channelCount <= 0 ||
+        !input.interleaved || settings.sampleRate <= 0 || settings.channelCount <= 0) {
       return fail(MediaErrorCode::Unsupported, QStringLiteral("Unsupported audio settings for"));
     }
     const QByteArray fileName = ffmpeg::fileName(partialPath_);
@@ -119,6 +121,11 @@ bool FfmpegAudioWriter::open(const QString& path, const AudioWriterSettings& set
     // An MPEG-4 movie clock at the sample rate keeps the edit list, and so the length, frame-exact.
     AVDictionary* options = nullptr;
     if (settings.fileType == AudioFileType::M4A) av_dict_set_int(&options, "movie_timescale", rate, 0);
+    if (fragmented) {
+      av_dict_set(&options, "movflags", "+empty_moov+default_base_moof", 0);
+      av_dict_set_int(&options, "frag_duration", std::llround(settings.movieFragmentInterval * 1e6), 0);
+      container_->flush_packets = 1;
+    }
     result = avformat_write_header(container_, &options);
     av_dict_free(&options);
     if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write the header of"), result);

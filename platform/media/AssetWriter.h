@@ -20,11 +20,15 @@ struct AudioWriterSettings {
   int bitRate = 0;  // AAC only; 0 picks the encoder's default for the channel count
   // Linear PCM: 16, 24 or 32 (float); ALAC: 16 or 24. 0 takes 16, or 32 for float PCM input.
   int bitDepth = 0;
+  // M4A only, in seconds: above 0 the file is written in place as movie fragments
+  // of this length, so that everything up to the last fragment survives a crash.
+  double movieFragmentInterval = 0;
 };
 
 // Encodes interleaved PCM into an audio file: AAC or ALAC in M4A, ALAC or linear
 // PCM in CAF, linear PCM in WAV. Input at another rate or channel count is
-// converted. The file appears at the path only when `finish` succeeds; nothing is
+// converted. The file appears at the path only when `finish` succeeds (a fragmented
+// M4A grows there from the start); nothing is
 // left there when writing fails or is cancelled.
 class AssetWriter {
  public:

@@ -2,7 +2,7 @@
 
 namespace platform::media {
 
-enum class SampleFormat { Float32, Int16 };
+enum class SampleFormat { Float32, Int16, Float64 };
 
 // A linear PCM stream description. Zero for the rate or the channel count means
 // "as the source has it" where a reader is asked for a format.

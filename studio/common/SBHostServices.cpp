@@ -27,6 +27,11 @@ QString SBHostServices::signedInUser() {
   return source ? source() : QString();
 }
 
+bool SBHostServices::singleClipProject() {
+  const auto source = hooks().singleClipProject;
+  return source && source();
+}
+
 double SBHostServices::inputGain() {
   const auto source = hooks().inputGain;
   return source ? source() : fullInputGain;

@@ -30,6 +30,8 @@ class SBHostServices {
     std::function<QString()> signedInUser = {};
     // The audio input's gain, 0 to 1.
     std::function<double()> inputGain = {};
+    // Whether the working project has fewer than two clips.
+    std::function<bool()> singleClipProject = {};
     // Runs a still image through the video filter of that number; the colour-tint
     // filter (17) colours it with `tint`.
     std::function<platform::image::Image(const platform::image::Image& image, int filterType,
@@ -51,4 +53,6 @@ class SBHostServices {
   static QString signedInUser();
   // Full gain (1.0) until an audio session is installed.
   static double inputGain();
+  // NO until a project store is installed.
+  static bool singleClipProject();
 };

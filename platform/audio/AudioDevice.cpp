@@ -1,0 +1,19 @@
+#include "platform/audio/AudioDevice.h"
+
+namespace platform::audio {
+
+void AudioDevice::setRouteChangeHandler(RouteChangeHandler handler) {
+  std::lock_guard lock(handlerMutex_);
+  routeChangeHandler_ = std::move(handler);
+}
+
+void AudioDevice::notifyRouteChange(RouteChangeReason reason) {
+  RouteChangeHandler handler;
+  {
+    std::lock_guard lock(handlerMutex_);
+    handler = routeChangeHandler_;
+  }
+  if (handler) handler(reason);
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace platform::audio {
+
+enum class AudioPortType {
+  BuiltInMic,
+  HeadsetMic,
+  LineIn,
+  USBAudio,
+  BluetoothHFP,
+  BuiltInReceiver,
+  BuiltInSpeaker,
+  Headphones,
+  BluetoothA2DP,
+  LineOut,
+  Other,
+};
+
+// The port type as text, for logs and analytics ("MicrophoneBuiltIn", "USBAudio", ...).
+QString audioPortTypeName(AudioPortType type);
+
+// One input or output of the sound hardware.
+struct AudioPortDescription {
+  AudioPortType portType = AudioPortType::Other;
+  QString portName;
+  QString uid;               // stable identity of the port while it is attached
+  QStringList channelNames;  // one per channel; names may be empty
+
+  int channelCount() const { return static_cast<int>(channelNames.size()); }
+  bool operator==(const AudioPortDescription& other) const { return uid == other.uid; }
+};
+
+// The ports sound goes through right now.
+struct AudioRoute {
+  std::vector<AudioPortDescription> inputs;
+  std::vector<AudioPortDescription> outputs;
+};
+
+}  // namespace platform::audio

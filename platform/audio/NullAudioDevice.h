@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/audio/AudioDevice.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform::audio {
+
+// Sound hardware without hardware: its clock is virtual and moves only when
+// `advance` is called, which runs every open stream for that time on the calling
+// thread. The microphone plays a synthetic signal or a file; what the streams
+// render is kept for measuring. By default it has a one-channel built-in
+// microphone and the built-in speaker, input gain settable.
+class NullAudioDevice final : public AudioDevice {
+ public:
+  // The input sample of `channel` at `frame` (counted from the stream's start).
+  using Signal = std::function<float(int channel, long long frame, double sampleRate)>;
+
+  NullAudioDevice();
+  ~NullAudioDevice() override;
+
+  // Port changes notify the route-change handler, as plugging hardware would.
+  void setAvailableInputs(std::vector<AudioPortDescription> inputs);
+  void setOutputs(std::vector<AudioPortDescription> outputs);
+  void setInputGainSettable(bool settable);
+  void setLatencies(double input, double output);
+  void setOutputVolume(float volume);
+
+  // The microphone plays `signal` from now on; silence when it is empty.
+  void feedSignal(Signal signal);
+  // The microphone plays the file's audio (converted to each stream's rate and
+  // channel count), then silence. False with `error` when it cannot be read.
+  bool feedFile(const QString& path, foundation::Error* error);
+
+  // Moves the clock on, rendering every open stream for that long in cycles of its buffer size.
+  void advance(double seconds);
+  // What the streams rendered, summed, per output channel and indexed by
+  // device frame (the clock in frames at the stream's rate); cleared by `clearPlayedOutput`.
+  std::vector<std::vector<float>> playedOutput() const;
+  void clearPlayedOutput();
+  int openStreamCount() const;
+
+  std::vector<AudioPortDescription> availableInputs() const override;
+  std::vector<AudioPortDescription> outputs() const override;
+  double inputLatency() const override;
+  double outputLatency() const override;
+  float outputVolume() const override;
+  bool isInputGainSettable() const override;
+  float inputGain() const override;
+  bool setInputGain(float gain) override;
+  double currentTime() const override;
+  std::unique_ptr<AudioStream> openStream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback,
+                                          foundation::Error* error) override;
+
+ private:
+  struct StreamState;
+  class Stream;
+  struct FileSource;
+
+  void render(StreamState& stream, double seconds);
+  void fillInput(StreamState& stream, int frames);
+  void record(const StreamState& stream, int frames);
+
+  mutable std::mutex mutex_;
+  std::vector<AudioPortDescription> inputs_;
+  std::vector<AudioPortDescription> outputs_;
+  bool inputGainSettable_ = true;
+  float inputGain_ = 1.0f;
+  double inputLatency_ = 0.002;
+  double outputLatency_ = 0.005;
+  float outputVolume_ = 0.5f;
+  double clock_ = 0;
+  Signal signal_;
+  std::shared_ptr<FileSource> file_;
+  std::vector<std::shared_ptr<StreamState>> streams_;
+  std::vector<std::vector<float>> played_;
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,213 @@
+#include "platform/audio/QtAudioDevice.h"
+
+#include "platform/audio/AudioError.h"
+
+// QAudioDevice must come before QMediaDevices on Qt 6.4.
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QAudioSource>
+#include <QIODevice>
+#include <QMediaDevices>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::audio {
+
+namespace {
+
+AudioPortType inputTypeFor(const QString& description) {
+  if (description.contains(QLatin1String("USB"), Qt::CaseInsensitive)) return AudioPortType::USBAudio;
+  if (description.contains(QLatin1String("Bluetooth"), Qt::CaseInsensitive)) return AudioPortType::BluetoothHFP;
+  if (description.contains(QLatin1String("Headset"), Qt::CaseInsensitive)) return AudioPortType::HeadsetMic;
+  if (description.contains(QLatin1String("Line"), Qt::CaseInsensitive)) return AudioPortType::LineIn;
+  return AudioPortType::BuiltInMic;
+}
+
+AudioPortType outputTypeFor(const QString& description) {
+  if (description.contains(QLatin1String("Bluetooth"), Qt::CaseInsensitive)) return AudioPortType::BluetoothA2DP;
+  if (description.contains(QLatin1String("Headphone"), Qt::CaseInsensitive)) return AudioPortType::Headphones;
+  if (description.contains(QLatin1String("USB"), Qt::CaseInsensitive)) return AudioPortType::USBAudio;
+  if (description.contains(QLatin1String("Line"), Qt::CaseInsensitive) ||
+      description.contains(QLatin1String("HDMI"), Qt::CaseInsensitive))
+    return AudioPortType::LineOut;
+  return AudioPortType::BuiltInSpeaker;
+}
+
+AudioPortDescription portFor(const QAudioDevice& device, AudioPortType type) {
+  AudioPortDescription port;
+  port.portType = type;
+  port.portName = device.description();
+  port.uid = QString::fromUtf8(device.id());
+  const int channels = std::clamp(device.maximumChannelCount(), 1, 64);
+  for (int c = 0; c < channels; ++c) port.channelNames << QString();
+  return port;
+}
+
+QAudioFormat floatFormat(double sampleRate, int channels) {
+  QAudioFormat format;
+  format.setSampleRate(static_cast<int>(sampleRate));
+  format.setChannelCount(channels);
+  format.setSampleFormat(QAudioFormat::Float);
+  return format;
+}
+
+}  // namespace
+
+// Pulled by the sink: reads what the source has captured, runs the callback in
+// cycles of the configured size and hands the interleaved result to the sink.
+class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
+ public:
+  Stream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback)
+      : configuration_(configuration),
+        callback_(std::move(callback)),
+        input_(configuration.inputChannels, std::vector<float>(configuration.framesPerBuffer)),
+        output_(configuration.outputChannels, std::vector<float>(configuration.framesPerBuffer)),
+        interleavedInput_(static_cast<size_t>(configuration.framesPerBuffer) * configuration.inputChannels) {
+    for (auto& channel : input_) inputPointers_.push_back(channel.data());
+    for (auto& channel : output_) outputPointers_.push_back(channel.data());
+  }
+  ~Stream() override {
+    if (sink_) sink_->stop();
+    if (source_) source_->stop();
+  }
+
+  bool start(const QAudioDevice& inputDevice, float gain, foundation::Error* error) {
+    if (configuration_.inputChannels > 0) {
+      source_ = std::make_unique<QAudioSource>(inputDevice,
+                                               floatFormat(configuration_.sampleRate, configuration_.inputChannels));
+      source_->setVolume(gain);
+      captured_ = source_->start();
+    }
+    const QAudioDevice outputDevice = QMediaDevices::defaultAudioOutput();
+    const QAudioFormat format = floatFormat(configuration_.sampleRate, std::max(configuration_.outputChannels, 1));
+    if (outputDevice.isNull() || !outputDevice.isFormatSupported(format)) {
+      if (error)
+        *error =
+            audioError(AudioErrorCode::UnsupportedFormat, QStringLiteral("The sound output cannot play this format."));
+      return false;
+    }
+    sink_ = std::make_unique<QAudioSink>(outputDevice, format);
+    sink_->setBufferSize(configuration_.framesPerBuffer * format.bytesPerFrame() * 2);
+    open(QIODevice::ReadOnly);
+    sink_->start(this);
+    return sink_->error() == QAudio::NoError;
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const int channels = std::max(configuration_.outputChannels, 1);
+    const qint64 bytesPerFrame = channels * static_cast<qint64>(sizeof(float));
+    auto* out = reinterpret_cast<float*>(data);
+    qint64 frames = maxSize / bytesPerFrame;
+    const qint64 total = frames;
+    while (frames > 0) {
+      const int cycleFrames = static_cast<int>(std::min<qint64>(frames, configuration_.framesPerBuffer));
+      renderCycle(cycleFrames);
+      for (int i = 0; i < cycleFrames; ++i)
+        for (int c = 0; c < channels; ++c) *out++ = c < configuration_.outputChannels ? output_[c][i] : 0.0f;
+      frames -= cycleFrames;
+    }
+    return total * bytesPerFrame;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  void renderCycle(int frames) {
+    const int inputChannels = configuration_.inputChannels;
+    if (inputChannels > 0) {
+      const qint64 wanted = static_cast<qint64>(frames) * inputChannels * static_cast<qint64>(sizeof(float));
+      const qint64 got = captured_ ? captured_->read(reinterpret_cast<char*>(interleavedInput_.data()), wanted) : 0;
+      const int gotFrames = static_cast<int>(std::max<qint64>(got, 0) / (inputChannels * sizeof(float)));
+      for (int c = 0; c < inputChannels; ++c) {
+        for (int i = 0; i < frames; ++i) input_[c][i] = i < gotFrames ? interleavedInput_[i * inputChannels + c] : 0.0f;
+      }
+    }
+    for (auto& channel : output_) std::fill_n(channel.begin(), frames, 0.0f);
+    AudioIOCycle cycle;
+    cycle.input = inputPointers_.data();
+    cycle.inputChannels = inputChannels;
+    cycle.output = outputPointers_.data();
+    cycle.outputChannels = configuration_.outputChannels;
+    cycle.frames = frames;
+    cycle.sampleTime = sampleTime_;
+    cycle.hostTime = sampleTime_ / configuration_.sampleRate;
+    callback_(cycle);
+    sampleTime_ += frames;
+  }
+
+  AudioStreamConfiguration configuration_;
+  AudioRenderCallback callback_;
+  std::unique_ptr<QAudioSource> source_;
+  std::unique_ptr<QAudioSink> sink_;
+  QIODevice* captured_ = nullptr;  // owned by the source
+  std::vector<std::vector<float>> input_;
+  std::vector<std::vector<float>> output_;
+  std::vector<const float*> inputPointers_;
+  std::vector<float*> outputPointers_;
+  std::vector<float> interleavedInput_;
+  long long sampleTime_ = 0;
+};
+
+std::shared_ptr<QtAudioDevice> QtAudioDevice::createIfAvailable() {
+  if (QMediaDevices::audioInputs().isEmpty() && QMediaDevices::audioOutputs().isEmpty()) return nullptr;
+  return std::make_shared<QtAudioDevice>();
+}
+
+QtAudioDevice::QtAudioDevice() : mediaDevices_(std::make_unique<QMediaDevices>()) {
+  clock_.start();
+  QObject::connect(mediaDevices_.get(), &QMediaDevices::audioInputsChanged,
+                   [this] { notifyRouteChange(RouteChangeReason::Unknown); });
+  QObject::connect(mediaDevices_.get(), &QMediaDevices::audioOutputsChanged,
+                   [this] { notifyRouteChange(RouteChangeReason::Unknown); });
+}
+
+QtAudioDevice::~QtAudioDevice() = default;
+
+std::vector<AudioPortDescription> QtAudioDevice::availableInputs() const {
+  std::vector<AudioPortDescription> ports;
+  for (const QAudioDevice& device : QMediaDevices::audioInputs())
+    ports.push_back(portFor(device, inputTypeFor(device.description())));
+  return ports;
+}
+
+std::vector<AudioPortDescription> QtAudioDevice::outputs() const {
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  if (device.isNull()) return {};
+  return {portFor(device, outputTypeFor(device.description()))};
+}
+
+double QtAudioDevice::inputLatency() const { return bufferLatency_; }
+
+double QtAudioDevice::outputLatency() const { return bufferLatency_ * 2; }
+
+float QtAudioDevice::outputVolume() const { return 1.0f; }
+
+bool QtAudioDevice::isInputGainSettable() const { return true; }
+
+float QtAudioDevice::inputGain() const { return inputGain_; }
+
+bool QtAudioDevice::setInputGain(float gain) {
+  inputGain_ = std::clamp(gain, 0.0f, 1.0f);
+  return true;
+}
+
+double QtAudioDevice::currentTime() const { return clock_.nsecsElapsed() / 1e9; }
+
+std::unique_ptr<AudioStream> QtAudioDevice::openStream(const AudioStreamConfiguration& configuration,
+                                                       AudioRenderCallback callback, foundation::Error* error) {
+  QAudioDevice input = QMediaDevices::defaultAudioInput();
+  for (const QAudioDevice& device : QMediaDevices::audioInputs())
+    if (QString::fromUtf8(device.id()) == configuration.inputUid) input = device;
+  if (configuration.inputChannels > 0 && input.isNull()) {
+    if (error) *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("No microphone is available."));
+    return nullptr;
+  }
+  auto stream = std::make_unique<Stream>(configuration, std::move(callback));
+  if (!stream->start(input, inputGain_, error)) return nullptr;
+  bufferLatency_ = configuration.framesPerBuffer / configuration.sampleRate;
+  return stream;
+}
+
+}  // namespace platform::audio

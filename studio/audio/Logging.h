@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcAudioStreamWriter)
+Q_DECLARE_LOGGING_CATEGORY(lcMetronome)
+Q_DECLARE_LOGGING_CATEGORY(lcLoudness)
+Q_DECLARE_LOGGING_CATEGORY(lcMixerHost)
+Q_DECLARE_LOGGING_CATEGORY(lcSoundEffect)

@@ -31,26 +31,37 @@ void postToMainThread(std::function<void()> work) {
 }
 }  // namespace
 
-// The one thread of a serial queue; it drains what is queued before it stops.
+// The one thread of a serial queue; it drains what is queued before it stops. The
+// thread shares this state, and holds its queue while a work item runs, so a work
+// item may drop the last reference to its own queue: the queue then goes once the
+// item returns, and the thread finishes the queue's remaining items on its own.
 struct DispatchQueue::Worker {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Work> items;
   bool stopping = false;
+  std::weak_ptr<DispatchQueue> owner;  // set once the queue is shared
   std::thread thread;
 
-  void run(const DispatchQueue* owner) {
-    CurrentQueueScope scope(owner);
+  static void run(const std::shared_ptr<Worker>& worker, const DispatchQueue* identity) {
     for (;;) {
       Work work;
+      std::shared_ptr<DispatchQueue> keepAlive;
       {
-        std::unique_lock lock(mutex);
-        wake.wait(lock, [this] { return stopping || !items.empty(); });
-        if (items.empty()) return;
-        work = std::move(items.front());
-        items.pop_front();
+        std::unique_lock lock(worker->mutex);
+        worker->wake.wait(lock, [&] { return worker->stopping || !worker->items.empty(); });
+        if (worker->items.empty()) return;
+        work = std::move(worker->items.front());
+        worker->items.pop_front();
+        keepAlive = worker->owner.lock();
       }
-      work();
+      {
+        CurrentQueueScope scope(identity);
+        work();
+        work = nullptr;
+      }
+      // When this was the last reference, the queue's destructor runs here, outside the item.
+      keepAlive.reset();
     }
   }
 };
@@ -58,7 +69,7 @@ struct DispatchQueue::Worker {
 DispatchQueue::DispatchQueue(Kind kind, QString label) : kind_(kind), label_(std::move(label)) {
   if (kind_ == Kind::Serial) {
     worker_ = std::make_shared<Worker>();
-    worker_->thread = std::thread([worker = worker_, this] { worker->run(this); });
+    worker_->thread = std::thread(&Worker::run, worker_, this);
   }
 }
 
@@ -87,7 +98,10 @@ DispatchQueue& DispatchQueue::global() {
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(const QString& label) {
-  return std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Serial, label));
+  std::shared_ptr<DispatchQueue> queue(new DispatchQueue(Kind::Serial, label));
+  std::lock_guard lock(queue->worker_->mutex);
+  queue->worker_->owner = queue;
+  return queue;
 }
 
 void DispatchQueue::async(Work work) {

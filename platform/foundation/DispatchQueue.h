@@ -41,7 +41,6 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 
   Kind kind_;
   QString label_;
-  // Shared with the worker thread, which may outlive the queue when its own work releases it.
   std::shared_ptr<Worker> worker_;
 };
 

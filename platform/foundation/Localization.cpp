@@ -1,6 +1,7 @@
 #include "platform/foundation/Localization.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/StringsFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,45 +19,6 @@ QHash<QString, QHash<QString, QString>> loadedTables;  // strings file path -> t
 
 QString stringsFolder() { return Bundle::main().resourceRoot() + QStringLiteral("/strings"); }
 
-// Reads the `"key" = "value";` lines of a strings file; comments are skipped.
-QHash<QString, QString> parseStrings(const QString& text) {
-  QHash<QString, QString> texts;
-  QStringList quoted;
-  qsizetype i = 0;
-  const qsizetype length = text.size();
-  while (i < length) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('/') && i + 1 < length && text[i + 1] == QLatin1Char('*')) {
-      const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
-      i = end < 0 ? length : end + 2;
-    } else if (c == QLatin1Char('/') && i + 1 < length && text[i + 1] == QLatin1Char('/')) {
-      const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-      i = end < 0 ? length : end + 1;
-    } else if (c == QLatin1Char('"')) {
-      QString value;
-      ++i;
-      while (i < length && text[i] != QLatin1Char('"')) {
-        if (text[i] == QLatin1Char('\\') && i + 1 < length) {
-          const QChar escaped = text[++i];
-          value += escaped == QLatin1Char('n') ? QChar('\n') : escaped == QLatin1Char('t') ? QChar('\t') : escaped;
-        } else {
-          value += text[i];
-        }
-        ++i;
-      }
-      ++i;
-      quoted << value;
-    } else if (c == QLatin1Char(';')) {
-      if (quoted.size() == 2) texts.insert(quoted[0], quoted[1]);
-      quoted.clear();
-      ++i;
-    } else {
-      ++i;
-    }
-  }
-  return texts;
-}
-
 const QHash<QString, QString>& table(const QString& language, const QString& name) {
   const QString path =
       stringsFolder() + QLatin1Char('/') + language + QStringLiteral(".lproj/") + name + QStringLiteral(".strings");
@@ -64,7 +26,7 @@ const QHash<QString, QString>& table(const QString& language, const QString& nam
   if (it == loadedTables.end()) {
     QFile file(path);
     QHash<QString, QString> texts;
-    if (file.open(QIODevice::ReadOnly)) texts = parseStrings(QString::fromUtf8(file.readAll()));
+    if (file.open(QIODevice::ReadOnly)) texts = StringsFile::parse(file.readAll());
     it = loadedTables.insert(path, texts);
   }
   return *it;

@@ -10,6 +10,7 @@
 
 #include <plist/plist.h>
 
+#include <cstring>
 #include <memory>
 
 namespace platform::foundation::PropertyList {
@@ -26,7 +27,19 @@ const QDateTime& referenceDate() {
   return date;
 }
 
-QVariant toVariant(plist_t node) {
+// libplist hands out keys only as C strings, and aborts when one holds a NUL byte;
+// its XML writer keeps every byte, so the key's own XML tells.
+bool keyHoldsNul(plist_t key) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(key, &xml, &length);
+  const bool holdsNul = xml && std::memchr(xml, '\0', length) != nullptr;
+  free(xml);
+  return holdsNul;
+}
+
+// None when the tree holds what no QVariant tree can (a key with a NUL byte).
+std::optional<QVariant> toVariant(plist_t node) {
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       uint8_t value = 0;
@@ -45,49 +58,55 @@ QVariant toVariant(plist_t node) {
       return QVariant(value);
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      QString value = QString::fromUtf8(text);
-      free(text);
-      return value;
+      // By its length: a string may hold NUL bytes.
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return QVariant(QString::fromUtf8(text, static_cast<qsizetype>(length)));
     }
     case PLIST_DATA: {
-      char* bytes = nullptr;
       uint64_t length = 0;
-      plist_get_data_val(node, &bytes, &length);
-      QByteArray value(bytes, static_cast<qsizetype>(length));
-      free(bytes);
-      return value;
+      const char* bytes = plist_get_data_ptr(node, &length);
+      return QVariant(QByteArray(bytes, static_cast<qsizetype>(length)));
     }
     case PLIST_DATE: {
       int32_t seconds = 0;
       int32_t microseconds = 0;
       plist_get_date_val(node, &seconds, &microseconds);
-      return referenceDate().addMSecs(qint64(seconds) * 1000 + microseconds / 1000);
+      return QVariant(referenceDate().addMSecs(qint64(seconds) * 1000 + microseconds / 1000));
     }
     case PLIST_ARRAY: {
       QVariantList list;
       const uint32_t count = plist_array_get_size(node);
-      for (uint32_t i = 0; i < count; ++i) list << toVariant(plist_array_get_item(node, i));
-      return list;
+      for (uint32_t i = 0; i < count; ++i) {
+        auto item = toVariant(plist_array_get_item(node, i));
+        if (!item) return std::nullopt;
+        list << *item;
+      }
+      return QVariant(list);
     }
     case PLIST_DICT: {
       QVariantMap map;
       plist_dict_iter it = nullptr;
       plist_dict_new_iter(node, &it);
+      const std::unique_ptr<void, decltype(&free)> iterator(it, free);
       for (;;) {
-        char* key = nullptr;
         plist_t value = nullptr;
-        plist_dict_next_item(node, it, &key, &value);
-        if (!key) break;
-        map.insert(QString::fromUtf8(key), toVariant(value));
+        plist_dict_next_item(node, it, nullptr, &value);
+        if (!value) break;
+        const plist_t keyNode = plist_dict_item_get_key(value);
+        if (keyHoldsNul(keyNode)) return std::nullopt;
+        char* key = nullptr;
+        plist_get_key_val(keyNode, &key);
+        const QString name = QString::fromUtf8(key);
         free(key);
+        auto item = toVariant(value);
+        if (!item) return std::nullopt;
+        map.insert(name, *item);
       }
-      free(it);
-      return map;
+      return QVariant(map);
     }
     default:
-      return {};
+      return QVariant();
   }
 }
 

@@ -1,22 +1,41 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Logging.h"
 
+#include "platform/foundation/FileSystemSpace.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardPaths.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
+
+#include <cmath>
+#include <limits>
 
 namespace platform::foundation {
 
 namespace {
 
-constexpr quint32 fileMagic = 0x56444546;  // "VDEF"
-constexpr quint32 fileVersion = 1;
+// Out-of-range numbers read as the nearest integer and NaN as 0, where a plain cast
+// would be undefined.
+qint64 clampedInteger(double number) {
+  constexpr double twoToThe63 = 9223372036854775808.0;
+  if (std::isnan(number)) return 0;
+  if (number >= twoToThe63) return std::numeric_limits<qint64>::max();
+  if (number < -twoToThe63) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(number);
+}
+
+// Why a save failed. A full disk shows only as an unknown error once the file is
+// discarded, so the free space tells.
+QString saveFailure(const QSaveFile& file, qint64 bytes) {
+  const std::optional<qint64> space = FileSystemSpace::availableBytes(QFileInfo(file.fileName()).absolutePath());
+  return space && *space < bytes ? QStringLiteral("the disk is full") : file.errorString();
+}
 
 std::unique_ptr<UserDefaults>& standardInstance() {
   static std::unique_ptr<UserDefaults> instance;
@@ -75,7 +94,7 @@ void UserDefaults::resetStandard() {
 UserDefaults::UserDefaults(const QString& suiteName) : suiteName_(suiteName) { load(); }
 
 QString UserDefaults::filePath() const {
-  return StandardPaths::preferences() + QLatin1Char('/') + suiteName_ + QStringLiteral(".defaults");
+  return StandardPaths::preferences() + QLatin1Char('/') + suiteName_ + QStringLiteral(".plist");
 }
 
 void UserDefaults::load() {
@@ -85,39 +104,26 @@ void UserDefaults::load() {
     qCWarning(lcDefaults) << "cannot read" << file.fileName() << file.errorString();
     return;
   }
-  QDataStream stream(&file);
-  stream.setVersion(QDataStream::Qt_6_4);
-  quint32 magic = 0;
-  quint32 version = 0;
-  QVariantMap values;
-  stream >> magic >> version >> values;
-  if (stream.status() != QDataStream::Ok || magic != fileMagic || version != fileVersion) {
+  const std::optional<QVariant> contents = PropertyList::fromData(file.readAll());
+  file.close();
+  if (!contents || contents->typeId() != QMetaType::QVariantMap) {
     // Keep the unreadable file aside instead of overwriting it with the next write.
     const QString aside = file.fileName() + QStringLiteral(".unreadable");
     QFile::remove(aside);
-    file.close();
     QFile::rename(file.fileName(), aside);
     qCWarning(lcDefaults) << "unreadable defaults file moved to" << aside;
     return;
   }
-  values_ = values;
+  values_ = contents->toMap();
 }
 
 bool UserDefaults::save(const QVariantMap& values) const {
   QDir().mkpath(StandardPaths::preferences());
+  const QByteArray contents = PropertyList::toXml(values);
   QSaveFile file(filePath());
-  if (!file.open(QIODevice::WriteOnly)) {
-    qCWarning(lcDefaults) << "cannot write" << file.fileName() << file.errorString();
-    return false;
-  }
-  QDataStream stream(&file);
-  stream.setVersion(QDataStream::Qt_6_4);
-  stream << fileMagic << fileVersion << values;
-  if (stream.status() != QDataStream::Ok || !file.commit()) {
-    qCWarning(lcDefaults) << "cannot save" << file.fileName() << file.errorString();
-    return false;
-  }
-  return true;
+  if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit()) return true;
+  qCWarning(lcDefaults).noquote() << "cannot save" << file.fileName() << "-" << saveFailure(file, contents.size());
+  return false;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults) {
@@ -142,7 +148,7 @@ bool UserDefaults::boolForKey(const QString& key) const { return numberOf(object
 qint64 UserDefaults::integerForKey(const QString& key) const {
   const QVariant value = objectForKey(key);
   if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) return value.toLongLong();
-  return static_cast<qint64>(numberOf(value));
+  return clampedInteger(numberOf(value));
 }
 
 float UserDefaults::floatForKey(const QString& key) const { return static_cast<float>(numberOf(objectForKey(key))); }
@@ -174,6 +180,9 @@ QUrl UserDefaults::urlForKey(const QString& key) const {
   const QVariant value = objectForKey(key);
   if (value.typeId() == QMetaType::QUrl) return value.toUrl();
   if (value.typeId() == QMetaType::QString) {
+    // The file keeps a URL as its text; text without a scheme is a path.
+    const QUrl url(value.toString(), QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) return url;
     QString path = value.toString();
     if (path.startsWith(QLatin1Char('~'))) path.replace(0, 1, QDir::homePath());
     return QUrl::fromLocalFile(path);

@@ -14,7 +14,10 @@ namespace platform::foundation {
 
 // Persistent key-value preferences of one suite. A read finds the written value,
 // else the registered default, else an empty value. Every write is saved at once,
-// atomically, to the suite's file under the configuration folder.
+// atomically, to the suite's file under the configuration folder: an XML property
+// list, "<suite>.plist", so the file holds only what settings hold (numbers,
+// booleans, strings, data, dates, arrays, dictionaries; a URL as its text). A file
+// that cannot be read is set aside as "<suite>.plist.unreadable" with a warning.
 class UserDefaults {
  public:
   // Posted (sender: the defaults object) on the writing thread after any change.

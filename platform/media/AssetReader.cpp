@@ -28,6 +28,8 @@ AVSampleFormat packedFormat(SampleFormat format) {
 // into a FIFO of output frames that `read` drains.
 class FfmpegAudioReader final : public AssetReader {
  public:
+  ~FfmpegAudioReader() override { av_channel_layout_uninit(&inputLayout_); }
+
   bool open(const QString& path, int trackId, const PcmFormat& output, foundation::Error* error);
 
   const PcmFormat& format() const override { return format_; }
@@ -39,7 +41,11 @@ class FfmpegAudioReader final : public AssetReader {
  private:
   bool fail(MediaErrorCode code, const QString& description);
   bool failFfmpeg(MediaErrorCode code, const QString& what, int result);
-  bool setUpResampler();
+  // Sets the resampler up for input of this shape (the decoder's at open).
+  bool setUpResampler(const AVChannelLayout& layout, AVSampleFormat sampleFormat, int sampleRate);
+  // Streams may change their layout or rate from one frame to the next (ADTS AAC,
+  // MP3); the resampler follows, after handing on what it holds of the old shape.
+  bool followInputShape(const AVFrame* frame);
   // Decodes until more output is queued or the stream has ended; false on an error.
   bool decodeMore();
   bool queueFrame(AVFrame* frame);
@@ -60,7 +66,10 @@ class FfmpegAudioReader final : public AssetReader {
   ffmpeg::FramePtr frame_;
   ffmpeg::AudioFifoPtr fifo_;
   AVStream* stream_ = nullptr;
-  int sourceRate_ = 0;
+  int sourceRate_ = 0;  // the stream's rate at open, which positions count in
+  AVChannelLayout inputLayout_{};
+  AVSampleFormat inputFormat_ = AV_SAMPLE_FMT_NONE;
+  int inputRate_ = 0;
   int outputRate_ = 0;
   long long frameCount_ = 0;
   // Source position of the next decoded frame, and frames before `skipUntil_` are dropped (after a seek).
@@ -143,19 +152,46 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
     packet_.reset(av_packet_alloc());
     frame_.reset(av_frame_alloc());
     fifo_.reset(av_audio_fifo_alloc(packedFormat(format_.sampleFormat), format_.channelCount, 4096));
-    return setUpResampler();
+    return setUpResampler(decoder_->ch_layout, decoder_->sample_fmt, sourceRate_);
   }();
   if (!opened && error) *error = error_;
   return opened;
 }
 
-bool FfmpegAudioReader::setUpResampler() {
+bool FfmpegAudioReader::setUpResampler(const AVChannelLayout& layout, AVSampleFormat sampleFormat, int sampleRate) {
+  if (&layout != &inputLayout_) {
+    av_channel_layout_uninit(&inputLayout_);
+    av_channel_layout_copy(&inputLayout_, &layout);
+  }
+  inputFormat_ = sampleFormat;
+  inputRate_ = sampleRate;
   const AVChannelLayout outputLayout = ffmpeg::layoutForChannelCount(format_.channelCount);
   const int result =
       ffmpeg::setUpResampler(resampler_, {&outputLayout, packedFormat(format_.sampleFormat), outputRate_},
-                             {&decoder_->ch_layout, decoder_->sample_fmt, sourceRate_});
+                             {&inputLayout_, inputFormat_, inputRate_});
   if (result < 0) return failFfmpeg(MediaErrorCode::Unsupported, QStringLiteral("Cannot convert the audio of"), result);
   return true;
+}
+
+bool FfmpegAudioReader::followInputShape(const AVFrame* frame) {
+  if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0) {
+    return fail(MediaErrorCode::DecodeFailed,
+                QStringLiteral("A frame of “%1” has no valid rate or channels.").arg(QFileInfo(path_).fileName()));
+  }
+  AVChannelLayout layout{};
+  if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    layout = ffmpeg::layoutForChannelCount(frame->ch_layout.nb_channels);
+  } else if (const int copied = av_channel_layout_copy(&layout, &frame->ch_layout); copied < 0) {
+    return failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert the audio of"), copied);
+  }
+  const auto sampleFormat = static_cast<AVSampleFormat>(frame->format);
+  bool followed = true;
+  if (av_channel_layout_compare(&layout, &inputLayout_) != 0 || sampleFormat != inputFormat_ ||
+      frame->sample_rate != inputRate_) {
+    followed = convertIntoFifo(nullptr, 0) && setUpResampler(layout, sampleFormat, frame->sample_rate);
+  }
+  av_channel_layout_uninit(&layout);
+  return followed;
 }
 
 int FfmpegAudioReader::read(void* interleaved, int maxFrames) {
@@ -201,13 +237,16 @@ bool FfmpegAudioReader::decodeMore() {
 }
 
 bool FfmpegAudioReader::queueFrame(AVFrame* frame) {
+  if (!followInputShape(frame)) return false;
   if (positionFromTimestamp_ && frame->pts != AV_NOPTS_VALUE) {
     sourcePosition_ = av_rescale_q(frame->pts, stream_->time_base, AVRational{1, sourceRate_});
   }
   positionFromTimestamp_ = false;
   const long long frameStart = sourcePosition_;
-  sourcePosition_ += frame->nb_samples;
-  const long long dropped = std::clamp<long long>(skipUntil_ - frameStart, 0, frame->nb_samples);
+  // Positions count at the stream's rate at open, whatever the rate of this frame.
+  sourcePosition_ += av_rescale(frame->nb_samples, sourceRate_, frame->sample_rate);
+  const long long dropped =
+      std::clamp<long long>(av_rescale(skipUntil_ - frameStart, frame->sample_rate, sourceRate_), 0, frame->nb_samples);
   if (dropped == frame->nb_samples) return true;
 
   const int inputFrames = frame->nb_samples - static_cast<int>(dropped);
@@ -259,7 +298,7 @@ bool FfmpegAudioReader::seekToFrame(long long frame) {
   }
   avcodec_flush_buffers(decoder_.get());
   av_audio_fifo_reset(fifo_.get());
-  if (!setUpResampler()) return false;
+  if (!setUpResampler(inputLayout_, inputFormat_, inputRate_)) return false;
   sourcePosition_ = sourceFrame;
   positionFromTimestamp_ = true;
   skipUntil_ = sourceFrame;

@@ -21,6 +21,11 @@ QString kindName(AnalyticsClient::RecordKind kind) {
   return {};
 }
 
+// The server's address without user info or query, either of which may carry a credential.
+QString recordedAddress(const QUrl& server) {
+  return server.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
+}
+
 QJsonObject jsonLine(const AnalyticsClient::Record& record) {
   QJsonObject line{{QStringLiteral("type"), kindName(record.kind)},
                    {QStringLiteral("time"), record.time.toString(Qt::ISODateWithMs)}};
@@ -47,7 +52,7 @@ void AnalyticsClient::configure(const Configuration& configuration) {
   // The key stays in memory only.
   append({RecordKind::Configure,
           {},
-          {{QStringLiteral("serverUrl"), configuration.serverUrl.toString()},
+          {{QStringLiteral("serverUrl"), recordedAddress(configuration.serverUrl)},
            {QStringLiteral("minTimeBetweenSessionsMillis"), configuration.minTimeBetweenSessionsMillis},
            {QStringLiteral("trackingSessionEvents"), configuration.trackingSessionEvents},
            {QStringLiteral("useAdvertisingIdForDeviceId"), configuration.useAdvertisingIdForDeviceId},

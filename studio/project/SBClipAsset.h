@@ -30,6 +30,8 @@ class SBClipAsset : public SBAsset {
 
   // Stereo conversion of recorded audio.
   static bool availableDiskSpace();
+  // The same for the volume that holds `path` (or would hold it: its folder).
+  static bool availableDiskSpace(const QString& path);
   static void convertIMA4AudioFrom(const QUrl& source, const QUrl& destination,
                                    std::function<void(double progress)> completion);
   static int getAudioBitRate(const QUrl& file);

@@ -94,8 +94,10 @@ void render(std::shared_ptr<platform::media::AssetReader> reader, std::shared_pt
 
 }  // namespace
 
-bool SBClipAsset::availableDiskSpace() {
-  const std::optional<qint64> bytes = platform::foundation::FileSystemSpace::availableBytes(QDir::homePath());
+bool SBClipAsset::availableDiskSpace() { return availableDiskSpace(QDir::homePath()); }
+
+bool SBClipAsset::availableDiskSpace(const QString& path) {
+  const std::optional<qint64> bytes = platform::foundation::FileSystemSpace::availableBytes(path);
   return bytes && *bytes > spaceForUncompressedAudio;
 }
 
@@ -120,7 +122,8 @@ void SBClipAsset::convertIMA4AudioFrom(const QUrl& source, const QUrl& destinati
   if (audioTracks.empty()) return stop(QStringLiteral("the file has no audio"));
   const platform::media::AssetTrack& sourceTrack = audioTracks.front();
 
-  const bool uncompressed = availableDiskSpace();
+  // The uncompressed file is written where the destination lies, which need not be the home volume.
+  const bool uncompressed = availableDiskSpace(QFileInfo(destinationPath).absolutePath());
   if (!uncompressed && sourceTrack.channelCount >= outputChannels) {
     if (!inPlace && !QFile::copy(sourcePath, destinationPath)) {
       QFile::remove(destinationPath);

@@ -158,6 +158,7 @@ inline void writeSongWithCoverArt(const QString& audio, const QString& output, c
   packet->stream_index = art->index;
   packet->flags |= AV_PKT_FLAG_KEY;
   ASSERT_GE(av_write_frame(song.get(), packet.get()), 0);
+  av_packet_unref(packet.get());  // av_write_frame leaves the picture's buffer with us
   while (av_read_frame(input.get(), packet.get()) >= 0) {
     av_packet_rescale_ts(packet.get(), input->streams[0]->time_base, sound->time_base);
     packet->stream_index = sound->index;

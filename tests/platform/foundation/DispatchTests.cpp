@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,6 +35,29 @@ TEST(DispatchQueue, SerialQueueRunsInOrderOffTheMainThread) {
   EXPECT_FALSE(sawMainThread);
   EXPECT_TRUE(wasCurrent);
   EXPECT_FALSE(queue->isCurrent());
+}
+
+TEST(DispatchQueue, AWorkItemMayDropTheLastReferenceToItsOwnQueue) {
+  std::weak_ptr<DispatchQueue> watched;
+  std::atomic<bool> released = false;
+  std::atomic<bool> queueOutlivedTheItem = false;
+  std::atomic<bool> laterItemRan = false;
+  {
+    auto queue = DispatchQueue::serial(QStringLiteral("test.self"));
+    watched = queue;
+    DispatchQueue* raw = queue.get();
+    auto lastReference = std::make_shared<std::shared_ptr<DispatchQueue>>(queue);
+    raw->async([&, lastReference, raw] {
+      while (!released) std::this_thread::yield();
+      lastReference->reset();
+      queueOutlivedTheItem = raw->isCurrent() && raw->label() == QStringLiteral("test.self");
+    });
+    raw->async([&] { laterItemRan = true; });
+    queue.reset();
+    released = true;
+  }
+  ASSERT_TRUE(runLoopUntil([&] { return laterItemRan.load() && watched.expired(); }));
+  EXPECT_TRUE(queueOutlivedTheItem);
 }
 
 TEST(DispatchQueue, ASerialQueueReleasedByItsOwnWorkStillRunsWhatWasQueued) {

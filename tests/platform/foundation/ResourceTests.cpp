@@ -76,6 +76,20 @@ TEST_F(ResourceTest, MalformedPropertyListReadsAsNothing) {
   EXPECT_FALSE(PropertyList::read(home.path() + "/missing.plist").has_value());
 }
 
+TEST_F(ResourceTest, PropertyListStringsKeepNulBytesAndKeysWithOneAreRefused) {
+  // Binary property lists of one entry whose UTF-16 text "é\0b" holds a NUL byte.
+  const QByteArray nulInString = QByteArray::fromHex(
+      "62706c6973743030d10102516b6300e900000062080b0d000000000000010100000000000000030000000000000000000000"
+      "0000000014");
+  const QByteArray nulInKey = QByteArray::fromHex(
+      "62706c6973743030d101026300e9000000625176080b12000000000000010100000000000000030000000000000000000000"
+      "0000000014");
+  const auto read = PropertyList::fromData(nulInString);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->toMap().value("k").toString(), QString::fromUtf8("\xc3\xa9\0b", 4));
+  EXPECT_FALSE(PropertyList::fromData(nulInKey).has_value());
+}
+
 TEST_F(ResourceTest, LocalizedStringsFollowThePreferredLanguageAndFallBack) {
   writeFile(root() + "/strings/en.lproj/Localizable.strings",
             "/* comment */\n\"OK\" = \"OK\";\n\"Done\" = \"Done\";\n");

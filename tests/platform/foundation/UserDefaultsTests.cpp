@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using platform::foundation::UserDefaults;
@@ -38,6 +41,7 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart) {
     defaults.setObject(QVariantList{1, "two"}, "array");
     defaults.setObject(QVariantMap{{"nested", QVariantMap{{"k", 1}}}}, "dictionary");
     defaults.setUrl(QUrl::fromLocalFile("/tmp/song.caf"), "url");
+    defaults.setUrl(QUrl("https://example.invalid/art.png?size=2"), "remoteUrl");
     defaults.setObject(when, "date");
   }
   home.simulateRestart();
@@ -51,6 +55,7 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart) {
   EXPECT_EQ(defaults.arrayForKey("array"), (QVariantList{1, "two"}));
   EXPECT_EQ(defaults.dictionaryForKey("dictionary").value("nested").toMap().value("k").toInt(), 1);
   EXPECT_EQ(defaults.urlForKey("url"), QUrl::fromLocalFile("/tmp/song.caf"));
+  EXPECT_EQ(defaults.urlForKey("remoteUrl"), QUrl("https://example.invalid/art.png?size=2"));
   EXPECT_EQ(defaults.objectForKey("date").toDateTime(), when);
   EXPECT_TRUE(defaults.synchronize());
 }
@@ -67,6 +72,21 @@ TEST_F(UserDefaultsTest, TypedReadsConvertLikeThePlatform) {
   EXPECT_TRUE(defaults.dictionaryForKey("numericString").isEmpty());
   defaults.setObject(QStringLiteral("~/music/a.m4a"), "path");
   EXPECT_TRUE(defaults.urlForKey("path").isLocalFile());
+}
+
+TEST_F(UserDefaultsTest, IntegersOfNumbersOutOfRangeClampAndNaNReadsZero) {
+  struct Case {
+    const char* key;
+    double stored;
+    qint64 expected;
+  };
+  const Case cases[] = {{"huge", 1e300, std::numeric_limits<qint64>::max()},
+                        {"tiny", -1e300, std::numeric_limits<qint64>::min()},
+                        {"notANumber", std::nan(""), 0},
+                        {"fraction", -2.75, -2}};
+  for (const Case& c : cases) UserDefaults::standard().setDouble(c.stored, c.key);
+  home.simulateRestart();
+  for (const Case& c : cases) EXPECT_EQ(UserDefaults::standard().integerForKey(c.key), c.expected) << c.key;
 }
 
 TEST_F(UserDefaultsTest, PostsChangeNotificationOnWrite) {
@@ -92,10 +112,12 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndNotLost) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("garbage");
   }
+  UserDefaults("other").setInteger(7, "elsewhere");
   home.simulateRestart();
   auto& defaults = UserDefaults::standard();
   EXPECT_EQ(defaults.integerForKey("kept"), 0);
   EXPECT_TRUE(QFile::exists(path + ".unreadable"));
+  EXPECT_EQ(UserDefaults("other").integerForKey("elsewhere"), 7) << "other suites are untouched";
   defaults.setInteger(6, "new");
   EXPECT_TRUE(defaults.synchronize());
 }

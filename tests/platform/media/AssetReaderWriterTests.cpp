@@ -147,6 +147,35 @@ TEST_F(AssetReaderWriterTest, SeeksToAnExactFrame) {
   EXPECT_TRUE(std::equal(block.begin(), block.end(), all.begin() + 2 * 30001));
 }
 
+TEST_F(AssetReaderWriterTest, FollowsAStreamWhoseChannelsAndRateChange) {
+  // Joined ADTS streams: half a second of stereo at 44.1 kHz, then half a second of mono at 22.05 kHz.
+  const QString stereo = file(QStringLiteral("stereo.m4a"));
+  const QString mono = file(QStringLiteral("mono.m4a"));
+  testsupport::writeSineFile(stereo, {AudioFileType::M4A, AudioCodec::AAC, 44100, 2}, 22050);
+  testsupport::writeSineFile(mono, {AudioFileType::M4A, AudioCodec::AAC, 22050, 1}, 11025, 660);
+  ASSERT_TRUE(testsupport::muxTracks({stereo}, file(QStringLiteral("stereo.aac")), "adts"));
+  ASSERT_TRUE(testsupport::muxTracks({mono}, file(QStringLiteral("mono.aac")), "adts"));
+  QByteArray joined;
+  for (const char* part : {"stereo.aac", "mono.aac"}) {
+    QFile input(file(QString::fromLatin1(part)));
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    joined += input.readAll();
+  }
+  const QString path = file(QStringLiteral("joined.aac"));
+  testsupport::writeBytes(path, joined);
+
+  const auto samples = testsupport::readAudioFile<float>(path, {44100, 2, SampleFormat::Float32, true});
+  const size_t frames = samples.size() / 2;
+  EXPECT_NEAR(static_cast<double>(frames), 44100.0, 4096.0) << "each half keeps its length at the output rate";
+  const std::vector<float> firstHalf(samples.begin() + 2 * 4410, samples.begin() + 2 * 17640);
+  const std::vector<float> secondHalf(samples.begin() + 2 * 28000, samples.begin() + 2 * (frames - 4410));
+  for (int channel = 0; channel < 2; ++channel) {
+    // A sine at half scale has a level of about 0.35.
+    EXPECT_NEAR(testsupport::rms(firstHalf, 2, channel), 0.35, 0.05) << "channel " << channel;
+    EXPECT_NEAR(testsupport::rms(secondHalf, 2, channel), 0.35, 0.05) << "mono reaches channel " << channel;
+  }
+}
+
 TEST_F(AssetReaderWriterTest, MissingAndCorruptFilesGiveAClearError) {
   const QString garbage = file(QStringLiteral("garbage.m4a"));
   testsupport::writeBytes(garbage, QByteArray(5000, '\x5a'));

@@ -29,7 +29,7 @@ class AnalyticsClientTest : public testsupport::TemporaryHomeTest {
 
 TEST_F(AnalyticsClientTest, EveryCallIsOneJsonLineAndTheKeyIsNeverWritten) {
   client().configure({.apiKey = "0123456789abcdef0123456789abcdef",
-                      .serverUrl = QUrl("https://analytics.invalid/2/httpapi"),
+                      .serverUrl = QUrl("https://user:s3cret@analytics.invalid/2/httpapi?token=t0ken"),
                       .minTimeBetweenSessionsMillis = 1'800'000,
                       .trackingSessionEvents = true,
                       .useAdvertisingIdForDeviceId = true});
@@ -42,6 +42,8 @@ TEST_F(AnalyticsClientTest, EveryCallIsOneJsonLineAndTheKeyIsNeverWritten) {
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines[0]["type"], "configure");
   EXPECT_EQ(lines[0]["properties"].toObject()["minTimeBetweenSessionsMillis"], 1'800'000);
+  EXPECT_EQ(lines[0]["properties"].toObject()["serverUrl"], "https://analytics.invalid/2/httpapi")
+      << "credentials in the address are not written";
   EXPECT_EQ(lines[1]["userId"], "u1");
   EXPECT_EQ(lines[2]["type"], "event");
   EXPECT_EQ(lines[2]["name"], "Started");

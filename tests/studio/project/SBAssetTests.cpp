@@ -35,7 +35,7 @@ TEST_F(SBAssetTest, ChangesOfOneTurnMakeOneSaveAndOneStamp) {
   auto project = createProject();
   auto clip = project->sortedClips().first();
   const QDateTime created = project->lastModified();
-  const QDateTime clipCreated = clip->lastModified();
+  const QDateTime otherClipCreated = project->sortedClips()[1]->lastModified();
   saves = 0;
   testsupport::runLoopFor(0.01);  // so the stamp differs from the creation time
 
@@ -51,7 +51,7 @@ TEST_F(SBAssetTest, ChangesOfOneTurnMakeOneSaveAndOneStamp) {
   settle();
   EXPECT_EQ(saves, 2);
   EXPECT_EQ(project->lastModified(), projectStamp) << "a clip change stamps the clip only";
-  EXPECT_EQ(project->sortedClips()[1]->lastModified(), clipCreated) << "an unchanged clip keeps its stamp";
+  EXPECT_EQ(project->sortedClips()[1]->lastModified(), otherClipCreated) << "an unchanged clip keeps its stamp";
 
   auto reopened = relaunch();
   EXPECT_EQ(reopened->metronomeBPM(), 110);

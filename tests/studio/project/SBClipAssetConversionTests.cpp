@@ -155,6 +155,21 @@ TEST_F(SBClipAssetConversionTest, LittleFreeSpaceCopiesStereoAndCompressesMono) 
   EXPECT_EQ(testsupport::readAudioFile<float>(compressed, {}).size(), 48000u * 2);
 }
 
+TEST_F(SBClipAssetConversionTest, FreeSpaceIsThatOfTheDestinationsVolume) {
+  // Plenty of room at home, little where the file goes: the file goes compressed.
+  const QString elsewhere = file(QStringLiteral("other-volume"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  FileSystemSpace::setSourceForTesting([elsewhere](const QString& path) {
+    return std::optional<qint64>(path.startsWith(elsewhere) ? littleSpace : muchSpace);
+  });
+  const QString mono = file(QStringLiteral("mono.wav"));
+  testsupport::writeSineFile(mono, {AudioFileType::WAV, AudioCodec::LinearPCM, 44100, 1}, 4410);
+  const QString destination = elsewhere + QStringLiteral("/take.caf");
+  expectOneFinalReport(convert(mono, destination));
+  EXPECT_EQ(Asset::open(destination, nullptr)->tracksWithMediaType(MediaType::Audio).front().codecName,
+            QStringLiteral("aac"));
+}
+
 TEST_F(SBClipAssetConversionTest, FreeSpaceMustExceedTheThresholdAndBeKnown) {
   struct Case {
     std::optional<qint64> bytes;

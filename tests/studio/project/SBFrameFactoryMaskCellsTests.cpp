@@ -144,6 +144,26 @@ TEST_F(SBFrameFactoryMaskCellsTest, MasksOfEveryPictureKindGiveThePicturePathsCe
   }
 }
 
+TEST_F(SBFrameFactoryMaskCellsTest, PicturesLargerThanAMaskCanBeAreRefusedOfEitherKind) {
+  const QString root = useOwnResources();
+  struct Case {
+    const char* name;
+    int width;
+    QImage::Format format;
+    bool read;
+  };
+  for (const Case& c :
+       {Case{"widest", 2048, QImage::Format_Grayscale8, true}, Case{"tooWide", 2049, QImage::Format_Grayscale8, false},
+        Case{"tooWideInColour", 2049, QImage::Format_RGB32, false}}) {
+    QImage picture(c.width, 64, c.format);
+    picture.fill(Qt::black);
+    QPainter(&picture).fillRect(QRect(8, 8, 48, 48), Qt::white);
+    ASSERT_TRUE(picture.save(root + QLatin1Char('/') + c.name + QStringLiteral(".png"), "PNG"));
+    const auto cells = SBFrameFactory({960, 960}).generateCustomFrames(maskLayout(QString::fromLatin1(c.name)));
+    EXPECT_EQ(cells.has_value(), c.read) << c.name;
+  }
+}
+
 TEST_F(SBFrameFactoryMaskCellsTest, ATruncatedGreyMaskIsReadAsThePicturePathReadsIt) {
   const QString root = useOwnResources();
   const QString whole = root + QStringLiteral("/whole.png");

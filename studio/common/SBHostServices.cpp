@@ -10,6 +10,13 @@ SBHostServices::Hooks& installedHooks() {
   static SBHostServices::Hooks hooks;
   return hooks;
 }
+
+// One hook, copied under the lock; the others stay where they are.
+template <typename Member>
+Member installedHook(Member SBHostServices::Hooks::*member) {
+  std::lock_guard lock(hooksMutex);
+  return installedHooks().*member;
+}
 }  // namespace
 
 void SBHostServices::install(Hooks hooks) {
@@ -23,16 +30,16 @@ SBHostServices::Hooks SBHostServices::hooks() {
 }
 
 QString SBHostServices::signedInUser() {
-  const auto source = hooks().signedInUser;
+  const auto source = installedHook(&Hooks::signedInUser);
   return source ? source() : QString();
 }
 
 bool SBHostServices::singleClipProject() {
-  const auto source = hooks().singleClipProject;
+  const auto source = installedHook(&Hooks::singleClipProject);
   return source && source();
 }
 
 double SBHostServices::inputGain() {
-  const auto source = hooks().inputGain;
+  const auto source = installedHook(&Hooks::inputGain);
   return source ? source() : fullInputGain;
 }

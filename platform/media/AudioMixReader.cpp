@@ -32,6 +32,7 @@ class TrackSource {
       : track_(std::move(track)),
         tap_(parameters.tap, {format.sampleRate, format.channelCount}, AudioMixReader::maximumFramesPerRead),
         volume_(static_cast<float>(parameters.volume)),
+        volumeChanges_(parameters.volumeChanges),
         format_(format),
         rate_(static_cast<int>(std::lround(format.sampleRate))),
         buffer_(format.channelCount, AudioMixReader::maximumFramesPerRead, format.sampleRate) {}
@@ -43,12 +44,37 @@ class TrackSource {
     buffer_.deinterleave(scratch.data(), frames);
     // The tap sees the track before its volume, as a player's mix applies it.
     if (tap_.tap()) tap_.tap()->process(buffer_.channels(), format_.channelCount, frames);
-    buffer_.scale(volume_);
+    if (volumeChanges_.empty()) {
+      buffer_.scale(volume_);
+    } else {
+      applyVolumeChanges(position, frames);
+    }
     mix.mixIn(buffer_);
     return true;
   }
 
  private:
+  // Scales frames `position`... of the buffer by the volume in force at each; the
+  // volume is looked up again only where a change falls.
+  void applyVolumeChanges(long long position, int frames) {
+    float* const* channels = buffer_.channels();
+    float volume = volume_;
+    std::size_t next = 0;
+    for (; next < volumeChanges_.size() && framesAt(volumeChanges_[next].time, rate_) <= position; ++next) {
+      volume = static_cast<float>(volumeChanges_[next].volume);
+    }
+    for (int i = 0; i < frames;) {
+      const long long changeAt =
+          next < volumeChanges_.size() ? framesAt(volumeChanges_[next].time, rate_) : position + frames;
+      const int runEnd = static_cast<int>(std::clamp<long long>(changeAt - position, i, frames));
+      for (int c = 0; c < format_.channelCount; ++c) {
+        for (int k = i; k < runEnd; ++k) channels[c][k] *= volume;
+      }
+      i = runEnd;
+      if (next < volumeChanges_.size() && i < frames) volume = static_cast<float>(volumeChanges_[next++].volume);
+    }
+  }
+
   bool read(float* interleaved, long long position, int frames, foundation::Error& error) {
     int filled = 0;
     while (filled < frames) {
@@ -107,6 +133,7 @@ class TrackSource {
   std::shared_ptr<const CompositionTrack> track_;
   AudioTapUse tap_;
   float volume_;
+  std::vector<AudioMixInputParameters::VolumeChange> volumeChanges_;
   PcmFormat format_;
   int rate_;
   SampleBuffer buffer_;

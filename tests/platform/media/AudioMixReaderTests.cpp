@@ -52,4 +52,36 @@ TEST(AudioMixReaderTest, EmptyRangesAreSilentAndTracksSumAtTheirVolumes) {
   EXPECT_NEAR(rms(all, 8920, 13130), full, 0.01) << "the first track's second tone";
 }
 
+TEST(AudioMixReaderTest, VolumeChangesTakeEffectAtTheirFrame) {
+  testsupport::TemporaryHome home;
+  const QString path = home.path() + QStringLiteral("/tone.caf");
+  testsupport::writeSineFile(path, {AudioFileType::CAF, AudioCodec::LinearPCM, rate, 2}, 8820);  // 0.2 s at 0.5
+  platform::foundation::Error error;
+  const auto tone = Asset::open(path, &error);
+  ASSERT_TRUE(tone) << error.description().toStdString();
+  auto composition = std::make_shared<Composition>();
+  const auto track = composition->addMutableTrack(MediaType::Audio);
+  track->insertTimeRange({MediaTime::zero(), MediaTime(2, 10)}, *tone,
+                         tone->tracksWithMediaType(MediaType::Audio).front(), MediaTime::zero(), nullptr);
+  // A take cut off at 0.1 s: full volume until then, silent a millisecond later.
+  AudioMix mix;
+  mix.inputParameters.push_back({track->trackID(),
+                                 1.0,
+                                 nullptr,
+                                 {{MediaTime::zero(), 1.0}, {MediaTime(100, 1000), 1.0}, {MediaTime(101, 1000), 0.0}}});
+
+  auto reader = AudioMixReader::create(composition, mix, {}, rate, 2, &error);
+  ASSERT_TRUE(reader) << error.description().toStdString();
+  std::vector<float> all;
+  std::vector<float> block(300 * 2);  // blocks that do not line up with the changes
+  for (int frames; (frames = reader->read(block.data(), 300)) > 0;) {
+    all.insert(all.end(), block.begin(), block.begin() + frames * 2);
+  }
+  ASSERT_EQ(all.size(), 8820u * 2);
+  EXPECT_NEAR(rms(all, 100, 4400), 0.5 / std::sqrt(2.0), 0.01);
+  const long long silentFrom = 4454;  // 0.101 s
+  EXPECT_GT(std::abs(all[(silentFrom - 2) * 2]) + std::abs(all[(silentFrom - 3) * 2]), 0.0f);
+  EXPECT_EQ(rms(all, silentFrom, 8820), 0.0);
+}
+
 }  // namespace

@@ -125,8 +125,25 @@ void NullAudioDevice::advance(double seconds) {
     streams = streams_;
   }
   for (const auto& stream : streams) render(*stream, seconds);
+  std::vector<std::shared_ptr<std::function<void(double)>>> observers;
+  double now = 0;
+  {
+    std::lock_guard lock(mutex_);
+    clock_ += seconds;
+    now = clock_;
+    std::erase_if(advanceObservers_, [](const auto& observer) { return observer.expired(); });
+    for (const auto& observer : advanceObservers_) {
+      if (auto handler = observer.lock()) observers.push_back(std::move(handler));
+    }
+  }
+  for (const auto& handler : observers) (*handler)(now);
+}
+
+std::shared_ptr<void> NullAudioDevice::observeAdvances(std::function<void(double now)> handler) {
+  auto token = std::make_shared<std::function<void(double)>>(std::move(handler));
   std::lock_guard lock(mutex_);
-  clock_ += seconds;
+  advanceObservers_.push_back(token);
+  return token;
 }
 
 void NullAudioDevice::render(StreamState& stream, double seconds) {

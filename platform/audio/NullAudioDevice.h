@@ -38,8 +38,11 @@ class NullAudioDevice final : public AudioDevice {
   // channel count), then silence. False with `error` when it cannot be read.
   bool feedFile(const QString& path, foundation::Error* error);
 
-  // Moves the clock on, rendering every open stream for that long in cycles of its buffer size.
+  // Moves the clock on, rendering every open stream for that long in cycles of
+  // its buffer size, then calls the advance observers with the new time.
   void advance(double seconds);
+  // Calls `handler` on the advancing thread after every advance while the token lives.
+  [[nodiscard]] std::shared_ptr<void> observeAdvances(std::function<void(double now)> handler);
   // What the streams rendered, summed, per output channel and indexed by
   // device frame (the clock in frames at the stream's rate); cleared by `clearPlayedOutput`.
   std::vector<std::vector<float>> playedOutput() const;
@@ -80,6 +83,7 @@ class NullAudioDevice final : public AudioDevice {
   std::shared_ptr<FileSource> file_;
   std::vector<std::shared_ptr<StreamState>> streams_;
   std::vector<std::vector<float>> played_;
+  std::vector<std::weak_ptr<std::function<void(double)>>> advanceObservers_;
 };
 
 }  // namespace platform::audio

@@ -28,9 +28,11 @@ AudioMixInputParameters parametersForTrack(const AudioMix& mix, int trackID) {
 class TrackSource {
  public:
   TrackSource(std::shared_ptr<const CompositionTrack> track, const AudioMixInputParameters& parameters,
-              const PcmFormat& format)
+              const PcmFormat& format, AudioMixReader::TapUse tapUse)
       : track_(std::move(track)),
-        tap_(parameters.tap, {format.sampleRate, format.channelCount}, AudioMixReader::maximumFramesPerRead),
+        tap_(tapUse == AudioMixReader::TapUse::ByReader ? parameters.tap : nullptr,
+             {format.sampleRate, format.channelCount}, AudioMixReader::maximumFramesPerRead),
+        tapToProcess_(parameters.tap.get()),
         volume_(static_cast<float>(parameters.volume)),
         volumeChanges_(parameters.volumeChanges),
         format_(format),
@@ -43,7 +45,7 @@ class TrackSource {
     if (!read(scratch.data(), position, frames, error)) return false;
     buffer_.deinterleave(scratch.data(), frames);
     // The tap sees the track before its volume, as a player's mix applies it.
-    if (tap_.tap()) tap_.tap()->process(buffer_.channels(), format_.channelCount, frames);
+    if (tapToProcess_) tapToProcess_->process(buffer_.channels(), format_.channelCount, frames);
     if (volumeChanges_.empty()) {
       buffer_.scale(volume_);
     } else {
@@ -132,6 +134,7 @@ class TrackSource {
 
   std::shared_ptr<const CompositionTrack> track_;
   AudioTapUse tap_;
+  AudioProcessingTap* tapToProcess_;
   float volume_;
   std::vector<AudioMixInputParameters::VolumeChange> volumeChanges_;
   PcmFormat format_;
@@ -146,14 +149,15 @@ class TrackSource {
 class CompositionAudioMixReader final : public AudioMixReader {
  public:
   CompositionAudioMixReader(const Composition& composition, const AudioMix& mix, const MediaTimeRange& range,
-                            const PcmFormat& format)
+                            const PcmFormat& format, TapUse tapUse)
       : format_(format), mix_(format.channelCount, maximumFramesPerRead, format.sampleRate) {
     const int rate = static_cast<int>(std::lround(format.sampleRate));
     const MediaTime end = std::min(range.end(), composition.duration());
     position_ = framesAt(range.start, rate);
     end_ = std::max(position_, framesAt(end, rate));
     for (const auto& track : composition.tracksWithMediaType(MediaType::Audio)) {
-      tracks_.push_back(std::make_unique<TrackSource>(track, parametersForTrack(mix, track->trackID()), format));
+      tracks_.push_back(
+          std::make_unique<TrackSource>(track, parametersForTrack(mix, track->trackID()), format, tapUse));
     }
     scratch_.resize(static_cast<std::size_t>(maximumFramesPerRead) * format.channelCount);
     frameCount_ = end_ - position_;
@@ -196,13 +200,14 @@ class CompositionAudioMixReader final : public AudioMixReader {
 
 std::unique_ptr<AudioMixReader> AudioMixReader::create(std::shared_ptr<const Composition> composition,
                                                        const AudioMix& mix, const MediaTimeRange& timeRange,
-                                                       double sampleRate, int channelCount, foundation::Error* error) {
+                                                       double sampleRate, int channelCount, foundation::Error* error,
+                                                       TapUse tapUse) {
   if (!composition || sampleRate <= 0 || channelCount <= 0 || !timeRange.start.isNumeric()) {
     if (error) *error = mediaError(MediaErrorCode::Unsupported, QStringLiteral("Unsupported audio mix format."));
     return nullptr;
   }
-  return std::make_unique<CompositionAudioMixReader>(*composition, mix, timeRange,
-                                                     PcmFormat{sampleRate, channelCount, SampleFormat::Float32, true});
+  return std::make_unique<CompositionAudioMixReader>(
+      *composition, mix, timeRange, PcmFormat{sampleRate, channelCount, SampleFormat::Float32, true}, tapUse);
 }
 
 }  // namespace platform::media

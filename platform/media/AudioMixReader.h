@@ -19,11 +19,16 @@ class AudioMixReader {
  public:
   static constexpr int maximumFramesPerRead = 4096;
 
+  // Who takes the mix's taps into use and lets them go: the reader (init and
+  // prepare at creation, unprepare and finalize when it goes), or its caller,
+  // which keeps them prepared across readers (a player that seeks).
+  enum class TapUse { ByReader, ByCaller };
+
   // `sampleRate` and `channelCount` of the output. The range is cut to the
   // composition's length. Null with `error` filled for an invalid format.
   static std::unique_ptr<AudioMixReader> create(std::shared_ptr<const Composition> composition, const AudioMix& mix,
                                                 const MediaTimeRange& timeRange, double sampleRate, int channelCount,
-                                                foundation::Error* error);
+                                                foundation::Error* error, TapUse tapUse = TapUse::ByReader);
   virtual ~AudioMixReader() = default;
 
   virtual double sampleRate() const = 0;

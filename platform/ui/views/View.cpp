@@ -12,7 +12,9 @@ namespace platform::ui {
 
 QPointF Touch::locationIn(const View& view) const { return view.transformTo(nullptr).inverted().map(locationInWindow); }
 
-View::View(const QRectF& frame) : layer_(std::make_shared<Layer>()) {
+View::View(const QRectF& frame) : View(frame, std::make_shared<Layer>()) {}
+
+View::View(const QRectF& frame, std::shared_ptr<Layer> layer) : layer_(std::move(layer)) {
   layer_->setAnchorPoint({0.5, 0.5});
   setFrame(frame);
 }

@@ -150,6 +150,9 @@ class View : public std::enable_shared_from_this<View> {
                       std::function<void(bool)> completion = {});
 
  protected:
+  // For views backed by a layer of their own class (a player layer, say).
+  View(const QRectF& frame, std::shared_ptr<Layer> layer);
+
   virtual void didMoveToSuperview() {}
   virtual void didMoveToWindow() {}
 

@@ -24,9 +24,9 @@ class SBVideoPreviewClipAudio : public std::enable_shared_from_this<SBVideoPrevi
   static constexpr double tapReleaseDelay = 1.0;
 
   // What the player gives the sound: implemented by the preview view.
-  class Player {
+  class Host {
    public:
-    virtual ~Player() = default;
+    virtual ~Host() = default;
     virtual void pause() = 0;
     // Takes the audio mix off the current item and hands it over; null without one.
     virtual std::shared_ptr<const platform::media::AudioMix> detachAudioMix() = 0;
@@ -35,7 +35,7 @@ class SBVideoPreviewClipAudio : public std::enable_shared_from_this<SBVideoPrevi
   using Completion = std::function<void(std::vector<platform::media::AudioMixInputParameters>)>;
 
   // `player` is not owned and may be null; its owner outlives this.
-  explicit SBVideoPreviewClipAudio(Player* player) : player_(player) {}
+  explicit SBVideoPreviewClipAudio(Host* player) : player_(player) {}
 
   // Opens the entries' files off the main thread, then on the main queue pauses
   // the player, tears the earlier taps down and adds one audio track per playable
@@ -71,6 +71,6 @@ class SBVideoPreviewClipAudio : public std::enable_shared_from_this<SBVideoPrevi
              const platform::media::MediaTime& limit, bool supportTap, const Completion& completion);
   SBAudioTapProcessor* tapAt(unsigned index) const;
 
-  Player* player_;
+  Host* player_;
   std::vector<std::shared_ptr<SBAudioTapProcessor>> audioTaps_;
 };

@@ -35,7 +35,7 @@ double toneDb(const std::vector<float>& samples, double frequency, int from, int
 }
 
 // Stands in for the preview view's player: holds the mix the way an item does.
-class HeldMix final : public SBVideoPreviewClipAudio::Player {
+class HeldMix final : public SBVideoPreviewClipAudio::Host {
  public:
   void pause() override { ++pauses; }
   std::shared_ptr<const AudioMix> detachAudioMix() override { return std::move(mix); }

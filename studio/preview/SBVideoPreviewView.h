@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/foundation/ObserverList.h"
+#include "platform/image/Image.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/Player.h"
+#include "platform/ui/views/View.h"
+#include "studio/preview/SBVideoPreviewClipAudio.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::ui {
+class Layer;
+class PlayerLayer;
+}  // namespace platform::ui
+
+class SBClipAsset;
+class SBVideoCompositionInstruction;
+class SBVideoPreviewReadyObserver;
+
+// The on-screen player of the working project: the editor's preview with every
+// take's live sound, and the review of a new take with scrubbing and the trim
+// end. Its backing layer shows the player; above it lie the recording layer,
+// the grey placeholders of empty cells and the overlay layer, whose first
+// sublayer is the outline of the highlighted cell. Main thread. Create it with
+// make_shared: its observations hold it weakly.
+class SBVideoPreviewView : public platform::ui::View, public SBVideoPreviewClipAudio::Host {
+ public:
+  static inline const QString didEndNotification = QStringLiteral("SBVideoPreviewDidEndNotification");
+  static inline const QString thumbnailQueueLabel = QStringLiteral("com.sonbrix.videothumbnailqueue");
+  // Delay before the first play starts from the beginning (seconds); longer on a Bluetooth route.
+  static constexpr double firstPlayDelay = 1.0;
+  static constexpr double firstPlayDelayBluetooth = 2.0;
+  // After the end of a looping editor preview, playback starts again this much later (seconds).
+  static constexpr double loopRestartDelay = 0.5;
+
+  explicit SBVideoPreviewView(const QRectF& frame);
+  ~SBVideoPreviewView() override;
+
+  const std::shared_ptr<platform::media::Player>& player() const { return player_; }
+  platform::ui::PlayerLayer& playerLayer() const;
+  // Seconds; 0 without a player.
+  double currentTime() const;
+  double totalPlayDuration() const;
+
+  // The editor preview of `video` with the takes' sound from `audioMetadata`
+  // (audio entries). Looping previews run every take's chain live and show the
+  // video without its filter; others compose the filter. The completion runs once
+  // the first picture can be shown, or at once without a video track; without a
+  // completion nothing happens.
+  void loadVideo(const QUrl& video, const QList<QVariantMap>& audioMetadata, bool loop,
+                 std::function<void()> completion);
+
+  // The first play starts from 0 a fixed delay after the call; later plays resume.
+  void play();
+  void pause() override;
+  void resumePlayback();
+  // Exactly to `seconds`; a player that was playing resumes when the seek finished.
+  void seekToTime(double seconds);
+  void performBlockWhenReadyToDisplay(std::function<void()> block);
+  // Every 0.1 s of playback the progress block receives the position in seconds.
+  void setupProgressObserver();
+  void setProgressBlock(std::function<void(double)> block) { progressBlock_ = std::move(block); }
+
+  // The project's filter type for the preview; a paused preview shows it on the
+  // picture on screen by seeking a second away and back with its picture held.
+  void applyFilter(int filterType);
+  // Grey placeholders for the cells without a take, except the one at `skipFrame`.
+  void addEmptyRecordingVideoViewsWithSkipFrame(const QRectF& skipFrame);
+  // Outlines `clip`'s cell in red, replacing any earlier outline.
+  void highlightClip(const std::shared_ptr<SBClipAsset>& clip, bool animated);
+  const std::shared_ptr<platform::ui::Layer>& overlayFrameLayer() const { return overlayFrameLayer_; }
+  const std::shared_ptr<platform::ui::Layer>& emptyGridsLayer() const { return emptyGridsLayer_; }
+
+  // The takes' live sound, by take index.
+  SBVideoPreviewClipAudio& clipAudio() const { return *clipAudio_; }
+
+  // Scrubbing a take under review: one seek in flight, with a tolerance of the
+  // time one point of the bar spans.
+  void beginScrub();
+  void scrubToValue(double seconds, double width, const std::function<void(bool)>& completion = {});
+  void endScrubWithPlayback(bool playback);
+  void endScrub() { endScrubWithPlayback(true); }
+  void endScrubForTrimmng() { endScrubWithPlayback(false); }
+  bool scrubInFlight() const { return scrubInFlight_; }
+  double tolerance() const { return tolerance_; }
+
+  // The take's span under review, asked by the merge compositor.
+  void setSelectedTrimTimeRange(std::function<platform::media::MediaTimeRange()> range) {
+    selectedTrimTimeRange_ = std::move(range);
+  }
+  // The recorded takes' tracks fall silent 1 ms after `seconds`.
+  void updateRecordedPreviewVideoEndTime(double seconds);
+  const std::vector<int>& recordingGridAudioClips() const { return recordingGridAudioClips_; }
+  // Playback ends at `seconds`: it starts again from 0 when looping, else posts the end notice.
+  void setTrimDuration(double seconds);
+  double trimDuration() const { return trimDuration_; }
+
+  // Thumbnails of the trimmer are cached under the second nearest to `seconds`.
+  static QString thumbnailCacheKey(const QUrl& projectURL, const QString& identifier, double seconds);
+
+  void teardown();
+
+  // SBVideoPreviewClipAudio::Host
+  std::shared_ptr<const platform::media::AudioMix> detachAudioMix() override;
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  std::weak_ptr<SBVideoPreviewView> weakSelf();
+  SBVideoCompositionInstruction* currentInstruction() const;
+  // Replaces the player with one playing `item`, observing its end.
+  void startItem(std::shared_ptr<platform::media::PlayerItem> item, bool loop);
+  void removeTimeObserver(platform::media::Player::TimeObserver& observer);
+
+  bool isFirstPlay_ = true;
+  bool scrubInFlight_ = false;
+  std::shared_ptr<platform::media::Player> player_;
+  double trimDuration_ = 0;
+  std::function<void(double)> progressBlock_;
+  std::function<platform::media::MediaTimeRange()> selectedTrimTimeRange_;
+  std::shared_ptr<platform::ui::Layer> recordingLayer_;
+  std::shared_ptr<platform::ui::Layer> emptyGridsLayer_;
+  std::shared_ptr<platform::ui::Layer> overlayFrameLayer_;
+  platform::image::Image overlayImage_;
+  std::unique_ptr<SBVideoPreviewReadyObserver> playerReadyObserver_;
+  platform::foundation::Observation playerItemDidEndObserver_;
+  platform::media::Player::TimeObserver progressObserver_;
+  platform::media::Player::TimeObserver trimDidEndObserver_;
+  double lastPlayRate_ = 0;
+  double lastScrubValue_ = 0;
+  double lastScrubWidth_ = 0;
+  double tolerance_ = 0;
+  std::vector<int> recordingGridAudioClips_;
+  std::shared_ptr<SBVideoPreviewClipAudio> clipAudio_;
+};

@@ -13,7 +13,7 @@
 #include <numbers>
 
 using namespace platform::media;
-using audiotest::Signal;
+using testsupport::Signal;
 
 namespace {
 
@@ -52,8 +52,9 @@ class SBVideoPreviewClipAudioTest : public testsupport::TemporaryHomeTest {
     // Each tone is followed by silence, where echo and reverb ring on.
     lowPath = home.path() + "/low.wav";
     highPath = home.path() + "/high.wav";
-    audiotest::writeAudioFile(lowPath, audiotest::withSilenceAfter(audiotest::sine(kLow, 0.25, 1.0), 0.5), kRate);
-    audiotest::writeAudioFile(highPath, audiotest::withSilenceAfter(audiotest::sine(kHigh, 0.25, 1.0), 0.5), kRate);
+    testsupport::writeAudioFile(lowPath, testsupport::withSilenceAfter(testsupport::sine(kLow, 0.25, 1.0), 0.5), kRate);
+    testsupport::writeAudioFile(highPath, testsupport::withSilenceAfter(testsupport::sine(kHigh, 0.25, 1.0), 0.5),
+                                kRate);
   }
 
   static QVariantMap liveTake(const QString& path) {
@@ -164,8 +165,8 @@ TEST_F(SBVideoPreviewClipAudioTest, LiveSettersReachTheTakeAtTheirIndexOnly) {
                 toneDb(before.channels[0], kHigh, 4800, toneEnd) - 3);
       EXPECT_LT(toneDb(after.channels[0], kHigh, 4800, toneEnd), -40);
     } else {
-      EXPECT_LT(audiotest::rmsDb(before.channels[0], tailStart, tailEnd), -90) << name;
-      EXPECT_GT(audiotest::rmsDb(after.channels[0], tailStart, tailEnd), -50) << name;
+      EXPECT_LT(testsupport::rmsDb(before.channels[0], tailStart, tailEnd), -90) << name;
+      EXPECT_GT(testsupport::rmsDb(after.channels[0], tailStart, tailEnd), -50) << name;
     }
   }
 }
@@ -175,7 +176,7 @@ TEST_F(SBVideoPreviewClipAudioTest, MuteAllButOneThenHearEveryTakeAgain) {
   const AudioMix mix = load(*audio, threeTakes());
   audio->muteAllAudio(true, 2);
   Signal solo = play(mix);
-  EXPECT_LT(audiotest::rmsDb(solo.channels[0], 0, 4800), 0);
+  EXPECT_LT(testsupport::rmsDb(solo.channels[0], 0, 4800), 0);
   EXPECT_LT(toneDb(solo.channels[0], kLow, 4800, 40000), -100);
   EXPECT_GT(toneDb(solo.channels[0], kHigh, 4800, 40000), -20);
 

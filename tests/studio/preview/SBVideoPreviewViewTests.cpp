@@ -66,7 +66,7 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
   // A take's sound: a tone of `seconds`.
   QVariantMap take(const QString& name, double seconds, bool filter) {
     const QString path = home.path() + "/" + name + ".wav";
-    audiotest::writeAudioFile(path, audiotest::sine(440, 0.5, seconds, kRate), kRate);
+    testsupport::writeAudioFile(path, testsupport::sine(440, 0.5, seconds, kRate), kRate);
     return {{"url", QUrl::fromLocalFile(path)}, {"volume", 1.0}, {"filter", filter}};
   }
   void load(const QUrl& url, const QList<QVariantMap>& takes, bool loop) {

@@ -74,10 +74,11 @@ TEST(AudioMixReaderTest, VolumeChangesTakeEffectAtTheirFrame) {
     all.insert(all.end(), block.begin(), block.begin() + frames * 2);
   }
   ASSERT_EQ(all.size(), 8820u * 2);
-  EXPECT_NEAR(rms(all, 100, 4400), 0.5 / std::sqrt(2.0), 0.01);
-  const long long silentFrom = 4454;  // 0.101 s
-  EXPECT_GT(std::abs(all[(silentFrom - 2) * 2]) + std::abs(all[(silentFrom - 3) * 2]), 0.0f);
-  EXPECT_EQ(rms(all, silentFrom, 8820), 0.0);
+  const std::vector<float> left = testsupport::Signal::fromInterleaved(all, 2).channels[0];
+  EXPECT_NEAR(testsupport::rms(left, 100, 4400), 0.5 / std::sqrt(2.0), 0.01);
+  const int silentFrom = 4454;  // 0.101 s
+  EXPECT_GT(std::abs(left[silentFrom - 2]) + std::abs(left[silentFrom - 3]), 0.0f);
+  EXPECT_EQ(testsupport::rms(left, silentFrom, 8820), 0.0);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "studio/audio/SBGainAudioFilter.h"
 #include "studio/audio/SBRobotAudioFilter.h"
 #include "tests/support/AudioFiles.h"
-#include "tests/support/AudioFixtures.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
@@ -24,8 +23,8 @@ const double toneDb = 20 * std::log10(0.5 / std::sqrt(2));
 // A tone `cents` above or below `frequency`.
 double shifted(double frequency, double cents) { return frequency * std::pow(2.0, cents / 1200); }
 
-audiotest::Signal constant(float value, double seconds, int channels = 1) {
-  audiotest::Signal signal(channels, int(std::lround(seconds * kRate)));
+testsupport::Signal constant(float value, double seconds, int channels = 1) {
+  testsupport::Signal signal(channels, int(std::lround(seconds * kRate)));
   for (auto& channel : signal.channels) std::fill(channel.begin(), channel.end(), value);
   return signal;
 }
@@ -33,9 +32,9 @@ audiotest::Signal constant(float value, double seconds, int channels = 1) {
 class SBAudioMixerTest : public testsupport::NullAudioSessionTest {
  protected:
   // A clip entry playing `signal`, with the effect settings of `settings`.
-  QVariantMap clip(const QString& name, const audiotest::Signal& signal, QVariantMap settings = {}) {
+  QVariantMap clip(const QString& name, const testsupport::Signal& signal, QVariantMap settings = {}) {
     const QString path = home.path() + "/" + name + ".wav";
-    audiotest::writeAudioFile(path, signal, kRate);
+    testsupport::writeAudioFile(path, signal, kRate);
     settings.insert("url", QUrl::fromLocalFile(path));
     settings.insert("volume", settings.value("volume", 1));
     return settings;
@@ -58,14 +57,14 @@ class SBAudioMixerTest : public testsupport::NullAudioSessionTest {
   }
 
   double frequencyPlayed(double from, double to, int channel = 0) const {
-    return audiotest::measuredFrequency(played(from, to)[channel], kRate);
+    return testsupport::measuredFrequency(played(from, to)[channel], kRate);
   }
 };
 
 TEST_F(SBAudioMixerTest, PlaysEveryClipFromTheSyncTimeWithItsVolumeAndPan) {
   auto mixer = SBAudioMixer::create(
-      {clip("low", audiotest::sine(440, 0.5, 1, kRate, 1), {{"volume", 0.5}, {"pan", -1}}), QVariantMap{{"volume", 1}},
-       clip("high", audiotest::sine(1000, 0.5, 1, kRate, 2), {{"pan", 7}}),
+      {clip("low", testsupport::sine(440, 0.5, 1, kRate, 1), {{"volume", 0.5}, {"pan", -1}}),
+       QVariantMap{{"volume", 1}}, clip("high", testsupport::sine(1000, 0.5, 1, kRate, 2), {{"pan", 7}}),
        QVariantMap{{"url", QUrl::fromLocalFile(home.path() + "/missing.wav")}}});
   ASSERT_EQ(mixer->inputNodes().size(), 4u);
   EXPECT_FALSE(mixer->inputNodes()[1]->player()) << "no url";
@@ -77,43 +76,43 @@ TEST_F(SBAudioMixerTest, PlaysEveryClipFromTheSyncTimeWithItsVolumeAndPan) {
   }
 
   play(*mixer, 0.6);
-  EXPECT_LT(audiotest::peakDb(played(0, 0.099)[0]), -100) << "nothing before the sync time";
-  EXPECT_GT(audiotest::peakDb(played(0.1, 0.11)[0]), -20);
+  EXPECT_LT(testsupport::peakDb(played(0, 0.099)[0]), -100) << "nothing before the sync time";
+  EXPECT_GT(testsupport::peakDb(played(0.1, 0.11)[0]), -20);
   EXPECT_NEAR(frequencyPlayed(0.2, 0.5, 0), 440, 2) << "pan -1 keeps the low clip on the left";
-  EXPECT_NEAR(audiotest::rmsDb(played(0.2, 0.5)[0]), toneDb - 6.02, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(played(0.2, 0.5)[0]), toneDb - 6.02, 0.1);
   EXPECT_NEAR(frequencyPlayed(0.2, 0.5, 1), 1000, 2) << "a pan of 7 is held to 1, the right";
-  EXPECT_NEAR(audiotest::rmsDb(played(0.2, 0.5)[1]), toneDb, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(played(0.2, 0.5)[1]), toneDb, 0.1);
 
   mixer->adjustVolume(0, 0);
   mixer->adjustPan(-1, 2);
   device->clearPlayedOutput();
   device->advance(0.2);
   const auto afterChange = device->playedOutput();
-  EXPECT_NEAR(audiotest::measuredFrequency(afterChange[0], kRate), 1000, 2);
-  EXPECT_LT(audiotest::peakDb(afterChange[1]), -100);
+  EXPECT_NEAR(testsupport::measuredFrequency(afterChange[0], kRate), 1000, 2);
+  EXPECT_LT(testsupport::peakDb(afterChange[1]), -100);
 }
 
 TEST_F(SBAudioMixerTest, PausesAndResumesFromAPositionAtAHostTime) {
-  audiotest::Signal twoTones(1, int(2 * kRate));
-  const auto first = audiotest::sine(440, 0.5, 1, kRate, 1);
-  const auto second = audiotest::sine(880, 0.5, 1, kRate, 1);
+  testsupport::Signal twoTones(1, int(2 * kRate));
+  const auto first = testsupport::sine(440, 0.5, 1, kRate, 1);
+  const auto second = testsupport::sine(880, 0.5, 1, kRate, 1);
   std::copy(first.channels[0].begin(), first.channels[0].end(), twoTones.channels[0].begin());
   std::copy(second.channels[0].begin(), second.channels[0].end(), twoTones.channels[0].begin() + int(kRate));
   auto mixer = SBAudioMixer::create({clip("tones", twoTones)});
   play(*mixer, 0.5);
   mixer->pauseMixedAudio();
   device->advance(0.3);
-  EXPECT_LT(audiotest::peakDb(played(0.55, 0.8)[0]), -100);
+  EXPECT_LT(testsupport::peakDb(played(0.55, 0.8)[0]), -100);
 
   mixer->resumeMixedAudioFromTime(1.0, device->currentTime() + 0.2);
   device->advance(0.6);
-  EXPECT_LT(audiotest::peakDb(played(0.85, 0.99)[0]), -100) << "waits for the host time";
+  EXPECT_LT(testsupport::peakDb(played(0.85, 0.99)[0]), -100) << "waits for the host time";
   EXPECT_NEAR(frequencyPlayed(1.05, 1.35), 880, 2) << "plays from 1 s into the clip";
 
   mixer->loadAudioFiles();
   device->clearPlayedOutput();
   device->advance(0.2);
-  EXPECT_LT(audiotest::peakDb(device->playedOutput()[0]), -100) << "rewound and stopped";
+  EXPECT_LT(testsupport::peakDb(device->playedOutput()[0]), -100) << "rewound and stopped";
 }
 
 TEST_F(SBAudioMixerTest, TheClipsOwnPitchFollowsItsMetadata) {
@@ -131,7 +130,7 @@ TEST_F(SBAudioMixerTest, TheClipsOwnPitchFollowsItsMetadata) {
   for (const Case& c : cases) {
     device->clearPlayedOutput();
     const double start = device->currentTime();
-    auto mixer = SBAudioMixer::create({clip(c.name, audiotest::sine(440, 0.5, 1, kRate, 1), c.settings)});
+    auto mixer = SBAudioMixer::create({clip(c.name, testsupport::sine(440, 0.5, 1, kRate, 1), c.settings)});
     play(*mixer, 0.8);
     EXPECT_NEAR(frequencyPlayed(start + 0.5, start + 0.8), c.expected, 2) << c.name;
   }
@@ -153,10 +152,10 @@ TEST_F(SBAudioMixerTest, EchoAndReverbLeaveATailAfterTheClipOnlyWhenAsked) {
     device->clearPlayedOutput();
     const double start = device->currentTime() + 0.1;
     // A 50 ms burst, then silence to the end of the clip.
-    auto burst = audiotest::withSilenceAfter(audiotest::sine(1000, 0.5, 0.05, kRate, 1), 0.6, kRate);
+    auto burst = testsupport::withSilenceAfter(testsupport::sine(1000, 0.5, 0.05, kRate, 1), 0.6, kRate);
     auto mixer = SBAudioMixer::create({clip(c.name, burst, c.settings)});
     play(*mixer, 0.7);
-    const double tailDb = audiotest::rmsDb(played(start + 0.26, start + 0.32)[0]);
+    const double tailDb = testsupport::rmsDb(played(start + 0.26, start + 0.32)[0]);
     if (c.tail)
       EXPECT_GT(tailDb, -40) << c.name;
     else
@@ -166,7 +165,7 @@ TEST_F(SBAudioMixerTest, EchoAndReverbLeaveATailAfterTheClipOnlyWhenAsked) {
 
 TEST_F(SBAudioMixerTest, VoicePresetsReplaceTheClipsEffectsUntilCustomBringsThemBack) {
   auto mixer = SBAudioMixer::create(
-      {clip("voice", audiotest::sine(440, 0.5, 4, kRate, 1), {{"filter", true}, {"pitch", 1}, {"pan", -1}}),
+      {clip("voice", testsupport::sine(440, 0.5, 4, kRate, 1), {{"filter", true}, {"pitch", 1}, {"pan", -1}}),
        clip("robot", constant(0.5, 4), {{"pan", 1}})});
   play(*mixer, 0.5);
   EXPECT_NEAR(frequencyPlayed(0.3, 0.5), shifted(440, 300), 2);
@@ -192,7 +191,7 @@ TEST_F(SBAudioMixerTest, VoicePresetsReplaceTheClipsEffectsUntilCustomBringsThem
   const double now = device->currentTime();
   device->advance(0.5);
   EXPECT_NEAR(frequencyPlayed(now + 0.1, now + 0.5, 1), 200, 1);
-  EXPECT_NEAR(audiotest::rmsDb(played(now + 0.1, now + 0.5)[1]), toneDb, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(played(now + 0.1, now + 0.5)[1]), toneDb, 0.1);
 }
 
 TEST(SBRobotAudioFilterTest, StepsItsPhaseOnceForEveryFrameAndWrapsToMinusOne) {
@@ -220,11 +219,11 @@ TEST(SBGainAudioFilterTest, MapsItsGainToDecibelsOnTheWayThrough) {
     SBGainAudioFilter filter;
     filter.setGain(gain);
     EXPECT_EQ(filter.gain(), gain);
-    auto signal = audiotest::sine(1000, 0.01, 0.2, kRate, 1);
+    auto signal = testsupport::sine(1000, 0.01, 0.2, kRate, 1);
     filter.audioFilter()->audioUnit().prepare(kRate, 1, 4096);
-    audiotest::renderInBlocks(
+    testsupport::renderInBlocks(
         signal, 512, [&](float* const* channels, int frames) { filter.audioFilter()->render(channels, frames); });
-    EXPECT_NEAR(audiotest::rmsDb(signal.channels[0], 4410), 20 * std::log10(0.01 / std::sqrt(2)) + decibels, 0.1)
+    EXPECT_NEAR(testsupport::rmsDb(signal.channels[0], 4410), 20 * std::log10(0.01 / std::sqrt(2)) + decibels, 0.1)
         << gain;
   }
 }
@@ -247,8 +246,8 @@ class SBAudioMixerRecordingTest : public SBAudioMixerTest {
 };
 
 TEST_F(SBAudioMixerRecordingTest, MixesEveryClipDownToTheLongestClipsLength) {
-  auto mixer = SBAudioMixer::create({clip("long", audiotest::sine(440, 0.5, 10, kRate, 1), {{"pan", -1}}),
-                                     clip("short", audiotest::sine(1000, 0.5, 4, kRate, 2), {{"pan", 1}})});
+  auto mixer = SBAudioMixer::create({clip("long", testsupport::sine(440, 0.5, 10, kRate, 1), {{"pan", -1}}),
+                                     clip("short", testsupport::sine(1000, 0.5, 4, kRate, 2), {{"pan", 1}})});
   play(*mixer, 0.3);
   const QString path = home.path() + "/mix.m4a";
   const auto reports = record(*mixer, path);
@@ -259,23 +258,22 @@ TEST_F(SBAudioMixerRecordingTest, MixesEveryClipDownToTheLongestClipsLength) {
   EXPECT_FALSE(reports.back().error);
   EXPECT_TRUE(mixer->audioController()->isRunning()) << "live playback resumes";
 
-  const auto mix = testsupport::readAudioFile<float>(path, {kRate, 2});
-  EXPECT_EQ(mix.size() / 2, 441000u) << "the file ends with the longest clip, not at a block boundary";
+  const testsupport::Signal mix = testsupport::readAudioFile(path, {kRate, 2}).signal;
+  EXPECT_EQ(mix.frames(), 441000) << "the file ends with the longest clip, not at a block boundary";
   // Frames [from, to) of one side of the mix.
   auto side = [&mix](int channel, double from, double to) {
-    std::vector<float> samples;
-    for (long i = long(from * kRate); i < long(to * kRate); ++i) samples.push_back(mix[2 * i + channel]);
-    return samples;
+    const auto& samples = mix.channels[channel];
+    return std::vector<float>(samples.begin() + long(from * kRate), samples.begin() + long(to * kRate));
   };
-  EXPECT_NEAR(audiotest::measuredFrequency(side(0, 1, 3), kRate), 440, 2);
-  EXPECT_NEAR(audiotest::measuredFrequency(side(1, 1, 3), kRate), 1000, 2);
-  EXPECT_NEAR(audiotest::rmsDb(side(1, 3.8, 3.95)), toneDb, 0.5);
-  EXPECT_LT(audiotest::peakDb(side(1, 4.05, 9)), -60) << "the clips start at the file's start, whatever played live";
-  EXPECT_NEAR(audiotest::rmsDb(side(0, 9.8, 9.95)), toneDb, 0.5);
+  EXPECT_NEAR(testsupport::measuredFrequency(side(0, 1, 3), kRate), 440, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(side(1, 1, 3), kRate), 1000, 2);
+  EXPECT_NEAR(testsupport::rmsDb(side(1, 3.8, 3.95)), toneDb, 0.5);
+  EXPECT_LT(testsupport::peakDb(side(1, 4.05, 9)), -60) << "the clips start at the file's start, whatever played live";
+  EXPECT_NEAR(testsupport::rmsDb(side(0, 9.8, 9.95)), toneDb, 0.5);
 }
 
 TEST_F(SBAudioMixerRecordingTest, AFileThatCannotBeWrittenEndsWithTheMixersErrorAndLivePlaybackBack) {
-  auto mixer = SBAudioMixer::create({clip("tone", audiotest::sine(440, 0.5, 1, kRate, 1))});
+  auto mixer = SBAudioMixer::create({clip("tone", testsupport::sine(440, 0.5, 1, kRate, 1))});
   const auto reports = record(*mixer, home.path() + "/missing/mix.m4a");
   ASSERT_FALSE(reports.empty());
   ASSERT_TRUE(reports.back().error);

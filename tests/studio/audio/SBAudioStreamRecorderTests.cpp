@@ -3,8 +3,7 @@
 #include "studio/audio/SBAudioStreamRecorder.h"
 #include "studio/audio/SBAudioWriter.h"
 #include "studio/recording/SBInputChannelLayout.h"
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioSignals.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
@@ -41,11 +40,10 @@ class SBAudioStreamRecorderTest : public testsupport::NullAudioSessionTest {
     return error;
   }
 
-  // One side of an interleaved file, between two times in seconds.
-  static std::vector<float> side(const std::vector<float>& samples, int channels, int channel, double from, double to) {
-    std::vector<float> result;
-    for (long i = long(from * kRate); i < long(to * kRate); ++i) result.push_back(samples[i * channels + channel]);
-    return result;
+  // One side of a file, between two times in seconds.
+  static std::vector<float> side(const testsupport::Signal& take, int channel, double from, double to) {
+    const auto& samples = take.channels[channel];
+    return std::vector<float>(samples.begin() + long(from * kRate), samples.begin() + long(to * kRate));
   }
 };
 
@@ -61,12 +59,11 @@ TEST_F(SBAudioStreamRecorderTest, RecordsTheWindowOfTheInputOnTheDeviceClock) {
   EXPECT_EQ(recorder->recordedAudioStartTime(), MediaTime::zero());
   EXPECT_EQ(recorder->outputURL(), QUrl::fromLocalFile(path()));
 
-  platform::media::PcmFormat format;
-  const auto take = testsupport::readAudioFile<float>(path(), {}, &format);
-  EXPECT_EQ(format.channelCount, 1) << "a one-channel take stays as recorded";
-  EXPECT_NEAR(double(take.size()), 1.5 * kRate, 2);
-  EXPECT_LT(audiotest::peakDb(side(take, 1, 0, 0.02, 0.48)), -50) << "before the tone";
-  EXPECT_NEAR(audiotest::measuredFrequency(side(take, 1, 0, 0.6, 1.4), kRate), 440, 2);
+  const testsupport::Signal take = testsupport::readAudioFile(path()).signal;
+  EXPECT_EQ(take.channelCount(), 1) << "a one-channel take stays as recorded";
+  EXPECT_NEAR(take.frames(), 1.5 * kRate, 2);
+  EXPECT_LT(testsupport::peakDb(side(take, 0, 0.02, 0.48)), -50) << "before the tone";
+  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 0, 0.6, 1.4), kRate), 440, 2);
 }
 
 TEST_F(SBAudioStreamRecorderTest, AMultiChannelTakeBecomesStereoByTheLayout) {
@@ -87,12 +84,11 @@ TEST_F(SBAudioStreamRecorderTest, AMultiChannelTakeBecomesStereoByTheLayout) {
   device->advance(1.2);
   EXPECT_FALSE(finish(*recorder));
 
-  platform::media::PcmFormat format;
-  const auto take = testsupport::readAudioFile<float>(path(), {}, &format);
-  ASSERT_EQ(format.channelCount, 2);
-  EXPECT_NEAR(double(take.size()) / 2, kRate, 2048);
-  EXPECT_NEAR(audiotest::measuredFrequency(side(take, 2, 0, 0.2, 0.8), kRate), 440, 2) << "channel 0 on the left";
-  EXPECT_NEAR(audiotest::measuredFrequency(side(take, 2, 1, 0.2, 0.8), kRate), 1000, 2) << "channel 1 on the right";
+  const testsupport::Signal take = testsupport::readAudioFile(path()).signal;
+  ASSERT_EQ(take.channelCount(), 2);
+  EXPECT_NEAR(take.frames(), kRate, 2048);
+  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 0, 0.2, 0.8), kRate), 440, 2) << "channel 0 on the left";
+  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 1, 0.2, 0.8), kRate), 1000, 2) << "channel 1 on the right";
   EXPECT_EQ(QDir(home.path()).entryList({"*.m4a"}, QDir::Files), QStringList{"take.m4a"}) << "no file left behind";
   EXPECT_EQ(SBAudioStreamRecorder::stereoConversionSettings(64000).bitRate, 128000);
 }

@@ -15,7 +15,8 @@ class Label;
 
 // A speech bubble with a short text and an arrow that points at a rectangle of
 // the view it is shown in. A tap on the bubble dismisses it (unless turned off);
-// taps elsewhere leave it. Style it before `show`. Main thread only.
+// taps elsewhere leave it. Style it before `show`. Main thread only; `show` adds the
+// tip to the view through `shared_from_this`, so it must be owned by a shared_ptr.
 class PopTipView : public View {
  public:
   // Where the bubble sits next to the rectangle: Up is above it with the arrow

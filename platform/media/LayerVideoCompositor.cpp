@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include <ranges>
+#include <vector>
 
 namespace platform::media {
 
@@ -29,7 +29,10 @@ void LayerVideoCompositor::startVideoCompositionRequest(std::shared_ptr<Asynchro
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const VideoCompositionLayerInstruction& layer : instruction->layerInstructions() | std::views::reverse) {
+    // Reverse iterators, not a reversed view: clang 14 cannot compile that view with this standard library.
+    const std::vector<VideoCompositionLayerInstruction>& layers = instruction->layerInstructions();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+      const VideoCompositionLayerInstruction& layer = *it;
       const auto source = request->sourceFrameByTrackID(layer.trackID);
       if (!source) continue;
       PixelBuffer::ScopedLock sourceLock(*source, PixelBuffer::LockMode::ReadOnly);

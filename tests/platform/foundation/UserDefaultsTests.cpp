@@ -3,9 +3,16 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -120,4 +127,55 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndNotLost) {
   EXPECT_EQ(UserDefaults("other").integerForKey("elsewhere"), 7) << "other suites are untouched";
   defaults.setInteger(6, "new");
   EXPECT_TRUE(defaults.synchronize());
+}
+
+namespace {
+QByteArray contentsOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setFileSizeLimit(rlim_t bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+}  // namespace
+
+// A save that cannot be written whole (here: a file-size limit, as a full disk
+// would) fails, is logged, keeps the last good file and leaves no partial file;
+// once there is room again the next write saves everything. Runs in a child process,
+// since the limit holds for the whole process.
+TEST_F(UserDefaultsTest, ASaveThatCannotBeWrittenKeepsTheLastGoodFileAndRecovers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto saveWithoutRoom = [this] {
+    auto& defaults = UserDefaults::standard();
+    defaults.setInteger(5, "kept");
+    const QString path = defaults.filePath();
+    const QByteArray lastGood = contentsOf(path);
+    const QString large(100'000, QLatin1Char('x'));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    setFileSizeLimit(rlim_t(lastGood.size()) + 64);
+    defaults.setObject(large, "large");
+    int faults = 0;
+    if (defaults.synchronize()) faults |= 1;
+    if (contentsOf(path) != lastGood) faults |= 2;
+    if (QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files) != QStringList{QFileInfo(path).fileName()})
+      faults |= 4;
+
+    setFileSizeLimit(RLIM_INFINITY);
+    defaults.setInteger(6, "after");
+    if (!defaults.synchronize()) faults |= 8;
+    home.simulateRestart();
+    const auto& reread = UserDefaults::standard();
+    if (reread.integerForKey("kept") != 5 || reread.stringForKey("large") != large ||
+        reread.integerForKey("after") != 6) {
+      faults |= 16;
+    }
+    std::fprintf(stderr, "faults: %d\n", faults);
+    std::exit(faults);
+  };
+  EXPECT_EXIT(saveWithoutRoom(), testing::ExitedWithCode(0), "cannot save");
 }

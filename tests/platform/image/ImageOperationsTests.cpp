@@ -115,6 +115,16 @@ TEST(ImageOperationsTest, DrawingToFillRoundsUpToEvenSizesAndCentres) {
   ASSERT_EQ(filled.size(), QSizeF(10, 10));
   EXPECT_GT(qRed(filled.bitmap().pixel(0, 5)), 200) << "x −3 to 2.3 is the first source column";
   EXPECT_EQ(filled.bitmap().pixel(6, 5), qRgb(0, 255, 0));
+
+  // 9 × 2 into 9 × 2: width 9 becomes 10, drawn over x −1 to 10, so the blue last column
+  // starts past the canvas's last pixel; drawn at the odd width it would fill that pixel.
+  QImage striped(9, 2, QImage::Format_RGB32);
+  striped.fill(qRgb(0, 255, 0));
+  for (int y = 0; y < 2; ++y) striped.setPixel(8, y, qRgb(0, 0, 255));
+  const QImage even = imageByDrawingToFillSize(platform::image::Image(striped), QSizeF(9, 2)).bitmap();
+  ASSERT_EQ(even.size(), QSize(9, 2));
+  EXPECT_GT(qGreen(even.pixel(8, 1)), 128) << "the last pixel shows mostly the green column before the blue one";
+  EXPECT_LT(qBlue(even.pixel(8, 1)), 128);
 }
 
 TEST(ImageOperationsTest, SolidImagesAreOpaqueAndTranslucentColoursBlendOverBlack) {
@@ -149,10 +159,17 @@ TEST(ImageOperationsTest, ComposingCroppingAndClearing) {
   EXPECT_TRUE(imageAtRect(base, QRectF(200, 0, 10, 10)).isNull());
 }
 
-TEST(ImageOperationsTest, RotationByAQuarterTurnSwapsTheSides) {
+TEST(ImageOperationsTest, RotationByAQuarterTurnSwapsTheSidesAndTurnsClockwise) {
   const platform::image::Image rotated = imageRotatedByDegrees(redOverBlue({40, 20}), 90);
   EXPECT_NEAR(rotated.size().width(), 20, 0.01);
   EXPECT_NEAR(rotated.size().height(), 40, 0.01);
+  // A positive angle turns the picture clockwise on screen: its red top ends on the right.
+  const QImage turned = rotated.bitmap();
+  EXPECT_EQ(turned.pixel(15, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(turned.pixel(4, 20), qRgb(0, 0, 255));
+  const QImage back = imageRotatedByDegrees(rotated, -90).bitmap();
+  EXPECT_EQ(back.pixel(20, 4), qRgb(255, 0, 0)) << "a quarter turn back is upright again";
+  EXPECT_EQ(back.pixel(20, 15), qRgb(0, 0, 255));
 }
 
 TEST(ImageOperationsTest, MostFrequentColoursReduceToThreeBitsAndCountOpaquePixels) {

@@ -1,5 +1,6 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppPermissionRow.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBVocalyneiTunesFileSharingView.h"
@@ -80,7 +81,26 @@ TEST_F(SBAppPermissionViewTest, RowsShowWhatTheDelegateSaysIsGranted) {
   EXPECT_EQ(cell(1)->accessibilityValue(), "Enabled");
   EXPECT_TRUE(cell(0)->accessibilityValue().isEmpty());
   EXPECT_EQ(cell(0)->tag(), 0);
-  EXPECT_FALSE(cell(0)->permissionImageView().image().isNull());
+}
+
+TEST_F(SBAppPermissionViewTest, EachRowShowsItsOwnPictureAndAGrantedRowTheEnabledPicture) {
+  Opener opener;
+  card->setPermissionDelegate(&opener);
+  card->setPermissionViewWithButtons(
+      {row("Camera Access", "EnableCamera"), row("Microphone Access", "EnableMicrophone")});
+  show();
+  const QImage camera = sbBundleImage("EnableCamera");
+  const QImage enabled = sbBundleImage("PermissionEnabled");
+  ASSERT_FALSE(camera.isNull());
+  ASSERT_FALSE(enabled.isNull());
+  ASSERT_NE(camera, enabled);
+  EXPECT_EQ(cell(0)->permissionImageView().image(), camera);
+  EXPECT_EQ(cell(1)->permissionImageView().image(), enabled) << "the microphone row is granted";
+
+  card->setPermissionDelegate(nullptr);
+  card->setPermissionViewWithButtons(card->buttonDictionaryArray());
+  window->layoutIfNeeded();
+  EXPECT_EQ(cell(1)->permissionImageView().image(), sbBundleImage("EnableMicrophone"));
 }
 
 TEST_F(SBAppPermissionViewTest, TapsReportTheRowOrTheLargestIndexForCancel) {

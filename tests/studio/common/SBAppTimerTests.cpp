@@ -4,6 +4,7 @@
 #include "tests/support/RunLoop.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -14,17 +15,24 @@ namespace {
 
 bool onMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
-TEST(SBAppTimerTest, OneShotScheduledFromAWorkerFiresOnceOnTheMainThread) {
+// Only a lower bound on the wait: a busy machine may fire late, never early (a
+// coarse timer may come up to 5 % before its time, well inside the margin).
+TEST(SBAppTimerTest, OneShotScheduledFromAWorkerFiresOnceOnTheMainThreadAfterItsInterval) {
   SBAppTimer timer;
   std::atomic<int> calls = 0;
   std::atomic<bool> onMain = false;
+  std::atomic<qint64> firedAfterMs = -1;
+  QElapsedTimer clock;
+  clock.start();
   platform::foundation::DispatchQueue::global().async([&] {
     timer.scheduledTimerWithTimeInterval(0.5, false, [&] {
       onMain = onMainThread();
+      firedAfterMs = clock.elapsed();
       ++calls;
     });
   });
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return calls > 0; }, 5));
+  EXPECT_GE(firedAfterMs, 450) << "a one-shot timer of half a second does not fire at once";
   testsupport::runLoopFor(0.7);
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(onMain);

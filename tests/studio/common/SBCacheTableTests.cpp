@@ -6,8 +6,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -127,6 +132,36 @@ TEST_F(CacheTableTest, ANameThatWouldLeaveCachesStoresNothing) {
     EXPECT_FALSE(cache.hasDataForURL("x")) << name;
   }
   EXPECT_FALSE(QDir(platform::foundation::StandardPaths::caches() + "/../escape").exists());
+}
+
+// Loaders store and read from several threads at once: every read answers nothing or
+// an entry whole, and the folder never holds more files than the table, nor the
+// table more keys than its capacity.
+TEST_F(CacheTableTest, ConcurrentUseKeepsEntriesWholeAndTheCacheWithinCapacity) {
+  SBAppImageCacheTable cache("concurrent", 5, oneDay);
+  const auto contentOf = [](int url) { return QByteArray(4096 + url, char('a' + url)); };
+  std::atomic<int> wrongReads = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 150; ++i) {
+        const int url = (t * 7 + i * 3) % 20;
+        const QString name = QString::number(url);
+        if (i % 2 == 0) {
+          cache.storeData(contentOf(url), name);
+        } else if (const auto data = cache.dataForURL(name); data && *data != contentOf(url)) {
+          ++wrongReads;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrongReads, 0);
+  const QStringList keys = cache.table().keysByRecentUse();
+  EXPECT_LE(keys.size(), 5);
+  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "each key once";
+  for (const QString& file : filesIn(cache))
+    EXPECT_TRUE(keys.contains(file)) << "untracked file " << file.toStdString();
 }
 
 }  // namespace

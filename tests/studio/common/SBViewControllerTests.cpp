@@ -1,4 +1,7 @@
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBViewController.h"
@@ -8,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 
 using platform::net::Reachability;
@@ -16,6 +21,22 @@ namespace {
 class Screen : public SBViewController {
  public:
   std::int32_t status() const { return static_cast<std::int32_t>(appNetworkStatus); }
+};
+
+// Counts every notice it is told of, by name.
+class ListeningScreen : public SBViewController {
+ public:
+  std::map<QString, int> heard;
+  void keyboardWillShow(const platform::foundation::Notification& n) override { count(n); }
+  void keyboardDidShow(const platform::foundation::Notification& n) override { count(n); }
+  void keyboardWillHide(const platform::foundation::Notification& n) override { count(n); }
+  void applicationDidBecomeActive(const platform::foundation::Notification& n) override { count(n); }
+  void applicationDidEnterBackground(const platform::foundation::Notification& n) override { count(n); }
+  void applicationWillForeground(const platform::foundation::Notification& n) override { count(n); }
+  void applicationWillResignActive(const platform::foundation::Notification& n) override { count(n); }
+
+ private:
+  void count(const platform::foundation::Notification& n) { ++heard[n.name]; }
 };
 
 class SBViewControllerTest : public testsupport::TemporaryHomeTest {
@@ -54,4 +75,53 @@ TEST_F(SBViewControllerTest, TheOneButtonAlertOnlyCloses) {
   ASSERT_TRUE(driver.tap("OK"));
   EXPECT_EQ(screen->presentedViewController(), nullptr);
   EXPECT_TRUE(screen->isVisible());
+}
+
+TEST(SBViewControllerNotices, EachNoticeIsHeardOnlyWhileRegistered) {
+  using platform::ui::Application;
+  namespace Keyboard = platform::ui::Keyboard;
+  using Toggle = void (SBViewController::*)();
+  const struct {
+    Toggle registerFor;
+    Toggle unregister;
+    QStringList notices;
+  } table[] = {
+      {&SBViewController::registerForKeyboardNotifications,
+       &SBViewController::unRegisterForKeyboardNotifications,
+       {Keyboard::willShowNotification, Keyboard::didShowNotification, Keyboard::willHideNotification}},
+      {&SBViewController::registerForAppActiveNotification,
+       &SBViewController::unRegisterForAppActiveNotification,
+       {Application::didBecomeActiveNotification}},
+      {&SBViewController::registerForAppBackgroundNotification,
+       &SBViewController::unRegisterForAppBackgroundNotification,
+       {Application::didEnterBackgroundNotification}},
+      {&SBViewController::registerForAppWillForegroundNotification,
+       &SBViewController::unRegisterForAppWillForegroundNotification,
+       {Application::willEnterForegroundNotification}},
+      {&SBViewController::registerForAppWillResignActiveNotification,
+       &SBViewController::unRegisterForAppWillResignActiveNotification,
+       {Application::willResignActiveNotification}},
+  };
+  const QStringList everyNotice{Keyboard::willShowNotification,
+                                Keyboard::didShowNotification,
+                                Keyboard::willHideNotification,
+                                Application::didBecomeActiveNotification,
+                                Application::didEnterBackgroundNotification,
+                                Application::willEnterForegroundNotification,
+                                Application::willResignActiveNotification};
+  auto& center = platform::foundation::NotificationCenter::defaultCenter();
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.notices.first().toStdString());
+    ListeningScreen screen;
+    (screen.*row.registerFor)();
+    (screen.*row.registerFor)();  // registering twice still hears each notice once
+    for (const QString& notice : everyNotice) center.post(notice);
+    std::map<QString, int> expected;
+    for (const QString& notice : row.notices) expected[notice] = 1;
+    EXPECT_EQ(screen.heard, expected);
+
+    (screen.*row.unregister)();
+    for (const QString& notice : everyNotice) center.post(notice);
+    EXPECT_EQ(screen.heard, expected) << "nothing is heard after unregistering";
+  }
 }

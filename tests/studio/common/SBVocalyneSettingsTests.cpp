@@ -99,6 +99,98 @@ TEST_F(SettingsTest, WrittenValuesSurviveARestartAndUnwrittenKeysKeepTheirDefaul
   EXPECT_TRUE(settings().useCountDownTimerForRecord());
 }
 
+// Every key, written through its setter, lands in the file under its own name with
+// the written value; integer keys take values beyond 32 bits.
+TEST_F(SettingsTest, EverySetterWritesItsOwnKeyAndTheValueSurvivesARestart) {
+  constexpr qint64 threeBillion = 3'000'000'000;
+  constexpr qint64 twoToThe40 = qint64(1) << 40;
+  const QUrl song = QUrl::fromLocalFile(home.path() + "/song.caf");
+  const QUrl art("https://example.invalid/art.png");
+  const QUrl click = QUrl::fromLocalFile(home.path() + "/click.caf");
+  const QVariantMap watermark{{"text", "Mine"}};
+  const QVariantMap music{{"title", "Song"}};
+  const struct {
+    const char* key;
+    std::function<void()> write;
+    QVariant raw;
+  } table[] = {
+      {"ratioType", [] { settings().setRatioType(threeBillion); }, threeBillion},
+      {"recordingInterval", [] { settings().setRecordingInterval(42.5); }, 42.5},
+      {"customTimeInterval", [] { settings().setCustomTimeInterval(90.25); }, 90.25},
+      {"useCountDownTimerForRecord", [] { settings().setUseCountDownTimerForRecord(false); }, false},
+      {"inputRecordFortyEightkHz", [] { settings().setInputRecordFortyEightkHz(false); }, false},
+      {"recordHQAudio", [] { settings().setRecordHQAudio(true); }, true},
+      {"inputMonoRecordOn", [] { settings().setInputMonoRecordOn(true); }, true},
+      {"inputWithoutHeadphonesRecordOn", [] { settings().setInputWithoutHeadphonesRecordOn(true); }, true},
+      {"useFasterRecordPath", [] { settings().setUseFasterRecordPath(false); }, false},
+      {"watermarkAttributes", [&] { settings().setWatermarkAttributes(watermark); }, watermark},
+      {"musicPlayOnRecord", [] { settings().setMusicPlayOnRecord(true); }, true},
+      {"musicVolume", [] { settings().setMusicVolume(0.25); }, 0.25},
+      {"musicStartTime", [] { settings().setMusicStartTime(12.5); }, 12.5},
+      {"musicAttributes", [&] { settings().setMusicAttributes(music); }, music},
+      {"musicSongURL", [&] { settings().setMusicSongURL(song); }, song.toString()},
+      {"musicAlbumArtURL", [&] { settings().setMusicAlbumArtURL(art); }, art.toString()},
+      {"metronomeBPM", [] { settings().setMetronomeBPM(twoToThe40); }, twoToThe40},
+      {"metronomeSignature", [] { settings().setMetronomeSignature(-threeBillion); }, -threeBillion},
+      {"metronomePlayOnRecord", [] { settings().setMetronomePlayOnRecord(true); }, true},
+      {"metronomeAudioURL", [&] { settings().setMetronomeAudioURL(click); }, click.toString()},
+      {"audioInputGain", [] { settings().setAudioInputGain(0.375); }, 0.375},
+      {"audioInputMultiplier", [] { settings().setAudioInputMultiplier(1.5); }, 1.5},
+      {"audioInputPan", [] { settings().setAudioInputPan(-1); }, -1},
+      {"inputMonitorOn", [] { settings().setInputMonitorOn(true); }, true},
+      {"audioMonitorMetronomeVolume", [] { settings().setAudioMonitorMetronomeVolume(0.125); }, 0.125},
+      {"audioMonitorMetronomePan", [] { settings().setAudioMonitorMetronomePan(1); }, 1},
+      {"audioMonitorRecordedClipVolume", [] { settings().setAudioMonitorRecordedClipVolume(0.75); }, 0.75},
+      {"audioMonitorRecordedClipPan", [] { settings().setAudioMonitorRecordedClipPan(-1); }, -1},
+      {"audioBufferSize", [] { settings().setAudioBufferSize(twoToThe40); }, twoToThe40},
+      {"channelLayout",
+       [] {
+         settings().setChannelLayout(QVariantMap{{"channelName", "USB"}}, "USB");
+       },
+       QVariantMap{{"USB", QVariantMap{{"channelName", "USB"}}}}},
+      {"didCompleteOnboard", [] { settings().setDidCompleteOnboard(true); }, true},
+      {"didShowOnboarding", [] { settings().setDidShowOnboarding(true); }, true},
+      {"firstAppInstall", [] { settings().setFirstAppInstall(false); }, false},
+      {"didShowTermsOfServiceUpdate", [] { settings().setDidShowTermsOfServiceUpdate(true); }, true},
+      {"didShowCameraTip", [] { settings().setDidShowCameraTip(true); }, true},
+      {"didShowNewProjectOnboard", [] { settings().setDidShowNewProjectOnboard(true); }, true},
+      {"didShowStartRecordOnboard", [] { settings().setDidShowStartRecordOnboard(true); }, true},
+      {"didShowStopRecordOnboard", [] { settings().setDidShowStopRecordOnboard(true); }, true},
+      {"didShowAcceptOnboard", [] { settings().setDidShowAcceptOnboard(true); }, true},
+      {"didShowChangeAlbumOnboard", [] { settings().setDidShowChangeAlbumOnboard(true); }, true},
+      {"didShowCollabOnboard", [] { settings().setDidShowCollabOnboard(true); }, true},
+      {"didShowMuteButtonOnboard", [] { settings().setDidShowMuteButtonOnboard(true); }, true},
+      {"didShowSelectSongSearch", [] { settings().setDidShowSelectSongSearch(true); }, true},
+      {"didShowSelectSongSearchNext", [] { settings().setDidShowSelectSongSearchNext(true); }, true},
+      {"didShowEnhanceAudio", [] { settings().setDidShowEnhanceAudio(true); }, true},
+      {"didShowAddGuideVideo", [] { settings().setDidShowAddGuideVideo(true); }, true},
+      {"didShowFollowUsOnIG", [] { settings().setDidShowFollowUsOnIG(true); }, true},
+      {"didShowSubscribeUsOnYouTube", [] { settings().setDidShowSubscribeUsOnYouTube(true); }, true},
+      {"didShowQLMAd", [] { settings().setDidShowQLMAd(true); }, true},
+      {"didShowBlendoraAd", [] { settings().setDidShowBlendoraAd(true); }, true},
+      {"didShowLentrixAd", [] { settings().setDidShowLentrixAd(true); }, true},
+      {"didCheckAdAttribution", [] { settings().setDidCheckAdAttribution(true); }, true},
+      {"startProjectCount", [] { settings().setStartProjectCount(threeBillion); }, threeBillion},
+      {"sharedProjectCount", [] { settings().setSharedProjectCount(twoToThe40); }, twoToThe40},
+      {"sonbrixViewCount", [] { settings().setSonbrixViewCount(threeBillion); }, threeBillion},
+      {"rateCount", [] { settings().setRateCount(twoToThe40); }, twoToThe40},
+      {"previousAppRateVersion", [] { settings().setPreviousAppRateVersion("2.3"); }, QStringLiteral("2.3")},
+      {"pushToken", [] { settings().setPushToken("token"); }, QStringLiteral("token")},
+      {"deviceIDFV", [] { settings().setDeviceIDFV("ABC"); }, QStringLiteral("ABC")},
+  };
+  for (const auto& row : table) row.write();
+
+  home.simulateRestart();
+  const auto& stored = platform::foundation::UserDefaults::standard();
+  for (const auto& row : table) EXPECT_EQ(stored.objectForKey(row.key), row.raw) << row.key;
+  EXPECT_EQ(settings().ratioType(), threeBillion);
+  EXPECT_EQ(settings().metronomeBPM(), twoToThe40);
+  EXPECT_EQ(settings().metronomeSignature(), -threeBillion);
+  EXPECT_EQ(settings().startProjectCount(), quint64(threeBillion));
+  EXPECT_EQ(settings().sharedProjectCount(), quint64(twoToThe40));
+  EXPECT_EQ(settings().rateCount(), twoToThe40);
+}
+
 TEST_F(SettingsTest, LevelsNeverReadBelowZero) {
   settings().setAudioInputMultiplier(-0.5);
   settings().setAudioMonitorMetronomeVolume(-1);

@@ -5,7 +5,15 @@
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
 
+#include <QDir>
 #include <QImage>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 using projecttest::exists;
 using projecttest::ProjectTest;
@@ -228,6 +236,65 @@ TEST_F(SBClipAssetTest, FilesAreKeptByNameInTheProjectFolder) {
 
   clip->setValue("audioURL_", "../../escape.m4a");
   EXPECT_TRUE(clip->audioURL().isEmpty()) << "a stored name never leaves the project folder";
+}
+
+TEST_F(SBClipAssetTest, ReplacingThePosterOrTheEffectRenderDeletesThePreviousFile) {
+  record();
+  const QUrl firstPoster = SBProjectFiles::fileURL(project->projectURL(), storedPoster());
+  const QUrl firstRender = clip->filteredAudioURL();
+  ASSERT_TRUE(exists(firstPoster));
+  ASSERT_TRUE(exists(firstRender));
+
+  QImage blue(8, 8, QImage::Format_ARGB32);
+  blue.fill(Qt::blue);
+  clip->setPosterImage(platform::image::Image(blue));
+  EXPECT_FALSE(exists(firstPoster));
+  EXPECT_EQ(clip->posterImage().bitmap().pixelColor(4, 4), QColor(Qt::blue));
+
+  const QUrl secondRender = clip->generateNewCAFAudioURL();
+  writeFile(secondRender);
+  clip->setFilteredAudioURL(secondRender);
+  EXPECT_FALSE(exists(firstRender));
+  EXPECT_TRUE(exists(secondRender));
+  clip->setFilteredAudioURL(secondRender);
+  EXPECT_TRUE(exists(secondRender)) << "storing the same render again keeps its file";
+}
+
+// A poster that cannot be written (here: a file-size limit far below the poster's
+// size but above the project store's, as a full disk would) keeps the previous
+// poster and its file. Runs in a child process, since the limit holds for the whole
+// process.
+TEST_F(SBClipAssetTest, APosterThatCannotBeWrittenKeepsThePreviousOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto replaceWithoutRoom = [this] {
+    record();
+    const QString before = storedPoster();
+    const QStringList filesBefore = QDir(project->projectURL().toLocalFile()).entryList(QDir::Files);
+    // Noise does not compress: several megabytes of PNG.
+    QImage noise(1500, 1500, QImage::Format_RGB32);
+    std::uint32_t state = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(noise.scanLine(y));
+      for (int x = 0; x < noise.width(); ++x) row[x] = (state = state * 1664525u + 1013904223u) | 0xff000000u;
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t unlimited = limit.rlim_cur;
+    limit.rlim_cur = 2 << 20;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    clip->setPosterImage(platform::image::Image(noise));
+    limit.rlim_cur = unlimited;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int faults = 0;
+    if (storedPoster() != before) faults |= 1;
+    if (!exists(SBProjectFiles::fileURL(project->projectURL(), before))) faults |= 2;
+    if (clip->posterImage().bitmap().pixelColor(4, 4) != QColor(Qt::red)) faults |= 4;
+    if (QDir(project->projectURL().toLocalFile()).entryList(QDir::Files) != filesBefore) faults |= 8;
+    std::fprintf(stderr, "faults: %d\n", faults);
+    std::_Exit(faults);
+  };
+  EXPECT_EXIT(replaceWithoutRoom(), testing::ExitedWithCode(0), "could not be written");
 }
 
 TEST_F(SBClipAssetTest, ErasingATakeRemovesEveryFileOfIt) {

@@ -2,7 +2,9 @@
 
 #include "tests/studio/project/GridResourcesTest.h"
 
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -135,6 +137,35 @@ TEST_F(SBFrameFactoryResizingTest, ToolsWriteThumbnailsPicturesAndJson) {
     EXPECT_TRUE(documents.exists(QString::fromLatin1(name))) << name;
   }
   EXPECT_EQ(QImage(documents.filePath(QStringLiteral("frame1@2x.png"))).size(), QSize(130, 130));
+
+  // Layout i colours its j-th cell in serpentine order with thumbnail colour (i + j) mod 4:
+  // rows run left to right, then right to left (columns top down, then bottom up).
+  const QList<QColor>& colour = SBFrameFactory::thumbnailColors();
+  const struct {
+    const char* file;
+    QList<QPoint> centres;
+    QList<QColor> colours;
+  } coloured[] = {
+      {"frame4C@2x.png", {{32, 32}, {97, 32}, {32, 97}, {97, 97}}, {colour[3], colour[0], colour[2], colour[1]}},
+      {"frame11C@2x.png",
+       {{22, 32}, {65, 32}, {108, 32}, {22, 97}, {65, 97}, {108, 97}},
+       {colour[2], colour[3], colour[0], colour[3], colour[2], colour[1]}},
+      {"frame12C@2x.png",
+       {{32, 22}, {32, 65}, {32, 108}, {97, 22}, {97, 65}, {97, 108}},
+       {colour[3], colour[0], colour[1], colour[0], colour[3], colour[2]}},
+  };
+  for (const auto& picture : coloured) {
+    const QImage image(documents.filePath(QString::fromLatin1(picture.file)));
+    ASSERT_FALSE(image.isNull()) << picture.file;
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white)) << picture.file << ": the border stays white";
+    for (qsizetype k = 0; k < picture.centres.size(); ++k) {
+      EXPECT_EQ(image.pixelColor(picture.centres[k]), picture.colours[k])
+          << picture.file << " cell at " << picture.centres[k].x() << "," << picture.centres[k].y();
+    }
+  }
+  const QImage plain(documents.filePath(QStringLiteral("frame4@2x.png")));
+  EXPECT_EQ(plain.pixelColor(1, 1), QColor(Qt::white));
+  EXPECT_EQ(plain.pixelColor(97, 97).alpha(), 0) << "the plain pass leaves the cells transparent";
 
   const QJsonObject json =
       QJsonDocument::fromJson(SBFrameFactory::gridJSONForDimension({1280, 1280}, 10).toUtf8()).object();

@@ -70,3 +70,29 @@ TEST_F(SBShapedProjectTest, TheExportOverlayKeepsEmptyShapedCellsFilled) {
   EXPECT_EQ(exported.pixelColor(inRecorded).alpha(), 0);
   EXPECT_EQ(exported.pixelColor(inEmpty), QColor(Qt::black));
 }
+
+// A shaped layout drawn only by its mask picture finds each cell's outline in the
+// mask, scaled to the project's size: the outline fills its cell at every size
+// (within 1 %: the outline runs a few pixels inside the mask's soft edge).
+TEST_F(SBShapedProjectTest, OutlinesFromAMaskPictureMatchTheirCellsAtEverySize) {
+  auto project = createShapedProject("211");
+  ASSERT_NE(project, nullptr);
+  const QVariantMap grid = *project->frameGrid();
+  for (const QSizeF size : {QSizeF(960, 960), QSizeF(1280, 1280)}) {
+    project->setDimension(size);
+    const QList<QRectF> cells = SBFrameFactory(size).generateFrames(grid, SBVocalyneAsset::gridBorder);
+    const auto clips = project->sortedClips();
+    ASSERT_EQ(clips.size(), cells.size());
+    for (const auto& clip : clips) {
+      const QRectF cell = cells[clip->spotID().toInt()];
+      clip->setFrame(cell);
+      const QRectF outline = clip->framePath().boundingRect();
+      const std::string where = std::to_string(int(size.width())) + " cell " + clip->spotID().toStdString();
+      const double tolerance = 0.01 * size.width();
+      EXPECT_NEAR(outline.width(), cell.width(), tolerance) << where;
+      EXPECT_NEAR(outline.height(), cell.height(), tolerance) << where;
+      EXPECT_NEAR(outline.x(), 0, tolerance) << where;
+      EXPECT_NEAR(outline.y(), 0, tolerance) << where;
+    }
+  }
+}

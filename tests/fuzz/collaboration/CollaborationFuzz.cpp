@@ -1,0 +1,68 @@
+// The metadata and audio data file of a posted project, as another user may send
+// them. An input is the metadata's JSON, a NUL byte, then the audio data file. What
+// the metadata reader lets through must hold what a project can, and cutting the
+// data must write each clip whole or leave nothing behind.
+#include "studio/project/SBCollaborationAudioData.h"
+#include "studio/project/SBCollaborationMetadata.h"
+#include "tests/fuzz/support/FuzzEnvironment.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cstdlib>
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+void checkMetadata(const SBCollaborationMetadata& metadata) {
+  check(metadata.duration >= 0 && metadata.duration <= SBCollaborationMetadata::maximumDuration);
+  const QRectF bounds(0, 0, SBCollaborationMetadata::maximumSide, SBCollaborationMetadata::maximumSide);
+  qint64 total = 0;
+  QSet<int> cells;
+  for (const auto& clip : metadata.clips) {
+    check(clip.fileSize >= 0);
+    total += clip.fileSize;
+    if (clip.cell) {
+      check(*clip.cell >= 0 && *clip.cell < metadata.cellCount && !cells.contains(*clip.cell));
+      cells.insert(*clip.cell);
+    }
+    if (clip.frame) check(clip.frame->isEmpty() || bounds.contains(*clip.frame));
+    if (clip.duration) check(*clip.duration >= 0 && *clip.duration <= SBCollaborationMetadata::maximumDuration);
+  }
+  check(total == metadata.audioDataLength);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto& environment = fuzzsupport::FuzzEnvironment::shared();
+  const QByteArray input = fuzzsupport::bytes(data, size);
+  const qsizetype separator = input.indexOf('\0');
+  const auto metadata = SBCollaborationMetadata::fromJSON(separator < 0 ? input : input.left(separator));
+  if (!metadata) return 0;
+  checkMetadata(*metadata);
+
+  QByteArray audioData = separator < 0 ? QByteArray() : input.mid(separator + 1);
+  QBuffer buffer(&audioData);
+  buffer.open(QIODevice::ReadOnly);
+  QList<qint64> sizes;
+  QList<QString> slices;
+  for (qsizetype i = 0; i < metadata->clips.size(); ++i) {
+    sizes << metadata->clips[i].fileSize;
+    slices << (metadata->clips[i].cell ? environment.scratchFolder() + QStringLiteral("/clip-%1.m4a").arg(i)
+                                       : QString());
+  }
+  const bool cut = SBCollaborationAudioData::split(buffer, sizes, slices, {});
+  check(!cut || metadata->audioDataLength == audioData.size());
+  for (qsizetype i = 0; i < slices.size(); ++i) {
+    if (slices[i].isEmpty()) continue;
+    const QFileInfo slice(slices[i]);
+    check(cut ? slice.size() == sizes[i] : !slice.exists());
+    QFile::remove(slices[i]);
+  }
+  return 0;
+}

@@ -3,23 +3,15 @@
 #include "platform/ui/gestures/RotationGestureRecognizer.h"
 #include "studio/overlays/SBResizeEditingFrame.h"
 
-#include <QElapsedTimer>
-
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
 namespace {
-double uptime() {
-  static const QElapsedTimer started = [] {
-    QElapsedTimer timer;
-    timer.start();
-    return timer;
-  }();
-  return double(started.msecsSinceReference() + started.elapsed()) / 1000;
-}
+double uptime() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// Distances are measured in single precision, so points that just touch the reach
-// or the slop are judged as the handle code always judged them.
+// Distances are computed in single precision, which decides the touches that lie
+// exactly at the reach or the slop.
 float distance(QPointF a, QPointF b) {
   const float dx = float(a.x()) - float(b.x());
   const float dy = float(a.y()) - float(b.y());

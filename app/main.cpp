@@ -6,6 +6,7 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBHostServices.h"
+#include "studio/overlays/SBWatermark.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
@@ -58,6 +59,7 @@ void installHostServices() {
     const auto project = SBVocalyneAsset::workingVocalyneAsset();
     return project && project->isSingleGrid();
   };
+  hooks.resetWatermarkForNewProject = &SBWatermark::resetWatermarkForNewProject;
   SBHostServices::install(std::move(hooks));
 }
 }  // namespace

@@ -1,0 +1,3 @@
+#include "studio/overlays/Logging.h"
+
+Q_LOGGING_CATEGORY(lcOverlays, "vocalyne.studio.overlays")

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/ui/views/View.h"
+
+#include <memory>
+
+class SBClipAsset;
+
+// One cell of the project's grid. A cell whose clip has an audio file is recorded
+// and draws nothing, so the composite poster behind it shows through; an empty cell
+// (no clip, or a clip without audio) shows the "add media" help picture.
+class SBRecordedVideoView : public platform::ui::View {
+ public:
+  explicit SBRecordedVideoView(const QRectF& frame = {});
+
+  // The cell's clip, held strongly; null for a cell without one.
+  const std::shared_ptr<SBClipAsset>& videoAsset() const { return videoAsset_; }
+  void setVideoAsset(std::shared_ptr<SBClipAsset> clip) { videoAsset_ = std::move(clip); }
+
+  // What a screen reader says the cell does when activated.
+  const QString& accessibilityHint() const { return accessibilityHint_; }
+
+  bool isRecorded() const;
+  // Shows nothing when recorded, the help picture when empty, on a clear background.
+  void updateThumbnailDisplay();
+  // Shows the clip's own poster when it has one, else the help picture; leaves the
+  // background alone.
+  void updateThumbnailDisplayForSnapshot();
+
+ private:
+  void showEmpty();
+
+  std::shared_ptr<SBClipAsset> videoAsset_;
+  QString accessibilityHint_;
+};

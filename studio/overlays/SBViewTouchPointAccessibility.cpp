@@ -1,0 +1,53 @@
+#include "studio/overlays/SBViewTouchPointAccessibility.h"
+
+#include "platform/foundation/Localization.h"
+#include "studio/overlays/SBAppEditingLayer.h"
+#include "studio/overlays/SBResizeEditingFrame.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+QString localized(const char* key) {
+  return platform::foundation::Localization::localizedString(QString::fromUtf8(key));
+}
+
+QString labelFor(int pointType) {
+  switch (pointType) {
+    case SBViewTouchPoint::topLeft:
+      return localized("Watermark, top left corner, double tap and drag to adjust size");
+    case SBViewTouchPoint::rotateHandle:
+      return localized("Watermark, rotate frame, double tap and drag to rotate");
+    case SBViewTouchPoint::bottomLeft:
+      return localized("Watermark, bottom left corner, double tap and drag to adjust size");
+    case SBViewTouchPoint::bottomRight:
+      return localized("Watermark, bottom right corner,double tap and drag to adjust size");
+    default:
+      return localized("Watermark, center position, double tap and drag to adjust");
+  }
+}
+
+QString pair(const char* first, double a, const char* second, double b) {
+  return QStringLiteral("%1: %2, %3: %4").arg(localized(first)).arg(int(a)).arg(localized(second)).arg(int(b));
+}
+}  // namespace
+
+void SBViewTouchPointAccessibility::updateTouchPointAccessibilityWithContainer(const SBResizeEditingFrame& container) {
+  const auto layer = container.editingLayer();
+  if (!layer) return;
+  const int type = editingTouchPoint_.pointType();
+  label_ = labelFor(type);
+  if (type == SBViewTouchPoint::body) {
+    frame_ = container.convertRect(container.bounds(), nullptr);
+    value_ = pair("Center X", layer->position().x(), "Center Y", layer->position().y());
+    return;
+  }
+  const QPointF corner = layer->transformToView(container).map(editingTouchPoint_.touchPoint());
+  frame_ = container.convertRect(QRectF(corner.x() - 10, corner.y() - 10, 20, 20), nullptr);
+  if (type == SBViewTouchPoint::rotateHandle) {
+    const int turn = int(layer->rotationFactor() * 180 / std::numbers::pi);
+    value_ = QStringLiteral("%1 %2 %3").arg(localized("Rotation")).arg(turn).arg(localized("Degrees"));
+  } else {
+    value_ = pair("Width", layer->bounds().width(), "Height", layer->bounds().height());
+  }
+}

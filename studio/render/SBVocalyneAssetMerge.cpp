@@ -5,6 +5,8 @@
 #include "platform/media/CompositionTrack.h"
 #include "platform/media/ExportSession.h"
 #include "platform/media/MediaTimeCoding.h"
+#include "platform/media/VideoComposition.h"
+#include "platform/media/VideoCompositionInstruction.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
@@ -205,12 +207,25 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
     removeFile(fill);
     return handler({}, {}, error, 1.0);
   }
-  // The take and the tail come from different encoders; our pass-through copier keeps one stream
-  // description per track, so the join is encoded once more at the composite's preset.
-  const QSizeF size = track->naturalSize();
+  // The take and the tail come from different encoders, and the tail may be smaller; our pass-through
+  // copier keeps one stream description per track, so the join is encoded once more, each part
+  // scaled to the take's size.
+  const QSizeF size = take->tracksWithMediaType(MediaType::Video).back().naturalSize;
+  const QSizeF tailSize = tail->tracksWithMediaType(MediaType::Video).back().naturalSize;
+  const MediaTime takeEnd = timeRange.start + timeRange.duration;
+  auto takePart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
+  takePart->setTimeRange({MediaTime::zero(), takeEnd});
+  takePart->setLayerInstructions({{track->trackID(), QTransform()}});
+  auto tailPart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
+  tailPart->setTimeRange({takeEnd, composition->duration() - takeEnd});
+  tailPart->setLayerInstructions(
+      {{track->trackID(), QTransform::fromScale(size.width() / tailSize.width(), size.height() / tailSize.height())}});
+  auto videoComposition = std::make_shared<platform::media::VideoComposition>();
+  videoComposition->renderSize = size.toSize();
+  videoComposition->instructions = {takePart, tailPart};
   const QString preset = std::max(size.width(), size.height()) > 1280 ? platform::media::ExportPreset::preset1920x1080
                                                                       : platform::media::ExportPreset::preset1280x720;
-  exportMovie(composition, nullptr, preset, {MediaTime::zero(), composition->duration()}, 1.0,
+  exportMovie(composition, videoComposition, preset, {MediaTime::zero(), composition->duration()}, 1.0,
               [self = shared_from_this(), fill, handler](const QUrl& joined, const std::optional<Error>& failure,
                                                          double progress) {
                 if (progress < 1.0) return;

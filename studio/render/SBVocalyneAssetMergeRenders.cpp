@@ -88,7 +88,9 @@ std::shared_ptr<VideoComposition> mergeVideoComposition(std::shared_ptr<SBGridMe
 void SBVocalyneAssetMerge::describeCell(SBGridMergeCompositionInstruction& instruction, const SBClipAsset& clip,
                                         QSizeF maskSize, double referenceHeight) const {
   const QSizeF dimension = project_->dimension();
-  if (const auto grid = project_->frameGrid()) {
+  // Rectangular cells need no mask: the compositor places the take by the grid rectangle.
+  const auto grid = project_->frameGrid();
+  if (grid && project_->isShapeCustomFrame()) {
     const QString maskName = QStringLiteral("%1-%2")
                                  .arg(grid->value(QString::fromLatin1(SBGridKey::identifier)).toString())
                                  .arg(clip.spotID().toInt() + 1);

@@ -106,23 +106,24 @@ class RenderTest : public projecttest::ProjectTest {
     return result;
   }
   // A recorded clip in `spot` and a composite of `seconds` in one colour, as earlier merges leave them.
-  void recordEarlierTake(int spot, double seconds, const QColor& colour) {
+  void recordEarlierTake(int spot, double seconds, const QColor& colour, QSize compositeSize = {}) {
     const QUrl composite = project->generateNewVideoURL();
     testsupport::VideoSpec spec;
-    spec.size = projectSize();
+    spec.size = compositeSize.isEmpty() ? projectSize() : compositeSize;
     spec.frameColours = QList<QColor>(int(seconds * 30), colour);
     spec.keyFrameInterval = 30;
     testsupport::writeVideoFile(composite.toLocalFile(), spec);
     project->setVideoURL(composite);
     const auto clip = project->clipAssetAtIndex(spot);
     const QUrl audio = clip->generateNewAudioURL();
-    testsupport::writeSineFile(audio.toLocalFile(), takeAudioSettings(), (long long)(seconds * 44100));
+    testsupport::writeSineFile(audio.toLocalFile(), takeAudioSettings(audioRate), (long long)(seconds * audioRate));
     clip->setAudioURL(audio);
     clip->setDuration(seconds);
     settle();
   }
 
   std::shared_ptr<SBVocalyneAsset> project;
+  double audioRate = 44100;  // of the takes recordEarlierTake makes
 };
 
 }  // namespace rendertest

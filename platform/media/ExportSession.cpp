@@ -237,12 +237,14 @@ bool ExportSession::writeAudioFile() {
     return fail(mediaError(MediaErrorCode::NoAudioTrack, QStringLiteral("The asset has no audio to export.")));
   const MediaTimeRange range = effectiveTimeRange();
   foundation::Error error;
-  auto audio = AudioMixReader::create(asset_, audioMix_, range, mixRate, mixChannels, &error);
-  if (!audio) return fail(error);
   const AudioWriterSettings settings =
       audioSettings_.value_or(AudioWriterSettings{AudioFileType::M4A, AudioCodec::AAC, 44100, 2, 128000});
+  // Mixed at the file's own rate: resampling to a fixed rate first would cost a lossless file its exactness.
+  const double fileRate = settings.sampleRate > 0 ? settings.sampleRate : mixRate;
+  auto audio = AudioMixReader::create(asset_, audioMix_, range, fileRate, mixChannels, &error);
+  if (!audio) return fail(error);
   auto writer =
-      AssetWriter::createAudio(outputPath_, settings, {mixRate, mixChannels, SampleFormat::Float32, true}, &error);
+      AssetWriter::createAudio(outputPath_, settings, {fileRate, mixChannels, SampleFormat::Float32, true}, &error);
   if (!writer) return fail(error);
   std::vector<float> block(static_cast<std::size_t>(AudioMixReader::maximumFramesPerRead) * mixChannels);
   for (;;) {

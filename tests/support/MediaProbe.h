@@ -19,6 +19,8 @@ struct ProbedStream {
   long long frameCount = 0;
   int sampleRate = 0;
   int channels = 0;
+  QString profile;        // "Main", "LC", ...
+  long long bitRate = 0;  // bits per second, the stream's average
 };
 
 struct ProbedFile {

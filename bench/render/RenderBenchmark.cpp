@@ -1,0 +1,132 @@
+// A 4-cell square project of 30 s (960 × 960, every cell recorded): the shareable
+// render of the whole project, and the full merge of one 30 s take into a cell with
+// the others recorded. Media are made once with the ffmpeg program in a temporary home.
+#include "studio/common/QXDevice.h"
+#include "studio/project/SBAsset.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBMediaVideoInspector.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/render/SBVocalyneAssetMerge.h"
+#include "studio/render/SBVocalyneRenderer.h"
+#include "tests/support/TemporaryHome.h"
+
+#include "bench/support/BenchmarkMain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int seconds = 30;
+std::unique_ptr<testsupport::TemporaryHome> home;
+// Left alive at exit: its store must not close after the application is gone.
+std::shared_ptr<SBVocalyneAsset>& project = *new std::shared_ptr<SBVocalyneAsset>();
+
+QString path(const QString& name) { return home->path() + QLatin1Char('/') + name; }
+
+bool makeMedia(const QStringList& input, const QStringList& codec, const QString& output) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                           QStringLiteral("lavfi")} +
+                   input + codec + QStringList{output});
+  return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
+}
+
+bool makeVideo(const QString& output) {
+  return makeMedia({QStringLiteral("-i"), QStringLiteral("testsrc2=size=960x960:rate=30:duration=%1").arg(seconds)},
+                   {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                    QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                   output);
+}
+
+bool makeAudio(const QString& output) {
+  return makeMedia({QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)},
+                   {QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"), QStringLiteral("44100"),
+                    QStringLiteral("-c:a"), QStringLiteral("aac")},
+                   output);
+}
+
+void runUntil(const bool& done) {
+  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+bool prepareProject() {
+  home = std::make_unique<testsupport::TemporaryHome>();
+  // The home goes with the application, while the defaults it resets still exist.
+  qAddPostRoutine([] { home.reset(); });
+  QXDevice::deviceSingleton().setPhysicalMem(1024);  // the 960 × 960 square size
+  SBAsset::reloadManagedObjectContext();
+  SBVocalyneAsset::setVideoInspector(std::make_shared<SBMediaVideoInspector>());
+  for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList())) {
+    const QVariantMap grid = entry.toMap();
+    if (!grid.value(SBGridKey::isCustom).toBool() &&
+        SBFrameFactory(QSizeF(960, 960)).generateFrames(grid, 10).size() == 4) {
+      project = SBVocalyneAsset::vocalyneAssetWithGrid(grid);
+      break;
+    }
+  }
+  if (!project || !makeVideo(path(QStringLiteral("camera.mov"))) || !makeAudio(path(QStringLiteral("mic.m4a"))))
+    return false;
+  const QUrl composite = project->generateNewVideoURL();
+  QFile::copy(path(QStringLiteral("camera.mov")), composite.toLocalFile());
+  project->setVideoURL(composite);
+  for (const auto& clip : project->clips()) {
+    const QUrl audio = clip->generateNewAudioURL();
+    QFile::copy(path(QStringLiteral("mic.m4a")), audio.toLocalFile());
+    clip->setAudioURL(audio);
+    clip->setDuration(seconds);
+  }
+  return true;
+}
+
+const benchsupport::Preparation preparation(prepareProject);
+
+void BM_ShareableRenderFourCells30s(benchmark::State& state) {
+  const auto renderer = SBVocalyneRenderer::create();
+  for (auto _ : state) {
+    bool done = false;
+    bool failed = false;
+    renderer->renderVideoAtURL(QUrl::fromLocalFile(path(QStringLiteral("share.mp4"))),
+                               [&](const QImage&, const auto& error, double progress) {
+                                 if (progress < 1.0) return;
+                                 failed = error.has_value(), done = true;
+                               });
+    runUntil(done);
+    if (failed) state.SkipWithError("the render failed");
+  }
+}
+
+void BM_TakeMergeOne30sTake(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(path(QStringLiteral("take.mov")));
+    QFile::remove(path(QStringLiteral("take.m4a")));
+    QFile::copy(path(QStringLiteral("camera.mov")), path(QStringLiteral("take.mov")));
+    QFile::copy(path(QStringLiteral("mic.m4a")), path(QStringLiteral("take.m4a")));
+    const QVariantMap take{{SBRecordingMetadata::spotIDKey, QStringLiteral("1")},
+                           {SBRecordingMetadata::videoURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.mov")))},
+                           {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
+                           {SBRecordingMetadata::useFasterRecordPathKey, false}};
+    state.ResumeTiming();
+    bool done = false;
+    bool failed = false;
+    SBVocalyneAssetMerge::create(project)->applyRecordingMetadata(
+        take, [&](const auto& error, const QString&, double progress) {
+          if (progress < 1.0) return;
+          failed = error.has_value(), done = true;
+        });
+    runUntil(done);
+    if (failed) state.SkipWithError("the merge failed");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ShareableRenderFourCells30s)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TakeMergeOne30sTake)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

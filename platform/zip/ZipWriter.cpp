@@ -1,0 +1,96 @@
+#include "platform/zip/ZipWriter.h"
+
+#include "platform/zip/Logging.h"
+#include "platform/zip/ZipError.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <minizip/zip.h>
+
+namespace platform::zip {
+
+namespace {
+
+constexpr qint64 copyBlockSize = 256 * 1024;
+
+zip_fileinfo entryInfo(const QFileInfo& file) {
+  const QDateTime modified = file.lastModified();
+  zip_fileinfo info{};
+  info.tmz_date.tm_sec = static_cast<uInt>(modified.time().second());
+  info.tmz_date.tm_min = static_cast<uInt>(modified.time().minute());
+  info.tmz_date.tm_hour = static_cast<uInt>(modified.time().hour());
+  info.tmz_date.tm_mday = static_cast<uInt>(modified.date().day());
+  info.tmz_date.tm_mon = static_cast<uInt>(modified.date().month() - 1);
+  info.tmz_date.tm_year = static_cast<uInt>(modified.date().year());
+  return info;
+}
+
+}  // namespace
+
+ZipWriter::~ZipWriter() {
+  if (isOpen()) abandon();
+}
+
+bool ZipWriter::create(const QString& path, foundation::Error* error) {
+  if (isOpen()) abandon();
+  QFile::remove(path);
+  handle_ = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+  if (!handle_) return fail(zipError(ZipErrorCode::CannotCreate, QStringLiteral("Cannot create %1").arg(path)), error);
+  path_ = path;
+  return true;
+}
+
+bool ZipWriter::addFile(const QString& filePath, const QString& entryName, foundation::Error* error) {
+  if (!isOpen()) return fail(zipError(ZipErrorCode::NotOpen, QStringLiteral("No zip archive is open")), error);
+  QFile source(filePath);
+  if (!source.open(QIODevice::ReadOnly)) {
+    return fail(zipError(ZipErrorCode::CannotReadEntry, QStringLiteral("Cannot read %1").arg(filePath)), error);
+  }
+  const zip_fileinfo info = entryInfo(QFileInfo(filePath));
+  const bool zip64 = source.size() >= 0xffffffffLL;
+  if (zipOpenNewFileInZip64(handle_, entryName.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_DEFAULT_COMPRESSION, zip64 ? 1 : 0) != ZIP_OK) {
+    return fail(zipError(ZipErrorCode::WriteFailed, QStringLiteral("Cannot add entry %1").arg(entryName)), error);
+  }
+  bool written = true;
+  while (written && !source.atEnd()) {
+    const QByteArray block = source.read(copyBlockSize);
+    if (block.isEmpty() && source.error() != QFileDevice::NoError) {
+      zipCloseFileInZip(handle_);
+      return fail(zipError(ZipErrorCode::CannotReadEntry, QStringLiteral("Cannot read %1").arg(filePath)), error);
+    }
+    written = zipWriteInFileInZip(handle_, block.constData(), static_cast<unsigned>(block.size())) == ZIP_OK;
+  }
+  if (zipCloseFileInZip(handle_) != ZIP_OK || !written) {
+    return fail(zipError(ZipErrorCode::WriteFailed, QStringLiteral("Cannot write entry %1").arg(entryName)), error);
+  }
+  return true;
+}
+
+bool ZipWriter::close(foundation::Error* error) {
+  if (!isOpen()) return fail(zipError(ZipErrorCode::NotOpen, QStringLiteral("No zip archive is open")), error);
+  const int status = zipClose(handle_, nullptr);
+  handle_ = nullptr;
+  if (status != ZIP_OK) {
+    QFile::remove(path_);
+    return fail(zipError(ZipErrorCode::CloseFailed, QStringLiteral("Cannot finish %1").arg(path_)), error);
+  }
+  return true;
+}
+
+bool ZipWriter::fail(const foundation::Error& failure, foundation::Error* error) {
+  qCWarning(lcZip) << failure.description();
+  if (isOpen()) abandon();
+  if (error) *error = failure;
+  return false;
+}
+
+void ZipWriter::abandon() {
+  zipClose(handle_, nullptr);
+  handle_ = nullptr;
+  QFile::remove(path_);
+}
+
+}  // namespace platform::zip

@@ -1,0 +1,3 @@
+#include "studio/render/Logging.h"
+
+Q_LOGGING_CATEGORY(lcRender, "vocalyne.studio.render")

@@ -1,0 +1,236 @@
+#include "studio/render/SBVocalyneAssetMerge.h"
+
+#include "platform/media/Asset.h"
+#include "platform/media/Composition.h"
+#include "platform/media/CompositionTrack.h"
+#include "platform/media/ExportSession.h"
+#include "platform/media/MediaTimeCoding.h"
+#include "platform/media/VideoComposition.h"
+#include "platform/media/VideoCompositionInstruction.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/render/Logging.h"
+#include "studio/render/SBRenderError.h"
+
+#include <QFile>
+#include <QSet>
+
+using platform::media::Asset;
+using platform::media::MediaTime;
+using platform::media::MediaTimeRange;
+using platform::media::MediaType;
+
+namespace {
+
+constexpr int32_t nanoseconds = 1000000000;
+constexpr double mergeShare = 0.9;  // of the caller's bar; the audio trim and validation fill the rest
+
+// Identifiers of the projects whose take merge runs now; main thread only.
+QSet<QString>& mergingProjects() {
+  static QSet<QString> projects;
+  return projects;
+}
+
+QString mergeErrorMessage(const platform::foundation::Error& error) {
+  return QStringLiteral("merge video error %1 %2").arg(error.code).arg(error.description());
+}
+
+void removeFile(const QUrl& url) {
+  if (url.isLocalFile()) QFile::remove(url.toLocalFile());
+}
+
+// The clip's cell cut out of the project poster, which may be larger or smaller than the project.
+QImage clipPoster(const QImage& poster, const QRectF& cell, QSizeF dimension) {
+  if (poster.isNull() || dimension.isEmpty()) return {};
+  const double sx = poster.width() / dimension.width(), sy = poster.height() / dimension.height();
+  return poster.copy(QRectF(cell.x() * sx, cell.y() * sy, cell.width() * sx, cell.height() * sy).toRect());
+}
+
+}  // namespace
+
+std::shared_ptr<SBVocalyneAssetMerge> SBVocalyneAssetMerge::create(std::shared_ptr<SBVocalyneAsset> project) {
+  return std::shared_ptr<SBVocalyneAssetMerge>(new SBVocalyneAssetMerge(std::move(project)));
+}
+
+bool SBVocalyneAssetMerge::isMerging(const SBVocalyneAsset& project) {
+  return mergingProjects().contains(project.identifier());
+}
+
+void SBVocalyneAssetMerge::applyRecordingMetadata(const QVariantMap& metadata, MergeCompletion completion) {
+  if (!completion) return;
+  const auto fail = [&completion](const Error& error) { completion(error, mergeErrorMessage(error), 1.0); };
+  // The editor blocks input while a merge runs; a second merge would store over the first one's files.
+  if (isMerging(*project_)) {
+    return fail(renderError(SBRenderErrorCode::MergeInProgress, QStringLiteral("A take is being merged already.")));
+  }
+  const auto clip = project_->clipAssetAtIndex(metadata.value(SBRecordingMetadata::spotIDKey).toString().toInt());
+  if (!clip) return fail(renderError(SBRenderErrorCode::RenderFailed, QStringLiteral("The take has no cell.")));
+  mergingProjects().insert(project_->identifier());
+
+  const MediaTimeRange span =
+      platform::media::timeRangeFromVariant(metadata.value(gridTimeRangeKey))
+          .value_or(MediaTimeRange{MediaTime::zero(), MediaTime::withSeconds(project_->duration(), nanoseconds)});
+  const MediaTime start =
+      platform::media::timeFromVariant(metadata.value(SBRecordingMetadata::recordedVideoStartTimeKey))
+          .value_or(MediaTime::zero());
+  const QUrl video = metadata.value(SBRecordingMetadata::videoURLKey).toUrl();
+  const bool fast = metadata.value(SBRecordingMetadata::useFasterRecordPathKey).toBool();
+  renderMergeVideoFast(
+      fast, video, start, span, clip,
+      [self = shared_from_this(), metadata, clip, span, completion](
+          const QUrl& merged, const QImage& poster, const std::optional<Error>& error, double progress) {
+        completion(std::nullopt, {}, progress * mergeShare);
+        if (progress < 1.0) return;
+        if (error) {
+          mergingProjects().remove(self->project_->identifier());
+          completion(error, mergeErrorMessage(*error), 1.0);
+          return;
+        }
+        self->finishMerge(metadata, clip, span, merged, poster, completion);
+      });
+}
+
+void SBVocalyneAssetMerge::finishMerge(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
+                                       const MediaTimeRange& span, const QUrl& video, const QImage& poster,
+                                       MergeCompletion completion) {
+  const QUrl audio = metadata.value(SBRecordingMetadata::audioURLKey).toUrl();
+  MediaTimeRange audioRange = span;
+  if (const auto audioStart =
+          platform::media::timeFromVariant(metadata.value(SBRecordingMetadata::recordedAudioStartTimeKey))) {
+    // Both ends are positions in the audio file: the take's span, moved to where its audio begins.
+    const auto asset = Asset::open(audio.toLocalFile(), nullptr);
+    const MediaTime remaining = asset ? asset->duration() - *audioStart : MediaTime::positiveInfinity();
+    audioRange = {*audioStart, std::min(span.duration, remaining)};
+  }
+  trimAudio(audio, audioRange,
+            [self = shared_from_this(), metadata, clip, span, video, poster, completion](
+                const QUrl& trimmed, const std::optional<Error>& error) {
+              if (error) {
+                // The take's files stay, so the editor can try again; the composite made for it goes.
+                removeFile(video);
+                mergingProjects().remove(self->project_->identifier());
+                completion(error, mergeErrorMessage(*error), 1.0);
+                return;
+              }
+              self->storeTake(metadata, clip, span, video, poster, trimmed);
+              clip->validateAudioFile([self, completion](double progress) {
+                if (progress < 1.0) return;
+                mergingProjects().remove(self->project_->identifier());
+                completion(std::nullopt, {}, 1.0);
+              });
+            });
+}
+
+void SBVocalyneAssetMerge::storeTake(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
+                                     const MediaTimeRange& span, const QUrl& video, const QImage& poster,
+                                     const QUrl& audio) {
+  removeFile(metadata.value(SBRecordingMetadata::videoURLKey).toUrl());
+  project_->setVideoURL(video);
+  project_->setPosterImage(platform::image::Image(poster));
+  SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
+  if (settings.metronomePlayOnRecord()) {
+    project_->setMetronomeBPM(settings.metronomeBPM());
+    project_->setMetronomeSignature(settings.metronomeSignature());
+  }
+  // Reset only now: a merge that fails must leave the take's cell sounding as it did.
+  clip->setDefaultAudioSettings();
+  clip->setPosterImage(platform::image::Image(clipPoster(poster, clip->frame(), project_->dimension())));
+  clip->setAudioURL(audio);
+  clip->setNoHeadphones(!SBCameraView::isHeadphoneAttached());
+  const auto composite = Asset::open(video.toLocalFile(), nullptr);
+  const double compositeDuration = composite ? composite->duration().seconds() : 0;
+  const bool spanGiven = metadata.contains(gridTimeRangeKey);
+  clip->setDuration(spanGiven ? std::min(span.end().seconds(), compositeDuration) : compositeDuration);
+  if (project_->recordedClipAssets().size() == 1) {
+    settings.setRecordingInterval(clip->duration());
+    settings.setCustomTimeInterval(clip->duration());
+    project_->setDuration(clip->duration());
+  }
+  clip->setSonbrixID(QString());
+  clip->setFilteredAudioURL(QUrl());
+  clip->setHasRecordingChanges(true);
+  clip->setHasAppendRecording(span.start > MediaTime::zero());
+}
+
+void SBVocalyneAssetMerge::discardRecordingMetadata(const QVariantMap& metadata) {
+  removeFile(metadata.value(SBRecordingMetadata::videoURLKey).toUrl());
+  removeFile(metadata.value(SBRecordingMetadata::audioURLKey).toUrl());
+}
+
+void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, const MediaTime& startTime,
+                                                const MediaTimeRange& timeRange,
+                                                const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
+  if (!handler) return;
+  if (!fast || project_->filterTypePerm() != 0) return renderMergeVideo(video, startTime, timeRange, clip, handler);
+  bool othersRecorded = false;
+  for (const auto& other : project_->recordedClipAssets()) othersRecorded |= other != clip;
+  std::optional<MediaTime> oldDuration;
+  if (const auto composite = Asset::open(project_->videoURL().toLocalFile(), nullptr)) {
+    const auto tracks = composite->tracksWithMediaType(MediaType::Video);
+    if (!tracks.empty()) oldDuration = tracks.front().timeRange.duration;
+  }
+  if (!othersRecorded || (oldDuration && *oldDuration <= timeRange.duration)) {
+    // The camera file already holds whole grid frames on the project's time line.
+    trimVideo(video, timeRange,
+              [handler](const QUrl& cut, const QImage& firstFrame, const std::optional<Error>& error) {
+                handler(cut, firstFrame, error, 1.0);
+              });
+    return;
+  }
+  renderFillVideoAfter(timeRange.end(), clip,
+                       [self = shared_from_this(), video, startTime, timeRange, handler](
+                           const QUrl& fill, const std::optional<Error>& error, double progress) {
+                         if (progress < 1.0) return handler({}, {}, std::nullopt, std::min(progress, mergeShare));
+                         if (error) return handler({}, {}, error, 1.0);
+                         self->joinTakeWithFill(video, startTime, timeRange, fill, handler);
+                       });
+}
+
+void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& startTime,
+                                            const MediaTimeRange& timeRange, const QUrl& fill, MergeHandler handler) {
+  Error error;
+  const auto take = Asset::open(video.toLocalFile(), &error);
+  const auto tail = take ? Asset::open(fill.toLocalFile(), &error) : nullptr;
+  auto composition = std::make_shared<platform::media::Composition>();
+  const auto track = composition->addMutableTrack(MediaType::Video);
+  const bool built =
+      tail && !take->tracksWithMediaType(MediaType::Video).empty() &&
+      !tail->tracksWithMediaType(MediaType::Video).empty() &&
+      track->insertTimeRange({startTime, timeRange.duration}, *take, take->tracksWithMediaType(MediaType::Video).back(),
+                             timeRange.start, &error) &&
+      track->insertTimeRange(tail->tracksWithMediaType(MediaType::Video).back().timeRange, *tail,
+                             tail->tracksWithMediaType(MediaType::Video).back(), track->duration(), &error);
+  if (!built) {
+    removeFile(fill);
+    return handler({}, {}, error, 1.0);
+  }
+  // The take and the tail come from different encoders, and the tail may be smaller; our pass-through
+  // copier keeps one stream description per track, so the join is encoded once more, each part
+  // scaled to the take's size.
+  const QSizeF size = take->tracksWithMediaType(MediaType::Video).back().naturalSize;
+  const QSizeF tailSize = tail->tracksWithMediaType(MediaType::Video).back().naturalSize;
+  const MediaTime takeEnd = timeRange.start + timeRange.duration;
+  auto takePart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
+  takePart->setTimeRange({MediaTime::zero(), takeEnd});
+  takePart->setLayerInstructions({{track->trackID(), QTransform()}});
+  auto tailPart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
+  tailPart->setTimeRange({takeEnd, composition->duration() - takeEnd});
+  tailPart->setLayerInstructions(
+      {{track->trackID(), QTransform::fromScale(size.width() / tailSize.width(), size.height() / tailSize.height())}});
+  auto videoComposition = std::make_shared<platform::media::VideoComposition>();
+  videoComposition->renderSize = size.toSize();
+  videoComposition->instructions = {takePart, tailPart};
+  const QString preset = std::max(size.width(), size.height()) > 1280 ? platform::media::ExportPreset::preset1920x1080
+                                                                      : platform::media::ExportPreset::preset1280x720;
+  exportMovie(composition, videoComposition, preset, {MediaTime::zero(), composition->duration()}, 1.0,
+              [self = shared_from_this(), fill, handler](const QUrl& joined, const std::optional<Error>& failure,
+                                                         double progress) {
+                if (progress < 1.0) return;
+                removeFile(fill);
+                if (failure) return handler({}, {}, failure, 1.0);
+                handler(joined, self->posterOf(joined), std::nullopt, 1.0);
+              });
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/media/MediaTime.h"
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SBClipAsset;
+class SBGridMergeCompositionInstruction;
+class SBVocalyneAsset;
+
+namespace platform::media {
+class Composition;
+struct VideoComposition;
+}  // namespace platform::media
+
+// Makes an accepted take part of its project: a new composite grid video, a
+// trimmed audio file for the take's cell, and the stored attributes of the
+// project and the clip; also discards rejected takes. One merge of a project
+// runs at a time: a second one is refused with SBRenderErrorCode::MergeInProgress.
+//
+// Everything is called and answers on the main thread; exports and the audio
+// copy run on worker threads. Each running operation keeps this object alive
+// until its last answer. Operations given no completion do nothing.
+class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAssetMerge> {
+ public:
+  using Error = platform::foundation::Error;
+  // Key the editor adds to the recording metadata: the take's span on the project timeline.
+  static inline const QString gridTimeRangeKey = QStringLiteral("gridTimeRange");
+
+  // (none, empty, fraction) while merging; at the end (none, empty, 1) on success or
+  // (error, "merge video error <code> <description>", 1).
+  using MergeCompletion =
+      std::function<void(const std::optional<Error>& error, const QString& message, double progress)>;
+  // (none, null, none, fraction) while rendering; at the end (file, poster, none, 1) or (none, null, error, 1).
+  using MergeHandler =
+      std::function<void(const QUrl& video, const QImage& poster, const std::optional<Error>& error, double progress)>;
+  // The same without a poster.
+  using FillHandler = std::function<void(const QUrl& video, const std::optional<Error>& error, double progress)>;
+  // (file, first frame, none), or (none, null, error) when the copy failed.
+  using VideoTrimCompletion =
+      std::function<void(const QUrl& video, const QImage& firstFrame, const std::optional<Error>& error)>;
+  // (trimmed file, none); the source itself when it cannot be read or no output can be
+  // made; (none, error) when writing failed, with nothing left of the output.
+  using AudioTrimCompletion = std::function<void(const QUrl& audio, const std::optional<Error>& error)>;
+  // (file, poster, 1) or (none, null, 1) on failure; fractions before.
+  using FilteredVideoCompletion = std::function<void(const QUrl& video, const QImage& poster, double progress)>;
+
+  static std::shared_ptr<SBVocalyneAssetMerge> create(std::shared_ptr<SBVocalyneAsset> project);
+
+  // Merges and stores the take the recording metadata describes. Nothing is stored
+  // before the video and the audio are both written; a failure leaves the project,
+  // the clip and the take's files as they were.
+  void applyRecordingMetadata(const QVariantMap& metadata, MergeCompletion completion);
+  // Deletes the take's camera and microphone files; nothing else changes.
+  static void discardRecordingMetadata(const QVariantMap& metadata);
+
+  // Cuts the camera file when it already holds whole grid frames (and the project
+  // has no permanent filter), else composites the take into its cell.
+  void renderMergeVideoFast(bool fast, const QUrl& video, const platform::media::MediaTime& startTime,
+                            const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
+                            MergeHandler handler);
+  void renderMergeVideo(const QUrl& video, const platform::media::MediaTime& startTime,
+                        const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
+                        MergeHandler handler);
+  // The composite from `time` to its end with the clip's cell shown black.
+  void renderFillVideoAfter(const platform::media::MediaTime& time, const std::shared_ptr<SBClipAsset>& clip,
+                            FillHandler handler);
+  // Copies `timeRange` of the file into a new movie of the project without re-encoding.
+  void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion);
+  // Cuts an audio file frame-accurately into a new file of the same format; on
+  // success the source file is deleted.
+  void trimAudio(const QUrl& audio, const platform::media::MediaTimeRange& timeRange, AudioTrimCompletion completion);
+  // Re-renders a full-frame video with the project's permanent filter inside the clip's cell only.
+  void renderFilteredVideo(const QUrl& video, const std::shared_ptr<SBClipAsset>& clip,
+                           FilteredVideoCompletion completion);
+
+  // Whether a merge of the project runs now.
+  static bool isMerging(const SBVocalyneAsset& project);
+
+ private:
+  using ExportHandler = std::function<void(const QUrl& video, const std::optional<Error>& error, double progress)>;
+
+  explicit SBVocalyneAssetMerge(std::shared_ptr<SBVocalyneAsset> project) : project_(std::move(project)) {}
+  void finishMerge(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
+                   const platform::media::MediaTimeRange& span, const QUrl& video, const QImage& poster,
+                   MergeCompletion completion);
+  void storeTake(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
+                 const platform::media::MediaTimeRange& span, const QUrl& video, const QImage& poster,
+                 const QUrl& audio);
+  void joinTakeWithFill(const QUrl& video, const platform::media::MediaTime& startTime,
+                        const platform::media::MediaTimeRange& timeRange, const QUrl& fill, MergeHandler handler);
+  // Exports into a new movie of the project with the preset, reporting progress every 0.1 s capped at `cap`.
+  void exportMovie(std::shared_ptr<platform::media::Composition> composition,
+                   std::shared_ptr<platform::media::VideoComposition> videoComposition, const QString& preset,
+                   const platform::media::MediaTimeRange& timeRange, double cap, ExportHandler handler);
+
+  // The cell mask, grid rectangle (against `referenceHeight`), captured-frame meta and black background of a merge.
+  void describeCell(SBGridMergeCompositionInstruction& instruction, const SBClipAsset& clip, QSizeF maskSize,
+                    double referenceHeight) const;
+  // The picture at time zero, upright; null when none can be decoded.
+  static QImage posterOf(const QUrl& video);
+
+  std::shared_ptr<SBVocalyneAsset> project_;
+};

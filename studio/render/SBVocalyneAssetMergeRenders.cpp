@@ -1,0 +1,308 @@
+#include "platform/image/ImageContext.h"
+#include "platform/image/LazyImage.h"
+#include "platform/media/Asset.h"
+#include "platform/media/Composition.h"
+#include "platform/media/CompositionTrack.h"
+#include "platform/media/ExportSession.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/media/VideoComposition.h"
+#include "studio/common/SBAppTimer.h"
+#include "studio/composition/QXVideoCompositorFilter.h"
+#include "studio/composition/SBGridFilterCompositionInstruction.h"
+#include "studio/composition/SBGridFilterCompositor.h"
+#include "studio/composition/SBGridMergeCompositionInstruction.h"
+#include "studio/composition/SBGridMergeCompositor.h"
+#include "studio/composition/SBGridMergeCompositorFiltered.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/render/SBRenderError.h"
+#include "studio/render/SBVocalyneAssetMerge.h"
+
+#include "platform/foundation/DispatchQueue.h"
+
+#include <QFile>
+
+using platform::foundation::DispatchQueue;
+using platform::image::LazyImage;
+using platform::media::Asset;
+using platform::media::AssetTrack;
+using platform::media::Composition;
+using platform::media::ExportSession;
+using platform::media::MediaTime;
+using platform::media::MediaTimeRange;
+using platform::media::MediaType;
+using platform::media::VideoComposition;
+namespace ExportPreset = platform::media::ExportPreset;
+
+namespace {
+
+constexpr int32_t nanoseconds = 1000000000;
+constexpr double renderProgressCap = 0.95;
+constexpr double maskBorderWidth = 4.0;
+const MediaTime fillerLength(1, 2);  // of the black movie, stretched over the whole composition
+
+std::shared_ptr<Asset> openAsset(const QUrl& url) {
+  return url.isEmpty() ? nullptr : Asset::open(url.toLocalFile(), nullptr);
+}
+
+std::optional<AssetTrack> lastVideoTrack(const std::shared_ptr<Asset>& asset) {
+  if (!asset) return std::nullopt;
+  const auto tracks = asset->tracksWithMediaType(MediaType::Video);
+  if (tracks.empty()) return std::nullopt;
+  return tracks.back();
+}
+
+QString presetForRenderSize(QSizeF size) {
+  return std::max(size.width(), size.height()) > 1280 ? ExportPreset::preset1920x1080 : ExportPreset::preset1280x720;
+}
+
+// Black filler over the whole composition, in a track of its own; 0 when there is no black movie.
+int addFillerTrack(Composition& composition, const std::shared_ptr<Asset>& black, platform::foundation::Error* error) {
+  const auto track = lastVideoTrack(black);
+  if (!track) return 0;
+  const MediaTime length = composition.duration();
+  const auto filler = composition.addMutableTrack(MediaType::Video);
+  if (!filler->insertTimeRange({MediaTime::zero(), fillerLength}, *black, *track, MediaTime::zero(), error)) return 0;
+  filler->scaleTimeRange({MediaTime::zero(), fillerLength}, length);
+  return filler->trackID();
+}
+
+std::shared_ptr<VideoComposition> mergeVideoComposition(std::shared_ptr<SBGridMergeCompositionInstruction> instruction,
+                                                        QSizeF renderSize, bool filtered) {
+  auto videoComposition = std::make_shared<VideoComposition>();
+  videoComposition->frameDuration = MediaTime(1, 30);
+  videoComposition->renderSize = renderSize.toSize();
+  videoComposition->instructions = {std::move(instruction)};
+  if (filtered) {
+    videoComposition->customVideoCompositor = [] { return std::make_shared<SBGridMergeCompositorFiltered>(); };
+  } else {
+    videoComposition->customVideoCompositor = [] { return std::make_shared<SBGridMergeCompositor>(); };
+  }
+  return videoComposition;
+}
+
+}  // namespace
+
+void SBVocalyneAssetMerge::describeCell(SBGridMergeCompositionInstruction& instruction, const SBClipAsset& clip,
+                                        QSizeF maskSize, double referenceHeight) const {
+  const QSizeF dimension = project_->dimension();
+  // Rectangular cells need no mask: the compositor places the take by the grid rectangle.
+  const auto grid = project_->frameGrid();
+  if (grid && project_->isShapeCustomFrame()) {
+    const QString maskName = QStringLiteral("%1-%2")
+                                 .arg(grid->value(QString::fromLatin1(SBGridKey::identifier)).toString())
+                                 .arg(clip.spotID().toInt() + 1);
+    if (const auto mask =
+            SBFrameFactory::customGridFilterMaskImageForGridID(maskName, *grid, maskSize, maskBorderWidth)) {
+      instruction.setCustomFrameMask(LazyImage::withBitmap(mask->bitmap()));
+    }
+  }
+  instruction.setCustomFrameWidth(dimension.width());
+  const QRectF frame = clip.frame();
+  instruction.setGridRect(QRectF(frame.x(), referenceHeight - frame.bottom(), frame.width(), frame.height()));
+  const auto pending = project_->recordingMetadata();
+  instruction.setCapturedFrameMeta(pending ? pending->value(SBRecordingMetadata::capturedFrameMetaKey).toMap()
+                                           : QVariantMap());
+  instruction.setBackgroundImage(LazyImage::withColor(Qt::black).cropped(QRectF(QPointF(0, 0), dimension)));
+  instruction.setEnableBackgrounding(true);
+}
+
+void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& startTime,
+                                            const MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
+                                            MergeHandler handler) {
+  if (!handler) return;
+  const auto composite = openAsset(project_->videoURL());
+  const auto take = openAsset(video);
+  const auto black = openAsset(project_->blackVideo());
+  const auto takeTrack = lastVideoTrack(take);
+  if (!takeTrack) {
+    return handler({}, {}, renderError(SBRenderErrorCode::RenderFailed, QStringLiteral("The take has no video.")), 1.0);
+  }
+  bool othersRecorded = false;
+  for (const auto& other : project_->recordedClipAssets()) othersRecorded |= other != clip;
+  const auto oldTrack = othersRecorded ? lastVideoTrack(composite) : std::nullopt;
+
+  auto composition = std::make_shared<Composition>();
+  auto instruction = std::make_shared<SBGridMergeCompositionInstruction>();
+  platform::foundation::Error error;
+  bool built = true;
+  QSizeF renderSize = project_->dimension();
+  MediaTime lengthLimit = timeRange.duration;
+  bool filtered = false;
+  if (oldTrack) {
+    const auto back = composition->addMutableTrack(MediaType::Video);
+    const auto grid = composition->addMutableTrack(MediaType::Video);
+    built = back->insertTimeRange(oldTrack->timeRange, *composite, *oldTrack, MediaTime::zero(), &error) &&
+            grid->insertTimeRange({startTime, timeRange.duration}, *take, *takeTrack, timeRange.start, &error);
+    const int filler = built ? addFillerTrack(*composition, black, &error) : 0;
+    instruction->setBackTrackID(back->trackID());
+    instruction->setGridTrackID(grid->trackID());
+    instruction->setEmptyTrackID(filler);
+    instruction->setGridTrackTransform(takeTrack->preferredTransform);
+    std::vector<int> sources{back->trackID()};
+    if (filler) sources.push_back(filler);
+    sources.push_back(grid->trackID());
+    instruction->setSourceTracks(sources);
+    instruction->setBackTrackDuration(back->duration());
+    describeCell(*instruction, *clip, oldTrack->naturalSize, oldTrack->naturalSize.height());
+    auto filter = std::make_shared<QXVideoCompositorFilter>(static_cast<int>(project_->filterTypePerm()));
+    filter->setColorTintImage(LazyImage::withBitmap(project_->colorTintImageForCilpAsset(clip).bitmap()));
+    instruction->setFilter(filter);
+    if (timeRange.start.isNumeric()) instruction->setSelectedTrimTimeRange([timeRange] { return timeRange; });
+    renderSize = oldTrack->naturalSize;
+    lengthLimit = MediaTime::withSeconds(project_->duration(), nanoseconds);
+    filtered = project_->filterTypePerm() != 0;
+  } else {
+    // The first take, or every other cell empty: the take alone in its cell over black, unfiltered.
+    const auto grid = composition->addMutableTrack(MediaType::Video);
+    const MediaTimeRange rest{startTime, takeTrack->timeRange.end() - startTime};
+    built = grid->insertTimeRange(rest, *take, *takeTrack, timeRange.start, &error);
+    instruction->setGridTrackID(grid->trackID());
+    instruction->setGridTrackTransform(takeTrack->preferredTransform);
+    instruction->setSourceTracks({grid->trackID()});
+    instruction->setBackTrackDuration(grid->duration());
+    describeCell(*instruction, *clip, renderSize, renderSize.height());
+  }
+  if (!built) return handler({}, {}, error, 1.0);
+  instruction->setTimeRange({MediaTime::zero(), composition->duration()});
+
+  const MediaTimeRange exported{MediaTime::zero(), std::min(composition->duration(), lengthLimit)};
+  exportMovie(composition, mergeVideoComposition(instruction, renderSize, filtered), presetForRenderSize(renderSize),
+              exported, renderProgressCap,
+              [instruction, handler](const QUrl& merged, const std::optional<Error>& failure, double progress) {
+                if (progress < 1.0) return handler({}, {}, std::nullopt, progress);
+                instruction->teardown();
+                if (failure) return handler({}, {}, failure, 1.0);
+                handler(merged, posterOf(merged), std::nullopt, 1.0);
+              });
+}
+
+void SBVocalyneAssetMerge::renderFillVideoAfter(const MediaTime& time, const std::shared_ptr<SBClipAsset>& clip,
+                                                FillHandler handler) {
+  if (!handler) return;
+  const auto composite = openAsset(project_->videoURL());
+  const auto oldTrack = lastVideoTrack(composite);
+  if (!oldTrack || time >= oldTrack->timeRange.end()) {
+    return handler({}, renderError(SBRenderErrorCode::RenderFailed, QStringLiteral("Nothing follows the take.")), 1.0);
+  }
+  auto composition = std::make_shared<Composition>();
+  const auto back = composition->addMutableTrack(MediaType::Video);
+  platform::foundation::Error error;
+  if (!back->insertTimeRange({time, oldTrack->timeRange.end() - time}, *composite, *oldTrack, MediaTime::zero(),
+                             &error)) {
+    return handler({}, error, 1.0);
+  }
+  const int filler = addFillerTrack(*composition, openAsset(project_->blackVideo()), &error);
+  auto instruction = std::make_shared<SBGridMergeCompositionInstruction>();
+  instruction->setBackTrackID(back->trackID());
+  instruction->setEmptyTrackID(filler);
+  std::vector<int> sources{back->trackID()};
+  if (filler) sources.push_back(filler);
+  instruction->setSourceTracks(sources);
+  instruction->setTimeRange({MediaTime::zero(), composition->duration()});
+  instruction->setBackTrackDuration(composition->duration());
+  describeCell(*instruction, *clip, oldTrack->naturalSize, oldTrack->naturalSize.height());
+  // An empty trim range: no take shows, so the cell stays black.
+  instruction->setSelectedTrimTimeRange([] { return MediaTimeRange{MediaTime::zero(), MediaTime::zero()}; });
+
+  exportMovie(composition, mergeVideoComposition(instruction, oldTrack->naturalSize, false),
+              presetForRenderSize(oldTrack->naturalSize), {MediaTime::zero(), composition->duration()},
+              renderProgressCap,
+              [instruction, handler](const QUrl& fill, const std::optional<Error>& failure, double progress) {
+                if (progress >= 1.0) instruction->teardown();
+                handler(fill, failure, progress);
+              });
+}
+
+void SBVocalyneAssetMerge::renderFilteredVideo(const QUrl& video, const std::shared_ptr<SBClipAsset>& clip,
+                                               FilteredVideoCompletion completion) {
+  if (!completion) return;
+  const auto asset = openAsset(video);
+  const auto track = lastVideoTrack(asset);
+  if (!track) return completion({}, {}, 1.0);
+  auto composition = Composition::withAsset(*asset);
+  auto instruction = std::make_shared<SBGridFilterCompositionInstruction>();
+  instruction->setTimeRange({MediaTime::zero(), asset->duration()});
+  instruction->setEnableBackgrounding(true);
+  instruction->setSourceTracks({track->trackId});
+  const QTransform& t = track->preferredTransform;
+  instruction->setPreferredTransform(QTransform(t.m11(), -t.m12(), -t.m21(), t.m22(), t.dx(), t.dy()));
+  auto filter = std::make_shared<QXVideoCompositorFilter>(static_cast<int>(project_->filterTypePerm()));
+  filter->setColorTintImage(LazyImage::withBitmap(project_->colorTintImageForCilpAsset(clip).bitmap()));
+  instruction->setFilter(filter);
+  const QRectF frame = clip->frame();
+  instruction->setGridRect(
+      QRectF(frame.x(), track->naturalSize.height() - frame.bottom(), frame.width(), frame.height()));
+  auto videoComposition = std::make_shared<VideoComposition>();
+  videoComposition->frameDuration = MediaTime(1, 30);
+  videoComposition->renderSize = track->naturalSize.toSize();
+  videoComposition->instructions = {instruction};
+  videoComposition->customVideoCompositor = [] { return std::make_shared<SBGridFilterCompositor>(); };
+  exportMovie(
+      composition, videoComposition, ExportPreset::preset1280x720, track->timeRange, renderProgressCap,
+      [instruction, completion](const QUrl& filteredVideo, const std::optional<Error>& failure, double progress) {
+        if (progress < 1.0) return completion({}, {}, progress);
+        if (failure) return completion({}, {}, 1.0);
+        completion(filteredVideo, instruction->firstFrame().image().renderedBitmap(), 1.0);
+      });
+}
+
+void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
+                                       std::shared_ptr<VideoComposition> videoComposition, const QString& preset,
+                                       const MediaTimeRange& timeRange, double cap, ExportHandler handler) {
+  const QUrl output = project_->generateNewVideoURL();
+  QFile::remove(output.toLocalFile());
+  auto session = ExportSession::create(std::move(composition), preset);
+  session->setOutputPath(output.toLocalFile());
+  session->setOutputFileType(platform::media::MovieFileType::QuickTimeMovie);
+  session->setShouldOptimizeForNetworkUse(true);
+  session->setTimeRange(timeRange);
+  if (videoComposition) session->setVideoComposition(std::move(videoComposition));
+  auto timer = std::make_shared<SBAppTimer>();
+  timer->scheduledTimerWithTimeInterval(0.1, true, [weak = std::weak_ptr(session), handler, cap] {
+    if (const auto running = weak.lock()) handler({}, std::nullopt, std::min<double>(running->progress(), cap));
+  });
+  session->exportAsynchronously([session, timer, output, handler] {
+    DispatchQueue::main().async([session, timer, output, handler] {
+      timer->invalidate();
+      if (session->status() == ExportSession::Status::Completed) return handler(output, std::nullopt, 1.0);
+      handler({}, session->error(), 1.0);
+    });
+  });
+}
+
+void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& timeRange,
+                                     VideoTrimCompletion completion) {
+  if (!completion) return;
+  const QUrl output = project_->generateNewVideoURL();
+  platform::foundation::Error error;
+  const auto asset = Asset::open(video.toLocalFile(), &error);
+  if (!asset) return completion({}, {}, error);
+  QFile::remove(output.toLocalFile());
+  auto session = ExportSession::create(Composition::withAsset(*asset), ExportPreset::passthrough);
+  session->setOutputPath(output.toLocalFile());
+  session->setOutputFileType(platform::media::MovieFileType::QuickTimeMovie);
+  session->setTimeRange(timeRange);
+  session->exportAsynchronously([session, output, completion] {
+    DispatchQueue::main().async([session, output, completion] {
+      if (session->status() != ExportSession::Status::Completed) return completion({}, {}, session->error());
+      completion(output, posterOf(output), std::nullopt);
+    });
+  });
+}
+
+QImage SBVocalyneAssetMerge::posterOf(const QUrl& video) {
+  const auto asset = openAsset(video);
+  if (!asset) return {};
+  platform::media::ImageGenerator generator(asset);
+  generator.setAppliesPreferredTrackTransform(true);
+  // Some cuts start a moment after zero: step a frame at a time until a picture comes.
+  const MediaTime step = MediaTime::withSeconds(1.0 / 30, nanoseconds);
+  for (MediaTime time = MediaTime::zero(); time <= asset->duration(); time = time + step) {
+    const QImage image = generator.copyImageAtTime(time, nullptr, nullptr);
+    if (!image.isNull()) return image;
+  }
+  return {};
+}

@@ -1,0 +1,138 @@
+#include "platform/media/Asset.h"
+#include "platform/media/AudioMix.h"
+#include "platform/media/Composition.h"
+#include "platform/zip/ZipWriter.h"
+#include "studio/audio/SBInputGainMeter.h"
+#include "studio/composition/SBAppAVAssetExportSession.h"
+#include "studio/composition/SBVideoExportSession.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/render/Logging.h"
+#include "studio/render/SBRenderError.h"
+#include "studio/render/SBVocalyneRendererInternal.h"
+
+#include "platform/foundation/DispatchQueue.h"
+
+#include <QFile>
+
+using platform::foundation::DispatchQueue;
+using platform::media::AudioCodec;
+using platform::media::AudioFileType;
+using platform::media::AudioWriterSettings;
+using platform::media::MediaTime;
+using platform::media::MediaType;
+
+namespace {
+
+constexpr int32_t nanoseconds = 1000000000;
+constexpr double videoStageShare = 0.6;
+constexpr double audioDataStageShare = 0.39;
+const QString averageLevelKey = QStringLiteral("avg");
+const QString peakLevelKey = QStringLiteral("peak");
+
+}  // namespace
+
+void SBVocalyneRenderer::renderAudioToURL(const QUrl& output, bool lossless, ProgressCompletion completion) {
+  if (!completion) return;
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  if (!project || project->videoURL().isEmpty() || !QFile::exists(project->videoURL().toLocalFile())) {
+    return completion(renderError(), 1.0);
+  }
+  const std::vector<ClipAudio> clips = clipAudioEntries(*project);
+  if (clips.empty()) return completion(renderError(), 1.0);
+  platform::media::AudioMix mix;
+  const auto composition = compositionWithClips(clips, {}, &mix);
+  AudioWriterSettings settings{AudioFileType::M4A, AudioCodec::AAC, 44100, 2, 128000};
+  if (lossless) {
+    // Lossless keeps the takes' own rate, so nothing is resampled on the way.
+    double rate = 0;
+    for (const ClipAudio& clip : clips) {
+      rate = std::max(rate, clip.asset->tracksWithMediaType(MediaType::Audio).back().sampleRate);
+    }
+    settings = {AudioFileType::M4A, AudioCodec::ALAC, rate, 2, 0, 24};
+  }
+  auto session = SBAppAVAssetExportSession::exportSessionWithAsset(composition);
+  QFile::remove(output.toLocalFile());
+  session->setOutputURL(output);
+  session->setOutputFileType(platform::media::MovieFileType::MPEG4);
+  session->setShouldOptimizeForNetworkUse(false);
+  session->setTimeRange({MediaTime::zero(), MediaTime::withSeconds(project->recordedDuration(), nanoseconds)});
+  session->setAudioSettings(settings);
+  session->setAudioMix(mix);
+  auto holder = std::make_shared<SBVideoExportSession>();
+  holder->setSession(session);
+  runJob(
+      holder, 0.1, true, [completion](double progress) { completion(std::nullopt, progress); },
+      [completion](const QImage&, const std::optional<Error>& error) { completion(error, 1.0); });
+}
+
+void SBVocalyneRenderer::renderMultiTrackAudioToURL(const QUrl& output, ProgressCompletion completion) {
+  if (!completion) return;
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  if (!project || project->videoURL().isEmpty() || !QFile::exists(project->videoURL().toLocalFile())) {
+    return completion(renderError(), 1.0);
+  }
+  // The clips' own order, so "clip1.m4a" is always the first cell's take.
+  QList<QUrl> files;
+  for (const auto& clip : project->sortedClips()) {
+    const QUrl audio = clip->audioURL();
+    if (!audio.isEmpty() && !files.contains(audio)) files << audio;
+  }
+  DispatchQueue::global().async([files, output, completion] {
+    const auto report = [completion](std::optional<Error> error, double progress) {
+      DispatchQueue::main().async([completion, error, progress] { completion(error, progress); });
+    };
+    platform::zip::ZipWriter zip;
+    Error error;
+    if (!zip.create(output.toLocalFile(), &error)) return report(renderError(), 1.0);
+    for (qsizetype index = 0; index < files.size(); ++index) {
+      const QString entry = QStringLiteral("clip%1.m4a").arg(index + 1);
+      if (!zip.addFile(files[index].toLocalFile(), entry, &error)) {
+        qCWarning(lcRender) << "The multitrack archive failed:" << error.description();
+        return report(renderError(), 1.0);
+      }
+      if (index + 1 == files.size() && !zip.close(&error)) {
+        qCWarning(lcRender) << "The multitrack archive failed:" << error.description();
+        return report(renderError(), 1.0);
+      }
+      report(std::nullopt, double(index + 1) / double(files.size()));
+    }
+    if (files.isEmpty()) report(zip.close(&error) ? std::nullopt : std::optional(renderError()), 1.0);
+  });
+}
+
+void SBVocalyneRenderer::renderVideoToURL(const QUrl& output, const std::optional<QUrl>& source, const QUrl& audioData,
+                                          PostCompletion completion) {
+  if (!completion) return;
+  renderVideoAtURL(
+      output, true, source,
+      [output, audioData, completion](const QImage& thumbnail, const std::optional<Error>& error, double progress) {
+        if (progress < 1.0) return completion({}, std::nullopt, std::nullopt, std::nullopt, progress * videoStageShare);
+        if (error) return completion({}, std::nullopt, std::nullopt, error, 1.0);
+        const auto project = SBVocalyneAsset::workingVocalyneAsset();
+        if (!project) return completion({}, std::nullopt, std::nullopt, renderError(), 1.0);
+        project->generateVocalyneMedataAndAudioClipsToURL(audioData, [output, thumbnail, completion](
+                                                                         const std::optional<QVariantMap>& metadata,
+                                                                         double dataProgress) {
+          if (dataProgress < 1.0) {
+            return completion({}, std::nullopt, std::nullopt, std::nullopt,
+                              videoStageShare + audioDataStageShare * dataProgress);
+          }
+          if (!metadata) return completion({}, std::nullopt, std::nullopt, renderError(), 1.0);
+          SBInputGainMeter::audioPowerLevelForFile(
+              output, [thumbnail, metadata, completion](const std::optional<Error>& failure, float gain, float peak) {
+                if (failure) return completion(thumbnail, metadata, std::nullopt, std::nullopt, 1.0);
+                const QVariantMap levels{{averageLevelKey, gain}, {peakLevelKey, peak}};
+                completion(thumbnail, metadata, levels, std::nullopt, 1.0);
+              });
+        });
+      });
+}
+
+std::shared_ptr<SBVocalyneRenderer> SBVocalyneRenderer::renderVideoToURL(const QUrl& output, const QUrl& audioData,
+                                                                         PostCompletion completion) {
+  if (!completion) return nullptr;
+  auto renderer = create();
+  renderer->renderVideoToURL(output, std::nullopt, audioData, std::move(completion));
+  return renderer;
+}

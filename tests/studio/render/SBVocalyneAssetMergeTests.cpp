@@ -1,0 +1,179 @@
+#include "platform/media/ExportSession.h"
+#include "studio/render/SBRenderError.h"
+#include "tests/studio/render/RenderTestSupport.h"
+#include "tests/support/MediaProbe.h"
+
+using namespace rendertest;
+
+namespace {
+
+class SBVocalyneAssetMergeTest : public RenderTest {
+ protected:
+  // A point of a cell's picture clear of the white marker over each test frame's top-left quarter.
+  QPointF cellPoint(int spot) const {
+    const QRectF cell = project->clipAssetAtIndex(spot)->frame();
+    const QPointF point = cell.topLeft() + QPointF(cell.width() * 0.75, cell.height() * 0.75);
+    return {point.x() / project->dimension().width(), point.y() / project->dimension().height()};
+  }
+  static double audioSeconds(const QUrl& url) {
+    const testsupport::AudioFile file = testsupport::readAudioFile(url.toLocalFile());
+    return file.sampleRate > 0 ? file.signal.frames() / file.sampleRate : 0;
+  }
+};
+
+TEST_F(SBVocalyneAssetMergeTest, TheFirstFastTakeIsTheCutCameraFileAndProgressWaitsAtNineTenthsForValidation) {
+  const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 3, Qt::red, {64, 64});
+  const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 3);
+  const auto clip = project->clipAssetAtIndex(1);
+  clip->setVolume(0.25);
+
+  const MergeResult result = merge(take(1, camera, microphone, true, seconds(0, 2)));
+  ASSERT_FALSE(result.error) << result.message.toStdString();
+
+  const testsupport::ProbedFile composite = testsupport::probeMediaFile(project->videoURL().toLocalFile());
+  ASSERT_TRUE(composite.stream(QStringLiteral("video")));
+  EXPECT_EQ(composite.stream(QStringLiteral("video"))->width, 64) << "the camera file itself, not re-rendered";
+  EXPECT_NEAR(composite.duration, 2.0, 0.05);
+  EXPECT_FALSE(projecttest::exists(camera)) << "the camera file goes once the take is stored";
+  EXPECT_FALSE(projecttest::exists(microphone)) << "the trimmed copy replaces the microphone file";
+  EXPECT_NEAR(audioSeconds(clip->audioURL()), 2.0, 0.03);
+  EXPECT_DOUBLE_EQ(clip->duration(), 2.0);
+  EXPECT_DOUBLE_EQ(project->duration(), 2.0) << "the first take fixes the project's length";
+  EXPECT_DOUBLE_EQ(clip->volume(), 1.0) << "sound settings start afresh with a new take";
+  EXPECT_FALSE(clip->hasAppendRecording());
+  EXPECT_TRUE(clip->hasRecordingChanges());
+  EXPECT_FALSE(project->posterImage().isNull());
+
+  ASSERT_GE(result.progress.size(), 2);
+  EXPECT_DOUBLE_EQ(result.progress.back(), 1.0);
+  EXPECT_DOUBLE_EQ(result.progress[result.progress.size() - 2], 0.9);
+  for (double progress : result.progress.mid(0, result.progress.size() - 1)) EXPECT_LE(progress, 0.9);
+}
+
+TEST_F(SBVocalyneAssetMergeTest, TakesSpansAndTheirAudio) {
+  struct Case {
+    const char* name;
+    MediaTimeRange span;
+    double audioLead;      // seconds of silence before the take's sound in the microphone file
+    bool audioStartGiven;  // "recordedAudioStartTime" set to the lead
+    double keptAudio;
+    bool appended;
+  };
+  const Case cases[] = {
+      {"audio 0.2 s late keeps exactly its span", seconds(0, 2), 0.2, true, 2.0, false},
+      {"span from 5 s is an appended recording", seconds(5, 1), 0, false, 1.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 6, Qt::red, {64, 64});
+    const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 6, c.audioLead);
+    QVariantMap metadata = take(2, camera, microphone, true, c.span);
+    if (c.audioStartGiven) {
+      metadata.insert(SBRecordingMetadata::recordedAudioStartTimeKey,
+                      platform::media::dictionaryFromTime(MediaTime::withSeconds(c.audioLead, 1000000000)));
+    }
+    const MergeResult result = merge(metadata);
+    ASSERT_FALSE(result.error) << result.message.toStdString();
+    const auto clip = project->clipAssetAtIndex(2);
+    const testsupport::AudioFile kept = testsupport::readAudioFile(clip->audioURL().toLocalFile());
+    EXPECT_NEAR(kept.signal.frames() / kept.sampleRate, c.keptAudio, 0.03);
+    const int tenMs = int(kept.sampleRate / 100);
+    EXPECT_GT(testsupport::rmsDb(kept.signal.channels[0], tenMs, 3 * tenMs), -15) << "the take's sound from its start";
+    EXPECT_EQ(clip->hasAppendRecording(), c.appended);
+  }
+}
+
+TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsCellBlack) {
+  recordEarlierTake(0, 3, Qt::green);
+  const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red);
+  const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
+
+  const double projectDuration = project->duration();
+  const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1)), 120);
+  ASSERT_FALSE(result.error) << result.message.toStdString();
+
+  const QString composite = project->videoURL().toLocalFile();
+  EXPECT_NEAR(testsupport::probeMediaFile(composite).duration, 3.0, 0.1);
+  EXPECT_TRUE(testsupport::closeTo(colourAt(composite, 0.5, cellPoint(3)), Qt::red, 40)) << "the take";
+  EXPECT_TRUE(testsupport::closeTo(colourAt(composite, 2.0, cellPoint(3)), Qt::black, 40)) << "its cell after it";
+  EXPECT_TRUE(testsupport::closeTo(colourAt(composite, 2.0, cellPoint(1)), Qt::green, 40)) << "the other cells";
+  EXPECT_DOUBLE_EQ(project->clipAssetAtIndex(3)->duration(), 1.0);
+  EXPECT_DOUBLE_EQ(project->duration(), projectDuration) << "a later take leaves the project's length alone";
+}
+
+TEST_F(SBVocalyneAssetMergeTest, TheFullMergeDrawsTheFirstTakeIntoItsCellOnly) {
+  const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red, {96, 96});
+  const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
+  // How the camera screen saw the take: upright, filling the top-left cell.
+  SBRecordingMetadata::CapturedFrameMeta meta;
+  meta.orientation = 1;
+  const QRectF cell = project->clipAssetAtIndex(0)->frame();
+  meta.recordingFrame = QRectF(cell.x(), project->dimension().height() - cell.bottom(), cell.width(), cell.height());
+  meta.width = project->dimension().width();
+  project->setRecordingMetadata(QVariantMap{{SBRecordingMetadata::capturedFrameMetaKey, meta.toDictionary()}});
+
+  const MergeResult result = merge(take(0, camera, microphone, false, seconds(0, 1)), 120);
+  ASSERT_FALSE(result.error) << result.message.toStdString();
+
+  const QString composite = project->videoURL().toLocalFile();
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(composite);
+  ASSERT_TRUE(probed.stream(QStringLiteral("video")));
+  EXPECT_EQ(
+      QSize(probed.stream(QStringLiteral("video"))->width, probed.stream(QStringLiteral("video"))->height),
+      platform::media::ExportSession::presetOutputSize(platform::media::ExportPreset::preset1280x720, projectSize()));
+  EXPECT_TRUE(testsupport::closeTo(colourAt(composite, 0.5, cellPoint(0)), Qt::red, 40))
+      << colourAt(composite, 0.5, cellPoint(0)).name().toStdString()
+      << colourAt(composite, 0.5, {0.1, 0.1}).name().toStdString()
+      << colourAt(composite, 0.5, {0.4, 0.4}).name().toStdString();
+  EXPECT_FALSE(testsupport::closeTo(colourAt(composite, 0.5, cellPoint(3)), Qt::red, 40)) << "only its own cell";
+}
+
+TEST_F(SBVocalyneAssetMergeTest, AFailedMergeChangesNothingAndASecondMergeOfTheProjectIsRefused) {
+  recordEarlierTake(0, 2, Qt::green);
+  const QUrl camera = QUrl::fromLocalFile(path(QStringLiteral("camera.mov")));
+  testsupport::writeBytes(camera.toLocalFile(), "not a movie");
+  const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
+  const auto clip = project->clipAssetAtIndex(1);
+  clip->setVolume(0.25);
+
+  // While one take is being merged, a second merge of the project is refused at once.
+  const QUrl running = writeCamera(QStringLiteral("running.mov"), 1, Qt::red, {64, 64});
+  bool runningEnded = false;
+  std::optional<platform::foundation::Error> refused;
+  SBVocalyneAssetMerge::create(project)->applyRecordingMetadata(
+      take(2, running, writeMicrophone(QStringLiteral("running.m4a"), 1), true, seconds(0, 1)),
+      [&](const auto&, const QString&, double progress) { runningEnded |= progress >= 1.0; });
+  EXPECT_TRUE(SBVocalyneAssetMerge::isMerging(*project));
+  SBVocalyneAssetMerge::create(project)->applyRecordingMetadata(
+      take(1, camera, microphone, false), [&](const auto& error, const QString&, double) { refused = error; });
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, int(SBRenderErrorCode::MergeInProgress));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return runningEnded; }, 60));
+  settle();
+  const QUrl composite = project->videoURL();
+
+  std::optional<platform::foundation::Error> firstError;
+  QString firstMessage;
+  bool firstEnded = false;
+  SBVocalyneAssetMerge::create(project)->applyRecordingMetadata(
+      take(1, camera, microphone, false), [&](const auto& error, const QString& message, double progress) {
+        if (progress < 1.0) return;
+        firstError = error, firstMessage = message, firstEnded = true;
+      });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return firstEnded; }, 60));
+  settle();
+  ASSERT_TRUE(firstError);
+  EXPECT_EQ(firstMessage,
+            QStringLiteral("merge video error %1 %2").arg(firstError->code).arg(firstError->description()));
+  EXPECT_EQ(project->videoURL(), composite);
+  EXPECT_TRUE(projecttest::exists(composite));
+  EXPECT_TRUE(projecttest::exists(camera) && projecttest::exists(microphone)) << "kept for a retry or a discard";
+  EXPECT_DOUBLE_EQ(clip->volume(), 0.25) << "a failed merge leaves the cell's sound settings";
+  EXPECT_TRUE(clip->audioURL().isEmpty());
+  EXPECT_FALSE(SBVocalyneAssetMerge::isMerging(*project));
+
+  SBVocalyneAssetMerge::discardRecordingMetadata(take(1, camera, microphone, false));
+  EXPECT_FALSE(projecttest::exists(camera) || projecttest::exists(microphone));
+}
+
+}  // namespace

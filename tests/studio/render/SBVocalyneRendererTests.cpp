@@ -1,0 +1,293 @@
+#include "platform/image/LazyImage.h"
+#include "studio/composition/SBVideoExportSession.h"
+#include "studio/project/SBMediaVideoInspector.h"
+#include "studio/render/SBRenderError.h"
+#include "studio/render/SBRenderWatermarkSource.h"
+#include "studio/render/SBVocalyneRenderer.h"
+#include "tests/studio/render/RenderTestSupport.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/ZipProbe.h"
+
+using namespace rendertest;
+using platform::foundation::Error;
+
+namespace {
+
+// A watermark of one red rectangle at a place in the view.
+class RedWatermark : public SBRenderWatermarkSource {
+ public:
+  explicit RedWatermark(QRectF frame, bool shown = true) : frame_(frame), shown_(shown) {}
+  bool hasCustomizedWatermark() const override { return shown_; }
+  platform::image::LazyImage textImage(double) const override {
+    return platform::image::LazyImage::withColor(Qt::red).cropped(frame_);
+  }
+
+ private:
+  QRectF frame_;
+  bool shown_;
+};
+
+class SBVocalyneRendererTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    SBVocalyneAsset::setVideoInspector(std::make_shared<SBMediaVideoInspector>());
+    ASSERT_EQ(SBVocalyneAsset::workingVocalyneAsset(), project);
+  }
+  void TearDown() override {
+    SBVocalyneAsset::setVideoInspector(nullptr);
+    RenderTest::TearDown();
+  }
+
+  struct Rendered {
+    QImage thumbnail;
+    std::optional<Error> error;
+    QList<double> progress;
+  };
+  // Waits for the render's last call.
+  template <typename Start>
+  Rendered wait(Start start, double timeout = 120) {
+    Rendered rendered;
+    bool ended = false;
+    start([&](const QImage& thumbnail, const std::optional<Error>& error, double progress) {
+      rendered.progress << progress;
+      if (progress < 1.0) return;
+      rendered.thumbnail = thumbnail, rendered.error = error, ended = true;
+    });
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return ended; }, timeout));
+    return rendered;
+  }
+  Rendered shareable(const QUrl& output, bool watermark = true, std::optional<QUrl> source = {}) {
+    return wait([&](SBVocalyneRenderer::ThumbnailCompletion done) {
+      renderer->renderVideoAtURL(output, watermark, source, done);
+    });
+  }
+  Rendered withProgress(std::function<void(SBVocalyneRenderer::ProgressCompletion)> start) {
+    return wait([&](auto done) {
+      start([done](const std::optional<Error>& error, double progress) { done({}, error, progress); });
+    });
+  }
+  QUrl output(const QString& name) const { return QUrl::fromLocalFile(path(name)); }
+
+  std::shared_ptr<SBVocalyneRenderer> renderer = SBVocalyneRenderer::create();
+};
+
+TEST_F(SBVocalyneRendererTest, TheShareableRenderIsSizedByTheAspectAndLastsTheRecordedDuration) {
+  struct Case {
+    QSize composite;
+    QSize expected;
+  };
+  const Case cases[] = {{{160, 200}, {768, 960}}, {{320, 180}, {1280, 720}}, {{200, 200}, {960, 960}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.width());
+    recordEarlierTake(0, 3, Qt::blue, c.composite);
+    project->clipAssetAtIndex(0)->setDuration(2);  // the composite runs longer than the recording
+    const QUrl file = output(QStringLiteral("share.mp4"));
+    const Rendered rendered = shareable(file);
+    ASSERT_FALSE(rendered.error) << rendered.error->description().toStdString();
+
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(file.toLocalFile());
+    const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
+    const testsupport::ProbedStream* audio = probed.stream(QStringLiteral("audio"));
+    ASSERT_TRUE(video && audio);
+    EXPECT_EQ(QSize(video->width, video->height), c.expected);
+    EXPECT_EQ(video->codecName, QStringLiteral("h264"));
+    EXPECT_EQ(video->profile, QStringLiteral("Main"));
+    EXPECT_LE(video->bitRate, 2500000 * 1.2);
+    EXPECT_EQ(audio->codecName, QStringLiteral("aac"));
+    EXPECT_EQ(audio->sampleRate, 44100);
+    EXPECT_EQ(audio->channels, 2);
+    EXPECT_NEAR(audio->bitRate, 128000, 128000 * 0.2);
+    EXPECT_NEAR(probed.duration, 2.0, 0.1);
+    EXPECT_TRUE(probed.movieHeaderFirst);
+    EXPECT_EQ(rendered.thumbnail.size(), c.composite) << "the first frame as composed";
+    for (double tick : rendered.progress.mid(0, rendered.progress.size() - 1)) EXPECT_LE(tick, 0.99);
+  }
+}
+
+TEST_F(SBVocalyneRendererTest, TheWatermarkAppearsWhereItsLayoutPutsItOnlyWhenItIsOnAndShowsSomething) {
+  recordEarlierTake(3, 1, Qt::blue);
+  const QRectF placed(600, 700, 200, 100);  // in the bottom-right cell, in the view's top-left coordinates
+  const QPointF inside((placed.center().x()) / projectSize().width(), placed.center().y() / projectSize().height());
+  struct Case {
+    const char* name;
+    bool flag;
+    bool shown;
+    bool expectRed;
+  };
+  const Case cases[] = {
+      {"on", true, true, true}, {"flag off", false, true, false}, {"nothing to show", true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto watermark = std::make_shared<RedWatermark>(placed, c.shown);
+    renderer->setWatermarkSource(watermark);
+    const QUrl file = output(QStringLiteral("share.mp4"));
+    const Rendered rendered = shareable(file, c.flag);
+    ASSERT_FALSE(rendered.error);
+    EXPECT_EQ(testsupport::closeTo(colourAt(file.toLocalFile(), 0.5, inside), Qt::red, 60), c.expectRed);
+    EXPECT_TRUE(testsupport::closeTo(colourAt(file.toLocalFile(), 0.5, {0.95, 0.6}), Qt::blue, 60))
+        << "the composite beside it";
+  }
+}
+
+TEST_F(SBVocalyneRendererTest, MissingSourcesAndACancelEndWithTheRenderError) {
+  const QUrl file = output(QStringLiteral("share.mp4"));
+  const Rendered noVideo = shareable(file);
+  ASSERT_TRUE(noVideo.error);
+  EXPECT_EQ(noVideo.error->domain, QStringLiteral("co.sonbrix.vocalyne"));
+  EXPECT_EQ(noVideo.error->code, -1);
+  EXPECT_EQ(noVideo.progress, QList<double>{1.0});
+  const Rendered noRendered = withProgress([&](auto done) {
+    renderer->renderHDVideoAtURLFromRenderVideoURL(file, output(QStringLiteral("missing.mp4")), done);
+  });
+  ASSERT_TRUE(noRendered.error);
+
+  recordEarlierTake(0, 2, Qt::blue);
+  const Rendered cancelled = wait([&](SBVocalyneRenderer::ThumbnailCompletion done) {
+    renderer->renderVideoAtURL(file, done);
+    ASSERT_TRUE(renderer->exportSession());
+    renderer->cancelRenderVideo();
+    EXPECT_FALSE(renderer->exportSession());
+  });
+  ASSERT_TRUE(cancelled.error);
+  EXPECT_EQ(cancelled.error->code, -1);
+  EXPECT_FALSE(QFile::exists(file.toLocalFile()));
+}
+
+TEST_F(SBVocalyneRendererTest, PresetRendersAndTheReEncodeUseThePresetSizes) {
+  recordEarlierTake(0, 1, Qt::blue);
+  struct Case {
+    const char* name;
+    std::function<void(const QUrl&, SBVocalyneRenderer::ProgressCompletion)> render;
+    QSize expected;
+  };
+  const QUrl shared = output(QStringLiteral("shared.mp4"));
+  ASSERT_FALSE(shareable(shared).error);
+  const Case cases[] = {
+      {"HD of a square project",
+       [&](const QUrl& out, auto done) { renderer->renderHDVideoAtURL(out, done); },
+       {540, 540}},
+      {"1080p", [&](const QUrl& out, auto done) { renderer->render1080pVideoAtURL(out, done); }, {960, 960}},
+      {"re-encode",
+       [&](const QUrl& out, auto done) { renderer->renderHDVideoAtURLFromRenderVideoURL(out, shared, done); },
+       {720, 720}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QUrl file = output(QStringLiteral("preset.mp4"));
+    const Rendered rendered = withProgress([&](auto done) { c.render(file, done); });
+    ASSERT_FALSE(rendered.error);
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(file.toLocalFile());
+    ASSERT_TRUE(probed.stream(QStringLiteral("video")) && probed.stream(QStringLiteral("audio")));
+    EXPECT_EQ(QSize(probed.stream(QStringLiteral("video"))->width, probed.stream(QStringLiteral("video"))->height),
+              c.expected);
+    EXPECT_NEAR(probed.duration, 1.0, 0.1);
+  }
+}
+
+TEST_F(SBVocalyneRendererTest, TheInstagramRenderLastsAtMostSixtySeconds) {
+  // A rendered video of 61 s with sound, small so that it is quick to make.
+  const QUrl silent = writeCamera(QStringLiteral("long.mov"), 61, Qt::blue, {64, 64});
+  const QUrl sound = writeMicrophone(QStringLiteral("long.m4a"), 61);
+  const QString source = path(QStringLiteral("rendered.mov"));
+  ASSERT_TRUE(testsupport::muxTracks({silent.toLocalFile(), sound.toLocalFile()}, source, "mov"));
+  const QUrl file = output(QStringLiteral("instagram.mov"));
+  const Rendered rendered = wait([&](SBVocalyneRenderer::ThumbnailCompletion done) {
+    renderer->renderIGVideoAtURL(file, QUrl::fromLocalFile(source), done);
+  });
+  ASSERT_FALSE(rendered.error) << rendered.error->description().toStdString();
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(file.toLocalFile());
+  EXPECT_NEAR(probed.duration, 60.0, 0.1);
+  EXPECT_TRUE(probed.stream(QStringLiteral("audio")));
+  EXPECT_FALSE(rendered.thumbnail.isNull());
+}
+
+TEST_F(SBVocalyneRendererTest, MixedAudioIsAacOrLosslessAtTheTakesRate) {
+  audioRate = 48000;
+  recordEarlierTake(0, 1, Qt::blue);
+  struct Case {
+    bool lossless;
+    QString codec;
+    int rate;
+  };
+  for (const Case& c : {Case{false, QStringLiteral("aac"), 44100}, Case{true, QStringLiteral("alac"), 48000}}) {
+    SCOPED_TRACE(c.codec.toStdString());
+    const QUrl file = output(QStringLiteral("audio.m4a"));
+    const Rendered rendered = withProgress([&](auto done) { renderer->renderAudioToURL(file, c.lossless, done); });
+    ASSERT_FALSE(rendered.error);
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(file.toLocalFile());
+    ASSERT_TRUE(probed.stream(QStringLiteral("audio")));
+    EXPECT_FALSE(probed.stream(QStringLiteral("video")));
+    EXPECT_EQ(probed.stream(QStringLiteral("audio"))->codecName, c.codec);
+    EXPECT_EQ(probed.stream(QStringLiteral("audio"))->sampleRate, c.rate);
+    EXPECT_EQ(probed.stream(QStringLiteral("audio"))->channels, 2);
+    EXPECT_NEAR(probed.duration, 1.0, 0.05);
+    const testsupport::AudioFile mixed = testsupport::readAudioFile(file.toLocalFile());
+    const int from = int(mixed.sampleRate * 0.2), to = int(mixed.sampleRate * 0.8);
+    EXPECT_NEAR(testsupport::measuredFrequency(mixed.signal.channels[0], mixed.sampleRate, from, to), 440, 2)
+        << "the take's tone at its own pitch";
+    if (c.lossless) {
+      // Nothing resampled on the way: the take's decoded samples come back as they were.
+      const testsupport::AudioFile take =
+          testsupport::readAudioFile(project->clipAssetAtIndex(0)->filteredStereoAudioURL().toLocalFile());
+      ASSERT_EQ(mixed.signal.frames(), take.signal.frames());
+      float largest = 0;
+      for (int i = from; i < to; ++i)
+        largest = std::max(largest, std::abs(mixed.signal.channels[0][i] - take.signal.channels[0][i]));
+      EXPECT_LT(largest, 2e-6f) << "a round trip through 44.1 kHz leaves about 1e-5";
+    }
+  }
+}
+
+TEST_F(SBVocalyneRendererTest, TheMultitrackArchiveHoldsEachTakeFileOnceInTheClipsOrderEvenWhenAllAreMuted) {
+  recordEarlierTake(2, 1, Qt::blue);
+  recordEarlierTake(0, 1, Qt::blue);
+  // A third cell shares the first cell's take file.
+  project->clipAssetAtIndex(1)->setAudioURL(project->clipAssetAtIndex(0)->audioURL());
+  for (const auto& clip : project->clips()) clip->setVolume(0);
+
+  const Rendered mixed =
+      withProgress([&](auto done) { renderer->renderAudioToURL(output(QStringLiteral("a.m4a")), false, done); });
+  ASSERT_TRUE(mixed.error) << "nothing audible to mix";
+  EXPECT_EQ(mixed.error->code, -1);
+
+  const QUrl zip = output(QStringLiteral("SBVocalyneAudioMutitrack.zip"));
+  const Rendered rendered = withProgress([&](auto done) { renderer->renderMultiTrackAudioToURL(zip, done); });
+  ASSERT_FALSE(rendered.error);
+  EXPECT_EQ(rendered.progress, (QList<double>{0.5, 1.0}));
+  const testsupport::ProbedZip probed = testsupport::probeZipFile(zip.toLocalFile());
+  EXPECT_TRUE(probed.passesTest);
+  EXPECT_EQ(probed.entryNames, (QStringList{QStringLiteral("clip1.m4a"), QStringLiteral("clip2.m4a")}));
+  QFile first(project->clipAssetAtIndex(0)->audioURL().toLocalFile());
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  EXPECT_EQ(testsupport::zipEntryContents(zip.toLocalFile(), QStringLiteral("clip1.m4a")), first.readAll())
+      << "the first cell's take comes first, unchanged";
+}
+
+TEST_F(SBVocalyneRendererTest, ThePostPackageBringsTheVideoItsMetadataAndItsLoudness) {
+  recordEarlierTake(0, 1, Qt::blue);
+  const QUrl video = output(QStringLiteral("SBVocalyneVideo.mp4"));
+  const QUrl audioData = output(QStringLiteral("SBVocalyneVideoAudio.dat"));
+  QList<double> progress;
+  std::optional<QVariantMap> metadata, levels;
+  QImage thumbnail;
+  bool ended = false;
+  const auto keep = SBVocalyneRenderer::renderVideoToURL(
+      video, audioData,
+      [&](const QImage& image, const auto& meta, const auto& measured, const std::optional<Error>& error, double p) {
+        progress << p;
+        if (p < 1.0) return;
+        EXPECT_FALSE(error);
+        thumbnail = image, metadata = meta, levels = measured, ended = true;
+      });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return ended; }, 120));
+  EXPECT_FALSE(thumbnail.isNull());
+  EXPECT_TRUE(metadata);
+  ASSERT_TRUE(levels);
+  EXPECT_GT(levels->value(QStringLiteral("peak")).toFloat(), 0.1f);
+  EXPECT_TRUE(levels->contains(QStringLiteral("avg")));
+  EXPECT_TRUE(QFile::exists(audioData.toLocalFile()));
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "progress never goes back";
+}
+
+}  // namespace

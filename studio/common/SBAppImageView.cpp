@@ -9,9 +9,11 @@ namespace {
 constexpr double kSpinnerSide = 37;
 }  // namespace
 
-SBAppImageView::SBAppImageView(const QRectF& frame)
+SBAppImageView::SBAppImageView(const QRectF& frame) : SBAppImageView(frame, std::make_unique<SBAppImageLoader>()) {}
+
+SBAppImageView::SBAppImageView(const QRectF& frame, std::unique_ptr<SBImageLoader> imageLoader)
     : Control(frame),
-      imageLoader_(std::make_unique<SBAppImageLoader>()),
+      imageLoader_(std::move(imageLoader)),
       activityIndicator_(
           std::make_shared<platform::ui::ActivityIndicatorView>(QRectF(0, 0, kSpinnerSide, kSpinnerSide))),
       displayImageView_(std::make_shared<platform::ui::ImageView>()) {

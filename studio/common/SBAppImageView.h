@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class SBAppImageLoader;
+class SBImageLoader;
 
 namespace platform::ui {
 class ActivityIndicatorView;
@@ -25,6 +25,11 @@ class SBAppImageView : public platform::ui::Control {
   explicit SBAppImageView(const QRectF& frame = {});
   ~SBAppImageView() override;
 
+ protected:
+  // A view of the same behaviour whose images come through `imageLoader` and its cache.
+  SBAppImageView(const QRectF& frame, std::unique_ptr<SBImageLoader> imageLoader);
+
+ public:
   void layoutSubviews() override;
   // Shows the image at `url`; no address leaves the default image up.
   void loadImageAtURL(const QUrl& url);
@@ -47,7 +52,7 @@ class SBAppImageView : public platform::ui::Control {
  private:
   void show(const platform::image::Image& image);
 
-  std::unique_ptr<SBAppImageLoader> imageLoader_;
+  std::unique_ptr<SBImageLoader> imageLoader_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicator_;
   std::shared_ptr<platform::ui::ImageView> displayImageView_;
   platform::image::Image defaultImage_;

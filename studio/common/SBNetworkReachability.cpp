@@ -5,18 +5,20 @@
 
 using platform::net::Reachability;
 
-std::unique_ptr<SBNetworkReachability> SBNetworkReachability::reachabilityWithAddress(const QHostAddress& address) {
+std::unique_ptr<SBNetworkReachability> SBNetworkReachability::reachabilityWithAddress(
+    const QHostAddress& address, const QString& changeNotification) {
   auto target = Reachability::withAddress(address);
   if (!target) return nullptr;
-  return std::unique_ptr<SBNetworkReachability>(new SBNetworkReachability(std::move(target)));
+  return std::unique_ptr<SBNetworkReachability>(new SBNetworkReachability(std::move(target), changeNotification));
 }
 
-std::unique_ptr<SBNetworkReachability> SBNetworkReachability::reachabilityForInternetConnection() {
-  return reachabilityWithAddress(QHostAddress(QHostAddress::AnyIPv4));
+std::unique_ptr<SBNetworkReachability> SBNetworkReachability::reachabilityForInternetConnection(
+    const QString& changeNotification) {
+  return reachabilityWithAddress(QHostAddress(QHostAddress::AnyIPv4), changeNotification);
 }
 
-SBNetworkReachability::SBNetworkReachability(std::unique_ptr<Reachability> target)
-    : reachabilityRef_(std::move(target)) {}
+SBNetworkReachability::SBNetworkReachability(std::unique_ptr<Reachability> target, QString changeNotification)
+    : reachabilityRef_(std::move(target)), changeNotification_(std::move(changeNotification)) {}
 
 SBNetworkReachability::~SBNetworkReachability() { stopNotifer(); }
 
@@ -32,7 +34,7 @@ SBNetworkStatus SBNetworkReachability::networkStatusForFlags(std::uint32_t flags
 void SBNetworkReachability::startNotifer() {
   // The flags of the change are not passed on: observers read the status afresh.
   reachabilityRef_->setCallback([this](Reachability::Flags) {
-    platform::foundation::NotificationCenter::defaultCenter().post(kSBNetworkAppReachabilityChangedNotification, this);
+    platform::foundation::NotificationCenter::defaultCenter().post(changeNotification_, this);
   });
   reachabilityRef_->scheduleOnMainLoop();
 }

@@ -20,14 +20,17 @@ enum class SBNetworkStatus : std::int32_t {
   ReachableViaCellular = 2,
 };
 
-// Watches the route to an address and posts kSBNetworkAppReachabilityChangedNotification
-// (sender: this monitor, no user information) on the main loop whenever it changes.
+// Watches the route to an address and posts its change notification (by default
+// kSBNetworkAppReachabilityChangedNotification; sender: this monitor, no user
+// information) on the main loop whenever it changes.
 class SBNetworkReachability {
  public:
   // Null when the address cannot be watched.
-  static std::unique_ptr<SBNetworkReachability> reachabilityWithAddress(const QHostAddress& address);
+  static std::unique_ptr<SBNetworkReachability> reachabilityWithAddress(
+      const QHostAddress& address, const QString& changeNotification = kSBNetworkAppReachabilityChangedNotification);
   // The monitor of the all-zero IPv4 address: any route to the internet.
-  static std::unique_ptr<SBNetworkReachability> reachabilityForInternetConnection();
+  static std::unique_ptr<SBNetworkReachability> reachabilityForInternetConnection(
+      const QString& changeNotification = kSBNetworkAppReachabilityChangedNotification);
   static SBNetworkStatus networkStatusForFlags(std::uint32_t flags);
 
   ~SBNetworkReachability();
@@ -40,7 +43,8 @@ class SBNetworkReachability {
   SBNetworkStatus currentReachabilityStatus() const;
 
  private:
-  explicit SBNetworkReachability(std::unique_ptr<platform::net::Reachability> target);
+  SBNetworkReachability(std::unique_ptr<platform::net::Reachability> target, QString changeNotification);
 
   std::unique_ptr<platform::net::Reachability> reachabilityRef_;
+  const QString changeNotification_;
 };

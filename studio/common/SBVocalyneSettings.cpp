@@ -284,6 +284,21 @@ QString SBVocalyneSettings::previousAppRateVersion() const {
 void SBVocalyneSettings::setPreviousAppRateVersion(const QString& value) {
   setText(value, Keys::previousAppRateVersion);
 }
+QUrl SBVocalyneSettings::musicCatalogueSearchURL() const { return url(Keys::musicCatalogueSearchURL); }
+void SBVocalyneSettings::setMusicCatalogueSearchURL(const QUrl& value) { setUrl(value, Keys::musicCatalogueSearchURL); }
+QUrl SBVocalyneSettings::musicPopularSongsURL() const { return url(Keys::musicPopularSongsURL); }
+void SBVocalyneSettings::setMusicPopularSongsURL(const QUrl& value) { setUrl(value, Keys::musicPopularSongsURL); }
+QString SBVocalyneSettings::musicStoreAffiliateToken() const { return text(Keys::musicStoreAffiliateToken); }
+void SBVocalyneSettings::setMusicStoreAffiliateToken(const QString& value) {
+  setText(value, Keys::musicStoreAffiliateToken);
+}
+QString SBVocalyneSettings::musicStoreWebHost() const { return text(Keys::musicStoreWebHost); }
+void SBVocalyneSettings::setMusicStoreWebHost(const QString& value) { setText(value, Keys::musicStoreWebHost); }
+QString SBVocalyneSettings::musicStoreRedirectHost() const { return text(Keys::musicStoreRedirectHost); }
+void SBVocalyneSettings::setMusicStoreRedirectHost(const QString& value) {
+  setText(value, Keys::musicStoreRedirectHost);
+}
+
 QString SBVocalyneSettings::pushToken() const { return text(Keys::pushToken); }
 void SBVocalyneSettings::setPushToken(const QString& value) { setText(value, Keys::pushToken); }
 QString SBVocalyneSettings::deviceIDFV() const { return text(Keys::deviceIDFV); }

@@ -143,6 +143,18 @@ class SBVocalyneSettings {
   bool didCheckAdAttribution() const;
   void setDidCheckAdAttribution(bool value);
 
+  // Song catalogue; empty until configured
+  QUrl musicCatalogueSearchURL() const;
+  void setMusicCatalogueSearchURL(const QUrl& value);
+  QUrl musicPopularSongsURL() const;
+  void setMusicPopularSongsURL(const QUrl& value);
+  QString musicStoreAffiliateToken() const;
+  void setMusicStoreAffiliateToken(const QString& value);
+  QString musicStoreWebHost() const;
+  void setMusicStoreWebHost(const QString& value);
+  QString musicStoreRedirectHost() const;
+  void setMusicStoreRedirectHost(const QString& value);
+
   // Counters, service and device
   quint64 startProjectCount() const;
   void setStartProjectCount(quint64 value);

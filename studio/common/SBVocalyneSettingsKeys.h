@@ -25,6 +25,15 @@ inline const QString musicAttributes = QStringLiteral("musicAttributes");
 inline const QString musicSongURL = QStringLiteral("musicSongURL");
 inline const QString musicAlbumArtURL = QStringLiteral("musicAlbumArtURL");
 
+// Song catalogue: where the store's search service and the popular-songs file live,
+// the store's affiliate token and the store's web and regional-redirect host names.
+// Configuration of the installation, with no built-in values.
+inline const QString musicCatalogueSearchURL = QStringLiteral("musicCatalogueSearchURL");
+inline const QString musicPopularSongsURL = QStringLiteral("musicPopularSongsURL");
+inline const QString musicStoreAffiliateToken = QStringLiteral("musicStoreAffiliateToken");
+inline const QString musicStoreWebHost = QStringLiteral("musicStoreWebHost");
+inline const QString musicStoreRedirectHost = QStringLiteral("musicStoreRedirectHost");
+
 // Metronome
 inline const QString metronomeBPM = QStringLiteral("metronomeBPM");
 inline const QString metronomeSignature = QStringLiteral("metronomeSignature");

@@ -51,6 +51,11 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
     {
       std::lock_guard lock(mutex_);
       ++requests_[path];
+      QHash<QString, QString>& parameters = parameters_[path];
+      parameters.clear();
+      for (const auto& [name, value] : req.params) {
+        parameters.insert(QString::fromStdString(name), QString::fromStdString(value));
+      }
       response = responses_.value(path, response);
     }
     answer(response, res);
@@ -79,6 +84,11 @@ QUrl LocalHttpServer::url(const QString& path) const {
 int LocalHttpServer::requestCount(const QString& path) const {
   std::lock_guard lock(mutex_);
   return requests_.value(path);
+}
+
+QString LocalHttpServer::lastParameter(const QString& path, const QString& name) const {
+  std::lock_guard lock(mutex_);
+  return parameters_.value(path).value(name);
 }
 
 }  // namespace testsupport

@@ -53,6 +53,9 @@ class LocalHttpServer {
   QUrl url(const QString& path) const;
   // How many requests for `path` arrived so far.
   int requestCount(const QString& path) const;
+  // The query parameter `name` of the last request for `path`, decoded as the server
+  // parses it; null when it had none.
+  QString lastParameter(const QString& path, const QString& name) const;
 
  private:
   std::unique_ptr<httplib::Server> server_;
@@ -61,6 +64,7 @@ class LocalHttpServer {
   mutable std::mutex mutex_;
   QHash<QString, Response> responses_;
   QHash<QString, int> requests_;
+  QHash<QString, QHash<QString, QString>> parameters_;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,3 @@
+#include "studio/songs/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSongs, "vocalyne.studio.songs")

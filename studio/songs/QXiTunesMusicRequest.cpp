@@ -1,0 +1,6 @@
+#include "studio/songs/QXiTunesMusicRequest.h"
+
+void QXiTunesMusicRequest::cancelRequest() {
+  cancelled_ = true;
+  if (request_) request_->cancelRequest();
+}

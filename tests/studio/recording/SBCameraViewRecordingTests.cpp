@@ -196,7 +196,7 @@ TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
   // The microphone file at "recordedAudioStartTime" holds the sound of capture time K.
   const double audioStart =
       SBRecordingMetadata::timeOfValue(metadata->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
-  const auto heard = audiotest::readAudioFile(audioPath);
+  const auto heard = testsupport::readAudioFile(audioPath);
   const long long origin = std::llround(audioStart * heard.sampleRate);
   const double hostStart = takeStart() - kCaptureOffset;
   int bestLag = 0;

@@ -30,6 +30,7 @@ class PixelBuffer;
 }  // namespace platform::media
 class SBAudioStreamWriter;
 class SBAudioTapProcessor;
+class SBCameraCountDownView;
 class SBCameraRecordPreview;
 class SBCameraResources;
 class SBClipAsset;
@@ -108,6 +109,11 @@ class SBCameraView {
   bool finishedRecordingCountdown() const;
   void stopRecording();
   void saveRecordingWithCompletionHandler(SaveCompletion completion);
+  // The saved-take indicator: the count-down disc turns green with its check, fades
+  // out, and is reset; then `completion(finished)`.
+  void showRecordingFinished(std::function<void(bool finished)> completion);
+  // The count-down disc of the screen, held weakly; hidden when a take is aborted.
+  void setCountDownView(std::weak_ptr<SBCameraCountDownView> view) { countDownView_ = std::move(view); }
   // From the preview compositor: one preview frame for the faster record path.
   bool addVideoPreviewPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> buffer,
                                   const platform::media::MediaTime& presentationTime, bool firstRecording,
@@ -223,6 +229,7 @@ class SBCameraView {
   std::shared_ptr<SBCameraRecordPreview> previewView_;
   std::shared_ptr<SBVocalyneAsset> vocalyneAsset_;
   std::shared_ptr<SBClipAsset> clipAsset_;
+  std::weak_ptr<SBCameraCountDownView> countDownView_;
   std::shared_ptr<const platform::media::MediaClock> playerClock_;
   std::shared_ptr<SBRecordingMetadata> recordingMetadata_;
   std::vector<std::shared_ptr<SBAudioTapProcessor>> monitorTaps_;

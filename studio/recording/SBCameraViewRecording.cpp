@@ -16,6 +16,7 @@
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/Logging.h"
+#include "studio/recording/SBCameraCountDownView.h"
 #include "studio/recording/SBCameraRecordPreview.h"
 #include "studio/recording/SBCameraResources.h"
 #include "studio/recording/SBCameraView.h"
@@ -25,6 +26,12 @@
 #include "studio/recording/SBVideoFrameCache.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/recording/SBVideoFrameWriterFast.h"
+
+#include "platform/ui/views/Animator.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ShapeLayer.h"
+#include "studio/common/SBAppColorExtensions.h"
 
 #include <QFile>
 #include <QPainter>
@@ -247,6 +254,7 @@ bool SBCameraView::addVideoPreviewPixelBuffer(std::shared_ptr<platform::media::P
 }
 
 void SBCameraView::stopRecording() {
+  if (const auto countDown = countDownView_.lock()) countDown->setHidden(true);
   if (!isRecording()) return;
   const auto resources = cameraResources();
   {
@@ -356,6 +364,37 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
   } else {
     oneDone();
   }
+}
+
+void SBCameraView::showRecordingFinished(std::function<void(bool)> completion) {
+  const auto view = countDownView_.lock();
+  if (!view) {
+    if (completion) completion(true);
+    return;
+  }
+  if (view->superview()) view->superview()->bringSubviewToFront(*view);
+  view->setHidden(false);
+  const QColor savedGreen(76, 173, 36);
+  view->circleLayer()->setFillColor(savedGreen);
+  view->circleLayer()->setStrokeColor(savedGreen);
+  view->checkImageView().setHidden(false);
+  view->countDownLabel().setText(QString());
+  view->countDownLabel().setAlpha(0);
+  auto& animator = platform::ui::Animator::shared();
+  animator.animate(
+      0.2, [view] { view->countDownLabel().setAlpha(1); },
+      [view, completion](bool) {
+        platform::ui::Animator::shared().animate(
+            0.2, [view] { view->setAlpha(0); },
+            [view, completion](bool finished) {
+              view->circleLayer()->setFillColor(sbAppRedColor());
+              view->circleLayer()->setStrokeColor(sbAppRedColor());
+              view->setAlpha(1);
+              view->setHidden(true);
+              view->checkImageView().setHidden(true);
+              if (completion) completion(finished);
+            });
+      });
 }
 
 void SBCameraView::finishSave(const std::shared_ptr<SBRecordingMetadata>& record, const SaveCompletion& completion) {

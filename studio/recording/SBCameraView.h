@@ -1,26 +1,140 @@
 #pragma once
 
+#include "platform/capture/CaptureDevice.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/image/LazyImage.h"
+#include "platform/media/MediaTime.h"
 
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
+namespace platform::capture {
+class CaptureSession;
+}
+namespace platform::foundation {
+class DispatchQueue;
+}
+namespace platform::media {
+class AudioSampleBuffer;
+class MediaClock;
+class PixelBuffer;
+}  // namespace platform::media
+class SBAudioStreamWriter;
+class SBAudioTapProcessor;
+class SBCameraCountDownView;
+class SBCameraRecordPreview;
+class SBCameraResources;
+class SBClipAsset;
 class SBInputChannelLayout;
 class SBInputMonitor;
+class SBRecordingMetadata;
+class SBVideoFrameCache;
+class SBVideoFrameWriter;
+class SBVocalyneAsset;
 
-// The camera screen's view. This part of it configures the shared audio session
-// for recording and answers the route questions of the studio's screens: which
-// outputs sound goes to, the input port's name, channels and latencies, its
-// channel layout and input gain, and what to do when the route changes. Used
-// from the main thread.
+// The camera screen's recording engine. It configures the shared audio session
+// for recording and answers the route questions of the studio's screens; it loads
+// the camera with the project preview, records one take into one grid cell with
+// both file writers timed across the capture clock and the player clock, and
+// aborts or saves it. Used from the main thread, except the capture callbacks:
+// camera frames arrive on "co.sonbrix.videocapture", microphone buffers on
+// "co.sonbrix.audiocapture". State those queues read is atomic or locked.
 class SBCameraView {
  public:
+  static inline const QString recordDidEndNotification = QStringLiteral("SBCameraRecordDidEndNotification");
+  static inline const QString sessionErrorNotification = QStringLiteral("SBAudioVisualSessionErrorNotification");
+  static inline const QString interruptNotification = QStringLiteral("SBSBAudioVisualInterruptNotification");
+  static inline const QString startRecordingEvent = QStringLiteral("startRecordingAtTime");
+  static inline const QString captureOutputEvent = QStringLiteral("captureOutput");
+  static inline const QString saveFailureEvent = QStringLiteral("saveRecordingFailure");
+  // Gets the recording metadata of a saved take, or none when the take failed.
+  using SaveCompletion = std::function<void(const std::optional<QVariantMap>& metadata)>;
+
   SBCameraView();
   ~SBCameraView();
+  SBCameraView(const SBCameraView&) = delete;
+  SBCameraView& operator=(const SBCameraView&) = delete;
+
+  static platform::foundation::DispatchQueue& videoCaptureQueue();
+  static platform::foundation::DispatchQueue& audioCaptureQueue();
+  // The shared capture resources: made once (on the main queue, later), or replaced now.
+  static void loadCameraResources();
+  static void reloadCameraResources();
+  // Null until loaded.
+  static std::shared_ptr<SBCameraResources> cameraResources();
+  // Which camera the next load starts with (the last one chosen in the process).
+  static bool rememberedFrontCamera();
+
+  // Loads capture and preview for the cell at `recordingFrame` (project pixels,
+  // top-left origin) once no audio processing tap of the editor is alive;
+  // `completion(true)` when ready.
+  void loadWithPreview(std::shared_ptr<SBCameraRecordPreview> preview, const QRectF& recordingFrame,
+                       std::function<void(bool ready)> completion);
+  void updateRecordingFrame(const QRectF& recordingFrame);
+  // Largest capture size wanted (landscape): by screen height, else by the project's largest cell.
+  QSize recordingDimension() const;
+  std::shared_ptr<platform::capture::CaptureSession> captureSession() const;
+  // The camera the session holds, front first; null without one.
+  std::shared_ptr<platform::capture::CaptureDevice> activeDevice() const;
+  void startRunning();
+  // Aborts a take, stops the microphone monitor and rebuilds the shared session.
+  void stopRunning();
+  bool isFrontCamera() const { return frontFacingCamera_; }
+  void setFrontCamera(bool front);
+  bool hasFlash() const;
+  bool isFlashOn() const;
+  void setFlashOn(bool on);
+  // The preview's monitor taps: volume and pan only; the cell being recorded is muted.
+  bool hasMonitorTap() const;
+  std::shared_ptr<SBAudioTapProcessor> addMetronomeTap();
+  std::shared_ptr<SBAudioTapProcessor> addVideoClipTap(const QString& spotID);
+  // Seconds: the longest other recorded take, else the project's chosen length.
+  double maxRecordTime() const;
+  void teardownWithCompletionHandler(std::function<void()> completion);
+
+  // A take: every take starts at timeline position 5 s whatever `time` says.
+  void startRecording() { startRecordingAtTime(0); }
+  void startRecordingAtTime(double time);
+  bool isRecording() const;
+  double remainingRecordTime() const { return maxRecordTime(); }
+  bool finishedRecordingCountdown() const;
+  void stopRecording();
+  void saveRecordingWithCompletionHandler(SaveCompletion completion);
+  // The saved-take indicator: the count-down disc turns green with its check, fades
+  // out, and is reset; then `completion(finished)`.
+  void showRecordingFinished(std::function<void(bool finished)> completion);
+  // The count-down disc of the screen, held weakly; hidden when a take is aborted.
+  void setCountDownView(std::weak_ptr<SBCameraCountDownView> view) { countDownView_ = std::move(view); }
+  // From the preview compositor: one preview frame for the faster record path.
+  bool addVideoPreviewPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> buffer,
+                                  const platform::media::MediaTime& presentationTime, bool firstRecording,
+                                  bool lastFrame);
+
+  bool isLoading() const { return isLoading_; }
+  bool recordAudioHQ() const { return recordAudioHQ_; }
+  void setRecordAudioHQ(bool hq) { recordAudioHQ_ = hq; }
+  int fps() const { return fps_; }
+  double startRecordingPreviewTime() const { return startRecordingPreviewTime_; }
+  const std::shared_ptr<SBClipAsset>& clipAsset() const { return clipAsset_; }
+  const std::shared_ptr<SBVocalyneAsset>& vocalyneAsset() const { return vocalyneAsset_; }
+  // The cell in project pixels, bottom-left origin.
+  QRectF recordingFrame() const;
+  // The interface orientation the camera screen stands in (1 portrait, 2 upside
+  // down, 3 landscape right, 4 landscape left, 0 unknown); set by the screen.
+  int deviceOrientation() const { return deviceOrientation_; }
+  void setDeviceOrientation(int orientation) { deviceOrientation_ = orientation; }
+  // The take's writers; null outside a take.
+  std::shared_ptr<SBVideoFrameWriter> videoFrameWriter() const;
+  std::shared_ptr<SBAudioStreamWriter> audioStreamWriter() const;
 
   // Play-and-record with Bluetooth routes, video-recording mode, the preferred
   // rate (48 kHz with "inputRecordFortyEightkHz", else 44.1 kHz) and 1024-frame
@@ -84,6 +198,49 @@ class SBCameraView {
   SBInputMonitor* inputMonitor() const { return inputMonitor_.get(); }
 
  private:
+  class CaptureReceiver;
+  using FirstBufferHandler = std::function<void(std::shared_ptr<const platform::media::AudioSampleBuffer>)>;
+
+  void loadInternal(std::shared_ptr<SBCameraRecordPreview> preview, const QRectF& recordingFrame,
+                    std::function<void(bool)> completion);
+  void observeCaptureSession();
+  bool addCameraInput(bool front);
+  void chooseMicrophoneDataSource();
+  void previewPrepared(double countIn);
+  void handleFirstBuffer(const platform::media::AudioSampleBuffer& buffer, const QUrl& videoURL, const QUrl& audioURL,
+                         double countIn);
+  void captureVideoFrame(std::shared_ptr<platform::media::PixelBuffer> buffer, const platform::media::MediaTime& time);
+  void captureAudioBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer);
+  void finishSave(const std::shared_ptr<SBRecordingMetadata>& record, const SaveCompletion& completion);
+  void setWriters(std::shared_ptr<SBVideoFrameWriter> video, std::shared_ptr<SBAudioStreamWriter> audio);
+
   std::unique_ptr<SBInputMonitor> inputMonitor_;
   platform::foundation::Observation routeChangeObservation_;
+  std::vector<platform::foundation::Observation> captureObservations_;
+  platform::foundation::Observation tapObservation_;
+  std::shared_ptr<CaptureReceiver> receiver_;
+
+  std::atomic<bool> isLoading_ = false;
+  bool recordAudioHQ_ = false;
+  std::atomic<bool> frontFacingCamera_ = false;
+  int fps_ = 30;
+  double startRecordingPreviewTime_ = 0;
+  std::atomic<int> deviceOrientation_ = 0;
+  std::shared_ptr<SBCameraRecordPreview> previewView_;
+  std::shared_ptr<SBVocalyneAsset> vocalyneAsset_;
+  std::shared_ptr<SBClipAsset> clipAsset_;
+  std::weak_ptr<SBCameraCountDownView> countDownView_;
+  std::shared_ptr<const platform::media::MediaClock> playerClock_;
+  std::shared_ptr<SBRecordingMetadata> recordingMetadata_;
+  std::vector<std::shared_ptr<SBAudioTapProcessor>> monitorTaps_;
+  platform::image::LazyImage customFrameMask_;
+
+  // Read by the capture queues.
+  mutable std::mutex captureMutex_;
+  QRectF recordingFrame_;
+  std::shared_ptr<SBVideoFrameWriter> videoFrameWriter_;
+  std::shared_ptr<SBAudioStreamWriter> audioStreamWriter_;
+  FirstBufferHandler audioInputFormatBlk_;
+  // Made, reset, filled and dropped on the video capture queue only.
+  std::unique_ptr<SBVideoFrameCache> videoPreviewFrames_;
 };

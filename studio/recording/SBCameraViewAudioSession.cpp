@@ -74,10 +74,6 @@ void logFailure(bool done, const Error& error) {
 
 }  // namespace
 
-SBCameraView::SBCameraView() = default;
-
-SBCameraView::~SBCameraView() = default;
-
 void SBCameraView::setupAudioSession() {
   AudioSession& audio = session();
   Error error;

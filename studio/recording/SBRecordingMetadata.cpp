@@ -97,3 +97,19 @@ QVariantMap SBRecordingMetadata::pendingMetadata(const std::optional<CapturedFra
   }
   return pending;
 }
+
+QVariant SBRecordingMetadata::timeValue(const platform::media::MediaTime& time) {
+  if (!time.isNumeric()) return QVariantMap();
+  return QVariantMap{{QStringLiteral("value"), static_cast<qlonglong>(time.value())},
+                     {QStringLiteral("timescale"), time.timescale()}};
+}
+
+platform::media::MediaTime SBRecordingMetadata::timeOfValue(const QVariant& value) {
+  const QVariantMap map = value.toMap();
+  bool valueOk = false;
+  bool scaleOk = false;
+  const qlonglong count = map.value(QStringLiteral("value")).toLongLong(&valueOk);
+  const int timescale = map.value(QStringLiteral("timescale")).toInt(&scaleOk);
+  if (!valueOk || !scaleOk || timescale <= 0) return platform::media::MediaTime::invalid();
+  return platform::media::MediaTime(count, timescale);
+}

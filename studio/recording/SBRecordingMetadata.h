@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/MediaTime.h"
+
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -65,6 +67,11 @@ class SBRecordingMetadata {
     // Missing or unreadable keys keep the values above.
     static CapturedFrameMeta fromDictionary(const QVariantMap& dictionary);
   };
+
+  // A time value as the dictionaries hold it: {"value", "timescale"}; anything
+  // unreadable comes back invalid.
+  static QVariant timeValue(const platform::media::MediaTime& time);
+  static platform::media::MediaTime timeOfValue(const QVariant& value);
 
   bool skipVideo() const { return skipVideo_; }
   void setSkipVideo(bool skip) { skipVideo_ = skip; }

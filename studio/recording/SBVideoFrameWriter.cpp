@@ -1,0 +1,260 @@
+#include "studio/recording/SBVideoFrameWriter.h"
+
+#include "platform/audio/AudioSession.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/media/MovieWriter.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelBufferPool.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/recording/Logging.h"
+
+#include <QFile>
+
+#include <cmath>
+
+using platform::foundation::DispatchQueue;
+using platform::media::MediaTime;
+
+namespace {
+
+constexpr int32_t nanoseconds = 1000000000;
+// The file's time grid: fine enough for cameras whose frames do not come on a strict beat.
+const MediaTime fileTimeGrid(1, 600);
+const MediaTime oneFrameLate(1, 30);
+
+void track(const QString& event, const QVariantMap& properties) {
+  SBAppAnalytics::sharedInstance().track(event, properties);
+}
+
+QSize encodedSize(QSizeF videoSize, const QVariantMap& settings) {
+  const int width = settings.value(SBVideoFrameWriter::widthKey, videoSize.width()).toInt();
+  const int height = settings.value(SBVideoFrameWriter::heightKey, videoSize.height()).toInt();
+  // H.264 needs even sides.
+  return {std::max(2, width & ~1), std::max(2, height & ~1)};
+}
+
+}  // namespace
+
+DispatchQueue& SBVideoFrameWriter::writerQueue() {
+  static const std::shared_ptr<DispatchQueue> queue = DispatchQueue::serial(writerQueueLabel);
+  return *queue;
+}
+
+SBVideoFrameWriter::SBVideoFrameWriter(const QUrl& url, QSizeF videoSize, const QVariantMap& videoSettings)
+    : outputURL_(url), videoSize_(videoSize) {
+  const QString path = url.toLocalFile();
+  QFile::remove(path);
+  platform::media::MovieWriterSettings settings;
+  settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
+  settings.frameDuration = fileTimeGrid;
+  platform::media::VideoEncoderSettings video;
+  video.size = encodedSize(videoSize, videoSettings);
+  // The camera must be written as fast as it comes: the quickest preset, a key frame a second.
+  video.encoderPreset = QStringLiteral("ultrafast");
+  video.maxKeyFrameInterval = 30;
+  settings.video = video;
+  settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
+  platform::foundation::Error error;
+  movie_ = platform::media::MovieWriter::create(path, settings, {}, &error);
+  if (!movie_) qCWarning(lcCameraCapture) << "Cannot write the camera to" << path << error.description();
+  writing_ = movie_ != nullptr;
+  pool_ =
+      platform::media::PixelBufferPool::create(video.size, platform::media::PixelFormat::YCbCr420BiPlanarVideoRange);
+}
+
+SBVideoFrameWriter::~SBVideoFrameWriter() = default;
+
+MediaTime SBVideoFrameWriter::frameDuration() const {
+  std::lock_guard lock(mutex_);
+  return frameDuration_;
+}
+
+void SBVideoFrameWriter::setFrameDuration(const MediaTime& duration) {
+  std::lock_guard lock(mutex_);
+  frameDuration_ = duration;
+}
+
+void SBVideoFrameWriter::setCustomFrameMask(platform::image::LazyImage mask) { customFrameMask_ = std::move(mask); }
+
+MediaTime SBVideoFrameWriter::stopTime() const {
+  std::lock_guard lock(mutex_);
+  return stopTime_;
+}
+
+MediaTime SBVideoFrameWriter::referenceClockTime() const {
+  std::lock_guard lock(mutex_);
+  return referenceClockTime_;
+}
+
+MediaTime SBVideoFrameWriter::startCapturedTime() const {
+  std::lock_guard lock(mutex_);
+  return startCapturedTime_;
+}
+
+void SBVideoFrameWriter::startWritingAtTime(double startTime, const MediaTime& clockTime,
+                                            const MediaTime& stopClockTime) {
+  const auto& session = platform::audio::AudioSession::sharedInstance();
+  // The camera is later than the microphone by the way sound travels in and out.
+  const MediaTime latency = MediaTime::withSeconds(session.inputLatency() + session.outputLatency(), nanoseconds);
+  std::lock_guard lock(mutex_);
+  startTime_ = startTime;
+  clockTime_ = referenceClockTime_ = clockTime + latency;
+  lastCapturedTime_ = MediaTime::invalid();
+  lastPresentationTime_ = clockTime_ - frameDuration_ - frameDuration_;
+  stopTime_ = stopClockTime + latency + oneFrameLate;
+  startedWriting_ = false;
+  started_ = true;
+}
+
+SBVideoFrameWriter::Admission SBVideoFrameWriter::admit(const MediaTime& time, bool strict, bool fast) {
+  std::lock_guard lock(mutex_);
+  if (!started_ || !time.isNumeric()) return Admission::Refused;
+  if (strict ? time <= lastPresentationTime_ : time < lastPresentationTime_) return Admission::Refused;
+  if (time > stopTime_) {
+    started_ = false;
+    return Admission::Ended;
+  }
+  if (!startedWriting_) {
+    startedWriting_ = true;
+    if (fast) isFastRecording_ = true;
+    startCapturedTime_ = time;
+  }
+  lastCapturedTime_ = time;
+  return Admission::Accepted;
+}
+
+bool SBVideoFrameWriter::appendCapturedImage(const SBCameraCapturedImage& image, SBVideoFrameCache*) {
+  if (!image.capturedPixelBuffer) return false;
+  const MediaTime time = image.presentationTime;
+  const Admission admission = admit(time, false, false);
+  if (admission == Admission::Ended) return true;
+  if (admission == Admission::Refused) return false;
+  writerQueue().async([weakSelf = weak_from_this(), image] {
+    const auto self = weakSelf.lock();
+    if (!self || !self->readyOnQueue()) return;
+    self->appendOnQueue(*image.capturedPixelBuffer, image.presentationTime, false);
+    self->recordMeta(image);
+  });
+  return false;
+}
+
+bool SBVideoFrameWriter::readyOnQueue() {
+  // A frame accepted inside the window is written even when the end came before
+  // the queue reached it; only a finish or cancel drops it.
+  if (closed_) return false;
+  if (movie_ && movie_->isReadyForMoreVideo()) return true;
+  qCWarning(lcCameraCapture) << "GOTCHA!!!!!!!";
+  track(droppedEvent,
+        {{QStringLiteral("started"), started_.load()}, {QStringLiteral("isReadyForMoreMediaData"), false}});
+  return false;
+}
+
+void SBVideoFrameWriter::appendOnQueue(const platform::media::PixelBuffer& buffer, const MediaTime& time,
+                                       bool fromCompositing) {
+  MediaTime last;
+  MediaTime sessionStart;
+  {
+    std::lock_guard lock(mutex_);
+    last = lastPresentationTime_;
+    sessionStart = startCapturedTime_;
+  }
+  // The compositing path drops such a frame without a word: it refused equal times up front.
+  if (time <= last) {
+    if (!fromCompositing)
+      track(invalidTimeEvent, {{QStringLiteral("reason"), QStringLiteral("!validPresentationTime")}});
+    return;
+  }
+  if (movie_->isReadyForMoreVideo()) {
+    if (movie_->appendVideo(buffer, time - sessionStart)) {
+      wroteFrame_ = true;
+    } else {
+      track(appendFailedEvent, {{QStringLiteral("reason"), QStringLiteral("failed to appendPixelBuffer")}});
+    }
+  } else {
+    track(notReadyEvent,
+          {{QStringLiteral("started"), started_.load()}, {QStringLiteral("isReadyForMoreMediaData"), false}});
+  }
+  std::lock_guard lock(mutex_);
+  lastPresentationTime_ = time;
+}
+
+void SBVideoFrameWriter::recordMeta(const SBCameraCapturedImage& image) {
+  std::lock_guard lock(mutex_);
+  if (capturedFrameMeta_) return;
+  SBRecordingMetadata::CapturedFrameMeta meta;
+  meta.orientation = image.orientation;
+  meta.recordingFrame = image.recordingFrame;
+  meta.recordingFrameCrop = image.recordingFrameCrop;
+  meta.transform = image.transform;
+  meta.width = projectWidth_;
+  meta.frontFacingCamera = image.frontFacingCamera;
+  meta.legacyRecord = true;
+  capturedFrameMeta_ = meta;
+}
+
+std::optional<SBRecordingMetadata::CapturedFrameMeta> SBVideoFrameWriter::capturedFrameMeta() const {
+  std::lock_guard lock(mutex_);
+  return capturedFrameMeta_;
+}
+
+MediaTime SBVideoFrameWriter::recordedVideoStartTime() const {
+  std::lock_guard lock(mutex_);
+  if (!referenceClockTime_.isNumeric() || !startedWriting_) return MediaTime::zero();
+  const MediaTime lead = referenceClockTime_ - startCapturedTime_;
+  return lead > MediaTime::zero() ? lead : MediaTime::zero();
+}
+
+platform::media::ColorAttachments SBVideoFrameWriter::outputColorAttachments(
+    const platform::media::PixelBuffer* preview) {
+  std::lock_guard lock(mutex_);
+  if (!colorAttachments_) {
+    colorAttachments_ = preview && !preview->colorAttachments().isEmpty()
+                            ? preview->colorAttachments()
+                            : platform::media::ColorAttachments{QStringLiteral("bt709"), QStringLiteral("iec61966-2-1"),
+                                                                QStringLiteral("bt709")};
+  }
+  return *colorAttachments_;
+}
+
+void SBVideoFrameWriter::finishWritingWithCompletionHandler(std::function<void()> completion) {
+  writerQueue().async([self = shared_from_this(), completion = std::move(completion)] {
+    self->started_ = false;
+    self->closed_ = true;
+    bool failed = false;
+    platform::foundation::Error error;
+    if (self->movie_) {
+      self->movie_->markVideoFinished();
+      failed = !self->movie_->finish();
+      error = self->movie_->error();
+    }
+    self->writing_ = false;
+    MediaTime last;
+    {
+      std::lock_guard lock(self->mutex_);
+      last = self->lastPresentationTime_;
+    }
+    // A writer that was never started leaves no file.
+    if (!(last > MediaTime::zero())) QFile::remove(self->outputURL_.toLocalFile());
+    DispatchQueue::main().async([self, failed, error, completion] {
+      if (failed && self->wroteFrame_)
+        track(failedEvent,
+              {{QStringLiteral("reason"), QStringLiteral("%1 %2").arg(error.description()).arg(error.code)}});
+      if (completion) completion();
+    });
+  });
+}
+
+void SBVideoFrameWriter::cancelWritingWithCompletionHandler(std::function<void()> completion) {
+  writerQueue().async([self = shared_from_this(), completion = std::move(completion)] {
+    self->started_ = false;
+    self->closed_ = true;
+    if (self->movie_) {
+      self->movie_->markVideoFinished();
+      self->movie_->cancel();
+    }
+    self->writing_ = false;
+    DispatchQueue::main().async([completion] {
+      if (completion) completion();
+    });
+  });
+}

@@ -1,0 +1,67 @@
+#include "studio/recording/SBVideoFrameWriterFast.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/image/ImageContext.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelBufferPool.h"
+#include "studio/recording/Logging.h"
+#include "studio/recording/SBVideoFrameCache.h"
+
+#include <QColor>
+
+using platform::image::LazyImage;
+using platform::media::MediaTime;
+
+namespace {
+
+// The largest rectangle of `aspect`'s shape centred inside `bounds`.
+QRectF rectWithAspectRatioInside(QSizeF aspect, const QRectF& bounds) {
+  const double scale = std::min(bounds.width() / aspect.width(), bounds.height() / aspect.height());
+  const QSizeF size(aspect.width() * scale, aspect.height() * scale);
+  return QRectF(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+}  // namespace
+
+bool SBVideoFrameWriterFast::appendCapturedImage(const SBCameraCapturedImage& image, SBVideoFrameCache* previewFrames) {
+  if (!previewFrames) return SBVideoFrameWriter::appendCapturedImage(image, nullptr);
+  if (!image.capturedPixelBuffer) return false;
+  const Admission admission = admit(image.presentationTime, true, true);
+  if (admission == Admission::Ended) return true;
+  if (admission == Admission::Refused) return false;
+  const MediaTime timeline = image.presentationTime - startCapturedTime() + MediaTime(5, 1);
+  auto preview = previewFrames->videoFrameAtTime(timeline);
+  if (!preview && previewFrames->isLastRecordedFrame()) return false;
+  writerQueue().async([weakSelf = weak_from_this(), image, preview = std::move(preview)] {
+    const auto self = std::static_pointer_cast<SBVideoFrameWriterFast>(weakSelf.lock());
+    if (!self || !self->readyOnQueue()) return;
+    self->composeOnQueue(image, preview);
+  });
+  return false;
+}
+
+void SBVideoFrameWriterFast::composeOnQueue(const SBCameraCapturedImage& image,
+                                            std::shared_ptr<const SBVideoFramePixelBuffer> preview) {
+  auto output = pool().createPixelBuffer();
+  if (!output) {
+    qCWarning(lcCameraCapture).noquote() << skippedFrameMessage.arg(image.presentationTime.seconds());
+    return;
+  }
+  const QRectF cell = image.recordingFrame;
+  const LazyImage camera = platform::image::ImageContext::imageWithPixelBuffer(*image.capturedPixelBuffer);
+  const QRectF inside = rectWithAspectRatioInside(cell.size(), camera.extent());
+  const LazyImage cellImage = camera.cropped(inside)
+                                  .scaled(cell.width() / inside.width(), cell.height() / inside.height())
+                                  .centredOn(cell)
+                                  .cropped(cell);
+  const QRectF canvas(QPointF(0, 0), QSizeF(output->size()));
+  LazyImage background;
+  if (preview && preview->pixelBuffer)
+    background = platform::image::ImageContext::imageWithPixelBuffer(*preview->pixelBuffer);
+  if (background.isNull()) background = LazyImage::withColor(Qt::white).cropped(canvas);
+  const LazyImage composite =
+      customFrameMask().isNull() ? cellImage.over(background) : cellImage.through(customFrameMask(), background);
+  output->setColorAttachments(outputColorAttachments(preview ? preview->pixelBuffer.get() : nullptr));
+  platform::image::ImageContext::render(composite, *output, canvas);
+  appendOnQueue(*output, image.presentationTime, true);
+}

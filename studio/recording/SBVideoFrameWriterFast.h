@@ -1,0 +1,22 @@
+#pragma once
+
+#include "studio/recording/SBVideoFramePixelBuffer.h"
+#include "studio/recording/SBVideoFrameWriter.h"
+
+// The camera-frame writer of the faster record path: each camera frame is scaled
+// and cropped into its grid cell and composited over the preview frame that was
+// on screen at the same moment of the timeline, so the file holds whole grid
+// frames. Without a frame cache it writes like the plain writer.
+class SBVideoFrameWriterFast final : public SBVideoFrameWriter {
+ public:
+  static inline const QString skippedFrameMessage = QStringLiteral("skipped frame %1");
+  // Where the take's first instant lies on the preview timeline (seconds).
+  static constexpr double previewLead = 5;
+
+  using SBVideoFrameWriter::SBVideoFrameWriter;
+
+  bool appendCapturedImage(const SBCameraCapturedImage& image, SBVideoFrameCache* previewFrames) override;
+
+ private:
+  void composeOnQueue(const SBCameraCapturedImage& image, std::shared_ptr<const SBVideoFramePixelBuffer> preview);
+};

@@ -1,0 +1,293 @@
+#include "platform/audio/AudioSession.h"
+#include "platform/capture/CaptureDeviceDiscovery.h"
+#include "platform/capture/CaptureSession.h"
+#include "platform/capture/SyntheticCamera.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/media/Asset.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/media/MediaClock.h"
+#include "studio/audio/SBAudioStreamWriter.h"
+#include "studio/audio/SBAudioTapProcessor.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/recording/SBCameraRecordPreview.h"
+#include "studio/recording/SBCameraResources.h"
+#include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBVideoFrameWriter.h"
+#include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/NullAudioSession.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/SyntheticCapture.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using platform::capture::CaptureSession;
+using platform::capture::SyntheticCamera;
+using platform::foundation::DispatchQueue;
+using platform::media::MediaClock;
+using platform::media::MediaTime;
+
+namespace {
+
+constexpr double kRate = 48000;
+constexpr double kCaptureOffset = 500;  // the capture clock runs 500 s ahead of the host (and the player) clock
+constexpr double kTakeLength = 8;
+
+// The microphone's sound at host time `seconds`: a chirp from 300 to 3000 Hz each
+// second, so that one stretch of it matches itself at one offset only.
+double chirp(double seconds) {
+  const double tau = seconds - std::floor(seconds);
+  return 0.5 * std::sin(2 * std::numbers::pi * (300 * tau + 1350 * tau * tau));
+}
+
+// The preview as the camera view drives it; it is ready at once and keeps what it was told.
+class RecordPreview final : public SBCameraRecordPreview {
+ public:
+  void loadVocalyne(const std::shared_ptr<SBVocalyneAsset>&, SBCameraView&, std::function<void()> completion) override {
+    ++loads;
+    DispatchQueue::main().async(completion);
+  }
+  void prepareToRecordAtStartTime(double startTime, std::function<void()> completion) override {
+    preparedAt = startTime;
+    DispatchQueue::main().async(completion);
+  }
+  void setPlayerMasterClock(std::shared_ptr<const MediaClock> clock) override { playerClock = std::move(clock); }
+  void startRecordPreviewAfter(double, std::shared_ptr<const MediaClock>, const MediaTime& time, double itemTime,
+                               std::function<void()>) override {
+    referenceTime = time;
+    metronomeStartTime = itemTime;
+  }
+  void stopRecordPreview() override { ++stops; }
+  void updateRecordingClip(const std::shared_ptr<SBClipAsset>&) override {}
+
+  int loads = 0;
+  int stops = 0;
+  double preparedAt = -1;
+  double metronomeStartTime = -1;
+  std::shared_ptr<const MediaClock> playerClock;
+  MediaTime referenceTime = MediaTime::invalid();
+};
+
+class SBCameraViewRecordingTest : public testsupport::NullAudioSessionTest {
+ protected:
+  void SetUp() override {
+    QXDevice::deviceSingleton().setPhysicalMem(4096);
+    SBAsset::reloadManagedObjectContext();
+    project = SBVocalyneAsset::vocalyneAssetWithGrid(projecttest::classicGridWithCells(4));
+    ASSERT_TRUE(project);
+    project->setOriginalDuration(kTakeLength);
+    testsupport::runLoopFor(0.05);
+    auto& settings = SBVocalyneSettings::sharedSettings();
+    settings.setMetronomePlayOnRecord(true);
+    settings.setMetronomeBPM(120);
+    settings.setUseCountDownTimerForRecord(true);
+    settings.setUseFasterRecordPath(false);
+    settings.setInputMonitorOn(false);
+
+    SBCameraView::setupAudioSession();
+    session().setPreferredSampleRate(kRate, nullptr);
+    session().setPreferredIOBufferDuration(1024 / kRate, nullptr);
+    session().setActive(true, nullptr);
+    device->feedSignal([start = device->currentTime()](int, long long frame, double rate) {
+      return static_cast<float>(chirp(start + frame / rate));
+    });
+    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
+    CaptureSession::setClockOffset(kCaptureOffset);
+    SBCameraView::reloadCameraResources();
+  }
+  void TearDown() override {
+    bool torn = false;
+    view.teardownWithCompletionHandler([&] { torn = true; });
+    testsupport::runLoopUntil([&] { return torn; });
+    CaptureSession::setClockOffset(0);
+    SBAsset::reloadManagedObjectContext();
+  }
+
+  void load() {
+    bool ready = false;
+    view.loadWithPreview(preview, cell(), [&](bool done) { ready = done; });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ready; }));
+  }
+  // The grid's second cell, top-left origin.
+  QRectF cell() const { return project->clipAssetAtIndex(1)->frame(); }
+  const CaptureSession& capture() const { return *view.captureSession(); }
+
+  // Starts a take and runs the clock until the writers exist.
+  void startTake() {
+    view.startRecording();
+    ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 1, 0.01, [&] { return view.isRecording(); }));
+    ASSERT_TRUE(view.isRecording());
+  }
+  // The take's start K on the capture clock, as the preview was told it (F + m).
+  double takeStart() const {
+    return preview->referenceTime.seconds() + 5 - preview->metronomeStartTime + kCaptureOffset;
+  }
+
+  std::shared_ptr<SBVocalyneAsset> project;
+  std::shared_ptr<RecordPreview> preview = std::make_shared<RecordPreview>();
+  SBCameraView view;
+};
+
+long long counterIn(const QImage& picture) {
+  const int block = SyntheticCamera::counterBlockSide(picture.width());
+  long long number = 0;
+  for (int bit = 0; bit < SyntheticCamera::counterBits; ++bit)
+    number = number * 2 + (qGray(picture.pixel(bit * block + block / 2, block / 2)) > 128 ? 1 : 0);
+  return number;
+}
+
+TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
+  load();
+  bool ended = false;
+  const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBCameraView::recordDidEndNotification, &view, nullptr, [&](const auto&) { ended = true; });
+  startTake();
+  EXPECT_DOUBLE_EQ(preview->preparedAt, 3.0) << "a bar of four beats at 120 bpm before 5 s";
+  ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 16, 0.01, [&] { return ended; }));
+  ASSERT_TRUE(ended);
+  std::optional<QVariantMap> metadata;
+  bool saved = false;
+  view.saveRecordingWithCompletionHandler([&](const auto& result) {
+    metadata = result;
+    saved = true;
+  });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return saved; }, 60));
+  ASSERT_TRUE(metadata);
+
+  for (const QString& key : {SBRecordingMetadata::videoURLKey, SBRecordingMetadata::spotIDKey,
+                             SBRecordingMetadata::useFasterRecordPathKey, SBRecordingMetadata::hasSkippedFrameKey,
+                             SBRecordingMetadata::videoFrameDurationKey, SBRecordingMetadata::recordedVideoStartTimeKey,
+                             SBRecordingMetadata::posterImageKey, SBRecordingMetadata::recordedAudioStartTimeKey,
+                             SBRecordingMetadata::audioURLKey, SBRecordingMetadata::recordedStereoAudioKey,
+                             SBRecordingMetadata::startTimeKey, SBRecordingMetadata::durationKey})
+    EXPECT_TRUE(metadata->contains(key)) << key.toStdString();
+  EXPECT_FALSE(metadata->contains(SBRecordingMetadata::capturedFrameMetaKey));
+  EXPECT_EQ(metadata->value(SBRecordingMetadata::spotIDKey).toString(), project->clipAssetAtIndex(1)->spotID());
+  const auto pending = project->recordingMetadata();
+  ASSERT_TRUE(pending);
+  EXPECT_TRUE(pending->contains(SBRecordingMetadata::capturedFrameMetaKey));
+  EXPECT_FALSE(pending->contains(SBRecordingMetadata::posterImageKey));
+
+  const QString videoPath = metadata->value(SBRecordingMetadata::videoURLKey).toUrl().toLocalFile();
+  const QString audioPath = metadata->value(SBRecordingMetadata::audioURLKey).toUrl().toLocalFile();
+  const auto video = testsupport::probeMediaFile(videoPath);
+  const auto audio = testsupport::probeMediaFile(audioPath);
+  ASSERT_TRUE(video.readable && video.stream(QStringLiteral("video")));
+  ASSERT_TRUE(audio.readable && audio.stream(QStringLiteral("audio")));
+  EXPECT_NEAR(video.duration, kTakeLength, 0.1);
+  EXPECT_NEAR(metadata->value(SBRecordingMetadata::durationKey).toDouble(), video.duration, 0.05);
+
+  // The camera file starts with the first frame at or after K + λ.
+  const double latency = session().inputLatency() + session().outputLatency();
+  const double firstDue = takeStart() + latency - kCaptureOffset;
+  const long long expectedFrame = static_cast<long long>(std::ceil(firstDue * 30 - 1e-6));
+  platform::foundation::Error error;
+  platform::media::ImageGenerator frames(platform::media::Asset::open(videoPath, &error));
+  MediaTime actual;
+  EXPECT_EQ(counterIn(frames.copyImageAtTime(MediaTime::zero(), &actual, &error)), expectedFrame);
+
+  // The microphone file at "recordedAudioStartTime" holds the sound of capture time K.
+  const double audioStart =
+      SBRecordingMetadata::timeOfValue(metadata->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
+  const auto heard = testsupport::readAudioFile(audioPath);
+  const long long origin = std::llround(audioStart * heard.sampleRate);
+  const double hostStart = takeStart() - kCaptureOffset;
+  int bestLag = 0;
+  double best = -1;
+  for (int lag = -480; lag <= 480; ++lag) {
+    double sum = 0;
+    for (int i = 4800; i < 28800; ++i) {
+      const long long index = origin + i + lag;
+      if (index >= 0 && index < heard.signal.frames())
+        sum += heard.signal.channels[0][index] * chirp(hostStart + i / kRate);
+    }
+    if (sum > best) {
+      best = sum;
+      bestLag = lag;
+    }
+  }
+  EXPECT_LE(std::abs(bestLag), 2) << "samples between where the file says the take starts and where it does";
+  EXPECT_GT(best, 0.25 * 24000 * 0.5 * 0.5) << "the chirp is there";
+}
+
+TEST_F(SBCameraViewRecordingTest, AbortDeletesBothFiles) {
+  load();
+  startTake();
+  const QString videoPath = view.videoFrameWriter()->outputURL().toLocalFile();
+  const QString audioPath = view.audioStreamWriter()->outputURL().toLocalFile();
+  ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 4.5));
+  view.stopRecording();
+  EXPECT_FALSE(view.isRecording());
+  EXPECT_TRUE(
+      testsupport::runLoopUntil([&] { return !QFileInfo::exists(videoPath) && !QFileInfo::exists(audioPath); }, 10));
+  EXPECT_EQ(preview->stops, 1);
+}
+
+// The microphone window opens two IO buffers before K, the camera's only at K + λ:
+// a take saved in between has sound but no picture. Neither file may stay behind.
+TEST_F(SBCameraViewRecordingTest, ASaveThatFailsLeavesNeitherFile) {
+  load();
+  startTake();
+  const double hostStart = takeStart() - kCaptureOffset;
+  ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 5, 0.005,
+                                          [&] { return device->currentTime() >= hostStart - 0.01; }));
+  const QString videoPath = view.videoFrameWriter()->outputURL().toLocalFile();
+  const QString audioPath = view.audioStreamWriter()->outputURL().toLocalFile();
+  bool saved = false;
+  std::optional<QVariantMap> metadata;
+  view.saveRecordingWithCompletionHandler([&](const auto& result) {
+    metadata = result;
+    saved = true;
+  });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return saved; }, 30));
+  EXPECT_FALSE(metadata);
+  EXPECT_FALSE(QFileInfo::exists(videoPath));
+  EXPECT_FALSE(QFileInfo::exists(audioPath));
+  EXPECT_FALSE(project->recordingMetadata());
+}
+
+TEST_F(SBCameraViewRecordingTest, ReloadedViewStillReportsSessionErrors) {
+  int errors = 0;
+  const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBCameraView::sessionErrorNotification, &view, nullptr, [&](const auto&) { ++errors; });
+  const auto fail = [&] {
+    view.captureSession()->reportRuntimeError(platform::foundation::Error::make(QStringLiteral("test"), 1, {}));
+    testsupport::runLoopFor(0.05);
+  };
+  load();
+  fail();
+  EXPECT_EQ(errors, 1);
+  bool torn = false;
+  view.teardownWithCompletionHandler([&] { torn = true; });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return torn; }));
+  fail();
+  EXPECT_EQ(errors, 1) << "a torn-down view reports nothing";
+  load();
+  fail();
+  EXPECT_EQ(errors, 2) << "loaded again, it reports again";
+}
+
+TEST_F(SBCameraViewRecordingTest, LoadWaitsForTheEditorsTapsToGo) {
+  SBAudioTapProcessor::tapCounterPlus();
+  SBAudioTapProcessor::tapCounterPlus();
+  bool ready = false;
+  view.loadWithPreview(preview, cell(), [&](bool done) { ready = done; });
+  testsupport::runLoopFor(0.1);
+  EXPECT_FALSE(ready);
+  EXPECT_FALSE(view.captureSession()->isRunning());
+  SBAudioTapProcessor::tapCounterMinus();
+  SBAudioTapProcessor::tapCounterMinus();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return ready; }));
+  testsupport::runLoopFor(0.1);
+  EXPECT_EQ(preview->loads, 1);
+  EXPECT_TRUE(view.captureSession()->isRunning());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "platform/capture/SyntheticCamera.h"
+#include "platform/media/Asset.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/media/PixelBuffer.h"
+#include "studio/recording/SBVideoFrameCache.h"
+#include "studio/recording/SBVideoFrameWriter.h"
+#include "studio/recording/SBVideoFrameWriterFast.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/NullAudioSession.h"
+#include "tests/support/RunLoop.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using platform::capture::CameraPosition;
+using platform::capture::SyntheticCamera;
+using platform::media::MediaTime;
+using platform::media::PixelBuffer;
+using platform::media::PixelFormat;
+
+namespace {
+
+constexpr int32_t kNanoseconds = 1000000000;
+MediaTime seconds(double value) { return MediaTime::withSeconds(value, kNanoseconds); }
+// Frame n of a 30 fps camera on the capture clock.
+MediaTime frameTime(long long n) { return MediaTime(n, 30); }
+
+// The frame number the synthetic camera drew into a picture read back from a file.
+long long counterIn(const QImage& picture) {
+  const int block = SyntheticCamera::counterBlockSide(picture.width());
+  long long number = 0;
+  for (int bit = 0; bit < SyntheticCamera::counterBits; ++bit)
+    number = number * 2 + (qGray(picture.pixel(bit * block + block / 2, block / 2)) > 128 ? 1 : 0);
+  return number;
+}
+
+QImage frameOfFile(const QString& path, double time) {
+  platform::foundation::Error error;
+  const auto asset = platform::media::Asset::open(path, &error);
+  if (!asset) return {};
+  platform::media::ImageGenerator generator(asset);
+  MediaTime actual;
+  return generator.copyImageAtTime(MediaTime::withSeconds(time, 600), &actual, &error);
+}
+
+class SBVideoFrameWriterTest : public testsupport::NullAudioSessionTest {
+ protected:
+  void SetUp() override { device->setLatencies(0.01, 0.02); }
+
+  SBCameraCapturedImage cameraFrame(long long n, QSize size = {320, 180}) {
+    SBCameraCapturedImage image;
+    image.capturedPixelBuffer = PixelBuffer::create(size, PixelFormat::YCbCr420BiPlanarVideoRange);
+    SyntheticCamera::drawFrame(*image.capturedPixelBuffer, n, CameraPosition::Back);
+    image.presentationTime = frameTime(n);
+    image.orientation = 3;
+    image.recordingFrame = QRectF(0, 0, 320, 180);
+    image.recordingFrameCrop = QRectF(0, 0, 320, 180);
+    return image;
+  }
+
+  static void finish(SBVideoFrameWriter& writer) {
+    bool done = false;
+    writer.finishWritingWithCompletionHandler([&] { done = true; });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return done; }, 20));
+  }
+
+  QString path = QDir(home.path()).filePath(QStringLiteral("take.mov"));
+};
+
+TEST_F(SBVideoFrameWriterTest, WritesOnlyTheTakesWindowShiftedByTheLatency) {
+  auto writer = std::make_shared<SBVideoFrameWriter>(QUrl::fromLocalFile(path), QSizeF(320, 180));
+  writer->setFrameDuration(MediaTime::zero());
+  // K = 1000 s, E = 1004 s; λ = 0.03 s: frames from 1000.03 s up to 1004.0633 s.
+  writer->startWritingAtTime(0, seconds(1000), seconds(1004));
+  int ends = 0;
+  long long endingFrame = -1;
+  for (long long n = 29950; n < 30140; ++n) {
+    if (writer->appendCapturedImage(cameraFrame(n), nullptr)) {
+      ++ends;
+      if (endingFrame < 0) endingFrame = n;
+    }
+  }
+  EXPECT_EQ(ends, 1) << "the end is reported once";
+  EXPECT_EQ(endingFrame, 30122) << "the first frame after 1004.0633 s";
+  finish(*writer);
+
+  const auto probed = testsupport::probeMediaFile(path);
+  ASSERT_TRUE(probed.readable);
+  const auto* video = probed.stream(QStringLiteral("video"));
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->codecName, QStringLiteral("h264"));
+  EXPECT_EQ(video->frameCount, 30122 - 30001) << "frames 30001 (1000.033 s) to 30121";
+  EXPECT_EQ(counterIn(frameOfFile(path, 0)), 30001) << "the first frame at or after K + λ";
+  EXPECT_EQ(writer->recordedVideoStartTime(), MediaTime::zero());
+  EXPECT_TRUE(events(SBVideoFrameWriter::invalidTimeEvent).empty());
+}
+
+TEST_F(SBVideoFrameWriterTest, AFrameAtTheLastTimeIsAcceptedThenRefusedOnTheWriterQueue) {
+  auto writer = std::make_shared<SBVideoFrameWriter>(QUrl::fromLocalFile(path), QSizeF(320, 180));
+  writer->setFrameDuration(MediaTime::zero());
+  device->setLatencies(0, 0);
+  writer->startWritingAtTime(0, frameTime(300), frameTime(400));
+  for (long long n = 300; n < 310; ++n) writer->appendCapturedImage(cameraFrame(n), nullptr);
+  finish(*writer);
+  EXPECT_EQ(events(SBVideoFrameWriter::invalidTimeEvent).size(), 1u);
+  EXPECT_EQ(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->frameCount, 9);
+}
+
+TEST_F(SBVideoFrameWriterTest, AWriterNeverStartedLeavesNoFile) {
+  auto writer = std::make_shared<SBVideoFrameWriter>(QUrl::fromLocalFile(path), QSizeF(320, 180));
+  EXPECT_FALSE(writer->appendCapturedImage(cameraFrame(1), nullptr));
+  finish(*writer);
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_TRUE(events(SBVideoFrameWriter::failedEvent).empty());
+}
+
+TEST_F(SBVideoFrameWriterTest, CompositingWriterPutsTheCameraInItsCellOverThePreview) {
+  auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
+  writer->setFrameDuration(MediaTime::zero());
+  device->setLatencies(0, 0);
+  writer->startWritingAtTime(0, frameTime(0), frameTime(60));
+  SBVideoFrameCache cache;
+  // The preview: blue, one frame per camera frame, on the timeline from 5 s.
+  QImage blue(128, 128, QImage::Format_ARGB32_Premultiplied);
+  blue.fill(Qt::blue);
+  for (int n = 0; n < 3; ++n) {
+    auto preview = PixelBuffer::create({128, 128}, PixelFormat::BGRA32);
+    {
+      PixelBuffer::ScopedLock lock(*preview, PixelBuffer::LockMode::ReadWrite);
+      for (int y = 0; y < 128; ++y)
+        std::memcpy(preview->baseAddress() + y * preview->bytesPerRow(), blue.constScanLine(y), 128 * 4);
+    }
+    cache.cacheVideoFrame(
+        std::make_shared<SBVideoFramePixelBuffer>(SBVideoFramePixelBuffer{preview, MediaTime(5, 1) + frameTime(n)}));
+  }
+  for (long long n = 1; n <= 3; ++n) {
+    auto image = cameraFrame(n, {320, 180});
+    image.recordingFrame = QRectF(0, 64, 64, 64);  // the top-left quarter, bottom-left origin
+    writer->appendCapturedImage(image, &cache);
+  }
+  // No preview frame left, and the compositor is not at the end yet: white behind.
+  cache.reset();
+  auto late = cameraFrame(4, {320, 180});
+  late.recordingFrame = QRectF(0, 64, 64, 64);
+  writer->appendCapturedImage(late, &cache);
+  finish(*writer);
+
+  EXPECT_TRUE(writer->isFastRecording());
+  const QImage first = frameOfFile(path, 0);
+  ASSERT_FALSE(first.isNull());
+  const QColor outside = first.pixelColor(96, 96);
+  EXPECT_LT(outside.red(), 40);
+  EXPECT_GT(outside.blue(), 200) << "the preview around the cell";
+  const QColor inside = first.pixelColor(40, 40);
+  EXPECT_GT(inside.red(), inside.blue()) << "the back camera's reddish picture in the cell";
+  const QImage last = frameOfFile(path, 3.0 / 30);
+  ASSERT_FALSE(last.isNull());
+  EXPECT_GT(qGray(last.pixel(96, 96)), 230) << "white without a preview frame";
+}
+
+}  // namespace

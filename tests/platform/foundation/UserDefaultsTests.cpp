@@ -1,4 +1,6 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessingCapability.h"
+#include "platform/foundation/SystemInfo.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -121,3 +123,24 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndNotLost) {
   defaults.setInteger(6, "new");
   EXPECT_TRUE(defaults.synchronize());
 }
+
+namespace {
+
+using platform::foundation::ProcessingCapability;
+using platform::foundation::UserDefaults;
+
+TEST(ProcessingCapabilityTest, FollowsTheProcessorCountUnlessTheSettingSays) {
+  testsupport::TemporaryHome home;
+  UserDefaults::resetStandard();
+  const bool enoughProcessors =
+      platform::foundation::SystemInfo::processorCount().value_or(1) >= ProcessingCapability::minimumProcessors;
+  EXPECT_EQ(ProcessingCapability::isSupported(), enoughProcessors);
+  for (const bool stored : {true, false}) {
+    UserDefaults::standard().setBool(stored, ProcessingCapability::overrideKey);
+    EXPECT_EQ(ProcessingCapability::isSupported(), stored);
+  }
+  UserDefaults::standard().removeObjectForKey(ProcessingCapability::overrideKey);
+  EXPECT_EQ(ProcessingCapability::isSupported(), enoughProcessors);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#include "studio/preview/Logging.h"
+
+Q_LOGGING_CATEGORY(lcPlayerView, "vocalyne.studio.preview.player")
+Q_LOGGING_CATEGORY(lcPreviewBuilder, "vocalyne.studio.preview.builder")

@@ -1,45 +1,124 @@
 #include "tests/support/AudioFiles.h"
 
 #include "platform/media/AssetReader.h"
-#include "platform/media/AssetWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <gtest/gtest.h>
 
-namespace audiotest {
+#include <cmath>
+
+namespace testsupport {
+
+using namespace platform::media;
 
 void writeAudioFile(const QString& path, const Signal& signal, double sampleRate) {
-  const int channelCount = int(signal.channels.size());
-  platform::media::AudioWriterSettings settings;
-  settings.fileType =
-      QFileInfo(path).suffix() == "wav" ? platform::media::AudioFileType::WAV : platform::media::AudioFileType::CAF;
+  AudioWriterSettings settings;
+  settings.fileType = QFileInfo(path).suffix() == "wav" ? AudioFileType::WAV : AudioFileType::CAF;
   settings.sampleRate = sampleRate;
-  settings.channelCount = channelCount;
+  settings.channelCount = signal.channelCount();
+  writeAudioFile(path, signal, settings);
+}
+
+void writeAudioFile(const QString& path, const Signal& signal, const AudioWriterSettings& settings,
+                    SampleFormat input) {
+  ASSERT_EQ(signal.channelCount(), settings.channelCount);
   platform::foundation::Error error;
-  auto writer = platform::media::AssetWriter::createAudio(path, settings, {sampleRate, channelCount}, &error);
+  auto writer = AssetWriter::createAudio(path, settings, {settings.sampleRate, settings.channelCount, input}, &error);
   ASSERT_TRUE(writer) << error.description().toStdString();
-  std::vector<float> interleaved(size_t(signal.frames()) * channelCount);
-  for (int i = 0; i < signal.frames(); ++i)
-    for (int c = 0; c < channelCount; ++c) interleaved[size_t(i) * channelCount + c] = signal.channels[c][i];
-  ASSERT_TRUE(writer->append(interleaved.data(), signal.frames()));
+  const std::vector<float> floats = signal.interleaved();
+  const std::vector<int16_t> shorts = input == SampleFormat::Int16 ? toInt16(floats) : std::vector<int16_t>();
+  const int sampleBytes = input == SampleFormat::Int16 ? 2 : 4;
+  const char* samples = input == SampleFormat::Int16 ? reinterpret_cast<const char*>(shorts.data())
+                                                     : reinterpret_cast<const char*>(floats.data());
+  const int frameBytes = settings.channelCount * sampleBytes;
+  for (int done = 0; done < signal.frames();) {
+    const int block = std::min(4096, signal.frames() - done);
+    ASSERT_TRUE(writer->append(samples + size_t(done) * frameBytes, block))
+        << writer->error().description().toStdString();
+    done += block;
+  }
   ASSERT_TRUE(writer->finish()) << writer->error().description().toStdString();
 }
 
-AudioFile readAudioFile(const QString& path) {
+void writeSineFile(const QString& path, const AudioWriterSettings& settings, long long frames, double frequency) {
+  writeAudioFile(path,
+                 sine(frequency, 0.5, double(frames) / settings.sampleRate, settings.sampleRate, settings.channelCount),
+                 settings);
+}
+
+AudioFile readAudioFile(const QString& path, const PcmFormat& output) {
   platform::foundation::Error error;
-  auto reader = platform::media::AssetReader::openAudio(path, {}, &error);
+  PcmFormat interleavedOutput = output;
+  interleavedOutput.interleaved = true;
+  auto reader = AssetReader::openAudio(path, interleavedOutput, &error);
   if (!reader) {
     ADD_FAILURE() << error.description().toStdString();
     return {};
   }
   const int channelCount = reader->format().channelCount;
+  const bool shorts = reader->format().sampleFormat == SampleFormat::Int16;
   AudioFile file{Signal(channelCount, 0), reader->format().sampleRate};
-  std::vector<float> block(4096 * size_t(channelCount));
-  for (int frames; (frames = reader->read(block.data(), 4096)) > 0;)
+  std::vector<float> floats(4096 * size_t(channelCount));
+  std::vector<int16_t> int16s(shorts ? floats.size() : 0);
+  for (int frames; (frames = reader->read(shorts ? static_cast<void*>(int16s.data()) : floats.data(), 4096)) != 0;) {
+    if (frames < 0) {
+      ADD_FAILURE() << reader->error().description().toStdString();
+      break;
+    }
     for (int i = 0; i < frames; ++i)
-      for (int c = 0; c < channelCount; ++c) file.signal.channels[c].push_back(block[size_t(i) * channelCount + c]);
+      for (int c = 0; c < channelCount; ++c) {
+        const size_t at = size_t(i) * channelCount + c;
+        file.signal.channels[c].push_back(shorts ? float(int16s[at]) / 32768.0f : floats[at]);
+      }
+  }
   return file;
 }
 
-}  // namespace audiotest
+bool muxTracks(const QStringList& inputs, const QString& output, const char* container) {
+  AVFormatContext* out = nullptr;
+  if (avformat_alloc_output_context2(&out, nullptr, container, output.toUtf8().constData()) < 0) return false;
+  std::vector<AVFormatContext*> ins;
+  bool ok = true;
+  for (const QString& input : inputs) {
+    AVFormatContext* in = nullptr;
+    ok = ok && avformat_open_input(&in, input.toUtf8().constData(), nullptr, nullptr) >= 0 &&
+         avformat_find_stream_info(in, nullptr) >= 0;
+    if (!in) break;
+    ins.push_back(in);
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    avcodec_parameters_copy(stream->codecpar, in->streams[0]->codecpar);
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = in->streams[0]->time_base;
+  }
+  ok = ok && avio_open(&out->pb, output.toUtf8().constData(), AVIO_FLAG_WRITE) >= 0 &&
+       avformat_write_header(out, nullptr) >= 0;
+  AVPacket* packet = av_packet_alloc();
+  for (size_t i = 0; ok && i < ins.size(); ++i) {
+    while (av_read_frame(ins[i], packet) >= 0) {
+      av_packet_rescale_ts(packet, ins[i]->streams[0]->time_base, out->streams[i]->time_base);
+      packet->stream_index = static_cast<int>(i);
+      ok = ok && av_interleaved_write_frame(out, packet) >= 0;
+      av_packet_unref(packet);
+    }
+  }
+  ok = ok && av_write_trailer(out) >= 0;
+  av_packet_free(&packet);
+  for (AVFormatContext* in : ins) avformat_close_input(&in);
+  avio_closep(&out->pb);
+  avformat_free_context(out);
+  return ok;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+}  // namespace testsupport

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <random>
 
-namespace audiotest {
+namespace testsupport {
 
 namespace {
 int endOf(const std::vector<float>& samples, int to) { return to < 0 ? int(samples.size()) : to; }
@@ -15,6 +15,20 @@ std::vector<float*> Signal::pointers() {
   std::vector<float*> result;
   for (auto& channel : channels) result.push_back(channel.data());
   return result;
+}
+
+std::vector<float> Signal::interleaved() const {
+  std::vector<float> samples(size_t(frames()) * channels.size());
+  for (size_t c = 0; c < channels.size(); ++c)
+    for (size_t i = 0; i < channels[c].size(); ++i) samples[i * channels.size() + c] = channels[c][i];
+  return samples;
+}
+
+Signal Signal::fromInterleaved(const std::vector<float>& samples, int channelCount) {
+  Signal signal(channelCount, channelCount ? int(samples.size() / size_t(channelCount)) : 0);
+  for (size_t i = 0; i < size_t(signal.frames()) * size_t(channelCount); ++i)
+    signal.channels[i % size_t(channelCount)][i / size_t(channelCount)] = samples[i];
+  return signal;
 }
 
 void renderInBlocks(Signal& signal, int block, const std::function<void(float* const* channels, int frames)>& render) {
@@ -49,15 +63,35 @@ Signal withSilenceAfter(Signal signal, double seconds, double sampleRate) {
   return signal;
 }
 
+std::vector<int16_t> toInt16(const std::vector<float>& samples) {
+  std::vector<int16_t> result(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i)
+    result[i] = int16_t(std::clamp(std::lround(samples[i] * 32768.0), -32768L, 32767L));
+  return result;
+}
+
+Signal quantisedToInt16(const Signal& signal) {
+  Signal result = signal;
+  for (auto& channel : result.channels) {
+    const std::vector<int16_t> quantised = toInt16(channel);
+    for (size_t i = 0; i < channel.size(); ++i) channel[i] = float(quantised[i]) / 32768.0f;
+  }
+  return result;
+}
+
 double energy(const std::vector<float>& samples, int from, int to) {
   double sum = 0;
   for (int i = from; i < endOf(samples, to); ++i) sum += double(samples[i]) * samples[i];
   return sum;
 }
 
+double rms(const std::vector<float>& samples, int from, int to) {
+  const int count = endOf(samples, to) - from;
+  return count > 0 ? std::sqrt(energy(samples, from, to) / count) : 0;
+}
+
 double rmsDb(const std::vector<float>& samples, int from, int to) {
-  int count = endOf(samples, to) - from;
-  return 10 * std::log10(std::max(energy(samples, from, to) / std::max(count, 1), 1e-30));
+  return 20 * std::log10(std::max(rms(samples, from, to), 1e-15));
 }
 
 double peakDb(const std::vector<float>& samples, int from, int to) {
@@ -92,4 +126,4 @@ std::vector<double> windowedFrequencies(const std::vector<float>& samples, doubl
   return frequencies;
 }
 
-}  // namespace audiotest
+}  // namespace testsupport

@@ -1,31 +1,45 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
-namespace audiotest {
+namespace testsupport {
 
-// Planar test audio: one vector of samples per channel.
+// Test audio, planar: one vector of samples per channel. Interleaved views for the
+// interfaces that take frames of interleaved samples.
 struct Signal {
   std::vector<std::vector<float>> channels;
 
+  Signal() = default;
   Signal(int channelCount, int frames) : channels(channelCount, std::vector<float>(frames, 0.0f)) {}
   int frames() const { return channels.empty() ? 0 : int(channels[0].size()); }
+  int channelCount() const { return int(channels.size()); }
   std::vector<float*> pointers();
+  std::vector<float> interleaved() const;
+  static Signal fromInterleaved(const std::vector<float>& samples, int channelCount);
 };
 
 // Hands `signal` to `render` in place, in blocks of at most `block` frames.
 void renderInBlocks(Signal& signal, int block, const std::function<void(float* const* channels, int frames)>& render);
 
+// The same sine on every channel; `seconds` is rounded to whole frames.
 Signal sine(double frequency, double amplitude, double seconds, double sampleRate = 48000, int channelCount = 2);
 Signal noise(double amplitude, double seconds, double sampleRate = 48000, int channelCount = 2);
 // `signal` followed by `seconds` of silence.
 Signal withSilenceAfter(Signal signal, double seconds, double sampleRate = 48000);
 
-// Level of a stretch of one channel, in dB relative to full scale.
+// 16-bit samples of float ones (full scale 32768, clamped), and the float values that
+// survive that rounding: what a lossless 16-bit file gives back.
+std::vector<int16_t> toInt16(const std::vector<float>& samples);
+Signal quantisedToInt16(const Signal& signal);
+
+// Levels of a stretch [from, to) of one channel; `to` < 0 means the end.
+double energy(const std::vector<float>& samples, int from = 0, int to = -1);
+// Root-mean-square level, linear (a full-scale sine has 1/√2) and in dB relative to full scale.
+double rms(const std::vector<float>& samples, int from = 0, int to = -1);
 double rmsDb(const std::vector<float>& samples, int from = 0, int to = -1);
 double peakDb(const std::vector<float>& samples, int from = 0, int to = -1);
-double energy(const std::vector<float>& samples, int from = 0, int to = -1);
 // Frequency from the rising zero crossings of a stretch of a steady tone.
 double measuredFrequency(const std::vector<float>& samples, double sampleRate, int from = 0, int to = -1);
 // The frequency over every run of `periods` consecutive periods of a stretch of a
@@ -33,4 +47,4 @@ double measuredFrequency(const std::vector<float>& samples, double sampleRate, i
 std::vector<double> windowedFrequencies(const std::vector<float>& samples, double sampleRate, int periods, int from = 0,
                                         int to = -1);
 
-}  // namespace audiotest
+}  // namespace testsupport

@@ -86,7 +86,7 @@ TEST_F(AudioSessionTest, TheNullDeviceRunsStreamsOnItsVirtualClock) {
 
 TEST_F(AudioSessionTest, TheNullDevicesMicrophoneCanPlayAFile) {
   const QString path = home.path() + "/voice.wav";
-  audiotest::writeAudioFile(path, audiotest::sine(300, 0.5, 0.05, 48000, 1), 48000);
+  testsupport::writeAudioFile(path, testsupport::sine(300, 0.5, 0.05, 48000, 1), 48000);
   ASSERT_TRUE(device->feedFile(path, nullptr));
   platform::audio::AudioStreamConfiguration configuration;
   configuration.inputChannels = 1;
@@ -97,8 +97,8 @@ TEST_F(AudioSessionTest, TheNullDevicesMicrophoneCanPlayAFile) {
       nullptr);
   device->advance(0.1);
   const auto played = device->playedOutput()[0];
-  EXPECT_NEAR(audiotest::measuredFrequency(played, 48000, 0, 2400), 300, 1);
-  EXPECT_NEAR(audiotest::rmsDb(played, 0, 2400), 20 * std::log10(0.5 / std::sqrt(2)), 0.05);
-  EXPECT_EQ(audiotest::energy(played, 2400), 0) << "silence after the file's end";
+  EXPECT_NEAR(testsupport::measuredFrequency(played, 48000, 0, 2400), 300, 1);
+  EXPECT_NEAR(testsupport::rmsDb(played, 0, 2400), 20 * std::log10(0.5 / std::sqrt(2)), 0.05);
+  EXPECT_EQ(testsupport::energy(played, 2400), 0) << "silence after the file's end";
   EXPECT_FALSE(device->feedFile(home.path() + "/missing.wav", nullptr));
 }

@@ -14,7 +14,7 @@
 #include <thread>
 
 using namespace platform::audio;
-using audiotest::Signal;
+using testsupport::Signal;
 
 namespace {
 
@@ -23,7 +23,8 @@ constexpr double kRate = 48000;
 // Renders the whole signal through the unit in blocks, as a tap would.
 Signal rendered(AudioUnit& unit, Signal signal, int block = 512) {
   EXPECT_TRUE(unit.prepare(kRate, int(signal.channels.size()), block));
-  audiotest::renderInBlocks(signal, block, [&](float* const* channels, int frames) { unit.render(channels, frames); });
+  testsupport::renderInBlocks(signal, block,
+                              [&](float* const* channels, int frames) { unit.render(channels, frames); });
   return signal;
 }
 
@@ -31,13 +32,13 @@ Signal rendered(AudioUnit& unit, Signal signal, int block = 512) {
 double levelChange(AudioUnit& unit, const Signal& input) {
   Signal output = rendered(unit, input);
   int half = input.frames() / 2;
-  return audiotest::rmsDb(output.channels[0], half) - audiotest::rmsDb(input.channels[0], half);
+  return testsupport::rmsDb(output.channels[0], half) - testsupport::rmsDb(input.channels[0], half);
 }
 
 }  // namespace
 
 TEST(MultichannelMixerUnit, BalancesAndScales) {
-  Signal input = audiotest::noise(0.5, 0.1);
+  Signal input = testsupport::noise(0.5, 0.1);
   struct Case {
     double volume, pan, leftGain, rightGain;
   };
@@ -62,8 +63,8 @@ TEST(EqualizerUnit, PeakingBandCutsItsFrequencyOnly) {
   eq.setBandParameter(EqualizerUnit::Frequency, 0, 1000);
   eq.setBandParameter(EqualizerUnit::Gain, 0, -12);
   eq.setBandParameter(EqualizerUnit::Bandwidth, 0, 1);
-  EXPECT_NEAR(levelChange(eq, audiotest::sine(1000, 0.5, 1)), -12, 0.5);
-  EXPECT_NEAR(levelChange(eq, audiotest::sine(100, 0.5, 1)), 0, 0.1);
+  EXPECT_NEAR(levelChange(eq, testsupport::sine(1000, 0.5, 1)), -12, 0.5);
+  EXPECT_NEAR(levelChange(eq, testsupport::sine(100, 0.5, 1)), 0, 0.1);
 }
 
 TEST(EqualizerUnit, FilterTypesShapeTheSpectrum) {
@@ -84,7 +85,7 @@ TEST(EqualizerUnit, FilterTypesShapeTheSpectrum) {
     eq.setBandParameter(EqualizerUnit::Frequency, 0, 1000);
     eq.setBandParameter(EqualizerUnit::Gain, 0, c.gain);
     eq.setBandParameter(EqualizerUnit::Bandwidth, 0, 1);
-    double change = levelChange(eq, audiotest::sine(c.probe, 0.5, 1));
+    double change = levelChange(eq, testsupport::sine(c.probe, 0.5, 1));
     EXPECT_GE(change, c.minimumChange) << c.type << " at " << c.probe;
     EXPECT_LE(change, c.maximumChange) << c.type << " at " << c.probe;
   }
@@ -99,7 +100,7 @@ TEST(EqualizerUnit, BandsPastTheCountPlayNoPartAndUnknownTypesAreRefused) {
   }
   eq.setParameter(EqualizerUnit::NumberOfBands, 0);
   EXPECT_TRUE(eq.isNeutral());
-  Signal input = audiotest::sine(1000, 0.5, 0.1);
+  Signal input = testsupport::sine(1000, 0.5, 0.1);
   EXPECT_EQ(rendered(eq, input).channels, input.channels);
 
   EXPECT_FALSE(eq.setBandParameter(EqualizerUnit::FilterType, 0, 3));
@@ -130,7 +131,7 @@ TEST(DynamicsProcessorUnit, CompressesAndExpandsByItsCurve) {
     unit.setParameter(DynamicsProcessorUnit::AttackTime, 0.001);
     unit.setParameter(DynamicsProcessorUnit::ReleaseTime, 1);
     double amplitude = std::pow(10.0, c.inputDb / 20);
-    EXPECT_NEAR(levelChange(unit, audiotest::sine(1000, amplitude, 1)), c.expectedChange, 0.5) << c.name;
+    EXPECT_NEAR(levelChange(unit, testsupport::sine(1000, amplitude, 1)), c.expectedChange, 0.5) << c.name;
   }
 }
 
@@ -158,7 +159,7 @@ TEST(DynamicsProcessorUnit, StaticCurveActsOnTheTruePeakOfASteadyTone) {
         unit.setParameter(DynamicsProcessorUnit::ExpansionRatio, c.expansionRatio);
         unit.setParameter(DynamicsProcessorUnit::AttackTime, c.attackRelease);
         unit.setParameter(DynamicsProcessorUnit::ReleaseTime, c.attackRelease);
-        const double change = levelChange(unit, audiotest::sine(frequency, std::pow(10.0, peakDb / 20), 1.5));
+        const double change = levelChange(unit, testsupport::sine(frequency, std::pow(10.0, peakDb / 20), 1.5));
         const double detectedDb = isGate
                                       ? knee + change / (c.expansionRatio - 1)
                                       : knee - change / (1 - c.headRoom / DynamicsProcessorUnit::kUncompressedHeadRoom);
@@ -183,7 +184,7 @@ TEST(DynamicsProcessorUnit, IsNeutralOnlyWithoutCompressionExpansionOrGain) {
 }
 
 TEST(EchoAndReverb, AddEnergyAfterTheDrySignalEnds) {
-  const Signal burst = audiotest::withSilenceAfter(audiotest::noise(0.5, 0.2), 1.0);
+  const Signal burst = testsupport::withSilenceAfter(testsupport::noise(0.5, 0.2), 1.0);
   const int dryEnd = int(0.2 * kRate);
   DelayUnit echo;
   echo.setParameter(DelayUnit::Decay, 50);
@@ -192,7 +193,7 @@ TEST(EchoAndReverb, AddEnergyAfterTheDrySignalEnds) {
   for (AudioUnit* unit : std::initializer_list<AudioUnit*>{&echo, &reverb}) {
     EXPECT_FALSE(unit->isNeutral());
     Signal output = rendered(*unit, burst);
-    for (const auto& channel : output.channels) EXPECT_GT(audiotest::rmsDb(channel, dryEnd), -40);
+    for (const auto& channel : output.channels) EXPECT_GT(testsupport::rmsDb(channel, dryEnd), -40);
   }
 }
 
@@ -208,7 +209,7 @@ TEST(DelayUnit, RepeatsAnImpulseEveryDelayWeakerEachTime) {
   EXPECT_FLOAT_EQ(output[0], 1);
   EXPECT_FLOAT_EQ(output[delay], 0.25f * 0.8f);
   EXPECT_FLOAT_EQ(output[2 * delay], 0.25f * 0.8f * 0.8f);
-  EXPECT_EQ(audiotest::energy(output, 1, delay) + audiotest::energy(output, delay + 1, 2 * delay), 0);
+  EXPECT_EQ(testsupport::energy(output, 1, delay) + testsupport::energy(output, delay + 1, 2 * delay), 0);
 }
 
 TEST(EchoAndReverb, AreNeutralAtZero) {
@@ -222,12 +223,12 @@ TEST(TimePitchUnit, OctaveUpDoublesTheFrequencyAfterAFixedLag) {
   for (auto mode : {TimePitchUnit::Mode::Live, TimePitchUnit::Mode::Offline}) {
     TimePitchUnit pitch(mode);
     pitch.setParameter(TimePitchUnit::Pitch, 1200);
-    Signal output = rendered(pitch, audiotest::sine(440, 0.5, 2));
+    Signal output = rendered(pitch, testsupport::sine(440, 0.5, 2));
     int settled = pitch.latencyFrames() + int(0.2 * kRate);
     ASSERT_LT(settled, output.frames() - int(0.5 * kRate));
-    EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, settled), 880, 8.8);
+    EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], kRate, settled), 880, 8.8);
     // Nothing comes out before the lag has passed.
-    EXPECT_LT(audiotest::peakDb(output.channels[0], 0, pitch.latencyFrames() / 2), -60);
+    EXPECT_LT(testsupport::peakDb(output.channels[0], 0, pitch.latencyFrames() / 2), -60);
   }
 }
 
@@ -242,12 +243,12 @@ TEST(TimePitchUnit, ShiftedToneHoldsItsTargetFrequency) {
         if (target < 55 || target > 8000) continue;
         TimePitchUnit pitch(mode);
         pitch.setParameter(TimePitchUnit::Pitch, cents);
-        Signal output = rendered(pitch, audiotest::sine(frequency, 0.5, 1.5, kRate, 1));
+        Signal output = rendered(pitch, testsupport::sine(frequency, 0.5, 1.5, kRate, 1));
         const int from = pitch.latencyFrames() + int(0.1 * kRate);
         const std::string name = (mode == TimePitchUnit::Mode::Live ? "live " : "offline ") +
                                  std::to_string(int(frequency)) + " Hz " + std::to_string(int(cents)) + " cents";
-        EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, from) / target, 1, 0.005) << name;
-        const auto windows = audiotest::windowedFrequencies(output.channels[0], kRate, 10, from);
+        EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], kRate, from) / target, 1, 0.005) << name;
+        const auto windows = testsupport::windowedFrequencies(output.channels[0], kRate, 10, from);
         ASSERT_FALSE(windows.empty()) << name;
         const auto [lowest, highest] = std::minmax_element(windows.begin(), windows.end());
         EXPECT_NEAR(*lowest / target, 1, 0.01) << name;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform::audio;
-using audiotest::Signal;
+using testsupport::Signal;
 
 namespace {
 
@@ -48,7 +48,7 @@ Signal renderAll(OfflineAudioGraph& graph, int channelCount) {
 }  // namespace
 
 TEST(OfflineAudioGraph, LeavesNeutralUnitsOutAndPassesAudioBitExact) {
-  Signal input = audiotest::noise(0.8, 1.3);
+  Signal input = testsupport::noise(0.8, 1.3);
   OfflineAudioGraph graph(kRate, 2, kBlock, sourceOf(input));
   for (std::shared_ptr<AudioUnit> unit : {std::shared_ptr<AudioUnit>(std::make_shared<MultichannelMixerUnit>()),
                                           std::shared_ptr<AudioUnit>(std::make_shared<TimePitchUnit>()),
@@ -62,7 +62,7 @@ TEST(OfflineAudioGraph, LeavesNeutralUnitsOutAndPassesAudioBitExact) {
 }
 
 TEST(OfflineAudioGraph, TakesTheLagOfTheUnitsOffAndKeepsTheLength) {
-  Signal input = audiotest::sine(300, 0.5, 2.0);
+  Signal input = testsupport::sine(300, 0.5, 2.0);
   OfflineAudioGraph graph(kRate, 2, kBlock, sourceOf(input));
   auto pitch = std::make_shared<TimePitchUnit>(TimePitchUnit::Mode::Offline);
   pitch->setParameter(TimePitchUnit::Pitch, 1200);
@@ -71,12 +71,12 @@ TEST(OfflineAudioGraph, TakesTheLagOfTheUnitsOffAndKeepsTheLength) {
   ASSERT_EQ(output.frames(), input.frames());
   EXPECT_EQ(graph.activeUnits().size(), 1u);
   // Aligned: the tone is there from the start, not after the unit's lag.
-  EXPECT_GT(audiotest::rmsDb(output.channels[0], int(0.05 * kRate), int(0.2 * kRate)), -12);
-  EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, int(0.2 * kRate), int(1.8 * kRate)), 600, 6);
+  EXPECT_GT(testsupport::rmsDb(output.channels[0], int(0.05 * kRate), int(0.2 * kRate)), -12);
+  EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], kRate, int(0.2 * kRate), int(1.8 * kRate)), 600, 6);
 }
 
 TEST(OfflineAudioGraph, ReportsAFailingSource) {
-  Signal input = audiotest::noise(0.5, 1.0);
+  Signal input = testsupport::noise(0.5, 1.0);
   OfflineAudioGraph graph(kRate, 2, kBlock, sourceOf(input, 8000));
   auto mixer = std::make_shared<MultichannelMixerUnit>();
   mixer->setParameter(MultichannelMixerUnit::Volume, 0.5);

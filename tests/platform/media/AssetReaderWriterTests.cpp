@@ -2,7 +2,7 @@
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/MediaError.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QDir>
@@ -38,11 +38,9 @@ TEST_P(AssetRoundTripTest, KeepsRateChannelsLengthAndLosslessSamples) {
   const long long frames = 22050 + 77;  // not a whole number of encoder frames
   const QString path = file(QStringLiteral("out"));
   const PcmFormat input{c.sampleRate, c.channels, c.sampleFormat};
-  const std::vector<float> tone = testsupport::sine(440, c.sampleRate, c.channels, frames);
-  const std::vector<int16_t> tone16 = testsupport::toInt16(tone);
-  const void* samples = c.sampleFormat == SampleFormat::Int16 ? static_cast<const void*>(tone16.data()) : tone.data();
-  testsupport::writeAudioFile(path, {c.fileType, c.codec, c.sampleRate, c.channels, 0, c.bitDepth}, input, samples,
-                              frames);
+  const testsupport::Signal tone = testsupport::sine(440, 0.5, double(frames) / c.sampleRate, c.sampleRate, c.channels);
+  testsupport::writeAudioFile(path, tone, {c.fileType, c.codec, c.sampleRate, c.channels, 0, c.bitDepth},
+                              c.sampleFormat);
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".partial")));
   if (c.codec == AudioCodec::LinearPCM && c.bitDepth == 24) {
     EXPECT_EQ(Asset::open(path, nullptr)->tracks().front().codecName, QStringLiteral("pcm_s24le"));
@@ -59,20 +57,14 @@ TEST_P(AssetRoundTripTest, KeepsRateChannelsLengthAndLosslessSamples) {
     EXPECT_NEAR(reader->frameCount(), frames, 4096);
   }
 
-  if (c.sampleFormat == SampleFormat::Int16) {
-    const auto read = testsupport::readAudioFile<int16_t>(path, input);
-    ASSERT_EQ(read.size(), tone16.size());
-    if (c.lossless) {
-      EXPECT_EQ(read, tone16);
-    }
+  const testsupport::Signal read = testsupport::readAudioFile(path, input).signal;
+  ASSERT_EQ(read.frames(), frames);
+  if (c.lossless) {
+    const testsupport::Signal written =
+        c.sampleFormat == SampleFormat::Int16 ? testsupport::quantisedToInt16(tone) : tone;
+    EXPECT_EQ(read.channels, written.channels);
   } else {
-    const auto read = testsupport::readAudioFile<float>(path, input);
-    ASSERT_EQ(read.size(), tone.size());
-    if (c.lossless) {
-      EXPECT_EQ(read, tone);
-    } else {
-      EXPECT_NEAR(testsupport::rms(read, c.channels, 0, 4096), testsupport::rms(tone, c.channels, 0, 4096), 0.02);
-    }
+    EXPECT_NEAR(testsupport::rms(read.channels[0], 4096), testsupport::rms(tone.channels[0], 4096), 0.02);
   }
 }
 
@@ -115,18 +107,15 @@ TEST_P(AssetResampleTest, ScalesTheFrameCountExactlyAndKeepsTheTone) {
   const long long expected = frames * static_cast<long long>(c.outputRate) / static_cast<long long>(c.sourceRate);
   EXPECT_EQ(reader->frameCount(), expected);
 
-  const auto read = testsupport::readAudioFile<float>(path, output);
-  ASSERT_EQ(static_cast<long long>(read.size()), expected * c.outputChannels);
-  // A mono source is heard at full level on both sides; the tone keeps its level through the resampler.
-  for (int channel = 0; channel < c.outputChannels; ++channel) {
-    EXPECT_NEAR(testsupport::rms(read, c.outputChannels, channel, 1000), 0.5 / std::sqrt(2.0), 0.01);
+  const testsupport::Signal read = testsupport::readAudioFile(path, output).signal;
+  ASSERT_EQ(read.frames(), expected);
+  ASSERT_EQ(read.channelCount(), c.outputChannels);
+  // A mono source is heard at full level on both sides; the tone keeps its level and
+  // its frequency through the resampler.
+  for (const std::vector<float>& channel : read.channels) {
+    EXPECT_NEAR(testsupport::rms(channel, 1000), 0.5 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(testsupport::measuredFrequency(channel, c.outputRate, 1000), 1000, 2);
   }
-  // 1 kHz stays 1 kHz: one rising zero crossing per millisecond.
-  int crossings = 0;
-  for (long long i = 1; i < expected; ++i) {
-    crossings += read[(i - 1) * c.outputChannels] < 0 && read[i * c.outputChannels] >= 0;
-  }
-  EXPECT_NEAR(crossings, 1000.0 * expected / c.outputRate, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AssetResampleTest,
@@ -136,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, AssetResampleTest,
 TEST_F(AssetReaderWriterTest, SeeksToAnExactFrame) {
   const QString path = file(QStringLiteral("tone.caf"));
   testsupport::writeSineFile(path, {AudioFileType::CAF, AudioCodec::LinearPCM, 48000, 2}, 48000);
-  const auto all = testsupport::readAudioFile<float>(path, {});
+  const std::vector<float> all = testsupport::readAudioFile(path).signal.interleaved();
 
   auto reader = AssetReader::openAudio(path, {}, nullptr);
   ASSERT_TRUE(reader);
@@ -164,15 +153,14 @@ TEST_F(AssetReaderWriterTest, FollowsAStreamWhoseChannelsAndRateChange) {
   const QString path = file(QStringLiteral("joined.aac"));
   testsupport::writeBytes(path, joined);
 
-  const auto samples = testsupport::readAudioFile<float>(path, {44100, 2, SampleFormat::Float32, true});
-  const size_t frames = samples.size() / 2;
-  EXPECT_NEAR(static_cast<double>(frames), 44100.0, 4096.0) << "each half keeps its length at the output rate";
-  const std::vector<float> firstHalf(samples.begin() + 2 * 4410, samples.begin() + 2 * 17640);
-  const std::vector<float> secondHalf(samples.begin() + 2 * 28000, samples.begin() + 2 * (frames - 4410));
+  const testsupport::Signal read = testsupport::readAudioFile(path, {44100, 2}).signal;
+  const int frames = read.frames();
+  EXPECT_NEAR(frames, 44100.0, 4096.0) << "each half keeps its length at the output rate";
   for (int channel = 0; channel < 2; ++channel) {
     // A sine at half scale has a level of about 0.35.
-    EXPECT_NEAR(testsupport::rms(firstHalf, 2, channel), 0.35, 0.05) << "channel " << channel;
-    EXPECT_NEAR(testsupport::rms(secondHalf, 2, channel), 0.35, 0.05) << "mono reaches channel " << channel;
+    EXPECT_NEAR(testsupport::rms(read.channels[channel], 4410, 17640), 0.35, 0.05) << "channel " << channel;
+    EXPECT_NEAR(testsupport::rms(read.channels[channel], 28000, frames - 4410), 0.35, 0.05)
+        << "mono reaches channel " << channel;
   }
 }
 
@@ -200,7 +188,7 @@ TEST_F(AssetReaderWriterTest, FailedOrCancelledWritesLeaveNothing) {
   Error error;
   auto writer = AssetWriter::createAudio(path, {}, input, &error);
   ASSERT_TRUE(writer);
-  const auto tone = testsupport::sine(440, 48000, 2, 4800);
+  const std::vector<float> tone = testsupport::sine(440, 0.5, 0.1).interleaved();
   ASSERT_TRUE(writer->append(tone.data(), 4800));
   writer->cancel();
   EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files).isEmpty());

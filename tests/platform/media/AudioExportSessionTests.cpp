@@ -1,6 +1,6 @@
 #include "platform/media/AudioExportSession.h"
 #include "platform/media/MediaError.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -100,12 +100,11 @@ TEST_F(AudioExportSessionTest, RunsTheTapStepsInOrderOffTheMainThreadAndWritesWh
   EXPECT_LE(tap->largestBlock_, tap->maxFrames_);
 
   // Tap halves the left and silences the right; the track volume halves again.
-  PcmFormat format;
-  const auto mixed = testsupport::readAudioFile<float>(output, {}, &format);
-  const auto original = testsupport::readAudioFile<float>(source, {});
-  ASSERT_EQ(mixed.size(), original.size());
-  EXPECT_NEAR(testsupport::rms(mixed, 2, 0), testsupport::rms(original, 2, 0) * 0.25, 1e-4);
-  EXPECT_EQ(testsupport::rms(mixed, 2, 1), 0.0);
+  const testsupport::Signal mixed = testsupport::readAudioFile(output).signal;
+  const testsupport::Signal original = testsupport::readAudioFile(source).signal;
+  ASSERT_EQ(mixed.frames(), original.frames());
+  EXPECT_NEAR(testsupport::rms(mixed.channels[0]), testsupport::rms(original.channels[0]) * 0.25, 1e-4);
+  EXPECT_EQ(testsupport::rms(mixed.channels[1]), 0.0);
 }
 
 TEST_F(AudioExportSessionTest, MixesEveryAudioTrackWithItsOwnVolumeAndTapToTheLongestTrack) {
@@ -125,14 +124,15 @@ TEST_F(AudioExportSessionTest, MixesEveryAudioTrackWithItsOwnVolumeAndTapToTheLo
   ASSERT_TRUE(runToEnd(export_));
   ASSERT_EQ(export_->status(), AudioExportSession::Status::Completed) << export_->error().description().toStdString();
 
-  const auto mixed = testsupport::readAudioFile<float>(output, {});
-  const auto first = testsupport::readAudioFile<float>(longer, {});
-  const auto second = testsupport::readAudioFile<float>(shorter, {});
-  ASSERT_EQ(mixed.size(), first.size());
-  for (size_t frame : {100u, 12345u, 30000u, 44099u}) {
-    const float secondLeft = frame * 2 < second.size() ? second[frame * 2] * 0.5f : 0.0f;  // the tap halves it
-    EXPECT_NEAR(mixed[frame * 2], 0.5f * first[frame * 2] + secondLeft, 1e-6) << frame;
-    EXPECT_NEAR(mixed[frame * 2 + 1], 0.5f * first[frame * 2 + 1], 1e-6) << frame;  // the tap silences its right
+  const testsupport::Signal mixed = testsupport::readAudioFile(output).signal;
+  const testsupport::Signal first = testsupport::readAudioFile(longer).signal;
+  const testsupport::Signal second = testsupport::readAudioFile(shorter).signal;
+  ASSERT_EQ(mixed.frames(), first.frames());
+  for (int frame : {100, 12345, 30000, 44099}) {
+    const float secondLeft = frame < second.frames() ? second.channels[0][frame] * 0.5f : 0.0f;  // the tap halves it
+    EXPECT_NEAR(mixed.channels[0][frame], 0.5f * first.channels[0][frame] + secondLeft, 1e-6) << frame;
+    EXPECT_NEAR(mixed.channels[1][frame], 0.5f * first.channels[1][frame], 1e-6)
+        << frame;  // the tap silences its right
   }
 }
 
@@ -144,11 +144,10 @@ TEST_F(AudioExportSessionTest, ExportsATimeRangeFrameExactlyAtTheMixFormat) {
   ASSERT_TRUE(runToEnd(export_));
   ASSERT_EQ(export_->status(), AudioExportSession::Status::Completed) << export_->error().description().toStdString();
 
-  PcmFormat format;
-  const auto audio = testsupport::readAudioFile<float>(output, {}, &format);
-  EXPECT_EQ(format.sampleRate, 48000);
-  EXPECT_EQ(format.channelCount, 1);
-  EXPECT_EQ(audio.size(), 24000u);
+  const testsupport::AudioFile audio = testsupport::readAudioFile(output);
+  EXPECT_EQ(audio.sampleRate, 48000);
+  EXPECT_EQ(audio.signal.channelCount(), 1);
+  EXPECT_EQ(audio.signal.frames(), 24000);
 }
 
 TEST_F(AudioExportSessionTest, FailureAndCancellationReportOnceAndLeaveNoFile) {

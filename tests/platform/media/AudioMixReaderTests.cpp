@@ -1,5 +1,5 @@
 #include "platform/media/AudioMixReader.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <cmath>
@@ -9,12 +9,6 @@ using namespace platform::media;
 namespace {
 
 constexpr double rate = 44100;
-
-double rms(const std::vector<float>& interleaved, long long from, long long to) {
-  double sum = 0;
-  for (long long i = from * 2; i < to * 2; ++i) sum += double(interleaved[i]) * interleaved[i];
-  return std::sqrt(sum / double((to - from) * 2));
-}
 
 TEST(AudioMixReaderTest, EmptyRangesAreSilentAndTracksSumAtTheirVolumes) {
   testsupport::TemporaryHome home;
@@ -46,10 +40,12 @@ TEST(AudioMixReaderTest, EmptyRangesAreSilentAndTracksSumAtTheirVolumes) {
     all.insert(all.end(), block.begin(), block.begin() + frames * 2);
   }
   ASSERT_EQ(all.size(), 3u * 4410 * 2);
+  const std::vector<float> left = testsupport::Signal::fromInterleaved(all, 2).channels[0];
   const double full = 0.5 / std::sqrt(2.0);
-  EXPECT_NEAR(rms(all, 100, 4300), full, 0.01) << "the first tone";
-  EXPECT_NEAR(rms(all, 4510, 8720), full / 2, 0.01) << "the second track alone, at half volume, over the first's gap";
-  EXPECT_NEAR(rms(all, 8920, 13130), full, 0.01) << "the first track's second tone";
+  EXPECT_NEAR(testsupport::rms(left, 100, 4300), full, 0.01) << "the first tone";
+  EXPECT_NEAR(testsupport::rms(left, 4510, 8720), full / 2, 0.01)
+      << "the second track alone, at half volume, over the first's gap";
+  EXPECT_NEAR(testsupport::rms(left, 8920, 13130), full, 0.01) << "the first track's second tone";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VideoFixtures.h"
 

@@ -76,11 +76,11 @@ TEST_F(RealTimeAudioWriterTest, PlacesEveryBufferAtItsTimeAfterTheSessionStart) 
   ASSERT_TRUE(writer->append(tone(int16, 48000 + 12000, 4800, 0.5)));
   ASSERT_TRUE(writer->finishWriting());
 
-  const std::vector<float> samples = audiotest::readAudioFile(path).signal.channels[0];
+  const std::vector<float> samples = testsupport::readAudioFile(path).signal.channels[0];
   EXPECT_NEAR(samples.size(), 16800, 1024);
-  EXPECT_NEAR(audiotest::rmsDb(samples, 500, 4300), 20 * std::log10(0.5 / std::sqrt(2)), 0.3);
-  EXPECT_LT(audiotest::rmsDb(samples, 5300, 9100), -50);
-  EXPECT_NEAR(audiotest::measuredFrequency(samples, kRate, 10000, 16000), 1000, 2);
+  EXPECT_NEAR(testsupport::rmsDb(samples, 500, 4300), 20 * std::log10(0.5 / std::sqrt(2)), 0.3);
+  EXPECT_LT(testsupport::rmsDb(samples, 5300, 9100), -50);
+  EXPECT_NEAR(testsupport::measuredFrequency(samples, kRate, 10000, 16000), 1000, 2);
 }
 
 TEST_F(RealTimeAudioWriterTest, TakesEveryPcmLayoutAndRefusesAnotherRate) {
@@ -96,11 +96,11 @@ TEST_F(RealTimeAudioWriterTest, TakesEveryPcmLayoutAndRefusesAnotherRate) {
   EXPECT_FALSE(writer->append(tone(PcmFormat{44100, 2, SampleFormat::Float32, true}, frame, 100, 0.5)));
   ASSERT_TRUE(writer->finishWriting());
 
-  const audiotest::AudioFile file = audiotest::readAudioFile(path);
+  const testsupport::AudioFile file = testsupport::readAudioFile(path);
   ASSERT_EQ(file.signal.channels.size(), 2u);
   for (int block = 0; block < 3; ++block) {
     for (int side = 0; side < 2; ++side) {
-      EXPECT_NEAR(audiotest::rmsDb(file.signal.channels[side], block * 9600 + 1000, block * 9600 + 8600),
+      EXPECT_NEAR(testsupport::rmsDb(file.signal.channels[side], block * 9600 + 1000, block * 9600 + 8600),
                   20 * std::log10(0.5 / std::sqrt(2)), 0.3)
           << "block " << block << " side " << side;
     }
@@ -117,9 +117,9 @@ TEST_F(RealTimeAudioWriterTest, WhatIsWrittenIsReadableBeforeTheFileIsFinished) 
   // As if the program stopped here: a copy of the file as it stands.
   const QString crashed = home.path() + "/crashed.m4a";
   ASSERT_TRUE(QFile::copy(path, crashed));
-  const std::vector<float> samples = audiotest::readAudioFile(crashed).signal.channels[0];
+  const std::vector<float> samples = testsupport::readAudioFile(crashed).signal.channels[0];
   EXPECT_GE(samples.size(), 2.0 * kRate);
-  EXPECT_NEAR(audiotest::measuredFrequency(samples, kRate, 1000, 90000), 1000, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(samples, kRate, 1000, 90000), 1000, 2);
   writer->cancelWriting();
   EXPECT_FALSE(QFile::exists(path));
 }

@@ -1,5 +1,5 @@
 #include "platform/media/Asset.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VideoFixtures.h"
 

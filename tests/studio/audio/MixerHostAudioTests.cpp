@@ -15,9 +15,9 @@ const double toneDb = 20 * std::log10(0.5 / std::sqrt(2));
 
 class MixerHostAudioTest : public testsupport::NullAudioSessionTest {
  protected:
-  QVariantMap file(const QString& name, const audiotest::Signal& signal) {
+  QVariantMap file(const QString& name, const testsupport::Signal& signal) {
     const QString path = home.path() + "/" + name;
-    audiotest::writeAudioFile(path, signal, kRate);
+    testsupport::writeAudioFile(path, signal, kRate);
     return {{"url", QUrl::fromLocalFile(path)}};
   }
 
@@ -34,8 +34,8 @@ class MixerHostAudioTest : public testsupport::NullAudioSessionTest {
 
 TEST_F(MixerHostAudioTest, MixesEveryFileOnItsOwnBusWithItsLevels) {
   MixerHostAudio mixer;
-  mixer.loadAudioFilesIntoMemory({file("short.wav", audiotest::sine(440, 0.5, 0.2, kRate, 1)),
-                                  file("long.wav", audiotest::sine(1000, 0.5, 1.0, kRate, 2))});
+  mixer.loadAudioFilesIntoMemory({file("short.wav", testsupport::sine(440, 0.5, 0.2, kRate, 1)),
+                                  file("long.wav", testsupport::sine(1000, 0.5, 1.0, kRate, 2))});
   ASSERT_EQ(mixer.busCount(), 2);
   mixer.setMixerInputPan(1, -1);
   mixer.setMixerOutputGain(0.5);
@@ -48,27 +48,27 @@ TEST_F(MixerHostAudioTest, MixesEveryFileOnItsOwnBusWithItsLevels) {
   // Both at first; once the short file has ended its bus is silent and the other goes on.
   const auto early = played(0.05, 0.15);
   const auto late = played(0.3, 0.5);
-  EXPECT_GT(audiotest::rmsDb(early[1]), -80);
-  EXPECT_NEAR(audiotest::measuredFrequency(early[1], kRate), 440, 2) << "the right side has the short file alone";
-  EXPECT_NEAR(audiotest::rmsDb(early[1]), toneDb - 6.02, 0.1);
-  EXPECT_NEAR(audiotest::measuredFrequency(late[0], kRate), 1000, 2);
-  EXPECT_NEAR(audiotest::rmsDb(late[0]), toneDb - 6.02, 0.1);
-  EXPECT_LT(audiotest::rmsDb(late[1]), -100);
+  EXPECT_GT(testsupport::rmsDb(early[1]), -80);
+  EXPECT_NEAR(testsupport::measuredFrequency(early[1], kRate), 440, 2) << "the right side has the short file alone";
+  EXPECT_NEAR(testsupport::rmsDb(early[1]), toneDb - 6.02, 0.1);
+  EXPECT_NEAR(testsupport::measuredFrequency(late[0], kRate), 1000, 2);
+  EXPECT_NEAR(testsupport::rmsDb(late[0]), toneDb - 6.02, 0.1);
+  EXPECT_LT(testsupport::rmsDb(late[1]), -100);
 }
 
 TEST_F(MixerHostAudioTest, ADisabledBusIsSilentAndAnUnreadableFileEndsTheLoading) {
   MixerHostAudio mixer;
-  mixer.loadAudioFilesIntoMemory({file("a.wav", audiotest::sine(440, 0.5, 1, kRate, 1)),
+  mixer.loadAudioFilesIntoMemory({file("a.wav", testsupport::sine(440, 0.5, 1, kRate, 1)),
                                   QVariantMap{{"url", QUrl::fromLocalFile(home.path() + "/missing.wav")}},
-                                  file("b.wav", audiotest::sine(1000, 0.5, 1, kRate, 1))});
+                                  file("b.wav", testsupport::sine(1000, 0.5, 1, kRate, 1))});
   ASSERT_EQ(mixer.busCount(), 1);
   mixer.enableMixerInput(0, 0);
   mixer.startAUGraph();
   device->advance(0.2);
-  EXPECT_LT(audiotest::rmsDb(played(0, 0.2)[0]), -100);
+  EXPECT_LT(testsupport::rmsDb(played(0, 0.2)[0]), -100);
   mixer.enableMixerInput(0, 1);
   device->advance(0.2);
-  EXPECT_NEAR(audiotest::rmsDb(played(0.25, 0.4)[0]), toneDb, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(played(0.25, 0.4)[0]), toneDb, 0.1);
 }
 
 TEST_F(MixerHostAudioTest, AnInterruptionDuringPlaybackIsReportedBothWays) {
@@ -97,7 +97,7 @@ TEST_F(MixerHostAudioTest, ASoundEffectPlaysItsResourceWhole) {
   device->advance(0.2);
   const auto output = device->playedOutput();
   const double clickLength = 0.035;
-  EXPECT_GT(audiotest::peakDb(output[0], 0, int(clickLength * 48000)), -4);
-  EXPECT_EQ(audiotest::energy(output[0], int(clickLength * 48000) + 1), 0);
+  EXPECT_GT(testsupport::peakDb(output[0], 0, int(clickLength * 48000)), -4);
+  EXPECT_EQ(testsupport::energy(output[0], int(clickLength * 48000) + 1), 0);
   EXPECT_EQ(output[1], output[0]);
 }

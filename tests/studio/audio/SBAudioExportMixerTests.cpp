@@ -21,7 +21,7 @@
 #include <sys/resource.h>
 #include <csignal>
 
-using audiotest::Signal;
+using testsupport::Signal;
 
 namespace {
 
@@ -91,8 +91,8 @@ TEST_F(SBAudioExportMixerTest, RenderedClipsKeepRateChannelsAndLength) {
   for (const Clip& clip : clips) {
     const QString source = file(QString("%1.caf").arg(clip.name));
     const QString destination = file(QString("%1 filtered.caf").arg(clip.name));
-    const Signal input = audiotest::sine(330, 0.5, 1.7, clip.sampleRate, clip.channelCount);
-    audiotest::writeAudioFile(source, input, clip.sampleRate);
+    const Signal input = testsupport::sine(330, 0.5, 1.7, clip.sampleRate, clip.channelCount);
+    testsupport::writeAudioFile(source, input, clip.sampleRate);
     Report report = record(clip.metadata, source, destination);
     ASSERT_FALSE(report.error) << clip.name << ": " << report.error->description().toStdString();
     ASSERT_TRUE(report.metadata) << clip.name;
@@ -100,7 +100,7 @@ TEST_F(SBAudioExportMixerTest, RenderedClipsKeepRateChannelsAndLength) {
     EXPECT_EQ(report.progress.back(), 1.0);
     for (size_t i = 0; i + 1 < report.progress.size(); ++i) EXPECT_LE(report.progress[i], 0.99) << clip.name;
 
-    audiotest::AudioFile output = audiotest::readAudioFile(destination);
+    testsupport::AudioFile output = testsupport::readAudioFile(destination);
     EXPECT_EQ(output.sampleRate, clip.sampleRate) << clip.name;
     EXPECT_EQ(output.signal.channels.size(), size_t(clip.channelCount)) << clip.name;
     EXPECT_EQ(output.signal.frames(), input.frames()) << clip.name;
@@ -110,8 +110,8 @@ TEST_F(SBAudioExportMixerTest, RenderedClipsKeepRateChannelsAndLength) {
 
 TEST_F(SBAudioExportMixerTest, PanAloneRendersThroughTheMixerOnly) {
   const QString source = file("take.caf");
-  const Signal input = audiotest::noise(0.5, 0.5);
-  audiotest::writeAudioFile(source, input, 48000);
+  const Signal input = testsupport::noise(0.5, 0.5);
+  testsupport::writeAudioFile(source, input, 48000);
   platform::foundation::Error error;
   auto render = SBAudioEffectRender::create(QVariantMap{{"pan", -1}}, source, file("unused.caf"), 0, &error);
   ASSERT_TRUE(render);
@@ -120,14 +120,14 @@ TEST_F(SBAudioExportMixerTest, PanAloneRendersThroughTheMixerOnly) {
 
   Report report = record(QVariantMap{{"pan", -1}}, source, file("left.caf"));
   ASSERT_TRUE(report.metadata);
-  audiotest::AudioFile output = audiotest::readAudioFile(file("left.caf"));
+  testsupport::AudioFile output = testsupport::readAudioFile(file("left.caf"));
   EXPECT_EQ(output.signal.channels[0], input.channels[0]);
-  EXPECT_EQ(audiotest::energy(output.signal.channels[1]), 0);
+  EXPECT_EQ(testsupport::energy(output.signal.channels[1]), 0);
 }
 
 TEST_F(SBAudioExportMixerTest, LeavesOutStagesThatDoNothing) {
   const QString source = file("take.caf");
-  audiotest::writeAudioFile(source, Signal(2, 100), 48000);
+  testsupport::writeAudioFile(source, Signal(2, 100), 48000);
   struct Case {
     const char* name;
     QVariantMap metadata;
@@ -159,12 +159,12 @@ TEST_F(SBAudioExportMixerTest, LeavesOutStagesThatDoNothing) {
 
 TEST_F(SBAudioExportMixerTest, SoundsLikeTheLiveTap) {
   const QString source = file("take.caf");
-  const Signal input = audiotest::withSilenceAfter(audiotest::noise(0.4, 0.6), 0.4);
-  audiotest::writeAudioFile(source, input, 48000);
+  const Signal input = testsupport::withSilenceAfter(testsupport::noise(0.4, 0.6), 0.4);
+  testsupport::writeAudioFile(source, input, 48000);
   Report report = record(everyEffect(), source, file("offline.caf"));
   ASSERT_TRUE(report.metadata);
-  const Signal offline = audiotest::readAudioFile(file("offline.caf")).signal;
-  const Signal live = audiotest::throughProcessor(std::make_shared<SBAudioTapProcessor>(), everyEffect(), input);
+  const Signal offline = testsupport::readAudioFile(file("offline.caf")).signal;
+  const Signal live = testsupport::throughProcessor(std::make_shared<SBAudioTapProcessor>(), everyEffect(), input);
   ASSERT_EQ(offline.frames(), live.frames());
   for (size_t c = 0; c < live.channels.size(); ++c)
     for (int i = 0; i < live.frames(); ++i)
@@ -194,7 +194,7 @@ TEST_F(SBAudioExportMixerTest, UnreadableSourceFailsAtOnceAndLeavesNoFile) {
 
 TEST_F(SBAudioExportMixerTest, FailedWriteReportsTheErrorAndLeavesNoPartialFile) {
   const QString source = file("long.caf");
-  audiotest::writeAudioFile(source, audiotest::noise(0.5, 4), 48000);
+  testsupport::writeAudioFile(source, testsupport::noise(0.5, 4), 48000);
   // A file size limit makes the disk refuse the render's writes part way through.
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
@@ -213,8 +213,8 @@ TEST_F(SBAudioExportMixerTest, FailedWriteReportsTheErrorAndLeavesNoPartialFile)
 
 TEST_F(SBAudioExportMixerTest, TapRunsInsideTheAudioOnlyExport) {
   const QString source = file("take.caf");
-  const Signal input = audiotest::noise(0.5, 0.5);
-  audiotest::writeAudioFile(source, input, 48000);
+  const Signal input = testsupport::noise(0.5, 0.5);
+  testsupport::writeAudioFile(source, input, 48000);
   platform::foundation::Error error;
   auto asset = platform::media::Asset::open(source, &error);
   ASSERT_TRUE(asset);
@@ -235,17 +235,17 @@ TEST_F(SBAudioExportMixerTest, TapRunsInsideTheAudioOnlyExport) {
       << session->error().description().toStdString();
   EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 0);
 
-  const Signal output = audiotest::readAudioFile(file("mixed.caf")).signal;
+  const Signal output = testsupport::readAudioFile(file("mixed.caf")).signal;
   ASSERT_EQ(output.frames(), input.frames());
-  EXPECT_EQ(audiotest::energy(output.channels[0]), 0);
-  EXPECT_NEAR(audiotest::rmsDb(output.channels[1]), audiotest::rmsDb(input.channels[1]), 0.01);
+  EXPECT_EQ(testsupport::energy(output.channels[0]), 0);
+  EXPECT_NEAR(testsupport::rmsDb(output.channels[1]), testsupport::rmsDb(input.channels[1]), 0.01);
 }
 
 // The camera waits for the live-tap count to reach 0: a player that lets its mix
 // go without finalising, and an export that stops part way, must both get it there.
 TEST_F(SBAudioExportMixerTest, DroppedMixAndAbortedExportBringTheTapCountToZero) {
   const QString source = file("take.caf");
-  audiotest::writeAudioFile(source, audiotest::noise(0.5, 2), 48000);
+  testsupport::writeAudioFile(source, testsupport::noise(0.5, 2), 48000);
   platform::foundation::Error error;
   auto asset = platform::media::Asset::open(source, &error);
   ASSERT_TRUE(asset);

@@ -97,12 +97,12 @@ TEST_F(SBAudioStreamWriterTest, KeepsTheWindowUpToOneSecondPastTheStopAndDropsRe
   }
   ASSERT_FALSE(finish(*writer));
 
-  const audiotest::AudioFile file = audiotest::readAudioFile(path);
+  const testsupport::AudioFile file = testsupport::readAudioFile(path);
   // Kept: the buffers at 1.0 s up to the one at 3.0 s (stop + 1 s), which ends at 3.1 s.
   EXPECT_NEAR(file.signal.frames(), 2.1 * kRate, 1100);
   const auto& samples = file.signal.channels[0];
-  EXPECT_NEAR(audiotest::measuredFrequency(samples, kRate, 0.4 * kRate, 0.7 * kRate), 440, 2);
-  EXPECT_NEAR(audiotest::rmsDb(samples, 0.4 * kRate, 0.7 * kRate), 20 * std::log10(0.5 / std::sqrt(2)), 0.5);
+  EXPECT_NEAR(testsupport::measuredFrequency(samples, kRate, 0.4 * kRate, 0.7 * kRate), 440, 2);
+  EXPECT_NEAR(testsupport::rmsDb(samples, 0.4 * kRate, 0.7 * kRate), 20 * std::log10(0.5 / std::sqrt(2)), 0.5);
   EXPECT_EQ(writer->recordedAudioStartTime(), MediaTime::zero());
   EXPECT_TRUE(events(SBAudioStreamWriter::warningEvent).empty());
 }
@@ -119,7 +119,7 @@ TEST_F(SBAudioStreamWriterTest, AnEarlyFirstBufferSetsWhereTheTakeStartsInTheFil
   ASSERT_FALSE(finish(*writer));
 
   EXPECT_NEAR(writer->recordedAudioStartTime().seconds(), kIOFrames / kRate, 1e-9);
-  const std::vector<float> samples = audiotest::readAudioFile(path).signal.channels[0];
+  const std::vector<float> samples = testsupport::readAudioFile(path).signal.channels[0];
   const auto onset = std::find_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.1f; });
   EXPECT_NEAR(onset - samples.begin(), kIOFrames, 64);
 }
@@ -180,19 +180,19 @@ TEST_F(SBAudioStreamWriterTest, MixesMultiChannelInputToStereoByTheLayout) {
     feed(*writer, c.channels, 1.0, 1.6, kIOFrames, loud ? tones({1000, 1000}, c.amplitude) : tones(frequencies));
     ASSERT_FALSE(finish(*writer));
 
-    const audiotest::AudioFile file = audiotest::readAudioFile(path);
+    const testsupport::AudioFile file = testsupport::readAudioFile(path);
     ASSERT_EQ(file.signal.channels.size(), 2u);
     const int from = 0.1 * kRate, to = 0.5 * kRate;
     for (int side = 0; side < 2; ++side) {
       const Side& expected = side == 0 ? c.left : c.right;
       const auto& samples = file.signal.channels[side];
       if (expected.frequency == 0) {
-        EXPECT_LT(audiotest::rmsDb(samples, from, to), -80) << "side " << side;
+        EXPECT_LT(testsupport::rmsDb(samples, from, to), -80) << "side " << side;
         continue;
       }
-      EXPECT_NEAR(audiotest::measuredFrequency(samples, kRate, from, to), expected.frequency, 3) << "side " << side;
-      EXPECT_NEAR(audiotest::rmsDb(samples, from, to), expected.levelDb, c.tolerance) << "side " << side;
-      EXPECT_LT(audiotest::peakDb(samples, from, to), 0.5) << "side " << side;
+      EXPECT_NEAR(testsupport::measuredFrequency(samples, kRate, from, to), expected.frequency, 3) << "side " << side;
+      EXPECT_NEAR(testsupport::rmsDb(samples, from, to), expected.levelDb, c.tolerance) << "side " << side;
+      EXPECT_LT(testsupport::peakDb(samples, from, to), 0.5) << "side " << side;
     }
   }
 }
@@ -285,10 +285,10 @@ TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAn
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return cancelled; }));
   EXPECT_FALSE(writer->writing());
 
-  const audiotest::AudioFile file = audiotest::readAudioFile(path);
+  const testsupport::AudioFile file = testsupport::readAudioFile(path);
   ASSERT_EQ(file.signal.channels.size(), 2u);
   // From the first buffer inside two IO buffers before the start (0.964 s) to the last one fed (ending 2.007 s).
   EXPECT_NEAR(file.signal.frames(), 50048, 1100);
-  EXPECT_NEAR(audiotest::measuredFrequency(file.signal.channels[0], kRate, 4800, 40000), 300, 2);
-  EXPECT_NEAR(audiotest::measuredFrequency(file.signal.channels[1], kRate, 4800, 40000), 700, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[0], kRate, 4800, 40000), 300, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[1], kRate, 4800, 40000), 700, 2);
 }

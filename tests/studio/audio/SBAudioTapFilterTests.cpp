@@ -18,15 +18,15 @@
 #include <cmath>
 #include <functional>
 
-using audiotest::Signal;
 using platform::audio::EqualizerUnit;
+using testsupport::Signal;
 
 namespace {
 
 Signal renderedThrough(SBAudioTapFilter& chain, Signal signal) {
   chain.loadInitialFormat({48000, 2}, 512);
-  audiotest::renderInBlocks(signal, 512,
-                            [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
+  testsupport::renderInBlocks(signal, 512,
+                              [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
   chain.unload();
   return signal;
 }
@@ -34,7 +34,7 @@ Signal renderedThrough(SBAudioTapFilter& chain, Signal signal) {
 }  // namespace
 
 TEST(SBAudioTapFilter, NeutralChainsAreBitExact) {
-  const Signal input = audiotest::noise(0.9, 0.5);
+  const Signal input = testsupport::noise(0.9, 0.5);
   SBAudioTapFilter chain;
   chain.setVolume(1);
   SBAudioPanningFilter panning;
@@ -46,7 +46,7 @@ TEST(SBAudioTapFilter, NeutralChainsAreBitExact) {
 // The mixer comes last in the sound's path: reverb and echo spread a left-only
 // signal into both channels before the pan, so the pan must still silence the right.
 TEST(SBAudioTapFilter, PanComesAfterTheEffectsThatSpreadTheSound) {
-  Signal input = audiotest::noise(0.5, 0.5);
+  Signal input = testsupport::noise(0.5, 0.5);
   std::fill(input.channels[1].begin(), input.channels[1].end(), 0.0f);
   SBAudioTapFilter chain;
   chain.loadInitialFormat({48000, 2}, 512);
@@ -55,11 +55,11 @@ TEST(SBAudioTapFilter, PanComesAfterTheEffectsThatSpreadTheSound) {
   chain.setReverb(50);
   chain.setEcho(40);
   Signal output = input;
-  audiotest::renderInBlocks(output, 512,
-                            [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
+  testsupport::renderInBlocks(output, 512,
+                              [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
   chain.unload();
-  EXPECT_EQ(audiotest::energy(output.channels[1]), 0);
-  EXPECT_GT(audiotest::rmsDb(output.channels[0]), -20);
+  EXPECT_EQ(testsupport::energy(output.channels[1]), 0);
+  EXPECT_GT(testsupport::rmsDb(output.channels[0]), -20);
 }
 
 TEST(SBAudioTapFilter, SkipsExactlyTheStagesThatDoNothing) {
@@ -182,17 +182,17 @@ TEST(SBAudioTapFilter, ReplacedEqualiserPresetSoundsLikeAFreshChain) {
                                                   QVariantMap{{"type", 4}, {"frequency", 8000}}}}}},
            Case{"no bands", QVariantMap{{"masterGain", -6}}},
        }) {
-    const Signal input = audiotest::noise(0.3, 1);
+    const Signal input = testsupport::noise(0.3, 1);
     auto render = [](SBAudioTapFilter& chain, Signal signal) {
-      audiotest::renderInBlocks(signal, 512,
-                                [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
+      testsupport::renderInBlocks(signal, 512,
+                                  [&](float* const* channels, int frames) { chain.renderAudio(channels, frames); });
       return signal;
     };
     SBAudioTapFilter running;
     running.loadInitialFormat({48000, 2}, 512);
     running.setVolume(1);
     running.setEq(earlier);
-    render(running, audiotest::noise(0.3, 0.5));
+    render(running, testsupport::noise(0.3, 0.5));
     running.setEq(c.preset);
     const Signal replaced = render(running, input);
 
@@ -209,8 +209,8 @@ TEST(SBAudioTapFilter, ReplacedEqualiserPresetSoundsLikeAFreshChain) {
       largest = std::max(largest, double(std::fabs(replaced.channels[0][i] - expected.channels[0][i])));
     EXPECT_LT(largest, 1e-4) << c.name;
     if (c.preset.value("bands").isNull()) {
-      EXPECT_NEAR(audiotest::rmsDb(expected.channels[0], settled) - audiotest::rmsDb(input.channels[0], settled), -6,
-                  0.01)
+      EXPECT_NEAR(testsupport::rmsDb(expected.channels[0], settled) - testsupport::rmsDb(input.channels[0], settled),
+                  -6, 0.01)
           << c.name;
     }
   }

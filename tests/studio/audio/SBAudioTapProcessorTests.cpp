@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-using audiotest::Signal;
-using audiotest::throughProcessor;
+using testsupport::Signal;
+using testsupport::throughProcessor;
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr double kRate = 48000;
 double levelChange(const QVariantMap& effects, const Signal& input) {
   Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), effects, input);
   int half = input.frames() / 2;
-  return audiotest::rmsDb(output.channels[0], half) - audiotest::rmsDb(input.channels[0], half);
+  return testsupport::rmsDb(output.channels[0], half) - testsupport::rmsDb(input.channels[0], half);
 }
 
 }  // namespace
@@ -59,17 +59,17 @@ TEST(SBAudioTapProcessor, LiveSettersScaleForTheChain) {
 }
 
 TEST(SBAudioTapProcessor, PansHardLeft) {
-  const Signal input = audiotest::noise(0.5, 0.3);
+  const Signal input = testsupport::noise(0.5, 0.3);
   Signal output =
       throughProcessor(std::make_shared<SBAudioTapProcessor>(), QVariantMap{{"volume", 1}, {"pan", -1}}, input);
   EXPECT_EQ(output.channels[0], input.channels[0]);
-  EXPECT_EQ(audiotest::energy(output.channels[1]), 0);
+  EXPECT_EQ(testsupport::energy(output.channels[1]), 0);
 }
 
 TEST(SBAudioTapProcessor, OctaveUpDoublesTheFrequency) {
   Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), QVariantMap{{"pitch2400_", 0.5}},
-                                   audiotest::sine(440, 0.5, 2));
-  EXPECT_NEAR(audiotest::measuredFrequency(output.channels[0], kRate, int(0.5 * kRate)), 880, 8.8);
+                                   testsupport::sine(440, 0.5, 2));
+  EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], kRate, int(0.5 * kRate)), 880, 8.8);
 }
 
 TEST(SBAudioTapProcessor, CompressorAndGateMoveLevelsByTheirSettings) {
@@ -77,32 +77,32 @@ TEST(SBAudioTapProcessor, CompressorAndGateMoveLevelsByTheirSettings) {
   QVariantMap gate{{"threshold", 20},     {"headroom", 40},      {"expansionThreshold", -40},
                    {"expansionRatio", 2}, {"attackTime", 0.001}, {"releaseTime", 1}};
   // -6 dB is 14 dB over the threshold; at 4:1 it comes out 3.5 dB over it.
-  EXPECT_NEAR(levelChange(QVariantMap{{"audioCompression", compressor}}, audiotest::sine(1000, 0.5, 1)), -10.5, 0.5);
+  EXPECT_NEAR(levelChange(QVariantMap{{"audioCompression", compressor}}, testsupport::sine(1000, 0.5, 1)), -10.5, 0.5);
   // -50 dB is 10 dB under the gate; at 1:2 it comes out 20 dB under it.
-  EXPECT_NEAR(levelChange(QVariantMap{{"noiseGate", gate}}, audiotest::sine(1000, 0.00316, 1)), -10, 0.5);
-  EXPECT_NEAR(levelChange(QVariantMap{{"noiseGate", gate}}, audiotest::sine(1000, 0.1, 1)), 0, 0.1);
+  EXPECT_NEAR(levelChange(QVariantMap{{"noiseGate", gate}}, testsupport::sine(1000, 0.00316, 1)), -10, 0.5);
+  EXPECT_NEAR(levelChange(QVariantMap{{"noiseGate", gate}}, testsupport::sine(1000, 0.1, 1)), 0, 0.1);
 }
 
 TEST(SBAudioTapProcessor, EchoAndReverbRingOnAfterTheDrySignal) {
-  const Signal burst = audiotest::withSilenceAfter(audiotest::noise(0.5, 0.2), 0.8);
+  const Signal burst = testsupport::withSilenceAfter(testsupport::noise(0.5, 0.2), 0.8);
   for (const QVariantMap& effects : {QVariantMap{{"echo", 1}}, QVariantMap{{"reverb", 0.5}}}) {
     Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), effects, burst);
-    EXPECT_GT(audiotest::rmsDb(output.channels[0], int(0.2 * kRate)), -40) << effects.firstKey().toStdString();
+    EXPECT_GT(testsupport::rmsDb(output.channels[0], int(0.2 * kRate)), -40) << effects.firstKey().toStdString();
   }
 }
 
 TEST(SBAudioTapProcessor, MuteGivesExactZerosWhateverTheChain) {
   auto processor = std::make_shared<SBAudioTapProcessor>();
   processor->setMute(true);
-  Signal output =
-      throughProcessor(processor, QVariantMap{{"reverb", 1}, {"echo", 1}, {"pitch", 0.2}}, audiotest::noise(0.5, 0.3));
+  Signal output = throughProcessor(processor, QVariantMap{{"reverb", 1}, {"echo", 1}, {"pitch", 0.2}},
+                                   testsupport::noise(0.5, 0.3));
   for (const auto& channel : output.channels)
     for (float sample : channel) ASSERT_EQ(sample, 0.0f);
 }
 
 TEST(SBAudioTapProcessor, PassThroughModes) {
   const Signal silence(2, 2048);
-  const Signal tone = audiotest::sine(440, 0.5, 0.1);
+  const Signal tone = testsupport::sine(440, 0.5, 0.1);
   platform::media::AssetTrack track;
   track.trackId = 1;
 
@@ -111,13 +111,13 @@ TEST(SBAudioTapProcessor, PassThroughModes) {
   auto panning = std::make_shared<SBAudioPanningFilter>();
   panning->setVolume(1);
   metronome->setAudioFilter(panning);
-  Signal clicks = audiotest::throughTap(*metronome->audioMixInputParametersForTrack(&track)->tap, silence);
+  Signal clicks = testsupport::throughTap(*metronome->audioMixInputParametersForTrack(&track)->tap, silence);
   for (float sample : clicks.channels[1]) ASSERT_EQ(sample, 2.0e-7f);
 
   auto replayGain = std::make_shared<SBAudioTapProcessor>();
   replayGain->setApplyReplayGain(true);
   replayGain->setReplayGain(-6);
-  Signal scaled = audiotest::throughTap(*replayGain->audioMixInputParametersForTrack(&track)->tap, tone);
+  Signal scaled = testsupport::throughTap(*replayGain->audioMixInputParametersForTrack(&track)->tap, tone);
   EXPECT_NEAR(scaled.channels[0][100] / tone.channels[0][100], 0.501, 0.001);
 
   auto volumeOnly = std::make_shared<SBAudioTapProcessor>();

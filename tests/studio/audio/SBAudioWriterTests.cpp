@@ -53,10 +53,10 @@ TEST_F(SBAudioWriterTest, WritesBlocksAtTheirPositionsAndRefusesAfterTheEnd) {
   EXPECT_TRUE(finished);
   EXPECT_TRUE(writer->error().domain.isEmpty());
 
-  const audiotest::AudioFile file = audiotest::readAudioFile(path);
+  const testsupport::AudioFile file = testsupport::readAudioFile(path);
   EXPECT_NEAR(file.signal.frames(), kRate, 1100);
-  EXPECT_NEAR(audiotest::measuredFrequency(file.signal.channels[0], kRate, 2000, 40000), 600, 2);
-  EXPECT_LT(audiotest::rmsDb(file.signal.channels[1], 2000, 40000), -60);
+  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[0], kRate, 2000, 40000), 600, 2);
+  EXPECT_LT(testsupport::rmsDb(file.signal.channels[1], 2000, 40000), -60);
 }
 
 TEST_F(SBAudioWriterTest, SettingsTheEncoderCannotTakeGiveTheStudiosError) {

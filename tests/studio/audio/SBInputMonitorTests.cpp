@@ -59,8 +59,8 @@ TEST_F(SBInputMonitorTest, PlaysTheMicrophoneOnTheChosenSidesAtItsMultiplier) {
     const auto output = heard(0.4);
     for (int side = 0; side < 2; ++side) {
       if (side == 0 ? c.left : c.right) {
-        EXPECT_NEAR(audiotest::rmsDb(output[side]), toneDb - 6.02, 0.05) << "side " << side;
-        EXPECT_NEAR(audiotest::measuredFrequency(output[side], kRate), 1000, 1) << "side " << side;
+        EXPECT_NEAR(testsupport::rmsDb(output[side]), toneDb - 6.02, 0.05) << "side " << side;
+        EXPECT_NEAR(testsupport::measuredFrequency(output[side], kRate), 1000, 1) << "side " << side;
       } else {
         EXPECT_TRUE(carriesOnlyTheOffset(output[side])) << "side " << side;
       }
@@ -98,7 +98,7 @@ TEST_F(SBInputMonitorTest, ServesARequestLargerThanFourThousandFramesWhole) {
   const auto output = heard(0.3);
   for (int block = 0; block < 2; ++block) {
     // The stretch past the first 4096 frames of each request is as loud as the rest.
-    EXPECT_NEAR(audiotest::rmsDb(output[0], block * 7200 + 4200, block * 7200 + 7100), toneDb, 0.1) << block;
+    EXPECT_NEAR(testsupport::rmsDb(output[0], block * 7200 + 4200, block * 7200 + 7100), toneDb, 0.1) << block;
   }
 }
 
@@ -160,10 +160,10 @@ TEST_F(SBInputMonitorTest, OnTheBuiltInSpeakerTheMeteredMonitorFallsSilent) {
   device->setOutputs({port(AudioPortType::BuiltInSpeaker, "Speaker", 2)});
   testsupport::runLoopFor(0.05);
   device->advance(0.1);
-  EXPECT_LT(audiotest::rmsDb(heard(0.1)[0]), -100);
+  EXPECT_LT(testsupport::rmsDb(heard(0.1)[0]), -100);
 
   device->setOutputs({port(AudioPortType::Headphones, "Headphones", 2)});
   testsupport::runLoopFor(0.05);
   device->advance(0.1);
-  EXPECT_NEAR(audiotest::rmsDb(heard(0.1)[0]), toneDb, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(heard(0.1)[0]), toneDb, 0.1);
 }

@@ -66,12 +66,12 @@ TEST_F(SBMetronomeMixerTest, TheLoopFileHoldsTheFewestWholeBarsOfAtLeastAMinute)
     const QUrl url = generate(mixer);
     ASSERT_EQ(url.toLocalFile(), loopPath());
 
-    const audiotest::AudioFile file = audiotest::readAudioFile(url.toLocalFile());
+    const testsupport::AudioFile file = testsupport::readAudioFile(url.toLocalFile());
     EXPECT_EQ(file.sampleRate, c.rate);
     ASSERT_EQ(file.signal.frames(), c.bars * c.beatsPerBar * c.beatFrames);
     const auto onsets = clickOnsets(file.signal.channels[0]);
     ASSERT_EQ(onsets.size(), static_cast<size_t>(c.bars * c.beatsPerBar));
-    const auto level = [&](long onset) { return audiotest::peakDb(file.signal.channels[0], onset, onset + 1000); };
+    const auto level = [&](long onset) { return testsupport::peakDb(file.signal.channels[0], onset, onset + 1000); };
     const double accented = level(0);
     const double plain = accented - 20 * std::log10(0.8 / 0.5);  // the clicks' levels as generated
     for (size_t beat = 0; beat < onsets.size(); ++beat) {

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <numbers>
 
-using audiotest::Signal;
+using testsupport::Signal;
 
 namespace {
 
@@ -21,7 +21,7 @@ class LoudnessTest : public testsupport::TemporaryHomeTest {
  protected:
   QString write(const QString& name, const Signal& signal, double rate = 48000) {
     const QString path = home.path() + "/" + name;
-    audiotest::writeAudioFile(path, signal, rate);
+    testsupport::writeAudioFile(path, signal, rate);
     return path;
   }
 
@@ -64,7 +64,7 @@ TEST_F(LoudnessTest, AgreesWithFfmpegsReplayGainFilter) {
     double rate;
   };
   for (const Case& c :
-       {Case{"sine.wav", audiotest::sine(1000, 0.25, 6), 48000}, Case{"noise.wav", audiotest::noise(0.3, 6), 48000},
+       {Case{"sine.wav", testsupport::sine(1000, 0.25, 6), 48000}, Case{"noise.wav", testsupport::noise(0.3, 6), 48000},
         Case{"tones.wav", twoTones(6, 44100), 44100}}) {
     SCOPED_TRACE(c.name);
     const QString path = write(c.name, c.signal, c.rate);
@@ -81,7 +81,7 @@ TEST_F(LoudnessTest, AudioWithoutAWholeWindowHasNoGain) {
   };
   for (const Case& c : {Case{"empty.wav", 0}, Case{"short.wav", 2399}}) {
     SCOPED_TRACE(c.name);
-    Signal signal = audiotest::sine(440, 0.5, c.frames / 48000.0);
+    Signal signal = testsupport::sine(440, 0.5, c.frames / 48000.0);
     const auto loudness = measure(write(c.name, signal));
     EXPECT_EQ(loudness.gain, SBReplayGainAnalysis::noWindowGain);
     EXPECT_NEAR(loudness.peak, c.frames ? 0.5 : 0, 1e-3);
@@ -95,8 +95,8 @@ TEST_F(LoudnessTest, MeasuresTheFirstTwoChannelsAndMonoAsDualMono) {
   Signal dualMono(2, stereo.frames());
   dualMono.channels = {stereo.channels[0], stereo.channels[0]};
   Signal four(4, stereo.frames());
-  four.channels = {stereo.channels[0], stereo.channels[1], audiotest::noise(0.9, 3, 48000, 1).channels[0],
-                   audiotest::noise(0.9, 3, 48000, 1).channels[0]};
+  four.channels = {stereo.channels[0], stereo.channels[1], testsupport::noise(0.9, 3, 48000, 1).channels[0],
+                   testsupport::noise(0.9, 3, 48000, 1).channels[0]};
 
   const auto monoLoudness = measure(write("mono.wav", mono));
   const auto dualLoudness = measure(write("dual.wav", dualMono));
@@ -127,9 +127,9 @@ TEST_F(LoudnessTest, TheSecondLoudestOfTwentyWindowsDecides) {
 }
 
 TEST_F(LoudnessTest, MeasurementsRunSideBySideAndReportFailures) {
-  const QString sine = write("sine.wav", audiotest::sine(1000, 0.25, 4));
-  const QString noise = write("noise.wav", audiotest::noise(0.3, 4));
-  const QString oddRate = write("odd.wav", audiotest::sine(1000, 0.25, 1, 37800), 37800);
+  const QString sine = write("sine.wav", testsupport::sine(1000, 0.25, 4));
+  const QString noise = write("noise.wav", testsupport::noise(0.3, 4));
+  const QString oddRate = write("odd.wav", testsupport::sine(1000, 0.25, 1, 37800), 37800);
   const float sineGain = measure(sine).gain;
   const float noiseGain = measure(noise).gain;
 

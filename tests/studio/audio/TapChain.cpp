@@ -2,7 +2,7 @@
 
 #include "studio/audio/SBAudioTapProcessor.h"
 
-namespace audiotest {
+namespace testsupport {
 
 Signal throughTap(platform::media::AudioProcessingTap& tap, Signal signal, int block, double sampleRate) {
   tap.init();
@@ -23,4 +23,4 @@ Signal throughProcessor(const std::shared_ptr<SBAudioTapProcessor>& processor, c
   return throughTap(*parameters->tap, std::move(signal));
 }
 
-}  // namespace audiotest
+}  // namespace testsupport

@@ -9,7 +9,7 @@
 
 class SBAudioTapProcessor;
 
-namespace audiotest {
+namespace testsupport {
 
 // Runs `signal` through a tap as a mix would: init, prepare, process in blocks,
 // unprepare and finalize.
@@ -19,4 +19,4 @@ Signal throughTap(platform::media::AudioProcessingTap& tap, Signal signal, int b
 Signal throughProcessor(const std::shared_ptr<SBAudioTapProcessor>& processor, const QVariantMap& metadata,
                         Signal signal);
 
-}  // namespace audiotest
+}  // namespace testsupport

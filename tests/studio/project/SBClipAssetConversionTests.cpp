@@ -4,7 +4,7 @@
 #include "platform/media/Asset.h"
 #include "platform/services/AnalyticsClient.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -80,10 +80,11 @@ TEST_F(SBClipAssetConversionTest, MonoAacBecomesStereoPcmAtTheRecordingRateWithT
   const long long expectedFrames = sourceFrames * 48000 / 44100;
   EXPECT_EQ(track.duration.value(), expectedFrames);
 
-  const auto stereo = testsupport::readAudioFile<float>(destination, {});
-  ASSERT_EQ(static_cast<long long>(stereo.size()), expectedFrames * 2);
-  EXPECT_NEAR(testsupport::rms(stereo, 2, 0, 4096), 0.5 / std::sqrt(2.0), 0.02);
-  EXPECT_NEAR(testsupport::rms(stereo, 2, 1, 4096), testsupport::rms(stereo, 2, 0, 4096), 1e-6);
+  const testsupport::Signal stereo = testsupport::readAudioFile(destination).signal;
+  ASSERT_EQ(stereo.channelCount(), 2);
+  ASSERT_EQ(stereo.frames(), expectedFrames);
+  EXPECT_NEAR(testsupport::rms(stereo.channels[0], 4096), 0.5 / std::sqrt(2.0), 0.02);
+  EXPECT_NEAR(testsupport::rms(stereo.channels[1], 4096), testsupport::rms(stereo.channels[0], 4096), 1e-6);
   EXPECT_TRUE(failureEvents().empty());
 }
 
@@ -152,7 +153,9 @@ TEST_F(SBClipAssetConversionTest, LittleFreeSpaceCopiesStereoAndCompressesMono) 
   EXPECT_EQ(track.codecName, QStringLiteral("aac"));
   EXPECT_EQ(track.channelCount, 2);
   EXPECT_EQ(track.sampleRate, 48000);
-  EXPECT_EQ(testsupport::readAudioFile<float>(compressed, {}).size(), 48000u * 2);
+  const testsupport::Signal read = testsupport::readAudioFile(compressed).signal;
+  EXPECT_EQ(read.channelCount(), 2);
+  EXPECT_EQ(read.frames(), 48000);
 }
 
 TEST_F(SBClipAssetConversionTest, FreeSpaceIsThatOfTheDestinationsVolume) {

@@ -3,7 +3,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBProjectFiles.h"
 #include "tests/studio/project/ProjectTestSupport.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "studio/project/SBMediaVideoInspector.h"
 #include "tests/studio/project/ProjectTestSupport.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/VideoFixtures.h"
 
 #include <QImage>

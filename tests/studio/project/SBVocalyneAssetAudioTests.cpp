@@ -30,7 +30,7 @@ class ProjectAudioTest : public ProjectTest {
   // Half a second of a 440 Hz tone as the clip's take.
   void record(const std::shared_ptr<SBClipAsset>& clip, double sampleRate = 44100) {
     const QUrl audio = QUrl::fromLocalFile(clip->generateNewCAFAudioURL().toLocalFile());
-    audiotest::writeAudioFile(audio.toLocalFile(), audiotest::sine(440, 0.5, 0.5, sampleRate), sampleRate);
+    testsupport::writeAudioFile(audio.toLocalFile(), testsupport::sine(440, 0.5, 0.5, sampleRate), sampleRate);
     clip->setAudioURL(audio);
   }
 };
@@ -68,12 +68,12 @@ TEST_F(ProjectAudioTest, ChangedClipsAreRenderedAndAFailedOrEmptyOneIsCountedWit
     EXPECT_FALSE(clips[rendered]->audioChanged());
     const QString file = clips[rendered]->filteredAudioURL().toLocalFile();
     ASSERT_NE(file, clips[rendered]->audioURL().toLocalFile());
-    const audiotest::AudioFile audio = audiotest::readAudioFile(file);
+    const testsupport::AudioFile audio = testsupport::readAudioFile(file);
     ASSERT_EQ(audio.signal.channels.size(), 2u);
     EXPECT_NEAR(audio.signal.frames() / audio.sampleRate, 0.5, 0.05);
-    EXPECT_NEAR(audiotest::measuredFrequency(audio.signal.channels[0], audio.sampleRate, 2000, 20000), 440, 2);
-    EXPECT_LT(audiotest::rmsDb(audio.signal.channels[1], 2000, 20000),
-              audiotest::rmsDb(audio.signal.channels[0], 2000, 20000) - 30);
+    EXPECT_NEAR(testsupport::measuredFrequency(audio.signal.channels[0], audio.sampleRate, 2000, 20000), 440, 2);
+    EXPECT_LT(testsupport::rmsDb(audio.signal.channels[1], 2000, 20000),
+              testsupport::rmsDb(audio.signal.channels[0], 2000, 20000) - 30);
   }
   EXPECT_TRUE(clips[1]->audioChanged()) << "a failed render stays pending for the next pass";
   EXPECT_EQ(clips[1]->filteredAudioURL(), clips[1]->audioURL());
@@ -134,7 +134,7 @@ TEST_F(ProjectAudioTest, ASampleRateChangeConvertsTheLoopInPlaceAndValidatesTheC
   SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
   const QString folder = platform::foundation::StandardPaths::documents();
   const QString loop = folder + "/SBMetronomeAudioBeat.caf";
-  audiotest::writeAudioFile(loop, audiotest::sine(1000, 0.5, 1.0, 44100), 44100);
+  testsupport::writeAudioFile(loop, testsupport::sine(1000, 0.5, 1.0, 44100), 44100);
   settings.setMetronomeAudioURL(QUrl::fromLocalFile(loop));
   settings.setMusicSongURL(QUrl::fromLocalFile(folder + "/no such song.m4a"));
   settings.setInputRecordFortyEightkHz(true);
@@ -144,13 +144,13 @@ TEST_F(ProjectAudioTest, ASampleRateChangeConvertsTheLoopInPlaceAndValidatesTheC
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 0; }, 30));
   testsupport::runLoopFor(0.2);
   EXPECT_EQ(completions, 1);
-  const audiotest::AudioFile converted = audiotest::readAudioFile(loop);
+  const testsupport::AudioFile converted = testsupport::readAudioFile(loop);
   EXPECT_EQ(converted.sampleRate, 48000);
   EXPECT_NEAR(converted.signal.frames() / converted.sampleRate, 1.0, 0.01);
-  EXPECT_NEAR(audiotest::measuredFrequency(converted.signal.channels[0], 48000, 4800, 40000), 1000, 5);
+  EXPECT_NEAR(testsupport::measuredFrequency(converted.signal.channels[0], 48000, 4800, 40000), 1000, 5);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"SBMetronomeAudioBeat.caf"}));
   const QUrl stereo = project->sortedClips().first()->stereoAudioURL();
-  EXPECT_EQ(audiotest::readAudioFile(stereo.toLocalFile()).sampleRate, 48000) << "the clips follow the new rate";
+  EXPECT_EQ(testsupport::readAudioFile(stereo.toLocalFile()).sampleRate, 48000) << "the clips follow the new rate";
 
   // At the target rate already: nothing is converted.
   const QDateTime written = QFileInfo(loop).lastModified();

@@ -126,7 +126,7 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndNotLost) {
 
 namespace {
 
-using platform::foundation::ProcessingCapability;
+namespace ProcessingCapability = platform::foundation::ProcessingCapability;
 using platform::foundation::UserDefaults;
 
 TEST(ProcessingCapabilityTest, FollowsTheProcessorCountUnlessTheSettingSays) {

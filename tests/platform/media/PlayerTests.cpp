@@ -7,7 +7,7 @@
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/PlayerLooper.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VideoFixtures.h"
@@ -100,14 +100,10 @@ class PlayerTest : public ::testing::Test {
   }
 
   double levelOver(double from, double to) const {
-    const auto played = device->playedOutput();
-    double sum = 0;
-    long long count = 0;
-    for (long long i = std::llround(from * rate); i < std::llround(to * rate) && i < (long long)played[0].size(); ++i) {
-      sum += double(played[0][i]) * played[0][i];
-      ++count;
-    }
-    return count ? std::sqrt(sum / count) : 0;
+    // Nothing rendered after the last stream closed: that stretch is silent.
+    std::vector<float> played = device->playedOutput()[0];
+    played.resize(std::max<std::size_t>(played.size(), std::size_t(std::lround(to * rate))), 0.0f);
+    return testsupport::rms(played, int(std::lround(from * rate)), int(std::lround(to * rate)));
   }
 
   testsupport::TemporaryHome home;
@@ -291,12 +287,11 @@ TEST_F(PlayerTest, PictureAndSoundStayWithinOneFrameOverAMinute) {
   const QString video = home.path() + "/flash.mov";
   testsupport::writeVideoFile(video, spec);
 
-  std::vector<float> clicks(std::size_t(seconds * rate), 0.0f);
+  testsupport::Signal clicks(1, int(seconds * rate));
   for (int s = 1; s < seconds; ++s)
-    for (int i = 0; i < 240; ++i) clicks[std::size_t(s * rate) + i] = 0.5f * float(std::sin(i * 0.3));
+    for (int i = 0; i < 240; ++i) clicks.channels[0][std::size_t(s * rate) + i] = 0.5f * float(std::sin(i * 0.3));
   const QString audio = home.path() + "/clicks.caf";
-  testsupport::writeAudioFile(audio, {AudioFileType::CAF, AudioCodec::LinearPCM, rate, 1},
-                              {rate, 1, SampleFormat::Float32}, clicks.data(), (long long)clicks.size());
+  testsupport::writeAudioFile(audio, clicks, rate);
 
   const auto item = PlayerItem::create(compositionOf({video, audio}));
   const auto player = readyPlayer(item);

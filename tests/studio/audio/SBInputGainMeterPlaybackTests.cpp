@@ -7,7 +7,7 @@
 #include "studio/audio/SBInputGainMeter.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
@@ -41,16 +41,15 @@ class MonitorMixTest : public testsupport::NullAudioSessionTest {
 
   // `seconds` of silence with a 10 ms burst of 1 kHz at each of `clicks` (seconds).
   QUrl clickFile(const QString& name, double seconds, const std::vector<double>& clicks) {
-    std::vector<float> samples(std::size_t(seconds * rate) * 2, 0.0f);
+    testsupport::Signal signal(2, int(seconds * rate));
     for (const double at : clicks) {
       for (int i = 0; i < 480; ++i) {
         const float value = 0.5f * float(std::sin(2 * M_PI * 1000 * i / rate));
-        samples[(std::size_t(at * rate) + i) * 2] = samples[(std::size_t(at * rate) + i) * 2 + 1] = value;
+        for (auto& channel : signal.channels) channel[std::size_t(at * rate) + i] = value;
       }
     }
     const QString path = home.path() + "/" + name + ".caf";
-    testsupport::writeAudioFile(path, {AudioFileType::CAF, AudioCodec::LinearPCM, rate, 2},
-                                {rate, 2, SampleFormat::Float32}, samples.data(), (long long)samples.size() / 2);
+    testsupport::writeAudioFile(path, signal, rate);
     return QUrl::fromLocalFile(path);
   }
 
@@ -101,12 +100,10 @@ class MonitorMixTest : public testsupport::NullAudioSessionTest {
   }
 
   double level(double from, double to) const {
-    const auto played = device->playedOutput();
-    double sum = 0;
-    long long n = 0;
-    for (long long i = std::llround(from * rate); i < std::llround(to * rate); ++i, ++n)
-      sum += played[0][i] * played[0][i];
-    return std::sqrt(sum / double(n));
+    // Nothing rendered after the last stream closed: that stretch is silent.
+    std::vector<float> played = device->playedOutput()[0];
+    played.resize(std::max<std::size_t>(played.size(), std::size_t(std::lround(to * rate))), 0.0f);
+    return testsupport::rms(played, int(std::lround(from * rate)), int(std::lround(to * rate)));
   }
 };
 

@@ -49,7 +49,8 @@ TEST_F(ClipPlacementTest, RotationsAreStoredInWholeDegrees) {
   struct Case {
     double degrees, stored;
   };
-  for (const Case c : {Case{-90, 270}, Case{450, 90}, Case{359.6, 0}, Case{10.4, 10}, Case{-0.2, 0}, Case{720, 0}}) {
+  for (const Case c :
+       {Case{-90, 270}, Case{450, 90}, Case{359.6, 359}, Case{359.8, 0}, Case{10.4, 10}, Case{-0.2, 0}, Case{720, 0}}) {
     EXPECT_NEAR(
         SBVocalyneClipVideoPlayerView::normalizedRotation(c.degrees * std::numbers::pi / 180) * 180 / std::numbers::pi,
         c.stored, 1e-9)

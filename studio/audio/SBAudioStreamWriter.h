@@ -53,22 +53,22 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   // Opens the window [start − 2 IO buffers, stop + 1 s] on the capture clock,
   // reading the audio session's IO buffer duration now. `masterClock` is unused:
   // both times are on the capture clock already.
-  void startWritingAtClockTime(const platform::media::MediaTime& start, const platform::media::MediaTime& stop);
+  virtual void startWritingAtClockTime(const platform::media::MediaTime& start, const platform::media::MediaTime& stop);
   // Hands over one microphone buffer (16-bit samples); returns at once. Called on the capture queue.
-  void appendAudioSampleBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer);
+  virtual void appendAudioSampleBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer);
   void finishWritingWithCompletionHandler(Completion completion);
   void cancelWritingWithCompletionHandler(std::function<void()> completion);
 
   // Where the take starts in the file: the window start minus the first written
   // buffer's time, or 0 (with the warning event) when that buffer came after the start.
-  platform::media::MediaTime recordedAudioStartTime() const;
-  double deviceCurrentTime() const { return 0.0; }
+  virtual platform::media::MediaTime recordedAudioStartTime() const;
+  virtual double deviceCurrentTime() const { return 0.0; }
   bool isStereo() const { return isStereo_; }
   bool started() const { return started_; }
   // While the file is open for writing.
-  bool writing() const { return fileOpen_; }
+  virtual bool writing() const { return fileOpen_; }
   int bitrate() const { return bitrate_; }
-  QUrl outputURL() const { return outputURL_; }
+  virtual QUrl outputURL() const { return outputURL_; }
 
  protected:
   // For writers of the family that write their own file: the fields and the window alone.
@@ -84,7 +84,9 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   // Two channels of 64-bit float: each input channel (16-bit, full scale 32767)
   // added to its side by the layout's pan, the sums held to full scale.
   platform::media::AudioSampleBuffer mixDownToStereo(const platform::media::AudioSampleBuffer& buffer) const;
+  void startTaking() { started_ = true; }
   void stopTaking() { started_ = false; }
+  const std::shared_ptr<const SBChannelPanning>& activeChannelLayout() const { return layout_; }
 
  private:
   void process(const platform::media::AudioSampleBuffer& buffer);

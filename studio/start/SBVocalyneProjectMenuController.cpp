@@ -101,6 +101,7 @@ void SBVocalyneProjectMenuController::loadView() {
                                                             [this](Control&) { didPressDownloadVideoAppAd(); });
   projectView_->videoAppAdView().closeButton().addAction(TouchUpInside,
                                                          [this](Control&) { didPressVideoAppAdFinish(); });
+  projectView_->projectInfoView().setStitchInfoDelegate(this);
 }
 
 void SBVocalyneProjectMenuController::viewWillAppear(bool) {
@@ -108,7 +109,10 @@ void SBVocalyneProjectMenuController::viewWillAppear(bool) {
   if (!waitingCollabString_.isEmpty()) disableCreateButtons();
 }
 
-void SBVocalyneProjectMenuController::viewWillDisappear(bool) { appStopCheckNetworkAvailability(); }
+void SBVocalyneProjectMenuController::viewWillDisappear(bool) {
+  projectView_->hideTip();
+  appStopCheckNetworkAvailability();
+}
 
 void SBVocalyneProjectMenuController::showLoadingOverlay(const std::function<void()>& whenShown) {
   if (SBProgressOverlayView* overlay = projectView_->progressView()) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls/BarButtonItem.h"
 #include "studio/common/SBViewController.h"
+#include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,7 +18,7 @@ class SBVocalyneProjectView;
 // "Join Collaboration", Cancel to leave the studio and the information button. It is
 // also where waiting work arrives: collaborate and import links, an interrupted take
 // to resume, promotions of the maker's other apps. Main thread only.
-class SBVocalyneProjectMenuController : public SBViewController {
+class SBVocalyneProjectMenuController : public SBViewController, public SBVocalyneProjectStitchInfoViewDelegate {
  public:
   static inline const QString showFrameMenuSegue = QStringLiteral("showFrameMenu");
   static inline const QString showSongSearchSegue = QStringLiteral("showSongSearch");
@@ -60,6 +61,9 @@ class SBVocalyneProjectMenuController : public SBViewController {
   void didPressShowQuadlume();
   void didPressDownloadVideoAppAd();
   void didPressVideoAppAdFinish();
+  // The collage app's promotion sheet: a finish opens the app's store page.
+  void sbVocalyneProjectStitchInfoViewDidFinish(SBVocalyneProjectStitchInfoView& view) override;
+  void sbVocalyneProjectStitchInfoViewDidCancel(SBVocalyneProjectStitchInfoView& view) override;
 
   // Display and queries.
   void handleProjectImageDisplay();
@@ -97,6 +101,7 @@ class SBVocalyneProjectMenuController : public SBViewController {
   void checkShowAppAd();
   bool checkShowAppAd(const QString& scheme, int adType, bool shown, void (*markShown)());
   void showAppStoreSheet(const QString& event, const QString& itemIdentifier);
+  void restoreBarButtons();
 
   std::shared_ptr<SBVocalyneProjectView> projectView_;
   bool showedModal_ = false;

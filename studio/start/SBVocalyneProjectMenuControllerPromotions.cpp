@@ -13,6 +13,7 @@
 
 #include <QUrl>
 
+using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
@@ -20,6 +21,9 @@ namespace {
 const QString blendoraStoreItem = QStringLiteral("1000000006");
 const QString lentrixStoreItem = QStringLiteral("1000000002");
 const QString quadlumeStoreItem = QStringLiteral("1000000001");
+// The collage app's page in the store app, with the maker's provider and campaign tokens.
+const QString quadlumeStorePage =
+    QStringLiteral("appstore://apps.vocalyne.example/app/quadlume/id1000000001?pt=1000001&ct=Vocalyneapp&mt=8");
 
 // Touched on the main thread only.
 bool appAdChecked = false;
@@ -86,4 +90,25 @@ void SBVocalyneProjectMenuController::didPressShowQuadlume() {
   store->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
   store->loadProduct(quadlumeStoreItem);
   present(store, true);
+}
+
+void SBVocalyneProjectMenuController::restoreBarButtons() {
+  navigationItem().setLeftBarButtonItem(leftCancelBarButtonItem_);
+  navigationItem().setRightBarButtonItem(rightBarButtonSettingsItem_);
+}
+
+void SBVocalyneProjectMenuController::sbVocalyneProjectStitchInfoViewDidFinish(SBVocalyneProjectStitchInfoView&) {
+  restoreBarButtons();
+  const QUrl storePage(quadlumeStorePage);
+  if (!Application::shared().canOpenURL(storePage)) {
+    showAlertControllerOKWithTitle(localizedString(QStringLiteral("Cannot open link")),
+                                   localizedString(QStringLiteral("Please try again later")));
+    return;
+  }
+  SBAppAnalytics::sharedInstance().track(QStringLiteral("ReferralQLMQShowAppStore"), {});
+  Application::shared().openURL(storePage);
+}
+
+void SBVocalyneProjectMenuController::sbVocalyneProjectStitchInfoViewDidCancel(SBVocalyneProjectStitchInfoView&) {
+  restoreBarButtons();
 }

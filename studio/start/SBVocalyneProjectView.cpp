@@ -24,6 +24,9 @@ constexpr double buttonHeight = 48;
 constexpr double buttonGap = 10;
 constexpr double promotionHeight = 44;
 constexpr double labelBandHeight = 64;
+constexpr double tipWidth = 200;
+constexpr double tipMargin = 8;
+constexpr double tipAppearSeconds = 0.7;
 
 QTransform shrunk() { return QTransform::fromScale(hiddenScale, hiddenScale); }
 
@@ -61,6 +64,7 @@ SBVocalyneProjectView::SBVocalyneProjectView()
       joinCollabButton_(std::make_shared<Button>()),
       createButton_(std::make_shared<Button>()),
       getQuadlumeButton_(std::make_shared<Button>()),
+      projectInfoView_(std::make_shared<SBVocalyneProjectStitchInfoView>()),
       videoAppAdView_(std::make_shared<SBVideoAppAdView>()) {
   setBackgroundColor(Qt::black);
   featureRecordContainer_->setBackgroundColor(sbAppMainBackgroundColor());
@@ -122,8 +126,33 @@ SBVocalyneProjectView::SBVocalyneProjectView()
       addSubview(progressView_);
     }
   }
+  projectInfoView_->setHidden(true);
+  addSubview(projectInfoView_);
   videoAppAdView_->setHidden(true);
   addSubview(videoAppAdView_);
+}
+
+void SBVocalyneProjectView::showTipWithMessage(const QString& message, const QRectF& rect,
+                                               PopTipView::Direction direction) {
+  if (popTip_) return;
+  popTip_ = std::make_shared<PopTipView>();
+  popTip_->setShouldDismissOnTap(true);
+  popTip_->setFont(sbAppBoldFontWithSize(14));
+  popTip_->setTextColor(sbAppLightTextColor());
+  popTip_->setTextAlignment(TextAlignment::Left);
+  popTip_->setBubbleColor(sbAppBlueColor());
+  popTip_->setBorderColor(sbAppBlueColor());
+  popTip_->setBorderWidth(2);
+  popTip_->setEdgeInsets({tipMargin, tipMargin, tipMargin, tipMargin});
+  popTip_->setAppearDuration(tipAppearSeconds);
+  popTip_->setDismissHandler([this] { popTip_.reset(); });
+  popTip_->show(message, direction, tipWidth, *this, rect);
+}
+
+void SBVocalyneProjectView::hideTip() {
+  if (!popTip_) return;
+  popTip_->hide();
+  popTip_.reset();
 }
 
 void SBVocalyneProjectView::showProgressView(bool show, const std::function<void()>& completion) {
@@ -224,5 +253,6 @@ void SBVocalyneProjectView::layoutSubviews() {
     y += buttonHeight + buttonGap;
   }
   getQuadlumeButton_->setFrame(QRectF(margin, y, area.width() - 2 * margin, promotionHeight));
+  projectInfoView_->setFrame(area);
   videoAppAdView_->setFrame(area);
 }

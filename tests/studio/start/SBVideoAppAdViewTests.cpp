@@ -8,31 +8,13 @@ using namespace platform::ui;
 
 namespace {
 
-// A player that plays nothing and remembers what it was asked.
-class ScriptedPlayer : public SBMoviePlayerView {
- public:
-  QUrl movie;
-  bool playing = false;
-  bool released = false;
-  double volume = 1;
-  Delegate* delegate = nullptr;
-  void setPlayerDelegate(Delegate* value) override { delegate = value; }
-  void loadMovie(const QUrl& value) override { movie = value; }
-  void play() override { playing = true; }
-  void pause() override { playing = false; }
-  bool isPlaying() const override { return playing; }
-  void setVolume(double value) override { volume = value; }
-  void seekToStart() override {}
-  void cleanupPlayerItem() override { released = true; }
-};
-
 class SBVideoAppAdViewTest : public starttest::StartScreenTest {
  protected:
-  std::vector<std::shared_ptr<ScriptedPlayer>> players;
+  std::vector<std::shared_ptr<starttest::ScriptedPlayer>> players;
   void SetUp() override {
     StartScreenTest::SetUp();
     hooks.moviePlayerView = [this] {
-      players.push_back(std::make_shared<ScriptedPlayer>());
+      players.push_back(std::make_shared<starttest::ScriptedPlayer>());
       return players.back();
     };
     SBHostServices::install(hooks);
@@ -66,7 +48,7 @@ TEST_F(SBVideoAppAdViewTest, EachAdTypeShowsItsAppAndMovie) {
 TEST_F(SBVideoAppAdViewTest, TheMovieLoopsMutedOnceReady) {
   SBVideoAppAdView card;
   card.setupPlayerView(SBVideoAppAdView::Lentrix);
-  ScriptedPlayer& player = *players.back();
+  starttest::ScriptedPlayer& player = *players.back();
   EXPECT_FALSE(player.playing);
   player.delegate->playerReady();
   EXPECT_TRUE(player.playing);

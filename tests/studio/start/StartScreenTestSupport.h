@@ -7,6 +7,7 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBHostServices.h"
+#include "studio/common/SBMoviePlayerView.h"
 #include "studio/common/SBViewController.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
@@ -21,6 +22,24 @@ class EditorPlace : public SBViewController, public SBEditorScreenInput {
   std::optional<QVariantMap> recording;
   void setFrameDictionary(const QVariantMap& value) override { frame = value; }
   void setUnfinishedRecordingDictionary(const std::optional<QVariantMap>& value) override { recording = value; }
+};
+
+// A player that plays nothing and remembers what it was asked.
+class ScriptedPlayer : public SBMoviePlayerView {
+ public:
+  QUrl movie;
+  bool playing = false;
+  bool released = false;
+  double volume = 1;
+  Delegate* delegate = nullptr;
+  void setPlayerDelegate(Delegate* value) override { delegate = value; }
+  void loadMovie(const QUrl& value) override { movie = value; }
+  void play() override { playing = true; }
+  void pause() override { playing = false; }
+  bool isPlaying() const override { return playing; }
+  void setVolume(double value) override { volume = value; }
+  void seekToStart() override {}
+  void cleanupPlayerItem() override { released = true; }
 };
 
 // A phone window in a fresh home with no project; the editor's place is wired in.

@@ -1,5 +1,7 @@
 #include "app/SBAppSettingsController.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/DeviceAudioOutput.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/render/WindowHost.h"
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   installHostServices();
   SBCameraView::setupAudioSession();
+  // Players sound through the session's device, at the session's rate and buffer.
+  const auto& session = platform::audio::AudioSession::sharedInstance();
+  platform::media::AudioOutput::setDefaultOutput(std::make_shared<platform::audio::DeviceAudioOutput>(
+      session.device(), platform::media::AudioOutputFormat{session.sampleRate(), 2, session.framesPerBuffer()}));
   SBVocalyneProjectMenuController::trackAppInstalled();
   auto window = std::make_shared<platform::ui::Window>();
   QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));

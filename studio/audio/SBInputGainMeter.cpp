@@ -3,6 +3,9 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Timer.h"
+#include "platform/media/Player.h"
+#include "platform/media/PlayerItem.h"
+#include "platform/media/PlayerLooper.h"
 #include "studio/audio/SBAudioTapProcessor.h"
 #include "studio/audio/SBInputMonitor.h"
 #include "studio/audio/SBReplayGainAnalysis.h"
@@ -116,6 +119,13 @@ void SBInputGainMeter::endAudioMetering() {
 }
 
 void SBInputGainMeter::teardownAudioTaps() {
+  if (player_) {
+    player_->pause();
+    if (const auto item = player_->currentItem()) item->setAudioMix(nullptr);
+  }
+  looper_.reset();
+  player_.reset();
+  monitorSources_.reset();
   metronomeTap_.reset();
   monitorTaps_.clear();
 }
@@ -135,6 +145,8 @@ double SBInputGainMeter::levelForPeak(float peak) {
 void SBInputGainMeter::microphoneRouteChanged() {
   inputMonitor_->stop();
   inputMonitor_->setupAndStartMonitor(speakerOutput() ? false : settings().inputMonitorOn());
+  // The monitor mix is heard only away from the built-in speaker.
+  if (player_) speakerOutput() ? player_->pause() : player_->play();
 }
 
 void SBInputGainMeter::audioPowerLevelForFile(const QUrl& url, PowerLevelCompletion completion) {

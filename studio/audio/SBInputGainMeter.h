@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,12 @@
 namespace platform::foundation {
 class Timer;
 }
+namespace platform::media {
+class Composition;
+class Player;
+class PlayerLooper;
+struct AudioMixInputParameters;
+}  // namespace platform::media
 class SBAudioTapProcessor;
 class SBInputMonitor;
 
@@ -65,6 +72,18 @@ class SBInputGainMeter {
   // loudness filter. Measurements keep their own state and may overlap.
   static void audioPowerLevelForFile(const QUrl& url, PowerLevelCompletion completion);
 
+  // Builds the looping monitor mix (the working project's clips and the guide
+  // track: the backing song when it plays while recording, else the metronome),
+  // starts the monitor, and plays the mix unless the output is the built-in
+  // speaker; then calls `completion` with nothing on the main queue.
+  void loadPlaybackAudioWithCompletionHandler(std::function<void(const QVariant&)> completion);
+  // Adds the guide track, its tap and its mix parameters.
+  void addBackgroundMusic(platform::media::Composition& composition,
+                          std::vector<platform::media::AudioMixInputParameters>& parameters);
+  // The looping player of the monitor mix; null until loaded.
+  const std::shared_ptr<platform::media::Player>& player() const { return player_; }
+  const platform::media::PlayerLooper* looper() const { return looper_.get(); }
+
   double period() const { return period_; }
   SBInputMonitor& inputMonitor() { return *inputMonitor_; }
   // The monitor mix's taps; the guide track's tap (metronome or backing song) is also `metronomeTap`.
@@ -73,6 +92,8 @@ class SBInputGainMeter {
 
  private:
   void teardownAudioTaps();
+  void buildMonitorMix();
+  void startMonitorMix();
 
   double period_;
   double multiplier_ = 0;
@@ -81,5 +102,11 @@ class SBInputGainMeter {
   std::shared_ptr<SBAudioTapProcessor> metronomeTap_;
   std::vector<std::shared_ptr<SBAudioTapProcessor>> monitorTaps_;
   std::shared_ptr<platform::foundation::Timer> timer_;
+  std::shared_ptr<platform::media::Player> player_;
+  std::unique_ptr<platform::media::PlayerLooper> looper_;
+  // The files of the monitor mix, opened while loading.
+  struct MonitorMixSources;
+  std::shared_ptr<MonitorMixSources> monitorSources_;
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
   platform::foundation::Observation routeChangeObservation_;
 };

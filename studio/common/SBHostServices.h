@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // What the studio borrows from the application that hosts it: answers that come from
 // subsystems wired above the studio (the service session, the audio session, the video
@@ -26,6 +27,18 @@ class SBHostServices {
   using AudioRenderCompletion =
       std::function<void(const std::optional<QVariantMap>& result,
                          const std::optional<platform::foundation::Error>& error, double progress)>;
+
+  // The working project's sound as the monitor mix plays it: its composite video
+  // (read for its length) and, per clip in spot order, its volume and its stereo
+  // render with effects (empty when it has none).
+  struct MonitorMixClip {
+    double volume = 0;
+    QUrl url;
+  };
+  struct MonitorMixProject {
+    QUrl videoURL;
+    std::vector<MonitorMixClip> clips;
+  };
 
   struct Hooks {
     // The signed-in service user's id; a null string when signed out.
@@ -43,6 +56,8 @@ class SBHostServices {
     // into `destination` at `bitRate`; without it, effect changes stay pending.
     std::function<void(const QVariantMap& item, const QUrl& destination, int bitRate, AudioRenderCompletion completion)>
         clipAudioRenderer = {};
+    // The working project for the recording monitor mix; none when no project is open.
+    std::function<std::optional<MonitorMixProject>()> monitorMixProject = {};
     // The microphone settings screen shown from the information screen.
     platform::ui::ViewController::DestinationFactory recordSettingsScreen = {};
 

@@ -1,3 +1,5 @@
 #include "studio/preview/Logging.h"
 
 Q_LOGGING_CATEGORY(lcPreview, "vocalyne.studio.preview", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPlayerView, "vocalyne.studio.preview.player")
+Q_LOGGING_CATEGORY(lcPreviewBuilder, "vocalyne.studio.preview.builder")

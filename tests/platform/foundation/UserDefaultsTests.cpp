@@ -1,4 +1,6 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessingCapability.h"
+#include "platform/foundation/SystemInfo.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -179,3 +181,24 @@ TEST_F(UserDefaultsTest, ASaveThatCannotBeWrittenKeepsTheLastGoodFileAndRecovers
   };
   EXPECT_EXIT(saveWithoutRoom(), testing::ExitedWithCode(0), "cannot save");
 }
+
+namespace {
+
+namespace ProcessingCapability = platform::foundation::ProcessingCapability;
+using platform::foundation::UserDefaults;
+
+TEST(ProcessingCapabilityTest, FollowsTheProcessorCountUnlessTheSettingSays) {
+  testsupport::TemporaryHome home;
+  UserDefaults::resetStandard();
+  const bool enoughProcessors =
+      platform::foundation::SystemInfo::processorCount().value_or(1) >= ProcessingCapability::minimumProcessors;
+  EXPECT_EQ(ProcessingCapability::isSupported(), enoughProcessors);
+  for (const bool stored : {true, false}) {
+    UserDefaults::standard().setBool(stored, ProcessingCapability::overrideKey);
+    EXPECT_EQ(ProcessingCapability::isSupported(), stored);
+  }
+  UserDefaults::standard().removeObjectForKey(ProcessingCapability::overrideKey);
+  EXPECT_EQ(ProcessingCapability::isSupported(), enoughProcessors);
+}
+
+}  // namespace

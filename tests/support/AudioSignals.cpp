@@ -8,7 +8,10 @@
 namespace testsupport {
 
 namespace {
-int endOf(const std::vector<float>& samples, int to) { return to < 0 ? int(samples.size()) : to; }
+// The end of a stretch: `to`, or the end of the samples when `to` is negative or past them.
+int endOf(const std::vector<float>& samples, int to) {
+  return to < 0 || to > int(samples.size()) ? int(samples.size()) : to;
+}
 }  // namespace
 
 std::vector<float*> Signal::pointers() {

@@ -48,7 +48,10 @@ double SBCameraCountDownLayer::fontSize() const {
 }
 
 void SBCameraCountDownLayer::setAttributedStringWithString(const QString& text) {
-  const platform::ui::OverlayText string{text, sbAppBoldFontWithSize(fontSize()), Qt::white};
+  platform::ui::OverlayText string;
+  string.text = text;
+  string.font = sbAppBoldFontWithSize(fontSize());
+  string.fillColor = Qt::white;
   const QSizeF needed = platform::ui::OverlayTextLayout(string, platform::ui::TextAlignment::Center, false).layout(1e6);
   textLayer_->setBounds(QRectF(0, 0, std::ceil(needed.width()), std::ceil(needed.height())));
   textLayer_->setString(string);

@@ -108,6 +108,9 @@ class SBMusicBaseViewController : public SBViewController,
   virtual void handleSearchRequest() {}
   virtual void handleCancelSearchRequest();
   virtual void updateReachabilityNotice();
+  // The selected song whose purchase is looked up when the user comes back from the
+  // store; null when none is selected.
+  virtual std::shared_ptr<QXiTunesMusicMedia> songForStoreCheck() const;
 
   void showProgressViewWithMessage(const QString& message);
   void hideProgressView();

@@ -156,10 +156,15 @@ void SBMusicBaseViewController::applicationWillForeground(const platform::founda
   platform::foundation::DispatchQueue::main().async(
       [this, alive = std::weak_ptr<platform::ui::ViewController>(weak_from_this())] {
         if (!alive.lock()) return;
-        if (selectedSearchSongIndex != noSelection && !songSearchResultArray.isEmpty()) {
-          handleSongiTunesDBCheckWithMedia(songSearchResultArray.value(selectedSearchSongIndex));
-        }
+        if (const auto song = songForStoreCheck()) handleSongiTunesDBCheckWithMedia(song);
       });
+}
+
+std::shared_ptr<QXiTunesMusicMedia> SBMusicBaseViewController::songForStoreCheck() const {
+  if (selectedSearchSongIndex != noSelection && !songSearchResultArray.isEmpty()) {
+    return songSearchResultArray.value(selectedSearchSongIndex);
+  }
+  return nullptr;
 }
 
 void SBMusicBaseViewController::handleSongiTunesDBCheckWithMedia(const std::shared_ptr<QXiTunesMusicMedia>& media) {

@@ -218,17 +218,10 @@ void SBMusicTopSongViewController::handleCancelSearchRequest() {
   musicSearchBar->setText(QString());
 }
 
-void SBMusicTopSongViewController::applicationWillForeground(const platform::foundation::Notification&) {
-  if (!appBackgrounded) return;
-  appBackgrounded = false;
-  if (!didPressBuyMusic) return;
-  platform::foundation::DispatchQueue::main().async(
-      [this, alive = std::weak_ptr<platform::ui::ViewController>(weak_from_this())] {
-        if (!alive.lock()) return;
-        if (selectedSearchSongIndex != noSelection && !songSearchResultArray.isEmpty()) {
-          handleSongiTunesDBCheckWithMedia(songSearchResultArray.value(selectedSearchSongIndex));
-        } else if (selectedTopSongIndex != noSelection && !songTopResultArray.isEmpty()) {
-          handleSongiTunesDBCheckWithMedia(songTopResultArray.value(selectedTopSongIndex));
-        }
-      });
+std::shared_ptr<QXiTunesMusicMedia> SBMusicTopSongViewController::songForStoreCheck() const {
+  if (auto searched = SBMusicBaseViewController::songForStoreCheck()) return searched;
+  if (selectedTopSongIndex != noSelection && !songTopResultArray.isEmpty()) {
+    return songTopResultArray.value(selectedTopSongIndex);
+  }
+  return nullptr;
 }

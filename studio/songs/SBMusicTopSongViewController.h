@@ -40,7 +40,7 @@ class SBMusicTopSongViewController : public SBMusicBaseViewController {
                                                           const platform::ui::IndexPath& indexPath) override;
   double heightForRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
   void didSelectRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
-  void applicationWillForeground(const platform::foundation::Notification& notification) override;
+  std::shared_ptr<QXiTunesMusicMedia> songForStoreCheck() const override;
 
   void retrievePopularSongs();
   void didPressDoneButton();

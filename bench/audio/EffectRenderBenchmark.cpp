@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kSeconds = 60;
-constexpr double kRate = 48000;
+constexpr double seconds = 60;
+constexpr double rate = 48000;
 
 // A minute of a stereo voice-like test signal: a tone with noise, in a float CAF.
 const QString& sourceFile() {
@@ -23,14 +23,14 @@ const QString& sourceFile() {
   static const QString path = [] {
     QString file = QDir(dir.path()).filePath("source.caf");
     platform::foundation::Error error;
-    auto writer = platform::media::AssetWriter::createAudio(file, {}, {kRate, 2}, &error);
+    auto writer = platform::media::AssetWriter::createAudio(file, {}, {rate, 2}, &error);
     if (!writer) throw std::runtime_error(error.description().toStdString());
     std::mt19937 generator(3);
     std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
     std::vector<float> block(2 * 4800);
-    for (int start = 0; start < int(kSeconds * kRate); start += 4800) {
+    for (int start = 0; start < int(seconds * rate); start += 4800) {
       for (int i = 0; i < 4800; ++i) {
-        float tone = 0.4f * float(std::sin(2 * std::numbers::pi * 220 * (start + i) / kRate));
+        float tone = 0.4f * float(std::sin(2 * std::numbers::pi * 220 * (start + i) / rate));
         block[2 * i] = tone + noise(generator);
         block[2 * i + 1] = tone + noise(generator);
       }
@@ -79,7 +79,7 @@ void renderClip(benchmark::State& state, const QVariantMap& metadata) {
       return;
     }
   }
-  state.counters["xRealTime"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["xRealTime"] = benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

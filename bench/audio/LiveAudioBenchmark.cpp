@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr double kRate = 48000;
-constexpr double kLoudnessSeconds = 600;
-constexpr double kTakeSeconds = 60;
+constexpr double rate = 48000;
+constexpr double loudnessSeconds = 600;
+constexpr double takeSeconds = 60;
 
 QTemporaryDir& folder() {
   static QTemporaryDir dir;
@@ -31,14 +31,14 @@ const QString& tenMinuteFile() {
     platform::media::AudioWriterSettings settings;
     settings.fileType = platform::media::AudioFileType::WAV;
     platform::foundation::Error error;
-    auto writer = platform::media::AssetWriter::createAudio(file, settings, {kRate, 2}, &error);
+    auto writer = platform::media::AssetWriter::createAudio(file, settings, {rate, 2}, &error);
     if (!writer) throw std::runtime_error(error.description().toStdString());
     std::mt19937 generator(5);
     std::uniform_real_distribution<float> noise(-0.1f, 0.1f);
     std::vector<float> block(2 * 4800);
-    for (long start = 0; start < long(kLoudnessSeconds * kRate); start += 4800) {
+    for (long start = 0; start < long(loudnessSeconds * rate); start += 4800) {
       for (int i = 0; i < 4800; ++i) {
-        const float tone = 0.3f * float(std::sin(2 * std::numbers::pi * 330 * double(start + i) / kRate));
+        const float tone = 0.3f * float(std::sin(2 * std::numbers::pi * 330 * double(start + i) / rate));
         block[2 * i] = tone + noise(generator);
         block[2 * i + 1] = tone + noise(generator);
       }
@@ -59,25 +59,25 @@ void loudnessOfTenMinutes(benchmark::State& state) {
     if (!SBReplayGainAnalysis::measureFile(path, &loudness, &error)) state.SkipWithError("measuring failed");
     benchmark::DoNotOptimize(loudness);
   }
-  state.counters["realtime"] = benchmark::Counter(kLoudnessSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["realtime"] = benchmark::Counter(loudnessSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(loudnessOfTenMinutes)->Unit(benchmark::kMillisecond);
 
 // A minute of stereo microphone buffers (16-bit, 1024 frames) written as AAC at 256 kbit/s in one-second fragments.
 void writeOneMinuteOfAac(benchmark::State& state) {
-  const platform::media::PcmFormat format{kRate, 2, platform::media::SampleFormat::Int16, true};
+  const platform::media::PcmFormat format{rate, 2, platform::media::SampleFormat::Int16, true};
   std::vector<platform::media::AudioSampleBuffer> buffers;
   std::mt19937 generator(9);
   std::uniform_int_distribution<int> noise(-3000, 3000);
-  for (long frame = 0; frame < long(kTakeSeconds * kRate); frame += 1024) {
-    buffers.emplace_back(format, 1024, platform::media::MediaTime(frame, int32_t(kRate)));
+  for (long frame = 0; frame < long(takeSeconds * rate); frame += 1024) {
+    buffers.emplace_back(format, 1024, platform::media::MediaTime(frame, int32_t(rate)));
     auto* samples = reinterpret_cast<int16_t*>(buffers.back().buffer(0));
     for (int i = 0; i < 2048; ++i) samples[i] = int16_t(noise(generator));
   }
   platform::media::AudioWriterSettings settings;
   settings.fileType = platform::media::AudioFileType::M4A;
   settings.codec = platform::media::AudioCodec::AAC;
-  settings.sampleRate = kRate;
+  settings.sampleRate = rate;
   settings.channelCount = 2;
   settings.bitRate = 256000;
   settings.movieFragmentInterval = 1;
@@ -93,7 +93,7 @@ void writeOneMinuteOfAac(benchmark::State& state) {
     for (const auto& buffer : buffers) writer->append(buffer);
     if (!writer->finishWriting()) state.SkipWithError("writing failed");
   }
-  state.counters["realtime"] = benchmark::Counter(kTakeSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["realtime"] = benchmark::Counter(takeSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(writeOneMinuteOfAac)->Unit(benchmark::kMillisecond);
 

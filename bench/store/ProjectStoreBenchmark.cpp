@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int kCells = 16;
-constexpr int kChanges = 1000;
+constexpr int cells = 16;
+constexpr int changes = 1000;
 
 QVariantMap gridWithSixteenCells() {
   for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList{})) {
     const QVariantMap grid = entry.toMap();
     if (!grid.value(SBGridKey::isCustom).toBool() &&
-        SBFrameFactory(QSizeF(1280, 1280)).generateFrames(grid, 10).size() == kCells) {
+        SBFrameFactory(QSizeF(1280, 1280)).generateFrames(grid, 10).size() == cells) {
       return grid;
     }
   }
@@ -40,27 +40,27 @@ void BM_OpenSixteenClipProject(benchmark::State& state) {
 
 // The volume of clip i % 16 alternates so that every change is a real one.
 void changeVolume(const std::shared_ptr<SBVocalyneAsset>& project, int i) {
-  project->clipAssetAtIndex(i % kCells)->setVolume((i / kCells) % 2 ? 0.25 : 0.75);
+  project->clipAssetAtIndex(i % cells)->setVolume((i / cells) % 2 ? 0.25 : 0.75);
 }
 
 void BM_SaveEachOf1000Changes(benchmark::State& state) {
   const auto project = reopenProject();
   for (auto _ : state) {
-    for (int i = 0; i < kChanges; ++i) {
+    for (int i = 0; i < changes; ++i) {
       changeVolume(project, i);
       project->commit();
     }
   }
-  state.SetItemsProcessed(state.iterations() * kChanges);
+  state.SetItemsProcessed(state.iterations() * changes);
 }
 
 void BM_Save1000ChangesOfOneTurn(benchmark::State& state) {
   const auto project = reopenProject();
   for (auto _ : state) {
-    for (int i = 0; i < kChanges; ++i) changeVolume(project, i);
+    for (int i = 0; i < changes; ++i) changeVolume(project, i);
     project->commit();
   }
-  state.SetItemsProcessed(state.iterations() * kChanges);
+  state.SetItemsProcessed(state.iterations() * changes);
 }
 
 }  // namespace

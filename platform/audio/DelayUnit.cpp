@@ -6,20 +6,20 @@
 namespace platform::audio {
 
 namespace {
-constexpr double kLongestDecayMilliseconds = 50;
-constexpr double kStrongestFeedback = 0.8;
+constexpr double longestDecayMilliseconds = 50;
+constexpr double strongestFeedback = 0.8;
 }  // namespace
 
 DelayUnit::DelayUnit() {
-  delayTime_ = declareParameter(DelayTime, 250, 1, kMaximumDelayMilliseconds);
-  decay_ = declareParameter(Decay, 0, 0, kLongestDecayMilliseconds);
+  delayTime_ = declareParameter(DelayTime, 250, 1, maximumDelayMilliseconds);
+  decay_ = declareParameter(Decay, 0, 0, longestDecayMilliseconds);
   mix_ = declareParameter(DelayMix, 25, 0, 100);
 }
 
 bool DelayUnit::isNeutral() const { return value(decay_) == 0.0f || value(mix_) == 0.0f; }
 
 bool DelayUnit::allocate() {
-  capacity_ = int(std::ceil(sampleRate() * kMaximumDelayMilliseconds / 1000.0)) + 1;
+  capacity_ = int(std::ceil(sampleRate() * maximumDelayMilliseconds / 1000.0)) + 1;
   lines_.assign(channelCount(), std::vector<float>(capacity_, 0.0f));
   return true;
 }
@@ -33,7 +33,7 @@ void DelayUnit::clearState() {
 
 void DelayUnit::parametersChanged() {
   delayFrames_ = std::clamp(int(std::lround(sampleRate() * value(delayTime_) / 1000.0)), 1, capacity_ - 1);
-  feedback_ = float(kStrongestFeedback * value(decay_) / kLongestDecayMilliseconds);
+  feedback_ = float(strongestFeedback * value(decay_) / longestDecayMilliseconds);
   wetGain_ = value(mix_) / 100.0f;
 }
 

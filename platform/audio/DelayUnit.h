@@ -13,7 +13,7 @@ class DelayUnit : public AudioUnit {
  public:
   enum Parameter : ParameterId { DelayTime = 0, Decay = 1, DelayMix = 2 };
 
-  static constexpr double kMaximumDelayMilliseconds = 2000;
+  static constexpr double maximumDelayMilliseconds = 2000;
 
   DelayUnit();
 

@@ -12,7 +12,7 @@ namespace platform::audio {
 class DenormalGuard {
  public:
 #ifdef PLATFORM_AUDIO_HAS_MXCSR
-  DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }
+  DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | flushToZero | denormalsAreZero); }
   ~DenormalGuard() { _mm_setcsr(saved_); }
 #else
   DenormalGuard() = default;
@@ -21,8 +21,8 @@ class DenormalGuard {
   DenormalGuard& operator=(const DenormalGuard&) = delete;
 
  private:
-  static constexpr unsigned kFlushToZero = 0x8000;
-  static constexpr unsigned kDenormalsAreZero = 0x0040;
+  static constexpr unsigned flushToZero = 0x8000;
+  static constexpr unsigned denormalsAreZero = 0x0040;
   [[maybe_unused]] unsigned saved_ = 0;
 };
 

@@ -29,8 +29,8 @@ class DynamicsProcessorUnit : public AudioUnit {
     CompressionAmount = 1000,
   };
 
-  static constexpr double kUncompressedHeadRoom = 40;
-  static constexpr double kExpanderOffThreshold = -100;
+  static constexpr double uncompressedHeadRoom = 40;
+  static constexpr double expanderOffThreshold = -100;
 
   DynamicsProcessorUnit();
 

@@ -9,18 +9,18 @@ namespace platform::audio {
 namespace {
 
 // Delay lengths in frames at 44.1 kHz, mutually prime so the echoes do not line up.
-constexpr std::array<int, 8> kCombLengths = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-constexpr std::array<int, 4> kAllPassLengths = {556, 441, 341, 225};
-constexpr int kStereoSpread = 23;
-constexpr double kReferenceRate = 44100;
+constexpr std::array<int, 8> combLengths = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+constexpr std::array<int, 4> allPassLengths = {556, 441, 341, 225};
+constexpr int stereoSpread = 23;
+constexpr double referenceRate = 44100;
 
-constexpr float kRoomFeedback = 0.84f;
-constexpr float kDamping = 0.2f;
-constexpr float kAllPassFeedback = 0.5f;
-constexpr float kInputGain = 0.015f;
+constexpr float roomFeedback = 0.84f;
+constexpr float damping = 0.2f;
+constexpr float allPassFeedback = 0.5f;
+constexpr float inputGain = 0.015f;
 
 std::vector<float> delayLine(int lengthAtReference, double sampleRate) {
-  int length = std::max(1, int(std::lround(lengthAtReference * sampleRate / kReferenceRate)));
+  int length = std::max(1, int(std::lround(lengthAtReference * sampleRate / referenceRate)));
   return std::vector<float>(length, 0.0f);
 }
 
@@ -33,11 +33,11 @@ bool ReverbUnit::isNeutral() const { return value(mix_) == 0.0f; }
 bool ReverbUnit::allocate() {
   tanks_.assign(channelCount(), {});
   for (int c = 0; c < channelCount(); ++c) {
-    int spread = (c % 2) * kStereoSpread;
-    for (size_t k = 0; k < kCombLengths.size(); ++k)
-      tanks_[c].combs[k].buffer = delayLine(kCombLengths[k] + spread, sampleRate());
-    for (size_t k = 0; k < kAllPassLengths.size(); ++k)
-      tanks_[c].allPasses[k].buffer = delayLine(kAllPassLengths[k] + spread, sampleRate());
+    int spread = (c % 2) * stereoSpread;
+    for (size_t k = 0; k < combLengths.size(); ++k)
+      tanks_[c].combs[k].buffer = delayLine(combLengths[k] + spread, sampleRate());
+    for (size_t k = 0; k < allPassLengths.size(); ++k)
+      tanks_[c].allPasses[k].buffer = delayLine(allPassLengths[k] + spread, sampleRate());
   }
   input_.assign(maxFrames(), 0.0f);
   wet_.assign(maxFrames(), 0.0f);
@@ -73,7 +73,7 @@ void ReverbUnit::AllPass::run(float* samples, int frames) {
     float* x = samples + done;
     for (int i = 0; i < stretch; ++i) {
       float delayed = line[i];
-      line[i] = x[i] + delayed * kAllPassFeedback;
+      line[i] = x[i] + delayed * allPassFeedback;
       x[i] = delayed - x[i];
     }
     done += stretch;
@@ -82,7 +82,7 @@ void ReverbUnit::AllPass::run(float* samples, int frames) {
 }
 
 void ReverbUnit::Tank::run(const float* input, float* output, int frames) {
-  constexpr int count = int(kCombLengths.size());
+  constexpr int count = int(combLengths.size());
   for (int done = 0; done < frames;) {
     // The combs run side by side, in stretches in which none of them wraps.
     int stretch = frames - done;
@@ -98,8 +98,8 @@ void ReverbUnit::Tank::run(const float* input, float* output, int frames) {
       float sum = 0;
       for (int k = 0; k < count; ++k) {
         float delayed = lines[k][i];
-        stores[k] = delayed * (1.0f - kDamping) + stores[k] * kDamping;
-        lines[k][i] = in + stores[k] * kRoomFeedback;
+        stores[k] = delayed * (1.0f - damping) + stores[k] * damping;
+        lines[k][i] = in + stores[k] * roomFeedback;
         sum += delayed;
       }
       output[done + i] = sum;
@@ -120,7 +120,7 @@ void ReverbUnit::process(float* const* channels, int frames) {
   // Every tank hears the mono sum, as in a real room; the spread decorrelates them.
   std::fill_n(input_.begin(), frames, 0.0f);
   for (int c = 0; c < count; ++c)
-    for (int i = 0; i < frames; ++i) input_[i] += channels[c][i] * kInputGain;
+    for (int i = 0; i < frames; ++i) input_[i] += channels[c][i] * inputGain;
   for (int c = 0; c < count; ++c) {
     tanks_[c].run(input_.data(), wet_.data(), frames);
     float* samples = channels[c];

@@ -17,7 +17,7 @@ namespace platform::store {
 
 namespace {
 
-const QString kPrimaryKeyColumn = QStringLiteral("Z_PK");
+const QString primaryKeyColumn = QStringLiteral("Z_PK");
 
 QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
 QString toOneColumn(const QString& relationship) { return QStringLiteral("Z_") + relationship; }
@@ -173,7 +173,7 @@ bool PersistentStore::updateSchema(foundation::Error* error) {
   if (!beginWriting(error)) return false;
   for (const EntityDescription& entity : model_->entities()) {
     QSqlQuery query(database_);
-    QStringList definitions{quoted(kPrimaryKeyColumn) + QStringLiteral(" INTEGER PRIMARY KEY")};
+    QStringList definitions{quoted(primaryKeyColumn) + QStringLiteral(" INTEGER PRIMARY KEY")};
     const QList<Column> columns = columnsOf(*model_, entity);
     for (const Column& column : columns) definitions << quoted(column.name) + QLatin1Char(' ') + column.type;
     bool ok = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
@@ -188,7 +188,7 @@ bool PersistentStore::updateSchema(foundation::Error* error) {
           QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(entity.name), quoted(column.name), column.type));
     }
     ok = ok &&
-         query.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoted(kPrimaryKeyColumn), quoted(entity.name))) &&
+         query.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoted(primaryKeyColumn), quoted(entity.name))) &&
          query.next();
     if (!ok) {
       const QString detail = query.lastError().text();
@@ -204,7 +204,7 @@ std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDes
                                                                  foundation::Error* error) {
   QSqlQuery query(database_);
   query.setForwardOnly(true);
-  if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quoted(entity.name), quoted(kPrimaryKeyColumn)))) {
+  if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quoted(entity.name), quoted(primaryKeyColumn)))) {
     failWith(error, StoreErrorCode::StoreDamaged, QStringLiteral("cannot be read"), query.lastError().text());
     return std::nullopt;
   }
@@ -212,7 +212,7 @@ std::optional<QList<PersistentStore::Row>> PersistentStore::rows(const EntityDes
   QList<Row> rows;
   while (query.next()) {
     Row row;
-    row.primaryKey = query.value(kPrimaryKeyColumn).toLongLong();
+    row.primaryKey = query.value(primaryKeyColumn).toLongLong();
     for (const AttributeDescription& attribute : entity.attributes) {
       const int index = record.indexOf(attribute.name);
       if (index < 0) continue;
@@ -249,7 +249,7 @@ bool PersistentStore::beginWriting(foundation::Error* error) {
 QSqlQuery& PersistentStore::writeQuery(const EntityDescription& entity) {
   auto found = writeQueries_->find(entity.name);
   if (found != writeQueries_->end()) return *found;
-  QStringList names{quoted(kPrimaryKeyColumn)};
+  QStringList names{quoted(primaryKeyColumn)};
   for (const Column& column : columnsOf(*model_, entity)) names << quoted(column.name);
   QStringList placeholders;
   placeholders.fill(QStringLiteral("?"), names.size());
@@ -285,7 +285,7 @@ bool PersistentStore::writeRow(const EntityDescription& entity, const Row& row, 
 
 bool PersistentStore::deleteRow(const EntityDescription& entity, long long primaryKey, foundation::Error* error) {
   QSqlQuery query(database_);
-  query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(entity.name), quoted(kPrimaryKeyColumn)));
+  query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(entity.name), quoted(primaryKeyColumn)));
   query.addBindValue(primaryKey);
   if (query.exec()) return true;
   return failWith(error, StoreErrorCode::SaveFailed, QStringLiteral("cannot be written"), query.lastError().text());

@@ -15,20 +15,20 @@ namespace platform::store::ValueCoding {
 namespace {
 
 // Every value is a two-element array: [kind, payload].
-const QString kString = QStringLiteral("s");
-const QString kInteger = QStringLiteral("i");
-const QString kDouble = QStringLiteral("f");
-const QString kBoolean = QStringLiteral("b");
-const QString kDate = QStringLiteral("t");
-const QString kData = QStringLiteral("d");
-const QString kUrl = QStringLiteral("u");
-const QString kRect = QStringLiteral("r");
-const QString kSize = QStringLiteral("z");
-const QString kPoint = QStringLiteral("p");
-const QString kTransform = QStringLiteral("x");
-const QString kArray = QStringLiteral("a");
-const QString kDictionary = QStringLiteral("m");
-const QString kNull = QStringLiteral("n");
+const QString stringKey = QStringLiteral("s");
+const QString integerKey = QStringLiteral("i");
+const QString doubleKey = QStringLiteral("f");
+const QString booleanKey = QStringLiteral("b");
+const QString dateKey = QStringLiteral("t");
+const QString dataKey = QStringLiteral("d");
+const QString urlKey = QStringLiteral("u");
+const QString rectKey = QStringLiteral("r");
+const QString sizeKey = QStringLiteral("z");
+const QString pointKey = QStringLiteral("p");
+const QString transformKey = QStringLiteral("x");
+const QString arrayKey = QStringLiteral("a");
+const QString dictionaryKey = QStringLiteral("m");
+const QString nullKey = QStringLiteral("n");
 
 QJsonArray tagged(const QString& kind, const QJsonValue& payload) { return QJsonArray{kind, payload}; }
 
@@ -42,48 +42,48 @@ std::optional<QJsonArray> toJson(const QVariant& value, QString* problem) {
   switch (value.typeId()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
-      return tagged(kNull, QJsonValue());
+      return tagged(nullKey, QJsonValue());
     case QMetaType::QString:
-      return tagged(kString, value.toString());
+      return tagged(stringKey, value.toString());
     case QMetaType::Bool:
-      return tagged(kBoolean, value.toBool());
+      return tagged(booleanKey, value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-      return tagged(kInteger, QString::number(value.toLongLong()));
+      return tagged(integerKey, QString::number(value.toLongLong()));
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-      return tagged(kInteger, QString::number(value.toULongLong()));
+      return tagged(integerKey, QString::number(value.toULongLong()));
     case QMetaType::Float:
     case QMetaType::Double:
-      return tagged(kDouble, value.toDouble());
+      return tagged(doubleKey, value.toDouble());
     case QMetaType::QDateTime:
-      return tagged(kDate, value.toDateTime().toUTC().toString(Qt::ISODateWithMs));
+      return tagged(dateKey, value.toDateTime().toUTC().toString(Qt::ISODateWithMs));
     case QMetaType::QByteArray:
-      return tagged(kData, QString::fromLatin1(value.toByteArray().toBase64()));
+      return tagged(dataKey, QString::fromLatin1(value.toByteArray().toBase64()));
     case QMetaType::QUrl:
-      return tagged(kUrl, value.toUrl().toString(QUrl::FullyEncoded));
+      return tagged(urlKey, value.toUrl().toString(QUrl::FullyEncoded));
     case QMetaType::QRectF:
     case QMetaType::QRect: {
       const QRectF r = value.toRectF();
-      return tagged(kRect, numbers({r.x(), r.y(), r.width(), r.height()}));
+      return tagged(rectKey, numbers({r.x(), r.y(), r.width(), r.height()}));
     }
     case QMetaType::QSizeF:
     case QMetaType::QSize: {
       const QSizeF s = value.toSizeF();
-      return tagged(kSize, numbers({s.width(), s.height()}));
+      return tagged(sizeKey, numbers({s.width(), s.height()}));
     }
     case QMetaType::QPointF:
     case QMetaType::QPoint: {
       const QPointF p = value.toPointF();
-      return tagged(kPoint, numbers({p.x(), p.y()}));
+      return tagged(pointKey, numbers({p.x(), p.y()}));
     }
     case QMetaType::QTransform: {
       const QTransform t = value.value<QTransform>();
-      return tagged(kTransform, numbers({t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}));
+      return tagged(transformKey, numbers({t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}));
     }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
@@ -93,7 +93,7 @@ std::optional<QJsonArray> toJson(const QVariant& value, QString* problem) {
         if (!encoded) return std::nullopt;
         items.append(*encoded);
       }
-      return tagged(kArray, items);
+      return tagged(arrayKey, items);
     }
     case QMetaType::QVariantMap: {
       QJsonObject entries;
@@ -103,7 +103,7 @@ std::optional<QJsonArray> toJson(const QVariant& value, QString* problem) {
         if (!encoded) return std::nullopt;
         entries.insert(it.key(), *encoded);
       }
-      return tagged(kDictionary, entries);
+      return tagged(dictionaryKey, entries);
     }
     default:
       if (problem)
@@ -133,11 +133,11 @@ std::optional<QVariant> fromJson(const QJsonValue& json, QString* problem) {
     return malformed(QStringLiteral("a value has no kind"));
   const QString kind = pair.at(0).toString();
   const QJsonValue payload = pair.at(1);
-  if (kind == kNull) return QVariant();
-  if (kind == kString && payload.isString()) return QVariant(payload.toString());
-  if (kind == kBoolean && payload.isBool()) return QVariant(payload.toBool());
-  if (kind == kDouble && payload.isDouble()) return QVariant(payload.toDouble());
-  if (kind == kInteger && payload.isString()) {
+  if (kind == nullKey) return QVariant();
+  if (kind == stringKey && payload.isString()) return QVariant(payload.toString());
+  if (kind == booleanKey && payload.isBool()) return QVariant(payload.toBool());
+  if (kind == doubleKey && payload.isDouble()) return QVariant(payload.toDouble());
+  if (kind == integerKey && payload.isString()) {
     bool ok = false;
     const qlonglong number = payload.toString().toLongLong(&ok);
     if (ok) return QVariant(number);
@@ -145,33 +145,33 @@ std::optional<QVariant> fromJson(const QJsonValue& json, QString* problem) {
     if (ok) return QVariant(large);
     return malformed(QStringLiteral("an integer is malformed"));
   }
-  if (kind == kDate && payload.isString()) {
+  if (kind == dateKey && payload.isString()) {
     const QDateTime date = QDateTime::fromString(payload.toString(), Qt::ISODateWithMs);
     if (date.isValid()) return QVariant(date.toUTC());
     return malformed(QStringLiteral("a date is malformed"));
   }
-  if (kind == kData && payload.isString()) {
+  if (kind == dataKey && payload.isString()) {
     auto decoded =
         QByteArray::fromBase64Encoding(payload.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (decoded) return QVariant(*decoded);
     return malformed(QStringLiteral("data is malformed"));
   }
-  if (kind == kUrl && payload.isString()) return QVariant(QUrl(payload.toString(), QUrl::StrictMode));
-  if (kind == kRect) {
+  if (kind == urlKey && payload.isString()) return QVariant(QUrl(payload.toString(), QUrl::StrictMode));
+  if (kind == rectKey) {
     if (const auto n = numbersFrom(payload, 4)) return QVariant(QRectF((*n)[0], (*n)[1], (*n)[2], (*n)[3]));
   }
-  if (kind == kSize) {
+  if (kind == sizeKey) {
     if (const auto n = numbersFrom(payload, 2)) return QVariant(QSizeF((*n)[0], (*n)[1]));
   }
-  if (kind == kPoint) {
+  if (kind == pointKey) {
     if (const auto n = numbersFrom(payload, 2)) return QVariant(QPointF((*n)[0], (*n)[1]));
   }
-  if (kind == kTransform) {
+  if (kind == transformKey) {
     if (const auto n = numbersFrom(payload, 6)) {
       return QVariant(QTransform((*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4], (*n)[5]));
     }
   }
-  if (kind == kArray && payload.isArray()) {
+  if (kind == arrayKey && payload.isArray()) {
     QVariantList items;
     for (const QJsonValue& item : payload.toArray()) {
       auto decoded = fromJson(item, problem);
@@ -180,7 +180,7 @@ std::optional<QVariant> fromJson(const QJsonValue& json, QString* problem) {
     }
     return QVariant(items);
   }
-  if (kind == kDictionary && payload.isObject()) {
+  if (kind == dictionaryKey && payload.isObject()) {
     QVariantMap entries;
     const QJsonObject object = payload.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {

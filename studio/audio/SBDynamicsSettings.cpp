@@ -9,14 +9,14 @@ using platform::audio::DynamicsProcessorUnit;
 
 namespace {
 
-constexpr double kRatioHeadRoom = 40;
+constexpr double ratioHeadRoom = 40;
 
 // Dictionary keys in parameter id order.
-const std::array<QString, SBDynamicsSettings::count> kKeys = {
+const std::array<QString, SBDynamicsSettings::count> dynamicsKeys = {
     QStringLiteral("threshold"),          QStringLiteral("headroom"),   QStringLiteral("expansionRatio"),
     QStringLiteral("expansionThreshold"), QStringLiteral("attackTime"), QStringLiteral("releaseTime"),
     QStringLiteral("masterGain")};
-const QString kRatioKey = QStringLiteral("ratio");
+const QString ratioKey = QStringLiteral("ratio");
 
 }  // namespace
 
@@ -26,26 +26,26 @@ SBDynamicsSettings SBDynamicsSettings::compressionInitial() { return {{20, 40, 1
 
 SBDynamicsSettings SBDynamicsSettings::fromNoiseGate(const QVariantMap& gate) {
   SBDynamicsSettings result;
-  for (int id = 0; id < count; ++id) result.values[id] = SBClipEffectMetadata::number(gate, kKeys[id]);
+  for (int id = 0; id < count; ++id) result.values[id] = SBClipEffectMetadata::number(gate, dynamicsKeys[id]);
   return result;
 }
 
 SBDynamicsSettings SBDynamicsSettings::applyingCompression(const QVariantMap& compression) const {
   SBDynamicsSettings result = *this;
   for (int id = 0; id < count; ++id)
-    if (id != DynamicsProcessorUnit::HeadRoom && compression.contains(kKeys[id]))
-      result.values[id] = SBClipEffectMetadata::number(compression, kKeys[id]);
-  if (compression.contains(kRatioKey)) {
-    double ratio = SBClipEffectMetadata::number(compression, kRatioKey);
-    result.values[DynamicsProcessorUnit::HeadRoom] = kRatioHeadRoom / (ratio > 0 ? ratio : 1.0);
+    if (id != DynamicsProcessorUnit::HeadRoom && compression.contains(dynamicsKeys[id]))
+      result.values[id] = SBClipEffectMetadata::number(compression, dynamicsKeys[id]);
+  if (compression.contains(ratioKey)) {
+    double ratio = SBClipEffectMetadata::number(compression, ratioKey);
+    result.values[DynamicsProcessorUnit::HeadRoom] = ratioHeadRoom / (ratio > 0 ? ratio : 1.0);
   }
   return result;
 }
 
 bool SBDynamicsSettings::gateIsOff() const {
-  return expansionThreshold() <= DynamicsProcessorUnit::kExpanderOffThreshold;
+  return expansionThreshold() <= DynamicsProcessorUnit::expanderOffThreshold;
 }
 
 bool SBDynamicsSettings::compressorIsOff() const {
-  return threshold() >= 20 && headRoom() >= DynamicsProcessorUnit::kUncompressedHeadRoom;
+  return threshold() >= 20 && headRoom() >= DynamicsProcessorUnit::uncompressedHeadRoom;
 }

@@ -11,12 +11,12 @@
 using platform::audio::EqualizerUnit;
 
 namespace {
-const QString kBandsKey = QStringLiteral("bands");
-const QString kMasterGainKey = QStringLiteral("masterGain");
-const QString kTypeKey = QStringLiteral("type");
-const QString kFrequencyKey = QStringLiteral("frequency");
-const QString kGainKey = QStringLiteral("gain");
-const QString kQKey = QStringLiteral("q");
+const QString bandsKey = QStringLiteral("bands");
+const QString masterGainKey = QStringLiteral("masterGain");
+const QString typeKey = QStringLiteral("type");
+const QString frequencyKey = QStringLiteral("frequency");
+const QString gainKey = QStringLiteral("gain");
+const QString qKey = QStringLiteral("q");
 }  // namespace
 
 int SBEqualizerPreset::filterTypeCode(int bandType) {
@@ -34,21 +34,21 @@ double SBEqualizerPreset::bandwidthForQ(float q) {
 
 void SBEqualizerPreset::apply(const QVariantMap& preset, EqualizerUnit& unit) {
   // A preset without bands still sets the count, so no band of an earlier preset keeps playing.
-  const QVariantList bands = preset.value(kBandsKey).toList();
+  const QVariantList bands = preset.value(bandsKey).toList();
   unit.setParameter(EqualizerUnit::NumberOfBands, bands.size());
-  unit.setParameter(EqualizerUnit::GlobalGain, SBClipEffectMetadata::number(preset, kMasterGainKey));
+  unit.setParameter(EqualizerUnit::GlobalGain, SBClipEffectMetadata::number(preset, masterGainKey));
   for (int i = 0; i < bands.size(); ++i) {
     const QVariantMap band = bands[i].toMap();
     unit.setBandParameter(EqualizerUnit::BypassBand, i, 0);
     // An unknown type is refused by the unit, so the band keeps the type it had.
-    if (band.contains(kTypeKey))
-      unit.setBandParameter(EqualizerUnit::FilterType, i, filterTypeCode(band.value(kTypeKey).toInt()));
-    if (band.contains(kFrequencyKey))
-      unit.setBandParameter(EqualizerUnit::Frequency, i, SBClipEffectMetadata::number(band, kFrequencyKey));
-    if (band.contains(kGainKey))
-      unit.setBandParameter(EqualizerUnit::Gain, i, SBClipEffectMetadata::number(band, kGainKey));
-    if (band.contains(kQKey))
+    if (band.contains(typeKey))
+      unit.setBandParameter(EqualizerUnit::FilterType, i, filterTypeCode(band.value(typeKey).toInt()));
+    if (band.contains(frequencyKey))
+      unit.setBandParameter(EqualizerUnit::Frequency, i, SBClipEffectMetadata::number(band, frequencyKey));
+    if (band.contains(gainKey))
+      unit.setBandParameter(EqualizerUnit::Gain, i, SBClipEffectMetadata::number(band, gainKey));
+    if (band.contains(qKey))
       unit.setBandParameter(EqualizerUnit::Bandwidth, i,
-                            bandwidthForQ(float(SBClipEffectMetadata::number(band, kQKey))));
+                            bandwidthForQ(float(SBClipEffectMetadata::number(band, qKey))));
   }
 }

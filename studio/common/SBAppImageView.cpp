@@ -6,7 +6,7 @@
 
 namespace {
 // The platform's large spinner.
-constexpr double kSpinnerSide = 37;
+constexpr double spinnerSide = 37;
 }  // namespace
 
 SBAppImageView::SBAppImageView(const QRectF& frame) : SBAppImageView(frame, std::make_unique<SBAppImageLoader>()) {}
@@ -14,8 +14,7 @@ SBAppImageView::SBAppImageView(const QRectF& frame) : SBAppImageView(frame, std:
 SBAppImageView::SBAppImageView(const QRectF& frame, std::unique_ptr<SBImageLoader> imageLoader)
     : Control(frame),
       imageLoader_(std::move(imageLoader)),
-      activityIndicator_(
-          std::make_shared<platform::ui::ActivityIndicatorView>(QRectF(0, 0, kSpinnerSide, kSpinnerSide))),
+      activityIndicator_(std::make_shared<platform::ui::ActivityIndicatorView>(QRectF(0, 0, spinnerSide, spinnerSide))),
       displayImageView_(std::make_shared<platform::ui::ImageView>()) {
   setBackgroundColor(Qt::black);
   setUserInteractionEnabled(false);

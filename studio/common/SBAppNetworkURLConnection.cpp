@@ -7,7 +7,7 @@
 #include <utility>
 
 namespace {
-constexpr double kLastDownloadProgressBeforeEnd = 0.99;
+constexpr double lastDownloadProgressBeforeEnd = 0.99;
 }  // namespace
 
 SBAppNetworkURLConnection::~SBAppNetworkURLConnection() { cancelRequest(); }
@@ -28,7 +28,7 @@ void SBAppNetworkURLConnection::sendAsynchronousDownloadRequest(const platform::
   if (!completionHandler) completionHandler = [](const QVariant&, const auto&, double) {};
   auto handler = [file, outer = std::move(completionHandler)](
                      const QVariant&, const std::optional<platform::foundation::Error>& error, double progress) {
-    outer({}, std::nullopt, std::min(progress, kLastDownloadProgressBeforeEnd));
+    outer({}, std::nullopt, std::min(progress, lastDownloadProgressBeforeEnd));
     if (progress < 1) return;
     if (error) {
       outer({}, error, 1.0);

@@ -19,9 +19,9 @@
 
 namespace {
 
-const QString kLastModified = QStringLiteral("lastModified");
-const QString kModelName = QStringLiteral("Model");
-const QString kStoreExtension = QStringLiteral("sqlite");
+const QString lastModifiedKey = QStringLiteral("lastModified");
+const QString modelName = QStringLiteral("Model");
+const QString storeExtension = QStringLiteral("sqlite");
 
 struct SharedStore {
   std::shared_ptr<platform::store::StoreCoordinator> coordinator;
@@ -35,12 +35,12 @@ SharedStore& sharedStore() {
 
 std::shared_ptr<const platform::store::ObjectModel> loadModel() {
   platform::foundation::Error error;
-  const QString path = platform::foundation::Bundle::main().pathForResource(kModelName, QStringLiteral("json"));
+  const QString path = platform::foundation::Bundle::main().pathForResource(modelName, QStringLiteral("json"));
   auto model = platform::store::ObjectModel::fromFile(path, &error);
   if (model) return model;
   // Without its model the studio can keep no project; it still runs, and every
   // attempt to create one reports that it failed.
-  qCCritical(lcProject, "The object model \"%s\" cannot be loaded: %s", qPrintable(kModelName),
+  qCCritical(lcProject, "The object model \"%s\" cannot be loaded: %s", qPrintable(modelName),
              qPrintable(error.description()));
   return platform::store::ObjectModel::fromJson("{\"entities\":[]}", nullptr);
 }
@@ -94,7 +94,7 @@ QList<QUrl> SBAsset::URLForMediaProjects() {
   const QDir projects(directory.toLocalFile());
   QList<QUrl> stores;
   for (const QString& name : projects.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
-    const QString store = projects.filePath(name + QLatin1Char('/') + name + QLatin1Char('.') + kStoreExtension);
+    const QString store = projects.filePath(name + QLatin1Char('/') + name + QLatin1Char('.') + storeExtension);
     if (QFileInfo(store).isFile()) stores << QUrl::fromLocalFile(store);
   }
   return stores;
@@ -106,9 +106,9 @@ std::shared_ptr<SBAsset> SBAsset::newAsset(const QString& entityName) {
   return std::dynamic_pointer_cast<SBAsset>(managedObjectContext().insertNewObject(entityName));
 }
 
-QDateTime SBAsset::lastModified() const { return value(kLastModified).toDateTime(); }
+QDateTime SBAsset::lastModified() const { return value(lastModifiedKey).toDateTime(); }
 
-void SBAsset::setLastModified(const QDateTime& date) { setValue(kLastModified, date); }
+void SBAsset::setLastModified(const QDateTime& date) { setValue(lastModifiedKey, date); }
 
 void SBAsset::awakeFromInsert() { setLastModified(QDateTime::currentDateTimeUtc()); }
 
@@ -130,7 +130,7 @@ void SBAsset::commit() {
   if (!updated.isEmpty()) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const auto& record : updated) {
-      if (record->entity().attribute(kLastModified)) record->setPrimitiveValue(kLastModified, now);
+      if (record->entity().attribute(lastModifiedKey)) record->setPrimitiveValue(lastModifiedKey, now);
     }
   }
   platform::foundation::Error error;

@@ -15,37 +15,37 @@
 namespace {
 
 // Stored attributes.
-const QString kVocalyne = QStringLiteral("vocalyne");
-const QString kSpotID = QStringLiteral("spotID");
-const QString kFrame = QStringLiteral("frame_");
-const QString kAudioURL = QStringLiteral("audioURL_");
-const QString kFilteredAudioURL = QStringLiteral("filteredAudioURL_");
-const QString kThumbnailURL = QStringLiteral("thumbnailURL_");
-const QString kDuration = QStringLiteral("duration_");
-const QString kVolume = QStringLiteral("volume_");
-const QString kPan = QStringLiteral("pan_");
-const QString kPitch2400 = QStringLiteral("pitch2400_");
-const QString kPitch = QStringLiteral("pitch_");
-const QString kReverb = QStringLiteral("reverb_");
-const QString kEcho = QStringLiteral("echo_");
-const QString kAudioChanged = QStringLiteral("audioChanged_");
-const QString kQualityMetadata = QStringLiteral("qualityMetadata_");
-const QString kCollaborationMetadata = QStringLiteral("collaborationMetadata_");
-const QString kSonbrixID = QStringLiteral("sonbrixID");
-const QString kDynamicProcessor = QStringLiteral("dynamicProcessor_");
+const QString vocalyneKey = QStringLiteral("vocalyne");
+const QString spotIDKey = QStringLiteral("spotID");
+const QString frameKey = QStringLiteral("frame_");
+const QString audioURLKey = QStringLiteral("audioURL_");
+const QString filteredAudioURLKey = QStringLiteral("filteredAudioURL_");
+const QString thumbnailURLKey = QStringLiteral("thumbnailURL_");
+const QString durationKey = QStringLiteral("duration_");
+const QString volumeKey = QStringLiteral("volume_");
+const QString panKey = QStringLiteral("pan_");
+const QString pitch2400Key = QStringLiteral("pitch2400_");
+const QString pitchKey = QStringLiteral("pitch_");
+const QString reverbKey = QStringLiteral("reverb_");
+const QString echoKey = QStringLiteral("echo_");
+const QString audioChangedKey = QStringLiteral("audioChanged_");
+const QString qualityMetadataKey = QStringLiteral("qualityMetadata_");
+const QString collaborationMetadataKey = QStringLiteral("collaborationMetadata_");
+const QString sonbrixIDKey = QStringLiteral("sonbrixID");
+const QString dynamicProcessorKey = QStringLiteral("dynamicProcessor_");
 
 // Dictionary keys.
-const QString kNoHeadphones = QStringLiteral("noHeadphones");
-const QString kCollaborators = QStringLiteral("collaborators");
-const QString kHasAppendRecording = QStringLiteral("hasAppendRecording");
-const QString kHasRecordingChanges = QStringLiteral("hasRecordingChanges");
+const QString noHeadphonesKey = QStringLiteral("noHeadphones");
+const QString collaboratorsKey = QStringLiteral("collaborators");
+const QString hasAppendRecordingKey = QStringLiteral("hasAppendRecording");
+const QString hasRecordingChangesKey = QStringLiteral("hasRecordingChanges");
 
-const QString kStereoRenderSuffix = QStringLiteral("STEREOv2_2.caf");
-const QString kOlderStereoRenderSuffix = QStringLiteral("STEREO.caf");
+const QString stereoRenderSuffix = QStringLiteral("STEREOv2_2.caf");
+const QString olderStereoRenderSuffix = QStringLiteral("STEREO.caf");
 
-constexpr double kChipmunkPitch = 0.125;
-constexpr float kGateOffThreshold = -100;
-constexpr double kCellOutlineMargin = 5;
+constexpr double chipmunkPitch = 0.125;
+constexpr float gateOffThreshold = -100;
+constexpr double cellOutlineMargin = 5;
 
 QStringList uniqueStrings(const QVariantList& values) {
   QStringList strings;
@@ -61,21 +61,23 @@ QStringList uniqueStrings(const QVariantList& values) {
 // Relationship and cell.
 
 std::shared_ptr<SBVocalyneAsset> SBClipAsset::vocalyne() const {
-  return std::dynamic_pointer_cast<SBVocalyneAsset>(relatedObject(kVocalyne));
+  return std::dynamic_pointer_cast<SBVocalyneAsset>(relatedObject(vocalyneKey));
 }
 
-void SBClipAsset::setVocalyne(const std::shared_ptr<SBVocalyneAsset>& project) { setRelatedObject(kVocalyne, project); }
+void SBClipAsset::setVocalyne(const std::shared_ptr<SBVocalyneAsset>& project) {
+  setRelatedObject(vocalyneKey, project);
+}
 
-QString SBClipAsset::spotID() const { return value(kSpotID).toString(); }
+QString SBClipAsset::spotID() const { return value(spotIDKey).toString(); }
 
-void SBClipAsset::setSpotID(const QString& spotID) { setValue(kSpotID, spotID); }
+void SBClipAsset::setSpotID(const QString& spotID) { setValue(spotIDKey, spotID); }
 
 QRectF SBClipAsset::frame() const {
-  return platform::foundation::GeometryText::toRect(value(kFrame).toString()).value_or(QRectF());
+  return platform::foundation::GeometryText::toRect(value(frameKey).toString()).value_or(QRectF());
 }
 
 void SBClipAsset::setFrame(const QRectF& frame) {
-  setValue(kFrame, platform::foundation::GeometryText::fromRect(frame));
+  setValue(frameKey, platform::foundation::GeometryText::fromRect(frame));
 }
 
 QPainterPath SBClipAsset::framePath() const {
@@ -96,8 +98,8 @@ QPainterPath SBClipAsset::framePath() const {
     }
   }
   QPainterPath path;
-  path.addRect(-kCellOutlineMargin, -kCellOutlineMargin, cell.width() + 2 * kCellOutlineMargin,
-               cell.height() + 2 * kCellOutlineMargin);
+  path.addRect(-cellOutlineMargin, -cellOutlineMargin, cell.width() + 2 * cellOutlineMargin,
+               cell.height() + 2 * cellOutlineMargin);
   return path;
 }
 
@@ -106,23 +108,23 @@ QPainterPath SBClipAsset::framePath() const {
 void SBClipAsset::awakeFromInsert() {
   SBAsset::awakeFromInsert();
   setDuration(0);
-  setValue(kCollaborationMetadata, QVariantMap());
+  setValue(collaborationMetadataKey, QVariantMap());
   setDefaultAudioSettings();
 }
 
 void SBClipAsset::awakeFromFetch() {
   SBAsset::awakeFromFetch();
   // Any pan needs an effect-applied file; a clip stored without one renders it again.
-  if (value(kFilteredAudioURL).toString().isEmpty() && pan() != 0) setAudioChanged(true);
-  const QUrl olderStereoRender = stereoRenderURL(kOlderStereoRenderSuffix);
+  if (value(filteredAudioURLKey).toString().isEmpty() && pan() != 0) setAudioChanged(true);
+  const QUrl olderStereoRender = stereoRenderURL(olderStereoRenderSuffix);
   if (!olderStereoRender.isEmpty() && QFileInfo::exists(olderStereoRender.toLocalFile())) {
     SBProjectFiles::removeFile(olderStereoRender);
     setAudioChanged(true);
   }
-  if (!value(kCollaborationMetadata).isValid()) {
+  if (!value(collaborationMetadataKey).isValid()) {
     const QString userId = sonbrixID();
-    setValue(kCollaborationMetadata,
-             userId.isEmpty() ? QVariantMap() : QVariantMap{{kCollaborators, QVariantList{userId}}});
+    setValue(collaborationMetadataKey,
+             userId.isEmpty() ? QVariantMap() : QVariantMap{{collaboratorsKey, QVariantList{userId}}});
   }
 }
 
@@ -143,41 +145,41 @@ QUrl SBClipAsset::projectFile(const QString& name) const {
 }
 
 QUrl SBClipAsset::stereoRenderURL(const QString& suffix) const {
-  const QString raw = value(kAudioURL).toString();
+  const QString raw = value(audioURLKey).toString();
   return raw.isEmpty() ? QUrl() : projectFile(QFileInfo(raw).completeBaseName() + suffix);
 }
 
-QUrl SBClipAsset::audioURL() const { return projectFile(value(kAudioURL).toString()); }
+QUrl SBClipAsset::audioURL() const { return projectFile(value(audioURLKey).toString()); }
 
 void SBClipAsset::setAudioURL(const QUrl& url) {
   const QString name = SBProjectFiles::storedName(url);
   // Storing the take it already has must not delete it.
-  if (name != value(kAudioURL).toString()) {
+  if (name != value(audioURLKey).toString()) {
     SBProjectFiles::removeFile(audioURL());
-    SBProjectFiles::removeFile(stereoRenderURL(kStereoRenderSuffix));
+    SBProjectFiles::removeFile(stereoRenderURL(stereoRenderSuffix));
   }
-  setValue(kAudioURL, name);
+  setValue(audioURLKey, name);
 }
 
 QUrl SBClipAsset::filteredAudioURL() const {
-  const QString name = value(kFilteredAudioURL).toString();
+  const QString name = value(filteredAudioURLKey).toString();
   return name.isEmpty() ? audioURL() : projectFile(name);
 }
 
 void SBClipAsset::setFilteredAudioURL(const QUrl& url) {
   const QString name = SBProjectFiles::storedName(url);
-  const QString current = value(kFilteredAudioURL).toString();
+  const QString current = value(filteredAudioURLKey).toString();
   if (!current.isEmpty() && current != name) SBProjectFiles::removeFile(projectFile(current));
-  setValue(kFilteredAudioURL, name);
+  setValue(filteredAudioURLKey, name);
 }
 
 QUrl SBClipAsset::stereoAudioURL() const {
-  const QUrl render = stereoRenderURL(kStereoRenderSuffix);
+  const QUrl render = stereoRenderURL(stereoRenderSuffix);
   return !render.isEmpty() && QFileInfo::exists(render.toLocalFile()) ? render : audioURL();
 }
 
 QUrl SBClipAsset::filteredStereoAudioURL() const {
-  const QString name = value(kFilteredAudioURL).toString();
+  const QString name = value(filteredAudioURLKey).toString();
   return name.isEmpty() ? stereoAudioURL() : projectFile(name);
 }
 
@@ -192,7 +194,7 @@ QUrl SBClipAsset::generateNewCAFAudioURL() const {
 }
 
 double SBClipAsset::duration() const {
-  const QVariant stored = value(kDuration);
+  const QVariant stored = value(durationKey);
   if (!stored.isValid() && !audioURL().isEmpty()) {
     const auto project = vocalyne();
     return project ? project->duration() : 0;
@@ -200,24 +202,25 @@ double SBClipAsset::duration() const {
   return stored.toFloat();
 }
 
-void SBClipAsset::setDuration(double seconds) { setValue(kDuration, seconds); }
+void SBClipAsset::setDuration(double seconds) { setValue(durationKey, seconds); }
 
 platform::image::Image SBClipAsset::posterImage() const {
-  return SBProjectFiles::readImage(projectFile(value(kThumbnailURL).toString()));
+  return SBProjectFiles::readImage(projectFile(value(thumbnailURLKey).toString()));
 }
 
 void SBClipAsset::setPosterImage(const platform::image::Image& image) {
   const auto project = vocalyne();
   if (!project) return;
-  setValue(kThumbnailURL, SBProjectFiles::replacePoster(project->projectURL(), value(kThumbnailURL).toString(), image));
+  setValue(thumbnailURLKey,
+           SBProjectFiles::replacePoster(project->projectURL(), value(thumbnailURLKey).toString(), image));
 }
 
 // Sound settings.
 
-double SBClipAsset::volume() const { return value(kVolume).toFloat(); }
+double SBClipAsset::volume() const { return value(volumeKey).toFloat(); }
 
 void SBClipAsset::setVolume(double volume) {
-  if (float(volume) != value(kVolume).toFloat()) setValue(kVolume, volume);
+  if (float(volume) != value(volumeKey).toFloat()) setValue(volumeKey, volume);
 }
 
 void SBClipAsset::setChangedEffectValue(const QString& attribute, double newValue) {
@@ -226,67 +229,67 @@ void SBClipAsset::setChangedEffectValue(const QString& attribute, double newValu
   setAudioChanged(true);
 }
 
-double SBClipAsset::pan() const { return value(kPan).toFloat(); }
+double SBClipAsset::pan() const { return value(panKey).toFloat(); }
 
-void SBClipAsset::setPan(double pan) { setChangedEffectValue(kPan, pan); }
+void SBClipAsset::setPan(double pan) { setChangedEffectValue(panKey, pan); }
 
-double SBClipAsset::reverb() const { return value(kReverb).toFloat(); }
+double SBClipAsset::reverb() const { return value(reverbKey).toFloat(); }
 
-void SBClipAsset::setReverb(double reverb) { setChangedEffectValue(kReverb, reverb); }
+void SBClipAsset::setReverb(double reverb) { setChangedEffectValue(reverbKey, reverb); }
 
-double SBClipAsset::echo() const { return value(kEcho).toFloat(); }
+double SBClipAsset::echo() const { return value(echoKey).toFloat(); }
 
-void SBClipAsset::setEcho(double echo) { setChangedEffectValue(kEcho, echo); }
+void SBClipAsset::setEcho(double echo) { setChangedEffectValue(echoKey, echo); }
 
 double SBClipAsset::pitch() const {
-  if (const QVariant cents = value(kPitch2400); cents.isValid()) return cents.toFloat();
-  if (const QVariant older = value(kPitch); older.isValid()) return older.toDouble() * kChipmunkPitch;
+  if (const QVariant cents = value(pitch2400Key); cents.isValid()) return cents.toFloat();
+  if (const QVariant older = value(pitchKey); older.isValid()) return older.toDouble() * chipmunkPitch;
   return 0;
 }
 
 void SBClipAsset::setPitch(double pitch) {
   // The answer is read in single precision, so the same value set again must compare at that precision.
   if (float(pitch) == float(this->pitch())) return;
-  setValue(kPitch2400, pitch);
-  setValue(kPitch, 0.0);
+  setValue(pitch2400Key, pitch);
+  setValue(pitchKey, 0.0);
   setAudioChanged(true);
 }
 
 std::optional<double> SBClipAsset::storedPitch() const {
-  const QVariant stored = value(kPitch);
+  const QVariant stored = value(pitchKey);
   return stored.isValid() ? std::optional(stored.toDouble()) : std::nullopt;
 }
 
 void SBClipAsset::setStoredPitch(std::optional<double> pitch) {
-  setValue(kPitch, pitch ? QVariant(*pitch) : QVariant());
+  setValue(pitchKey, pitch ? QVariant(*pitch) : QVariant());
 }
 
 std::optional<double> SBClipAsset::storedPitch2400() const {
-  const QVariant stored = value(kPitch2400);
+  const QVariant stored = value(pitch2400Key);
   return stored.isValid() ? std::optional(stored.toDouble()) : std::nullopt;
 }
 
 void SBClipAsset::setStoredPitch2400(std::optional<double> pitch) {
-  setValue(kPitch2400, pitch ? QVariant(*pitch) : QVariant());
+  setValue(pitch2400Key, pitch ? QVariant(*pitch) : QVariant());
 }
 
 int SBClipAsset::audioFilterType() const { return 0; }
 
 void SBClipAsset::setAudioFilterType(int type) {
   if (type == audioFilterType()) return;
-  if (type == 1) setPitch(kChipmunkPitch);
-  if (type == 2) setPitch(-kChipmunkPitch);
+  if (type == 1) setPitch(chipmunkPitch);
+  if (type == 2) setPitch(-chipmunkPitch);
   setAudioChanged(true);
 }
 
-bool SBClipAsset::audioChanged() const { return value(kAudioChanged).toBool(); }
+bool SBClipAsset::audioChanged() const { return value(audioChangedKey).toBool(); }
 
-void SBClipAsset::setAudioChanged(bool changed) { setValue(kAudioChanged, changed); }
+void SBClipAsset::setAudioChanged(bool changed) { setValue(audioChangedKey, changed); }
 
-bool SBClipAsset::noHeadphones() const { return storedDictionary(kQualityMetadata).value(kNoHeadphones).toBool(); }
+bool SBClipAsset::noHeadphones() const { return storedDictionary(qualityMetadataKey).value(noHeadphonesKey).toBool(); }
 
 void SBClipAsset::setNoHeadphones(bool noHeadphones) {
-  replaceInDictionary(kQualityMetadata, kNoHeadphones, noHeadphones);
+  replaceInDictionary(qualityMetadataKey, noHeadphonesKey, noHeadphones);
 }
 
 bool SBClipAsset::audioFilterAllowed() const {
@@ -300,7 +303,7 @@ bool SBClipAsset::needsAudioFilter() {
   if (type == appliedAudioFilterType) return false;
   if (type != 0 || pitch() != 0 || echo() != 0 || reverb() != 0) return true;
   if (!audioEQ().isEmpty() || !audioCompression().isEmpty()) return true;
-  return noiseExpansionThreshold() > kGateOffThreshold;
+  return noiseExpansionThreshold() > gateOffThreshold;
 }
 
 bool SBClipAsset::hasCustomFilter() const {
@@ -325,16 +328,20 @@ void SBClipAsset::replaceInDictionary(const QString& attribute, const QString& k
 
 // Collaboration.
 
-QString SBClipAsset::sonbrixID() const { return value(kSonbrixID).toString(); }
+QString SBClipAsset::sonbrixID() const { return value(sonbrixIDKey).toString(); }
 
-QVariantMap SBClipAsset::collaborationMetadata() const { return storedDictionary(kCollaborationMetadata); }
+QVariantMap SBClipAsset::collaborationMetadata() const { return storedDictionary(collaborationMetadataKey); }
 
-void SBClipAsset::setCollaborationMetadata(const QVariantMap& metadata) { setValue(kCollaborationMetadata, metadata); }
+void SBClipAsset::setCollaborationMetadata(const QVariantMap& metadata) {
+  setValue(collaborationMetadataKey, metadata);
+}
 
-void SBClipAsset::setSonbrixID(const QString& userId) { setValue(kSonbrixID, userId.isEmpty() ? QVariant() : userId); }
+void SBClipAsset::setSonbrixID(const QString& userId) {
+  setValue(sonbrixIDKey, userId.isEmpty() ? QVariant() : userId);
+}
 
 QStringList SBClipAsset::collaborators() {
-  const QStringList stored = uniqueStrings(storedDictionary(kCollaborationMetadata).value(kCollaborators).toList());
+  const QStringList stored = uniqueStrings(storedDictionary(collaborationMetadataKey).value(collaboratorsKey).toList());
   if (!stored.isEmpty()) return stored;
   const QString owner = sonbrixID();
   if (owner.isEmpty()) return {};
@@ -343,24 +350,24 @@ QStringList SBClipAsset::collaborators() {
 }
 
 void SBClipAsset::setCollaborators(const QStringList& userIds) {
-  replaceInDictionary(kCollaborationMetadata, kCollaborators,
+  replaceInDictionary(collaborationMetadataKey, collaboratorsKey,
                       userIds.isEmpty() ? QVariant() : QVariant(QVariantList(userIds.begin(), userIds.end())));
 }
 
 bool SBClipAsset::hasAppendRecording() const {
-  return storedDictionary(kCollaborationMetadata).value(kHasAppendRecording).toBool();
+  return storedDictionary(collaborationMetadataKey).value(hasAppendRecordingKey).toBool();
 }
 
 void SBClipAsset::setHasAppendRecording(bool value) {
-  replaceInDictionary(kCollaborationMetadata, kHasAppendRecording, value);
+  replaceInDictionary(collaborationMetadataKey, hasAppendRecordingKey, value);
 }
 
 bool SBClipAsset::hasRecordingChanges() const {
-  return storedDictionary(kCollaborationMetadata).value(kHasRecordingChanges).toBool();
+  return storedDictionary(collaborationMetadataKey).value(hasRecordingChangesKey).toBool();
 }
 
 void SBClipAsset::setHasRecordingChanges(bool value) {
-  replaceInDictionary(kCollaborationMetadata, kHasRecordingChanges, value);
+  replaceInDictionary(collaborationMetadataKey, hasRecordingChangesKey, value);
 }
 
 void SBClipAsset::updateCollaborators(const QString& userId) {
@@ -387,7 +394,7 @@ void SBClipAsset::validateAudioFile(std::function<void(double progress)> progres
     progress(1.0);
     return;
   }
-  const QUrl render = stereoRenderURL(kStereoRenderSuffix);
+  const QUrl render = stereoRenderURL(stereoRenderSuffix);
   const double recordingRate = SBVocalyneSettings::sharedSettings().inputRecordFortyEightkHz() ? 48000 : 44100;
   if (const auto asset = platform::media::Asset::open(render.toLocalFile(), nullptr)) {
     const auto tracks = asset->tracksWithMediaType(platform::media::MediaType::Audio);
@@ -401,22 +408,22 @@ void SBClipAsset::validateAudioFile(std::function<void(double progress)> progres
 }
 
 void SBClipAsset::eraseRecording() {
-  const QString filtered = value(kFilteredAudioURL).toString();
-  SBProjectFiles::removeFile(stereoRenderURL(kStereoRenderSuffix));
+  const QString filtered = value(filteredAudioURLKey).toString();
+  SBProjectFiles::removeFile(stereoRenderURL(stereoRenderSuffix));
   if (!filtered.isEmpty()) {
-    SBProjectFiles::removeFile(projectFile(QFileInfo(filtered).completeBaseName() + kStereoRenderSuffix));
+    SBProjectFiles::removeFile(projectFile(QFileInfo(filtered).completeBaseName() + stereoRenderSuffix));
     SBProjectFiles::removeFile(projectFile(filtered));
   }
   SBProjectFiles::removeFile(audioURL());
   // The poster belongs to the take; an erased cell keeps no file of it.
-  SBProjectFiles::removeFile(projectFile(value(kThumbnailURL).toString()));
-  setValue(kAudioURL, QVariant());
-  setValue(kFilteredAudioURL, QVariant());
+  SBProjectFiles::removeFile(projectFile(value(thumbnailURLKey).toString()));
+  setValue(audioURLKey, QVariant());
+  setValue(filteredAudioURLKey, QVariant());
   setDuration(0);
-  setValue(kThumbnailURL, QVariant());
-  QVariantMap dynamics = storedDictionary(kDynamicProcessor);
+  setValue(thumbnailURLKey, QVariant());
+  QVariantMap dynamics = storedDictionary(dynamicProcessorKey);
   for (const QString& key : {noiseGateKey, audioCompressionKey, audioEQKey}) dynamics.remove(key);
-  setValue(kDynamicProcessor, dynamics);
+  setValue(dynamicProcessorKey, dynamics);
   setDefaultAudioSettings();
   setAudioChanged(false);
   setCollaborators({});

@@ -4,34 +4,34 @@
 
 namespace {
 
-const QString kDynamicProcessor = QStringLiteral("dynamicProcessor_");
-const QString kIdentifier = QStringLiteral("identifier");
-const QString kThreshold = QStringLiteral("threshold");
-const QString kHeadroom = QStringLiteral("headroom");
-const QString kExpansionThreshold = QStringLiteral("expansionThreshold");
-const QString kExpansionRatio = QStringLiteral("expansionRatio");
-const QString kAttackTime = QStringLiteral("attackTime");
-const QString kReleaseTime = QStringLiteral("releaseTime");
-const QString kMasterGain = QStringLiteral("masterGain");
-const QString kRatio = QStringLiteral("ratio");
+const QString dynamicProcessorKey = QStringLiteral("dynamicProcessor_");
+const QString identifierKey = QStringLiteral("identifier");
+const QString thresholdKey = QStringLiteral("threshold");
+const QString headroomKey = QStringLiteral("headroom");
+const QString expansionThresholdKey = QStringLiteral("expansionThreshold");
+const QString expansionRatioKey = QStringLiteral("expansionRatio");
+const QString attackTimeKey = QStringLiteral("attackTime");
+const QString releaseTimeKey = QStringLiteral("releaseTime");
+const QString masterGainKey = QStringLiteral("masterGain");
+const QString ratioKey = QStringLiteral("ratio");
 
 QVariantMap defaultNoiseGate() {
-  return {{kThreshold, 20},        {kHeadroom, 40.0},   {kExpansionThreshold, -100},
-          {kExpansionRatio, 50.0}, {kAttackTime, 0.05}, {kReleaseTime, 0.05}};
+  return {{thresholdKey, 20},        {headroomKey, 40.0},   {expansionThresholdKey, -100},
+          {expansionRatioKey, 50.0}, {attackTimeKey, 0.05}, {releaseTimeKey, 0.05}};
 }
 
-QString identifierOf(const QVariantMap& preset) { return preset.value(kIdentifier).toString(); }
+QString identifierOf(const QVariantMap& preset) { return preset.value(identifierKey).toString(); }
 
 }  // namespace
 
-QVariantMap SBClipAsset::dynamicProcessor() const { return value(kDynamicProcessor).toMap(); }
+QVariantMap SBClipAsset::dynamicProcessor() const { return value(dynamicProcessorKey).toMap(); }
 
-void SBClipAsset::setDynamicProcessor(const QVariantMap& dynamics) { setValue(kDynamicProcessor, dynamics); }
+void SBClipAsset::setDynamicProcessor(const QVariantMap& dynamics) { setValue(dynamicProcessorKey, dynamics); }
 
 QVariantMap SBClipAsset::dynamicsDictionary(const QString& key) const { return dynamicProcessor().value(key).toMap(); }
 
 void SBClipAsset::setDynamicsDictionary(const QString& key, const QVariantMap& dictionary, bool marksAudioChanged) {
-  replaceInDictionary(kDynamicProcessor, key, dictionary);
+  replaceInDictionary(dynamicProcessorKey, key, dictionary);
   if (marksAudioChanged) setAudioChanged(true);
 }
 
@@ -63,7 +63,7 @@ bool SBClipAsset::isSelectedEQPreset(const QVariantMap& preset) const {
 
 bool SBClipAsset::isSelectedCompressionPreset(const QVariantMap& preset) const {
   const QVariantMap compression = audioCompression();
-  if (!compression.contains(kIdentifier) && !preset.contains(kIdentifier)) return true;
+  if (!compression.contains(identifierKey) && !preset.contains(identifierKey)) return true;
   return identifierOf(compression) == identifierOf(preset);
 }
 
@@ -78,40 +78,40 @@ void SBClipAsset::setDynamicsValue(const QString& dictionary, const QString& key
   setDynamicsDictionary(dictionary, values, true);
 }
 
-float SBClipAsset::noiseThreshold() { return dynamicsValue(noiseGateKey, kThreshold); }
-void SBClipAsset::setNoiseThreshold(double v) { setDynamicsValue(noiseGateKey, kThreshold, v); }
-float SBClipAsset::noiseHeadroom() { return dynamicsValue(noiseGateKey, kHeadroom); }
-void SBClipAsset::setNoiseHeadroom(double v) { setDynamicsValue(noiseGateKey, kHeadroom, v); }
-float SBClipAsset::noiseExpansionThreshold() { return dynamicsValue(noiseGateKey, kExpansionThreshold); }
-void SBClipAsset::setNoiseExpansionThreshold(double v) { setDynamicsValue(noiseGateKey, kExpansionThreshold, v); }
-float SBClipAsset::noiseExpansionRatio() { return dynamicsValue(noiseGateKey, kExpansionRatio); }
-void SBClipAsset::setNoiseExpansionRatio(double v) { setDynamicsValue(noiseGateKey, kExpansionRatio, v); }
-float SBClipAsset::noiseAttackTime() { return dynamicsValue(noiseGateKey, kAttackTime); }
-void SBClipAsset::setNoiseAttackTime(double v) { setDynamicsValue(noiseGateKey, kAttackTime, v); }
-float SBClipAsset::noiseReleaseTime() { return dynamicsValue(noiseGateKey, kReleaseTime); }
-void SBClipAsset::setNoiseReleaseTime(double v) { setDynamicsValue(noiseGateKey, kReleaseTime, v); }
-float SBClipAsset::noiseMasterGain() { return dynamicsValue(noiseGateKey, kMasterGain); }
-void SBClipAsset::setNoiseMasterGain(double v) { setDynamicsValue(noiseGateKey, kMasterGain, v); }
+float SBClipAsset::noiseThreshold() { return dynamicsValue(noiseGateKey, thresholdKey); }
+void SBClipAsset::setNoiseThreshold(double v) { setDynamicsValue(noiseGateKey, thresholdKey, v); }
+float SBClipAsset::noiseHeadroom() { return dynamicsValue(noiseGateKey, headroomKey); }
+void SBClipAsset::setNoiseHeadroom(double v) { setDynamicsValue(noiseGateKey, headroomKey, v); }
+float SBClipAsset::noiseExpansionThreshold() { return dynamicsValue(noiseGateKey, expansionThresholdKey); }
+void SBClipAsset::setNoiseExpansionThreshold(double v) { setDynamicsValue(noiseGateKey, expansionThresholdKey, v); }
+float SBClipAsset::noiseExpansionRatio() { return dynamicsValue(noiseGateKey, expansionRatioKey); }
+void SBClipAsset::setNoiseExpansionRatio(double v) { setDynamicsValue(noiseGateKey, expansionRatioKey, v); }
+float SBClipAsset::noiseAttackTime() { return dynamicsValue(noiseGateKey, attackTimeKey); }
+void SBClipAsset::setNoiseAttackTime(double v) { setDynamicsValue(noiseGateKey, attackTimeKey, v); }
+float SBClipAsset::noiseReleaseTime() { return dynamicsValue(noiseGateKey, releaseTimeKey); }
+void SBClipAsset::setNoiseReleaseTime(double v) { setDynamicsValue(noiseGateKey, releaseTimeKey, v); }
+float SBClipAsset::noiseMasterGain() { return dynamicsValue(noiseGateKey, masterGainKey); }
+void SBClipAsset::setNoiseMasterGain(double v) { setDynamicsValue(noiseGateKey, masterGainKey, v); }
 
-float SBClipAsset::audioCompressionThreshold() const { return audioCompression().value(kThreshold).toFloat(); }
-void SBClipAsset::setAudioCompressionThreshold(double v) { setDynamicsValue(audioCompressionKey, kThreshold, v); }
-float SBClipAsset::audioCompressionRatio() const { return audioCompression().value(kRatio).toFloat(); }
-void SBClipAsset::setAudioCompressionRatio(double v) { setDynamicsValue(audioCompressionKey, kRatio, v); }
+float SBClipAsset::audioCompressionThreshold() const { return audioCompression().value(thresholdKey).toFloat(); }
+void SBClipAsset::setAudioCompressionThreshold(double v) { setDynamicsValue(audioCompressionKey, thresholdKey, v); }
+float SBClipAsset::audioCompressionRatio() const { return audioCompression().value(ratioKey).toFloat(); }
+void SBClipAsset::setAudioCompressionRatio(double v) { setDynamicsValue(audioCompressionKey, ratioKey, v); }
 float SBClipAsset::audioCompressionExpansionThreshold() const {
-  return audioCompression().value(kExpansionThreshold).toFloat();
+  return audioCompression().value(expansionThresholdKey).toFloat();
 }
 void SBClipAsset::setAudioCompressionExpansionThreshold(double v) {
-  setDynamicsValue(audioCompressionKey, kExpansionThreshold, v);
+  setDynamicsValue(audioCompressionKey, expansionThresholdKey, v);
 }
 float SBClipAsset::audioCompressionExpansionRatio() const {
-  return audioCompression().value(kExpansionRatio).toFloat();
+  return audioCompression().value(expansionRatioKey).toFloat();
 }
 void SBClipAsset::setAudioCompressionExpansionRatio(double v) {
-  setDynamicsValue(audioCompressionKey, kExpansionRatio, v);
+  setDynamicsValue(audioCompressionKey, expansionRatioKey, v);
 }
-float SBClipAsset::audioCompressionAttackTime() const { return audioCompression().value(kAttackTime).toFloat(); }
-void SBClipAsset::setAudioCompressionAttackTime(double v) { setDynamicsValue(audioCompressionKey, kAttackTime, v); }
-float SBClipAsset::audioCompressionReleaseTime() const { return audioCompression().value(kReleaseTime).toFloat(); }
-void SBClipAsset::setAudioCompressionReleaseTime(double v) { setDynamicsValue(audioCompressionKey, kReleaseTime, v); }
-float SBClipAsset::audioCompressionMasterGain() const { return audioCompression().value(kMasterGain).toFloat(); }
-void SBClipAsset::setAudioCompressionMasterGain(double v) { setDynamicsValue(audioCompressionKey, kMasterGain, v); }
+float SBClipAsset::audioCompressionAttackTime() const { return audioCompression().value(attackTimeKey).toFloat(); }
+void SBClipAsset::setAudioCompressionAttackTime(double v) { setDynamicsValue(audioCompressionKey, attackTimeKey, v); }
+float SBClipAsset::audioCompressionReleaseTime() const { return audioCompression().value(releaseTimeKey).toFloat(); }
+void SBClipAsset::setAudioCompressionReleaseTime(double v) { setDynamicsValue(audioCompressionKey, releaseTimeKey, v); }
+float SBClipAsset::audioCompressionMasterGain() const { return audioCompression().value(masterGainKey).toFloat(); }
+void SBClipAsset::setAudioCompressionMasterGain(double v) { setDynamicsValue(audioCompressionKey, masterGainKey, v); }

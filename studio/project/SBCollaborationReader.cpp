@@ -24,13 +24,13 @@ using platform::foundation::DispatchQueue;
 using platform::foundation::Error;
 
 // Where each stage's progress lies between 0 and 1.
-constexpr double kVideoShare = 0.4;
-constexpr double kAudioEnd = 0.8;
-constexpr double kPlacedAudioEnd = 0.9;
-constexpr double kAudioChangesShare = 0.09;
-constexpr double kLastProgressBeforeEnd = 0.99;
-constexpr int kPosterAttempts = 30;
-constexpr double kPosterStep = 1.0 / 30;
+constexpr double videoShare = 0.4;
+constexpr double audioEnd = 0.8;
+constexpr double placedAudioEnd = 0.9;
+constexpr double audioChangesShare = 0.09;
+constexpr double lastProgressBeforeEnd = 0.99;
+constexpr int posterAttempts = 30;
+constexpr double posterStep = 1.0 / 30;
 
 QString documentsFile(const QString& name) {
   return QDir(platform::foundation::StandardPaths::documents()).filePath(name);
@@ -86,7 +86,7 @@ void SBCollaborationReader::downloadVideo() {
       metadata_.videoURL, QUrl::fromLocalFile(videoDownload_),
       [self = shared_from_this()](const std::optional<QUrl>& location, double progress) {
         if (progress < 1) {
-          self->report(kVideoShare * progress);
+          self->report(videoShare * progress);
         } else if (!location) {
           self->fail(sbCollaborationError(SBCollaborationErrorCode::DownloadFailed,
                                           QStringLiteral("The project's video could not be downloaded.")));
@@ -101,7 +101,7 @@ void SBCollaborationReader::downloadAudio() {
       audioDataURL_, QUrl::fromLocalFile(audioDownload_),
       [self = shared_from_this()](const std::optional<QUrl>& location, double progress) {
         if (progress < 1) {
-          self->report(kVideoShare + (kAudioEnd - kVideoShare) * progress);
+          self->report(videoShare + (audioEnd - videoShare) * progress);
         } else if (!location) {
           self->fail(sbCollaborationError(SBCollaborationErrorCode::DownloadFailed,
                                           QStringLiteral("The project's audio could not be downloaded.")));
@@ -225,8 +225,8 @@ void SBCollaborationReader::addMissingCells() {
 
 void SBCollaborationReader::takePoster() {
   const auto inspector = SBVocalyneAsset::videoInspector();
-  for (int attempt = 0; inspector && attempt < kPosterAttempts; ++attempt) {
-    const platform::image::Image frame = inspector->frameAt(project_->videoURL(), attempt * kPosterStep);
+  for (int attempt = 0; inspector && attempt < posterAttempts; ++attempt) {
+    const platform::image::Image frame = inspector->frameAt(project_->videoURL(), attempt * posterStep);
     if (frame.isNull()) continue;
     project_->setPosterImage(platform::image::Image(frame.uprightBitmap()));
     return;
@@ -247,7 +247,7 @@ void SBCollaborationReader::placeAudio() {
   DispatchQueue::global().async([self, sizes, slices, total] {
     const auto progress = [self, total](qint64 bytes) {
       DispatchQueue::main().async(
-          [self, bytes, total] { self->report(kAudioEnd + (kPlacedAudioEnd - kAudioEnd) * bytes / total); });
+          [self, bytes, total] { self->report(audioEnd + (placedAudioEnd - audioEnd) * bytes / total); });
     };
     QFile data(self->audioDownload_);
     Error error;
@@ -289,7 +289,7 @@ void SBCollaborationReader::bringAudioUpToDate() {
   auto self = shared_from_this();
   project_->validateAudioClips([self](double) {
     self->project_->applyAudioChangesWithCompletion([self](double progress) {
-      self->report(kPlacedAudioEnd + kAudioChangesShare * progress);
+      self->report(placedAudioEnd + audioChangesShare * progress);
       if (progress < 1) return;
       self->project_->commit();
       // The studio's length follows the project only once the project is there.
@@ -316,7 +316,7 @@ void SBCollaborationReader::fail(const Error& error) {
 
 void SBCollaborationReader::report(double progress) {
   // Never backwards, and 1 only with the final report.
-  const double capped = std::min(progress, kLastProgressBeforeEnd);
+  const double capped = std::min(progress, lastProgressBeforeEnd);
   if (!completion_ || capped < reported_) return;
   reported_ = capped;
   completion_(nullptr, capped);

@@ -6,7 +6,7 @@
 namespace {
 
 // Seconds become media time at this precision; the generator then rounds to the stream's own ticks.
-constexpr int32_t kRequestTimescale = 600000;
+constexpr int32_t requestTimescale = 600000;
 
 std::shared_ptr<platform::media::Asset> openVideo(const QUrl& video) {
   return video.isLocalFile() ? platform::media::Asset::open(video.toLocalFile(), nullptr) : nullptr;
@@ -34,5 +34,5 @@ platform::image::Image SBMediaVideoInspector::frameAt(const QUrl& video, double 
   if (!asset) return {};
   platform::media::ImageGenerator generator(asset);
   return platform::image::Image(
-      generator.copyImageAtTime(platform::media::MediaTime::withSeconds(seconds, kRequestTimescale), nullptr, nullptr));
+      generator.copyImageAtTime(platform::media::MediaTime::withSeconds(seconds, requestTimescale), nullptr, nullptr));
 }

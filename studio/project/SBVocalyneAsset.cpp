@@ -27,42 +27,42 @@
 namespace {
 
 // Stored attributes.
-const QString kIdentifier = QStringLiteral("identifier");
-const QString kFrameID = QStringLiteral("frameID");
-const QString kSonbrixURL = QStringLiteral("sonbrixURL_");
-const QString kDimension = QStringLiteral("dimension_");
-const QString kRatio = QStringLiteral("ratio_");
-const QString kDuration = QStringLiteral("duration_");
-const QString kOriginalDuration = QStringLiteral("originalDuration_");
-const QString kFilterType = QStringLiteral("filterType_");
-const QString kFilterTypePerm = QStringLiteral("filterTypePerm_");
-const QString kBackgroundColor = QStringLiteral("backgroundColor_");
-const QString kSonbrixMusic = QStringLiteral("sonbrixmusic");
-const QString kMetronomeMeta = QStringLiteral("metronomeMeta");
-const QString kVideoURL = QStringLiteral("videoURL_");
-const QString kThumbnailURL = QStringLiteral("thumbnailURL_");
-const QString kRecordingMetadata = QStringLiteral("recordingMetadata");
-const QString kCollaborationMeta = QStringLiteral("collaborationMeta");
-const QString kGridFilledNotified = QStringLiteral("gridFilledNotified_");
-const QString kClips = QStringLiteral("clips");
+const QString identifierKey = QStringLiteral("identifier");
+const QString frameIDKey = QStringLiteral("frameID");
+const QString sonbrixURLKey = QStringLiteral("sonbrixURL_");
+const QString dimensionKey = QStringLiteral("dimension_");
+const QString ratioKey = QStringLiteral("ratio_");
+const QString durationKey = QStringLiteral("duration_");
+const QString originalDurationKey = QStringLiteral("originalDuration_");
+const QString filterTypeKey = QStringLiteral("filterType_");
+const QString filterTypePermKey = QStringLiteral("filterTypePerm_");
+const QString backgroundColorKey = QStringLiteral("backgroundColor_");
+const QString sonbrixMusicKey = QStringLiteral("sonbrixmusic");
+const QString metronomeMetaKey = QStringLiteral("metronomeMeta");
+const QString videoFileNameKey = QStringLiteral("videoURL_");
+const QString thumbnailURLKey = QStringLiteral("thumbnailURL_");
+const QString recordingMetadataKey = QStringLiteral("recordingMetadata");
+const QString collaborationMetaKey = QStringLiteral("collaborationMeta");
+const QString gridFilledNotifiedKey = QStringLiteral("gridFilledNotified_");
+const QString clipsKey = QStringLiteral("clips");
 
 // Dictionary keys.
-const QString kMetronomeBPM = QStringLiteral("metronomeBPM");
-const QString kMetronomeSignature = QStringLiteral("metronomeSignature");
-const QString kApplyReplayGain = QStringLiteral("applyReplayGain");
-const QString kReplayGain = QStringLiteral("replayGain");
-const QString kReplayPeak = QStringLiteral("replayPeak");
-const QString kVideoFile = QStringLiteral("videoFile");
-const QString kAudioFile = QStringLiteral("audioFile");
-const QString kCollaborators = QStringLiteral("collaborators");
+const QString metronomeBPMKey = QStringLiteral("metronomeBPM");
+const QString metronomeSignatureKey = QStringLiteral("metronomeSignature");
+const QString applyReplayGainKey = QStringLiteral("applyReplayGain");
+const QString replayGainKey = QStringLiteral("replayGain");
+const QString replayPeakKey = QStringLiteral("replayPeak");
+const QString videoFileKey = QStringLiteral("videoFile");
+const QString audioFileKey = QStringLiteral("audioFile");
+const QString collaboratorsKey = QStringLiteral("collaborators");
 
-const QString kStoreExtension = QStringLiteral("sqlite");
-constexpr double kDefaultDuration = 30;
-constexpr double kLargeMemoryMiB = 1900;
-constexpr double kHighDefinitionSide = 960;
-constexpr double kFrameMatchTolerance = 0.1;
-constexpr int kPosterFrameAttempts = 120;
-constexpr double kPosterFrameStep = 1.0 / 30;
+const QString storeExtension = QStringLiteral("sqlite");
+constexpr double defaultDuration = 30;
+constexpr double largeMemoryMiB = 1900;
+constexpr double highDefinitionSide = 960;
+constexpr double frameMatchTolerance = 0.1;
+constexpr int posterFrameAttempts = 120;
+constexpr double posterFrameStep = 1.0 / 30;
 
 QString gridText(const QVariantMap& grid, const char* key) { return grid.value(QString::fromLatin1(key)).toString(); }
 
@@ -129,7 +129,7 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::vocalyneAssetWithGrid(const QV
   auto project = insertNewProject(error);
   if (!project) return nullptr;
   project->setFrameID(gridIdentifier);
-  project->setValue(kSonbrixURL, QVariant());
+  project->setValue(sonbrixURLKey, QVariant());
 
   SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
   if (grid.value(QString::fromLatin1(SBGridKey::isCustom)).toBool()) {
@@ -189,7 +189,7 @@ platform::store::PersistentStore* SBVocalyneAsset::persistentStore(platform::fou
                           QStringLiteral("The project folder for \"%1\" cannot be created").arg(id));
     return nullptr;
   }
-  const QString path = QDir(folder.toLocalFile()).filePath(id + QLatin1Char('.') + kStoreExtension);
+  const QString path = QDir(folder.toLocalFile()).filePath(id + QLatin1Char('.') + storeExtension);
   platform::store::PersistentStore* store = coordinator.addStore(path, error);
   if (store) store->setIdentifier(id);
   return store;
@@ -207,44 +207,46 @@ void SBVocalyneAsset::discard() {
 
 // Stored values.
 
-QString SBVocalyneAsset::identifier() const { return value(kIdentifier).toString(); }
-void SBVocalyneAsset::setIdentifier(const QString& identifier) { setValue(kIdentifier, identifier); }
-QString SBVocalyneAsset::frameID() const { return value(kFrameID).toString(); }
-void SBVocalyneAsset::setFrameID(const QString& frameID) { setValue(kFrameID, frameID); }
+QString SBVocalyneAsset::identifier() const { return value(identifierKey).toString(); }
+void SBVocalyneAsset::setIdentifier(const QString& identifier) { setValue(identifierKey, identifier); }
+QString SBVocalyneAsset::frameID() const { return value(frameIDKey).toString(); }
+void SBVocalyneAsset::setFrameID(const QString& frameID) { setValue(frameIDKey, frameID); }
 
 QUrl SBVocalyneAsset::sonbrixURL() const {
-  const QString path = value(kSonbrixURL).toString();
+  const QString path = value(sonbrixURLKey).toString();
   return path.isEmpty() ? QUrl() : QUrl(path);
 }
 
-void SBVocalyneAsset::setSonbrixURL(const QUrl& url) { setValue(kSonbrixURL, url.isEmpty() ? QVariant() : url.path()); }
+void SBVocalyneAsset::setSonbrixURL(const QUrl& url) {
+  setValue(sonbrixURLKey, url.isEmpty() ? QVariant() : url.path());
+}
 
 QSizeF SBVocalyneAsset::dimension() const {
-  return platform::foundation::GeometryText::toSize(value(kDimension).toString()).value_or(QSizeF());
+  return platform::foundation::GeometryText::toSize(value(dimensionKey).toString()).value_or(QSizeF());
 }
 
 void SBVocalyneAsset::setDimension(QSizeF dimension) {
-  setValue(kDimension, platform::foundation::GeometryText::fromSize(dimension));
+  setValue(dimensionKey, platform::foundation::GeometryText::fromSize(dimension));
 }
-int SBVocalyneAsset::ratio() const { return value(kRatio).toInt(); }
-void SBVocalyneAsset::setRatio(int ratio) { setValue(kRatio, ratio); }
+int SBVocalyneAsset::ratio() const { return value(ratioKey).toInt(); }
+void SBVocalyneAsset::setRatio(int ratio) { setValue(ratioKey, ratio); }
 
 double SBVocalyneAsset::duration() const {
-  const float stored = value(kDuration).toFloat();
-  return stored > 0 ? stored : kDefaultDuration;
+  const float stored = value(durationKey).toFloat();
+  return stored > 0 ? stored : defaultDuration;
 }
 
 void SBVocalyneAsset::setDuration(double seconds) {
-  if (!(value(kOriginalDuration).toFloat() > 0)) setOriginalDuration(seconds);
-  setValue(kDuration, seconds);
+  if (!(value(originalDurationKey).toFloat() > 0)) setOriginalDuration(seconds);
+  setValue(durationKey, seconds);
 }
 
 double SBVocalyneAsset::originalDuration() const {
-  const float stored = value(kOriginalDuration).toFloat();
+  const float stored = value(originalDurationKey).toFloat();
   return stored > 0 ? stored : duration();
 }
 
-void SBVocalyneAsset::setOriginalDuration(double seconds) { setValue(kOriginalDuration, seconds); }
+void SBVocalyneAsset::setOriginalDuration(double seconds) { setValue(originalDurationKey, seconds); }
 
 double SBVocalyneAsset::recordedDuration() const {
   double longest = 0;
@@ -252,28 +254,28 @@ double SBVocalyneAsset::recordedDuration() const {
   return longest;
 }
 
-quint32 SBVocalyneAsset::filterType() const { return value(kFilterType).toUInt(); }
-void SBVocalyneAsset::setFilterType(quint32 type) { setValue(kFilterType, type); }
-quint32 SBVocalyneAsset::filterTypePerm() const { return value(kFilterTypePerm).toUInt(); }
-void SBVocalyneAsset::setFilterTypePerm(quint32 type) { setValue(kFilterTypePerm, type); }
+quint32 SBVocalyneAsset::filterType() const { return value(filterTypeKey).toUInt(); }
+void SBVocalyneAsset::setFilterType(quint32 type) { setValue(filterTypeKey, type); }
+quint32 SBVocalyneAsset::filterTypePerm() const { return value(filterTypePermKey).toUInt(); }
+void SBVocalyneAsset::setFilterTypePerm(quint32 type) { setValue(filterTypePermKey, type); }
 bool SBVocalyneAsset::hasPermanentFilter() const { return filterTypePerm() != 0; }
 
 QString SBVocalyneAsset::backgroundColor() const {
-  const QByteArray stored = value(kBackgroundColor).toByteArray();
+  const QByteArray stored = value(backgroundColorKey).toByteArray();
   return stored.isEmpty() ? sbStringFromColor(QColor(Qt::white)) : QString::fromUtf8(stored);
 }
 
 void SBVocalyneAsset::setBackgroundColor(const QString& background) {
-  setValue(kBackgroundColor, (background.isNull() ? sbStringFromColor(QColor(Qt::white)) : background).toUtf8());
+  setValue(backgroundColorKey, (background.isNull() ? sbStringFromColor(QColor(Qt::white)) : background).toUtf8());
 }
 
-QVariantMap SBVocalyneAsset::sonbrixmusic() const { return value(kSonbrixMusic).toMap(); }
-void SBVocalyneAsset::setSonbrixmusic(const QVariantMap& music) { setValue(kSonbrixMusic, music); }
-bool SBVocalyneAsset::gridFilledNotified() const { return value(kGridFilledNotified).toBool(); }
-void SBVocalyneAsset::setGridFilledNotified(bool notified) { setValue(kGridFilledNotified, notified); }
+QVariantMap SBVocalyneAsset::sonbrixmusic() const { return value(sonbrixMusicKey).toMap(); }
+void SBVocalyneAsset::setSonbrixmusic(const QVariantMap& music) { setValue(sonbrixMusicKey, music); }
+bool SBVocalyneAsset::gridFilledNotified() const { return value(gridFilledNotifiedKey).toBool(); }
+void SBVocalyneAsset::setGridFilledNotified(bool notified) { setValue(gridFilledNotifiedKey, notified); }
 
-QVariantMap SBVocalyneAsset::metronomeMeta() const { return value(kMetronomeMeta).toMap(); }
-void SBVocalyneAsset::setMetronomeMeta(const QVariantMap& meta) { setValue(kMetronomeMeta, meta); }
+QVariantMap SBVocalyneAsset::metronomeMeta() const { return value(metronomeMetaKey).toMap(); }
+void SBVocalyneAsset::setMetronomeMeta(const QVariantMap& meta) { setValue(metronomeMetaKey, meta); }
 
 void SBVocalyneAsset::setMetronomeValue(const QString& key, const QVariant& newValue) {
   QVariantMap meta = metronomeMeta();
@@ -281,19 +283,19 @@ void SBVocalyneAsset::setMetronomeValue(const QString& key, const QVariant& newV
   setMetronomeMeta(meta);
 }
 
-qint64 SBVocalyneAsset::metronomeBPM() const { return metronomeMeta().value(kMetronomeBPM).toLongLong(); }
-void SBVocalyneAsset::setMetronomeBPM(qint64 bpm) { setMetronomeValue(kMetronomeBPM, bpm); }
-qint64 SBVocalyneAsset::metronomeSignature() const { return metronomeMeta().value(kMetronomeSignature).toLongLong(); }
-void SBVocalyneAsset::setMetronomeSignature(qint64 signature) { setMetronomeValue(kMetronomeSignature, signature); }
-bool SBVocalyneAsset::applyReplayGain() const { return metronomeMeta().value(kApplyReplayGain).toBool(); }
-void SBVocalyneAsset::setApplyReplayGain(bool apply) { setMetronomeValue(kApplyReplayGain, apply); }
-float SBVocalyneAsset::replayGain() const { return metronomeMeta().value(kReplayGain).toFloat(); }
-void SBVocalyneAsset::setReplayGain(double gain) { setMetronomeValue(kReplayGain, gain); }
-float SBVocalyneAsset::replayPeak() const { return metronomeMeta().value(kReplayPeak).toFloat(); }
-void SBVocalyneAsset::setReplayPeak(double peak) { setMetronomeValue(kReplayPeak, peak); }
+qint64 SBVocalyneAsset::metronomeBPM() const { return metronomeMeta().value(metronomeBPMKey).toLongLong(); }
+void SBVocalyneAsset::setMetronomeBPM(qint64 bpm) { setMetronomeValue(metronomeBPMKey, bpm); }
+qint64 SBVocalyneAsset::metronomeSignature() const { return metronomeMeta().value(metronomeSignatureKey).toLongLong(); }
+void SBVocalyneAsset::setMetronomeSignature(qint64 signature) { setMetronomeValue(metronomeSignatureKey, signature); }
+bool SBVocalyneAsset::applyReplayGain() const { return metronomeMeta().value(applyReplayGainKey).toBool(); }
+void SBVocalyneAsset::setApplyReplayGain(bool apply) { setMetronomeValue(applyReplayGainKey, apply); }
+float SBVocalyneAsset::replayGain() const { return metronomeMeta().value(replayGainKey).toFloat(); }
+void SBVocalyneAsset::setReplayGain(double gain) { setMetronomeValue(replayGainKey, gain); }
+float SBVocalyneAsset::replayPeak() const { return metronomeMeta().value(replayPeakKey).toFloat(); }
+void SBVocalyneAsset::setReplayPeak(double peak) { setMetronomeValue(replayPeakKey, peak); }
 
 QVariantMap SBVocalyneAsset::collaborationMeta() {
-  QVariantMap meta = value(kCollaborationMeta).toMap();
+  QVariantMap meta = value(collaborationMetaKey).toMap();
   const QString userId = SBHostServices::signedInUser();
   QStringList everyone;
   for (const auto& clip : clips()) {
@@ -304,22 +306,22 @@ QVariantMap SBVocalyneAsset::collaborationMeta() {
     }
   }
   if (everyone.isEmpty() && !userId.isEmpty()) everyone << userId;
-  if (!everyone.isEmpty()) meta.insert(kCollaborators, QVariantList(everyone.begin(), everyone.end()));
+  if (!everyone.isEmpty()) meta.insert(collaboratorsKey, QVariantList(everyone.begin(), everyone.end()));
   return meta;
 }
 
-void SBVocalyneAsset::setCollaborationMeta(const QVariantMap& meta) { setValue(kCollaborationMeta, meta); }
+void SBVocalyneAsset::setCollaborationMeta(const QVariantMap& meta) { setValue(collaborationMetaKey, meta); }
 
 // An interrupted recording.
 
 bool SBVocalyneAsset::hasUnfinishedRecording() const { return recordingMetadata().has_value(); }
 
 std::optional<QVariantMap> SBVocalyneAsset::recordingMetadata() const {
-  const QVariant stored = value(kRecordingMetadata);
+  const QVariant stored = value(recordingMetadataKey);
   if (!stored.isValid()) return std::nullopt;
   QVariantMap metadata = stored.toMap();
   const QUrl folder = projectURL();
-  for (const auto& [fileKey, urlKey] : {std::pair{kVideoFile, videoURLKey}, std::pair{kAudioFile, audioURLKey}}) {
+  for (const auto& [fileKey, urlKey] : {std::pair{videoFileKey, videoURLKey}, std::pair{audioFileKey, audioURLKey}}) {
     if (!metadata.contains(fileKey)) continue;
     metadata.insert(urlKey, SBProjectFiles::fileURL(folder, metadata.take(fileKey).toString()));
   }
@@ -328,7 +330,7 @@ std::optional<QVariantMap> SBVocalyneAsset::recordingMetadata() const {
 
 void SBVocalyneAsset::setRecordingMetadata(const std::optional<QVariantMap>& metadata) {
   if (!metadata) {
-    setValue(kRecordingMetadata, QVariant());
+    setValue(recordingMetadataKey, QVariant());
     return;
   }
   QVariantMap stored;
@@ -341,10 +343,10 @@ void SBVocalyneAsset::setRecordingMetadata(const std::optional<QVariantMap>& met
     }
     stored.insert(it.key(), it.value());
   }
-  for (const auto& [urlKey, fileKey] : {std::pair{videoURLKey, kVideoFile}, std::pair{audioURLKey, kAudioFile}}) {
+  for (const auto& [urlKey, fileKey] : {std::pair{videoURLKey, videoFileKey}, std::pair{audioURLKey, audioFileKey}}) {
     if (stored.contains(urlKey)) stored.insert(fileKey, storedFileName(stored.take(urlKey)));
   }
-  setValue(kRecordingMetadata, stored);
+  setValue(recordingMetadataKey, stored);
 }
 
 void SBVocalyneAsset::getUnfinishedRecordingMetadata(
@@ -358,8 +360,8 @@ void SBVocalyneAsset::getUnfinishedRecordingMetadata(
   const QUrl video = metadata->value(videoURLKey).toUrl();
   platform::foundation::DispatchQueue::global().async(
       [inspector, video, metadata = *metadata, completion = std::move(completion)]() mutable {
-        for (int attempt = 0; inspector && attempt < kPosterFrameAttempts; ++attempt) {
-          const platform::image::Image frame = inspector->frameAt(video, attempt * kPosterFrameStep);
+        for (int attempt = 0; inspector && attempt < posterFrameAttempts; ++attempt) {
+          const platform::image::Image frame = inspector->frameAt(video, attempt * posterFrameStep);
           if (frame.isNull()) continue;
           metadata.insert(posterImageKey, frame.uprightBitmap());
           break;
@@ -376,21 +378,23 @@ QUrl SBVocalyneAsset::generateNewVideoURL() const {
   return SBProjectFiles::newFileURL(projectURL(), QStringLiteral("mov"));
 }
 
-QUrl SBVocalyneAsset::videoURL() const { return SBProjectFiles::fileURL(projectURL(), value(kVideoURL).toString()); }
+QUrl SBVocalyneAsset::videoURL() const {
+  return SBProjectFiles::fileURL(projectURL(), value(videoFileNameKey).toString());
+}
 
 void SBVocalyneAsset::setVideoURL(const QUrl& url) {
   const QString name = SBProjectFiles::storedName(url);
   // Pointing at the same file again must not delete it.
-  if (name != value(kVideoURL).toString()) SBProjectFiles::removeFile(videoURL());
-  setValue(kVideoURL, name);
+  if (name != value(videoFileNameKey).toString()) SBProjectFiles::removeFile(videoURL());
+  setValue(videoFileNameKey, name);
 }
 
 platform::image::Image SBVocalyneAsset::posterImage() const {
-  return SBProjectFiles::readImage(SBProjectFiles::fileURL(projectURL(), value(kThumbnailURL).toString()));
+  return SBProjectFiles::readImage(SBProjectFiles::fileURL(projectURL(), value(thumbnailURLKey).toString()));
 }
 
 void SBVocalyneAsset::setPosterImage(const platform::image::Image& image) {
-  setValue(kThumbnailURL, SBProjectFiles::replacePoster(projectURL(), value(kThumbnailURL).toString(), image));
+  setValue(thumbnailURLKey, SBProjectFiles::replacePoster(projectURL(), value(thumbnailURLKey).toString(), image));
 }
 
 QUrl SBVocalyneAsset::blackVideo() const {
@@ -405,13 +409,13 @@ QUrl SBVocalyneAsset::blackVideo() const {
 
 QList<std::shared_ptr<SBClipAsset>> SBVocalyneAsset::clips() const {
   QList<std::shared_ptr<SBClipAsset>> result;
-  for (const auto& object : relatedObjects(kClips)) {
+  for (const auto& object : relatedObjects(clipsKey)) {
     if (auto clip = asClip(object)) result << clip;
   }
   return result;
 }
 
-void SBVocalyneAsset::addClip(const std::shared_ptr<SBClipAsset>& clip) { addRelatedObject(kClips, clip); }
+void SBVocalyneAsset::addClip(const std::shared_ptr<SBClipAsset>& clip) { addRelatedObject(clipsKey, clip); }
 
 QList<std::shared_ptr<SBClipAsset>> SBVocalyneAsset::sortedClips() const {
   QList<std::shared_ptr<SBClipAsset>> sorted = clips();
@@ -446,7 +450,7 @@ std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetWithFrame(const QRectF& f
     const QRectF overlap = clip->frame().intersected(frame);
     const double overlapArea = overlap.width() * overlap.height();
     // A rectangle that covers none of a cell does not name it.
-    if (overlapArea > 0 && std::abs(frameArea - overlapArea) / overlapArea < kFrameMatchTolerance) return clip;
+    if (overlapArea > 0 && std::abs(frameArea - overlapArea) / overlapArea < frameMatchTolerance) return clip;
   }
   if (!frameID().isEmpty()) {
     qCWarning(lcProject, "grid %s clipAssetWithFrame %s", qPrintable(frameID()),
@@ -552,7 +556,7 @@ QSizeF SBVocalyneAsset::referenceSizeForRatio(int ratio) {
 
 bool SBVocalyneAsset::is1080p() const {
   const QSizeF size = dimension();
-  return std::min(size.width(), size.height()) > kHighDefinitionSide;
+  return std::min(size.width(), size.height()) > highDefinitionSide;
 }
 
 bool SBVocalyneAsset::canOutput1080p() const {
@@ -562,13 +566,13 @@ bool SBVocalyneAsset::canOutput1080p() const {
   const QList<VideoTrack> tracks = inspector->videoTracks(video);
   if (tracks.isEmpty()) return false;
   const QSizeF natural = tracks.first().naturalSize;
-  return std::min(natural.width(), natural.height()) > kHighDefinitionSide;
+  return std::min(natural.width(), natural.height()) > highDefinitionSide;
 }
 
 QSizeF SBVocalyneAsset::videoDimension() {
   const auto working = workingVocalyneAsset();
-  if (working && !working->value(kDimension).toString().isEmpty()) return working->dimension();
-  const bool largeMemory = QXDevice::deviceSingleton().physicalMem() > kLargeMemoryMiB;
+  if (working && !working->value(dimensionKey).toString().isEmpty()) return working->dimension();
+  const bool largeMemory = QXDevice::deviceSingleton().physicalMem() > largeMemoryMiB;
   switch (SBVocalyneSettings::sharedSettings().ratioType()) {
     case 1:
       return largeMemory ? QSizeF(1920, 1080) : QSizeF(1280, 720);

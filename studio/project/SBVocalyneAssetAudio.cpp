@@ -21,25 +21,25 @@
 namespace {
 
 // Render item keys.
-const QString kFilteredURL = QStringLiteral("filteredURL");
-const QString kURL = QStringLiteral("url");
-const QString kExport = QStringLiteral("export");
-const QString kFilter = QStringLiteral("filter");
-const QString kVolume = QStringLiteral("volume");
-const QString kPan = QStringLiteral("pan");
-const QString kPitch = QStringLiteral("pitch");
-const QString kPitch2400 = QStringLiteral("pitch2400_");
-const QString kEcho = QStringLiteral("echo");
-const QString kReverb = QStringLiteral("reverb");
-const QString kAudioFilterType = QStringLiteral("audioFilterType");
-const QString kSpotID = QStringLiteral("spotID");
+const QString filteredURLKey = QStringLiteral("filteredURL");
+const QString urlKey = QStringLiteral("url");
+const QString exportKey = QStringLiteral("export");
+const QString filterKey = QStringLiteral("filter");
+const QString volumeKey = QStringLiteral("volume");
+const QString panKey = QStringLiteral("pan");
+const QString pitchKey = QStringLiteral("pitch");
+const QString pitch2400Key = QStringLiteral("pitch2400_");
+const QString echoKey = QStringLiteral("echo");
+const QString reverbKey = QStringLiteral("reverb");
+const QString audioFilterTypeKey = QStringLiteral("audioFilterType");
+const QString spotIDKey = QStringLiteral("spotID");
 
-const QString kRenderFailedEvent = QStringLiteral("renderAudioFilesFailed");
-const QString kReasonProperty = QStringLiteral("reason");
+const QString renderFailedEvent = QStringLiteral("renderAudioFilesFailed");
+const QString reasonProperty = QStringLiteral("reason");
 
-constexpr int kRenderBitRate = 128000;
-constexpr double kLastProgressBeforeEnd = 0.99;
-constexpr float kGateOffThreshold = -100;
+constexpr int renderBitRate = 128000;
+constexpr double lastProgressBeforeEnd = 0.99;
+constexpr float gateOffThreshold = -100;
 
 using Clips = QList<std::shared_ptr<SBClipAsset>>;
 
@@ -96,20 +96,20 @@ bool anyClip(const Clips& clips, Matches matches) {
 }  // namespace
 
 QVariantMap SBVocalyneAsset::renderItem(SBClipAsset& clip) const {
-  QVariantMap item{{kFilteredURL, clip.generateNewCAFAudioURL()},
-                   {kURL, clip.stereoAudioURL()},
-                   {kExport, true},
-                   {kFilter, true},
-                   {kVolume, 1.0},
-                   {kPan, clip.pan()},
-                   {kPitch, clip.pitch()},
-                   {kEcho, clip.echo()},
-                   {kReverb, clip.reverb()}};
-  if (const auto cents = clip.storedPitch2400()) item.insert(kPitch2400, *cents);
+  QVariantMap item{{filteredURLKey, clip.generateNewCAFAudioURL()},
+                   {urlKey, clip.stereoAudioURL()},
+                   {exportKey, true},
+                   {filterKey, true},
+                   {volumeKey, 1.0},
+                   {panKey, clip.pan()},
+                   {pitchKey, clip.pitch()},
+                   {echoKey, clip.echo()},
+                   {reverbKey, clip.reverb()}};
+  if (const auto cents = clip.storedPitch2400()) item.insert(pitch2400Key, *cents);
   const QVariantMap dynamics = clip.dynamicProcessor();
   for (auto it = dynamics.begin(); it != dynamics.end(); ++it) item.insert(it.key(), it.value());
-  item.insert(kAudioFilterType, clip.audioFilterType());
-  item.insert(kSpotID, clip.spotID());
+  item.insert(audioFilterTypeKey, clip.audioFilterType());
+  item.insert(spotIDKey, clip.spotID());
   return item;
 }
 
@@ -135,7 +135,7 @@ void SBVocalyneAsset::applyAudioChangesWithCompletion(ProgressCompletion complet
     // A finished item counts once, through the counter, so the sum never falls back.
     if (progress >= 1) ++*finished;
     const double done = progress >= 1 ? *finished : *finished + progress;
-    completion(*finished >= count ? 1.0 : std::min(done / count, kLastProgressBeforeEnd));
+    completion(*finished >= count ? 1.0 : std::min(done / count, lastProgressBeforeEnd));
   });
 }
 
@@ -154,7 +154,7 @@ void SBVocalyneAsset::renderAudioFiles(QList<QVariantMap> items, ProgressComplet
     platform::foundation::DispatchQueue::main().async(
         [self, items, completion] { self->renderAudioFiles(items, completion); });
   };
-  const QUrl source = item.value(kURL).toUrl();
+  const QUrl source = item.value(urlKey).toUrl();
   if (source.isEmpty()) {
     next();
     return;
@@ -162,13 +162,13 @@ void SBVocalyneAsset::renderAudioFiles(QList<QVariantMap> items, ProgressComplet
   const auto renderer = SBHostServices::hooks().clipAudioRenderer;
   if (!renderer) {
     qCWarning(lcProject, "No audio renderer is installed; clip %s keeps its pending changes",
-              qPrintable(item.value(kSpotID).toString()));
+              qPrintable(item.value(spotIDKey).toString()));
     next();
     return;
   }
-  const QUrl destination = item.value(kFilteredURL).toUrl();
+  const QUrl destination = item.value(filteredURLKey).toUrl();
   renderer(
-      item, destination, kRenderBitRate,
+      item, destination, renderBitRate,
       [self, destination, completion, next](const std::optional<QVariantMap>& result,
                                             const std::optional<platform::foundation::Error>& error, double progress) {
         if (progress < 1) {
@@ -177,8 +177,8 @@ void SBVocalyneAsset::renderAudioFiles(QList<QVariantMap> items, ProgressComplet
         }
         if (error) {
           // The clip keeps its pending changes, so the next pass renders it again.
-          SBAppAnalytics::sharedInstance().track(kRenderFailedEvent, {{kReasonProperty, error->description()}});
-        } else if (result && result->contains(kURL)) {
+          SBAppAnalytics::sharedInstance().track(renderFailedEvent, {{reasonProperty, error->description()}});
+        } else if (result && result->contains(urlKey)) {
           self->takeRenderedAudio(*result, destination);
         }
         next();
@@ -186,8 +186,8 @@ void SBVocalyneAsset::renderAudioFiles(QList<QVariantMap> items, ProgressComplet
 }
 
 void SBVocalyneAsset::takeRenderedAudio(const QVariantMap& result, const QUrl& rendered) {
-  const QString spot = result.value(kSpotID).toString();
-  const QUrl source = result.value(kURL).toUrl();
+  const QString spot = result.value(spotIDKey).toString();
+  const QUrl source = result.value(urlKey).toUrl();
   for (const auto& clip : clips()) {
     if (clip->spotID() != spot || clip->stereoAudioURL() != source) continue;
     clip->setAudioChanged(false);
@@ -278,7 +278,7 @@ bool SBVocalyneAsset::usedAudioEQ() const {
 }
 
 bool SBVocalyneAsset::usedNoiseGate() const {
-  return anyClip(clips(), [](SBClipAsset& clip) { return clip.noiseExpansionThreshold() > kGateOffThreshold; });
+  return anyClip(clips(), [](SBClipAsset& clip) { return clip.noiseExpansionThreshold() > gateOffThreshold; });
 }
 
 bool SBVocalyneAsset::usedProcessorEQ() const {

@@ -23,12 +23,12 @@ namespace {
 using Key = SBCollaborationMetadata::Key;
 using platform::foundation::DispatchQueue;
 
-const QString kWriteFailedEvent = QStringLiteral("AudioMetadaFailed");
-const QString kReasonProperty = QStringLiteral("reason");
-const QString kPathProperty = QStringLiteral("path");
-const QString kNoErrorReason = QStringLiteral("Could not create file");
-constexpr qsizetype kReasonLength = 256;
-constexpr float kLastProgressBeforeEnd = 0.99f;
+const QString writeFailedEvent = QStringLiteral("AudioMetadaFailed");
+const QString reasonProperty = QStringLiteral("reason");
+const QString pathProperty = QStringLiteral("path");
+const QString noErrorReason = QStringLiteral("Could not create file");
+constexpr qsizetype reasonLength = 256;
+constexpr float lastProgressBeforeEnd = 0.99f;
 
 void putIfPresent(QVariantMap& dictionary, const QString& key, const std::optional<double>& value) {
   if (value) dictionary.insert(key, *value);
@@ -41,7 +41,7 @@ void SBVocalyneAsset::downloadFileAtURL(const QUrl& url, const QUrl& location, D
   platform::net::URLSession::shared().downloadTask(
       {url}, location.toLocalFile(),
       [completion](const platform::net::TransferProgress& progress) {
-        completion(std::nullopt, progress.fraction(kLastProgressBeforeEnd));
+        completion(std::nullopt, progress.fraction(lastProgressBeforeEnd));
       },
       [location, completion](const platform::net::URLResult& result) {
         if (result.error) {
@@ -123,14 +123,14 @@ void SBVocalyneAsset::generateVocalyneMedataAndAudioClipsToURL(const QUrl& desti
     const auto written = SBCollaborationAudioData::join(
         sources, path,
         [divisor, completion](qint64 bytes) {
-          const double progress = std::min(bytes / divisor, double(kLastProgressBeforeEnd));
+          const double progress = std::min(bytes / divisor, double(lastProgressBeforeEnd));
           DispatchQueue::main().async([completion, progress] { completion(std::nullopt, progress); });
         },
         &error);
     if (!written) {
-      const QString reason = error.description().isEmpty() ? kNoErrorReason : error.description().left(kReasonLength);
+      const QString reason = error.description().isEmpty() ? noErrorReason : error.description().left(reasonLength);
       DispatchQueue::main().async([completion, reason, path] {
-        SBAppAnalytics::sharedInstance().track(kWriteFailedEvent, {{kReasonProperty, reason}, {kPathProperty, path}});
+        SBAppAnalytics::sharedInstance().track(writeFailedEvent, {{reasonProperty, reason}, {pathProperty, path}});
         completion(std::nullopt, 1.0);
       });
       return;

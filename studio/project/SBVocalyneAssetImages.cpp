@@ -20,7 +20,7 @@ using namespace platform::image;
 
 namespace {
 
-constexpr int kColorTintFilter = 17;
+constexpr int colorTintFilter = 17;
 
 const QList<QColor>& tintPalette() {
   static const QList<QColor> palette{QColor(255, 0, 29),   QColor(0, 35, 186),   QColor(132, 206, 0),
@@ -150,7 +150,7 @@ platform::image::Image SBVocalyneAsset::filteredPoster() const {
     qCWarning(lcProject, "No video filter is installed; the poster stays unfiltered");
     return poster;
   }
-  return imageFilter(poster, filter, filter == kColorTintFilter ? colorTintImage() : platform::image::Image());
+  return imageFilter(poster, filter, filter == colorTintFilter ? colorTintImage() : platform::image::Image());
 }
 
 platform::image::Image SBVocalyneAsset::filteredPosterImage() const {

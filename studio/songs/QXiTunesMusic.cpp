@@ -16,13 +16,13 @@ using platform::foundation::Error;
 
 namespace {
 
-constexpr double kPopularTimeout = 30;
-constexpr double kSearchTimeout = 60;
-constexpr double kMetadataTimeout = 15;
-constexpr double kPreviewTimeout = 60;
-constexpr double kArtworkTimeout = 30;
-constexpr unsigned kMetadataLimit = 5;
-constexpr double kLastReportBeforeEnd = 0.99;
+constexpr double popularTimeout = 30;
+constexpr double searchTimeout = 60;
+constexpr double metadataTimeout = 15;
+constexpr double previewTimeout = 60;
+constexpr double artworkTimeout = 30;
+constexpr unsigned metadataLimit = 5;
+constexpr double lastReportBeforeEnd = 0.99;
 
 using ConnectionCall = std::function<void(const std::shared_ptr<QXiTunesMusicRequest>& request, const QVariant& result,
                                           const std::optional<Error>& error, double progress)>;
@@ -130,7 +130,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadTrendingMediaWithComple
   if (!completion) return nullptr;
   const QUrl url = appendingPath(SBVocalyneSettings::sharedSettings().musicPopularSongsURL(),
                                  QLatin1Char('/') + popularSongsFileName);
-  return startRequest(url, kPopularTimeout,
+  return startRequest(url, popularTimeout,
                       [completion](const std::shared_ptr<QXiTunesMusicRequest>& request, const QVariant& result,
                                    const std::optional<Error>& error, double progress) {
                         if (progress < 1) return;
@@ -143,7 +143,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadTrendingMediaWithComple
 
 std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::findMedia(const QString& text, unsigned limit,
                                                                ListCompletion completion) {
-  return search(text, QStringLiteral("musicTrack"), limit, kSearchTimeout, std::move(completion));
+  return search(text, QStringLiteral("musicTrack"), limit, searchTimeout, std::move(completion));
 }
 
 std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::findMediaMetadataForArtist(const QString& artist,
@@ -153,7 +153,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::findMediaMetadataForArtist(
   QString text = artist;
   if (!track.isEmpty()) text += QLatin1Char(' ') + track;
   if (!collection.isEmpty()) text += QLatin1Char(' ') + collection;
-  return search(text, QStringLiteral("song"), kMetadataLimit, kMetadataTimeout, std::move(completion));
+  return search(text, QStringLiteral("song"), metadataLimit, metadataTimeout, std::move(completion));
 }
 
 std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::search(const QString& text, const QString& entity, unsigned limit,
@@ -167,7 +167,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::search(const QString& text,
   return startRequest(url, timeout,
                       [completion](const std::shared_ptr<QXiTunesMusicRequest>& request, const QVariant& result,
                                    const std::optional<Error>& error, double progress) {
-                        completion(std::nullopt, QString(), std::min(progress, kLastReportBeforeEnd));
+                        completion(std::nullopt, QString(), std::min(progress, lastReportBeforeEnd));
                         if (progress < 1) return;
                         if (error || !result.isValid()) {
                           postUnlessCancelled(
@@ -200,7 +200,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadPreviewMedia(const QXiT
     completion({}, invalidMediaURLText, 1.0);
     return nullptr;
   }
-  return download(url, kPreviewTimeout, false, std::move(completion));
+  return download(url, previewTimeout, false, std::move(completion));
 }
 
 std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadLargeArtworkWithMedia(const QXiTunesMusicMedia& media,
@@ -211,7 +211,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadLargeArtworkWithMedia(c
     completion({}, invalidArtworkURLText, 1.0);
     return nullptr;
   }
-  return download(url, kArtworkTimeout, true, std::move(completion));
+  return download(url, artworkTimeout, true, std::move(completion));
 }
 
 std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::download(const QUrl& url, double timeout, bool asImage,
@@ -219,7 +219,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::download(const QUrl& url, d
   return startRequest(url, timeout,
                       [completion, asImage](const std::shared_ptr<QXiTunesMusicRequest>&, const QVariant& result,
                                             const std::optional<Error>& error, double progress) {
-                        completion({}, QString(), std::min(progress, kLastReportBeforeEnd));
+                        completion({}, QString(), std::min(progress, lastReportBeforeEnd));
                         if (progress < 1) return;
                         if (error || !result.isValid()) {
                           completion({}, errorText(error), 1.0);

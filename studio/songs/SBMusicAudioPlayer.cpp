@@ -13,8 +13,8 @@
 #include <vector>
 
 namespace {
-constexpr int kChannels = 2;
-constexpr int kReadFrames = 4096;
+constexpr int playerChannels = 2;
+constexpr int readFrames = 4096;
 }  // namespace
 
 // The decoded file and what the render thread and the main thread share of it.
@@ -31,11 +31,11 @@ struct SBMusicAudioPlayer::Playback {
     const long long start = position.load();
     long long frame = start;
     const float gain = volume.load();
-    const int channels = std::min(cycle.outputChannels, kChannels);
+    const int channels = std::min(cycle.outputChannels, playerChannels);
     int written = 0;
     for (; written < cycle.frames && frame < frameCount; ++written, ++frame) {
       for (int channel = 0; channel < channels; ++channel) {
-        cycle.output[channel][written] = samples[size_t(frame) * kChannels + size_t(channel)] * gain;
+        cycle.output[channel][written] = samples[size_t(frame) * playerChannels + size_t(channel)] * gain;
       }
     }
     // A seek from the main thread during this cycle wins over the cycle's advance.
@@ -57,7 +57,7 @@ SBMusicAudioPlayer::SBMusicAudioPlayer(const QUrl& file, std::shared_ptr<platfor
   const double rate = platform::audio::AudioSession::sharedInstance().sampleRate();
   platform::media::PcmFormat format;
   format.sampleRate = rate;
-  format.channelCount = kChannels;
+  format.channelCount = playerChannels;
   platform::foundation::Error error;
   const auto reader = platform::media::AssetReader::openAudio(file.toLocalFile(), format, &error);
   if (!reader) {
@@ -66,17 +66,17 @@ SBMusicAudioPlayer::SBMusicAudioPlayer(const QUrl& file, std::shared_ptr<platfor
   }
   auto playback = std::make_shared<Playback>();
   playback->sampleRate = rate;
-  std::vector<float> chunk(size_t(kReadFrames) * kChannels);
+  std::vector<float> chunk(size_t(readFrames) * playerChannels);
   for (;;) {
-    const int frames = reader->read(chunk.data(), kReadFrames);
+    const int frames = reader->read(chunk.data(), readFrames);
     if (frames < 0) {
       qCInfo(lcSongs) << "cannot decode" << file << reader->error().description();
       return;
     }
     if (frames == 0) break;
-    playback->samples.insert(playback->samples.end(), chunk.begin(), chunk.begin() + long(frames) * kChannels);
+    playback->samples.insert(playback->samples.end(), chunk.begin(), chunk.begin() + long(frames) * playerChannels);
   }
-  playback->frameCount = (long long)(playback->samples.size() / kChannels);
+  playback->frameCount = (long long)(playback->samples.size() / playerChannels);
   if (playback->frameCount == 0) return;
   playback_ = std::move(playback);
 }
@@ -97,7 +97,7 @@ void SBMusicAudioPlayer::play() {
   playback_->reachedEnd.store(false);
   platform::audio::AudioStreamConfiguration configuration;
   configuration.sampleRate = playback_->sampleRate;
-  configuration.outputChannels = kChannels;
+  configuration.outputChannels = playerChannels;
   platform::foundation::Error error;
   stream_ = device_->openStream(
       configuration, [playback = playback_](const platform::audio::AudioIOCycle& cycle) { playback->render(cycle); },

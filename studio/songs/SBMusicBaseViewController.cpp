@@ -21,14 +21,14 @@ using platform::ui::TableView;
 
 namespace {
 
-constexpr double kResultRowHeight = 64;
-constexpr double kControlRowHeight = 102;
-constexpr double kDefaultRowHeight = 44;
-constexpr double kFadeDuration = 0.3;
-constexpr double kBannerHeight = 32;
-constexpr quint64 kCacheCapacity = 10;
-constexpr quint64 kUseCacheCapacity = 5;
-constexpr double kCacheExpiration = 86400;
+constexpr double resultRowHeight = 64;
+constexpr double controlRowHeight = 102;
+constexpr double defaultRowHeight = 44;
+constexpr double fadeDuration = 0.3;
+constexpr double bannerHeight = 32;
+constexpr quint64 cacheCapacity = 10;
+constexpr quint64 useCacheCapacity = 5;
+constexpr double cacheExpiration = 86400;
 
 std::unique_ptr<SBMusicCacheTable>& soundCacheSlot() {
   static std::unique_ptr<SBMusicCacheTable> cache;
@@ -54,13 +54,13 @@ SBMusicBaseViewController::~SBMusicBaseViewController() { completedTag_ = {}; }
 
 SBMusicCacheTable& SBMusicBaseViewController::soundCache() {
   auto& cache = soundCacheSlot();
-  if (!cache) cache = std::make_unique<SBMusicCacheTable>("TempSBiTunesSongs", kCacheCapacity, kCacheExpiration);
+  if (!cache) cache = std::make_unique<SBMusicCacheTable>("TempSBiTunesSongs", cacheCapacity, cacheExpiration);
   return *cache;
 }
 
 SBMusicCacheTable& SBMusicBaseViewController::useCache() {
   auto& cache = useCacheSlot();
-  if (!cache) cache = std::make_unique<SBMusicCacheTable>("TempSBDBSongs", kUseCacheCapacity, kCacheExpiration);
+  if (!cache) cache = std::make_unique<SBMusicCacheTable>("TempSBDBSongs", useCacheCapacity, cacheExpiration);
   return *cache;
 }
 
@@ -149,7 +149,7 @@ void SBMusicBaseViewController::cancelUse() {
 void SBMusicBaseViewController::fadeSearchTable(double alpha) {
   if (!musicSearchTableView) return;
   if (alpha > 0) musicSearchTableView->setHidden(false);
-  platform::ui::View::animate(kFadeDuration, [table = musicSearchTableView, alpha] { table->setAlpha(alpha); });
+  platform::ui::View::animate(fadeDuration, [table = musicSearchTableView, alpha] { table->setAlpha(alpha); });
 }
 
 bool SBMusicBaseViewController::searchBarShouldBeginEditing(platform::ui::SearchBar& searchBar) {
@@ -247,8 +247,8 @@ int SBMusicBaseViewController::numberOfRows(TableView& tableView, int section) {
 }
 
 double SBMusicBaseViewController::heightForRow(TableView& tableView, const IndexPath& indexPath) {
-  if (&tableView != musicSearchTableView.get()) return kDefaultRowHeight;
-  return indexPath.row == 1 ? kControlRowHeight : kResultRowHeight;
+  if (&tableView != musicSearchTableView.get()) return defaultRowHeight;
+  return indexPath.row == 1 ? controlRowHeight : resultRowHeight;
 }
 
 double SBMusicBaseViewController::heightForHeader(TableView&, int) { return 0; }
@@ -280,7 +280,7 @@ void SBMusicBaseViewController::didSelectRow(TableView& tableView, const IndexPa
 void SBMusicBaseViewController::showProgressViewWithMessage(const QString& message) {
   if (progressView) return;
   const double width = view().bounds().width();
-  progressView = std::make_shared<SBMusicLabelProgressView>(QRectF(0, -kBannerHeight, width, kBannerHeight));
+  progressView = std::make_shared<SBMusicLabelProgressView>(QRectF(0, -bannerHeight, width, bannerHeight));
   progressView->setBackgroundColor(sbMusicBlueColor());
   progressView->titleLabel().setText(message);
   progressView->progressView().setHidden(true);
@@ -288,9 +288,9 @@ void SBMusicBaseViewController::showProgressViewWithMessage(const QString& messa
   progressView->activityIndicatorView().setHidden(false);
   progressView->activityIndicatorView().startAnimating();
   view().addSubview(progressView);
-  platform::ui::View::animate(kFadeDuration, [banner = progressView, width] {
+  platform::ui::View::animate(fadeDuration, [banner = progressView, width] {
     banner->setAlpha(1);
-    banner->setCenter(QPointF(width / 2, kBannerHeight / 2));
+    banner->setCenter(QPointF(width / 2, bannerHeight / 2));
   });
 }
 
@@ -299,10 +299,10 @@ void SBMusicBaseViewController::hideProgressView() {
   const double width = view().bounds().width();
   auto banner = progressView;
   platform::ui::View::animate(
-      kFadeDuration,
+      fadeDuration,
       [banner, width] {
         banner->setAlpha(0);
-        banner->setCenter(QPointF(width / 2, -kBannerHeight / 2));
+        banner->setCenter(QPointF(width / 2, -bannerHeight / 2));
       },
       [this, banner, alive = std::weak_ptr<platform::ui::ViewController>(weak_from_this())](bool) {
         banner->removeFromSuperview();

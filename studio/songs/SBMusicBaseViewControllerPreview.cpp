@@ -25,8 +25,8 @@ using platform::ui::IndexPath;
 
 namespace {
 
-constexpr double kOverlayFade = 0.2;
-constexpr double kReportInterval = 1;
+constexpr double overlayFade = 0.2;
+constexpr double reportInterval = 1;
 
 // The file a preview is played from: in the caches folder, named by the MD5 of the
 // preview's address, so no part of a remote address ever names a local file.
@@ -164,7 +164,7 @@ void SBMusicBaseViewController::createAudioPlayerWithURL(SongList list, const QU
     showPlayState(*row, true, list.speaksPlayState);
     platform::ui::View& overlay = row->disableView();
     platform::ui::View::animate(
-        kOverlayFade, [&overlay] { overlay.setAlpha(0); },
+        overlayFade, [&overlay] { overlay.setAlpha(0); },
         [overlay = std::static_pointer_cast<platform::ui::View>(overlay.shared_from_this())](bool) {
           overlay->setHidden(true);
           overlay->setAlpha(1);
@@ -182,7 +182,7 @@ void SBMusicBaseViewController::installProgressReport(SongList list, SBMusicSong
   const auto row = std::static_pointer_cast<SBMusicSongResultControlCell>(cell.shared_from_this());
   const std::weak_ptr<SBMusicAudioPlayer> weakPlayer = currentAudioPlayer;
   const std::weak_ptr<platform::ui::ViewController> weakScreen = weak_from_this();
-  currentAudioPlayer->setNotificationInterval(kReportInterval, [this, list, row, weakPlayer, weakScreen](double) {
+  currentAudioPlayer->setNotificationInterval(reportInterval, [this, list, row, weakPlayer, weakScreen](double) {
     const auto player = weakPlayer.lock();
     if (!player || !weakScreen.lock()) return;
     row->timeSlider().setValue(player->progressTime());

@@ -25,7 +25,7 @@ namespace Keys = SBMusicSongKeys;
 
 namespace {
 
-constexpr int kTimeRangeScale = 1000000000;
+constexpr int timeRangeScale = 1000000000;
 
 QVariantMap describedSong(const QXiTunesMusicMedia& media) {
   QVariantMap song;
@@ -41,8 +41,8 @@ QVariantMap describedSong(const QXiTunesMusicMedia& media) {
 }
 
 QVariant previewTimeRange(const QXiTunesMusicMedia& media) {
-  const auto length = qint64(media.duration() * kTimeRangeScale);
-  return QVariant::fromValue(MediaTimeRange{MediaTime(0, kTimeRangeScale), MediaTime(length, kTimeRangeScale)});
+  const auto length = qint64(media.duration() * timeRangeScale);
+  return QVariant::fromValue(MediaTimeRange{MediaTime(0, timeRangeScale), MediaTime(length, timeRangeScale)});
 }
 
 QUrl useFileURL() {

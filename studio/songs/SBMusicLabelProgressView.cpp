@@ -14,9 +14,9 @@ using platform::ui::Label;
 using platform::ui::ProgressView;
 
 namespace {
-constexpr double kSideInset = 20;
-constexpr double kTitleHeight = 18;
-constexpr double kSpinnerGap = 4;
+constexpr double sideInset = 20;
+constexpr double titleHeight = 18;
+constexpr double spinnerGap = 4;
 }  // namespace
 
 SBMusicLabelProgressView::SBMusicLabelProgressView(const QRectF& frame)
@@ -45,21 +45,21 @@ void SBMusicLabelProgressView::layoutSubviews() {
   View::layoutSubviews();
   const double width = bounds().width();
   const double height = bounds().height();
-  titleLabel_->setFrame(QRectF(0, 0, width - kSideInset, kTitleHeight));
+  titleLabel_->setFrame(QRectF(0, 0, width - sideInset, titleHeight));
   if (useAsActivityView_) {
     // Spinner and text centred as a pair, the spinner just left of the text.
     const double text = QFontMetricsF(titleLabel_->font().qfont()).horizontalAdvance(titleLabel_->text());
     const double spinner = activityIndicatorView_->bounds().width();
     const QRectF title((width - (text + spinner)) / 2 + spinner, 0, text, height);
     titleLabel_->setFrame(title);
-    activityIndicatorView_->setCenter(QPointF(title.left() - kSpinnerGap - spinner / 2, title.center().y()));
+    activityIndicatorView_->setCenter(QPointF(title.left() - spinnerGap - spinner / 2, title.center().y()));
   } else if (progressView_->isHidden()) {
     titleLabel_->setCenter(bounds().center());
   } else {
     QRectF bar = progressView_->frame();
-    bar.setWidth(width - kSideInset);
+    bar.setWidth(width - sideInset);
     progressView_->setFrame(bar);
     progressView_->setCenter(QPointF(width / 2, bar.height() + 6));
-    titleLabel_->setCenter(QPointF(width / 2, progressView_->frame().bottom() + 3 + kTitleHeight / 2));
+    titleLabel_->setCenter(QPointF(width / 2, progressView_->frame().bottom() + 3 + titleHeight / 2));
   }
 }

@@ -11,8 +11,8 @@ using platform::ui::View;
 
 namespace {
 
-constexpr double kMargin = 8;
-constexpr double kLabelHeight = 21;
+constexpr double margin = 8;
+constexpr double labelHeight = 21;
 
 std::shared_ptr<Label> songLabel(const platform::ui::Font& font) {
   auto label = std::make_shared<Label>();
@@ -68,10 +68,10 @@ void SBMusicResultCell::layoutSubviews() {
   const QRectF content = contentView().bounds();
   const double middle = content.height() / 2;
   progressView_->setFrame(QRectF(0, 0, bounds().width(), progressView_->frame().height()));
-  thumbImageView_->setFrame(QRectF(kMargin, middle - thumbnailSide / 2, thumbnailSide, thumbnailSide));
+  thumbImageView_->setFrame(QRectF(margin, middle - thumbnailSide / 2, thumbnailSide, thumbnailSide));
   const double right = thumbImageView_->frame().right();
-  songTitleLabel_->setFrame(QRectF(right + kMargin, middle - 18, content.width() - kMargin - right, kLabelHeight));
-  songDetailLabel_->setFrame(QRectF(right + kMargin, middle, content.width() - kMargin - right, kLabelHeight));
+  songTitleLabel_->setFrame(QRectF(right + margin, middle - 18, content.width() - margin - right, labelHeight));
+  songDetailLabel_->setFrame(QRectF(right + margin, middle, content.width() - margin - right, labelHeight));
 }
 
 QString SBMusicResultCell::displayedText() const { return songTitleLabel_->text(); }

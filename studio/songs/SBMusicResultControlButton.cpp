@@ -8,8 +8,8 @@
 #include "studio/common/SBMusicFontExtensions.h"
 
 namespace {
-constexpr double kImageSide = 40;
-constexpr double kTitleSize = 16;
+constexpr double imageSide = 40;
+constexpr double titleSize = 16;
 }  // namespace
 
 SBMusicResultControlButton::SBMusicResultControlButton(const QRectF& frame)
@@ -20,10 +20,10 @@ SBMusicResultControlButton::SBMusicResultControlButton(const QRectF& frame)
       backHighlightDisplayColor_(sbMusicBlueColor()) {
   setIsAccessibilityElement(true);
   setBackgroundColor(Qt::white);
-  titleImageView_->setFrame(QRectF(0, 0, kImageSide, kImageSide));
+  titleImageView_->setFrame(QRectF(0, 0, imageSide, imageSide));
   titleLabel_->setTextColor(Qt::white);
   titleLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
-  titleLabel_->setFont(sbRegularCustomFontWithSize(kTitleSize));
+  titleLabel_->setFont(sbRegularCustomFontWithSize(titleSize));
   titleLabel_->setNumberOfLines(0);
   titleLabel_->setUserInteractionEnabled(false);
   titleImageView_->setUserInteractionEnabled(false);
@@ -47,7 +47,7 @@ void SBMusicResultControlButton::setSongResultControlButtonTitleText(const QStri
   titleLabel_->setHidden(false);
   titleImageView_->setHidden(true);
   titleLabel_->setAttributedText(
-      platform::ui::AttributedString(text, sbRegularCustomFontWithSize(kTitleSize), Qt::white));
+      platform::ui::AttributedString(text, sbRegularCustomFontWithSize(titleSize), Qt::white));
 }
 
 void SBMusicResultControlButton::setSongResultControlButtonImage(const QImage& image) {

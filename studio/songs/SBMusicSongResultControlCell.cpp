@@ -12,9 +12,9 @@ using platform::foundation::Localization::localizedString;
 
 namespace {
 
-constexpr double kMargin = 8;
-constexpr double kPlaySide = 50;
-constexpr double kButtonHeight = 42;
+constexpr double margin = 8;
+constexpr double playSide = 50;
+constexpr double buttonHeight = 42;
 
 std::shared_ptr<SBMusicResultControlButton> controlButton(const QString& title) {
   auto button = std::make_shared<SBMusicResultControlButton>();
@@ -84,16 +84,16 @@ void SBMusicSongResultControlCell::layoutSubviews() {
   const double width = bounds().width();
   const double c = content.width();
   disableView_->setFrame(content);
-  playControlButton_->setFrame(QRectF(kMargin, 0, kPlaySide, kPlaySide));
-  timeSlider_->setFrame(QRectF(playControlButton_->frame().right() + kMargin, 8, width - 124, 34));
-  durationLabel_->setFrame(QRectF(timeSlider_->frame().right() + kMargin, 14, 50, 21));
+  playControlButton_->setFrame(QRectF(margin, 0, playSide, playSide));
+  timeSlider_->setFrame(QRectF(playControlButton_->frame().right() + margin, 8, width - 124, 34));
+  durationLabel_->setFrame(QRectF(timeSlider_->frame().right() + margin, 14, 50, 21));
   const double top = playControlButton_->frame().bottom() + 4;
   if (taggedMode_) {
-    useThisButton_->setFrame(QRectF(16, top, c - 32, kButtonHeight));
+    useThisButton_->setFrame(QRectF(16, top, c - 32, buttonHeight));
   } else if (useThisButton_->isHidden()) {
-    buySongButton_->setFrame(QRectF(16, top, c - 32, kButtonHeight));
+    buySongButton_->setFrame(QRectF(16, top, c - 32, buttonHeight));
   } else {
-    buySongButton_->setFrame(QRectF(12, top, c / 2 - 16, kButtonHeight));
-    useThisButton_->setFrame(QRectF(c / 2 + 4, top, c / 2 - 16, kButtonHeight));
+    buySongButton_->setFrame(QRectF(12, top, c / 2 - 16, buttonHeight));
+    useThisButton_->setFrame(QRectF(c / 2 + 4, top, c / 2 - 16, buttonHeight));
   }
 }

@@ -10,7 +10,7 @@
 using platform::ui::TableView;
 
 namespace {
-constexpr double kNoticeInset = 10;
+constexpr double noticeInset = 10;
 }  // namespace
 
 SBMusicTopSongView::SBMusicTopSongView(const QRectF& frame)
@@ -53,5 +53,5 @@ void SBMusicTopSongView::layoutSubviews() {
                      area.height() - platform::ui::SearchBar::defaultHeight);
   searchMusicTableView_->setFrame(lists);
   topSongMusicTableView_->setFrame(lists);
-  emptySongLabel_->setFrame(lists.adjusted(kNoticeInset, kNoticeInset, -kNoticeInset, -kNoticeInset));
+  emptySongLabel_->setFrame(lists.adjusted(noticeInset, noticeInset, -noticeInset, -noticeInset));
 }

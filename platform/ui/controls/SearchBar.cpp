@@ -3,9 +3,9 @@
 namespace platform::ui {
 
 namespace {
-constexpr double kMargin = 8;
-constexpr double kCancelWidth = 64;
-constexpr double kFieldHeight = 28;
+constexpr double margin = 8;
+constexpr double cancelWidth = 64;
+constexpr double fieldHeight = 28;
 }  // namespace
 
 // The bar's field: asks the bar's delegate before it takes the keyboard, and turns
@@ -63,10 +63,10 @@ void SearchBar::setTintColor(const QColor& color) {
 void SearchBar::layoutSubviews() {
   View::layoutSubviews();
   const QRectF area = bounds();
-  const double cancel = showsCancelButton() ? kCancelWidth : 0;
-  const double fieldTop = (area.height() - kFieldHeight) / 2;
-  field_->setFrame(QRectF(kMargin, fieldTop, area.width() - 2 * kMargin - cancel, kFieldHeight));
-  cancelButton_->setFrame(QRectF(area.width() - kCancelWidth, 0, kCancelWidth, area.height()));
+  const double cancel = showsCancelButton() ? cancelWidth : 0;
+  const double fieldTop = (area.height() - fieldHeight) / 2;
+  field_->setFrame(QRectF(margin, fieldTop, area.width() - 2 * margin - cancel, fieldHeight));
+  cancelButton_->setFrame(QRectF(area.width() - cancelWidth, 0, cancelWidth, area.height()));
 }
 
 }  // namespace platform::ui

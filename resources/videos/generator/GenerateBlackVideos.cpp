@@ -12,8 +12,8 @@ extern "C" {
 
 namespace {
 
-constexpr int kFramesPerSecond = 30;
-constexpr int kSeconds = 10;
+constexpr int framesPerSecond = 30;
+constexpr int seconds = 10;
 
 struct Filler {
   const char* name;
@@ -51,9 +51,9 @@ bool write(const std::string& path, const Filler& filler) {
   encoder->width = filler.width;
   encoder->height = filler.height;
   encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-  encoder->time_base = {1, kFramesPerSecond};
-  encoder->framerate = {kFramesPerSecond, 1};
-  encoder->gop_size = kFramesPerSecond;
+  encoder->time_base = {1, framesPerSecond};
+  encoder->framerate = {framesPerSecond, 1};
+  encoder->gop_size = framesPerSecond;
   if (container->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   bool ok = check(avcodec_open2(encoder, codec, nullptr), "opening the encoder") &&
             check(avcodec_parameters_from_context(stream->codecpar, encoder), "describing the stream");
@@ -66,7 +66,7 @@ bool write(const std::string& path, const Filler& filler) {
   frame->width = filler.width;
   frame->height = filler.height;
   ok = ok && check(av_frame_get_buffer(frame, 0), "allocating a frame");
-  for (int i = 0; ok && i < kFramesPerSecond * kSeconds; ++i) {
+  for (int i = 0; ok && i < framesPerSecond * seconds; ++i) {
     ok = check(av_frame_make_writable(frame), "preparing a frame");
     if (!ok) break;
     // Black in limited-range YUV: luma 16, chroma 128.

@@ -18,11 +18,11 @@ using testsupport::Signal;
 
 namespace {
 
-constexpr double kRate = 48000;
+constexpr double rate = 48000;
 
 // Renders the whole signal through the unit in blocks, as a tap would.
 Signal rendered(AudioUnit& unit, Signal signal, int block = 512) {
-  EXPECT_TRUE(unit.prepare(kRate, int(signal.channels.size()), block));
+  EXPECT_TRUE(unit.prepare(rate, int(signal.channels.size()), block));
   testsupport::renderInBlocks(signal, block,
                               [&](float* const* channels, int frames) { unit.render(channels, frames); });
   return signal;
@@ -162,7 +162,7 @@ TEST(DynamicsProcessorUnit, StaticCurveActsOnTheTruePeakOfASteadyTone) {
         const double change = levelChange(unit, testsupport::sine(frequency, std::pow(10.0, peakDb / 20), 1.5));
         const double detectedDb = isGate
                                       ? knee + change / (c.expansionRatio - 1)
-                                      : knee - change / (1 - c.headRoom / DynamicsProcessorUnit::kUncompressedHeadRoom);
+                                      : knee - change / (1 - c.headRoom / DynamicsProcessorUnit::uncompressedHeadRoom);
         EXPECT_NEAR(detectedDb, peakDb, 0.2) << c.name << " at " << frequency << " Hz, " << peakDb << " dB";
       }
     }
@@ -185,7 +185,7 @@ TEST(DynamicsProcessorUnit, IsNeutralOnlyWithoutCompressionExpansionOrGain) {
 
 TEST(EchoAndReverb, AddEnergyAfterTheDrySignalEnds) {
   const Signal burst = testsupport::withSilenceAfter(testsupport::noise(0.5, 0.2), 1.0);
-  const int dryEnd = int(0.2 * kRate);
+  const int dryEnd = int(0.2 * rate);
   DelayUnit echo;
   echo.setParameter(DelayUnit::Decay, 50);
   ReverbUnit reverb;
@@ -202,10 +202,10 @@ TEST(DelayUnit, RepeatsAnImpulseEveryDelayWeakerEachTime) {
   echo.setParameter(DelayUnit::DelayTime, 250);
   echo.setParameter(DelayUnit::Decay, 50);
   echo.setParameter(DelayUnit::DelayMix, 25);
-  Signal impulse(2, int(0.8 * kRate));
+  Signal impulse(2, int(0.8 * rate));
   impulse.channels[0][0] = impulse.channels[1][0] = 1;
   const std::vector<float> output = rendered(echo, impulse).channels[0];
-  const int delay = int(0.25 * kRate);
+  const int delay = int(0.25 * rate);
   EXPECT_FLOAT_EQ(output[0], 1);
   EXPECT_FLOAT_EQ(output[delay], 0.25f * 0.8f);
   EXPECT_FLOAT_EQ(output[2 * delay], 0.25f * 0.8f * 0.8f);
@@ -224,9 +224,9 @@ TEST(TimePitchUnit, OctaveUpDoublesTheFrequencyAfterAFixedLag) {
     TimePitchUnit pitch(mode);
     pitch.setParameter(TimePitchUnit::Pitch, 1200);
     Signal output = rendered(pitch, testsupport::sine(440, 0.5, 2));
-    int settled = pitch.latencyFrames() + int(0.2 * kRate);
-    ASSERT_LT(settled, output.frames() - int(0.5 * kRate));
-    EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], kRate, settled), 880, 8.8);
+    int settled = pitch.latencyFrames() + int(0.2 * rate);
+    ASSERT_LT(settled, output.frames() - int(0.5 * rate));
+    EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], rate, settled), 880, 8.8);
     // Nothing comes out before the lag has passed.
     EXPECT_LT(testsupport::peakDb(output.channels[0], 0, pitch.latencyFrames() / 2), -60);
   }
@@ -243,12 +243,12 @@ TEST(TimePitchUnit, ShiftedToneHoldsItsTargetFrequency) {
         if (target < 55 || target > 8000) continue;
         TimePitchUnit pitch(mode);
         pitch.setParameter(TimePitchUnit::Pitch, cents);
-        Signal output = rendered(pitch, testsupport::sine(frequency, 0.5, 1.5, kRate, 1));
-        const int from = pitch.latencyFrames() + int(0.1 * kRate);
+        Signal output = rendered(pitch, testsupport::sine(frequency, 0.5, 1.5, rate, 1));
+        const int from = pitch.latencyFrames() + int(0.1 * rate);
         const std::string name = (mode == TimePitchUnit::Mode::Live ? "live " : "offline ") +
                                  std::to_string(int(frequency)) + " Hz " + std::to_string(int(cents)) + " cents";
-        EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], kRate, from) / target, 1, 0.005) << name;
-        const auto windows = testsupport::windowedFrequencies(output.channels[0], kRate, 10, from);
+        EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], rate, from) / target, 1, 0.005) << name;
+        const auto windows = testsupport::windowedFrequencies(output.channels[0], rate, 10, from);
         ASSERT_FALSE(windows.empty()) << name;
         const auto [lowest, highest] = std::minmax_element(windows.begin(), windows.end());
         EXPECT_NEAR(*lowest / target, 1, 0.01) << name;
@@ -260,7 +260,7 @@ TEST(TimePitchUnit, ShiftedToneHoldsItsTargetFrequency) {
 
 TEST(AudioUnit, ParametersChangeWhileRendering) {
   MultichannelMixerUnit mixer;
-  ASSERT_TRUE(mixer.prepare(kRate, 2, 256));
+  ASSERT_TRUE(mixer.prepare(rate, 2, 256));
   Signal block(2, 256);
   auto channels = block.pointers();
   std::atomic<bool> done = false;

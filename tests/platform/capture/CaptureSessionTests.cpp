@@ -24,8 +24,8 @@ using platform::media::MediaTime;
 
 namespace {
 
-constexpr double kRate = 48000;
-constexpr double kOffset = 500;
+constexpr double rate = 48000;
+constexpr double offset = 500;
 
 // Keeps what the outputs deliver, in order.
 class Recorder final : public CaptureOutputDelegate {
@@ -39,17 +39,17 @@ class Recorder final : public CaptureOutputDelegate {
   std::vector<CaptureSampleBuffer> video;
 };
 
-double tone(long long frame) { return 0.5 * std::sin(2 * std::numbers::pi * 440 * frame / kRate); }
+double tone(long long frame) { return 0.5 * std::sin(2 * std::numbers::pi * 440 * frame / rate); }
 
 class CaptureSessionTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
-    session().setPreferredSampleRate(kRate, nullptr);
-    session().setPreferredIOBufferDuration(1024 / kRate, nullptr);
+    session().setPreferredSampleRate(rate, nullptr);
+    session().setPreferredIOBufferDuration(1024 / rate, nullptr);
     session().setActive(true, nullptr);
     device->feedSignal([](int, long long frame, double) { return static_cast<float>(tone(frame)); });
     CaptureDeviceDiscovery::setSource(CaptureDeviceDiscovery::Source::Synthetic);
-    CaptureSession::setClockOffset(kOffset);
+    CaptureSession::setClockOffset(offset);
     capture = CaptureSession::create();
     camera = CaptureDeviceInput::create(
         CaptureDeviceDiscovery::deviceWithMediaType(CaptureMediaType::Video, CameraPosition::Back), nullptr);
@@ -84,11 +84,11 @@ TEST_F(CaptureSessionTest, MicrophoneBuffersFollowEachOtherOnTheCaptureClock) {
   capture->startRunning();
   ASSERT_TRUE(testsupport::advanceCapture(*device, *capture, 1.0));
   ASSERT_GE(recorder->audio.size(), 46u);
-  const long long firstFrame = std::llround(start * kRate);
+  const long long firstFrame = std::llround(start * rate);
   long long expected = firstFrame;
   for (const auto& sample : recorder->audio) {
     const auto& buffer = *sample.audioBuffer;
-    EXPECT_EQ(buffer.presentationTime(), MediaTime(std::llround(kOffset * kRate) + expected, 48000));
+    EXPECT_EQ(buffer.presentationTime(), MediaTime(std::llround(offset * rate) + expected, 48000));
     EXPECT_EQ(buffer.format().sampleFormat, platform::media::SampleFormat::Int16);
     // The null device's microphone counts frames from the stream's start.
     for (int i : {0, 100, buffer.frameCount() - 1})
@@ -106,7 +106,7 @@ TEST_F(CaptureSessionTest, CameraFramesComeEveryThirtiethOfASecondOfTheClock) {
     const double gap = (recorder->video[i].presentationTime - recorder->video[i - 1].presentationTime).seconds();
     EXPECT_NEAR(gap, 1.0 / 30, 1e-6);
   }
-  EXPECT_NEAR(recorder->video.back().presentationTime.seconds(), kOffset + device->currentTime(), 1.0 / 30);
+  EXPECT_NEAR(recorder->video.back().presentationTime.seconds(), offset + device->currentTime(), 1.0 / 30);
   EXPECT_EQ(video->recommendedVideoSettingsForAssetWriter().value(CaptureVideoDataOutput::widthKey).toInt(),
             camera->device()->activeFormat().dimensions.width());
 }

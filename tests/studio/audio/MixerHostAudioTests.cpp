@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr double kRate = 44100;
+constexpr double rate = 44100;
 const double toneDb = 20 * std::log10(0.5 / std::sqrt(2));
 
 class MixerHostAudioTest : public testsupport::NullAudioSessionTest {
  protected:
   QVariantMap file(const QString& name, const testsupport::Signal& signal) {
     const QString path = home.path() + "/" + name;
-    testsupport::writeAudioFile(path, signal, kRate);
+    testsupport::writeAudioFile(path, signal, rate);
     return {{"url", QUrl::fromLocalFile(path)}};
   }
 
@@ -25,7 +25,7 @@ class MixerHostAudioTest : public testsupport::NullAudioSessionTest {
   std::vector<std::vector<float>> played(double from, double to) const {
     auto output = device->playedOutput();
     for (auto& channel : output)
-      channel = std::vector<float>(channel.begin() + long(from * kRate), channel.begin() + long(to * kRate));
+      channel = std::vector<float>(channel.begin() + long(from * rate), channel.begin() + long(to * rate));
     return output;
   }
 };
@@ -34,8 +34,8 @@ class MixerHostAudioTest : public testsupport::NullAudioSessionTest {
 
 TEST_F(MixerHostAudioTest, MixesEveryFileOnItsOwnBusWithItsLevels) {
   MixerHostAudio mixer;
-  mixer.loadAudioFilesIntoMemory({file("short.wav", testsupport::sine(440, 0.5, 0.2, kRate, 1)),
-                                  file("long.wav", testsupport::sine(1000, 0.5, 1.0, kRate, 2))});
+  mixer.loadAudioFilesIntoMemory({file("short.wav", testsupport::sine(440, 0.5, 0.2, rate, 1)),
+                                  file("long.wav", testsupport::sine(1000, 0.5, 1.0, rate, 2))});
   ASSERT_EQ(mixer.busCount(), 2);
   mixer.setMixerInputPan(1, -1);
   mixer.setMixerOutputGain(0.5);
@@ -49,18 +49,18 @@ TEST_F(MixerHostAudioTest, MixesEveryFileOnItsOwnBusWithItsLevels) {
   const auto early = played(0.05, 0.15);
   const auto late = played(0.3, 0.5);
   EXPECT_GT(testsupport::rmsDb(early[1]), -80);
-  EXPECT_NEAR(testsupport::measuredFrequency(early[1], kRate), 440, 2) << "the right side has the short file alone";
+  EXPECT_NEAR(testsupport::measuredFrequency(early[1], rate), 440, 2) << "the right side has the short file alone";
   EXPECT_NEAR(testsupport::rmsDb(early[1]), toneDb - 6.02, 0.1);
-  EXPECT_NEAR(testsupport::measuredFrequency(late[0], kRate), 1000, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(late[0], rate), 1000, 2);
   EXPECT_NEAR(testsupport::rmsDb(late[0]), toneDb - 6.02, 0.1);
   EXPECT_LT(testsupport::rmsDb(late[1]), -100);
 }
 
 TEST_F(MixerHostAudioTest, ADisabledBusIsSilentAndAnUnreadableFileEndsTheLoading) {
   MixerHostAudio mixer;
-  mixer.loadAudioFilesIntoMemory({file("a.wav", testsupport::sine(440, 0.5, 1, kRate, 1)),
+  mixer.loadAudioFilesIntoMemory({file("a.wav", testsupport::sine(440, 0.5, 1, rate, 1)),
                                   QVariantMap{{"url", QUrl::fromLocalFile(home.path() + "/missing.wav")}},
-                                  file("b.wav", testsupport::sine(1000, 0.5, 1, kRate, 1))});
+                                  file("b.wav", testsupport::sine(1000, 0.5, 1, rate, 1))});
   ASSERT_EQ(mixer.busCount(), 1);
   mixer.enableMixerInput(0, 0);
   mixer.startAUGraph();

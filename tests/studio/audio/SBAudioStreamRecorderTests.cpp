@@ -19,7 +19,7 @@ using platform::media::MediaTime;
 
 namespace {
 
-constexpr double kRate = 44100;
+constexpr double deviceRate = 44100;
 
 float tone(double frequency, long long frame, double rate) {
   return 0.5f * float(std::sin(2 * std::numbers::pi * frequency * double(frame) / rate));
@@ -43,7 +43,7 @@ class SBAudioStreamRecorderTest : public testsupport::NullAudioSessionTest {
   // One side of a file, between two times in seconds.
   static std::vector<float> side(const testsupport::Signal& take, int channel, double from, double to) {
     const auto& samples = take.channels[channel];
-    return std::vector<float>(samples.begin() + long(from * kRate), samples.begin() + long(to * kRate));
+    return std::vector<float>(samples.begin() + long(from * deviceRate), samples.begin() + long(to * deviceRate));
   }
 };
 
@@ -61,9 +61,9 @@ TEST_F(SBAudioStreamRecorderTest, RecordsTheWindowOfTheInputOnTheDeviceClock) {
 
   const testsupport::Signal take = testsupport::readAudioFile(path()).signal;
   EXPECT_EQ(take.channelCount(), 1) << "a one-channel take stays as recorded";
-  EXPECT_NEAR(take.frames(), 1.5 * kRate, 2);
+  EXPECT_NEAR(take.frames(), 1.5 * deviceRate, 2);
   EXPECT_LT(testsupport::peakDb(side(take, 0, 0.02, 0.48)), -50) << "before the tone";
-  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 0, 0.6, 1.4), kRate), 440, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 0, 0.6, 1.4), deviceRate), 440, 2);
 }
 
 TEST_F(SBAudioStreamRecorderTest, AMultiChannelTakeBecomesStereoByTheLayout) {
@@ -73,7 +73,7 @@ TEST_F(SBAudioStreamRecorderTest, AMultiChannelTakeBecomesStereoByTheLayout) {
   platform::media::AudioWriterSettings fourChannels;
   fourChannels.fileType = platform::media::AudioFileType::CAF;
   fourChannels.codec = platform::media::AudioCodec::LinearPCM;
-  fourChannels.sampleRate = kRate;
+  fourChannels.sampleRate = deviceRate;
   fourChannels.channelCount = 4;
   auto recorder = std::make_shared<SBAudioStreamRecorder>(QUrl::fromLocalFile(path()), true, false, fourChannels);
   recorder->setActiveChannelLayout(
@@ -86,9 +86,9 @@ TEST_F(SBAudioStreamRecorderTest, AMultiChannelTakeBecomesStereoByTheLayout) {
 
   const testsupport::Signal take = testsupport::readAudioFile(path()).signal;
   ASSERT_EQ(take.channelCount(), 2);
-  EXPECT_NEAR(take.frames(), kRate, 2048);
-  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 0, 0.2, 0.8), kRate), 440, 2) << "channel 0 on the left";
-  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 1, 0.2, 0.8), kRate), 1000, 2) << "channel 1 on the right";
+  EXPECT_NEAR(take.frames(), deviceRate, 2048);
+  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 0, 0.2, 0.8), deviceRate), 440, 2) << "channel 0 on the left";
+  EXPECT_NEAR(testsupport::measuredFrequency(side(take, 1, 0.2, 0.8), deviceRate), 1000, 2) << "channel 1 on the right";
   EXPECT_EQ(QDir(home.path()).entryList({"*.m4a"}, QDir::Files), QStringList{"take.m4a"}) << "no file left behind";
   EXPECT_EQ(SBAudioStreamRecorder::stereoConversionSettings(64000).bitRate, 128000);
 }
@@ -98,7 +98,7 @@ TEST_F(SBAudioStreamRecorderTest, CancellingDeletesTheTakeAndBuffersAreIgnored) 
   auto recorder = std::make_shared<SBAudioStreamRecorder>(QUrl::fromLocalFile(path()), false, true, std::nullopt);
   recorder->startWritingAtClockTime(MediaTime::zero(), MediaTime::withSeconds(2.0, 600));
   recorder->appendAudioSampleBuffer(std::make_shared<platform::media::AudioSampleBuffer>(
-      platform::media::PcmFormat{kRate, 1, platform::media::SampleFormat::Int16}, 1024, MediaTime::zero()));
+      platform::media::PcmFormat{deviceRate, 1, platform::media::SampleFormat::Int16}, 1024, MediaTime::zero()));
   device->advance(0.5);
   bool cancelled = false;
   recorder->cancelWritingWithCompletionHandler([&] { cancelled = true; });

@@ -23,24 +23,24 @@ using platform::media::MediaTime;
 
 namespace {
 
-constexpr double kRate = 48000;
-constexpr int kIOFrames = 1024;
+constexpr double rate = 48000;
+constexpr int ioFrames = 1024;
 
-MediaTime atFrame(long long frame) { return MediaTime(frame, static_cast<int32_t>(kRate)); }
-MediaTime atSeconds(double seconds) { return atFrame(std::llround(seconds * kRate)); }
+MediaTime atFrame(long long frame) { return MediaTime(frame, static_cast<int32_t>(rate)); }
+MediaTime atSeconds(double seconds) { return atFrame(std::llround(seconds * rate)); }
 
 // The microphone's sample of a channel at an absolute frame of the capture clock.
 using Source = std::function<double(int channel, long long frame)>;
 
 Source tones(std::vector<double> frequencies, double amplitude = 0.5) {
   return [frequencies, amplitude](int channel, long long frame) {
-    return amplitude * std::sin(2 * std::numbers::pi * frequencies[channel] * frame / kRate);
+    return amplitude * std::sin(2 * std::numbers::pi * frequencies[channel] * frame / rate);
   };
 }
 
 std::shared_ptr<AudioSampleBuffer> captured(int channels, long long firstFrame, int frames, const Source& source) {
   auto buffer = std::make_shared<AudioSampleBuffer>(
-      platform::media::PcmFormat{kRate, channels, platform::media::SampleFormat::Int16, true}, frames,
+      platform::media::PcmFormat{rate, channels, platform::media::SampleFormat::Int16, true}, frames,
       atFrame(firstFrame));
   auto* samples = reinterpret_cast<int16_t*>(buffer->buffer(0));
   for (int i = 0; i < frames; ++i)
@@ -53,19 +53,19 @@ std::shared_ptr<AudioSampleBuffer> captured(int channels, long long firstFrame, 
 class SBAudioStreamWriterTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
-    session().setPreferredSampleRate(kRate, nullptr);
-    session().setPreferredIOBufferDuration(kIOFrames / kRate, nullptr);
+    session().setPreferredSampleRate(rate, nullptr);
+    session().setPreferredIOBufferDuration(ioFrames / rate, nullptr);
     session().setActive(true, nullptr);
   }
 
   std::shared_ptr<SBAudioStreamWriter> makeWriter(bool stereo, bool highQuality = false) {
-    return std::make_shared<SBAudioStreamWriter>(QUrl::fromLocalFile(path), kRate, stereo, highQuality);
+    return std::make_shared<SBAudioStreamWriter>(QUrl::fromLocalFile(path), rate, stereo, highQuality);
   }
 
   // Hands over consecutive buffers covering [from, to) seconds.
   static void feed(SBAudioStreamWriter& writer, int channels, double from, double to, int frames,
                    const Source& source) {
-    for (long long frame = std::llround(from * kRate); frame < std::llround(to * kRate); frame += frames)
+    for (long long frame = std::llround(from * rate); frame < std::llround(to * rate); frame += frames)
       writer.appendAudioSampleBuffer(captured(channels, frame, frames, source));
   }
 
@@ -89,45 +89,45 @@ TEST_F(SBAudioStreamWriterTest, KeepsTheWindowUpToOneSecondPastTheStopAndDropsRe
   auto writer = makeWriter(false);
   writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(2.0));
   const int block = 4800;  // 0.1 s
-  for (long long frame = std::llround(0.5 * kRate); frame <= std::llround(3.2 * kRate); frame += block) {
+  for (long long frame = std::llround(0.5 * rate); frame <= std::llround(3.2 * rate); frame += block) {
     writer->appendAudioSampleBuffer(captured(1, frame, block, tones({440})));
     // A buffer presented at the same time as the last one must leave no trace.
-    if (frame == std::llround(1.5 * kRate))
+    if (frame == std::llround(1.5 * rate))
       writer->appendAudioSampleBuffer(captured(1, frame, block, tones({3000}, 0.9)));
   }
   ASSERT_FALSE(finish(*writer));
 
   const testsupport::AudioFile file = testsupport::readAudioFile(path);
   // Kept: the buffers at 1.0 s up to the one at 3.0 s (stop + 1 s), which ends at 3.1 s.
-  EXPECT_NEAR(file.signal.frames(), 2.1 * kRate, 1100);
+  EXPECT_NEAR(file.signal.frames(), 2.1 * rate, 1100);
   const auto& samples = file.signal.channels[0];
-  EXPECT_NEAR(testsupport::measuredFrequency(samples, kRate, 0.4 * kRate, 0.7 * kRate), 440, 2);
-  EXPECT_NEAR(testsupport::rmsDb(samples, 0.4 * kRate, 0.7 * kRate), 20 * std::log10(0.5 / std::sqrt(2)), 0.5);
+  EXPECT_NEAR(testsupport::measuredFrequency(samples, rate, 0.4 * rate, 0.7 * rate), 440, 2);
+  EXPECT_NEAR(testsupport::rmsDb(samples, 0.4 * rate, 0.7 * rate), 20 * std::log10(0.5 / std::sqrt(2)), 0.5);
   EXPECT_EQ(writer->recordedAudioStartTime(), MediaTime::zero());
   EXPECT_TRUE(events(SBAudioStreamWriter::warningEvent).empty());
 }
 
 TEST_F(SBAudioStreamWriterTest, AnEarlyFirstBufferSetsWhereTheTakeStartsInTheFile) {
   auto writer = makeWriter(false);
-  const long long start = std::llround(1.0 * kRate);
+  const long long start = std::llround(1.0 * rate);
   writer->startWritingAtClockTime(atFrame(start), atSeconds(2.0));
   // Silence until the window's start, a tone from there on.
   const Source source = [&](int, long long frame) {
-    return frame < start ? 0.0 : 0.5 * std::sin(2 * std::numbers::pi * 1000 * frame / kRate);
+    return frame < start ? 0.0 : 0.5 * std::sin(2 * std::numbers::pi * 1000 * frame / rate);
   };
-  feed(*writer, 1, (start - kIOFrames) / kRate, 2.0, kIOFrames, source);
+  feed(*writer, 1, (start - ioFrames) / rate, 2.0, ioFrames, source);
   ASSERT_FALSE(finish(*writer));
 
-  EXPECT_NEAR(writer->recordedAudioStartTime().seconds(), kIOFrames / kRate, 1e-9);
+  EXPECT_NEAR(writer->recordedAudioStartTime().seconds(), ioFrames / rate, 1e-9);
   const std::vector<float> samples = testsupport::readAudioFile(path).signal.channels[0];
   const auto onset = std::find_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.1f; });
-  EXPECT_NEAR(onset - samples.begin(), kIOFrames, 64);
+  EXPECT_NEAR(onset - samples.begin(), ioFrames, 64);
 }
 
 TEST_F(SBAudioStreamWriterTest, ALateFirstBufferStartsTheTakeAtZeroWithAWarning) {
   auto writer = makeWriter(false);
   writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(2.0));
-  feed(*writer, 1, 1.05, 1.5, kIOFrames, tones({440}));
+  feed(*writer, 1, 1.05, 1.5, ioFrames, tones({440}));
   ASSERT_FALSE(finish(*writer));
 
   EXPECT_EQ(writer->recordedAudioStartTime(), MediaTime::zero());
@@ -177,12 +177,12 @@ TEST_F(SBAudioStreamWriterTest, MixesMultiChannelInputToStereoByTheLayout) {
     }
     writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(1.5));
     const bool loud = c.amplitude > 0.5;
-    feed(*writer, c.channels, 1.0, 1.6, kIOFrames, loud ? tones({1000, 1000}, c.amplitude) : tones(frequencies));
+    feed(*writer, c.channels, 1.0, 1.6, ioFrames, loud ? tones({1000, 1000}, c.amplitude) : tones(frequencies));
     ASSERT_FALSE(finish(*writer));
 
     const testsupport::AudioFile file = testsupport::readAudioFile(path);
     ASSERT_EQ(file.signal.channels.size(), 2u);
-    const int from = 0.1 * kRate, to = 0.5 * kRate;
+    const int from = 0.1 * rate, to = 0.5 * rate;
     for (int side = 0; side < 2; ++side) {
       const Side& expected = side == 0 ? c.left : c.right;
       const auto& samples = file.signal.channels[side];
@@ -190,7 +190,7 @@ TEST_F(SBAudioStreamWriterTest, MixesMultiChannelInputToStereoByTheLayout) {
         EXPECT_LT(testsupport::rmsDb(samples, from, to), -80) << "side " << side;
         continue;
       }
-      EXPECT_NEAR(testsupport::measuredFrequency(samples, kRate, from, to), expected.frequency, 3) << "side " << side;
+      EXPECT_NEAR(testsupport::measuredFrequency(samples, rate, from, to), expected.frequency, 3) << "side " << side;
       EXPECT_NEAR(testsupport::rmsDb(samples, from, to), expected.levelDb, c.tolerance) << "side " << side;
       EXPECT_LT(testsupport::peakDb(samples, from, to), 0.5) << "side " << side;
     }
@@ -223,7 +223,7 @@ TEST_F(SBAudioStreamWriterTest, EncodesAtTheBitRateOfItsKindOfTake) {
         std::make_shared<SBInputChannelLayout>(SBInputChannelLayout::layoutWithChannelCount(2, "Interface")));
     writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(3.0));
     std::srand(7);
-    feed(*writer, c.stereo ? 2 : 1, 1.0, 4.0, kIOFrames,
+    feed(*writer, c.stereo ? 2 : 1, 1.0, 4.0, ioFrames,
          [](int, long long) { return std::rand() / double(RAND_MAX) - 0.5; });
     ASSERT_FALSE(finish(*writer));
     platform::foundation::Error error;
@@ -240,7 +240,7 @@ TEST_F(SBAudioStreamWriterTest, EncodesAtTheBitRateOfItsKindOfTake) {
 TEST_F(SBAudioStreamWriterTest, CancellingLeavesNoFile) {
   auto writer = makeWriter(false);
   writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(2.0));
-  feed(*writer, 1, 1.0, 1.5, kIOFrames, tones({440}));
+  feed(*writer, 1, 1.0, 1.5, ioFrames, tones({440}));
   bool done = false;
   writer->cancelWritingWithCompletionHandler([&] { done = true; });
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return done; }));
@@ -254,7 +254,7 @@ TEST_F(SBAudioStreamWriterTest, AFailedFinishPassesItsErrorOn) {
   path = folder + "/take.m4a";
   auto writer = makeWriter(false);
   writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(2.0));
-  feed(*writer, 1, 1.0, 1.5, kIOFrames, tones({440}));
+  feed(*writer, 1, 1.0, 1.5, ioFrames, tones({440}));
   // The project folder goes away while the take is written.
   ASSERT_TRUE(QDir(folder).removeRecursively());
 
@@ -266,7 +266,7 @@ TEST_F(SBAudioStreamWriterTest, AFailedFinishPassesItsErrorOn) {
 }
 
 TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAndACancelledTake) {
-  const platform::media::PcmFormat stream{kRate, 2, platform::media::SampleFormat::Int16, true};
+  const platform::media::PcmFormat stream{rate, 2, platform::media::SampleFormat::Int16, true};
   auto writer = std::make_shared<SBAudioStreamWriter2>(QUrl::fromLocalFile(path), stream, true, false, std::nullopt);
   writer->setActiveChannelLayout(
       std::make_shared<SBInputChannelLayout>(SBInputChannelLayout::layoutWithChannelCount(2, "Interface")));
@@ -274,12 +274,12 @@ TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAn
   EXPECT_EQ(writer->compressedFormat().bitRate, 128000);
   const auto format = platform::foundation::PropertyList::read(home.path() + "/tarn.plist");
   ASSERT_TRUE(format);
-  EXPECT_EQ(format->toMap().value("AVSampleRateKey").toDouble(), kRate);
+  EXPECT_EQ(format->toMap().value("AVSampleRateKey").toDouble(), rate);
   EXPECT_EQ(format->toMap().value("AVNumberOfChannelsKey").toInt(), 2);
   EXPECT_EQ(format->toMap().value("AVLinearPCMBitDepthKey").toInt(), 16);
 
   writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(3.0));
-  feed(*writer, 2, 0.9, 2.0, kIOFrames, tones({300, 700}));
+  feed(*writer, 2, 0.9, 2.0, ioFrames, tones({300, 700}));
   bool cancelled = false;
   writer->cancelWritingWithCompletionHandler([&] { cancelled = true; });
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return cancelled; }));
@@ -289,6 +289,6 @@ TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAn
   ASSERT_EQ(file.signal.channels.size(), 2u);
   // From the first buffer inside two IO buffers before the start (0.964 s) to the last one fed (ending 2.007 s).
   EXPECT_NEAR(file.signal.frames(), 50048, 1100);
-  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[0], kRate, 4800, 40000), 300, 2);
-  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[1], kRate, 4800, 40000), 700, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[0], rate, 4800, 40000), 300, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[1], rate, 4800, 40000), 700, 2);
 }

@@ -15,13 +15,13 @@ using testsupport::port;
 
 namespace {
 
-constexpr double kRate = 48000;
+constexpr double deviceRate = 48000;
 const double toneDb = 20 * std::log10(0.5 / std::sqrt(2));
 
 class SBInputMonitorTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
-    session().setPreferredSampleRate(kRate, nullptr);
+    session().setPreferredSampleRate(deviceRate, nullptr);
     session().setActive(true, nullptr);
     device->setOutputs({port(AudioPortType::Headphones, "Headphones", 2)});
     device->feedSignal([](int, long long frame, double rate) {
@@ -32,7 +32,7 @@ class SBInputMonitorTest : public testsupport::NullAudioSessionTest {
   // The last `seconds` of what each output channel played.
   std::vector<std::vector<float>> heard(double seconds) const {
     auto played = device->playedOutput();
-    for (auto& channel : played) channel.erase(channel.begin(), channel.end() - long(seconds * kRate));
+    for (auto& channel : played) channel.erase(channel.begin(), channel.end() - long(seconds * deviceRate));
     return played;
   }
 
@@ -60,7 +60,7 @@ TEST_F(SBInputMonitorTest, PlaysTheMicrophoneOnTheChosenSidesAtItsMultiplier) {
     for (int side = 0; side < 2; ++side) {
       if (side == 0 ? c.left : c.right) {
         EXPECT_NEAR(testsupport::rmsDb(output[side]), toneDb - 6.02, 0.05) << "side " << side;
-        EXPECT_NEAR(testsupport::measuredFrequency(output[side], kRate), 1000, 1) << "side " << side;
+        EXPECT_NEAR(testsupport::measuredFrequency(output[side], deviceRate), 1000, 1) << "side " << side;
       } else {
         EXPECT_TRUE(carriesOnlyTheOffset(output[side])) << "side " << side;
       }
@@ -88,7 +88,7 @@ TEST_F(SBInputMonitorTest, WithMonitoringOffPlaysSilenceYetMeasuresThePeak) {
 }
 
 TEST_F(SBInputMonitorTest, ServesARequestLargerThanFourThousandFramesWhole) {
-  session().setPreferredIOBufferDuration(7200 / kRate, nullptr);
+  session().setPreferredIOBufferDuration(7200 / deviceRate, nullptr);
   session().setActive(true, nullptr);
   ASSERT_EQ(session().framesPerBuffer(), 7200);
   SBInputMonitor monitor;

@@ -17,12 +17,12 @@ using testsupport::Signal;
 
 namespace {
 
-constexpr double kRate = 48000;
-constexpr double kLow = 300, kHigh = 1200;  // the first and the third take
+constexpr double rate = 48000;
+constexpr double lowTone = 300, highTone = 1200;  // the first and the third take
 
 // Level in dB of the tone at `frequency` in a stretch of samples (Goertzel).
 double toneDb(const std::vector<float>& samples, double frequency, int from, int to) {
-  const double w = 2 * std::numbers::pi * frequency / kRate;
+  const double w = 2 * std::numbers::pi * frequency / rate;
   double s1 = 0, s2 = 0;
   for (int i = from; i < to; ++i) {
     const double s0 = samples[i] + 2 * std::cos(w) * s1 - s2;
@@ -52,9 +52,10 @@ class SBVideoPreviewClipAudioTest : public testsupport::TemporaryHomeTest {
     // Each tone is followed by silence, where echo and reverb ring on.
     lowPath = home.path() + "/low.wav";
     highPath = home.path() + "/high.wav";
-    testsupport::writeAudioFile(lowPath, testsupport::withSilenceAfter(testsupport::sine(kLow, 0.25, 1.0), 0.5), kRate);
-    testsupport::writeAudioFile(highPath, testsupport::withSilenceAfter(testsupport::sine(kHigh, 0.25, 1.0), 0.5),
-                                kRate);
+    testsupport::writeAudioFile(lowPath, testsupport::withSilenceAfter(testsupport::sine(lowTone, 0.25, 1.0), 0.5),
+                                rate);
+    testsupport::writeAudioFile(highPath, testsupport::withSilenceAfter(testsupport::sine(highTone, 0.25, 1.0), 0.5),
+                                rate);
   }
 
   static QVariantMap liveTake(const QString& path) {
@@ -79,7 +80,7 @@ class SBVideoPreviewClipAudioTest : public testsupport::TemporaryHomeTest {
   // taps are prepared, as a live change while the player renders.
   Signal play(const AudioMix& mix, const std::function<void()>& whilePlaying = {}) {
     platform::foundation::Error error;
-    auto reader = AudioMixReader::create(composition, mix, {}, kRate, 2, &error);
+    auto reader = AudioMixReader::create(composition, mix, {}, rate, 2, &error);
     EXPECT_TRUE(reader) << error.description().toStdString();
     Signal output(2, 0);
     if (!reader) return output;
@@ -115,12 +116,12 @@ TEST_F(SBVideoPreviewClipAudioTest, OneTapPerEntryEvenWithoutAFile) {
 }
 
 TEST_F(SBVideoPreviewClipAudioTest, LiveSettersReachTheTakeAtTheirIndexOnly) {
-  const int toneEnd = int(0.9 * kRate), tailStart = int(1.1 * kRate), tailEnd = int(1.5 * kRate) - 1;
+  const int toneEnd = int(0.9 * rate), tailStart = int(1.1 * rate), tailEnd = int(1.5 * rate) - 1;
   const QVariantMap compressor{{"threshold", -40}, {"ratio", 10}, {"attackTime", 0.001}, {"releaseTime", 1}};
   const QVariantMap gate{{"threshold", 20},     {"headroom", 40},      {"expansionThreshold", -6},
                          {"expansionRatio", 4}, {"attackTime", 0.001}, {"releaseTime", 0.05}};
   const QVariantMap cut{
-      {"bands", QVariantList{QVariantMap{{"type", 2}, {"frequency", kHigh}, {"gain", -12}, {"q", 1}}}}};
+      {"bands", QVariantList{QVariantMap{{"type", 2}, {"frequency", highTone}, {"gain", -12}, {"q", 1}}}}};
   struct Case {
     const char* name;
     std::function<void(SBVideoPreviewClipAudio&)> change;
@@ -142,13 +143,13 @@ TEST_F(SBVideoPreviewClipAudioTest, LiveSettersReachTheTakeAtTheirIndexOnly) {
     auto audio = std::make_shared<SBVideoPreviewClipAudio>(nullptr);
     const Signal after = play(load(*audio, threeTakes()), [&] { c.change(*audio); });
     for (int channel = 0; channel < 2; ++channel) {
-      const double high = toneDb(after.channels[channel], kHigh, 4800, toneEnd) -
-                          toneDb(before.channels[channel], kHigh, 4800, toneEnd);
+      const double high = toneDb(after.channels[channel], highTone, 4800, toneEnd) -
+                          toneDb(before.channels[channel], highTone, 4800, toneEnd);
       EXPECT_GE(high, channel == 0 ? c.leftFrom : c.rightFrom) << c.name << " channel " << channel;
       EXPECT_LE(high, channel == 0 ? c.leftTo : c.rightTo) << c.name << " channel " << channel;
       // The first take is untouched.
-      EXPECT_NEAR(toneDb(after.channels[channel], kLow, 4800, toneEnd),
-                  toneDb(before.channels[channel], kLow, 4800, toneEnd), 0.5)
+      EXPECT_NEAR(toneDb(after.channels[channel], lowTone, 4800, toneEnd),
+                  toneDb(before.channels[channel], lowTone, 4800, toneEnd), 0.5)
           << c.name;
     }
   }
@@ -161,9 +162,9 @@ TEST_F(SBVideoPreviewClipAudioTest, LiveSettersReachTheTakeAtTheirIndexOnly) {
     auto audio = std::make_shared<SBVideoPreviewClipAudio>(nullptr);
     const Signal after = play(load(*audio, threeTakes()), [&] { change(*audio); });
     if (std::string(name) == "pitch") {
-      EXPECT_GT(toneDb(after.channels[0], 2 * kHigh, 4800, toneEnd),
-                toneDb(before.channels[0], kHigh, 4800, toneEnd) - 3);
-      EXPECT_LT(toneDb(after.channels[0], kHigh, 4800, toneEnd), -40);
+      EXPECT_GT(toneDb(after.channels[0], 2 * highTone, 4800, toneEnd),
+                toneDb(before.channels[0], highTone, 4800, toneEnd) - 3);
+      EXPECT_LT(toneDb(after.channels[0], highTone, 4800, toneEnd), -40);
     } else {
       EXPECT_LT(testsupport::rmsDb(before.channels[0], tailStart, tailEnd), -90) << name;
       EXPECT_GT(testsupport::rmsDb(after.channels[0], tailStart, tailEnd), -50) << name;
@@ -177,13 +178,13 @@ TEST_F(SBVideoPreviewClipAudioTest, MuteAllButOneThenHearEveryTakeAgain) {
   audio->muteAllAudio(true, 2);
   Signal solo = play(mix);
   EXPECT_LT(testsupport::rmsDb(solo.channels[0], 0, 4800), 0);
-  EXPECT_LT(toneDb(solo.channels[0], kLow, 4800, 40000), -100);
-  EXPECT_GT(toneDb(solo.channels[0], kHigh, 4800, 40000), -20);
+  EXPECT_LT(toneDb(solo.channels[0], lowTone, 4800, 40000), -100);
+  EXPECT_GT(toneDb(solo.channels[0], highTone, 4800, 40000), -20);
 
   audio->muteAllAudio(false, 2);
   Signal all = play(mix);
-  EXPECT_GT(toneDb(all.channels[0], kLow, 4800, 40000), -20);
-  EXPECT_GT(toneDb(all.channels[0], kHigh, 4800, 40000), -20);
+  EXPECT_GT(toneDb(all.channels[0], lowTone, 4800, 40000), -20);
+  EXPECT_GT(toneDb(all.channels[0], highTone, 4800, 40000), -20);
 }
 
 TEST_F(SBVideoPreviewClipAudioTest, TakesWithoutLiveChainsPlayAtTheirVolumeAndIgnoreTheSetters) {
@@ -202,8 +203,8 @@ TEST_F(SBVideoPreviewClipAudioTest, TakesWithoutLiveChainsPlayAtTheirVolumeAndIg
       audio->adjustPitch(0.5, 1);
       audio->adjustAudioVolume(0, 1);
     });
-    EXPECT_LT(toneDb(output.channels[0], kLow, 4800, 40000), -100);
-    EXPECT_NEAR(toneDb(output.channels[0], kHigh, 4800, 40000), 20 * std::log10(0.125), 0.5) << supportTap;
+    EXPECT_LT(toneDb(output.channels[0], lowTone, 4800, 40000), -100);
+    EXPECT_NEAR(toneDb(output.channels[0], highTone, 4800, 40000), 20 * std::log10(0.125), 0.5) << supportTap;
   }
 }
 
@@ -219,7 +220,7 @@ TEST_F(SBVideoPreviewClipAudioTest, DetachedTapsAreReleasedASecondAfterTeardown)
   // The player takes the taps into use.
   for (const auto& input : player.mix->inputParameters) {
     input.tap->init();
-    input.tap->prepare({kRate, 2}, 512);
+    input.tap->prepare({rate, 2}, 512);
   }
   ASSERT_EQ(SBAudioTapProcessor::tapCounter(), 2);
 

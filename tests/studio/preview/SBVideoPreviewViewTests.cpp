@@ -31,7 +31,7 @@ using platform::foundation::NotificationCenter;
 
 namespace {
 
-constexpr double kRate = 48000;
+constexpr double rate = 48000;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
   // A take's sound: a tone of `seconds`.
   QVariantMap take(const QString& name, double seconds, bool filter) {
     const QString path = home.path() + "/" + name + ".wav";
-    testsupport::writeAudioFile(path, testsupport::sine(440, 0.5, seconds, kRate), kRate);
+    testsupport::writeAudioFile(path, testsupport::sine(440, 0.5, seconds, rate), rate);
     return {{"url", QUrl::fromLocalFile(path)}, {"volume", 1.0}, {"filter", filter}};
   }
   void load(const QUrl& url, const QList<QVariantMap>& takes, bool loop) {
@@ -87,7 +87,7 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
     long long quiet = 1 << 30;
     for (long long i = 0; !played.empty() && i < (long long)played[0].size(); ++i) {
       if (std::abs(played[0][i]) > 1e-4f) {
-        if (quiet >= kRate / 20) found.push_back(double(i) / kRate + output->latency());
+        if (quiet >= rate / 20) found.push_back(double(i) / rate + output->latency());
         quiet = 0;
       } else {
         ++quiet;
@@ -98,7 +98,7 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
 
   std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>();
   std::shared_ptr<DeviceAudioOutput> output =
-      std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{kRate, 2, 480});
+      std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{rate, 2, 480});
   std::shared_ptr<SBVideoPreviewView> view;
   int previewEnds = 0;
   platform::foundation::Observation endObservation;

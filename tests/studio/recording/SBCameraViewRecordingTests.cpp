@@ -36,9 +36,9 @@ using platform::media::MediaTime;
 
 namespace {
 
-constexpr double kRate = 48000;
-constexpr double kCaptureOffset = 500;  // the capture clock runs 500 s ahead of the host (and the player) clock
-constexpr double kTakeLength = 8;
+constexpr double deviceRate = 48000;
+constexpr double captureOffset = 500;  // the capture clock runs 500 s ahead of the host (and the player) clock
+constexpr double takeLength = 8;
 
 // The microphone's sound at host time `seconds`: a chirp from 300 to 3000 Hz each
 // second, so that one stretch of it matches itself at one offset only.
@@ -82,7 +82,7 @@ class SBCameraViewRecordingTest : public testsupport::NullAudioSessionTest {
     SBAsset::reloadManagedObjectContext();
     project = SBVocalyneAsset::vocalyneAssetWithGrid(projecttest::classicGridWithCells(4));
     ASSERT_TRUE(project);
-    project->setOriginalDuration(kTakeLength);
+    project->setOriginalDuration(takeLength);
     testsupport::runLoopFor(0.05);
     auto& settings = SBVocalyneSettings::sharedSettings();
     settings.setMetronomePlayOnRecord(true);
@@ -92,14 +92,14 @@ class SBCameraViewRecordingTest : public testsupport::NullAudioSessionTest {
     settings.setInputMonitorOn(false);
 
     SBCameraView::setupAudioSession();
-    session().setPreferredSampleRate(kRate, nullptr);
-    session().setPreferredIOBufferDuration(1024 / kRate, nullptr);
+    session().setPreferredSampleRate(deviceRate, nullptr);
+    session().setPreferredIOBufferDuration(1024 / deviceRate, nullptr);
     session().setActive(true, nullptr);
     device->feedSignal([start = device->currentTime()](int, long long frame, double rate) {
       return static_cast<float>(chirp(start + frame / rate));
     });
     platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
-    CaptureSession::setClockOffset(kCaptureOffset);
+    CaptureSession::setClockOffset(captureOffset);
     SBCameraView::reloadCameraResources();
   }
   void TearDown() override {
@@ -127,7 +127,7 @@ class SBCameraViewRecordingTest : public testsupport::NullAudioSessionTest {
   }
   // The take's start K on the capture clock, as the preview was told it (F + m).
   double takeStart() const {
-    return preview->referenceTime.seconds() + 5 - preview->metronomeStartTime + kCaptureOffset;
+    return preview->referenceTime.seconds() + 5 - preview->metronomeStartTime + captureOffset;
   }
 
   std::shared_ptr<SBVocalyneAsset> project;
@@ -181,12 +181,12 @@ TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
   const auto audio = testsupport::probeMediaFile(audioPath);
   ASSERT_TRUE(video.readable && video.stream(QStringLiteral("video")));
   ASSERT_TRUE(audio.readable && audio.stream(QStringLiteral("audio")));
-  EXPECT_NEAR(video.duration, kTakeLength, 0.1);
+  EXPECT_NEAR(video.duration, takeLength, 0.1);
   EXPECT_NEAR(metadata->value(SBRecordingMetadata::durationKey).toDouble(), video.duration, 0.05);
 
   // The camera file starts with the first frame at or after K + λ.
   const double latency = session().inputLatency() + session().outputLatency();
-  const double firstDue = takeStart() + latency - kCaptureOffset;
+  const double firstDue = takeStart() + latency - captureOffset;
   const long long expectedFrame = static_cast<long long>(std::ceil(firstDue * 30 - 1e-6));
   platform::foundation::Error error;
   platform::media::ImageGenerator frames(platform::media::Asset::open(videoPath, &error));
@@ -198,7 +198,7 @@ TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
       SBRecordingMetadata::timeOfValue(metadata->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
   const auto heard = testsupport::readAudioFile(audioPath);
   const long long origin = std::llround(audioStart * heard.sampleRate);
-  const double hostStart = takeStart() - kCaptureOffset;
+  const double hostStart = takeStart() - captureOffset;
   int bestLag = 0;
   double best = -1;
   for (int lag = -480; lag <= 480; ++lag) {
@@ -206,7 +206,7 @@ TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
     for (int i = 4800; i < 28800; ++i) {
       const long long index = origin + i + lag;
       if (index >= 0 && index < heard.signal.frames())
-        sum += heard.signal.channels[0][index] * chirp(hostStart + i / kRate);
+        sum += heard.signal.channels[0][index] * chirp(hostStart + i / deviceRate);
     }
     if (sum > best) {
       best = sum;
@@ -235,7 +235,7 @@ TEST_F(SBCameraViewRecordingTest, AbortDeletesBothFiles) {
 TEST_F(SBCameraViewRecordingTest, ASaveThatFailsLeavesNeitherFile) {
   load();
   startTake();
-  const double hostStart = takeStart() - kCaptureOffset;
+  const double hostStart = takeStart() - captureOffset;
   ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 5, 0.005,
                                           [&] { return device->currentTime() >= hostStart - 0.01; }));
   const QString videoPath = view.videoFrameWriter()->outputURL().toLocalFile();

@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr double kRate = 48000;
-constexpr double kBuffer = 1024 / kRate;  // how far one render cycle may overshoot
+constexpr double rate = 48000;
+constexpr double buffer = 1024 / rate;  // how far one render cycle may overshoot
 
 class SBMusicAudioPlayerTest : public testsupport::NullAudioSessionTest {
  protected:
-  void SetUp() override { testsupport::writeAudioFile(tone, testsupport::sine(440, 0.5, 2.0, kRate), kRate); }
+  void SetUp() override { testsupport::writeAudioFile(tone, testsupport::sine(440, 0.5, 2.0, rate), rate); }
 
   QString tone = home.path() + "/tone.wav";
   QList<double> reports;
@@ -39,9 +39,9 @@ TEST_F(SBMusicAudioPlayerTest, PlaysTheFileThroughTheDeviceAndEndsAtItsDuration)
   device->advance(1.0);
   const auto played = device->playedOutput();
   ASSERT_EQ(played.size(), 2u);
-  EXPECT_NEAR(testsupport::measuredFrequency(played[0], kRate, 4800, 43200), 440, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(played[0], rate, 4800, 43200), 440, 2);
   EXPECT_NEAR(testsupport::peakDb(played[1], 4800, 43200), 20 * std::log10(0.5), 0.5);
-  EXPECT_NEAR(player.progressTime(), 1.0, kBuffer);
+  EXPECT_NEAR(player.progressTime(), 1.0, buffer);
 
   device->advance(1.5);
   player.setNotificationInterval(0, recorder());
@@ -63,7 +63,7 @@ TEST_F(SBMusicAudioPlayerTest, ASeekWhilePausedReportsOnceAndPlaybackGoesOnFromT
 
   player.play();
   device->advance(0.25);
-  EXPECT_NEAR(player.progressTime(), 1.75, kBuffer);
+  EXPECT_NEAR(player.progressTime(), 1.75, buffer);
   player.setVolume(0);
   device->clearPlayedOutput();
   device->advance(0.1);

@@ -299,11 +299,11 @@ class SBVideoPreviewReviewTest : public SBVideoPreviewViewTest {
             {"recordingSpotID", clips[3]->spotID()},
             {"recordingGrid", 2}};
   }
-  void review(const QUrl& take, const QVariantList& entries) {
+  void review(const QUrl& take, const QVariantList& entries, bool loop = false) {
     // The editor's trimmer shows the whole take.
     view->setSelectedTrimTimeRange([] { return MediaTimeRange{MediaTime::zero(), MediaTime(10, 1)}; });
     bool loaded = false;
-    view->loadRecordedPreviewVideo(take, MediaTime::zero(), MediaTime::zero(), entries, false, [&] { loaded = true; });
+    view->loadRecordedPreviewVideo(take, MediaTime::zero(), MediaTime::zero(), entries, loop, [&] { loaded = true; });
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
   }
   // The composed picture at `seconds`, at the centre of cell `index`.
@@ -341,6 +341,25 @@ TEST_F(SBVideoPreviewReviewTest, TheOnlyTakeIsReviewedInItsCellForItsOwnLength) 
   view->loadRecordedPreviewVideo(toneOnChannel(inHome("sound.wav"), 0, 1), MediaTime::zero(), MediaTime::zero(), {},
                                  false, [&] { missing = true; });
   EXPECT_TRUE(testsupport::runLoopUntil([&] { return missing; })) << "a take without video completes at once";
+}
+
+TEST_F(SBVideoPreviewReviewTest, ALoopingReviewRestartsAtOnceAndAPlainOneEndsOnce) {
+  for (const bool loop : {true, false}) {
+    view = std::make_shared<SBVideoPreviewView>(QRectF(0, 0, 320, 320));
+    review(colouredVideo(inHome("take.mov"), {Qt::red}), {newTake(1)}, loop);
+    view->play();
+    advance(SBVideoPreviewView::firstPlayDelay + 1.0 + 0.05);
+    testsupport::runLoopFor(0.05);
+    advance(0.1);
+    if (loop) {
+      EXPECT_LT(view->currentTime(), 0.3) << "no half-second wait as in the editor's preview";
+      EXPECT_EQ(view->player()->rate(), 1.0);
+    } else {
+      EXPECT_EQ(view->player()->rate(), 0.0);
+    }
+    EXPECT_EQ(previewEnds, loop ? 0 : 1) << loop;
+    view->teardown();
+  }
 }
 
 TEST_F(SBVideoPreviewReviewTest, WithOtherTakesTheReviewLastsAsTheCompositeAndTheTrimEndSilencesTheNewTakeOnly) {

@@ -92,7 +92,7 @@ void BM_ShareableRenderFourCells30s(benchmark::State& state) {
   for (auto _ : state) {
     bool done = false;
     bool failed = false;
-    renderer->renderVideoAtURL(QUrl::fromLocalFile(path(QStringLiteral("share.mp4"))),
+    renderer->renderVideoAtURL(QUrl::fromLocalFile(path(QStringLiteral("share.mp4"))), std::nullopt, std::nullopt,
                                [&](const QImage&, const auto& error, double progress) {
                                  if (progress < 1.0) return;
                                  failed = error.has_value(), done = true;

@@ -3,17 +3,13 @@
 #include "platform/media/AudioStreamEncoder.h"
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/MediaError.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/media/OutputContainer.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
-
-#include <filesystem>
 
 namespace platform::media {
 
@@ -50,10 +46,10 @@ class FfmpegMovieWriter final : public MovieWriter {
   void markAudioFinished() override { audioFinished_ = true; }
   bool finish() override;
   void cancel() override;
-  const foundation::Error& error() const override { return error_; }
+  const foundation::Error& error() const override { return output_.error(); }
 
  private:
-  bool fail(MediaErrorCode code, const QString& what, int result = 0);
+  bool fail(MediaErrorCode code, const QString& what, int result = 0) { return output_.fail(code, what, result); }
   bool failAudio();
   bool openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration, PixelFormat inputFormat);
   // The frame converted (or copied, where the format and size agree) into the encoder's frame.
@@ -61,14 +57,9 @@ class FfmpegMovieWriter final : public MovieWriter {
   bool sendVideoFrame(AVFrame* frame);
   double videoSeconds() const { return lastVideoPts_ * av_q2d(videoEncoder_->time_base); }
   double audioSeconds() const { return static_cast<double>(audio_.encodedFrames()) / audioRate_; }
-  void closeContainer();
+  bool stopped() const { return output_.failed() || output_.finished(); }
 
-  QString path_;
-  QString partialPath_;
-  foundation::Error error_;
-  bool failed_ = false;
-  bool finished_ = false;
-  AVFormatContext* container_ = nullptr;
+  ffmpeg::OutputContainer output_;
   ffmpeg::CodecContextPtr videoEncoder_;
   AVStream* videoStream_ = nullptr;
   ScalerPtr scaler_;
@@ -82,14 +73,6 @@ class FfmpegMovieWriter final : public MovieWriter {
   bool audioFinished_ = false;
 };
 
-bool FfmpegMovieWriter::fail(MediaErrorCode code, const QString& what, int result) {
-  QString description = QStringLiteral("%1 “%2”").arg(what, QFileInfo(path_).fileName());
-  if (result < 0) description += QStringLiteral(": ") + ffmpeg::errorText(result);
-  error_ = mediaError(code, description + QLatin1Char('.'));
-  failed_ = true;
-  return false;
-}
-
 bool FfmpegMovieWriter::failAudio() {
   const auto& failure = audio_.failure();
   return fail(failure.step == QLatin1String("write") ? MediaErrorCode::WriteFailed : MediaErrorCode::EncodeFailed,
@@ -97,14 +80,12 @@ bool FfmpegMovieWriter::failAudio() {
 }
 
 bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& settings, const PcmFormat& audioInput) {
-  path_ = path;
-  partialPath_ = path + QStringLiteral(".partial");
+  if (!output_.create(path, path + QStringLiteral(".partial"),
+                      settings.fileType == MovieFileType::MPEG4 ? "mp4" : "mov"))
+    return false;
   if (!settings.video && !settings.audio)
     return fail(MediaErrorCode::Unsupported, QStringLiteral("No media to write in"));
-  const QByteArray fileName = ffmpeg::fileName(partialPath_);
-  int result = avformat_alloc_output_context2(
-      &container_, nullptr, settings.fileType == MovieFileType::MPEG4 ? "mp4" : "mov", fileName.constData());
-  if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot create the container of"), result);
+  AVFormatContext* container = output_.context();
   if (settings.video && !openVideo(*settings.video, settings.frameDuration, settings.videoInputFormat)) return false;
   if (settings.audio) {
     const AudioWriterSettings& audio = *settings.audio;
@@ -113,22 +94,18 @@ bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& set
         audioInput.channelCount <= 0 || !audioInput.interleaved) {
       return fail(MediaErrorCode::Unsupported, QStringLiteral("Unsupported audio settings for"));
     }
-    if (!audio_.open(container_, {AV_CODEC_ID_AAC, AV_SAMPLE_FMT_FLTP, 0}, audioRate_, audio.channelCount,
+    if (!audio_.open(container, {AV_CODEC_ID_AAC, AV_SAMPLE_FMT_FLTP, 0}, audioRate_, audio.channelCount,
                      audio.bitRate > 0 ? audio.bitRate : 64000LL * std::min(audio.channelCount, 2), audioInput)) {
       return failAudio();
     }
     hasAudio_ = true;
   }
   for (auto it = settings.metadata.begin(); it != settings.metadata.end(); ++it) {
-    av_dict_set(&container_->metadata, it.key().toUtf8().constData(), it.value().toString().toUtf8().constData(), 0);
+    av_dict_set(&container->metadata, it.key().toUtf8().constData(), it.value().toString().toUtf8().constData(), 0);
   }
-  result = avio_open(&container_->pb, fileName.constData(), AVIO_FLAG_WRITE);
-  if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot create"), result);
   AVDictionary* options = nullptr;
   if (settings.shouldOptimizeForNetworkUse) av_dict_set(&options, "movflags", "+faststart", 0);
-  result = avformat_write_header(container_, &options);
-  av_dict_free(&options);
-  if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write the header of"), result);
+  if (!output_.open(&options)) return false;
   packet_.reset(av_packet_alloc());
   return true;
 }
@@ -158,13 +135,13 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
   encoder->color_trc = AVCOL_TRC_BT709;
   encoder->color_range = AVCOL_RANGE_MPEG;
   encoder->thread_count = 0;
-  if (container_->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (output_.context()->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(encoder->priv_data, "preset", video.encoderPreset.toUtf8().constData(), 0);
   av_opt_set(encoder->priv_data, "profile", video.profile.toUtf8().constData(), 0);
   const int result = avcodec_open2(encoder, codec, nullptr);
   if (result < 0)
     return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot set up the H.264 encoder for"), result);
-  videoStream_ = avformat_new_stream(container_, nullptr);
+  videoStream_ = avformat_new_stream(output_.context(), nullptr);
   avcodec_parameters_from_context(videoStream_->codecpar, encoder);
   videoStream_->time_base = encoder->time_base;
   videoStream_->avg_frame_rate = encoder->framerate;
@@ -178,8 +155,8 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
 }
 
 bool FfmpegMovieWriter::appendVideo(const PixelBuffer& frame, const MediaTime& presentationTime) {
-  if (failed_ || finished_ || !videoEncoder_) {
-    if (!failed_) fail(MediaErrorCode::WriteFailed, QStringLiteral("No video can be appended to"));
+  if (stopped() || !videoEncoder_) {
+    if (!output_.failed()) fail(MediaErrorCode::WriteFailed, QStringLiteral("No video can be appended to"));
     return false;
   }
   const int64_t pts = av_rescale_q_rnd(presentationTime.value(), AVRational{1, presentationTime.timescale()},
@@ -222,7 +199,7 @@ bool FfmpegMovieWriter::sendVideoFrame(AVFrame* frame) {
     if (packet_->duration == 0) packet_->duration = 1;  // one frame; else the last frame would have no length
     av_packet_rescale_ts(packet_.get(), videoEncoder_->time_base, videoStream_->time_base);
     packet_->stream_index = videoStream_->index;
-    result = av_interleaved_write_frame(container_, packet_.get());
+    result = av_interleaved_write_frame(output_.context(), packet_.get());
     if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write"), result);
   }
   if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
@@ -231,65 +208,31 @@ bool FfmpegMovieWriter::sendVideoFrame(AVFrame* frame) {
 }
 
 bool FfmpegMovieWriter::appendAudio(const void* interleaved, int frames) {
-  if (failed_ || finished_ || !hasAudio_) {
-    if (!failed_) fail(MediaErrorCode::WriteFailed, QStringLiteral("No audio can be appended to"));
+  if (stopped() || !hasAudio_) {
+    if (!output_.failed()) fail(MediaErrorCode::WriteFailed, QStringLiteral("No audio can be appended to"));
     return false;
   }
   return audio_.append(interleaved, frames) || failAudio();
 }
 
 bool FfmpegMovieWriter::isReadyForMoreVideo() const {
-  if (failed_ || finished_ || !videoEncoder_ || videoFinished_) return false;
+  if (stopped() || !videoEncoder_ || videoFinished_) return false;
   return !hasAudio_ || audioFinished_ || lastVideoPts_ < 0 || videoSeconds() <= audioSeconds() + interleaveSeconds;
 }
 
 bool FfmpegMovieWriter::isReadyForMoreAudio() const {
-  if (failed_ || finished_ || !hasAudio_ || audioFinished_) return false;
+  if (stopped() || !hasAudio_ || audioFinished_) return false;
   return !videoEncoder_ || videoFinished_ || audioSeconds() <= std::max(0.0, videoSeconds()) + interleaveSeconds;
 }
 
 bool FfmpegMovieWriter::finish() {
-  if (finished_) return !failed_;
-  const bool written = [&] {
-    if (failed_) return false;
+  return output_.finish([this] {
     if (videoEncoder_ && !sendVideoFrame(nullptr)) return false;
-    if (hasAudio_ && !audio_.flush()) return failAudio();
-    int result = av_write_trailer(container_);
-    if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot finish"), result);
-    if (container_->pb->error < 0)
-      return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write"), container_->pb->error);
-    result = avio_closep(&container_->pb);
-    if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot close"), result);
-    std::error_code renameError;
-    std::filesystem::rename(ffmpeg::fileName(partialPath_).toStdString(), ffmpeg::fileName(path_).toStdString(),
-                            renameError);
-    if (renameError) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot move the finished file to"));
-    return true;
-  }();
-  if (!written) cancel();
-  finished_ = true;
-  closeContainer();
-  return written;
+    return !hasAudio_ || audio_.flush() || failAudio();
+  });
 }
 
-void FfmpegMovieWriter::cancel() {
-  if (finished_) return;
-  finished_ = true;
-  if (!failed_) {
-    error_ = mediaError(MediaErrorCode::Cancelled,
-                        QStringLiteral("Writing “%1” was cancelled.").arg(QFileInfo(path_).fileName()));
-    failed_ = true;
-  }
-  closeContainer();
-  QFile::remove(partialPath_);
-}
-
-void FfmpegMovieWriter::closeContainer() {
-  if (!container_) return;
-  if (container_->pb) avio_closep(&container_->pb);
-  avformat_free_context(container_);
-  container_ = nullptr;
-}
+void FfmpegMovieWriter::cancel() { output_.cancel(); }
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 #include "studio/overlays/SBVocalyneVideoView.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/media/ExportSession.h"
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBResizeEditingFrame.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/render/SBRenderError.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -158,4 +160,113 @@ void SBVocalyneVideoView::touchesEnded(const platform::ui::Touch& touch) {
   if (!frame) return;
   if (touchOnWatermark(touch)) watermarkView_->editingItemLayerTouchesEnded();
   frame->setAccessibilityElements(frame->accessibilityEditingFramePointsElements());
+}
+
+std::shared_ptr<SBVocalyneAssetMerge> SBVocalyneVideoView::merge() {
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  if (!project) return nullptr;
+  if (!merge_ || merge_->project() != project) merge_ = SBVocalyneAssetMerge::create(project);
+  return merge_;
+}
+
+void SBVocalyneVideoView::applyRecordingMetadata(const QVariantMap& metadata,
+                                                 SBVocalyneAssetMerge::MergeCompletion completion) {
+  if (!completion) return;
+  if (const auto running = merge()) return running->applyRecordingMetadata(metadata, std::move(completion));
+  const auto error = renderError();
+  completion(error, SBVocalyneAssetMerge::mergeErrorMessage(error), 1.0);
+}
+
+void SBVocalyneVideoView::discardRecordingMetadata(const QVariantMap& metadata) {
+  SBVocalyneAssetMerge::discardRecordingMetadata(metadata);
+}
+
+void SBVocalyneVideoView::trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange,
+                                    SBVocalyneAssetMerge::VideoTrimCompletion completion) {
+  if (!completion) return;
+  if (const auto running = merge()) return running->trimVideo(video, timeRange, std::move(completion));
+  completion({}, {}, renderError());
+}
+
+void SBVocalyneVideoView::trimAudio(const QUrl& audio, const platform::media::MediaTimeRange& timeRange,
+                                    SBVocalyneAssetMerge::AudioTrimCompletion completion) {
+  if (!completion) return;
+  if (const auto running = merge()) return running->trimAudio(audio, timeRange, std::move(completion));
+  completion(audio, std::nullopt);
+}
+
+void SBVocalyneVideoView::renderFilteredVideo(const QUrl& video, const std::shared_ptr<SBClipAsset>& clip,
+                                              SBVocalyneAssetMerge::FilteredVideoCompletion completion) {
+  if (!completion) return;
+  if (const auto running = merge()) return running->renderFilteredVideo(video, clip, std::move(completion));
+  completion({}, {}, 1.0);
+}
+
+std::optional<platform::image::LazyImage> SBVocalyneVideoView::watermarkForRender(bool wanted) const {
+  if (!wanted || !watermarkView_ || !watermarkView_->hasCustomizedWatermark()) return std::nullopt;
+  return watermarkView_->textImage(1);
+}
+
+void SBVocalyneVideoView::renderVideoAtURL(const QUrl& output, bool renderWatermark, const std::optional<QUrl>& source,
+                                           ThumbnailCompletion completion) {
+  renderer_->renderVideoAtURL(output, watermarkForRender(renderWatermark), source, std::move(completion));
+}
+
+void SBVocalyneVideoView::renderVideoAtURL(const QUrl& output, ThumbnailCompletion completion) {
+  renderVideoAtURL(output, true, std::nullopt, std::move(completion));
+}
+
+void SBVocalyneVideoView::renderSonbrixVideoAtURL(const QUrl& output, const QUrl& source,
+                                                  ThumbnailCompletion completion) {
+  renderVideoAtURL(output, true, source, std::move(completion));
+}
+
+void SBVocalyneVideoView::renderHDVideoAtURL(const QUrl& output, const QString& preset, ProgressCompletion completion) {
+  renderer_->renderHDVideoAtURL(output, preset, watermarkForRender(true), std::move(completion));
+}
+
+void SBVocalyneVideoView::renderHDVideoAtURL(const QUrl& output, ProgressCompletion completion) {
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  const bool wide = project && project->ratio() == 1;
+  renderHDVideoAtURL(
+      output, wide ? platform::media::ExportPreset::preset1280x720 : platform::media::ExportPreset::preset960x540,
+      std::move(completion));
+}
+
+void SBVocalyneVideoView::render1080pVideoAtURL(const QUrl& output, ProgressCompletion completion) {
+  renderHDVideoAtURL(output, platform::media::ExportPreset::preset1920x1080, std::move(completion));
+}
+
+void SBVocalyneVideoView::renderHDVideoAtURLFromRenderVideoURL(const QUrl& output, const QUrl& rendered,
+                                                               ProgressCompletion completion) {
+  renderer_->renderHDVideoAtURLFromRenderVideoURL(output, rendered, std::move(completion));
+}
+
+void SBVocalyneVideoView::renderIGVideoAtURL(const QUrl& output, const QUrl& source, ThumbnailCompletion completion) {
+  renderer_->renderIGVideoAtURL(output, source, std::move(completion));
+}
+
+void SBVocalyneVideoView::renderAudioToURL(const QUrl& output, bool lossless, ProgressCompletion completion) {
+  renderer_->renderAudioToURL(output, lossless, std::move(completion));
+}
+
+void SBVocalyneVideoView::renderMultiTrackAudioToURL(const QUrl& output, ProgressCompletion completion) {
+  renderer_->renderMultiTrackAudioToURL(output, std::move(completion));
+}
+
+void SBVocalyneVideoView::renderVideoToURL(const QUrl& output, const std::optional<QUrl>& source, const QUrl& audioData,
+                                           PostCompletion completion) {
+  renderer_->renderVideoToURL(output, source, audioData, watermarkForRender(true), std::move(completion));
+}
+
+std::shared_ptr<SBVocalyneVideoView> SBVocalyneVideoView::renderVideoToURL(const QUrl& output, const QUrl& audioData,
+                                                                           PostCompletion completion) {
+  if (!completion) return nullptr;
+  auto view = std::make_shared<SBVocalyneVideoView>();
+  view->renderVideoToURL(output, std::nullopt, audioData, std::move(completion));
+  return view;
+}
+
+void SBVocalyneVideoView::applyAudioChangesWithCompletion(std::function<void(double progress)> completion) {
+  SBVocalyneRenderer::applyAudioChangesWithCompletion(std::move(completion));
 }

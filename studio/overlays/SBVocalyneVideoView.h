@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ui/views/View.h"
+#include "studio/render/SBVocalyneAssetMerge.h"
+#include "studio/render/SBVocalyneRenderer.h"
 
 #include <QSizeF>
 #include <QString>
@@ -9,15 +11,24 @@
 #include <memory>
 #include <vector>
 
+class SBClipAsset;
 class SBRecordedVideoView;
+class SBVideoExportSession;
 class SBWatermark;
 
 // The on-screen view of the working project's composite grid video: one cell view
-// per grid cell over the filtered poster, and the watermark layer above them. It
-// keeps no copy of the project: every call reads the working project as it is then,
-// and answers as for an empty project when there is none. Main thread only.
+// per grid cell over the filtered poster, and the watermark layer above them. It is
+// the one entry point for changing and rendering the composite: it owns the take
+// merge of the working project and the renderer, and hands its watermark to every
+// video render that may show it. It keeps no copy of the project: every call reads
+// the working project as it is then, and answers as for an empty project when there
+// is none. Main thread only.
 class SBVocalyneVideoView : public platform::ui::View {
  public:
+  using ThumbnailCompletion = SBVocalyneRenderer::ThumbnailCompletion;
+  using ProgressCompletion = SBVocalyneRenderer::ProgressCompletion;
+  using PostCompletion = SBVocalyneRenderer::PostCompletion;
+
   // The space between cells, in points.
   static constexpr double gridBorder = 10;
   // How far the watermark's editing frame reaches beyond it, in points.
@@ -58,6 +69,45 @@ class SBVocalyneVideoView : public platform::ui::View {
   void setWatermarkEditMode();
   void removeAllEditingViews();
 
+  // The take merge, as SBVocalyneAssetMerge does it for the working project. Without
+  // one a merge ends at once with the render error and the trims hand back nothing new.
+  void applyRecordingMetadata(const QVariantMap& metadata, SBVocalyneAssetMerge::MergeCompletion completion);
+  static void discardRecordingMetadata(const QVariantMap& metadata);
+  void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange,
+                 SBVocalyneAssetMerge::VideoTrimCompletion completion);
+  void trimAudio(const QUrl& audio, const platform::media::MediaTimeRange& timeRange,
+                 SBVocalyneAssetMerge::AudioTrimCompletion completion);
+  void renderFilteredVideo(const QUrl& video, const std::shared_ptr<SBClipAsset>& clip,
+                           SBVocalyneAssetMerge::FilteredVideoCompletion completion);
+
+  // The renders, as SBVocalyneRenderer does them. The watermark is drawn where it sits
+  // on this view when it shows anything: in the shareable render when `renderWatermark`
+  // is set, in the preset renders always. A view that was never set up has none.
+  void renderVideoAtURL(const QUrl& output, bool renderWatermark, const std::optional<QUrl>& source,
+                        ThumbnailCompletion completion);
+  void renderVideoAtURL(const QUrl& output, ThumbnailCompletion completion);
+  void renderSonbrixVideoAtURL(const QUrl& output, const QUrl& source, ThumbnailCompletion completion);
+  void renderHDVideoAtURL(const QUrl& output, const QString& preset, ProgressCompletion completion);
+  // 1280x720 for a project stored as 16:9, 960x540 otherwise.
+  void renderHDVideoAtURL(const QUrl& output, ProgressCompletion completion);
+  void render1080pVideoAtURL(const QUrl& output, ProgressCompletion completion);
+  void renderHDVideoAtURLFromRenderVideoURL(const QUrl& output, const QUrl& rendered, ProgressCompletion completion);
+  void renderIGVideoAtURL(const QUrl& output, const QUrl& source, ThumbnailCompletion completion);
+  void cancelRenderVideo() { renderer_->cancelRenderVideo(); }
+  // The running render; null when none runs.
+  const std::shared_ptr<SBVideoExportSession>& exportSession() const { return renderer_->exportSession(); }
+  void renderAudioToURL(const QUrl& output, bool lossless, ProgressCompletion completion);
+  void renderMultiTrackAudioToURL(const QUrl& output, ProgressCompletion completion);
+  // The post package with the shareable render (watermark flag set).
+  void renderVideoToURL(const QUrl& output, const std::optional<QUrl>& source, const QUrl& audioData,
+                        PostCompletion completion);
+  // The same for a project with no view on screen: a fresh view, never set up and so
+  // without a watermark, which the caller keeps until the completion has run; null
+  // without a completion.
+  static std::shared_ptr<SBVocalyneVideoView> renderVideoToURL(const QUrl& output, const QUrl& audioData,
+                                                               PostCompletion completion);
+  static void applyAudioChangesWithCompletion(std::function<void(double progress)> completion);
+
   void touchesBegan(const platform::ui::Touch& touch) override;
   void touchesMoved(const platform::ui::Touch& touch) override;
   void touchesEnded(const platform::ui::Touch& touch) override;
@@ -67,7 +117,13 @@ class SBVocalyneVideoView : public platform::ui::View {
   // The touch's location in this view when it lies inside the watermark; none otherwise.
   std::optional<QPointF> touchOnWatermark(const platform::ui::Touch& touch) const;
   void showPoster();
+  // The merge of the working project, made afresh when the working project changed; null without one.
+  std::shared_ptr<SBVocalyneAssetMerge> merge();
+  // The watermark as the renders draw it; none when not wanted, not set up or showing nothing.
+  std::optional<platform::image::LazyImage> watermarkForRender(bool wanted) const;
 
   bool watermarkMode_ = false;
   std::shared_ptr<SBWatermark> watermarkView_;
+  std::shared_ptr<SBVocalyneAssetMerge> merge_;
+  std::shared_ptr<SBVocalyneRenderer> renderer_ = SBVocalyneRenderer::create();
 };

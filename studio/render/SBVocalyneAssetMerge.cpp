@@ -34,10 +34,6 @@ QSet<QString>& mergingProjects() {
   return projects;
 }
 
-QString mergeErrorMessage(const platform::foundation::Error& error) {
-  return QStringLiteral("merge video error %1 %2").arg(error.code).arg(error.description());
-}
-
 void removeFile(const QUrl& url) {
   if (url.isLocalFile()) QFile::remove(url.toLocalFile());
 }
@@ -53,6 +49,10 @@ QImage clipPoster(const QImage& poster, const QRectF& cell, QSizeF dimension) {
 
 std::shared_ptr<SBVocalyneAssetMerge> SBVocalyneAssetMerge::create(std::shared_ptr<SBVocalyneAsset> project) {
   return std::shared_ptr<SBVocalyneAssetMerge>(new SBVocalyneAssetMerge(std::move(project)));
+}
+
+QString SBVocalyneAssetMerge::mergeErrorMessage(const Error& error) {
+  return QStringLiteral("merge video error %1 %2").arg(error.code).arg(error.description());
 }
 
 bool SBVocalyneAssetMerge::isMerging(const SBVocalyneAsset& project) {

@@ -84,6 +84,10 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
 
   // Whether a merge of the project runs now.
   static bool isMerging(const SBVocalyneAsset& project);
+  // "merge video error <code> <description>", the message a failed merge ends with.
+  static QString mergeErrorMessage(const Error& error);
+
+  const std::shared_ptr<SBVocalyneAsset>& project() const { return project_; }
 
  private:
   using ExportHandler = std::function<void(const QUrl& video, const std::optional<Error>& error, double progress)>;
@@ -102,9 +106,11 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
                    std::shared_ptr<platform::media::VideoComposition> videoComposition, const QString& preset,
                    const platform::media::MediaTimeRange& timeRange, double cap, ExportHandler handler);
 
-  // The cell mask, grid rectangle (against `referenceHeight`), captured-frame meta and black background of a merge.
-  void describeCell(SBGridMergeCompositionInstruction& instruction, const SBClipAsset& clip, QSizeF maskSize,
-                    double referenceHeight) const;
+  // The cell mask, grid rectangle, captured-frame meta and black background of a merge
+  // into a video of `videoSize` pixels.
+  void describeCell(SBGridMergeCompositionInstruction& instruction, const SBClipAsset& clip, QSizeF videoSize) const;
+  // The clip's cell in the pixels of a video of `videoSize`, with the origin at the bottom left.
+  QRectF gridRectOf(const SBClipAsset& clip, QSizeF videoSize) const;
   // The picture at time zero, upright; null when none can be decoded.
   static QImage posterOf(const QUrl& video);
 

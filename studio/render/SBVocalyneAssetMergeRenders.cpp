@@ -86,8 +86,7 @@ std::shared_ptr<VideoComposition> mergeVideoComposition(std::shared_ptr<SBGridMe
 }  // namespace
 
 void SBVocalyneAssetMerge::describeCell(SBGridMergeCompositionInstruction& instruction, const SBClipAsset& clip,
-                                        QSizeF maskSize, double referenceHeight) const {
-  const QSizeF dimension = project_->dimension();
+                                        QSizeF videoSize) const {
   // Rectangular cells need no mask: the compositor places the take by the grid rectangle.
   const auto grid = project_->frameGrid();
   if (grid && project_->isShapeCustomFrame()) {
@@ -95,18 +94,27 @@ void SBVocalyneAssetMerge::describeCell(SBGridMergeCompositionInstruction& instr
                                  .arg(grid->value(QString::fromLatin1(SBGridKey::identifier)).toString())
                                  .arg(clip.spotID().toInt() + 1);
     if (const auto mask =
-            SBFrameFactory::customGridFilterMaskImageForGridID(maskName, *grid, maskSize, maskBorderWidth)) {
+            SBFrameFactory::customGridFilterMaskImageForGridID(maskName, *grid, videoSize, maskBorderWidth)) {
       instruction.setCustomFrameMask(LazyImage::withBitmap(mask->bitmap()));
     }
   }
-  instruction.setCustomFrameWidth(dimension.width());
-  const QRectF frame = clip.frame();
-  instruction.setGridRect(QRectF(frame.x(), referenceHeight - frame.bottom(), frame.width(), frame.height()));
+  // The mask is drawn in the video's pixels, which are not the project's points once a
+  // preset has scaled the composite (a 1280-point square becomes 720 pixels).
+  instruction.setCustomFrameWidth(videoSize.width());
+  instruction.setGridRect(gridRectOf(clip, videoSize));
   const auto pending = project_->recordingMetadata();
   instruction.setCapturedFrameMeta(pending ? pending->value(SBRecordingMetadata::capturedFrameMetaKey).toMap()
                                            : QVariantMap());
-  instruction.setBackgroundImage(LazyImage::withColor(Qt::black).cropped(QRectF(QPointF(0, 0), dimension)));
+  instruction.setBackgroundImage(LazyImage::withColor(Qt::black).cropped(QRectF(QPointF(0, 0), project_->dimension())));
   instruction.setEnableBackgrounding(true);
+}
+
+QRectF SBVocalyneAssetMerge::gridRectOf(const SBClipAsset& clip, QSizeF videoSize) const {
+  const QSizeF dimension = project_->dimension();
+  if (dimension.isEmpty()) return {};
+  const double sx = videoSize.width() / dimension.width(), sy = videoSize.height() / dimension.height();
+  const QRectF frame = clip.frame();
+  return QRectF(frame.x() * sx, videoSize.height() - frame.bottom() * sy, frame.width() * sx, frame.height() * sy);
 }
 
 void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& startTime,
@@ -146,7 +154,7 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
     sources.push_back(grid->trackID());
     instruction->setSourceTracks(sources);
     instruction->setBackTrackDuration(back->duration());
-    describeCell(*instruction, *clip, oldTrack->naturalSize, oldTrack->naturalSize.height());
+    describeCell(*instruction, *clip, oldTrack->naturalSize);
     auto filter = std::make_shared<QXVideoCompositorFilter>(static_cast<int>(project_->filterTypePerm()));
     filter->setColorTintImage(LazyImage::withBitmap(project_->colorTintImageForCilpAsset(clip).bitmap()));
     instruction->setFilter(filter);
@@ -163,7 +171,7 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
     instruction->setGridTrackTransform(takeTrack->preferredTransform);
     instruction->setSourceTracks({grid->trackID()});
     instruction->setBackTrackDuration(grid->duration());
-    describeCell(*instruction, *clip, renderSize, renderSize.height());
+    describeCell(*instruction, *clip, renderSize);
   }
   if (!built) return handler({}, {}, error, 1.0);
   instruction->setTimeRange({MediaTime::zero(), composition->duration()});
@@ -203,7 +211,7 @@ void SBVocalyneAssetMerge::renderFillVideoAfter(const MediaTime& time, const std
   instruction->setSourceTracks(sources);
   instruction->setTimeRange({MediaTime::zero(), composition->duration()});
   instruction->setBackTrackDuration(composition->duration());
-  describeCell(*instruction, *clip, oldTrack->naturalSize, oldTrack->naturalSize.height());
+  describeCell(*instruction, *clip, oldTrack->naturalSize);
   // An empty trim range: no take shows, so the cell stays black.
   instruction->setSelectedTrimTimeRange([] { return MediaTimeRange{MediaTime::zero(), MediaTime::zero()}; });
 
@@ -232,9 +240,7 @@ void SBVocalyneAssetMerge::renderFilteredVideo(const QUrl& video, const std::sha
   auto filter = std::make_shared<QXVideoCompositorFilter>(static_cast<int>(project_->filterTypePerm()));
   filter->setColorTintImage(LazyImage::withBitmap(project_->colorTintImageForCilpAsset(clip).bitmap()));
   instruction->setFilter(filter);
-  const QRectF frame = clip->frame();
-  instruction->setGridRect(
-      QRectF(frame.x(), track->naturalSize.height() - frame.bottom(), frame.width(), frame.height()));
+  instruction->setGridRect(gridRectOf(*clip, track->naturalSize));
   auto videoComposition = std::make_shared<VideoComposition>();
   videoComposition->frameDuration = MediaTime(1, 30);
   videoComposition->renderSize = track->naturalSize.toSize();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/image/LazyImage.h"
 
 #include <QImage>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class SBRenderWatermarkSource;
 class SBVideoExportSession;
 class SBVocalyneAsset;
 
@@ -20,10 +20,14 @@ class Composition;
 struct AudioMix;
 }  // namespace platform::media
 
-// The renders of the working project behind the project video view: videos at
+// The renders of the working project that the project video view runs: videos at
 // several sizes, the Instagram cut, the mixed audio, the zipped takes and the post
 // package. One render runs at a time; its export, progress timer and thumbnail live
 // in `exportSession` until it ends or is cancelled.
+//
+// A watermark is handed in with each video render that may draw one: the picture at
+// its place in the project's points, read with the origin at the top left and y
+// growing downwards; none draws no watermark.
 //
 // Called on the main thread; every completion runs on the main thread. Progress
 // ticks stay below 1 (at most 0.99); exactly one call carries 1, at the end, with
@@ -45,20 +49,14 @@ class SBVocalyneRenderer : public std::enable_shared_from_this<SBVocalyneRendere
   static std::shared_ptr<SBVocalyneRenderer> create();
   ~SBVocalyneRenderer();
 
-  // The view's watermark layer; weak, none for a view without a layout.
-  void setWatermarkSource(std::weak_ptr<SBRenderWatermarkSource> watermark) { watermark_ = std::move(watermark); }
-
   // H.264 Main at 2.5 Mbit/s and AAC 44.1 kHz stereo at 128 kbit/s, sized by the
   // project's aspect; from `source` with its own sound when given, else from the
   // composite with the audible clips mixed by volume.
-  void renderVideoAtURL(const QUrl& output, bool renderWatermark, const std::optional<QUrl>& source,
-                        ThumbnailCompletion completion);
-  void renderVideoAtURL(const QUrl& output, ThumbnailCompletion completion);
-  void renderSonbrixVideoAtURL(const QUrl& output, const QUrl& source, ThumbnailCompletion completion);
+  void renderVideoAtURL(const QUrl& output, const std::optional<platform::image::LazyImage>& watermark,
+                        const std::optional<QUrl>& source, ThumbnailCompletion completion);
   // The composite and the clips through one of the platform presets.
-  void renderHDVideoAtURL(const QUrl& output, const QString& preset, ProgressCompletion completion);
-  void renderHDVideoAtURL(const QUrl& output, ProgressCompletion completion);
-  void render1080pVideoAtURL(const QUrl& output, ProgressCompletion completion);
+  void renderHDVideoAtURL(const QUrl& output, const QString& preset,
+                          const std::optional<platform::image::LazyImage>& watermark, ProgressCompletion completion);
   // A rendered video's frames again at 1280x720, with the clips' sound laid under them.
   void renderHDVideoAtURLFromRenderVideoURL(const QUrl& output, const QUrl& rendered, ProgressCompletion completion);
   // A rendered video levelled to its replay gain, at most 60 s, as a QuickTime movie.
@@ -72,11 +70,7 @@ class SBVocalyneRenderer : public std::enable_shared_from_this<SBVocalyneRendere
   void renderMultiTrackAudioToURL(const QUrl& output, ProgressCompletion completion);
   // The shareable video, the collaboration metadata with its audio data file, and the video's loudness.
   void renderVideoToURL(const QUrl& output, const std::optional<QUrl>& source, const QUrl& audioData,
-                        PostCompletion completion);
-  // The same for a project with no view on screen: a fresh renderer without a watermark,
-  // which the caller keeps until the completion has run; none without a completion.
-  static std::shared_ptr<SBVocalyneRenderer> renderVideoToURL(const QUrl& output, const QUrl& audioData,
-                                                              PostCompletion completion);
+                        const std::optional<platform::image::LazyImage>& watermark, PostCompletion completion);
   // Brings the clips' processed audio up to date after sound changes.
   static void applyAudioChangesWithCompletion(std::function<void(double progress)> completion);
 
@@ -99,6 +93,5 @@ class SBVocalyneRenderer : public std::enable_shared_from_this<SBVocalyneRendere
               std::function<void(double)> onTick, End end);
   void finishJob(const std::shared_ptr<SBVideoExportSession>& holder, const End& end);
 
-  std::weak_ptr<SBRenderWatermarkSource> watermark_;
   std::shared_ptr<SBVideoExportSession> exportSession_;
 };

@@ -102,10 +102,11 @@ void SBVocalyneRenderer::renderMultiTrackAudioToURL(const QUrl& output, Progress
 }
 
 void SBVocalyneRenderer::renderVideoToURL(const QUrl& output, const std::optional<QUrl>& source, const QUrl& audioData,
+                                          const std::optional<platform::image::LazyImage>& watermark,
                                           PostCompletion completion) {
   if (!completion) return;
   renderVideoAtURL(
-      output, true, source,
+      output, watermark, source,
       [output, audioData, completion](const QImage& thumbnail, const std::optional<Error>& error, double progress) {
         if (progress < 1.0) return completion({}, std::nullopt, std::nullopt, std::nullopt, progress * videoStageShare);
         if (error) return completion({}, std::nullopt, std::nullopt, error, 1.0);
@@ -127,12 +128,4 @@ void SBVocalyneRenderer::renderVideoToURL(const QUrl& output, const std::optiona
               });
         });
       });
-}
-
-std::shared_ptr<SBVocalyneRenderer> SBVocalyneRenderer::renderVideoToURL(const QUrl& output, const QUrl& audioData,
-                                                                         PostCompletion completion) {
-  if (!completion) return nullptr;
-  auto renderer = create();
-  renderer->renderVideoToURL(output, std::nullopt, audioData, std::move(completion));
-  return renderer;
 }

@@ -15,7 +15,6 @@
 #include "studio/composition/SBVideoExportSession.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/render/SBRenderError.h"
-#include "studio/render/SBRenderWatermarkSource.h"
 #include "studio/render/SBVocalyneRendererInternal.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -63,11 +62,11 @@ std::optional<platform::media::AssetTrack> lastVideoTrack(const QString& path) {
 }
 
 // The project's export overlay with the watermark on it, fitted to the source picture.
-LazyImage exportOverlay(const SBVocalyneAsset& project, const SBRenderWatermarkSource* watermark, QSizeF natural) {
+LazyImage exportOverlay(const SBVocalyneAsset& project, const std::optional<LazyImage>& watermark, QSizeF natural) {
   LazyImage overlay = LazyImage::withBitmap(project.customFrameOverlayImageForExport().bitmap());
   const QSizeF size = overlay.extent().size();
   if (watermark) {
-    LazyImage mark = watermark->textImage(1);
+    LazyImage mark = *watermark;
     const QRectF placed = mark.extent();
     // Mirrors the placement from the view's top-left origin into the overlay's bottom-left one.
     mark = mark.transformed(QTransform::fromTranslate(0, size.height() - (placed.top() + placed.bottom())));
@@ -119,8 +118,8 @@ class SBVocalyneRenderer::ThumbnailCapture : public SBAppAVAssetExportSessionDel
   std::weak_ptr<SBVideoExportSession> holder_;
 };
 
-void SBVocalyneRenderer::renderVideoAtURL(const QUrl& output, bool renderWatermark, const std::optional<QUrl>& source,
-                                          ThumbnailCompletion completion) {
+void SBVocalyneRenderer::renderVideoAtURL(const QUrl& output, const std::optional<LazyImage>& watermark,
+                                          const std::optional<QUrl>& source, ThumbnailCompletion completion) {
   if (!completion) return;
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   const QString video = source ? source->toLocalFile() : project ? project->videoURL().toLocalFile() : QString();
@@ -152,12 +151,9 @@ void SBVocalyneRenderer::renderVideoAtURL(const QUrl& output, bool renderWaterma
   videoSettings.profile = QStringLiteral("main");
   session->setVideoSettings(videoSettings);
   session->setAudioSettings({platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, 44100, 2, 128000});
-  const auto watermark = watermark_.lock();
-  const bool drawWatermark = renderWatermark && watermark && watermark->hasCustomizedWatermark();
   const int trackID = composition->tracksWithMediaType(MediaType::Video).back()->trackID();
-  session->setVideoComposition(finalVideoComposition(
-      *project, trackID, *sourceTrack, span,
-      exportOverlay(*project, drawWatermark ? watermark.get() : nullptr, sourceTrack->naturalSize)));
+  session->setVideoComposition(finalVideoComposition(*project, trackID, *sourceTrack, span,
+                                                     exportOverlay(*project, watermark, sourceTrack->naturalSize)));
   holder->setSession(session);
   runJob(
       holder, renderTick, false, [completion](double progress) { completion({}, std::nullopt, progress); },
@@ -166,16 +162,8 @@ void SBVocalyneRenderer::renderVideoAtURL(const QUrl& output, bool renderWaterma
       });
 }
 
-void SBVocalyneRenderer::renderVideoAtURL(const QUrl& output, ThumbnailCompletion completion) {
-  renderVideoAtURL(output, true, std::nullopt, std::move(completion));
-}
-
-void SBVocalyneRenderer::renderSonbrixVideoAtURL(const QUrl& output, const QUrl& source,
-                                                 ThumbnailCompletion completion) {
-  renderVideoAtURL(output, true, source, std::move(completion));
-}
-
-void SBVocalyneRenderer::renderHDVideoAtURL(const QUrl& output, const QString& preset, ProgressCompletion completion) {
+void SBVocalyneRenderer::renderHDVideoAtURL(const QUrl& output, const QString& preset,
+                                            const std::optional<LazyImage>& watermark, ProgressCompletion completion) {
   if (!completion) return;
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   const QString video = project ? project->videoURL().toLocalFile() : QString();
@@ -191,26 +179,14 @@ void SBVocalyneRenderer::renderHDVideoAtURL(const QUrl& output, const QString& p
   session->setShouldOptimizeForNetworkUse(true);
   session->setTimeRange(span);
   session->setAudioMix(mix);
-  const auto watermark = watermark_.lock();
-  const bool drawWatermark = watermark && watermark->hasCustomizedWatermark();
-  session->setVideoComposition(std::make_shared<platform::media::VideoComposition>(finalVideoComposition(
-      *project, composition->tracksWithMediaType(MediaType::Video).back()->trackID(), *sourceTrack, span,
-      exportOverlay(*project, drawWatermark ? watermark.get() : nullptr, sourceTrack->naturalSize))));
+  session->setVideoComposition(std::make_shared<platform::media::VideoComposition>(
+      finalVideoComposition(*project, composition->tracksWithMediaType(MediaType::Video).back()->trackID(),
+                            *sourceTrack, span, exportOverlay(*project, watermark, sourceTrack->naturalSize))));
   auto holder = std::make_shared<SBVideoExportSession>();
   holder->setSession(session);
   runJob(
       holder, renderTick, false, [completion](double progress) { completion(std::nullopt, progress); },
       [completion](const QImage&, const std::optional<Error>& error) { completion(error, 1.0); });
-}
-
-void SBVocalyneRenderer::renderHDVideoAtURL(const QUrl& output, ProgressCompletion completion) {
-  const auto project = SBVocalyneAsset::workingVocalyneAsset();
-  const bool wide = project && project->ratio() == 1;
-  renderHDVideoAtURL(output, wide ? ExportPreset::preset1280x720 : ExportPreset::preset960x540, std::move(completion));
-}
-
-void SBVocalyneRenderer::render1080pVideoAtURL(const QUrl& output, ProgressCompletion completion) {
-  renderHDVideoAtURL(output, ExportPreset::preset1920x1080, std::move(completion));
 }
 
 void SBVocalyneRenderer::renderHDVideoAtURLFromRenderVideoURL(const QUrl& output, const QUrl& rendered,

@@ -1,7 +1,13 @@
 #include "platform/media/ExportSession.h"
+#include "studio/project/SBFrameFactory.h"
 #include "studio/render/SBRenderError.h"
 #include "tests/studio/render/RenderTestSupport.h"
 #include "tests/support/MediaProbe.h"
+
+#include <QDirIterator>
+
+#include <sys/resource.h>
+#include <csignal>
 
 using namespace rendertest;
 
@@ -10,10 +16,21 @@ namespace {
 class SBVocalyneAssetMergeTest : public RenderTest {
  protected:
   // A point of a cell's picture clear of the white marker over each test frame's top-left quarter.
-  QPointF cellPoint(int spot) const {
+  QPointF cellPoint(int spot, double fraction = 0.75) const {
     const QRectF cell = project->clipAssetAtIndex(spot)->frame();
-    const QPointF point = cell.topLeft() + QPointF(cell.width() * 0.75, cell.height() * 0.75);
+    const QPointF point = cell.topLeft() + QPointF(cell.width() * fraction, cell.height() * fraction);
     return {point.x() / project->dimension().width(), point.y() / project->dimension().height()};
+  }
+  // The media files under the home folder: takes, composites and anything half written.
+  QStringList mediaFiles() const {
+    QStringList files;
+    QDirIterator it(home.path(),
+                    {QStringLiteral("*.mov"), QStringLiteral("*.wav"), QStringLiteral("*.m4a"), QStringLiteral("*.caf"),
+                     QStringLiteral("*.partial")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    return files;
   }
   static double audioSeconds(const QUrl& url) {
     const testsupport::AudioFile file = testsupport::readAudioFile(url.toLocalFile());
@@ -83,22 +100,81 @@ TEST_F(SBVocalyneAssetMergeTest, TakesSpansAndTheirAudio) {
   }
 }
 
-TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsCellBlack) {
-  recordEarlierTake(0, 3, Qt::green);
-  const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red);
-  const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
+TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsWholeCellBlack) {
+  // A full merge leaves the composite at its preset's size, smaller than the project.
+  const QSize presetScaled =
+      platform::media::ExportSession::presetOutputSize(platform::media::ExportPreset::preset1280x720, projectSize());
+  ASSERT_NE(presetScaled, projectSize());
+  for (const QSize composite : {projectSize(), presetScaled}) {
+    SCOPED_TRACE(composite.width());
+    recordEarlierTake(0, 3, Qt::green, composite);
+    const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red);
+    const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
 
-  const double projectDuration = project->duration();
-  const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1)), 120);
+    const double projectDuration = project->duration();
+    const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1)), 120);
+    ASSERT_FALSE(result.error) << result.message.toStdString();
+
+    const QString merged = project->videoURL().toLocalFile();
+    EXPECT_NEAR(testsupport::probeMediaFile(merged).duration, 3.0, 0.1);
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 0.5, cellPoint(3)), Qt::red, 40)) << "the take";
+    for (const double corner : {0.1, 0.9}) {
+      EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.0, cellPoint(3, corner)), Qt::black, 40))
+          << "its cell after it, at " << corner;
+    }
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.0, cellPoint(1)), Qt::green, 40)) << "the other cells";
+    EXPECT_DOUBLE_EQ(project->clipAssetAtIndex(3)->duration(), 1.0);
+    EXPECT_DOUBLE_EQ(project->duration(), projectDuration) << "a later take leaves the project's length alone";
+  }
+}
+
+TEST_F(SBVocalyneAssetMergeTest, AShapedTakeFillsItsWholeCellInAPresetScaledComposite) {
+  project = SBVocalyneAsset::vocalyneAssetWithGrid(
+      SBFrameFactory::frameWithIdentifier(QStringLiteral("272")).value_or(QVariantMap()));
+  ASSERT_TRUE(project && project->isShapeCustomFrame());
+  settle();
+  const QSize composite =
+      platform::media::ExportSession::presetOutputSize(platform::media::ExportPreset::preset1280x720, projectSize());
+  ASSERT_NE(composite, projectSize());
+  recordEarlierTake(0, 2, Qt::green, composite);
+  // A full-frame take of the composite's size, as a take without captured-frame meta comes.
+  const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red, composite);
+  const MergeResult result =
+      merge(take(1, camera, writeMicrophone(QStringLiteral("mic.m4a"), 1), false, seconds(0, 1)), 120);
   ASSERT_FALSE(result.error) << result.message.toStdString();
 
-  const QString composite = project->videoURL().toLocalFile();
-  EXPECT_NEAR(testsupport::probeMediaFile(composite).duration, 3.0, 0.1);
-  EXPECT_TRUE(testsupport::closeTo(colourAt(composite, 0.5, cellPoint(3)), Qt::red, 40)) << "the take";
-  EXPECT_TRUE(testsupport::closeTo(colourAt(composite, 2.0, cellPoint(3)), Qt::black, 40)) << "its cell after it";
-  EXPECT_TRUE(testsupport::closeTo(colourAt(composite, 2.0, cellPoint(1)), Qt::green, 40)) << "the other cells";
-  EXPECT_DOUBLE_EQ(project->clipAssetAtIndex(3)->duration(), 1.0);
-  EXPECT_DOUBLE_EQ(project->duration(), projectDuration) << "a later take leaves the project's length alone";
+  const QString merged = project->videoURL().toLocalFile();
+  const QSizeF dimension = project->dimension();
+  const auto outline = [&](int spot) {
+    return SBFrameFactory::generatePathForGrid(QStringLiteral("272-%1").arg(spot + 1), dimension)
+        .value_or(QPainterPath());
+  };
+  // Points well inside a cell's shape, clear of the marker over each frame's top-left quarter.
+  const auto pointsInside = [&](const QPainterPath& shape) {
+    const double margin = dimension.width() * 0.03;
+    const QRectF box = shape.boundingRect();
+    QList<QPointF> points;
+    for (double fy = 0.05; fy < 1; fy += 0.1) {
+      for (double fx = 0.05; fx < 1; fx += 0.1) {
+        const QPointF p(box.x() + fx * box.width(), box.y() + fy * box.height());
+        const bool clear = shape.contains(p + QPointF(margin, 0)) && shape.contains(p - QPointF(margin, 0)) &&
+                           shape.contains(p + QPointF(0, margin)) && shape.contains(p - QPointF(0, margin));
+        const bool marked = p.x() < dimension.width() / 2 && p.y() < dimension.height() / 2;
+        if (clear && !marked) points << QPointF(p.x() / dimension.width(), p.y() / dimension.height());
+      }
+    }
+    return points;
+  };
+  const QList<QPointF> taken = pointsInside(outline(1));
+  ASSERT_GE(taken.size(), 5);
+  for (const QPointF& point : taken) {
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 0.5, point), Qt::red, 40))
+        << "the take reaches every part of its shape, at " << point.x() << ", " << point.y();
+  }
+  for (const QPointF& point : pointsInside(outline(0))) {
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 0.5, point), Qt::green, 40))
+        << "the other cell keeps the composite, at " << point.x() << ", " << point.y();
+  }
 }
 
 TEST_F(SBVocalyneAssetMergeTest, TheFullMergeDrawsTheFirstTakeIntoItsCellOnly) {
@@ -174,6 +250,55 @@ TEST_F(SBVocalyneAssetMergeTest, AFailedMergeChangesNothingAndASecondMergeOfTheP
 
   SBVocalyneAssetMerge::discardRecordingMetadata(take(1, camera, microphone, false));
   EXPECT_FALSE(projecttest::exists(camera) || projecttest::exists(microphone));
+}
+
+// A disk that fills up: no file of the process may grow beyond `bytes` while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(SBVocalyneAssetMergeTest, AWriteThatFailsMidStreamStopsTheMergeAndLeavesNothingBehind) {
+  const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red, {64, 64});
+  // Three seconds of plain PCM: the trimmed copy runs far past the limit, the cut camera file does not.
+  const QUrl microphone = QUrl::fromLocalFile(path(QStringLiteral("mic.wav")));
+  platform::media::AudioWriterSettings wav;
+  wav.fileType = platform::media::AudioFileType::WAV;
+  wav.codec = platform::media::AudioCodec::LinearPCM;
+  wav.sampleRate = 44100;
+  wav.bitDepth = 16;
+  testsupport::writeSineFile(microphone.toLocalFile(), wav, 3 * 44100);
+  const auto clip = project->clipAssetAtIndex(1);
+  settle();
+  const QStringList before = mediaFiles();
+
+  MergeResult result;
+  {
+    const FileSizeLimit diskFull(128 * 1024);
+    result = merge(take(1, camera, microphone, true, seconds(0, 3)));
+  }
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->code, int(SBRenderErrorCode::AudioWriteFailed));
+  EXPECT_EQ(result.message,
+            QStringLiteral("merge video error %1 %2").arg(result.error->code).arg(result.error->description()));
+  EXPECT_EQ(mediaFiles(), before) << "neither the half-written audio nor the composite made for the take is left";
+  EXPECT_TRUE(project->videoURL().isEmpty());
+  EXPECT_TRUE(clip->audioURL().isEmpty());
+  EXPECT_FALSE(SBVocalyneAssetMerge::isMerging(*project)) << "the editor can try again";
 }
 
 }  // namespace

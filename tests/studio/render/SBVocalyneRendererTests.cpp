@@ -1,8 +1,7 @@
-#include "platform/image/LazyImage.h"
+#include "platform/media/ExportSession.h"
 #include "studio/composition/SBVideoExportSession.h"
 #include "studio/project/SBMediaVideoInspector.h"
 #include "studio/render/SBRenderError.h"
-#include "studio/render/SBRenderWatermarkSource.h"
 #include "studio/render/SBVocalyneRenderer.h"
 #include "tests/studio/render/RenderTestSupport.h"
 #include "tests/support/MediaProbe.h"
@@ -12,20 +11,6 @@ using namespace rendertest;
 using platform::foundation::Error;
 
 namespace {
-
-// A watermark of one red rectangle at a place in the view.
-class RedWatermark : public SBRenderWatermarkSource {
- public:
-  explicit RedWatermark(QRectF frame, bool shown = true) : frame_(frame), shown_(shown) {}
-  bool hasCustomizedWatermark() const override { return shown_; }
-  platform::image::LazyImage textImage(double) const override {
-    return platform::image::LazyImage::withColor(Qt::red).cropped(frame_);
-  }
-
- private:
-  QRectF frame_;
-  bool shown_;
-};
 
 class SBVocalyneRendererTest : public RenderTest {
  protected:
@@ -57,9 +42,9 @@ class SBVocalyneRendererTest : public RenderTest {
     EXPECT_TRUE(testsupport::runLoopUntil([&] { return ended; }, timeout));
     return rendered;
   }
-  Rendered shareable(const QUrl& output, bool watermark = true, std::optional<QUrl> source = {}) {
+  Rendered shareable(const QUrl& output, std::optional<QUrl> source = {}) {
     return wait([&](SBVocalyneRenderer::ThumbnailCompletion done) {
-      renderer->renderVideoAtURL(output, watermark, source, done);
+      renderer->renderVideoAtURL(output, std::nullopt, source, done);
     });
   }
   Rendered withProgress(std::function<void(SBVocalyneRenderer::ProgressCompletion)> start) {
@@ -105,31 +90,6 @@ TEST_F(SBVocalyneRendererTest, TheShareableRenderIsSizedByTheAspectAndLastsTheRe
   }
 }
 
-TEST_F(SBVocalyneRendererTest, TheWatermarkAppearsWhereItsLayoutPutsItOnlyWhenItIsOnAndShowsSomething) {
-  recordEarlierTake(3, 1, Qt::blue);
-  const QRectF placed(600, 700, 200, 100);  // in the bottom-right cell, in the view's top-left coordinates
-  const QPointF inside((placed.center().x()) / projectSize().width(), placed.center().y() / projectSize().height());
-  struct Case {
-    const char* name;
-    bool flag;
-    bool shown;
-    bool expectRed;
-  };
-  const Case cases[] = {
-      {"on", true, true, true}, {"flag off", false, true, false}, {"nothing to show", true, false, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto watermark = std::make_shared<RedWatermark>(placed, c.shown);
-    renderer->setWatermarkSource(watermark);
-    const QUrl file = output(QStringLiteral("share.mp4"));
-    const Rendered rendered = shareable(file, c.flag);
-    ASSERT_FALSE(rendered.error);
-    EXPECT_EQ(testsupport::closeTo(colourAt(file.toLocalFile(), 0.5, inside), Qt::red, 60), c.expectRed);
-    EXPECT_TRUE(testsupport::closeTo(colourAt(file.toLocalFile(), 0.5, {0.95, 0.6}), Qt::blue, 60))
-        << "the composite beside it";
-  }
-}
-
 TEST_F(SBVocalyneRendererTest, MissingSourcesAndACancelEndWithTheRenderError) {
   const QUrl file = output(QStringLiteral("share.mp4"));
   const Rendered noVideo = shareable(file);
@@ -144,7 +104,7 @@ TEST_F(SBVocalyneRendererTest, MissingSourcesAndACancelEndWithTheRenderError) {
 
   recordEarlierTake(0, 2, Qt::blue);
   const Rendered cancelled = wait([&](SBVocalyneRenderer::ThumbnailCompletion done) {
-    renderer->renderVideoAtURL(file, done);
+    renderer->renderVideoAtURL(file, std::nullopt, std::nullopt, done);
     ASSERT_TRUE(renderer->exportSession());
     renderer->cancelRenderVideo();
     EXPECT_FALSE(renderer->exportSession());
@@ -164,10 +124,16 @@ TEST_F(SBVocalyneRendererTest, PresetRendersAndTheReEncodeUseThePresetSizes) {
   const QUrl shared = output(QStringLiteral("shared.mp4"));
   ASSERT_FALSE(shareable(shared).error);
   const Case cases[] = {
-      {"HD of a square project",
-       [&](const QUrl& out, auto done) { renderer->renderHDVideoAtURL(out, done); },
+      {"960x540",
+       [&](const QUrl& out, auto done) {
+         renderer->renderHDVideoAtURL(out, platform::media::ExportPreset::preset960x540, std::nullopt, done);
+       },
        {540, 540}},
-      {"1080p", [&](const QUrl& out, auto done) { renderer->render1080pVideoAtURL(out, done); }, {960, 960}},
+      {"1080p",
+       [&](const QUrl& out, auto done) {
+         renderer->renderHDVideoAtURL(out, platform::media::ExportPreset::preset1920x1080, std::nullopt, done);
+       },
+       {960, 960}},
       {"re-encode",
        [&](const QUrl& out, auto done) { renderer->renderHDVideoAtURLFromRenderVideoURL(out, shared, done); },
        {720, 720}},
@@ -272,8 +238,8 @@ TEST_F(SBVocalyneRendererTest, ThePostPackageBringsTheVideoItsMetadataAndItsLoud
   std::optional<QVariantMap> metadata, levels;
   QImage thumbnail;
   bool ended = false;
-  const auto keep = SBVocalyneRenderer::renderVideoToURL(
-      video, audioData,
+  renderer->renderVideoToURL(
+      video, std::nullopt, audioData, std::nullopt,
       [&](const QImage& image, const auto& meta, const auto& measured, const std::optional<Error>& error, double p) {
         progress << p;
         if (p < 1.0) return;

@@ -1,8 +1,8 @@
 #include "app/SBAppSettingsAmazonCell.h"
 
-#include "app/SBAppSettingsCardCell.h"
 #include "platform/foundation/Localization.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBAppSettingsCardCell.h"
 #include "studio/common/SBMusicFontExtensions.h"
 
 using platform::foundation::Localization::localizedString;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/SBAppSettingsCellBackground.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "studio/common/SBAppSettingsCellBackground.h"
 
 #include <memory>
 

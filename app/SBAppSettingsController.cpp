@@ -4,7 +4,6 @@
 #include "app/SBAppBackdrop.h"
 #include "app/SBAppLinkOpener.h"
 #include "app/SBAppLinks.h"
-#include "app/SBAppSettingsCardCell.h"
 #include "app/SBAppSettingsView.h"
 #include "app/SBSettingsEmailItemProvider.h"
 #include "platform/foundation/Localization.h"
@@ -16,6 +15,7 @@
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBAppSettingsCardCell.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBWebBrowserController.h"
 

@@ -11,6 +11,7 @@
 #include "studio/overlays/SBWatermark.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
@@ -56,6 +57,7 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
 void installHostServices() {
   SBHostServices::Hooks hooks;
   hooks.settingsScreen = [] { return informationStack(); };
+  hooks.recordSettingsScreen = [] { return SBVocalyneRecordSettingsController::create(); };
   hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
   hooks.singleClipProject = [] {
     const auto project = SBVocalyneAsset::workingVocalyneAsset();

@@ -60,6 +60,9 @@ class SBHostServices {
     std::function<std::optional<MonitorMixProject>()> monitorMixProject = {};
     // The microphone settings screen shown from the information screen.
     platform::ui::ViewController::DestinationFactory recordSettingsScreen = {};
+    // The guide-song pane of the metronome and song settings; its controller
+    // implements SBSongAudioPane. Empty: that pane stays empty.
+    platform::ui::ViewController::DestinationFactory guideSongPane = {};
 
     // Screens the start menu opens: the editor (its controller implements
     // SBEditorScreenInput), the new-project song step, the sign-in screen and the

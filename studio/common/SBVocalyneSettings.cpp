@@ -60,6 +60,7 @@ QVariantMap registeredDefaults() {
       {Keys::musicVolume, 0.7f},
       {Keys::musicStartTime, 0.0},
       {Keys::metronomeBPM, qint64(100)},
+      {Keys::audioLatencyHelpURL, QStringLiteral("https://vocalyne.example/help/audio-latency")},
       {Keys::metronomeSignature, qint64(1)},
       {Keys::metronomePlayOnRecord, no},
       {Keys::audioInputGain, static_cast<float>(SBHostServices::inputGain())},
@@ -284,6 +285,8 @@ QString SBVocalyneSettings::previousAppRateVersion() const {
 void SBVocalyneSettings::setPreviousAppRateVersion(const QString& value) {
   setText(value, Keys::previousAppRateVersion);
 }
+QUrl SBVocalyneSettings::audioLatencyHelpURL() const { return url(Keys::audioLatencyHelpURL); }
+void SBVocalyneSettings::setAudioLatencyHelpURL(const QUrl& value) { setUrl(value, Keys::audioLatencyHelpURL); }
 QUrl SBVocalyneSettings::musicCatalogueSearchURL() const { return url(Keys::musicCatalogueSearchURL); }
 void SBVocalyneSettings::setMusicCatalogueSearchURL(const QUrl& value) { setUrl(value, Keys::musicCatalogueSearchURL); }
 QUrl SBVocalyneSettings::musicPopularSongsURL() const { return url(Keys::musicPopularSongsURL); }

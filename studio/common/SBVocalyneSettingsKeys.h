@@ -51,6 +51,8 @@ inline const QString audioMonitorRecordedClipVolume = QStringLiteral("audioMonit
 inline const QString audioMonitorRecordedClipPan = QStringLiteral("audioMonitorRecordedClipPan");
 inline const QString audioBufferSize = QStringLiteral("audioBufferSize");
 inline const QString channelLayout = QStringLiteral("channelLayout");
+// The help-centre article on audio latency the input settings' warnings link to.
+inline const QString audioLatencyHelpURL = QStringLiteral("audioLatencyHelpURL");
 
 // Onboarding, tips and notices
 inline const QString didCompleteOnboard = QStringLiteral("didCompleteOnboard");

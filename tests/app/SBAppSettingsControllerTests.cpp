@@ -1,5 +1,4 @@
 #include "app/SBAppLinks.h"
-#include "app/SBAppSettingsCardCell.h"
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSettingsView.h"
 #include "platform/foundation/Localization.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBAppSettingsCardCell.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBWebBrowserController.h"
 #include "tests/support/TemporaryHome.h"

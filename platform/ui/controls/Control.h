@@ -30,6 +30,8 @@ class Control : public View {
 
   void addAction(unsigned events, Action action);
   void removeAllActions() { actions_.clear(); }
+  // Whether any action is registered (reused rows add theirs only once).
+  bool hasActions() const { return !actions_.empty(); }
   void sendActions(ControlEvent event);
 
   bool isEnabled() const { return enabled_; }

@@ -13,6 +13,7 @@ bool EditableText::isEditing() const { return window() && window()->firstRespond
 bool EditableText::becomeFirstResponder() {
   if (!window() || !canEdit()) return false;
   if (isEditing()) return true;
+  if (!shouldBeginEditing()) return false;
   if (auto* current = dynamic_cast<EditableText*>(window()->firstResponder())) current->resignFirstResponder();
   window()->setFirstResponder(this);
   sendActions(EditingDidBegin);
@@ -21,6 +22,7 @@ bool EditableText::becomeFirstResponder() {
 
 bool EditableText::resignFirstResponder() {
   if (!isEditing()) return true;
+  if (!shouldEndEditing()) return false;
   window()->setFirstResponder(nullptr);
   sendActions(EditingDidEnd);
   return true;

@@ -38,6 +38,9 @@ class EditableText : public Control, public TextInput {
   // Whether the Return key inserts a line (else it is handled here and inserts nothing).
   virtual bool acceptsNewline() { return true; }
   virtual bool canEdit() const { return isEnabled(); }
+  // Whether the keyboard may come (a tap or `becomeFirstResponder`) or go (a resign).
+  virtual bool shouldBeginEditing() { return true; }
+  virtual bool shouldEndEditing() { return true; }
   void drawText(QPainter& painter, const QString& shown, const QColor& colour, int lines) const;
 
  private:

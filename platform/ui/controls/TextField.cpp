@@ -8,6 +8,10 @@ bool TextField::shouldChangeText(int position, int length, const QString& replac
   return !delegate_ || delegate_->textFieldShouldChangeCharacters(*this, position, length, replacement);
 }
 
+bool TextField::shouldBeginEditing() { return !delegate_ || delegate_->textFieldShouldBeginEditing(*this); }
+
+bool TextField::shouldEndEditing() { return !delegate_ || delegate_->textFieldShouldEndEditing(*this); }
+
 bool TextField::acceptsNewline() {
   if (!delegate_ || delegate_->textFieldShouldReturn(*this)) resignFirstResponder();
   return false;

@@ -9,6 +9,9 @@ class TextField;
 class TextFieldDelegate {
  public:
   virtual ~TextFieldDelegate() = default;
+  // Asked before the field takes the keyboard and before it gives it up.
+  virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+  virtual bool textFieldShouldEndEditing(TextField&) { return true; }
   virtual bool textFieldShouldChangeCharacters(TextField&, int /*position*/, int /*length*/, const QString&) {
     return true;
   }
@@ -35,6 +38,8 @@ class TextField : public EditableText {
  protected:
   bool shouldChangeText(int position, int length, const QString& replacement) override;
   bool acceptsNewline() override;
+  bool shouldBeginEditing() override;
+  bool shouldEndEditing() override;
 
  private:
   QString placeholder_;

@@ -38,7 +38,33 @@ class Limit : public TextFieldDelegate {
     return field.text().size() + text.size() <= 4;
   }
 };
+
+// Keeps the keyboard away until told, then keeps it until told.
+class Gatekeeper : public TextFieldDelegate {
+ public:
+  bool mayBegin = false;
+  bool mayEnd = false;
+  bool textFieldShouldBeginEditing(TextField&) override { return mayBegin; }
+  bool textFieldShouldEndEditing(TextField&) override { return mayEnd; }
+};
 }  // namespace
+
+TEST_F(ControlTest, ADelegateDecidesWhenAFieldTakesAndGivesUpTheKeyboard) {
+  auto field = add(std::make_shared<TextField>(), {20, 40, 200, 30});
+  Gatekeeper gate;
+  field->setDelegate(&gate);
+  driver.tap(*field);
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_FALSE(driver.type("x"));
+  gate.mayBegin = true;
+  driver.tap(*field);
+  ASSERT_TRUE(field->isEditing());
+  EXPECT_FALSE(field->resignFirstResponder());
+  EXPECT_TRUE(field->isEditing());
+  gate.mayEnd = true;
+  EXPECT_TRUE(field->resignFirstResponder());
+  EXPECT_FALSE(field->isEditing());
+}
 
 TEST_F(ControlTest, ValueControlsFollowTouchesAndReportChanges) {
   auto toggle = add(std::make_shared<Switch>(), {20, 40, 51, 31});

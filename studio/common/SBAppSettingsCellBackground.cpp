@@ -1,4 +1,4 @@
-#include "app/SBAppSettingsCellBackground.h"
+#include "studio/common/SBAppSettingsCellBackground.h"
 
 #include <QPainterPath>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/SBAppSettingsCellBackground.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "studio/common/SBAppSettingsCellBackground.h"
 
 #include <memory>
 
-// A row of the information screen: white title over a dark card with a line below.
+// A row of the settings screens: white title over a dark card with a line below.
 class SBAppSettingsCardCell : public platform::ui::TableViewCell {
  public:
   SBAppSettingsCardCell(Style style, const QString& reuseIdentifier);

@@ -1,4 +1,4 @@
-#include "app/SBAppSettingsCardCell.h"
+#include "studio/common/SBAppSettingsCardCell.h"
 
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"

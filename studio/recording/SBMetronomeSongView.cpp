@@ -1,0 +1,67 @@
+#include "studio/recording/SBMetronomeSongView.h"
+
+#include "platform/foundation/Localization.h"
+#include "studio/common/SBAppColorExtensions.h"
+
+using platform::foundation::Localization::localizedString;
+using namespace platform::ui;
+
+namespace {
+constexpr double fadeSeconds = 0.3;
+constexpr double segmentHeight = 44;
+constexpr double margin = 8;
+}  // namespace
+
+SBMetronomeSongView::SBMetronomeSongView()
+    : soundRecordOptions_(std::make_shared<SegmentedControl>()),
+      metronomeContainerView_(std::make_shared<View>()),
+      songContainerView_(std::make_shared<View>()),
+      settingsTableView_(std::make_shared<TableView>()) {
+  for (const char* segment : {"Metronome Mode", "Song Mode", "Settings"})
+    soundRecordOptions_->insertSegment(localizedString(QString::fromLatin1(segment)),
+                                       soundRecordOptions_->numberOfSegments());
+  soundRecordOptions_->setSelectedSegmentIndex(metronomeMode);
+  addSubview(soundRecordOptions_);
+  addSubview(metronomeContainerView_);
+  addSubview(songContainerView_);
+  addSubview(settingsTableView_);
+}
+
+void SBMetronomeSongView::awakeFromNib() {
+  songContainerView_->setAlpha(0);
+  settingsTableView_->setAlpha(0);
+  settingsTableView_->setBackgroundColor(sbAppMainBackgroundColor());
+  settingsTableView_->setShowsVerticalScrollIndicator(false);
+  settingsTableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
+  setBackgroundColor(sbAppMainBackgroundColor());
+  soundRecordOptions_->setTintColor(Qt::black);
+  setNeedsLayout();
+}
+
+void SBMetronomeSongView::layoutSubviews() {
+  View::layoutSubviews();
+  soundRecordOptions_->setFrame({margin, margin, bounds().width() - 2 * margin, segmentHeight});
+  const QRectF pane(0, soundRecordOptions_->frame().bottom() + margin, bounds().width(),
+                    bounds().height() - soundRecordOptions_->frame().bottom() - margin);
+  for (int mode : {metronomeMode, songMode, settingsMode}) paneOfMode(mode).setFrame(pane);
+}
+
+View& SBMetronomeSongView::paneOfMode(int mode) const {
+  if (mode == metronomeMode) return *metronomeContainerView_;
+  if (mode == songMode) return *songContainerView_;
+  return *settingsTableView_;
+}
+
+void SBMetronomeSongView::showViewWithMode(int mode, bool animated) {
+  if (paneOfMode(mode).alpha() > 0) return;
+  soundRecordOptions_->setSelectedSegmentIndex(mode);
+  const auto self = std::static_pointer_cast<SBMetronomeSongView>(shared_from_this());
+  auto show = [self, mode] {
+    for (int pane : {metronomeMode, songMode, settingsMode}) self->paneOfMode(pane).setAlpha(pane == mode ? 1 : 0);
+  };
+  if (animated) {
+    View::animate(fadeSeconds, show);
+  } else {
+    show();
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/lists/TableView.h"
+#include "studio/common/SBViewController.h"
+#include "studio/recording/SBVocalyneRecordSettingsView.h"
+
+#include <memory>
+
+// The microphone settings, opened from the information screen: splitting a mono
+// microphone to stereo, playing through the speaker without headphones, the
+// recording sample rate and the faster recording path. Each control stores its
+// setting at once; a sample-rate choice converts the metronome loop, the backing
+// song and the working project's audio behind a loading overlay, with the whole
+// app's touches held until the conversion has called back. Main thread only.
+class SBVocalyneRecordSettingsController : public SBViewController,
+                                           public platform::ui::TableViewDataSource,
+                                           public platform::ui::TableViewDelegate {
+ public:
+  static inline const QString cardCellIdentifier = QStringLiteral("SBAppSettingsCardCellID");
+  enum Section { monoSection = 0, speakerSection = 1, frequencySection = 2, fasterPathSection = 3 };
+  enum FrequencyButton { fortyFourButtonTag = 1, fortyEightButtonTag = 2 };
+
+  // The screen as the storyboard makes it.
+  static std::shared_ptr<SBVocalyneRecordSettingsController> create();
+
+  SBVocalyneRecordSettingsView& recordSettingsView();
+
+  void loadView() override;
+  void viewDidLoad() override;
+
+  int numberOfSections(platform::ui::TableView&) override { return 4; }
+  int numberOfRows(platform::ui::TableView& tableView, int section) override;
+  std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView,
+                                                          const platform::ui::IndexPath& indexPath) override;
+  double heightForRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
+
+  // Tag 0 mono split, 1 speaker without headphones, any other the faster path.
+  void didSwitchMicroPhoneSetting(const platform::ui::Switch& sender);
+  // Stores the rate of the tapped button and converts the audio files to it.
+  void didPressRecordFrequency(const platform::ui::Button& sender);
+
+ private:
+  SBVocalyneRecordSettingsController();
+  std::shared_ptr<platform::ui::TableViewCell> switchRow(platform::ui::TableView& tableView, int section);
+  std::shared_ptr<platform::ui::TableViewCell> noteRow(platform::ui::TableView& tableView, int section);
+  std::shared_ptr<platform::ui::TableViewCell> frequencyRow(platform::ui::TableView& tableView);
+  void paintFrequencyButtons();
+};

@@ -13,7 +13,7 @@ QString localized(const char* key) {
 SBRecordedVideoView::SBRecordedVideoView(const QRectF& frame) : View(frame) {
   layer().setContentsGravity(platform::ui::ContentMode::ScaleAspectFit);
   setIsAccessibilityElement(true);
-  accessibilityHint_ = localized("Double tap to edit");
+  setAccessibilityHint(localized("Double tap to edit"));
 }
 
 bool SBRecordedVideoView::isRecorded() const { return videoAsset_ && !videoAsset_->audioURL().isEmpty(); }

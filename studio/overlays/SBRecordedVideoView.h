@@ -17,9 +17,6 @@ class SBRecordedVideoView : public platform::ui::View {
   const std::shared_ptr<SBClipAsset>& videoAsset() const { return videoAsset_; }
   void setVideoAsset(std::shared_ptr<SBClipAsset> clip) { videoAsset_ = std::move(clip); }
 
-  // What a screen reader says the cell does when activated.
-  const QString& accessibilityHint() const { return accessibilityHint_; }
-
   bool isRecorded() const;
   // Shows nothing when recorded, the help picture when empty, on a clear background.
   void updateThumbnailDisplay();
@@ -31,5 +28,4 @@ class SBRecordedVideoView : public platform::ui::View {
   void showEmpty();
 
   std::shared_ptr<SBClipAsset> videoAsset_;
-  QString accessibilityHint_;
 };

@@ -67,10 +67,10 @@ void SBResizeEditingFrame::handleRotationGestureRecognizer(platform::ui::Rotatio
 SBResizeEditingFrame::Elements SBResizeEditingFrame::accessibilityEditingFramePointsElements() {
   const auto layer = editingLayer();
   if (editingFramePointsAccessibility_.isEmpty()) {
-    editingFramePointsAccessibility_ << std::make_shared<SBViewTouchPointAccessibility>(SBViewTouchPoint());
+    editingFramePointsAccessibility_ << std::make_shared<SBViewTouchPointAccessibility>(*this, SBViewTouchPoint());
     if (layer) {
       for (const SBViewTouchPoint& corner : layer->editingItemLayerGetEditingFramePoints()) {
-        editingFramePointsAccessibility_ << std::make_shared<SBViewTouchPointAccessibility>(corner);
+        editingFramePointsAccessibility_ << std::make_shared<SBViewTouchPointAccessibility>(*this, corner);
       }
     }
   } else if (layer) {
@@ -81,7 +81,7 @@ SBResizeEditingFrame::Elements SBResizeEditingFrame::accessibilityEditingFramePo
   }
   for (const auto& element : editingFramePointsAccessibility_)
     element->updateTouchPointAccessibilityWithContainer(*this);
-  return editingFramePointsAccessibility_;
+  return {editingFramePointsAccessibility_.begin(), editingFramePointsAccessibility_.end()};
 }
 
 void SBResizeEditingFrame::draw(QPainter& painter) const {

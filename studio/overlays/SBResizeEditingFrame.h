@@ -20,7 +20,7 @@ class RotationGestureRecognizer;
 // body. Made with std::make_shared; main thread only.
 class SBResizeEditingFrame : public platform::ui::View {
  public:
-  using Elements = QList<std::shared_ptr<SBViewTouchPointAccessibility>>;
+  using Elements = std::vector<std::shared_ptr<platform::ui::Accessible>>;
 
   explicit SBResizeEditingFrame(const QRectF& frame = {});
 
@@ -38,8 +38,6 @@ class SBResizeEditingFrame : public platform::ui::View {
 
   // The body's element, then one per corner, refreshed from the layer.
   Elements accessibilityEditingFramePointsElements();
-  const Elements& accessibilityElements() const { return accessibilityElements_; }
-  void setAccessibilityElements(Elements elements) { accessibilityElements_ = std::move(elements); }
 
   void draw(QPainter& painter) const override;
 
@@ -49,6 +47,5 @@ class SBResizeEditingFrame : public platform::ui::View {
 
   QImage rotateImage_;
   std::weak_ptr<SBAppEditingLayer> editingLayer_;
-  Elements editingFramePointsAccessibility_;
-  Elements accessibilityElements_;
+  QList<std::shared_ptr<SBViewTouchPointAccessibility>> editingFramePointsAccessibility_;
 };

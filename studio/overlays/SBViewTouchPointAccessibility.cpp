@@ -32,22 +32,27 @@ QString pair(const char* first, double a, const char* second, double b) {
 }
 }  // namespace
 
+SBViewTouchPointAccessibility::SBViewTouchPointAccessibility(SBResizeEditingFrame& container, SBViewTouchPoint point)
+    : AccessibilityElement(container), editingTouchPoint_(point) {
+  setAccessibilityTraits(platform::ui::AccessibilityTraitUpdatesFrequently);
+}
+
 void SBViewTouchPointAccessibility::updateTouchPointAccessibilityWithContainer(const SBResizeEditingFrame& container) {
   const auto layer = container.editingLayer();
   if (!layer) return;
   const int type = editingTouchPoint_.pointType();
-  label_ = labelFor(type);
+  setAccessibilityLabel(labelFor(type));
   if (type == SBViewTouchPoint::body) {
-    frame_ = container.convertRect(container.bounds(), nullptr);
-    value_ = pair("Center X", layer->position().x(), "Center Y", layer->position().y());
+    setAccessibilityFrameInContainerSpace(container.bounds());
+    setAccessibilityValue(pair("Center X", layer->position().x(), "Center Y", layer->position().y()));
     return;
   }
   const QPointF corner = layer->transformToView(container).map(editingTouchPoint_.touchPoint());
-  frame_ = container.convertRect(QRectF(corner.x() - 10, corner.y() - 10, 20, 20), nullptr);
+  setAccessibilityFrameInContainerSpace(QRectF(corner.x() - 10, corner.y() - 10, 20, 20));
   if (type == SBViewTouchPoint::rotateHandle) {
     const int turn = int(layer->rotationFactor() * 180 / std::numbers::pi);
-    value_ = QStringLiteral("%1 %2 %3").arg(localized("Rotation")).arg(turn).arg(localized("Degrees"));
+    setAccessibilityValue(QStringLiteral("%1 %2 %3").arg(localized("Rotation")).arg(turn).arg(localized("Degrees")));
   } else {
-    value_ = pair("Width", layer->bounds().width(), "Height", layer->bounds().height());
+    setAccessibilityValue(pair("Width", layer->bounds().width(), "Height", layer->bounds().height()));
   }
 }

@@ -64,6 +64,7 @@ SBMusicSongResultControlCell::SBMusicSongResultControlCell(Style style, const QS
            timeSlider_, durationLabel_, playControlButton_, buySongButton_, useThisButton_, disableView_}) {
     contentView().addSubview(view);
   }
+  setAccessibilityElements({playControlButton_, timeSlider_, buySongButton_, useThisButton_});
 }
 
 void SBMusicSongResultControlCell::setIsInTagMode(bool tagMode) {
@@ -72,10 +73,6 @@ void SBMusicSongResultControlCell::setIsInTagMode(bool tagMode) {
   useThisButton_->setSongResultControlButtonTitleText(
       localizedString(tagMode ? QStringLiteral("Select") : QStringLiteral("Stream")));
   setNeedsLayout();
-}
-
-std::vector<platform::ui::View*> SBMusicSongResultControlCell::accessibilityElements() const {
-  return {playControlButton_.get(), timeSlider_.get(), buySongButton_.get(), useThisButton_.get()};
 }
 
 void SBMusicSongResultControlCell::layoutSubviews() {

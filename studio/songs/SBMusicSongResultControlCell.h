@@ -27,8 +27,6 @@ class SBMusicSongResultControlCell : public platform::ui::TableViewCell {
   SBMusicResultControlButton& buySongButton() const { return *buySongButton_; }
   SBMusicResultControlButton& useThisButton() const { return *useThisButton_; }
   platform::ui::View& disableView() const { return *disableView_; }
-  // Play control, slider, Buy, Use.
-  std::vector<platform::ui::View*> accessibilityElements() const;
 
   void layoutSubviews() override;
 

@@ -193,7 +193,13 @@ void SBVocalyneMainMenuController::didChangeLayoutsPage() {
   const int page = mainMenuView_->pageControl().currentPage();
   CollectionView& collection = mainMenuView_->frameCollectionView();
   collection.setContentOffset(QPointF(page * collection.frame().width(), 0), false);
+  resetAccessibilityToPage(page);
   updateArrows(page);
+}
+
+void SBVocalyneMainMenuController::resetAccessibilityToPage(int page) {
+  mainMenuView_->framePickerAccessibility().setAssetPreviewSection(page);
+  mainMenuView_->framePickerAccessibility().setAssetPreviewIndex(0);
 }
 
 void SBVocalyneMainMenuController::scrollViewDidScroll(ScrollView& scrollView) {
@@ -202,6 +208,9 @@ void SBVocalyneMainMenuController::scrollViewDidScroll(ScrollView& scrollView) {
 }
 
 void SBVocalyneMainMenuController::updatePageControlIndex() {
+  // The cells on show are brought up to the new offset first, or the page found would
+  // be the one just left.
+  mainMenuView_->frameCollectionView().layoutIfNeeded();
   const auto visible = mainMenuView_->frameCollectionView().indexPathsForVisibleItems();
   const int page = visible.empty() ? 0 : visible.front().section;
   if (page != mainMenuView_->pageControl().currentPage()) mainMenuView_->pageControl().setCurrentPage(page);
@@ -261,6 +270,7 @@ void SBVocalyneMainMenuController::handleFrameDisplay() {
   } else {
     frameArray_ = SBFrameFactory::frameGrids();
   }
+  resetAccessibilityToPage(0);
   mainMenuView_->pageControl().setNumberOfPages(totalPageCount());
   updateCollectionGeometry();
   CollectionView& collection = mainMenuView_->frameCollectionView();

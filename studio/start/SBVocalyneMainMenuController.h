@@ -74,6 +74,8 @@ class SBVocalyneMainMenuController : public SBViewController,
  private:
   SBVocalyneMainMenuController();
   void didChangeLayoutsPage();
+  // Puts the screen reader's element on slot 0 of `page`.
+  void resetAccessibilityToPage(int page);
   void updatePageControlIndex();
   void updateArrows(int page);
   void redrawFrameCell(int index);

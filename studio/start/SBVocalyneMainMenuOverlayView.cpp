@@ -21,7 +21,7 @@ void styleOption(Button& option, const QString& title, const QString& hint) {
   option.setBackgroundColor(sbAppControlBackgroundColor());
   option.layer().setCornerRadius(6);
   option.setAccessibilityLabel(title);
-  option.setAccessibilityValue(hint);
+  option.setAccessibilityHint(hint);
 }
 }  // namespace
 

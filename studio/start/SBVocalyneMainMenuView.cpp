@@ -1,6 +1,8 @@
 #include "studio/start/SBVocalyneMainMenuView.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
@@ -35,7 +37,11 @@ void styleModeButton(Button& button, const QString& title, const QString& hint) 
   button.setTitleColor(sbAppMediumTextColor());
   button.setTitleColor(sbAppLightTextColor(), StateSelected);
   button.setAccessibilityLabel(title);
-  button.setAccessibilityValue(hint);
+  button.setAccessibilityHint(hint);
+}
+
+void announceScreenChange() {
+  platform::foundation::NotificationCenter::defaultCenter().post(accessibilityScreenChangedNotification);
 }
 }  // namespace
 
@@ -54,7 +60,8 @@ SBVocalyneMainMenuView::SBVocalyneMainMenuView()
       classicBackgroundView_(std::make_shared<View>()),
       uniqueBackgroundView_(std::make_shared<View>()),
       overlayView_(std::make_shared<SBVocalyneMainMenuOverlayView>()),
-      frameOptionBackgroundView_(std::make_shared<View>()) {
+      frameOptionBackgroundView_(std::make_shared<View>()),
+      framePickerAccessibility_(std::make_shared<SBVocalyneLayoutPickerAccessibilityElement>(*this)) {
   setBackgroundColor(sbAppMainBackgroundColor());
   frameCollectionView_->setBackgroundColor(sbAppMainBackgroundColor());
   frameCollectionView_->layout().scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
@@ -130,6 +137,7 @@ void SBVocalyneMainMenuView::setFrameCollectionViewMode(Mode mode) {
     frameCollectionView_->setUserInteractionEnabled(false);
     overlayView_->setHidden(false);
     overlayView_->setAlpha(1);
+    announceScreenChange();
     return;
   }
   const bool classic = mode == Classic;
@@ -151,9 +159,17 @@ void SBVocalyneMainMenuView::setFrameCollectionViewMode(Mode mode) {
           frameOptionBackgroundView_->setAlpha(1);
         }
       },
-      [this](bool) {
+      [this, classic](bool) {
         overlayView_->setHidden(true);
         frameCollectionView_->setUserInteractionEnabled(true);
+        std::vector<std::shared_ptr<Accessible>> elements{framePickerAccessibility_, pageControl_};
+        if (classic) {
+          elements.insert(elements.end(),
+                          {ratioLabel_, ratioOneOneButton_, ratioSixteenNineButton_, ratioFourFiveButton_});
+        }
+        elements.insert(elements.end(), {classicFrameButton_, uniqueFrameButton_});
+        setAccessibilityElements(std::move(elements));
+        announceScreenChange();
       });
 }
 

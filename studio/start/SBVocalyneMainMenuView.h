@@ -6,13 +6,15 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
+#include "studio/start/SBVocalyneLayoutPickerAccessibilityElement.h"
 #include "studio/start/SBVocalyneMainMenuOverlayView.h"
 
 #include <memory>
 
 // The layout picker's root view: the paged layout collection, the ratio buttons and
 // their caption, the page control with its arrows, the mode bar (classic or shaped)
-// and the option overlay that asks for a mode when the picker opens.
+// and the option overlay that asks for a mode when the picker opens. A screen reader
+// steps over the layouts through one adjustable element.
 class SBVocalyneMainMenuView : public platform::ui::View {
  public:
   enum Mode { ChoicePending = 0, Classic = 1, Shaped = 2 };
@@ -31,11 +33,13 @@ class SBVocalyneMainMenuView : public platform::ui::View {
   platform::ui::Button& uniqueFrameButton() const { return *uniqueFrameButton_; }
   platform::ui::View& frameControlBarView() const { return *frameControlBarView_; }
   SBVocalyneMainMenuOverlayView& overlayView() const { return *overlayView_; }
+  SBVocalyneLayoutPickerAccessibilityElement& framePickerAccessibility() const { return *framePickerAccessibility_; }
   Mode mode() const { return mode_; }
 
   void selectRationButton(platform::ui::Button& button, bool selected);
   // Immediately for the pending choice; the two layout modes animate in over 0.2 s
-  // and only then let the collection be touched.
+  // and only then let the collection be touched and hand a screen reader the picker's
+  // elements. Each mode tells the reader the screen has changed.
   void setFrameCollectionViewMode(Mode mode);
   // Selects the classic or the shaped mode button and moves to its mode.
   void selectFrameButton(platform::ui::Button& button);
@@ -59,5 +63,6 @@ class SBVocalyneMainMenuView : public platform::ui::View {
   std::shared_ptr<platform::ui::View> uniqueBackgroundView_;
   std::shared_ptr<SBVocalyneMainMenuOverlayView> overlayView_;
   std::shared_ptr<platform::ui::View> frameOptionBackgroundView_;
+  std::shared_ptr<SBVocalyneLayoutPickerAccessibilityElement> framePickerAccessibility_;
   Mode mode_ = ChoicePending;
 };

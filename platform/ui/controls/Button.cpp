@@ -11,6 +11,8 @@ constexpr double imageTitleSpacing = 4;
 
 Button::Button(Type type, const QRectF& frame)
     : Control(frame), type_(type), titleLabel_(std::make_shared<Label>()), imageView_(std::make_shared<ImageView>()) {
+  setIsAccessibilityElement(true);
+  setAccessibilityTraits(AccessibilityTraitButton);
   titleLabel_->setTextAlignment(TextAlignment::Center);
   titleLabel_->setFont(Font::systemFont(15));
   if (type == Type::System) {

@@ -1,5 +1,6 @@
 #include "platform/ui/testing/TestDriver.h"
 
+#include "platform/ui/accessibility/Accessible.h"
 #include "platform/ui/controls/TextInput.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/Animator.h"
@@ -18,6 +19,20 @@ void collect(View& view, const std::function<bool(const View&)>& matches, std::v
   const auto& subviews = view.subviews();
   for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) collect(**it, matches, found);
   if (matches(view)) found.push_back(&view);
+}
+
+void read(Accessible& item, std::vector<Accessible*>& found) {
+  auto* view = dynamic_cast<View*>(&item);
+  if (view && (view->isHidden() || view->alpha() <= 0)) return;
+  if (item.isAccessibilityElement()) {
+    found.push_back(&item);
+  } else if (item.accessibilityElementCount() > 0) {
+    for (int index = 0; index < item.accessibilityElementCount(); ++index) {
+      if (Accessible* element = item.accessibilityElementAtIndex(index)) read(*element, found);
+    }
+  } else if (view) {
+    for (const auto& subview : view->subviews()) read(*subview, found);
+  }
 }
 }  // namespace
 
@@ -55,6 +70,48 @@ View* TestDriver::find(const QString& text) const {
   if (View* view = findByIdentifier(text)) return view;
   if (View* view = findByLabel(text)) return view;
   return findByText(text);
+}
+
+std::vector<Accessible*> TestDriver::accessibilityElements() const {
+  const auto modal = findAll([](const View& v) { return v.accessibilityViewIsModal(); });
+  std::vector<Accessible*> found;
+  read(modal.empty() ? static_cast<View&>(window_) : *modal.front(), found);
+  return found;
+}
+
+Accessible* TestDriver::accessibilityElement(const QString& label) const {
+  for (Accessible* element : accessibilityElements()) {
+    if (spokenLabel(*element) == label) return element;
+  }
+  return nullptr;
+}
+
+QString TestDriver::spokenLabel(const Accessible& element) {
+  const QString label = element.accessibilityLabel();
+  const auto* view = dynamic_cast<const View*>(&element);
+  return label.isEmpty() && view ? view->displayedText() : label;
+}
+
+bool TestDriver::accessibilityActivate(const Accessible& element) {
+  const QRectF shown = element.accessibilityFrame().intersected(window_.bounds());
+  if (shown.isEmpty()) return false;
+  return tapAt(shown.center());
+}
+
+void TestDriver::accessibilityIncrement(Accessible& element) {
+  element.accessibilityIncrement();
+  window_.layoutIfNeeded();
+}
+
+void TestDriver::accessibilityDecrement(Accessible& element) {
+  element.accessibilityDecrement();
+  window_.layoutIfNeeded();
+}
+
+bool TestDriver::accessibilityScroll(Accessible& element, AccessibilityScrollDirection direction) {
+  const bool scrolled = element.accessibilityScroll(direction);
+  window_.layoutIfNeeded();
+  return scrolled;
 }
 
 QPointF TestDriver::centreInWindow(const View& view) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/accessibility/AccessibilityTraits.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -9,12 +11,13 @@
 
 namespace platform::ui {
 
+class Accessible;
 class View;
 class Window;
 
 // Drives a window as a user would, for tests and scripted runs: finds views by
-// what they show, touches them through the window's own touch dispatch, and
-// takes screenshots.
+// what they show, touches them through the window's own touch dispatch, reads and
+// works the screen as a screen reader does, and takes screenshots.
 class TestDriver {
  public:
   explicit TestDriver(Window& window) : window_(window) {}
@@ -40,6 +43,25 @@ class TestDriver {
   bool pinch(View& view, double scale, double rotation = 0, int steps = 4);
   // Types into the view that has the keyboard; false when none has it.
   bool type(const QString& text);
+
+  // What a screen reader visits, in its order: within the front-most shown modal view
+  // when there is one, else the whole window. An accessibility element is read as
+  // itself, a container through its elements, any other view through its subviews;
+  // hidden and transparent views are skipped.
+  std::vector<Accessible*> accessibilityElements() const;
+  // The first of those whose spoken label is `label`; null when none.
+  Accessible* accessibilityElement(const QString& label) const;
+  // What the reader speaks as the element's label: its accessibility label, or for a
+  // view without one the text it shows.
+  static QString spokenLabel(const Accessible& element);
+  // The reader's double tap: a tap at the centre of the element's frame; false when
+  // the frame is off the window.
+  bool accessibilityActivate(const Accessible& element);
+  // The reader's swipes up and down and its three-finger swipe. Each lays the window
+  // out afterwards so that what is read next is current.
+  void accessibilityIncrement(Accessible& element);
+  void accessibilityDecrement(Accessible& element);
+  bool accessibilityScroll(Accessible& element, AccessibilityScrollDirection direction);
 
   // Runs the main loop until `condition` holds or `seconds` pass.
   bool waitFor(const std::function<bool()>& condition, double seconds = 5) const;

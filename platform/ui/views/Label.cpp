@@ -4,7 +4,11 @@
 
 namespace platform::ui {
 
-Label::Label(const QRectF& frame) : View(frame) { setUserInteractionEnabled(false); }
+Label::Label(const QRectF& frame) : View(frame) {
+  setUserInteractionEnabled(false);
+  setIsAccessibilityElement(true);
+  setAccessibilityTraits(AccessibilityTraitStaticText);
+}
 
 void Label::setText(const QString& text) {
   text_ = text;

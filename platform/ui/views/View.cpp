@@ -1,5 +1,6 @@
 #include "platform/ui/views/View.h"
 
+#include "platform/ui/accessibility/AccessibilityElement.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/layout/LayoutConstraint.h"
 #include "platform/ui/layout/LayoutEngine.h"
@@ -22,6 +23,7 @@ View::View(const QRectF& frame, std::shared_ptr<Layer> layer) : layer_(std::move
 View::~View() {
   for (const auto& subview : subviews_) subview->superview_ = nullptr;
   for (const auto& constraint : constraints_) constraint->setOwner(nullptr);
+  for (AccessibilityElement* element : containedAccessibilityElements_) element->container_ = nullptr;
 }
 
 void View::setFrame(const QRectF& frame) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/accessibility/Accessible.h"
 #include "platform/ui/views/Layer.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@ class QPainter;
 
 namespace platform::ui {
 
+class AccessibilityElement;
 class GestureRecognizer;
 class LayoutConstraint;
 class Window;
@@ -40,7 +42,9 @@ enum AutoresizingMask : unsigned {
 
 // A rectangle of the screen that draws itself, holds subviews and takes touches.
 // Subviews are owned by their superview; the superview pointer is a back-reference.
-class View : public std::enable_shared_from_this<View> {
+// A screen reader reads it as one element, or through its accessibility elements,
+// or else through its subviews.
+class View : public Accessible, public std::enable_shared_from_this<View> {
  public:
   explicit View(const QRectF& frame = {});
   virtual ~View();
@@ -75,16 +79,11 @@ class View : public std::enable_shared_from_this<View> {
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
 
-  bool isAccessibilityElement() const { return accessibilityElement_; }
-  void setIsAccessibilityElement(bool element) { accessibilityElement_ = element; }
-  const QString& accessibilityLabel() const { return accessibilityLabel_; }
-  void setAccessibilityLabel(const QString& label) { accessibilityLabel_ = label; }
-  const QString& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-  void setAccessibilityIdentifier(const QString& identifier) { accessibilityIdentifier_ = identifier; }
-  const QString& accessibilityValue() const { return accessibilityValue_; }
-  void setAccessibilityValue(const QString& value) { accessibilityValue_ = value; }
+  // While shown, a screen reader reads this view and nothing beside it.
   bool accessibilityViewIsModal() const { return accessibilityViewIsModal_; }
   void setAccessibilityViewIsModal(bool modal) { accessibilityViewIsModal_ = modal; }
+  // The bounds in window coordinates.
+  QRectF accessibilityFrame() const override { return convertRect(bounds(), nullptr); }
 
   View* superview() const { return superview_; }
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
@@ -157,6 +156,8 @@ class View : public std::enable_shared_from_this<View> {
   virtual void didMoveToWindow() {}
 
  private:
+  friend class AccessibilityElement;
+
   void resizeSubviews(const QSizeF& oldSize);
   void notifyMovedToWindow();
 
@@ -169,13 +170,11 @@ class View : public std::enable_shared_from_this<View> {
   unsigned autoresizingMask_ = AutoresizingNone;
   qint64 tag_ = 0;
   bool userInteractionEnabled_ = true;
-  bool accessibilityElement_ = false;
   bool accessibilityViewIsModal_ = false;
   bool needsLayout_ = true;
   bool translatesAutoresizing_ = true;
-  QString accessibilityLabel_;
-  QString accessibilityIdentifier_;
-  QString accessibilityValue_;
+  // Elements placed in this view's space; told when it goes.
+  std::vector<AccessibilityElement*> containedAccessibilityElements_;
 };
 
 }  // namespace platform::ui

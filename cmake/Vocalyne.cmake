@@ -8,10 +8,28 @@ function(vocalyne_warnings target)
 endfunction()
 
 # Qt's core headers and the standard library make up most of what every translation
-# unit parses; each target precompiles them once.
+# unit parses. They are precompiled twice in all, once for the libraries and once (with
+# GoogleTest) for the test programs, and every target reuses one of the two: a copy per
+# target cost about a tenth of the whole build. The compile flags are the same for all
+# of ours, so one header serves them all.
 set(VOCALYNE_PRECOMPILED_HEADERS
   <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QString> <QStringList> <QUrl> <QVariant> <QVariantMap>
   <algorithm> <atomic> <cmath> <functional> <map> <memory> <mutex> <optional> <vector>)
+
+# vocalyne_precompiled_header(<name> LIBS ... HEADERS ...): a target that only
+# precompiles, for others to reuse.
+function(vocalyne_precompiled_header name)
+  cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled header and nothing else.\n")
+  add_library(${name} OBJECT ${source})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  vocalyne_warnings(${name})
+endfunction()
+vocalyne_precompiled_header(vocalyne_library_pch LIBS Qt6::Core HEADERS ${VOCALYNE_PRECOMPILED_HEADERS})
+vocalyne_precompiled_header(vocalyne_test_pch LIBS Qt6::Core GTest::gtest HEADERS ${VOCALYNE_PRECOMPILED_HEADERS} <gtest/gtest.h>)
 
 # vocalyne_library(<name> SOURCES ... DEPS ...): one static library per folder;
 # includes are written from the repository root ("platform/foundation/Foo.h").
@@ -20,7 +38,7 @@ function(vocalyne_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${name} PRIVATE ${VOCALYNE_PRECOMPILED_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM vocalyne_library_pch)
   vocalyne_warnings(${name})
 endfunction()
 
@@ -30,7 +48,7 @@ function(vocalyne_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
-  target_precompile_headers(${name} PRIVATE ${VOCALYNE_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+  target_precompile_headers(${name} REUSE_FROM vocalyne_test_pch)
   vocalyne_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -83,7 +83,8 @@ QString SBVocalyneVideoView::frameIdentifier() const {
 std::vector<std::shared_ptr<SBRecordedVideoView>> SBVocalyneVideoView::spotGrids() const {
   std::vector<std::shared_ptr<SBRecordedVideoView>> cells;
   for (const auto& subview : subviews()) {
-    if (typeid(*subview) == typeid(SBRecordedVideoView)) {
+    const platform::ui::View& view = *subview;
+    if (typeid(view) == typeid(SBRecordedVideoView)) {
       cells.push_back(std::static_pointer_cast<SBRecordedVideoView>(subview));
     }
   }

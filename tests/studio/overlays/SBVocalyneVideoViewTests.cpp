@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QColor helpBlue(61, 152, 212);
 
 // A cell view of a kind of its own, which the spot list must not count.
 class SpecialCell : public SBRecordedVideoView {};

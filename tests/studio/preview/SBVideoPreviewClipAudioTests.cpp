@@ -160,7 +160,7 @@ TEST_F(SBVideoPreviewClipAudioTest, LiveSettersReachTheTakeAtTheirIndexOnly) {
            {"echo", [](auto& a) { a.adjustEcho(1, 2); }},
            {"reverb", [](auto& a) { a.adjustReverb(0.5, 2); }}}) {
     auto audio = std::make_shared<SBVideoPreviewClipAudio>(nullptr);
-    const Signal after = play(load(*audio, threeTakes()), [&] { change(*audio); });
+    const Signal after = play(load(*audio, threeTakes()), [&, &apply = change] { apply(*audio); });
     if (std::string(name) == "pitch") {
       EXPECT_GT(toneDb(after.channels[0], 2 * highTone, 4800, toneEnd),
                 toneDb(before.channels[0], highTone, 4800, toneEnd) - 3);

@@ -13,6 +13,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
 #include <filesystem>
 
 namespace platform::media {
@@ -98,7 +99,9 @@ bool FfmpegMovieWriter::failAudio() {
 
 bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& settings, const PcmFormat& audioInput) {
   path_ = path;
-  partialPath_ = path + QStringLiteral(".partial");
+  // Fragments are written in place, so that what is written survives a crash.
+  const bool fragmented = settings.movieFragmentInterval > 0;
+  partialPath_ = fragmented ? path : path + QStringLiteral(".partial");
   if (!settings.video && !settings.audio)
     return fail(MediaErrorCode::Unsupported, QStringLiteral("No media to write in"));
   const QByteArray fileName = ffmpeg::fileName(partialPath_);
@@ -126,6 +129,11 @@ bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& set
   if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot create"), result);
   AVDictionary* options = nullptr;
   if (settings.shouldOptimizeForNetworkUse) av_dict_set(&options, "movflags", "+faststart", 0);
+  if (fragmented) {
+    av_dict_set(&options, "movflags", "+empty_moov+default_base_moof", 0);
+    av_dict_set_int(&options, "frag_duration", std::llround(settings.movieFragmentInterval * 1e6), 0);
+    container_->flush_packets = 1;
+  }
   result = avformat_write_header(container_, &options);
   av_dict_free(&options);
   if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write the header of"), result);
@@ -261,8 +269,9 @@ bool FfmpegMovieWriter::finish() {
     result = avio_closep(&container_->pb);
     if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot close"), result);
     std::error_code renameError;
-    std::filesystem::rename(ffmpeg::fileName(partialPath_).toStdString(), ffmpeg::fileName(path_).toStdString(),
-                            renameError);
+    if (partialPath_ != path_)
+      std::filesystem::rename(ffmpeg::fileName(partialPath_).toStdString(), ffmpeg::fileName(path_).toStdString(),
+                              renameError);
     if (renameError) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot move the finished file to"));
     return true;
   }();

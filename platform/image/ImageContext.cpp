@@ -73,6 +73,26 @@ LazyImage ImageContext::imageWithPixelBuffer(PixelBuffer& frame) {
   }
 }
 
+LazyImage ImageContext::imageSharingPixelBuffer(std::shared_ptr<PixelBuffer> frame) {
+  if (!frame) return {};
+  if (frame->pixelFormat() != PixelFormat::BGRA32) return imageWithPixelBuffer(*frame);
+  frame->lock(PixelBuffer::LockMode::ReadOnly);
+  const std::uint8_t* pixels = frame->constBaseAddress();
+  const int width = frame->width(), height = frame->height();
+  const auto bytesPerRow = qsizetype(frame->bytesPerRow());
+  // The bitmap's last copy lets the frame go; the holder lives on the heap until then.
+  auto* holder = new std::shared_ptr<PixelBuffer>(std::move(frame));
+  const QImage view(
+      pixels, width, height, bytesPerRow, QImage::Format_ARGB32_Premultiplied,
+      [](void* held) {
+        auto* buffer = static_cast<std::shared_ptr<PixelBuffer>*>(held);
+        (*buffer)->unlock(PixelBuffer::LockMode::ReadOnly);
+        delete buffer;
+      },
+      holder);
+  return LazyImage::withBitmap(view);
+}
+
 void ImageContext::render(const LazyImage& image, PixelBuffer& frame, const QRectF& bounds) {
   switch (frame.pixelFormat()) {
     case PixelFormat::YCbCr420BiPlanarVideoRange: {

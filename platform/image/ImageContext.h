@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+#include <memory>
+
 namespace platform::media {
 class PixelBuffer;
 }
@@ -18,6 +20,11 @@ namespace ImageContext {
 // A copy: the frame may be drawn into or recycled afterwards. Null for a frame of
 // another format.
 LazyImage imageWithPixelBuffer(platform::media::PixelBuffer& frame);
+// The same picture; a BGRA frame is shown where it lies rather than copied, held
+// (with a read lock) until the last image made from it goes, so a pool does not
+// hand it out again meanwhile. For frames nobody draws into once filled, such as
+// decoded ones. Null for a null frame.
+LazyImage imageSharingPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> frame);
 // Draws the region `bounds` of the image into the whole frame, as LazyImage::render
 // does: pixels outside the image's extent keep what they held.
 void render(const LazyImage& image, platform::media::PixelBuffer& frame, const QRectF& bounds);

@@ -230,7 +230,8 @@ void Player::restartAudio() {
   makeAudio();
   if (!audio_) return;
   audio_->cue(anchorItem_, loops_);
-  if (rate_ <= 0 || endReached_) return;
+  // The renderer plays at normal speed: at any other rate it would drift from the timeline.
+  if (rate_ != 1.0 || endReached_) return;
   const auto outputClock = output_->clock();
   const double renderTime = outputClock->currentTime() + (anchorClock_ - clockNow()) - output_->latency();
   audio_->start(renderTime);

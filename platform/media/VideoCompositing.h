@@ -12,6 +12,12 @@ class VideoCompositionRenderContext;
 // The pixel format a compositor takes its source frames in, or gives its output in.
 struct PixelBufferAttributes {
   PixelFormat pixelFormat = PixelFormat::BGRA32;
+  // Sources only: frames larger than the render size may arrive scaled down to the
+  // most of them the output can show (see VideoFrameDecoder::open), so a reduced
+  // preview never decodes or converts pixels it would throw away. Only for
+  // compositors that show each source picture whole, fitted into the output,
+  // placing it by its extent rather than by its size in the track.
+  bool fitsRenderSize = false;
 };
 
 // A custom video compositor: it turns the source frames of each output frame

@@ -28,7 +28,8 @@ struct VideoCompositionReader::SourceFrames {
 // showing the same file never make each other seek.
 class VideoCompositionReader::SourceDecoders {
  public:
-  explicit SourceDecoders(PixelFormat format) : format_(format) {}
+  // `fitSize`: the size source frames are fitted to (VideoFrameDecoder::open); invalid keeps them whole.
+  SourceDecoders(PixelFormat format, QSize fitSize) : format_(format), fitSize_(fitSize) {}
 
   // False with `error` filled when the source cannot be decoded; true with a
   // null `frame` where the track shows nothing at `time`.
@@ -38,7 +39,9 @@ class VideoCompositionReader::SourceDecoders {
     const CompositionTrackSegment* segment = track.segmentForTrackTime(time);
     if (!segment || segment->isEmpty()) return true;
     auto& decoder = decoders_[{track.trackID(), segment->sourcePath, segment->sourceTrackID}];
-    if (!decoder) decoder = VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error);
+    if (!decoder) {
+      decoder = VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error, fitSize_);
+    }
     if (!decoder) return false;
     frame = decoder->frameAtTime(segment->sourceTimeForTargetTime(time));
     if (!frame) error = decoder->error();
@@ -47,6 +50,7 @@ class VideoCompositionReader::SourceDecoders {
 
  private:
   PixelFormat format_;
+  QSize fitSize_;
   std::map<std::tuple<int, QString, int>, std::unique_ptr<VideoFrameDecoder>> decoders_;
 };
 
@@ -78,7 +82,9 @@ VideoCompositionReader::VideoCompositionReader(std::shared_ptr<const Composition
   timeRange_ = {timeRange.start, std::max(MediaTime::zero(), end - timeRange.start)};
   compositor_ = videoComposition_->customVideoCompositor ? videoComposition_->customVideoCompositor() : nullptr;
   if (!compositor_) compositor_ = std::make_shared<LayerVideoCompositor>();
-  decoders_ = std::make_unique<SourceDecoders>(compositor_->sourcePixelBufferAttributes().pixelFormat);
+  const PixelBufferAttributes sources = compositor_->sourcePixelBufferAttributes();
+  decoders_ = std::make_unique<SourceDecoders>(sources.pixelFormat,
+                                               sources.fitsRenderSize ? videoComposition_->renderSize : QSize());
 }
 
 VideoCompositionReader::~VideoCompositionReader() {

@@ -5,6 +5,7 @@
 #include "platform/media/PixelBufferPool.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 extern "C" {
 #include <libavutil/mathematics.h>
@@ -12,7 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <thread>
+#include <cmath>
 
 namespace platform::media {
 
@@ -41,7 +42,7 @@ AVPixelFormat ffmpegFormat(PixelFormat format) {
 
 class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
  public:
-  bool open(const QString& path, int trackID, PixelFormat format);
+  bool open(const QString& path, int trackID, PixelFormat format, QSize fitSize);
 
   QSize size() const override { return pool_->size(); }
   std::shared_ptr<PixelBuffer> frameAtTime(const MediaTime& time, MediaTime* frameTime) override;
@@ -57,6 +58,7 @@ class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
 
   QString path_;
   PixelFormat format_ = PixelFormat::BGRA32;
+  QSize storedSize_;
   foundation::Error error_;
   ffmpeg::InputContextPtr container_;
   ffmpeg::CodecContextPtr codec_;
@@ -79,7 +81,7 @@ bool FfmpegVideoFrameDecoder::fail(MediaErrorCode code, const QString& what, int
   return false;
 }
 
-bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format) {
+bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format, QSize fitSize) {
   path_ = path;
   format_ = format;
   if (!QFileInfo(path).isFile()) return fail(MediaErrorCode::FileNotFound, QStringLiteral("There is no video file"));
@@ -102,11 +104,13 @@ bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat
   codec_.reset(avcodec_alloc_context3(codec));
   avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
   codec_->pkt_timebase = stream_->time_base;
-  codec_->thread_count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, maximumDecoderThreads);
+  // The cores this process may run on: on one core more threads only cost memory and switches.
+  codec_->thread_count = std::clamp(QThread::idealThreadCount(), 1, maximumDecoderThreads);
   codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   result = avcodec_open2(codec_.get(), codec, nullptr);
   if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the video of"), result);
-  pool_ = PixelBufferPool::create(QSize(codec_->width, codec_->height), format);
+  storedSize_ = QSize(codec_->width, codec_->height);
+  pool_ = PixelBufferPool::create(VideoFrameDecoder::fittedSize(storedSize_, fitSize), format);
   if (!pool_) return fail(MediaErrorCode::Unsupported, QStringLiteral("The video has no valid picture size in"));
   packet_.reset(av_packet_alloc());
   return true;
@@ -190,14 +194,16 @@ ffmpeg::FramePtr FfmpegVideoFrameDecoder::decodeNext() {
 
 std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::converted(const AVFrame& frame) {
   auto buffer = pool_->createPixelBuffer();
-  if (!buffer || frame.width != buffer->width() || frame.height != buffer->height()) {
+  if (!buffer || frame.width != storedSize_.width() || frame.height != storedSize_.height()) {
     fail(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert a frame of"));
     return nullptr;
   }
   const AVPixelFormat target = ffmpegFormat(format_);
+  // Frames fitted to a smaller size are averaged down, which is also the cheapest filter.
+  const int filter = buffer->size() == storedSize_ ? SWS_BICUBIC : SWS_AREA;
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height,
-                                     static_cast<AVPixelFormat>(frame.format), frame.width, frame.height, target,
-                                     SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+                                     static_cast<AVPixelFormat>(frame.format), buffer->width(), buffer->height(),
+                                     target, filter | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
   if (!scaler_) {
     fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot convert the pictures of"));
     return nullptr;
@@ -216,10 +222,20 @@ std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::converted(const AVFrame& f
 
 }  // namespace
 
+QSize VideoFrameDecoder::fittedSize(QSize stored, QSize fitSize) {
+  if (!fitSize.isValid() || fitSize.isEmpty() || stored.isEmpty()) return stored;
+  const double width = stored.width(), height = stored.height();
+  const double upright = std::min(fitSize.width() / width, fitSize.height() / height);
+  const double turned = std::min(fitSize.width() / height, fitSize.height() / width);
+  const double scale = std::max(upright, turned);
+  if (scale >= 1) return stored;
+  return QSize(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))));
+}
+
 std::unique_ptr<VideoFrameDecoder> VideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format,
-                                                           foundation::Error* error) {
+                                                           foundation::Error* error, QSize fitSize) {
   auto decoder = std::make_unique<FfmpegVideoFrameDecoder>();
-  if (!decoder->open(path, trackID, format)) {
+  if (!decoder->open(path, trackID, format, fitSize)) {
     if (error) *error = decoder->error();
     return nullptr;
   }

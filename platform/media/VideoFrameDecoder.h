@@ -12,18 +12,26 @@
 namespace platform::media {
 
 // Decodes one video track of a file, frame-exactly, into pixel buffers of one
-// format at the stored size. Decoding runs on several threads inside the codec.
+// format, at the stored size unless asked to fit a smaller one. Decoding runs on several threads inside the codec.
 // Reading forward in time decodes on from where it stands; a time earlier than
 // the last one asked, or well ahead of it, seeks. One decoder serves one thread
 // at a time.
 class VideoFrameDecoder {
  public:
-  // Null with `error` filled when the file or track cannot be decoded.
+  // Null with `error` filled when the file or track cannot be decoded. With a
+  // valid `fitSize` (pixels) frames come scaled down, aspect kept, to the largest
+  // size that fits it upright or turned a quarter, whichever is larger: all that a
+  // compositor fitting the picture, turned or not, into `fitSize` can show.
+  // Smaller frames keep their size.
   static std::unique_ptr<VideoFrameDecoder> open(const QString& path, int trackID, PixelFormat format,
-                                                 foundation::Error* error);
+                                                 foundation::Error* error, QSize fitSize = QSize());
+
+  // The size `open` scales frames of `stored` size to for `fitSize`.
+  static QSize fittedSize(QSize stored, QSize fitSize);
 
   virtual ~VideoFrameDecoder() = default;
 
+  // The size of the frames handed out.
   virtual QSize size() const = 0;
   // The frame shown at `time` on the track's timeline: the last frame that
   // starts at or before it (the first frame for earlier times, the last one

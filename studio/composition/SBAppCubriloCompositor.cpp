@@ -9,6 +9,10 @@
 using platform::image::LazyImage;
 using platform::media::PixelBuffer;
 
+platform::media::PixelBufferAttributes SBAppCubriloCompositor::sourcePixelBufferAttributes() const {
+  return {platform::media::PixelFormat::BGRA32, true};
+}
+
 std::shared_ptr<PixelBuffer> SBAppCubriloCompositor::newRenderedPixelBufferForRequest(Request& request,
                                                                                       platform::foundation::Error&) {
   auto* instruction = dynamic_cast<SBVideoCompositionInstruction*>(request.videoCompositionInstruction().get());
@@ -21,7 +25,11 @@ std::shared_ptr<PixelBuffer> SBAppCubriloCompositor::newRenderedPixelBufferForRe
   const std::shared_ptr<PixelBuffer> source = tracks.empty() ? nullptr : request.sourceFrameByTrackID(tracks.back());
   LazyImage image;
   if (source) {
-    image = platform::image::ImageContext::imageWithPixelBuffer(*source).transformed(instruction->preferredTransform());
+    image =
+        platform::image::ImageContext::imageSharingPixelBuffer(source).transformed(instruction->preferredTransform());
+    // The transform's translation counts in the track's own pixels, and the frame may
+    // come smaller than those: the turned picture is placed by its extent.
+    if (image.extent().topLeft() != QPointF(0, 0)) image = image.movedTo(QPointF(0, 0));
     const QSizeF size = image.extent().size();
     if (size != QSizeF(width, height)) {
       if (!instruction->isPreview() && size.width() != size.height()) {

@@ -8,6 +8,10 @@
 // instruction's filter with the project's colour tint, and lays the watermark last.
 // While the instruction's hold flag is set it composes its last source picture again.
 class SBAppCubriloCompositor : public SBAppVideoCompositor {
+ public:
+  // BGRA sources, fitted to the render size: the picture is only ever shown whole.
+  platform::media::PixelBufferAttributes sourcePixelBufferAttributes() const override;
+
  protected:
   std::shared_ptr<platform::media::PixelBuffer> newRenderedPixelBufferForRequest(
       Request& request, platform::foundation::Error& error) override;

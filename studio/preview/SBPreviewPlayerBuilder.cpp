@@ -58,31 +58,33 @@ void SBPreviewPlayerBuilder::fail(Completion completion) const {
   if (completion) completion(newView(viewFactory_, project_), Error{errorDomain, -1, {}});
 }
 
+QVariantMap SBPreviewPlayerBuilder::clipAudioEntry(const SBClipAsset& clip, bool live) {
+  QVariantMap entry{{volumeKey, clip.volume()}};
+  if (live) {
+    entry.insert(filterKey, true);
+    entry.insert(QStringLiteral("pan"), float(clip.pan()));
+    entry.insert(QStringLiteral("pitch"), float(clip.pitch()));
+    entry.insert(QStringLiteral("reverb"), float(clip.reverb()));
+    entry.insert(QStringLiteral("echo"), float(clip.echo()));
+    entry.insert(clip.dynamicProcessor());
+    entry.insert(audioFilterTypeKey, clip.audioFilterType());
+    putURL(entry, clip.stereoAudioURL());
+  } else {
+    entry.insert(filterKey, false);
+    entry.insert(audioFilterTypeKey, renderedAudioFilterType);
+    putURL(entry, clip.filteredAudioURL());
+  }
+  return entry;
+}
+
 QVariantList SBPreviewPlayerBuilder::previewAudioEntries(const QList<std::shared_ptr<SBClipAsset>>& clips,
                                                          bool audioMix, bool capableDevice) {
   const auto recorded =
       std::find_if(clips.begin(), clips.end(), [](const auto& clip) { return !clip->audioURL().isEmpty(); });
   const std::shared_ptr<SBClipAsset> firstRecorded = recorded != clips.end() ? *recorded : clips.value(0);
   QVariantList entries;
-  for (const auto& clip : clips) {
-    QVariantMap entry{{volumeKey, clip->volume()}};
-    const bool live = audioMix && (capableDevice || clip == firstRecorded);
-    if (live) {
-      entry.insert(filterKey, true);
-      entry.insert(QStringLiteral("pan"), float(clip->pan()));
-      entry.insert(QStringLiteral("pitch"), float(clip->pitch()));
-      entry.insert(QStringLiteral("reverb"), float(clip->reverb()));
-      entry.insert(QStringLiteral("echo"), float(clip->echo()));
-      entry.insert(clip->dynamicProcessor());
-      entry.insert(audioFilterTypeKey, clip->audioFilterType());
-      putURL(entry, clip->stereoAudioURL());
-    } else {
-      entry.insert(filterKey, false);
-      entry.insert(audioFilterTypeKey, renderedAudioFilterType);
-      putURL(entry, clip->filteredAudioURL());
-    }
-    entries.append(entry);
-  }
+  for (const auto& clip : clips)
+    entries.append(clipAudioEntry(*clip, audioMix && (capableDevice || clip == firstRecorded)));
   return entries;
 }
 

@@ -37,6 +37,9 @@ class SBPreviewPlayerBuilder {
   // the others play their rendered files with volume only.
   static QVariantList previewAudioEntries(const QList<std::shared_ptr<SBClipAsset>>& clips, bool audioMix,
                                           bool capableDevice);
+  // One clip's entry: with `live` its whole effect chain runs on its unprocessed
+  // stereo file; without, its rendered file plays at its volume.
+  static QVariantMap clipAudioEntry(const SBClipAsset& clip, bool live);
   // The confirmation's entries: the new take first ("recordingGrid" 2), the
   // cell's earlier take when the take is appended (1), then the other clips (0).
   static QVariantList recordingAudioEntries(const QList<std::shared_ptr<SBClipAsset>>& clips,

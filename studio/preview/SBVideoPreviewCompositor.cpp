@@ -64,7 +64,7 @@ std::shared_ptr<PixelBuffer> SBVideoPreviewCompositor::newRenderedPixelBufferFor
     firstFrameBufferRef_ = shown;
     if (camera) camera->setRecordedFormat(platform::media::VideoFormatDescription::withPixelBuffer(*shown));
   }
-  if (camera && source) {
+  if (camera && source && handsFramesToCamera()) {
     camera->addVideoPreviewPixelBuffer(shown, request.compositionTime(), false, isLastRecordedFrame(request));
   }
   return shown;

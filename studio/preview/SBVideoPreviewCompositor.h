@@ -20,6 +20,8 @@ class SBVideoPreviewCompositor : public SBAppVideoCompositor {
  protected:
   std::shared_ptr<platform::media::PixelBuffer> newRenderedPixelBufferForRequest(
       Request& request, platform::foundation::Error& error) override;
+  // Whether shown frames go on to the camera view; its format goes there either way.
+  virtual bool handsFramesToCamera() const { return true; }
 
  private:
   // The first shown frame, which fixed the camera view's format; rendering queue only.

@@ -10,10 +10,12 @@
 #include "platform/ui/render/PlayerLayer.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBAppImageCacheTable.h"
 #include "studio/composition/SBAppCubriloCompositor.h"
 #include "studio/composition/SBGridMergeCompositionInstruction.h"
 #include "studio/composition/SBVideoCompositionInstruction.h"
 #include "studio/preview/Logging.h"
+#include "studio/preview/SBCompositionImageGenerator.h"
 #include "studio/preview/SBVideoPreviewCompositionInstruction.h"
 #include "studio/preview/SBVideoPreviewReadyObserver.h"
 #include "studio/project/SBClipAsset.h"
@@ -64,7 +66,8 @@ SBVideoPreviewView::SBVideoPreviewView(const QRectF& frame)
       recordingLayer_(clearLayer(bounds())),
       emptyGridsLayer_(clearLayer(bounds())),
       overlayFrameLayer_(clearLayer(bounds())),
-      clipAudio_(std::make_shared<SBVideoPreviewClipAudio>(this)) {
+      clipAudio_(std::make_shared<SBVideoPreviewClipAudio>(this)),
+      thumbnailQueue_(DispatchQueue::serial(thumbnailQueueLabel)) {
   overlayFrameLayer_->setContentsGravity(platform::ui::ContentMode::ScaleAspectFit);
   layer().addSublayer(recordingLayer_);
   layer().addSublayer(emptyGridsLayer_);
@@ -153,15 +156,14 @@ void SBVideoPreviewView::loadVideo(const QUrl& video, const QList<QVariantMap>& 
               item->setVideoComposition(videoComposition);
             }
             item->setAudioMix(std::make_shared<AudioMix>(AudioMix{std::move(parameters)}));
-            self->startItem(std::move(item), loop);
+            self->startItem(std::move(item), loop, loopRestartDelay);
             self->performBlockWhenReadyToDisplay(completion);
           });
     });
   });
 }
 
-void SBVideoPreviewView::startItem(std::shared_ptr<PlayerItem> item, bool loop) {
-  playerItemDidEndObserver_.reset();
+void SBVideoPreviewView::startItem(std::shared_ptr<PlayerItem> item, bool loop, double restartDelay) {
   playerReadyObserver_.reset();
   if (player_) {
     removeTimeObserver(progressObserver_);
@@ -171,16 +173,22 @@ void SBVideoPreviewView::startItem(std::shared_ptr<PlayerItem> item, bool loop) 
   player_->setActionAtItemEnd(loop ? Player::ActionAtItemEnd::None : Player::ActionAtItemEnd::Pause);
   player_->setVolume(1.0);
   player_->seekToTime(MediaTime::zero());
+  observeItemEnd(item, loop, restartDelay);
+}
+
+void SBVideoPreviewView::observeItemEnd(const std::shared_ptr<PlayerItem>& item, bool loop, double restartDelay) {
   playerItemDidEndObserver_ = NotificationCenter::defaultCenter().addObserver(
       PlayerItem::didPlayToEndTimeNotification, item.get(), nullptr,
-      [weak = weakSelf(), ended = std::weak_ptr<PlayerItem>(item), loop](const platform::foundation::Notification&) {
+      [weak = weakSelf(), ended = std::weak_ptr<PlayerItem>(item), loop,
+       restartDelay](const platform::foundation::Notification&) {
         const auto self = weak.lock();
         if (!self || !self->player_ || self->player_->currentItem() != ended.lock()) return;
         if (!loop) {
           NotificationCenter::defaultCenter().post(didEndNotification, self.get());
           return;
         }
-        DispatchQueue::main().asyncAfter(loopRestartDelay, [weak] {
+        if (restartDelay <= 0) return self->seekToTime(0);
+        DispatchQueue::main().asyncAfter(restartDelay, [weak] {
           if (const auto self = weak.lock()) self->seekToTime(0);
         });
       });
@@ -357,4 +365,6 @@ void SBVideoPreviewView::teardown() {
   }
   overlayFrameLayer_->setContents({});
   overlayImage_ = {};
+  thumbnailGenerator_.reset();
+  thumbnailCache_.reset();
 }

@@ -5,6 +5,7 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/Player.h"
 #include "platform/ui/views/View.h"
+#include "studio/preview/SBPreviewPlayerLoading.h"
 #include "studio/preview/SBVideoPreviewClipAudio.h"
 
 #include <QList>
@@ -17,13 +18,24 @@
 #include <memory>
 #include <vector>
 
+namespace platform::foundation {
+class DispatchQueue;
+}
+namespace platform::media {
+class Composition;
+struct VideoComposition;
+}  // namespace platform::media
 namespace platform::ui {
 class Layer;
 class PlayerLayer;
 }  // namespace platform::ui
 
+class SBCacheTable;  // the table behind SBAppImageCacheTable
 class SBClipAsset;
+class SBCompositionImageGenerator;
+class SBThumbnailCell;
 class SBVideoCompositionInstruction;
+class SBVocalyneAsset;
 class SBVideoPreviewReadyObserver;
 
 // The on-screen player of the working project: the editor's preview with every
@@ -32,7 +44,9 @@ class SBVideoPreviewReadyObserver;
 // the grey placeholders of empty cells and the overlay layer, whose first
 // sublayer is the outline of the highlighted cell. Main thread. Create it with
 // make_shared: its observations hold it weakly.
-class SBVideoPreviewView : public platform::ui::View, public SBVideoPreviewClipAudio::Host {
+class SBVideoPreviewView : public platform::ui::View,
+                           public SBPreviewPlayerLoading,
+                           public SBVideoPreviewClipAudio::Host {
  public:
   static inline const QString didEndNotification = QStringLiteral("SBVideoPreviewDidEndNotification");
   static inline const QString thumbnailQueueLabel = QStringLiteral("com.sonbrix.videothumbnailqueue");
@@ -58,6 +72,20 @@ class SBVideoPreviewView : public platform::ui::View, public SBVideoPreviewClipA
   // completion nothing happens.
   void loadVideo(const QUrl& video, const QList<QVariantMap>& audioMetadata, bool loop,
                  std::function<void()> completion);
+  void loadVideo(const QUrl& video, const QVariantList& audioMetadata, bool loop,
+                 std::function<void()> completion) override;
+
+  // The review of a just-recorded take: the take (from `startTime` in its file)
+  // composed into its cell at `resumeRecordingTime` over the project's composite
+  // video, with the sound of the entries; the entry with "recordingSpotID" is the
+  // take's own. Without other recorded takes the review lasts as long as the take.
+  // With `loop` it restarts at once at its end, else it posts the end notice.
+  // The completion runs once the first picture can be shown, or at once when the
+  // take has no video; without a completion nothing happens.
+  void loadRecordedPreviewVideo(const QUrl& videoURL, const platform::media::MediaTime& startTime,
+                                const platform::media::MediaTime& resumeRecordingTime,
+                                const QVariantList& audioMetadata, bool loop,
+                                std::function<void()> completion) override;
 
   // The first play starts from 0 a fixed delay after the call; later plays resume.
   void play();
@@ -77,6 +105,12 @@ class SBVideoPreviewView : public platform::ui::View, public SBVideoPreviewClipA
   void addEmptyRecordingVideoViewsWithSkipFrame(const QRectF& skipFrame);
   // Outlines `clip`'s cell in red, replacing any earlier outline.
   void highlightClip(const std::shared_ptr<SBClipAsset>& clip, bool animated);
+  // Outlines the take whose sound is being edited and, on a machine without room
+  // for every live chain, moves the one live chain to it: the project renders its
+  // takes' sound changes (progress passed on, at most 0.9) and the preview's sound
+  // is rebuilt with `clip` alone live. `progress` receives 1.0 last.
+  void highlightAudioClip(const std::shared_ptr<SBClipAsset>& clip, bool animated,
+                          std::function<void(double)> progress);
   const std::shared_ptr<platform::ui::Layer>& overlayFrameLayer() const { return overlayFrameLayer_; }
   const std::shared_ptr<platform::ui::Layer>& emptyGridsLayer() const { return emptyGridsLayer_; }
 
@@ -106,6 +140,16 @@ class SBVideoPreviewView : public platform::ui::View, public SBVideoPreviewClipA
 
   // Thumbnails of the trimmer are cached under the second nearest to `seconds`.
   static QString thumbnailCacheKey(const QUrl& projectURL, const QString& identifier, double seconds);
+  // Fills `cell` with the review's picture at the second nearest to `seconds`
+  // (from the cache, else composed on the thumbnail queue and cached); with
+  // `fillBottomImage` its bottom picture also gets the grid around the take's
+  // cell. A late picture for a cell since reused for another second is cached
+  // but not shown. `size` is not used.
+  void sbVideoTimeTrimmerControlDidRequestImageWithSize(const QSizeF& size,
+                                                        const std::shared_ptr<SBThumbnailCell>& cell, double seconds,
+                                                        bool fillBottomImage);
+  // The project's grid at thumbnail size with the take's cell left transparent; null without a take review.
+  const platform::image::Image& gridThumbnailOverlay() const { return gridThumbnailOverlay_; }
 
   void teardown();
 
@@ -118,8 +162,25 @@ class SBVideoPreviewView : public platform::ui::View, public SBVideoPreviewClipA
  private:
   std::weak_ptr<SBVideoPreviewView> weakSelf();
   SBVideoCompositionInstruction* currentInstruction() const;
-  // Replaces the player with one playing `item`, observing its end.
-  void startItem(std::shared_ptr<platform::media::PlayerItem> item, bool loop);
+  struct ReviewFiles;
+
+  // Replaces the player with one playing `item`, observing its end: a looping
+  // item starts again `restartDelay` seconds later, others post the end notice.
+  void startItem(std::shared_ptr<platform::media::PlayerItem> item, bool loop, double restartDelay);
+  // Replaces the observation of the previous item's end; a stale item's end is ignored.
+  void observeItemEnd(const std::shared_ptr<platform::media::PlayerItem>& item, bool loop, double restartDelay);
+  // False when the take has no video.
+  bool buildReview(const ReviewFiles& files, const QVariantList& audioMetadata,
+                   const platform::media::MediaTime& startTime, const platform::media::MediaTime& resumeRecordingTime,
+                   bool loop, const std::shared_ptr<SBVocalyneAsset>& project,
+                   const std::shared_ptr<SBClipAsset>& clip);
+  void prepareThumbnails(std::shared_ptr<const platform::media::Composition> composition,
+                         std::shared_ptr<const platform::media::VideoComposition> videoComposition,
+                         const std::shared_ptr<SBVocalyneAsset>& project, const std::shared_ptr<SBClipAsset>& clip);
+  platform::image::Image bottomImage(const platform::image::Image& top) const;
+  // The preview's sound rebuilt from the project's clips with `live` alone running its chain.
+  void rebuildAudioWithLiveClip(const std::shared_ptr<SBClipAsset>& live, bool wasPlaying,
+                                const std::function<void(double)>& progress);
   void removeTimeObserver(platform::media::Player::TimeObserver& observer);
 
   bool isFirstPlay_ = true;
@@ -142,4 +203,8 @@ class SBVideoPreviewView : public platform::ui::View, public SBVideoPreviewClipA
   double tolerance_ = 0;
   std::vector<int> recordingGridAudioClips_;
   std::shared_ptr<SBVideoPreviewClipAudio> clipAudio_;
+  std::shared_ptr<SBCompositionImageGenerator> thumbnailGenerator_;
+  std::shared_ptr<SBCacheTable> thumbnailCache_;
+  std::shared_ptr<platform::foundation::DispatchQueue> thumbnailQueue_;
+  platform::image::Image gridThumbnailOverlay_;
 };

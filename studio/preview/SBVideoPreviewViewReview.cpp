@@ -1,14 +1,23 @@
 // The review of a new take: scrubbing, the trim end and the trimmer's thumbnails.
 #include "studio/preview/SBVideoPreviewView.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/image/ImageOperations.h"
 #include "platform/media/PlayerItem.h"
+#include "studio/common/SBAppImageCacheTable.h"
+#include "studio/preview/SBCompositionImageGenerator.h"
+#include "studio/preview/SBThumbnailCell.h"
+#include "studio/project/SBVocalyneAsset.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 
+using platform::foundation::DispatchQueue;
+using platform::image::Image;
 using platform::media::AudioMix;
 using platform::media::AudioMixInputParameters;
 using platform::media::MediaTime;
@@ -17,6 +26,16 @@ using platform::media::Player;
 namespace {
 
 MediaTime milliseconds(double seconds) { return MediaTime::withSeconds(seconds, 1000); }
+
+constexpr double thumbnailJpegQuality = 0.99;
+
+QByteArray jpegData(const Image& image) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  image.uprightBitmap().save(&buffer, "JPEG", int(thumbnailJpegQuality * 100));
+  return data;
+}
 
 }  // namespace
 
@@ -97,4 +116,43 @@ QString SBVideoPreviewView::thumbnailCacheKey(const QUrl& projectURL, const QStr
   const QString withoutExtension = project.path() + QLatin1Char('/') + project.completeBaseName();
   return withoutExtension + QLatin1Char('/') +
          QStringLiteral("%1%2.png").arg(identifier).arg(static_cast<int>(std::lround(seconds)));
+}
+
+Image SBVideoPreviewView::bottomImage(const Image& top) const {
+  if (top.isNull() || gridThumbnailOverlay_.isNull()) return top;
+  return platform::image::imageByDrawingImage(top, gridThumbnailOverlay_, QRectF(QPointF(0, 0), top.size()));
+}
+
+void SBVideoPreviewView::sbVideoTimeTrimmerControlDidRequestImageWithSize(const QSizeF&,
+                                                                          const std::shared_ptr<SBThumbnailCell>& cell,
+                                                                          double seconds, bool fillBottomImage) {
+  if (!cell) return;
+  const auto second = static_cast<unsigned>(std::max(0L, std::lround(seconds)));
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  const QString key = project ? thumbnailCacheKey(project->projectURL(), project->identifier(), second) : QString();
+  Image top;
+  if (thumbnailCache_) {
+    if (const auto data = thumbnailCache_->dataForURL(key)) top = Image(QImage::fromData(*data));
+  }
+  cell->setThumbTopImage(top);
+  if (fillBottomImage) cell->setThumbBottomImage(bottomImage(top));
+  if (!top.isNull() || !thumbnailGenerator_) return;
+
+  // The work holds the generator weakly: a new review or a teardown drops it, which cancels what is still queued.
+  thumbnailQueue_->async([weak = weakSelf(), generator = std::weak_ptr(thumbnailGenerator_),
+                          cache = std::weak_ptr(thumbnailCache_), weakCell = std::weak_ptr(cell), key, second,
+                          fillBottomImage] {
+    const auto current = generator.lock();
+    if (!current) return;
+    const Image image = current->copyImageAtTime(MediaTime(second, 1), nullptr);
+    if (image.isNull()) return;
+    DispatchQueue::main().async([weak, cache, weakCell, key, second, fillBottomImage, image] {
+      if (const auto table = cache.lock()) table->storeData(jpegData(image), key);
+      const auto self = weak.lock();
+      const auto cell = weakCell.lock();
+      if (!self || !cell || cell->currentTime() != second) return;
+      cell->setThumbTopImage(image);
+      if (fillBottomImage) cell->setThumbBottomImage(self->bottomImage(image));
+    });
+  });
 }

@@ -1,17 +1,39 @@
 #include "studio/preview/SBVocalyneClipVideoPlayerView.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/media/Asset.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/ui/gestures/RotationGestureRecognizer.h"
 #include "platform/ui/views/ShapeLayer.h"
+#include "studio/common/SBAppImageCacheTable.h"
+#include "studio/preview/SBThumbnailCell.h"
 #include "studio/project/SBClipAsset.h"
 
+#include <QBuffer>
+
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
+using platform::foundation::DispatchQueue;
 using platform::foundation::Localization::localizedString;
+using platform::media::MediaTime;
+using platform::ui::GestureRecognizer;
+using platform::ui::RotationGestureRecognizer;
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
+// A trim thumbnail fills at most a square of this side, in pixels.
+constexpr double thumbnailSide = 320;
+constexpr quint64 thumbnailCacheCapacity = 600;
+constexpr double thumbnailCacheExpiration = 604800;
+constexpr int thumbnailJpegQuality = 99;
+
+double uptime() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double wholeDegreesDown(double radians) { return std::floor(radians * 180 / pi) * pi / 180; }
 
 QSizeF aspectFill(const QSizeF& size, const QSizeF& target) {
   return size.isEmpty() ? target : size.scaled(target, Qt::KeepAspectRatioByExpanding);
@@ -24,7 +46,16 @@ bool covers(const QRectF& outer, const QRectF& inner) {
 
 }  // namespace
 
-SBVocalyneClipVideoPlayerView::SBVocalyneClipVideoPlayerView(const QRectF& frame) : SBPlayerView(frame) {}
+SBVocalyneClipVideoPlayerView::SBVocalyneClipVideoPlayerView(const QRectF& frame)
+    : SBPlayerView(frame),
+      clock_(uptime),
+      rotationGesture_(std::make_shared<RotationGestureRecognizer>([this](GestureRecognizer& gesture) {
+        handleRotationGesture(static_cast<RotationGestureRecognizer&>(gesture));
+      })) {
+  addGestureRecognizer(rotationGesture_);
+}
+
+SBVocalyneClipVideoPlayerView::~SBVocalyneClipVideoPlayerView() = default;
 
 QRectF SBVocalyneClipVideoPlayerView::cellBounds() const { return videoContentLayer()->bounds(); }
 
@@ -50,6 +81,7 @@ void SBVocalyneClipVideoPlayerView::refreshAccessibilityValue() {
 }
 
 void SBVocalyneClipVideoPlayerView::setupVideoLayerWithClipAsset(const std::shared_ptr<SBClipAsset>& clip,
+                                                                 std::shared_ptr<const platform::media::Asset> asset,
                                                                  const QSizeF& videoSize) {
   setBackgroundColor(Qt::white);
   canEdit_ = true;
@@ -67,6 +99,20 @@ void SBVocalyneClipVideoPlayerView::setupVideoLayerWithClipAsset(const std::shar
   setFlipHorizontal(false);
   setFlipVertical(false);
   showMaskingView();
+
+  thumbnailGenerator_.reset();
+  const auto tracks =
+      asset ? asset->tracksWithMediaType(platform::media::MediaType::Video) : decltype(asset->tracks()){};
+  if (!tracks.empty()) {
+    thumbnailGenerator_ = std::make_shared<platform::media::ImageGenerator>(asset);
+    thumbnailGenerator_->setAppliesPreferredTrackTransform(true);
+    const QSizeF displayed =
+        tracks.back().preferredTransform.mapRect(QRectF(QPointF(0, 0), tracks.back().naturalSize)).size();
+    thumbnailMaximumSize_ = aspectFill(displayed, QSizeF(thumbnailSide, thumbnailSide)).toSize();
+  }
+  thumbnailCache_ =
+      std::make_shared<SBAppImageCacheTable>(thumbnailCacheName, thumbnailCacheCapacity, thumbnailCacheExpiration);
+  thumbnailQueue_ = DispatchQueue::serial(thumbnailQueueLabel);
 }
 
 void SBVocalyneClipVideoPlayerView::showMaskingView() {
@@ -181,12 +227,115 @@ double SBVocalyneClipVideoPlayerView::getMininumRatioValue() const {
 }
 
 void SBVocalyneClipVideoPlayerView::rotateMaskingLayerByAngle(double radians) {
-  const double angle = flipHorizontal_ != flipVertical_ ? 2 * pi - radians : radians;
+  turnBy(flipHorizontal_ != flipVertical_ ? 2 * pi - radians : radians);
+}
+
+void SBVocalyneClipVideoPlayerView::turnBy(double radians) {
   QTransform turned = videoLayer()->transform();
-  turned.rotateRadians(angle);
+  turned.rotateRadians(radians);
   videoLayer()->setTransform(turned);
-  maskRotation_ = normalizedRotation(maskRotation_ + angle);
+  maskRotation_ = normalizedRotation(maskRotation_ + radians);
   computeNewMaskForBoundsChange();
+}
+
+bool SBVocalyneClipVideoPlayerView::handleRotationGesture(const RotationGestureRecognizer& gesture) {
+  if (!canEdit_) return false;
+  const GestureRecognizer::State state = gesture.state();
+  if (state == GestureRecognizer::State::Ended || state == GestureRecognizer::State::Cancelled) {
+    appliedGestureRotation_ = 0;
+    resetTracking();
+    return false;
+  }
+  if (state == GestureRecognizer::State::Began) lastTimeStamp_ = now();
+  if (now() - lastTimeStamp_ > eventGapLimit) {
+    lastTimeStamp_ = now();
+    return false;
+  }
+  double rotation = wholeDegreesDown(gesture.rotation());
+  if (flipHorizontal_ != flipVertical_) rotation = 2 * pi - rotation;
+  turnBy(rotation - appliedGestureRotation_);
+  appliedGestureRotation_ = rotation;
+  if (state == GestureRecognizer::State::Changed) lastTimeStamp_ = now();
+  return true;
+}
+
+SBVocalyneClipVideoPlayerView* SBVocalyneClipVideoPlayerView::checkMaskingLayerTouchedForPoint(const QPointF& point) {
+  return canEdit_ && videoLayer()->frame().contains(contentPoint(point)) ? this : nullptr;
+}
+
+QPointF SBVocalyneClipVideoPlayerView::contentPoint(const QPointF& point) const {
+  const QPointF inView = superview() ? superview()->convertPoint(point, this) : point;
+  return videoContentLayer()->transformToParent().inverted().map(inView);
+}
+
+void SBVocalyneClipVideoPlayerView::touchesBegan(const platform::ui::Touch& touch) {
+  if (!canEdit_) return;
+  touchLocation_ = superview() ? touch.locationIn(*superview()) : touch.locationIn(*this);
+  lastTimeStamp_ = now();
+}
+
+void SBVocalyneClipVideoPlayerView::touchesMoved(const platform::ui::Touch& touch) {
+  if (!canEdit_ || !touchLocation_) return;
+  const QPointF location = superview() ? touch.locationIn(*superview()) : touch.locationIn(*this);
+  if (!dragging_) {
+    const float dx = float(location.x() - touchLocation_->x());
+    const float dy = float(location.y() - touchLocation_->y());
+    if (std::sqrt(dx * dx + dy * dy) > float(dragSlop)) {
+      dragging_ = true;
+      touchLocation_ = location;
+      if (const auto delegate = editingDelegate_.lock()) delegate->sbClipVideoViewDidFinishStartCenterReposition(*this);
+    }
+  } else if (now() - lastTimeStamp_ <= eventGapLimit) {
+    const QPointF moved = contentPoint(location) - contentPoint(*touchLocation_);
+    moveLayerByOffset(QSizeF(std::floor(moved.x()), std::floor(moved.y())));
+    touchLocation_ = location;
+  }
+  lastTimeStamp_ = now();
+}
+
+void SBVocalyneClipVideoPlayerView::touchesEnded(const platform::ui::Touch&) {
+  if (!canEdit_) return;
+  if (dragging_) {
+    if (const auto delegate = editingDelegate_.lock()) delegate->sbClipVideoViewDidFinishCenterReposition(*this);
+  }
+  resetTracking();
+}
+
+void SBVocalyneClipVideoPlayerView::touchesCancelled(const platform::ui::Touch&) {
+  if (canEdit_) resetTracking();
+}
+
+void SBVocalyneClipVideoPlayerView::resetTracking() {
+  dragging_ = false;
+  touchLocation_.reset();
+}
+
+void SBVocalyneClipVideoPlayerView::sbVideoTrimSelectionControlDidRequestImageWithSize(
+    const QSizeF&, const std::shared_ptr<SBThumbnailCell>& cell, double seconds) {
+  if (!cell || !thumbnailCache_) return;
+  const auto second = static_cast<unsigned>(std::max(0L, std::lround(seconds)));
+  const QString key = thumbnailKey(selectedClipID_, second);
+  platform::image::Image cached;
+  if (const auto data = thumbnailCache_->dataForURL(key)) cached = platform::image::Image(QImage::fromData(*data));
+  cell->setThumbTopImage(cached);
+  if (!cached.isNull() || !thumbnailGenerator_) return;
+  thumbnailQueue_->async([generator = thumbnailGenerator_, maximumSize = thumbnailMaximumSize_, cache = thumbnailCache_,
+                          weakCell = std::weak_ptr(cell), key, second] {
+    QImage picture = generator->copyImageAtTime(MediaTime(second, 1), nullptr, nullptr);
+    if (picture.isNull()) return;
+    if (picture.width() > maximumSize.width() || picture.height() > maximumSize.height())
+      picture = picture.scaled(maximumSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    DispatchQueue::main().async([weakCell, second, picture] {
+      // The cell may have been reused for another second meanwhile.
+      const auto cell = weakCell.lock();
+      if (cell && cell->currentTime() == second) cell->setThumbTopImage(platform::image::Image(picture));
+    });
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", thumbnailJpegQuality);
+    cache->storeData(jpeg, key);
+  });
 }
 
 void SBVocalyneClipVideoPlayerView::computeNewMaskForBoundsChange() {

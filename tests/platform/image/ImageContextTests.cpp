@@ -1,10 +1,12 @@
 #include "platform/image/ImageContext.h"
 
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelBufferPool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 using platform::image::LazyImage;
 using platform::media::PixelBuffer;
@@ -54,4 +56,24 @@ TEST(ImageContextTests, RendersOnlyWhereTheImageIsAndCopiesFramesOut) {
   EXPECT_EQ(after.pixelColor(0, 3), QColor(Qt::red));
   EXPECT_EQ(after.pixelColor(3, 0), QColor(Qt::white));
   EXPECT_EQ(picture.renderedBitmap().pixelColor(0, 3), QColor(Qt::white)) << "the earlier picture is a copy";
+}
+
+// A decoded frame shown without a copy stays out of its pool while any image of it
+// lives, so the next decoded frame can never overwrite a picture still on its way out.
+TEST(ImageContextTests, ASharedFrameReturnsToItsPoolOnlyWithTheLastImageOfIt) {
+  const auto pool = platform::media::PixelBufferPool::create({4, 4}, PixelFormat::BGRA32);
+  auto frame = pool->createPixelBuffer();
+  {
+    PixelBuffer::ScopedLock lock(*frame, PixelBuffer::LockMode::ReadWrite);
+    std::memset(frame->baseAddress(), 255, frame->bytesPerRow() * 4);
+  }
+  const PixelBuffer* shared = frame.get();
+  std::optional<LazyImage> picture = ImageContext::imageSharingPixelBuffer(std::move(frame)).scaled(2, 2);
+  const auto next = pool->createPixelBuffer();
+  EXPECT_NE(next.get(), shared) << "handed out while an image still shows it";
+  EXPECT_EQ(picture->renderedBitmap().pixelColor(7, 7), QColor(Qt::white));
+  picture.reset();
+  const auto again = pool->createPixelBuffer();
+  EXPECT_EQ(again.get(), shared);
+  EXPECT_FALSE(again->unlock(PixelBuffer::LockMode::ReadOnly)) << "the image's read lock went with it";
 }

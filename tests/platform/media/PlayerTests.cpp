@@ -155,6 +155,31 @@ TEST_F(PlayerTest, EndOfAnItemPausesOncePostsOneNoticeAndIgnoresTheReplacedItem)
   EXPECT_NEAR(levelOver(1.6, 2.4), 0.0, 1e-6) << "silent after the end";
 }
 
+TEST_F(PlayerTest, OffRateOneTheTimelineRunsAtThatRateInSilence) {
+  struct Case {
+    double rate, end;  // device seconds at which a 2 s tone ends
+  };
+  for (const Case c : {Case{2.0, 1.0}, Case{0.5, 4.0}}) {
+    const auto item = PlayerItem::create(compositionOf({toneFile("tone", 2)}));
+    const auto player = readyPlayer(item);
+    int ends = 0;
+    const auto observation = NotificationCenter::defaultCenter().addObserver(
+        PlayerItem::didPlayToEndTimeNotification, item.get(), nullptr, [&](const auto&) { ++ends; });
+    device->clearPlayedOutput();
+    const double started = player->masterClock()->currentTime();
+    player->setRate(c.rate);
+    advance(c.end - 0.05);
+    testsupport::runLoopFor(0.02);
+    EXPECT_EQ(ends, 0) << c.rate;
+    EXPECT_NEAR(player->currentTime().seconds(), (player->masterClock()->currentTime() - started) * c.rate, 0.03);
+    advance(0.1);
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ends == 1; }, 1.0)) << c.rate;
+    const auto played = device->playedOutput();
+    const bool silent = played.empty() || played[0].empty() || testsupport::peakDb(played[0]) < -100;
+    EXPECT_TRUE(silent) << "sound is heard at rate 1 only, rate " << c.rate;
+  }
+}
+
 TEST_F(PlayerTest, AtTheEndWithoutActionTheRateStaysAndASeekToZeroPlaysAgain) {
   const auto item = PlayerItem::create(compositionOf({toneFile("tone", 1)}));
   const auto player = readyPlayer(item);

@@ -20,21 +20,22 @@ const QList<QColor> colours = testsupport::distinctColours(30);
 MediaTime frames(int count) { return MediaTime(count, 30); }
 MediaTimeRange frameRange(int start, int count) { return {frames(start), frames(count)}; }
 
-// Which source frame a decoded picture is, by its colour away from the corner marker; -1 for none.
+// Which source frame a decoded picture of any size is, by its colour away from the corner marker; -1 for none.
 int frameIndexOf(const std::shared_ptr<PixelBuffer>& frame) {
   if (!frame) return -1;
   PixelBuffer::ScopedLock lock(*frame, PixelBuffer::LockMode::ReadOnly);
+  const int x = frame->width() * 3 / 4, y = frame->height() * 3 / 4;
   QColor colour;
   if (frame->pixelFormat() == PixelFormat::BGRA32) {
-    const uint8_t* pixel = frame->constBaseAddress() + 24 * frame->bytesPerRow() + 24 * 4;
+    const uint8_t* pixel = frame->constBaseAddress() + y * frame->bytesPerRow() + x * 4;
     colour = QColor(pixel[2], pixel[1], pixel[0]);
   } else {
     // Video-range BT.709 back to RGB.
-    const double y = (frame->constBaseAddress(0)[24 * frame->bytesPerRow(0) + 24] - 16) * 255.0 / 219;
-    const uint8_t* chroma = frame->constBaseAddress(1) + 12 * frame->bytesPerRow(1) + 12 * 2;
+    const double luma = (frame->constBaseAddress(0)[y * frame->bytesPerRow(0) + x] - 16) * 255.0 / 219;
+    const uint8_t* chroma = frame->constBaseAddress(1) + y / 2 * frame->bytesPerRow(1) + x / 2 * 2;
     const double cb = (chroma[0] - 128) * 255.0 / 224, cr = (chroma[1] - 128) * 255.0 / 224;
     const auto clamp = [](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); };
-    colour = QColor(clamp(y + 1.5748 * cr), clamp(y - 0.1873 * cb - 0.4681 * cr), clamp(y + 1.8556 * cb));
+    colour = QColor(clamp(luma + 1.5748 * cr), clamp(luma - 0.1873 * cb - 0.4681 * cr), clamp(luma + 1.8556 * cb));
   }
   for (int i = 0; i < colours.size(); ++i) {
     if (testsupport::closeTo(colour, colours[i], 10)) return i;
@@ -64,9 +65,10 @@ class RecordingCompositor : public VideoCompositing {
     int poolBuffers;
   };
 
-  explicit RecordingCompositor(PixelFormat format = PixelFormat::BGRA32) : format_(format) {}
+  explicit RecordingCompositor(PixelFormat format = PixelFormat::BGRA32, bool fitsRenderSize = false)
+      : format_(format), fitsRenderSize_(fitsRenderSize) {}
 
-  PixelBufferAttributes sourcePixelBufferAttributes() const override { return {format_}; }
+  PixelBufferAttributes sourcePixelBufferAttributes() const override { return {format_, fitsRenderSize_}; }
   PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override { return {format_}; }
   void renderContextChanged(std::shared_ptr<VideoCompositionRenderContext> context) override {
     contexts.push_back(std::move(context));
@@ -91,6 +93,7 @@ class RecordingCompositor : public VideoCompositing {
   }
 
   PixelFormat format_;
+  bool fitsRenderSize_;
   std::function<void(std::shared_ptr<AsynchronousVideoCompositionRequest>)> answer;
   std::vector<std::shared_ptr<VideoCompositionRenderContext>> contexts;
   std::mutex mutex;
@@ -189,6 +192,26 @@ TEST_F(VideoCompositionReaderTest, FramesComeInTheCompositorsFormatAndOutputBuff
     mostBuffers = std::max(mostBuffers, compositor->requests[k].poolBuffers);
   }
   EXPECT_LE(mostBuffers, 8) << "memory must not grow with the length";
+}
+
+TEST_F(VideoCompositionReaderTest, SourcesComeFittedToTheRenderSizeOnlyWhenTheCompositorSaysSo) {
+  auto composition = Composition::withAsset(*asset);
+  for (const bool fits : {false, true}) {
+    const auto compositor = std::make_shared<RecordingCompositor>(PixelFormat::BGRA32, fits);
+    std::vector<QSize> sizes;
+    compositor->answer = [&](std::shared_ptr<AsynchronousVideoCompositionRequest> request) {
+      sizes.push_back(request->sourceFrameByTrackID(video.trackId)->size());
+      request->finishWithComposedVideoFrame(request->renderContext().newPixelBuffer());
+    };
+    auto preview =
+        videoComposition(compositor, {std::make_shared<Instruction>(frameRange(0, 30), std::vector{video.trackId})});
+    preview->renderSize = {16, 16};
+    auto reader = VideoCompositionReader::create(composition, preview, frameRange(0, 3), nullptr);
+    const auto samples = readAll(*reader);
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(sizes, std::vector<QSize>(3, fits ? QSize(16, 16) : QSize(32, 32)));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k) << "fitted " << fits;
+  }
 }
 
 TEST_F(VideoCompositionReaderTest, AFailureAnywhereEndsTheReadingWithItsError) {

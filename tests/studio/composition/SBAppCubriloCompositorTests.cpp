@@ -62,6 +62,29 @@ TEST(SBAppCubriloCompositorTests, FitsOtherSizesWithWhiteMarginsOnlyInFileRender
   EXPECT_EQ(testsupport::colourAt(*output, 0, 252), QColor(Qt::white));
 }
 
+// A preview's source may arrive at half the track's size while the track's turn,
+// translation included, counts in the track's own pixels: the picture shows as the
+// full-size one does, at half the size.
+TEST(SBAppCubriloCompositorTests, AFrameFittedToTheRenderSizeShowsAsTheTurnedTrackDoes) {
+  const auto instruction = finalRender(true);
+  instruction->setPreferredTransform(QTransform(0, 1, -1, 0, 32, 0));  // a quarter turn of a 64 by 32 track
+  const auto halves = [](QSize size) {
+    return testsupport::bgraFrame(size, [=](int x, int y) {
+      return x < size.width() / 2 ? QColor(Qt::red) : y < size.height() / 2 ? QColor(Qt::blue) : QColor(Qt::green);
+    });
+  };
+  auto compositor = std::make_shared<SBAppCubriloCompositor>();
+  const auto full =
+      testsupport::compose(*compositor, instruction, {32, 64}, MediaTime::zero(), {{sourceTrack, halves({64, 32})}});
+  const auto fitted =
+      testsupport::compose(*compositor, instruction, {16, 32}, MediaTime::zero(), {{sourceTrack, halves({32, 16})}});
+  ASSERT_TRUE(full && fitted);
+  for (const QPoint p : {QPoint(4, 4), QPoint(12, 4), QPoint(4, 28), QPoint(12, 28)}) {
+    EXPECT_EQ(testsupport::colourAt(*fitted, p.x(), p.y()), testsupport::colourAt(*full, 2 * p.x(), 2 * p.y()))
+        << p.x() << "," << p.y();
+  }
+}
+
 TEST(SBAppCubriloCompositorTests, EachCompositionKeepsItsOwnFilter) {
   auto grey = finalRender();
   grey->setFilterType(QXVideoCompositorFilter::Grayscale);

@@ -1,5 +1,6 @@
 #include "studio/preview/SBVideoPreviewCompositionInstruction.h"
 #include "studio/preview/SBVideoPreviewCompositor.h"
+#include "studio/preview/SBVideoPreviewSlowDeviceCompositor.h"
 
 #include "tests/studio/composition/CompositionRequests.h"
 #include "tests/studio/preview/PreviewFrames.h"
@@ -116,4 +117,27 @@ TEST(SBVideoPreviewCompositor, TeardownLetsQueuedFramesReachTheCameraThenDropsIt
                   .get()
                   .frame);
   EXPECT_EQ(camera->frames().size(), 1u);
+}
+
+TEST(SBVideoPreviewSlowDeviceCompositor, ShowsTheSamePicturesButHandsNoFrameToTheCamera) {
+  for (const QSize source : {QSize(64, 48), QSize(32, 24)}) {  // the render size, and smaller
+    auto camera = std::make_shared<RecordingCamera>();
+    auto compositor = std::make_shared<SBVideoPreviewSlowDeviceCompositor>();
+    const auto instruction = previewInstruction(camera);
+    const auto context = testsupport::renderContextFor(*compositor, instruction, {64, 48});
+    for (int i = 0; i < 3; ++i) {
+      const int luma = 40 + 40 * i;
+      const auto frame = testsupport::startRequest(*compositor, context, instruction, MediaTime(i, 30),
+                                                   {{sourceTrack, markedFrame(source, luma)}})
+                             .get()
+                             .frame;
+      ASSERT_TRUE(frame);
+      ASSERT_EQ(frame->size(), QSize(64, 48));
+      EXPECT_EQ(testsupport::lumaAt(*frame, 8, 6), 235) << "the marker stays top left";
+      EXPECT_EQ(testsupport::lumaAt(*frame, 56, 42), luma) << "frame " << i << " of " << source.width();
+    }
+    ASSERT_EQ(camera->formats().size(), 1u);
+    EXPECT_EQ(camera->formats()[0].dimensions, QSize(64, 48));
+    EXPECT_TRUE(camera->frames().empty());
+  }
 }

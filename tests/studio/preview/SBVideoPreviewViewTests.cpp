@@ -4,13 +4,17 @@
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessingCapability.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/Clock.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "studio/audio/SBAudioTapProcessor.h"
 #include "studio/composition/SBVideoCompositionInstruction.h"
+#include "studio/preview/SBPreviewPlayerBuilder.h"
 #include "studio/project/SBClipAsset.h"
+#include "tests/studio/preview/ThumbnailCells.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/RunLoop.h"
@@ -245,4 +249,200 @@ TEST(SBVideoPreviewViewThumbnails, KeysByTheNearestSecond) {
   EXPECT_EQ(SBVideoPreviewView::thumbnailCacheKey(project, "P1", 2.4), two);
   EXPECT_EQ(SBVideoPreviewView::thumbnailCacheKey(project, "P1", 1.6), two);
   EXPECT_NE(SBVideoPreviewView::thumbnailCacheKey(project, "P1", 2.6), two);
+}
+
+// The review of a just-recorded take in cell 0 of a four-cell project shrunk to
+// 96 × 96, so that every file stays small; the preview composes at 48 × 48.
+class SBVideoPreviewReviewTest : public SBVideoPreviewViewTest {
+ protected:
+  void SetUp() override {
+    SBVideoPreviewViewTest::SetUp();
+    project = createProject(4);
+    const double scale = 96 / project->dimension().width();
+    project->setDimension(QSizeF(96, 96));
+    for (const auto& clip : project->sortedClips()) {
+      const QRectF f = clip->frame();
+      clip->setFrame(QRectF(f.topLeft() * scale, f.size() * scale));
+    }
+    project->setDuration(5);
+    settle();
+    clips = project->sortedClips();
+  }
+
+  QUrl inHome(const QString& name) const { return QUrl::fromLocalFile(home.path() + "/" + name); }
+  // A video of one colour per second.
+  QUrl colouredVideo(const QUrl& location, const QList<QColor>& perSecond) {
+    testsupport::VideoSpec spec{.size = {96, 96}, .frameColours = {}, .framesPerSecond = 30};
+    for (const QColor& colour : perSecond) spec.frameColours << QList<QColor>(30, colour);
+    spec.keyFrameInterval = 30;
+    testsupport::writeVideoFile(location.toLocalFile(), spec);
+    return location;
+  }
+  // A tone on one channel only, so that each take can be heard apart.
+  QUrl toneOnChannel(const QUrl& location, int channel, double seconds) {
+    testsupport::Signal tone = testsupport::sine(channel == 0 ? 440 : 660, 0.5, seconds, rate);
+    std::fill(tone.channels[1 - channel].begin(), tone.channels[1 - channel].end(), 0.0f);
+    testsupport::writeAudioFile(location.toLocalFile(), tone, rate);
+    return location;
+  }
+  // Cell 1 recorded earlier: a blue composite of `seconds` and its sound on the right.
+  QVariantMap recordOtherTake(double seconds) {
+    project->setVideoURL(colouredVideo(project->generateNewVideoURL(), QList<QColor>(int(seconds), Qt::blue)));
+    clips[1]->setAudioURL(toneOnChannel(clips[1]->generateNewAudioURL(), 1, seconds));
+    clips[1]->setDuration(seconds);
+    settle();
+    return {{"url", clips[1]->audioURL()}, {"volume", 1.0}, {"recordingGrid", 0}};
+  }
+  QVariantMap newTake(double seconds) {
+    return {{"url", toneOnChannel(inHome("take.wav"), 0, seconds)},
+            {"volume", 1.0},
+            {"recordingSpotID", clips[3]->spotID()},
+            {"recordingGrid", 2}};
+  }
+  void review(const QUrl& take, const QVariantList& entries, bool loop = false) {
+    // The editor's trimmer shows the whole take.
+    view->setSelectedTrimTimeRange([] { return MediaTimeRange{MediaTime::zero(), MediaTime(10, 1)}; });
+    bool loaded = false;
+    view->loadRecordedPreviewVideo(take, MediaTime::zero(), MediaTime::zero(), entries, loop, [&] { loaded = true; });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
+  }
+  // The composed picture at `seconds`, at the centre of cell `index`.
+  QColor shownAt(double seconds, int index) {
+    bool done = false;
+    view->player()->seekToTime(MediaTime::withSeconds(seconds, 600), MediaTime::zero(), MediaTime::zero(),
+                               [&](bool) { done = true; });
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done && view->player()->isReadyForDisplay(); }));
+    const QImage frame = view->player()->currentFrame();
+    const QPointF centre = clips[index]->frame().center() / 2;  // the preview composes at half size
+    const QColor shown = frame.isNull() ? QColor() : frame.pixelColor(centre.toPoint());
+    return shown;
+  }
+  // Left and right level (dB) of what was heard over item time [from, to) of a play started at `started`.
+  std::pair<double, double> heard(double started, double from, double to) const {
+    const auto played = device->playedOutput();
+    const auto index = [&](double t) {
+      return int((started + SBVideoPreviewView::firstPlayDelay + t - output->latency()) * rate);
+    };
+    return {testsupport::rmsDb(played[0], index(from), index(to)),
+            testsupport::rmsDb(played[1], index(from), index(to))};
+  }
+
+  std::shared_ptr<SBVocalyneAsset> project;
+  QList<std::shared_ptr<SBClipAsset>> clips;
+};
+
+TEST_F(SBVideoPreviewReviewTest, TheOnlyTakeIsReviewedInItsCellForItsOwnLength) {
+  review(colouredVideo(inHome("take.mov"), {Qt::red, Qt::green}), {newTake(2)});
+  EXPECT_NEAR(view->totalPlayDuration(), 2.0, 0.05) << "not the project's 5 s: no other take is recorded";
+  EXPECT_TRUE(testsupport::closeTo(shownAt(0.5, 3), Qt::red, 16));
+  EXPECT_TRUE(testsupport::closeTo(shownAt(1.5, 3), Qt::green, 16));
+
+  bool missing = false;
+  view->loadRecordedPreviewVideo(toneOnChannel(inHome("sound.wav"), 0, 1), MediaTime::zero(), MediaTime::zero(), {},
+                                 false, [&] { missing = true; });
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return missing; })) << "a take without video completes at once";
+}
+
+TEST_F(SBVideoPreviewReviewTest, ALoopingReviewRestartsAtOnceAndAPlainOneEndsOnce) {
+  for (const bool loop : {true, false}) {
+    view = std::make_shared<SBVideoPreviewView>(QRectF(0, 0, 320, 320));
+    review(colouredVideo(inHome("take.mov"), {Qt::red}), {newTake(1)}, loop);
+    view->play();
+    advance(SBVideoPreviewView::firstPlayDelay + 1.0 + 0.05);
+    testsupport::runLoopFor(0.05);
+    advance(0.1);
+    if (loop) {
+      EXPECT_LT(view->currentTime(), 0.3) << "no half-second wait as in the editor's preview";
+      EXPECT_EQ(view->player()->rate(), 1.0);
+    } else {
+      EXPECT_EQ(view->player()->rate(), 0.0);
+    }
+    EXPECT_EQ(previewEnds, loop ? 0 : 1) << loop;
+    view->teardown();
+  }
+}
+
+TEST_F(SBVideoPreviewReviewTest, WithOtherTakesTheReviewLastsAsTheCompositeAndTheTrimEndSilencesTheNewTakeOnly) {
+  const QVariantMap other = recordOtherTake(3);
+  review(colouredVideo(inHome("take.mov"), {Qt::red, Qt::green, Qt::red, Qt::green}), {newTake(4), other});
+  EXPECT_NEAR(view->totalPlayDuration(), 3.0, 0.05);
+  EXPECT_TRUE(testsupport::closeTo(shownAt(0.5, 3), Qt::red, 16)) << "the take in its cell";
+  EXPECT_TRUE(testsupport::closeTo(shownAt(0.5, 1), Qt::blue, 16)) << "the composite around it";
+
+  view->updateRecordedPreviewVideoEndTime(1.0);
+  EXPECT_EQ(view->recordingGridAudioClips().size(), 1u);
+  view->seekToTime(0);
+  testsupport::runLoopFor(0.05);
+  const double started = view->player()->masterClock()->currentTime();
+  view->play();
+  advance(SBVideoPreviewView::firstPlayDelay + 2.5);
+  const auto [takeBefore, otherBefore] = heard(started, 0.2, 0.8);
+  const auto [takeAfter, otherAfter] = heard(started, 1.2, 2.4);
+  EXPECT_GT(takeBefore, -12);
+  EXPECT_GT(otherBefore, -12);
+  EXPECT_LT(takeAfter, -80) << "the new take falls silent at the trim end";
+  EXPECT_GT(otherAfter, -12) << "the other take plays on";
+}
+
+TEST_F(SBVideoPreviewReviewTest, TrimmerThumbnailsShowTheComposedSecondAndTheGridAroundTheTake) {
+  const QVariantMap other = recordOtherTake(3);
+  review(colouredVideo(inHome("take.mov"), {Qt::red, Qt::green, Qt::red}), {newTake(3), other});
+  auto cell = std::make_shared<previewtest::ThumbnailCell>(1);
+  view->sbVideoTimeTrimmerControlDidRequestImageWithSize({}, cell, 1.4, true);
+  EXPECT_TRUE(cell->top.isNull());
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !cell->top.isNull() && !cell->bottom.isNull(); }));
+  const QImage top = cell->top.uprightBitmap();
+  const QImage bottom = cell->bottom.uprightBitmap();
+  const double scale = double(top.width()) / 96;
+  const auto at = [&](const QImage& image, int index) {
+    return image.pixelColor((clips[index]->frame().center() * scale).toPoint());
+  };
+  EXPECT_TRUE(testsupport::closeTo(at(top, 3), Qt::green, 24)) << at(top, 3).name().toStdString();
+  EXPECT_TRUE(testsupport::closeTo(at(top, 1), Qt::blue, 16));
+  EXPECT_TRUE(testsupport::closeTo(at(bottom, 3), Qt::green, 24)) << "the take's cell stays clear in the overlay";
+  EXPECT_FALSE(testsupport::closeTo(at(bottom, 1), Qt::blue, 16)) << "the grid covers the other cells";
+
+  auto again = std::make_shared<previewtest::ThumbnailCell>(1);
+  view->sbVideoTimeTrimmerControlDidRequestImageWithSize({}, again, 0.6, false);
+  EXPECT_FALSE(again->top.isNull()) << "second 1 is cached";
+  EXPECT_TRUE(again->bottom.isNull());
+}
+
+// A small phone without room for heavy real-time work.
+class SBVideoPreviewSmallDeviceTest : public SBVideoPreviewReviewTest {
+ protected:
+  void SetUp() override {
+    SBVideoPreviewReviewTest::SetUp();
+    QXDevice::setMainScreen({.bounds = {320, 480}, .nativeBounds = {640, 960}});
+    platform::foundation::UserDefaults::standard().setBool(false,
+                                                           platform::foundation::ProcessingCapability::overrideKey);
+  }
+  void TearDown() override {
+    platform::foundation::UserDefaults::standard().removeObjectForKey(
+        platform::foundation::ProcessingCapability::overrideKey);
+    QXDevice::setMainScreen({});
+    SBVideoPreviewReviewTest::TearDown();
+  }
+};
+
+TEST_F(SBVideoPreviewSmallDeviceTest, HighlightingMovesTheOneLiveChainToTheHighlightedTake) {
+  recordOtherTake(2);
+  clips[0]->setAudioURL(toneOnChannel(clips[0]->generateNewAudioURL(), 0, 2));
+  settle();
+  QList<QVariantMap> entries;
+  for (const auto& clip : clips) entries << SBPreviewPlayerBuilder::clipAudioEntry(*clip, clip == clips[0]);
+  load(project->videoURL(), entries, true);
+
+  for (const int highlighted : {0, 1}) {
+    std::vector<double> reports;
+    view->highlightAudioClip(clips[highlighted], false, [&](double p) { reports.push_back(p); });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back() == 1.0; })) << highlighted;
+    for (size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_LE(reports[i], 0.9);
+    const auto& outlines = view->overlayFrameLayer()->sublayers();
+    ASSERT_EQ(outlines.size(), 1u) << "one highlight at a time";
+    EXPECT_EQ(outlines[0]->frame(), clips[highlighted]->frame());
+  }
+  const auto& taps = view->clipAudio().audioTaps();
+  ASSERT_EQ(taps.size(), size_t(clips.size()));
+  for (int i = 0; i < clips.size(); ++i) EXPECT_EQ(taps[size_t(i)]->volumeOnly(), i != 1) << i;
 }

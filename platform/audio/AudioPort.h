@@ -24,12 +24,22 @@ enum class AudioPortType {
 // The port type as text, for logs and analytics ("MicrophoneBuiltIn", "USBAudio", ...).
 QString audioPortTypeName(AudioPortType type);
 
+// One of several microphones behind one input port (a phone's front, back and
+// bottom microphones), named by where it sits.
+struct AudioDataSourceDescription {
+  QString dataSourceID;
+  QString dataSourceName;
+
+  bool operator==(const AudioDataSourceDescription& other) const { return dataSourceID == other.dataSourceID; }
+};
+
 // One input or output of the sound hardware.
 struct AudioPortDescription {
   AudioPortType portType = AudioPortType::Other;
   QString portName;
-  QString uid;               // stable identity of the port while it is attached
-  QStringList channelNames;  // one per channel; names may be empty
+  QString uid;                                          // stable identity of the port while it is attached
+  QStringList channelNames;                             // one per channel; names may be empty
+  std::vector<AudioDataSourceDescription> dataSources;  // empty for a port with one microphone
 
   int channelCount() const { return static_cast<int>(channelNames.size()); }
   bool operator==(const AudioPortDescription& other) const { return uid == other.uid; }

@@ -58,6 +58,7 @@ void AudioSession::reset(std::shared_ptr<AudioDevice> device) {
     sampleRate_ = defaultSampleRate;
     framesPerBuffer_ = defaultFramesPerBuffer;
     preferredInput_.reset();
+    inputDataSourceID_.clear();
   }
   device_->setRouteChangeHandler([this](AudioDevice::RouteChangeReason reason) { postRouteChange(reason); });
 }
@@ -179,6 +180,35 @@ int AudioSession::framesPerBuffer() const {
 }
 
 std::vector<AudioPortDescription> AudioSession::availableInputs() const { return device()->availableInputs(); }
+
+std::vector<AudioDataSourceDescription> AudioSession::inputDataSources() const {
+  const auto route = currentRoute();
+  return route.inputs.empty() ? std::vector<AudioDataSourceDescription>{} : route.inputs.front().dataSources;
+}
+
+std::optional<AudioDataSourceDescription> AudioSession::inputDataSource() const {
+  QString chosen;
+  {
+    std::lock_guard lock(mutex_);
+    chosen = inputDataSourceID_;
+  }
+  for (const auto& source : inputDataSources())
+    if (source.dataSourceID == chosen) return source;
+  return std::nullopt;
+}
+
+bool AudioSession::setInputDataSource(const AudioDataSourceDescription& source, foundation::Error* error) {
+  const auto sources = inputDataSources();
+  if (std::find(sources.begin(), sources.end(), source) == sources.end()) {
+    if (error)
+      *error = audioError(AudioErrorCode::UnknownPort,
+                          QStringLiteral("The input has no microphone “%1”.").arg(source.dataSourceName));
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  inputDataSourceID_ = source.dataSourceID;
+  return true;
+}
 
 bool AudioSession::setPreferredInput(const AudioPortDescription& input, foundation::Error* error) {
   const auto inputs = availableInputs();

@@ -73,6 +73,12 @@ class AudioSession {
   bool setPreferredInput(const AudioPortDescription& input, foundation::Error* error);
   std::optional<AudioPortDescription> preferredInput() const;
   AudioRoute currentRoute() const;
+  // The microphones of the route's input; empty when it has one only.
+  std::vector<AudioDataSourceDescription> inputDataSources() const;
+  // The one chosen among them; none until one is chosen for this input.
+  std::optional<AudioDataSourceDescription> inputDataSource() const;
+  // Must be one of `inputDataSources`.
+  bool setInputDataSource(const AudioDataSourceDescription& source, foundation::Error* error);
 
   float inputGain() const;
   bool isInputGainSettable() const;
@@ -98,6 +104,7 @@ class AudioSession {
   double sampleRate_ = defaultSampleRate;
   int framesPerBuffer_ = defaultFramesPerBuffer;
   std::optional<AudioPortDescription> preferredInput_;
+  QString inputDataSourceID_;
 };
 
 }  // namespace platform::audio

@@ -59,11 +59,13 @@ NullAudioDevice::NullAudioDevice()
     : inputs_{{AudioPortType::BuiltInMic,
                QStringLiteral("Built-In Microphone"),
                QStringLiteral("null-mic"),
-               {QString()}}},
+               {QString()},
+               {}}},
       outputs_{{AudioPortType::BuiltInSpeaker,
                 QStringLiteral("Speaker"),
                 QStringLiteral("null-speaker"),
-                {QString(), QString()}}} {}
+                {QString(), QString()},
+                {}}} {}
 
 NullAudioDevice::~NullAudioDevice() = default;
 

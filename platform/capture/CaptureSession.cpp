@@ -175,6 +175,10 @@ void CaptureSession::startSources() {
         [weakSelf](const CapturedFrame& frame) {
           const auto self = weakSelf.lock();
           if (!self) return;
+          {
+            std::lock_guard lock(self->mutex_);
+            self->currentFrame_ = frame;
+          }
           if (auto output = self->outputOf(static_cast<int>(CaptureMediaType::Video)))
             output->deliver({frame.pixelBuffer, nullptr, frame.presentationTime});
         },
@@ -224,6 +228,8 @@ void CaptureSession::stopSources() {
     microphone_.reset();
   }
   if (camera) camera->device()->stopVideo();
+  std::lock_guard lock(mutex_);
+  currentFrame_ = {};
 }
 
 void CaptureSession::schedulePoll(std::shared_ptr<std::atomic<bool>> pumping) {
@@ -264,6 +270,11 @@ void CaptureSession::deliverMicrophone(MicrophoneRing& ring) {
     }
     ring.pop();
   }
+}
+
+CapturedFrame CaptureSession::currentFrame() const {
+  std::lock_guard lock(mutex_);
+  return currentFrame_;
 }
 
 bool CaptureSession::isCaughtUp() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/capture/CaptureDevice.h"
 #include "platform/foundation/Error.h"
 
 #include <QString>
@@ -83,6 +84,9 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
   void stopRunning();
   bool isRunning() const { return running_; }
 
+  // The running camera's latest frame, for live previews; no picture while no camera runs.
+  CapturedFrame currentFrame() const;
+
   // Everything the devices have produced up to the host clock's present has been
   // handed to the outputs and their delegates have returned. For tests on the virtual clock.
   bool isCaughtUp() const;
@@ -117,6 +121,7 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
   double microphoneRate_ = 0;
   std::unique_ptr<audio::AudioStream> stream_;
   std::shared_ptr<CaptureDeviceInput> runningCamera_;
+  CapturedFrame currentFrame_;
   std::shared_ptr<std::atomic<bool>> pumping_;
   std::atomic<double> polledThrough_ = -1;
   std::atomic<bool> polling_ = false;

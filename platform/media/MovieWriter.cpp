@@ -11,6 +11,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
+
 namespace platform::media {
 
 namespace {
@@ -80,7 +82,9 @@ bool FfmpegMovieWriter::failAudio() {
 }
 
 bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& settings, const PcmFormat& audioInput) {
-  if (!output_.create(path, path + QStringLiteral(".partial"),
+  // Fragments are written in place, so that what is written survives a crash.
+  const bool fragmented = settings.movieFragmentInterval > 0;
+  if (!output_.create(path, fragmented ? path : path + QStringLiteral(".partial"),
                       settings.fileType == MovieFileType::MPEG4 ? "mp4" : "mov"))
     return false;
   if (!settings.video && !settings.audio)
@@ -105,6 +109,11 @@ bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& set
   }
   AVDictionary* options = nullptr;
   if (settings.shouldOptimizeForNetworkUse) av_dict_set(&options, "movflags", "+faststart", 0);
+  if (fragmented) {
+    av_dict_set(&options, "movflags", "+empty_moov+default_base_moof", 0);
+    av_dict_set_int(&options, "frag_duration", std::llround(settings.movieFragmentInterval * 1e6), 0);
+    container->flush_packets = 1;
+  }
   if (!output_.open(&options)) return false;
   packet_.reset(av_packet_alloc());
   return true;

@@ -35,6 +35,9 @@ struct MovieWriterSettings {
   std::optional<AudioWriterSettings> audio;  // AAC only; its file type is not used
   // Puts the movie header before the media data, so a player can start before the whole file has arrived.
   bool shouldOptimizeForNetworkUse = false;
+  // In seconds: above 0 the movie is written in place as fragments of this length,
+  // so that everything up to the last fragment survives a crash.
+  double movieFragmentInterval = 0;
   QVariantMap metadata;  // container tags, name to text
 };
 
@@ -42,7 +45,7 @@ struct MovieWriterSettings {
 // inputs are fed by one thread; each says when it wants more so that neither
 // runs far ahead of the other and the interleaving stays small. The file
 // appears at the path only when `finish` succeeds; nothing is left there when
-// writing fails or is cancelled.
+// writing fails or is cancelled (a fragmented movie grows there from the start).
 class MovieWriter {
  public:
   // `audioInput`: the format appendAudio takes (interleaved), when the settings have audio.

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/image/LazyImage.h"
 #include "platform/media/MediaTime.h"
+#include "platform/ui/views/View.h"
 
 #include <QRectF>
 #include <QSize>
@@ -19,7 +20,8 @@
 
 namespace platform::capture {
 class CaptureSession;
-}
+class CaptureVideoPreviewLayer;
+}  // namespace platform::capture
 namespace platform::foundation {
 class DispatchQueue;
 }
@@ -28,6 +30,10 @@ class AudioSampleBuffer;
 class MediaClock;
 class PixelBuffer;
 }  // namespace platform::media
+namespace platform::ui {
+class ActivityIndicatorView;
+class Label;
+}  // namespace platform::ui
 class SBAudioStreamWriter;
 class SBAudioTapProcessor;
 class SBCameraCountDownView;
@@ -48,7 +54,9 @@ class SBVocalyneAsset;
 // aborts or saves it. Used from the main thread, except the capture callbacks:
 // camera frames arrive on "co.sonbrix.videocapture", microphone buffers on
 // "co.sonbrix.audiocapture". State those queues read is atomic or locked.
-class SBCameraView {
+// On screen it shows the live camera through its backing layer, and a spinner
+// with its label while it loads.
+class SBCameraView : public platform::ui::View {
  public:
   static inline const QString recordDidEndNotification = QStringLiteral("SBCameraRecordDidEndNotification");
   static inline const QString sessionErrorNotification = QStringLiteral("SBAudioVisualSessionErrorNotification");
@@ -59,8 +67,8 @@ class SBCameraView {
   // Gets the recording metadata of a saved take, or none when the take failed.
   using SaveCompletion = std::function<void(const std::optional<QVariantMap>& metadata)>;
 
-  SBCameraView();
-  ~SBCameraView();
+  explicit SBCameraView(const QRectF& frame = {});
+  ~SBCameraView() override;
   SBCameraView(const SBCameraView&) = delete;
   SBCameraView& operator=(const SBCameraView&) = delete;
 
@@ -118,6 +126,12 @@ class SBCameraView {
   bool addVideoPreviewPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> buffer,
                                   const platform::media::MediaTime& presentationTime, bool firstRecording,
                                   bool lastFrame);
+
+  // The backing layer: the live camera of the capture session of the last load.
+  platform::capture::CaptureVideoPreviewLayer& previewLayer() const;
+  // Shown while the camera loads; both are subviews of this view.
+  platform::ui::ActivityIndicatorView& loadingCameraView() const { return *loadingCameraView_; }
+  platform::ui::Label& loadingCameraLabel() const { return *loadingCameraLabel_; }
 
   bool isLoading() const { return isLoading_; }
   bool recordAudioHQ() const { return recordAudioHQ_; }
@@ -197,6 +211,9 @@ class SBCameraView {
   // The live microphone monitor, when one runs.
   SBInputMonitor* inputMonitor() const { return inputMonitor_.get(); }
 
+ protected:
+  void layoutSubviews() override;
+
  private:
   class CaptureReceiver;
   using FirstBufferHandler = std::function<void(std::shared_ptr<const platform::media::AudioSampleBuffer>)>;
@@ -206,6 +223,8 @@ class SBCameraView {
   void observeCaptureSession();
   bool addCameraInput(bool front);
   void chooseMicrophoneDataSource();
+  void setUpLoadingViews();
+  void hideLoadingViews();
   void previewPrepared(double countIn);
   void handleFirstBuffer(const platform::media::AudioSampleBuffer& buffer, const QUrl& videoURL, const QUrl& audioURL,
                          double countIn);
@@ -214,6 +233,8 @@ class SBCameraView {
   void finishSave(const std::shared_ptr<SBRecordingMetadata>& record, const SaveCompletion& completion);
   void setWriters(std::shared_ptr<SBVideoFrameWriter> video, std::shared_ptr<SBAudioStreamWriter> audio);
 
+  std::shared_ptr<platform::ui::ActivityIndicatorView> loadingCameraView_;
+  std::shared_ptr<platform::ui::Label> loadingCameraLabel_;
   std::unique_ptr<SBInputMonitor> inputMonitor_;
   platform::foundation::Observation routeChangeObservation_;
   std::vector<platform::foundation::Observation> captureObservations_;

@@ -5,7 +5,9 @@
 #include "platform/capture/CaptureDeviceInput.h"
 #include "platform/capture/CaptureSession.h"
 #include "platform/capture/CaptureVideoDataOutput.h"
+#include "platform/capture/CaptureVideoPreviewLayer.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
 #include "studio/audio/SBAudioPanningFilter.h"
 #include "studio/audio/SBAudioStreamWriter.h"
 #include "studio/audio/SBAudioTapProcessor.h"
@@ -75,9 +77,12 @@ class SBCameraView::CaptureReceiver final : public platform::capture::CaptureOut
   SBCameraView* view_;
 };
 
-SBCameraView::SBCameraView()
-    : receiver_(std::make_shared<CaptureReceiver>(this)),
-      recordAudioHQ_(SBVocalyneSettings::sharedSettings().recordHQAudio()) {}
+SBCameraView::SBCameraView(const QRectF& frame)
+    : View(frame, std::make_shared<platform::capture::CaptureVideoPreviewLayer>()),
+      receiver_(std::make_shared<CaptureReceiver>(this)),
+      recordAudioHQ_(SBVocalyneSettings::sharedSettings().recordHQAudio()) {
+  setUpLoadingViews();
+}
 
 SBCameraView::~SBCameraView() {
   receiver_->detach();
@@ -181,10 +186,13 @@ void SBCameraView::loadInternal(std::shared_ptr<SBCameraRecordPreview> preview, 
   setWriters(nullptr, nullptr);
   updateRecordingFrame(frame);
   observeCaptureSession();
+  loadingCameraView_->setAlpha(1);
+  loadingCameraView_->startAnimating();
 
   frontFacingCamera_ = rememberedCamera().load();
   setPreferredIOBufferSize();
   const auto session = resources->captureSession();
+  previewLayer().setSession(session);
   session->beginConfiguration();
   if (!addCameraInput(frontFacingCamera_)) {
     if (addCameraInput(!frontFacingCamera_)) frontFacingCamera_ = !rememberedCamera().load();
@@ -206,6 +214,7 @@ void SBCameraView::loadInternal(std::shared_ptr<SBCameraRecordPreview> preview, 
     audioOutput->connection().setEnabled(false);
   }
   session->commitConfiguration();
+  chooseMicrophoneDataSource();
   session->startRunning();
 
   auto& settings = SBVocalyneSettings::sharedSettings();
@@ -227,6 +236,7 @@ void SBCameraView::loadInternal(std::shared_ptr<SBCameraRecordPreview> preview, 
       observeRouteChanges();
       if (inputMonitor_ && SBVocalyneSettings::sharedSettings().inputMonitorOn())
         inputMonitor_->setupAndStartMonitor(true);
+      hideLoadingViews();
       isLoading_ = false;
       if (completion) completion(true);
     };
@@ -302,6 +312,20 @@ void SBCameraView::setFrontCamera(bool front) {
   addCameraInput(front);
   frontFacingCamera_ = front;
   session->commitConfiguration();
+  chooseMicrophoneDataSource();
+}
+
+void SBCameraView::chooseMicrophoneDataSource() {
+  // The built-in microphone on the side of the camera in use records the take.
+  const QString side = frontFacingCamera_ ? QStringLiteral("Front") : QStringLiteral("Back");
+  auto& session = platform::audio::AudioSession::sharedInstance();
+  for (const auto& source : session.inputDataSources()) {
+    if (!source.dataSourceName.contains(side)) continue;
+    platform::foundation::Error error;
+    if (!session.setInputDataSource(source, &error))
+      qCWarning(lcCameraCapture) << "Cannot choose the microphone:" << error.description();
+    return;
+  }
 }
 
 bool SBCameraView::hasFlash() const {

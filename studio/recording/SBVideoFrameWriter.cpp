@@ -53,6 +53,8 @@ SBVideoFrameWriter::SBVideoFrameWriter(const QUrl& url, QSizeF videoSize, const 
   video.encoderPreset = QStringLiteral("ultrafast");
   video.maxKeyFrameInterval = 30;
   settings.video = video;
+  // A take cut short by a crash stays readable up to its last second.
+  settings.movieFragmentInterval = 1.0;
   settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
   platform::foundation::Error error;
   movie_ = platform::media::MovieWriter::create(path, settings, {}, &error);

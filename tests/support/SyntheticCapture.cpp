@@ -2,6 +2,7 @@
 
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/capture/CaptureSession.h"
+#include "platform/capture/SyntheticCamera.h"
 #include "tests/support/RunLoop.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,18 @@ bool advanceCapture(platform::audio::NullAudioDevice& device, const platform::ca
     if (until && until()) return true;
   }
   return true;
+}
+
+long long syntheticFrameNumber(const QImage& picture) {
+  using platform::capture::SyntheticCamera;
+  const int block = SyntheticCamera::counterBlockSide(picture.width());
+  long long number = 0;
+  for (int bit = 0; bit < SyntheticCamera::counterBits; ++bit) {
+    const int grey = qGray(picture.pixel(bit * block + block / 2, block / 2));
+    if (grey > 64 && grey < 192) return -1;
+    number = number * 2 + (grey >= 192 ? 1 : 0);
+  }
+  return number;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,8 @@
 // steps, and after each the capture session is let deliver everything that came
 // due and the main queue run what that set off.
 
+#include <QImage>
+
 #include <functional>
 
 namespace platform::audio {
@@ -19,5 +21,10 @@ namespace testsupport {
 // after a step. False when the session did not catch up with a step in time.
 bool advanceCapture(platform::audio::NullAudioDevice& device, const platform::capture::CaptureSession& session,
                     double seconds, double step = 0.01, const std::function<bool()>& until = {});
+
+// The frame number the synthetic camera drew along the top of `picture`, read at
+// any size that keeps the picture's width whole (as drawn, scaled, or decoded from
+// a file); -1 when the counter's blocks are neither bright nor dark.
+long long syntheticFrameNumber(const QImage& picture);
 
 }  // namespace testsupport

@@ -114,7 +114,7 @@ TEST_F(SBVideoPreviewViewTest, FirstPlayStartsFromZeroAFixedDelayAfterTheCall) {
     double delay;
   };
   for (const Case& c : {Case{AudioPortType::Headphones, 1.0}, Case{AudioPortType::BluetoothA2DP, 2.0}}) {
-    device->setOutputs({AudioPortDescription{c.route, "Out", "out", {"L", "R"}}});
+    device->setOutputs({AudioPortDescription{c.route, "Out", "out", {"L", "R"}, {}}});
     view = std::make_shared<SBVideoPreviewView>(QRectF(0, 0, 320, 320));
     load(video(3), {take("tone", 3, true)}, true);
     view->seekToTime(1.5);  // the first play starts at the beginning all the same

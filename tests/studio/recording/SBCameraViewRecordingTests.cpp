@@ -6,6 +6,9 @@
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaClock.h"
+#include "platform/ui/render/Renderer.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Animator.h"
 #include "studio/audio/SBAudioStreamWriter.h"
 #include "studio/audio/SBAudioTapProcessor.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -288,6 +291,36 @@ TEST_F(SBCameraViewRecordingTest, LoadWaitsForTheEditorsTapsToGo) {
   testsupport::runLoopFor(0.1);
   EXPECT_EQ(preview->loads, 1);
   EXPECT_TRUE(view.captureSession()->isRunning());
+}
+
+TEST_F(SBCameraViewRecordingTest, TheViewShowsTheLiveCameraOnceLoaded) {
+  view.setFrame(QRectF(0, 0, 320, 180));
+  load();
+  platform::ui::Animator::shared().finishAll();
+  EXPECT_FALSE(view.loadingCameraView().isAnimating()) << "the spinner stops when the camera is ready";
+  const QSize picture = view.activeDevice()->activeFormat().dimensions;
+  view.setFrame(QRectF(QPointF(), QSizeF(picture) / 4));
+
+  const long long first = testsupport::syntheticFrameNumber(platform::ui::Renderer::image(view));
+  ASSERT_GE(first, 0);
+  ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 2.0));
+  EXPECT_NEAR(testsupport::syntheticFrameNumber(platform::ui::Renderer::image(view)) - first, 60, 1);
+}
+
+TEST_F(SBCameraViewRecordingTest, TheMicrophoneOnTheCamerasSideRecords) {
+  auto builtIn = testsupport::port(platform::audio::AudioPortType::BuiltInMic, QStringLiteral("Built-In Microphone"));
+  builtIn.dataSources = {{QStringLiteral("1"), QStringLiteral("Bottom")},
+                         {QStringLiteral("2"), QStringLiteral("Front")},
+                         {QStringLiteral("3"), QStringLiteral("Back")}};
+  device->setAvailableInputs({builtIn});
+  load();
+  ASSERT_FALSE(view.isFrontCamera());
+  ASSERT_TRUE(session().inputDataSource());
+  EXPECT_EQ(session().inputDataSource()->dataSourceName, QStringLiteral("Back"));
+  view.setFrontCamera(true);
+  EXPECT_EQ(session().inputDataSource()->dataSourceName, QStringLiteral("Front"));
+  view.setFrontCamera(false);
+  EXPECT_EQ(session().inputDataSource()->dataSourceName, QStringLiteral("Back"));
 }
 
 }  // namespace

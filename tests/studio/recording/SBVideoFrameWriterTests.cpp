@@ -1,4 +1,5 @@
 #include "platform/capture/SyntheticCamera.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/PixelBuffer.h"
@@ -10,6 +11,7 @@
 #include "tests/support/RunLoop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -107,6 +109,31 @@ TEST_F(SBVideoFrameWriterTest, AFrameAtTheLastTimeIsAcceptedThenRefusedOnTheWrit
   finish(*writer);
   EXPECT_EQ(events(SBVideoFrameWriter::invalidTimeEvent).size(), 1u);
   EXPECT_EQ(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->frameCount, 9);
+}
+
+TEST_F(SBVideoFrameWriterTest, ATakeCutShortStaysReadableUpToItsLastFragment) {
+  auto writer = std::make_shared<SBVideoFrameWriter>(QUrl::fromLocalFile(path), QSizeF(320, 180));
+  writer->setFrameDuration(MediaTime::zero());
+  device->setLatencies(0, 0);
+  writer->startWritingAtTime(0, frameTime(300), frameTime(600));
+  for (long long n = 300; n < 405; ++n) writer->appendCapturedImage(cameraFrame(n), nullptr);
+  SBVideoFrameWriter::writerQueue().sync([] {});
+
+  // The file as a crash now would leave it: never finished.
+  const QString crashed = QDir(home.path()).filePath(QStringLiteral("crashed.mov"));
+  ASSERT_TRUE(QFile::copy(path, crashed));
+  const auto probed = testsupport::probeMediaFile(crashed);
+  ASSERT_TRUE(probed.readable);
+  const auto* video = probed.stream(QStringLiteral("video"));
+  ASSERT_NE(video, nullptr);
+  EXPECT_GE(video->frameCount, 90) << "three whole seconds of the 3.5 written";
+  EXPECT_LE(video->frameCount, 104);
+  // Frames after K: 301 onwards.
+  EXPECT_EQ(counterIn(frameOfFile(crashed, 0)), 301);
+  EXPECT_EQ(counterIn(frameOfFile(crashed, 2.5)), 376);
+
+  finish(*writer);
+  EXPECT_EQ(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->frameCount, 104);
 }
 
 TEST_F(SBVideoFrameWriterTest, AWriterNeverStartedLeavesNoFile) {

@@ -1,0 +1,34 @@
+#include "studio/recording/SBCameraStopOptionView.h"
+
+#include "platform/ui/controls/Button.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
+#include "studio/recording/SBCameraPanelStyle.h"
+
+namespace {
+constexpr double inset = 12;
+}  // namespace
+
+SBCameraStopOptionView::SBCameraStopOptionView(const QRectF& frame)
+    : View(frame),
+      previewButton_(std::make_shared<platform::ui::Button>()),
+      discardButton_(std::make_shared<platform::ui::Button>()) {
+  addSubview(discardButton_);
+  addSubview(previewButton_);
+}
+
+void SBCameraStopOptionView::awakeFromNib() {
+  layer().setCornerRadius(8);
+  setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.95f));
+  setAccessibilityViewIsModal(true);
+  sbStyleCameraPanelButton(*previewButton_, QStringLiteral("Continue"), sbCameraPanelGreenColor(),
+                           sbAppBoldFontWithSize(16));
+  sbStyleCameraPanelButton(*discardButton_, QStringLiteral("Redo"), sbAppRedColor(), sbAppBoldFontWithSize(16));
+}
+
+void SBCameraStopOptionView::layoutSubviews() {
+  const QRectF area = bounds();
+  const double width = (area.width() - 3 * inset) / 2;
+  discardButton_->setFrame({inset, inset, width, area.height() - 2 * inset});
+  previewButton_->setFrame({2 * inset + width, inset, width, area.height() - 2 * inset});
+}

@@ -1,0 +1,86 @@
+#include "studio/recording/SBCameraTipView.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "studio/common/SBAppBundleImage.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
+#include "studio/recording/SBCameraPanelStyle.h"
+
+using platform::foundation::Localization::localizedString;
+using platform::ui::AttributedString;
+
+namespace {
+constexpr double chromeHeight = 118;
+constexpr double measureHeight = 400;
+constexpr double inset = 12;
+constexpr double imageSide = 44;
+constexpr double buttonHeight = 36;
+
+QString advice() { return localizedString(QStringLiteral("You should record for the full duration.")); }
+QString reason() {
+  return localizedString(QStringLiteral("The app will stop recording once the time limit is reached"));
+}
+}  // namespace
+
+SBCameraTipView::SBCameraTipView(const QRectF& frame)
+    : View(frame),
+      timerAnimationView_(std::make_shared<platform::ui::ImageView>()),
+      tipLabel_(std::make_shared<platform::ui::Label>()),
+      continueButton_(std::make_shared<platform::ui::Button>()) {
+  addSubview(timerAnimationView_);
+  addSubview(tipLabel_);
+  addSubview(continueButton_);
+}
+
+void SBCameraTipView::awakeFromNib() {
+  layer().setCornerRadius(8);
+  setAccessibilityViewIsModal(true);
+  QColor background = sbAppDarkControlBackgroundColor();
+  background.setAlphaF(0.95f);
+  setBackgroundColor(background);
+  tipLabel_->setFont(sbAppMediumFontWithSize(14));
+  tipLabel_->setTextColor(Qt::white);
+  tipLabel_->setBackgroundColor(Qt::transparent);
+  tipLabel_->setNumberOfLines(0);
+  tipLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
+  tipLabel_->setAttributedText(getHeaderString());
+  tipLabel_->setAccessibilityLabel(
+      QStringLiteral("%1, %2, %3").arg(localizedString(QStringLiteral("Helpful Tip")), advice(), reason()));
+  continueButton_->setBackgroundColor(sbAppRedColor());
+  continueButton_->layer().setCornerRadius(4);
+  continueButton_->titleLabel().setFont(sbAppMediumFontWithSize(16));
+  continueButton_->setTitle(localizedString(QStringLiteral("OK")));
+  continueButton_->setTitleColor(Qt::white);
+  continueButton_->setTitleColor(sbAppMediumTextColor(), platform::ui::StateHighlighted);
+  continueButton_->setAccessibilityLabel(localizedString(QStringLiteral("OK")));
+  animationImages_.clear();
+  for (int i = 1; i <= 5; ++i) {
+    const QImage image = sbBundleImage(QStringLiteral("HelpfulTipRecording%1").arg(i));
+    if (!image.isNull()) animationImages_.push_back(image);
+  }
+  if (!animationImages_.empty()) timerAnimationView_->setImage(animationImages_.front());
+}
+
+AttributedString SBCameraTipView::getHeaderString() const {
+  AttributedString text(localizedString(QStringLiteral("HELPFUL TIP:")), sbAppBoldFontWithSize(14),
+                        sbAppLightTextColor());
+  text.append(QStringLiteral("\n") + advice(), sbAppBoldFontWithSize(12), sbAppLightTextColor());
+  text.append(QStringLiteral("\n") + reason(), sbAppMediumFontWithSize(12), sbAppMediumTextColor());
+  return text;
+}
+
+QSizeF SBCameraTipView::intrinsicContentSize() const {
+  return {width, sbCameraPanelTextHeight(getHeaderString(), {width, measureHeight}) + chromeHeight};
+}
+
+void SBCameraTipView::layoutSubviews() {
+  const QRectF area = bounds();
+  timerAnimationView_->setFrame({(area.width() - imageSide) / 2, inset, imageSide, imageSide});
+  const double buttonTop = area.height() - inset - buttonHeight;
+  const double labelTop = timerAnimationView_->frame().bottom();
+  tipLabel_->setFrame({0, labelTop, area.width(), buttonTop - labelTop});
+  continueButton_->setFrame({inset, buttonTop, area.width() - 2 * inset, buttonHeight});
+}

@@ -1,0 +1,51 @@
+// The camera view on screen: the live camera in its backing layer, and the
+// spinner and label shown while it loads.
+#include "platform/capture/CaptureVideoPreviewLayer.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
+#include "studio/common/SBMusicFontExtensions.h"
+#include "studio/recording/SBCameraView.h"
+
+namespace {
+
+constexpr double spinnerSide = 40;
+constexpr double labelHeight = 24;
+constexpr double spinnerFadeSeconds = 0.2;
+
+}  // namespace
+
+platform::capture::CaptureVideoPreviewLayer& SBCameraView::previewLayer() const {
+  return static_cast<platform::capture::CaptureVideoPreviewLayer&>(layer());
+}
+
+void SBCameraView::setUpLoadingViews() {
+  setBackgroundColor(Qt::black);
+  loadingCameraView_ = std::make_shared<platform::ui::ActivityIndicatorView>(QRectF(0, 0, spinnerSide, spinnerSide));
+  loadingCameraView_->setHidesWhenStopped(false);
+  loadingCameraView_->setAccessibilityLabel(
+      platform::foundation::Localization::localizedString(QStringLiteral("Loading...")));
+  addSubview(loadingCameraView_);
+  loadingCameraLabel_ = std::make_shared<platform::ui::Label>();
+  loadingCameraLabel_->setFont(sbAppMediumFontWithSize(16));
+  loadingCameraLabel_->setTextColor(Qt::gray);
+  loadingCameraLabel_->setBackgroundColor(Qt::transparent);
+  loadingCameraLabel_->setHidden(true);
+  addSubview(loadingCameraLabel_);
+}
+
+void SBCameraView::hideLoadingViews() {
+  platform::ui::View::animate(
+      spinnerFadeSeconds, [spinner = loadingCameraView_] { spinner->setAlpha(0); },
+      [spinner = loadingCameraView_, label = loadingCameraLabel_](bool) {
+        spinner->stopAnimating();
+        label->setHidden(true);
+      });
+}
+
+void SBCameraView::layoutSubviews() {
+  View::layoutSubviews();
+  const QPointF centre = bounds().center();
+  loadingCameraView_->setCenter(centre);
+  loadingCameraLabel_->setFrame(QRectF(0, centre.y() + spinnerSide / 2, bounds().width(), labelHeight));
+}

@@ -1,0 +1,142 @@
+#include "platform/capture/CaptureDeviceDiscovery.h"
+#include "platform/capture/CaptureSession.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Animator.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/QXDevice.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/recording/SBCameraScreenPreview.h"
+#include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBMainCameraView.h"
+#include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/support/NullAudioSession.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/SyntheticCapture.h"
+
+#include <gtest/gtest.h>
+
+using platform::foundation::DispatchQueue;
+using platform::media::MediaClock;
+using platform::media::MediaTime;
+using platform::ui::PopTipView;
+
+namespace {
+
+// The project preview as far as the screen sees it: a grey view that plays once told to.
+class ScreenPreview final : public SBCameraScreenPreview {
+ public:
+  explicit ScreenPreview(const QRectF& frame) : view(std::make_shared<platform::ui::View>(frame)) {}
+
+  std::shared_ptr<platform::ui::View> previewView() override { return view; }
+  bool isPreviewing() const override { return plays; }
+  void teardown() override { ++teardowns; }
+  void loadVocalyne(const std::shared_ptr<SBVocalyneAsset>&, SBCameraView&, std::function<void()> completion) override {
+    DispatchQueue::main().async(completion);
+  }
+  void prepareToRecordAtStartTime(double, std::function<void()> completion) override {
+    DispatchQueue::main().async(completion);
+  }
+  void setPlayerMasterClock(std::shared_ptr<const MediaClock>) override {}
+  void startRecordPreviewAfter(double, std::shared_ptr<const MediaClock>, const MediaTime&, double,
+                               std::function<void()>) override {}
+  void stopRecordPreview() override {}
+  void updateRecordingClip(const std::shared_ptr<SBClipAsset>&) override {}
+
+  std::shared_ptr<platform::ui::View> view;
+  bool plays = true;
+  int teardowns = 0;
+};
+
+class SBMainCameraViewTest : public testsupport::NullAudioSessionTest {
+ protected:
+  void SetUp() override {
+    SBAsset::reloadManagedObjectContext();
+    project = SBVocalyneAsset::vocalyneAssetWithGrid(projecttest::classicGridWithCells(4));
+    ASSERT_TRUE(project);
+    testsupport::runLoopFor(0.05);
+    SBVocalyneSettings::sharedSettings().setInputMonitorOn(false);
+    SBCameraView::setupAudioSession();
+    session().setActive(true, nullptr);
+    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
+    SBCameraView::reloadCameraResources();
+    screen->awakeFromNib();
+    window->addSubview(screen);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+  }
+  void TearDown() override {
+    bool torn = false;
+    screen->cameraView().teardownWithCompletionHandler([&] { torn = true; });
+    testsupport::runLoopUntil([&] { return torn; });
+    SBAsset::reloadManagedObjectContext();
+  }
+
+  // Starts camera and preview for the second cell; (success, loaded) once reported.
+  std::pair<bool, bool> start() {
+    std::optional<std::pair<bool, bool>> reported;
+    const QRectF projectFrame(QPointF(), project->dimension());
+    screen->startCameraForFrame(projectFrame, project->clipAssetAtIndex(1)->frame(), [&](bool success, bool loaded) {
+      reported = {success, loaded};
+    });
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return reported.has_value(); }));
+    return reported.value_or(std::pair{false, false});
+  }
+
+  std::shared_ptr<SBVocalyneAsset> project;
+  std::vector<std::shared_ptr<ScreenPreview>> previews;
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  std::shared_ptr<SBMainCameraView> screen = std::make_shared<SBMainCameraView>(
+      window->bounds(),
+      [this](const QRectF& frame) { return previews.emplace_back(std::make_shared<ScreenPreview>(frame)); });
+  platform::ui::TestDriver driver{*window};
+};
+
+TEST_F(SBMainCameraViewTest, StartingShowsTheLiveCameraBetweenTheBars) {
+  EXPECT_EQ(start(), (std::pair{true, true}));
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_TRUE(previews[0]->view->isDescendantOf(screen->cameraView()));
+  EXPECT_TRUE(screen->cameraView().captureSession()->isRunning());
+  // Without its preview the screen shows what the camera films, between the bars.
+  previews[0]->view->setHidden(true);
+  ASSERT_TRUE(testsupport::advanceCapture(*device, *screen->cameraView().captureSession(), 0.5));
+  const QImage shot = driver.screenshot();
+  EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::black));
+
+  // A second start replaces the preview.
+  EXPECT_EQ(start(), (std::pair{true, true}));
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_EQ(previews[0]->view->superview(), nullptr);
+}
+
+TEST_F(SBMainCameraViewTest, APreviewThatDoesNotPlayIsTornDownAndTheStartFails) {
+  SBMainCameraView::PreviewFactory silent = [this](const QRectF& frame) {
+    auto preview = std::make_shared<ScreenPreview>(frame);
+    preview->plays = false;
+    return previews.emplace_back(preview);
+  };
+  screen = std::make_shared<SBMainCameraView>(window->bounds(), silent);
+  window->addSubview(screen);
+  EXPECT_EQ(start(), (std::pair{false, true}));
+  EXPECT_EQ(previews.back()->teardowns, 1);
+}
+
+TEST_F(SBMainCameraViewTest, OneTipAtATime) {
+  const QRectF target(300, 600, 40, 40);
+  screen->showTipWithMessage(QStringLiteral("Tap to record"), target, PopTipView::Direction::Up);
+  ASSERT_NE(screen->popTip(), nullptr);
+  auto* first = screen->popTip();
+  screen->showTipWithMessage(QStringLiteral("Another"), target, PopTipView::Direction::Up);
+  EXPECT_EQ(screen->popTip(), first) << "a second tip waits for the first to go";
+  EXPECT_EQ(first->text(), QStringLiteral("Tap to record"));
+
+  platform::ui::Animator::shared().finishAll();
+  ASSERT_TRUE(driver.tapAt(first->convertPoint(first->bubbleRect().center(), nullptr)));
+  EXPECT_EQ(screen->popTip(), nullptr) << "a tap on the tip closes it";
+  screen->showTipWithMessage(QStringLiteral("Another"), target, PopTipView::Direction::Up);
+  ASSERT_NE(screen->popTip(), nullptr);
+  screen->hideTip();
+  EXPECT_EQ(screen->popTip(), nullptr);
+}
+
+}  // namespace

@@ -95,7 +95,8 @@ class RecordingCompositor : public VideoCompositing {
   PixelFormat format_;
   bool fitsRenderSize_;
   std::function<void(std::shared_ptr<AsynchronousVideoCompositionRequest>)> answer;
-  std::vector<std::shared_ptr<VideoCompositionRenderContext>> contexts;
+  // Weak: the context holds the composition, whose factory holds this compositor.
+  std::vector<std::weak_ptr<VideoCompositionRenderContext>> contexts;
   std::mutex mutex;
   std::vector<Seen> requests;
 };

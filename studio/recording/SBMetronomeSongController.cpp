@@ -72,9 +72,7 @@ void SBMetronomeSongController::viewDidLoad() {
   }
   songView.soundRecordOptions().addAction(ValueChanged, [this](Control&) { didSelectSoundOption(); });
   TableView& table = songView.settingsTableView();
-  table.registerCellClass(SBCameraRecordSettingsSwitchCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBCameraRecordSettingsSwitchCell>(identifier);
-  });
+  table.registerCellClass<SBCameraRecordSettingsSwitchCell>();
   table.setDataSource(this);
   table.setDelegate(this);
 }

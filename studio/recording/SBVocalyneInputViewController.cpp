@@ -72,27 +72,13 @@ void SBVocalyneInputViewController::viewDidLoad() {
   shouldEnableGainMeter_ = camera && camera->inputGainSettable();
   checkLatencyWarningDisplay();
   TableView& rows = table();
-  rows.registerCellClass(SBVocalyneInputOutputSoundHeaderCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBVocalyneInputOutputSoundHeaderCell>(identifier);
-  });
-  rows.registerCellClass(SBVocalyneInputOutputLatencyWarnCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBVocalyneInputOutputLatencyWarnCell>(identifier);
-  });
-  rows.registerCellClass(SBVocalyneInputGainLevelCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBVocalyneInputGainLevelCell>(identifier);
-  });
-  rows.registerCellClass(SBVocalyneInputMonitorCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBVocalyneInputMonitorCell>(identifier);
-  });
-  rows.registerCellClass(SBVocalyneInputSoundOutputCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBVocalyneInputSoundOutputCell>(identifier);
-  });
-  rows.registerCellClass(SBVocalyneInputAudioBufferCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBVocalyneInputAudioBufferCell>(identifier);
-  });
-  rows.registerCellClass(SBVocalyneInputAudioChannelCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBVocalyneInputAudioChannelCell>(identifier);
-  });
+  rows.registerCellClass<SBVocalyneInputOutputSoundHeaderCell>();
+  rows.registerCellClass<SBVocalyneInputOutputLatencyWarnCell>();
+  rows.registerCellClass<SBVocalyneInputGainLevelCell>();
+  rows.registerCellClass<SBVocalyneInputMonitorCell>();
+  rows.registerCellClass<SBVocalyneInputSoundOutputCell>();
+  rows.registerCellClass<SBVocalyneInputAudioBufferCell>();
+  rows.registerCellClass<SBVocalyneInputAudioChannelCell>();
   rows.setDataSource(this);
   rows.setDelegate(this);
 }

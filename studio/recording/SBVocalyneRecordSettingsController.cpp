@@ -79,13 +79,8 @@ void SBVocalyneRecordSettingsController::viewDidLoad() {
   table.registerCellClass(cardCellIdentifier, [](const QString& identifier) {
     return std::make_shared<SBAppSettingsCardCell>(TableViewCell::Style::Default, identifier);
   });
-  table.registerCellClass(SBVocalyneRecordSettingsMonoMicrophoneCell::cellReuseIdentifier,
-                          [](const QString& identifier) {
-                            return std::make_shared<SBVocalyneRecordSettingsMonoMicrophoneCell>(identifier);
-                          });
-  table.registerCellClass(SBVocalyneRecordSettingsFrequencyCell::cellReuseIdentifier, [](const QString& identifier) {
-    return std::make_shared<SBVocalyneRecordSettingsFrequencyCell>(identifier);
-  });
+  table.registerCellClass<SBVocalyneRecordSettingsMonoMicrophoneCell>();
+  table.registerCellClass<SBVocalyneRecordSettingsFrequencyCell>();
   table.setDataSource(this);
   table.setDelegate(this);
 }

@@ -83,6 +83,12 @@ class TableView : public ListScrollView {
   void setTableFooterView(std::shared_ptr<View> view);
 
   void registerCellClass(const QString& reuseIdentifier, CellFactory factory);
+  // Registers `Cell` under its `cellReuseIdentifier`, made from the identifier alone.
+  template <typename Cell>
+  void registerCellClass() {
+    registerCellClass(Cell::cellReuseIdentifier,
+                      [](const QString& identifier) { return std::make_shared<Cell>(identifier); });
+  }
   // A pooled cell, else a new one of the registered class, else null.
   std::shared_ptr<TableViewCell> dequeueReusableCell(const QString& reuseIdentifier);
   size_t reusePoolSize(const QString& reuseIdentifier) const;

@@ -138,14 +138,6 @@ class SBCameraViewRecordingTest : public testsupport::NullAudioSessionTest {
   SBCameraView view;
 };
 
-long long counterIn(const QImage& picture) {
-  const int block = SyntheticCamera::counterBlockSide(picture.width());
-  long long number = 0;
-  for (int bit = 0; bit < SyntheticCamera::counterBits; ++bit)
-    number = number * 2 + (qGray(picture.pixel(bit * block + block / 2, block / 2)) > 128 ? 1 : 0);
-  return number;
-}
-
 TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
   load();
   bool ended = false;
@@ -194,7 +186,8 @@ TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
   platform::foundation::Error error;
   platform::media::ImageGenerator frames(platform::media::Asset::open(videoPath, &error));
   MediaTime actual;
-  EXPECT_EQ(counterIn(frames.copyImageAtTime(MediaTime::zero(), &actual, &error)), expectedFrame);
+  EXPECT_EQ(testsupport::syntheticFrameNumber(frames.copyImageAtTime(MediaTime::zero(), &actual, &error)),
+            expectedFrame);
 
   // The microphone file at "recordedAudioStartTime" holds the sound of capture time K.
   const double audioStart =

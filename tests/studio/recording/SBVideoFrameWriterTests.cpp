@@ -9,6 +9,7 @@
 #include "tests/support/MediaProbe.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/SyntheticCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,15 +30,6 @@ constexpr int32_t nanoseconds = 1000000000;
 MediaTime seconds(double value) { return MediaTime::withSeconds(value, nanoseconds); }
 // Frame n of a 30 fps camera on the capture clock.
 MediaTime frameTime(long long n) { return MediaTime(n, 30); }
-
-// The frame number the synthetic camera drew into a picture read back from a file.
-long long counterIn(const QImage& picture) {
-  const int block = SyntheticCamera::counterBlockSide(picture.width());
-  long long number = 0;
-  for (int bit = 0; bit < SyntheticCamera::counterBits; ++bit)
-    number = number * 2 + (qGray(picture.pixel(bit * block + block / 2, block / 2)) > 128 ? 1 : 0);
-  return number;
-}
 
 QImage frameOfFile(const QString& path, double time) {
   platform::foundation::Error error;
@@ -95,7 +87,7 @@ TEST_F(SBVideoFrameWriterTest, WritesOnlyTheTakesWindowShiftedByTheLatency) {
   ASSERT_NE(video, nullptr);
   EXPECT_EQ(video->codecName, QStringLiteral("h264"));
   EXPECT_EQ(video->frameCount, 30122 - 30001) << "frames 30001 (1000.033 s) to 30121";
-  EXPECT_EQ(counterIn(frameOfFile(path, 0)), 30001) << "the first frame at or after K + λ";
+  EXPECT_EQ(testsupport::syntheticFrameNumber(frameOfFile(path, 0)), 30001) << "the first frame at or after K + λ";
   EXPECT_EQ(writer->recordedVideoStartTime(), MediaTime::zero());
   EXPECT_TRUE(events(SBVideoFrameWriter::invalidTimeEvent).empty());
 }
@@ -129,8 +121,8 @@ TEST_F(SBVideoFrameWriterTest, ATakeCutShortStaysReadableUpToItsLastFragment) {
   EXPECT_GE(video->frameCount, 90) << "three whole seconds of the 3.5 written";
   EXPECT_LE(video->frameCount, 104);
   // Frames after K: 301 onwards.
-  EXPECT_EQ(counterIn(frameOfFile(crashed, 0)), 301);
-  EXPECT_EQ(counterIn(frameOfFile(crashed, 2.5)), 376);
+  EXPECT_EQ(testsupport::syntheticFrameNumber(frameOfFile(crashed, 0)), 301);
+  EXPECT_EQ(testsupport::syntheticFrameNumber(frameOfFile(crashed, 2.5)), 376);
 
   finish(*writer);
   EXPECT_EQ(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->frameCount, 104);

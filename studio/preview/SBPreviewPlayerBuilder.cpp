@@ -18,7 +18,6 @@ const QString urlKey = QStringLiteral("url");
 const QString filterKey = QStringLiteral("filter");
 const QString audioFilterTypeKey = QStringLiteral("audioFilterType");
 const QString recordingGridKey = QStringLiteral("recordingGrid");
-const QString recordingSpotIDKey = QStringLiteral("recordingSpotID");
 const QString recordedAudioStartTimeKey = QStringLiteral("recordedAudioStartTime");
 const QString recordedVideoStartTimeKey = QStringLiteral("recordedVideoStartTime");
 const QString videoURLKey = QStringLiteral("videoURL");

@@ -26,6 +26,8 @@ class SBPreviewPlayerBuilder {
   using Completion =
       std::function<void(std::shared_ptr<SBPreviewPlayerLoading>, const std::optional<platform::foundation::Error>&)>;
   static inline const QString errorDomain = QStringLiteral("co.sonbrix.vocalyne");
+  // Marks, in an audio entry, the take being recorded or reviewed.
+  static inline const QString recordingSpotIDKey = QStringLiteral("recordingSpotID");
 
   SBPreviewPlayerBuilder(std::shared_ptr<SBVocalyneAsset> project, ViewFactory viewFactory);
 

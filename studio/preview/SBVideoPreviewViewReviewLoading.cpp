@@ -10,6 +10,7 @@
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/VideoComposition.h"
+#include "studio/audio/SBClipEffectMetadata.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppImageCacheTable.h"
 #include "studio/composition/SBGridMergeCompositionInstruction.h"
@@ -17,6 +18,7 @@
 #include "studio/composition/SBGridMergeCompositorFiltered.h"
 #include "studio/preview/Logging.h"
 #include "studio/preview/SBCompositionImageGenerator.h"
+#include "studio/preview/SBPreviewPlayerBuilder.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
@@ -42,9 +44,6 @@ using platform::media::VideoComposition;
 namespace {
 
 constexpr int nanoseconds = 1000000000;
-const QString recordingSpotIDKey = QStringLiteral("recordingSpotID");
-const QString urlKey = QStringLiteral("url");
-const QString volumeKey = QStringLiteral("volume");
 const QString failedEventName = QStringLiteral("loadRecordedPreviewVideoFailed");
 const QString reasonKey = QStringLiteral("reason");
 // A trimmer thumbnail is at most this large on either side, in pixels.
@@ -84,7 +83,8 @@ struct SBVideoPreviewView::ReviewFiles {
     for (const QVariant& value : entries) {
       const QVariantMap entry = value.toMap();
       std::shared_ptr<Asset> audio;
-      if (entry.value(volumeKey).toDouble() > 0) audio = openFile(entry.value(urlKey).toUrl());
+      if (entry.value(SBClipEffectMetadata::volumeKey).toDouble() > 0)
+        audio = openFile(entry.value(SBClipEffectMetadata::urlKey).toUrl());
       files.audio.push_back(audio && !audio->tracksWithMediaType(MediaType::Audio).empty() ? audio : nullptr);
     }
     return files;
@@ -106,7 +106,8 @@ void SBVideoPreviewView::loadRecordedPreviewVideo(const QUrl& videoURL, const Me
   recordingGridAudioClips_.clear();
   QString spotID;
   for (const QVariant& entry : audioMetadata) {
-    if (entry.toMap().contains(recordingSpotIDKey)) spotID = entry.toMap().value(recordingSpotIDKey).toString();
+    if (entry.toMap().contains(SBPreviewPlayerBuilder::recordingSpotIDKey))
+      spotID = entry.toMap().value(SBPreviewPlayerBuilder::recordingSpotIDKey).toString();
   }
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   const auto clip = project && !spotID.isEmpty() ? project->clipAssetAtIndex(spotID.toInt()) : nullptr;
@@ -163,9 +164,10 @@ bool SBVideoPreviewView::buildReview(const ReviewFiles& files, const QVariantLis
     if (!track->insertTimeRange({from, to - from}, *asset, source, MediaTime::zero(), &error)) {
       qCWarning(lcPreview) << "A take's sound could not be placed:" << error.description();
     }
-    inputs.push_back({track->trackID(), entry.value(volumeKey).toDouble(), nullptr});
+    inputs.push_back({track->trackID(), entry.value(SBClipEffectMetadata::volumeKey).toDouble(), nullptr});
     // The new take's track is the one the trim end silences.
-    if (entry.contains(recordingSpotIDKey)) recordingGridAudioClips_.push_back(track->trackID());
+    if (entry.contains(SBPreviewPlayerBuilder::recordingSpotIDKey))
+      recordingGridAudioClips_.push_back(track->trackID());
   }
 
   const auto takeInComposition = composition->addMutableTrack(MediaType::Video);

@@ -13,7 +13,7 @@ class SBCameraViewFrameReceiver final : public SBVideoPreviewFrameReceiver {
  public:
   explicit SBCameraViewFrameReceiver(const std::shared_ptr<SBCameraView>& camera) : camera_(camera) {}
 
-  // The camera view's writers take their format from the frames themselves, so the format goes no further.
+  // The camera view's writers are set up from the capture settings and the project's size, so they need no format hint.
   void setRecordedFormat(const platform::media::VideoFormatDescription&) override {}
   void addVideoPreviewPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> frame,
                                   const platform::media::MediaTime& presentationTime, bool firstRecording,

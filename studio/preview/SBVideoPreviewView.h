@@ -197,7 +197,7 @@ class SBVideoPreviewView : public platform::ui::View,
 
   // SBCameraScreenPreview
   std::shared_ptr<platform::ui::View> previewView() override { return shared_from_this(); }
-  // The live camera picture is in place and its session runs.
+  // The record preview has its player, and the live camera picture's session runs.
   bool isPreviewing() const override;
   void teardown() override;
 

@@ -180,7 +180,9 @@ void SBVideoPreviewView::buildRecordPreview(const RecordSources& sources,
                                             std::function<void()> completion) {
   const auto camera = camera_.lock();
   if (!camera || !sources.video) {
+    // The camera view goes on loading; without a player the preview reports it is not previewing.
     qCWarning(lcPreview) << "Record preview: no camera view or no project video to play";
+    if (completion) DispatchQueue::main().async(completion);
     return;
   }
   const AssetTrack videoTrack = sources.video->tracksWithMediaType(MediaType::Video).back();
@@ -405,5 +407,6 @@ void SBVideoPreviewView::updateDeviceOrientation() {
 }
 
 bool SBVideoPreviewView::isPreviewing() const {
-  return liveRecordingLayer_ && liveRecordingLayer_->session() && liveRecordingLayer_->session()->isRunning();
+  return player_ && liveRecordingLayer_ && liveRecordingLayer_->session() &&
+         liveRecordingLayer_->session()->isRunning();
 }

@@ -226,8 +226,8 @@ void SBCameraController::cameraSetupFinished(bool success) {
                 controller->mainCameraView_->cameraView().teardownWithCompletionHandler([weakSelf] {
                   DispatchQueue::main().async([weakSelf] {
                     const auto controller = weakSelf.lock();
-                    if (controller && controller->cameraDelegate_)
-                      controller->cameraDelegate_->sbCameraControllerDidCancel(*controller);
+                    const auto delegate = controller ? controller->cameraDelegate_.lock() : nullptr;
+                    if (delegate) delegate->sbCameraControllerDidCancel(*controller);
                     application().endIgnoringInteractionEvents();
                   });
                 });
@@ -272,7 +272,6 @@ void SBCameraController::cameraLoaded() {
           const auto controller = weakSelf.lock();
           if (!controller || controller->loadingImageView_ != cover) return;
           controller->removeCover();
-          controller->setRecordButtonTraits();
           if (settings().didShowCameraTip()) {
             controller->showNewGuideVideo();
           } else {
@@ -322,8 +321,8 @@ void SBCameraController::tearDownCameraForAppEvent() {
 void SBCameraController::didPressDoneButton(Control&) {
   coverAndRelease([weakSelf = std::weak_ptr<SBCameraController>(self())] {
     const auto controller = weakSelf.lock();
-    if (controller && controller->cameraDelegate_)
-      controller->cameraDelegate_->sbCameraControllerDidCancel(*controller);
+    const auto delegate = controller ? controller->cameraDelegate_.lock() : nullptr;
+    if (delegate) delegate->sbCameraControllerDidCancel(*controller);
   });
 }
 

@@ -72,12 +72,11 @@ class SBCameraController : public SBViewController,
   static std::shared_ptr<SBCameraController> create(PreviewFactory previewFactory);
   ~SBCameraController() override;
 
-  // Set by the opener before the view loads. The cell and the composite view are
-  // held weakly, the delegate is not owned: the opener outlives the screen.
+  // Set by the opener before the view loads; all three are held weakly.
   std::shared_ptr<SBCameraRecordCell> recordVideoView() const { return recordVideoView_.lock(); }
   void setRecordVideoView(const std::shared_ptr<SBCameraRecordCell>& cell) { recordVideoView_ = cell; }
   void setVocalyneVideoView(const std::shared_ptr<SBCameraProjectVideo>& video) { vocalyneVideoView_ = video; }
-  void setCameraDelegate(SBCameraControllerDelegate* delegate) { cameraDelegate_ = delegate; }
+  void setCameraDelegate(std::weak_ptr<SBCameraControllerDelegate> delegate) { cameraDelegate_ = std::move(delegate); }
   const QImage& cameraPosterImage() const { return cameraPosterImage_; }
   void setCameraPosterImage(const QImage& image) { cameraPosterImage_ = image; }
   void setPhotoPickerFactory(PhotoPickerFactory factory) { photoPickerFactory_ = std::move(factory); }
@@ -173,7 +172,6 @@ class SBCameraController : public SBViewController,
   // The recording flow.
   bool shouldDisplayHeadPhoneWarning() const;
   void checkShowHeadphoneAlertWarning();
-  void setRecordButtonTraits();
   void showHeadphoneView();
   void checkHideHeadphoneView();
   void showBluetoothWarning();
@@ -212,7 +210,7 @@ class SBCameraController : public SBViewController,
   std::shared_ptr<SBMetronome> metronomePlayer_;
   std::weak_ptr<SBCameraRecordCell> recordVideoView_;
   std::weak_ptr<SBCameraProjectVideo> vocalyneVideoView_;
-  SBCameraControllerDelegate* cameraDelegate_ = nullptr;
+  std::weak_ptr<SBCameraControllerDelegate> cameraDelegate_;
   PhotoPickerFactory photoPickerFactory_;
   QImage cameraPosterImage_;
   std::shared_ptr<platform::ui::ImageView> loadingImageView_;

@@ -134,7 +134,8 @@ void SBCameraController::importFile(const QUrl& file, const QString& identifier,
 }
 
 void SBCameraController::guideVideoReady(const QString& identifier, std::shared_ptr<AssetExportSession> session) {
-  if (cameraDelegate_) cameraDelegate_->sbCameraControllerDidFinishSelectingGuideVideo(*this, identifier, session);
+  if (const auto delegate = cameraDelegate_.lock())
+    delegate->sbCameraControllerDidFinishSelectingGuideVideo(*this, identifier, session);
   mainCameraView_->showLoadingViewForProgress(false, {});
 }
 

@@ -163,12 +163,13 @@ void SBCameraController::handleSingleTap(const QPointF& point) {
   if (mainCameraView_->cameraView().isRecording() || !mainCameraView_->cameraStopOptionView().isHidden()) return;
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   const auto preview = mainCameraView_->videoPreview();
-  if (!project || !preview || !cameraDelegate_) return;
+  const auto delegate = cameraDelegate_.lock();
+  if (!project || !preview || !delegate) return;
   const auto clip = project->clipAssetAtPoint(point, preview->previewView()->bounds().size());
   const auto current = recordVideoView();
   if (!clip || (current && current->videoAsset() == clip)) return;
   std::shared_ptr<SBCameraRecordCell> chosen;
-  for (const auto& cell : cameraDelegate_->recordingVideoViews()) {
+  for (const auto& cell : delegate->recordingVideoViews()) {
     if (cell && cell->videoAsset() == clip) {
       chosen = cell;
       break;
@@ -192,7 +193,7 @@ void SBCameraController::handleSingleTap(const QPointF& point) {
   } else {
     timeDisplay.setMaxRecordingTime(maximum);
   }
-  cameraDelegate_->sbCameraControllerDidChangeRecordVideoView(chosen);
+  delegate->sbCameraControllerDidChangeRecordVideoView(chosen);
 }
 
 // Microphone recording rate.

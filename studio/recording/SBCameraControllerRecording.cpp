@@ -61,16 +61,10 @@ void announce(const QString& text) {
                                            {{accessibilityAnnouncementKey, text}});
 }
 }  // namespace
+
 bool SBCameraController::shouldDisplayHeadPhoneWarning() const {
   return !mainCameraView_->cameraView().isRecording() && !isInRecordingMode_ && !headphoneWarningShown &&
          SBCameraView::isSpeakerOutput() && SBCameraView::outputVolume() > 0;
-}
-
-void SBCameraController::setRecordButtonTraits() {
-  const unsigned traits = shouldDisplayHeadPhoneWarning()
-                              ? AccessibilityTraitButton
-                              : AccessibilityTraitButton | AccessibilityTraitStartsMediaSession;
-  mainCameraView_->cameraBottomBarView().recordButton().setAccessibilityTraits(traits);
 }
 
 void SBCameraController::checkShowHeadphoneAlertWarning() {
@@ -86,7 +80,6 @@ void SBCameraController::checkShowHeadphoneAlertWarning() {
     View::animate(
         fadeSeconds, [view] { view->setAlpha(0); }, [view](bool) { view->setHidden(true); });
   }
-  setRecordButtonTraits();
 }
 
 void SBCameraController::microphoneRouteChanged() {
@@ -176,8 +169,6 @@ void SBCameraController::didPressHeadPhoneRecord() {
   sbFadeCameraPanelOut(mainCameraView_->headphoneView(), fadeSeconds, [weakSelf](bool) {
     const auto controller = weakSelf.lock();
     if (!controller) return;
-    controller->mainCameraView_->cameraBottomBarView().recordButton().setAccessibilityTraits(
-        AccessibilityTraitButton | AccessibilityTraitStartsMediaSession);
     controller->track(QStringLiteral("StartRecordingFromHeadphoneWarningButton"));
     controller->handleRecord();
   });
@@ -188,13 +179,7 @@ void SBCameraController::didPressHeadPhoneCancel() { checkHideHeadphoneView(); }
 void SBCameraController::checkHideHeadphoneView() {
   SBCameraHeadPhoneView& headphones = mainCameraView_->headphoneView();
   if (!sbCameraPanelShows(headphones)) return;
-  const std::weak_ptr<SBCameraController> weakSelf = self();
-  sbFadeCameraPanelOut(headphones, headphoneHideSeconds, [weakSelf](bool) {
-    const auto controller = weakSelf.lock();
-    if (!controller) return;
-    controller->mainCameraView_->cameraBottomBarView().recordButton().setAccessibilityTraits(
-        AccessibilityTraitButton | AccessibilityTraitStartsMediaSession);
-  });
+  sbFadeCameraPanelOut(headphones, headphoneHideSeconds);
 }
 
 void SBCameraController::handleRecord() {
@@ -348,8 +333,8 @@ void SBCameraController::handleRecordGood() {
       if (preview) preview->teardown();
       DispatchQueue::main().async([weakSelf] {
         const auto controller = weakSelf.lock();
-        if (controller && controller->cameraDelegate_)
-          controller->cameraDelegate_->sbCameraControllerDidFinishRecording(*controller, controller->dictionaryToPass_);
+        const auto delegate = controller ? controller->cameraDelegate_.lock() : nullptr;
+        if (delegate) delegate->sbCameraControllerDidFinishRecording(*controller, controller->dictionaryToPass_);
       });
       if (const auto controller = weakSelf.lock()) controller->cameraPosterImage_ = QImage();
       application().endIgnoringInteractionEvents();

@@ -122,7 +122,7 @@ class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
     for (int index = 0; index < 4; ++index) {
       auto cell = std::make_shared<SBRecordedVideoView>(project->clipAssetAtIndex(index)->frame());
       cell->setVideoAsset(project->clipAssetAtIndex(index));
-      editor.cells.push_back(cell);
+      editor->cells.push_back(cell);
     }
   }
   void TearDown() override {
@@ -151,9 +151,9 @@ class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
   bool open(SBCameraController::PreviewFactory factory = {}, bool wait = true) {
     if (!factory) factory = [this](const QRectF& frame) { return previews.emplace_back(makePreview(frame, true)); };
     controller = SBCameraController::create(std::move(factory));
-    controller->setRecordVideoView(editor.cells[1]);
+    controller->setRecordVideoView(editor->cells[1]);
     controller->setVocalyneVideoView(projectVideo);
-    controller->setCameraDelegate(&editor);
+    controller->setCameraDelegate(editor);
     controller->setCameraPosterImage(QImage(8, 8, QImage::Format_RGB32));
     window->setRootViewController(controller);
     window->makeKeyAndVisible();
@@ -208,7 +208,7 @@ class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
   }
 
   std::shared_ptr<SBVocalyneAsset> project;
-  Editor editor;
+  std::shared_ptr<Editor> editor = std::make_shared<Editor>();
   std::shared_ptr<SBVocalyneVideoView> projectVideo = std::make_shared<SBVocalyneVideoView>();
   std::vector<std::shared_ptr<ScreenPreview>> previews;
   std::shared_ptr<SBCameraController> controller;
@@ -236,10 +236,10 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
   EXPECT_TRUE(shows(stopOptions)) << "record presses are ignored under the cover";
 
   ASSERT_TRUE(driver.tap(stopOptions.previewButton()));
-  ASSERT_TRUE(driver.waitFor([&] { return !editor.takes.empty(); }, 10));
+  ASSERT_TRUE(driver.waitFor([&] { return !editor->takes.empty(); }, 10));
   testsupport::runLoopFor(0.1);
-  ASSERT_EQ(editor.takes.size(), 1u);
-  const QVariantMap& take = editor.takes[0];
+  ASSERT_EQ(editor->takes.size(), 1u);
+  const QVariantMap& take = editor->takes[0];
   EXPECT_GE(take.value(SBRecordingMetadata::durationKey).toDouble(), 6.0);
   EXPECT_FALSE(take.value(SBCameraController::blurLoadImageKey).value<QImage>().isNull());
   EXPECT_TRUE(filesExist(take)) << "the accepted take's files stay for the merge";
@@ -247,7 +247,7 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
   EXPECT_EQ(previews[0]->teardowns, 1);
   EXPECT_TRUE(controller->cameraPosterImage().isNull());
   EXPECT_FALSE(platform::ui::Application::shared().isIgnoringInteractionEvents());
-  EXPECT_EQ(editor.cancels, 0);
+  EXPECT_EQ(editor->cancels, 0);
   EXPECT_EQ(window->rootViewController(), controller.get()) << "the screen never dismisses itself";
 }
 
@@ -298,7 +298,7 @@ TEST_F(SBCameraControllerTest, RedoDiscardsTheTakeAndARecordPressStartsAgain) {
   EXPECT_EQ(controller->loadingImageView(), nullptr);
   EXPECT_TRUE(controller->dictionaryToPass().isEmpty());
   EXPECT_TRUE(cameraRuns()) << "the camera keeps running";
-  EXPECT_TRUE(editor.takes.empty());
+  EXPECT_TRUE(editor->takes.empty());
 
   ASSERT_TRUE(driver.tap(recordButton()));
   EXPECT_TRUE(controller->isInRecordingMode());
@@ -393,7 +393,7 @@ TEST_F(SBCameraControllerTest, AFailedSetUpIsRetriedOnceSilentlyThenAlerted) {
       EXPECT_EQ(alert()->title(), QStringLiteral("Error"));
       EXPECT_EQ(alert()->message(), QStringLiteral("An error occured, please try again"));
       ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
-      EXPECT_TRUE(driver.waitFor([&] { return editor.cancels == 1; }));
+      EXPECT_TRUE(driver.waitFor([&] { return editor->cancels == 1; }));
     }
     close();
   }
@@ -414,7 +414,7 @@ TEST_F(SBCameraControllerTest, GuideVideoImportPicksItsPresetByTheProjectsSize) 
                         Case{{720, 1281}, movie, QStringLiteral("AVAssetExportPreset1920x1080")},
                         Case{{1280, 720}, picture, QString()}}) {
     SCOPED_TRACE(c.preset.toStdString() + " " + c.file.toStdString());
-    editor.guideVideos.clear();
+    editor->guideVideos.clear();
     project->setDimension(c.dimension);
     ASSERT_TRUE(open());
     std::optional<SBCameraController::PickerCompletion> picked;
@@ -438,12 +438,12 @@ TEST_F(SBCameraControllerTest, GuideVideoImportPicksItsPresetByTheProjectsSize) 
       EXPECT_EQ(alert()->message(), QStringLiteral("There was an error importing this item, please try again later"));
       ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
       EXPECT_TRUE(waitUntilReady()) << "the camera comes back";
-      EXPECT_TRUE(editor.guideVideos.empty());
+      EXPECT_TRUE(editor->guideVideos.empty());
     } else {
-      ASSERT_TRUE(driver.waitFor([&] { return !editor.guideVideos.empty(); }, 10));
-      EXPECT_EQ(editor.guideVideos[0].first, QStringLiteral("library-id"));
-      ASSERT_TRUE(editor.guideVideos[0].second);
-      EXPECT_EQ(editor.guideVideos[0].second->presetName(), c.preset);
+      ASSERT_TRUE(driver.waitFor([&] { return !editor->guideVideos.empty(); }, 10));
+      EXPECT_EQ(editor->guideVideos[0].first, QStringLiteral("library-id"));
+      ASSERT_TRUE(editor->guideVideos[0].second);
+      EXPECT_EQ(editor->guideVideos[0].second->presetName(), c.preset);
       EXPECT_TRUE(QFileInfo::exists(QDir(platform::foundation::StandardPaths::documents())
                                         .filePath(QStringLiteral("SBAssetImportFileToCopy.mp4"))));
     }

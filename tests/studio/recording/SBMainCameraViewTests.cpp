@@ -31,6 +31,8 @@ class ScreenPreview final : public SBCameraScreenPreview {
   std::shared_ptr<platform::ui::View> previewView() override { return view; }
   bool isPreviewing() const override { return plays; }
   void teardown() override { ++teardowns; }
+  void setMetronome(std::weak_ptr<SBMetronome>) override {}
+  void setProgressBlock(std::function<void(double)>) override {}
   void loadVocalyne(const std::shared_ptr<SBVocalyneAsset>&, SBCameraView&, std::function<void()> completion) override {
     DispatchQueue::main().async(completion);
   }

@@ -12,6 +12,7 @@
 #include "platform/ui/render/SynchronizedLayer.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "studio/audio/SBMetronomeMixer.h"
+#include "studio/recording/SBMetronome.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppImageCacheTable.h"
 #include "studio/composition/SBAppCubriloCompositor.h"
@@ -382,7 +383,7 @@ void SBVideoPreviewView::teardown() {
     countdownSynchronizedLayer_->removeFromSuperlayer();
     countdownSynchronizedLayer_.reset();
   }
-  if (const auto mixer = std::exchange(metronomeMixer_, {}).lock()) mixer->stop();
+  if (const auto metronome = std::exchange(metronome_, {}).lock()) metronome->metronomePlayer().stop();
   camera_.reset();
   for (const auto& sublayer : {recordingLayer_, emptyGridsLayer_, overlayFrameLayer_}) {
     for (const auto& child : std::vector(sublayer->sublayers())) child->removeFromSuperlayer();

@@ -39,7 +39,7 @@ class SBAudioTapProcessor;
 class SBCacheTable;  // the table behind SBAppImageCacheTable
 class SBCameraView;
 class SBClipAsset;
-class SBMetronomeMixer;
+class SBMetronome;
 class SBCompositionImageGenerator;
 class SBThumbnailCell;
 class SBVideoCompositionInstruction;
@@ -107,7 +107,7 @@ class SBVideoPreviewView : public platform::ui::View,
   void performBlockWhenReadyToDisplay(std::function<void()> block);
   // Every 0.1 s of playback the progress block receives the position in seconds.
   void setupProgressObserver();
-  void setProgressBlock(std::function<void(double)> block) { progressBlock_ = std::move(block); }
+  void setProgressBlock(std::function<void(double)> block) override { progressBlock_ = std::move(block); }
 
   // The project's filter type for the preview; a paused preview shows it on the
   // picture on screen by seeking a second away and back with its picture held.
@@ -184,7 +184,7 @@ class SBVideoPreviewView : public platform::ui::View,
   // Turns the live camera picture with the camera view's orientation.
   void updateDeviceOrientation();
   // The camera screen's metronome, stopped with the record preview; held weakly.
-  void setMetronomeMixer(std::weak_ptr<SBMetronomeMixer> mixer) { metronomeMixer_ = std::move(mixer); }
+  void setMetronome(std::weak_ptr<SBMetronome> metronome) override { metronome_ = std::move(metronome); }
   // Set once a synchronized record preview started: progress then reports project time.
   bool isRecordingPreview() const { return isRecordingPreview_; }
   // Null outside a record preview.
@@ -271,7 +271,7 @@ class SBVideoPreviewView : public platform::ui::View,
   std::shared_ptr<platform::foundation::DispatchQueue> thumbnailQueue_;
   platform::image::Image gridThumbnailOverlay_;
   std::weak_ptr<SBCameraView> camera_;
-  std::weak_ptr<SBMetronomeMixer> metronomeMixer_;
+  std::weak_ptr<SBMetronome> metronome_;
   std::shared_ptr<platform::capture::CaptureVideoPreviewLayer> liveRecordingLayer_;
   std::shared_ptr<platform::ui::SynchronizedLayer> countdownSynchronizedLayer_;
 };

@@ -15,6 +15,7 @@
 #include "studio/audio/SBAudioTapProcessor.h"
 #include "studio/audio/SBClipEffectMetadata.h"
 #include "studio/audio/SBMetronomeMixer.h"
+#include "studio/recording/SBMetronome.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/preview/Logging.h"
 #include "studio/preview/SBCameraViewFrameReceiver.h"
@@ -376,7 +377,7 @@ void SBVideoPreviewView::startRecordPreviewAfter(double, std::shared_ptr<const p
 
 void SBVideoPreviewView::stopRecordPreview() {
   if (SBVocalyneSettings::sharedSettings().metronomePlayOnRecord()) {
-    if (const auto mixer = metronomeMixer_.lock()) mixer->stop();
+    if (const auto metronome = metronome_.lock()) metronome->metronomePlayer().stop();
   }
   if (!player_) return;
   player_->pause();

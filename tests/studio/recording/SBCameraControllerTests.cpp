@@ -63,7 +63,7 @@ class ScreenPreview final : public SBCameraScreenPreview {
   void prepareToRecordAtStartTime(double, std::function<void()> completion) override {
     DispatchQueue::main().async(completion);
   }
-  void setPlayerMasterClock(std::shared_ptr<const MediaClock>) override {}
+  void setPlayerMasterClock(std::shared_ptr<MediaClock>) override {}
   void startRecordPreviewAfter(double, std::shared_ptr<const MediaClock>, const MediaTime&, double,
                                std::function<void()>) override {}
   void stopRecordPreview() override {}

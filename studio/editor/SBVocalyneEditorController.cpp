@@ -9,6 +9,7 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
@@ -141,6 +142,8 @@ void SBVocalyneEditorController::pruneNavigationStack() {
 void SBVocalyneEditorController::showStartRecordingTip() {
   const auto cells = gridView().spotGrids();
   if (cells.empty()) return;
+  // The tip points at where the cell is shown, so the grid must have its fit.
+  if (Window* shownIn = view().window()) shownIn->layoutIfNeeded();
   const QRectF cell = cells.front()->superview()->convertRect(cells.front()->frame(), mainEditorView_.get());
   const QRectF anchor(cell.x() - 12 + cell.width() / 2, cell.y() - 10 + cell.height() / 2, 20, 20);
   mainEditorView_->showTipWithMessage(localizedString(QStringLiteral("Start Recording")), anchor,

@@ -62,9 +62,9 @@ std::shared_ptr<ShapeLayer> roundMask() {
   return mask;
 }
 
-std::shared_ptr<BarButtonItem> toolbarButton(const char* title) {
+std::shared_ptr<BarButtonItem> toolbarButton(const char* title, const char* accessibilityLabel) {
   auto item = BarButtonItem::withTitle(localizedString(QString::fromLatin1(title)), BarButtonItem::Style::Plain, {});
-  item->setAccessibilityLabel(localizedString(QString::fromLatin1(title)));
+  item->setAccessibilityLabel(localizedString(QString::fromLatin1(accessibilityLabel)));
   return item;
 }
 
@@ -74,11 +74,11 @@ SBVocalyneEditorView::SBVocalyneEditorView()
     : editorToolbar_(std::make_shared<Toolbar>()),
       mainScrollView_(std::make_shared<SBCenteredScrollView>(QRectF(), true)),
       videoView_(std::make_shared<SBVocalyneVideoView>(QRectF(0, 0, 1024, 1024))),
-      playBarButton_(toolbarButton("Preview")),
-      volumeBarButton_(toolbarButton("Sound")),
-      watermarkBarButton_(toolbarButton("Watermark")),
-      filterBarButton_(toolbarButton("Video Filters")),
-      styleBarButton_(toolbarButton("Border Style")),
+      playBarButton_(toolbarButton("Preview", "Preview")),
+      volumeBarButton_(toolbarButton("Sound", "Sound")),
+      watermarkBarButton_(toolbarButton("Watermark", "Watermark")),
+      filterBarButton_(toolbarButton("Filters", "Video Filters")),
+      styleBarButton_(toolbarButton("Style", "Border Style")),
       previewBar_(std::make_shared<SBVocalyneEditorPreviewBar>()),
       loadingView_(std::make_shared<SBVocalyneProgressView>()),
       trimPlayButton_(std::make_shared<Button>()),

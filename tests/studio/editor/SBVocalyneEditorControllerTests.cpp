@@ -222,6 +222,12 @@ TEST_F(SBVocalyneEditorControllerTest, TheFirstOpeningPointsAtTheFirstCell) {
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->text(), "Start Recording");
   EXPECT_EQ(tip->direction(), PopTipView::Direction::Down);
+  const auto firstCell = editorController->recordingVideoViews().front();
+  const QPointF cellCentre = firstCell->convertPoint(firstCell->bounds().center(), nullptr);
+  const QRectF bubble = tip->convertRect(tip->bubbleRect(), nullptr);
+  EXPECT_NEAR(bubble.center().x(), cellCentre.x(), bubble.width() / 2);  // just below the first cell's centre
+  EXPECT_GT(bubble.top(), cellCentre.y());
+  EXPECT_LT(bubble.top(), cellCentre.y() + 40);
   EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didShowStartRecordOnboard());
 }
 

@@ -8,6 +8,8 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBHostServices.h"
+#include "studio/editor/SBVocalyneEditorController.h"
+#include "studio/editor/SBVocalyneProgressView.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
@@ -64,6 +66,8 @@ void installHostServices() {
     return project && project->isSingleGrid();
   };
   hooks.resetWatermarkForNewProject = &SBWatermark::resetWatermarkForNewProject;
+  hooks.editorScreen = [] { return SBVocalyneEditorController::create(); };
+  hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   SBHostServices::install(std::move(hooks));
 }
 }  // namespace

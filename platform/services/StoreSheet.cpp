@@ -20,4 +20,6 @@ void StoreSheet::showProduct(const QString& itemIdentifier) {
   log_.record(QStringLiteral("showProduct"), {{itemKey, itemIdentifier}});
 }
 
+void StoreSheet::requestReview() { log_.record(QStringLiteral("requestReview"), {}); }
+
 }  // namespace platform::services

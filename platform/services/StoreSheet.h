@@ -13,6 +13,8 @@ class StoreSheet {
   // Looks up a product; answers whether it is known (any non-empty identifier is).
   bool loadProduct(const QString& itemIdentifier);
   void showProduct(const QString& itemIdentifier);
+  // Asks the store to prompt for a review of this app.
+  void requestReview();
   ServiceLog& log() { return log_; }
 
  private:

@@ -11,6 +11,8 @@ enum AccessibilityTrait : unsigned {
   AccessibilityTraitAdjustable = 1 << 2,
   // The reader polls its label and value instead of waiting for a change notice.
   AccessibilityTraitUpdatesFrequently = 1 << 3,
+  // Activating it starts sound or video, so the reader keeps quiet afterwards.
+  AccessibilityTraitStartsMediaSession = 1 << 4,
 };
 
 // The way a screen reader's three-finger swipe goes; "right" asks for what lies to the left.

@@ -17,6 +17,11 @@ class ShapeLayer : public Layer {
   void setStrokeColor(const QColor& color) { strokeColor_ = color; }
   double lineWidth() const { return lineWidth_; }
   void setLineWidth(double width) { lineWidth_ = width; }
+  // The part of the path that is stroked, as fractions of its length (0 to 1).
+  double strokeStart() const { return strokeStart_; }
+  void setStrokeStart(double fraction) { strokeStart_ = fraction; }
+  double strokeEnd() const { return strokeEnd_; }
+  void setStrokeEnd(double fraction) { strokeEnd_ = fraction; }
 
   void drawContent(QPainter& painter) const override;
 
@@ -25,6 +30,8 @@ class ShapeLayer : public Layer {
   QColor fillColor_ = Qt::black;
   QColor strokeColor_ = Qt::transparent;
   double lineWidth_ = 1;
+  double strokeStart_ = 0;
+  double strokeEnd_ = 1;
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,3 @@
+#include "studio/editor/Logging.h"
+
+Q_LOGGING_CATEGORY(lcEditor, "vocalyne.studio.editor")

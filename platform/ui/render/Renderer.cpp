@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <vector>
+
 namespace platform::ui {
 
 namespace {
@@ -15,17 +17,31 @@ QPainterPath boundsShape(const Layer& layer) {
   return shape;
 }
 
-// Clips to what the layer's mask covers: a shape mask by its path, any other by its bounds.
-void applyMask(const Layer& layer, QPainter& painter) {
-  const Layer* mask = layer.mask().get();
-  if (!mask) return;
+// What a layer's mask lets through, each part with the opacity it shows at: a
+// shape mask shows its path fully and the rest of its bounds at the alpha of its
+// background; any other mask shows its bounds. An empty path means "everywhere".
+struct MaskArea {
   QPainterPath area;
-  if (const auto* shape = dynamic_cast<const ShapeLayer*>(mask); shape && !shape->path().isEmpty()) {
-    area = shape->path();
-  } else {
-    area.addRect(mask->bounds());
-  }
-  painter.setClipPath(mask->transformToParent().map(area), Qt::IntersectClip);
+  double opacity = 1;
+};
+
+std::vector<MaskArea> maskAreas(const Layer& layer) {
+  const Layer* mask = layer.mask().get();
+  if (!mask) return {{}};
+  const QTransform toLayer = mask->transformToParent();
+  QPainterPath bounds;
+  bounds.addRect(mask->bounds());
+  const auto* shape = dynamic_cast<const ShapeLayer*>(mask);
+  if (!shape || shape->path().isEmpty()) return {{toLayer.map(bounds)}};
+  std::vector<MaskArea> areas{{toLayer.map(shape->path())}};
+  const double outside = mask->backgroundColor().alphaF();
+  if (outside > 0) areas.push_back({toLayer.map(bounds.subtracted(shape->path())), outside});
+  return areas;
+}
+
+void clipTo(const MaskArea& mask, QPainter& painter) {
+  if (!mask.area.isEmpty()) painter.setClipPath(mask.area, Qt::IntersectClip);
+  painter.setOpacity(painter.opacity() * mask.opacity);
 }
 
 void drawBorder(const Layer& layer, QPainter& painter) {
@@ -42,7 +58,6 @@ bool enter(const Layer& layer, QPainter& painter) {
   if (layer.isHidden() || layer.presentationOpacity() <= 0) return false;
   painter.setTransform(layer.presentationTransformToParent(), true);
   painter.setOpacity(painter.opacity() * layer.presentationOpacity());
-  applyMask(layer, painter);
   return true;
 }
 
@@ -57,8 +72,12 @@ void drawLayerBody(const Layer& layer, QPainter& painter, const View* view) {
 void Renderer::renderLayer(const Layer& layer, QPainter& painter) {
   painter.save();
   if (enter(layer, painter)) {
-    drawLayerBody(layer, painter, nullptr);
-    painter.setClipping(false);
+    for (const MaskArea& mask : maskAreas(layer)) {
+      painter.save();
+      clipTo(mask, painter);
+      drawLayerBody(layer, painter, nullptr);
+      painter.restore();
+    }
     drawBorder(layer, painter);
   }
   painter.restore();
@@ -67,10 +86,13 @@ void Renderer::renderLayer(const Layer& layer, QPainter& painter) {
 void Renderer::render(View& view, QPainter& painter) {
   painter.save();
   if (enter(view.layer(), painter)) {
-    painter.save();
-    drawLayerBody(view.layer(), painter, &view);
-    for (const auto& subview : view.subviews()) render(*subview, painter);
-    painter.restore();
+    for (const MaskArea& mask : maskAreas(view.layer())) {
+      painter.save();
+      clipTo(mask, painter);
+      drawLayerBody(view.layer(), painter, &view);
+      for (const auto& subview : view.subviews()) render(*subview, painter);
+      painter.restore();
+    }
     drawBorder(view.layer(), painter);
   }
   painter.restore();

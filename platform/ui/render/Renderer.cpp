@@ -5,7 +5,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
+#include <functional>
 #include <vector>
 
 namespace platform::ui {
@@ -39,9 +41,30 @@ std::vector<MaskArea> maskAreas(const Layer& layer) {
   return areas;
 }
 
-void clipTo(const MaskArea& mask, QPainter& painter) {
+// Draws what `draw` paints where `mask` lets it through. A part shown at less
+// than full strength is painted whole first and then dimmed as one picture, so
+// that what covers what inside it stays covered.
+void drawMasked(const MaskArea& mask, QPainter& painter, const std::function<void(QPainter&)>& draw) {
+  painter.save();
   if (!mask.area.isEmpty()) painter.setClipPath(mask.area, Qt::IntersectClip);
-  painter.setOpacity(painter.opacity() * mask.opacity);
+  if (mask.opacity >= 1) {
+    draw(painter);
+  } else {
+    const QPaintDevice* device = painter.device();
+    const double ratio = device->devicePixelRatioF();
+    QImage group(qCeil(device->width() * ratio), qCeil(device->height() * ratio), QImage::Format_ARGB32_Premultiplied);
+    group.setDevicePixelRatio(ratio);
+    group.fill(Qt::transparent);
+    QPainter groupPainter(&group);
+    groupPainter.setRenderHints(painter.renderHints());
+    groupPainter.setTransform(painter.transform());
+    draw(groupPainter);
+    groupPainter.end();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * mask.opacity);
+    painter.drawImage(QPointF(), group);
+  }
+  painter.restore();
 }
 
 void drawBorder(const Layer& layer, QPainter& painter) {
@@ -73,10 +96,7 @@ void Renderer::renderLayer(const Layer& layer, QPainter& painter) {
   painter.save();
   if (enter(layer, painter)) {
     for (const MaskArea& mask : maskAreas(layer)) {
-      painter.save();
-      clipTo(mask, painter);
-      drawLayerBody(layer, painter, nullptr);
-      painter.restore();
+      drawMasked(mask, painter, [&](QPainter& body) { drawLayerBody(layer, body, nullptr); });
     }
     drawBorder(layer, painter);
   }
@@ -87,11 +107,10 @@ void Renderer::render(View& view, QPainter& painter) {
   painter.save();
   if (enter(view.layer(), painter)) {
     for (const MaskArea& mask : maskAreas(view.layer())) {
-      painter.save();
-      clipTo(mask, painter);
-      drawLayerBody(view.layer(), painter, &view);
-      for (const auto& subview : view.subviews()) render(*subview, painter);
-      painter.restore();
+      drawMasked(mask, painter, [&](QPainter& body) {
+        drawLayerBody(view.layer(), body, &view);
+        for (const auto& subview : view.subviews()) render(*subview, body);
+      });
     }
     drawBorder(view.layer(), painter);
   }

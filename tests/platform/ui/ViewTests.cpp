@@ -221,8 +221,9 @@ TEST(ScrollViewZoom, ZoomScalesTheContentWithinItsLimitsAndScrollingStaysInside)
 }
 
 TEST(ViewRendering, AShapeMaskShowsItsPathFullyAndTheRestOfItsBoundsAtItsBackgroundAlpha) {
-  auto root = coloured({0, 0, 100, 20}, Qt::black);
+  auto root = coloured({0, 0, 100, 20}, QColor(100, 100, 100));
   auto masked = coloured({0, 0, 100, 20}, Qt::white);
+  masked->addSubview(coloured({50, 0, 20, 20}, Qt::black));
   auto mask = std::make_shared<ShapeLayer>();
   mask->setBounds({0, 0, 80, 20});
   mask->setPosition({40, 10});
@@ -234,12 +235,12 @@ TEST(ViewRendering, AShapeMaskShowsItsPathFullyAndTheRestOfItsBoundsAtItsBackgro
 
   const auto redAt = [&](int x) { return Renderer::image(*root).pixelColor(x, 10).red(); };
   EXPECT_EQ(redAt(30), 255);  // a mask without a background clips to its path
-  EXPECT_EQ(redAt(10), 0);
+  EXPECT_EQ(redAt(10), 100);
   mask->setBackgroundColor(QColor(0, 0, 0, 128));
   EXPECT_EQ(redAt(30), 255);
-  EXPECT_NEAR(redAt(10), 128, 2);
-  EXPECT_NEAR(redAt(60), 128, 2);
-  EXPECT_EQ(redAt(90), 0);  // beyond the mask's bounds
+  EXPECT_NEAR(redAt(10), (255 + 100) / 2, 2);
+  EXPECT_NEAR(redAt(60), 100 / 2, 2) << "dimmed as one picture: the black square still hides the white";
+  EXPECT_EQ(redAt(90), 100);  // beyond the mask's bounds
 }
 
 namespace {

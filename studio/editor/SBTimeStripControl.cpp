@@ -4,9 +4,7 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBAppColorExtensions.h"
 
-#include <QPainterPath>
-
-#include <cmath>
+#include <algorithm>
 
 using namespace platform::ui;
 

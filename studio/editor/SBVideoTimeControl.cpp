@@ -11,6 +11,7 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform::ui;

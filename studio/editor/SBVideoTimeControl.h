@@ -44,7 +44,6 @@ class SBVideoTimeControl : public SBTimeStripControl {
 
   platform::ui::View& trimStartMarker() const { return *trimStartMarker_; }
   platform::ui::View& trimEndMarker() const { return *trimEndMarker_; }
-  platform::ui::ImageView& seekTimeMarkerView() const { return *playhead_; }
 
   void reloadTimeData();
   void updateMaskingLayer();

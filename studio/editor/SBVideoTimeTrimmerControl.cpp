@@ -12,6 +12,7 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform::ui;

@@ -2,6 +2,7 @@
 
 #include "studio/editor/SBTimeStripControl.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace platform::ui {

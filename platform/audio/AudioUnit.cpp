@@ -42,6 +42,7 @@ bool AudioUnit::setParameter(ParameterId id, double value) {
   if (index < 0 || parameters_[index].readOnly) return false;
   Parameter& parameter = parameters_[index];
   parameter.value.store(std::clamp(float(value), parameter.minimum, parameter.maximum), std::memory_order_relaxed);
+  parameterStored(index);
   generation_.fetch_add(1, std::memory_order_release);
   return true;
 }

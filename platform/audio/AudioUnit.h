@@ -61,6 +61,11 @@ class AudioUnit {
   virtual void clearState() = 0;
   // Recomputes what the unit derives from its parameters.
   virtual void parametersChanged() {}
+  // Called on the thread that set parameter `index`, once its new value is
+  // stored and before the rendering thread can take it up: a unit may prepare
+  // here, allocating, what the value needs. It may run while another thread
+  // prepares or unprepares the unit: a unit that uses it guards that itself.
+  virtual void parameterStored(int /*index*/) {}
   virtual void process(float* const* channels, int frames) = 0;
 
  private:

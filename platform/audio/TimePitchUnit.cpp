@@ -23,20 +23,27 @@ int primedFrames(TimePitchUnit::Mode mode) { return mode == TimePitchUnit::Mode:
 
 // Smooth transients and independent phases keep a held note at its exact
 // shifted frequency: the default phase resets make a steady tone wander by a
-// few percent. One thread, so a render costs one core. Offline the stretcher
-// only stretches time (its pitch scale stays 1, so its own resampler is never
-// used); live it shifts the pitch itself, consistently, so a glide stays smooth.
-RubberBandStretcher::Options optionsFor(TimePitchUnit::Mode mode) {
-  return RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFaster |
-         RubberBandStretcher::OptionTransientsSmooth | RubberBandStretcher::OptionPhaseIndependent |
-         RubberBandStretcher::OptionThreadingNever | RubberBandStretcher::OptionChannelsTogether |
-         (mode == TimePitchUnit::Mode::Live ? RubberBandStretcher::OptionPitchHighConsistency
-                                            : RubberBandStretcher::OptionPitchHighSpeed);
-}
+// few percent. One thread, so a render costs one core. The stretcher only
+// stretches time (its pitch scale stays 1, so its own resampler, which would
+// cost more than the stretching, is never used).
+constexpr RubberBandStretcher::Options stretcherOptions =
+    RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFaster |
+    RubberBandStretcher::OptionTransientsSmooth | RubberBandStretcher::OptionPhaseIndependent |
+    RubberBandStretcher::OptionThreadingNever | RubberBandStretcher::OptionChannelsTogether |
+    RubberBandStretcher::OptionPitchHighSpeed;
 
 double scaleForCents(double cents) { return std::pow(2.0, cents / 1200.0); }
 
 int blockCapacity(int maxFrames) { return std::max(maxFrames, 4096); }
+
+// Silence pushed through a live resampler to clear what it holds of earlier
+// audio: more than its longest filter, at the strongest downsampling.
+constexpr int resamplerFlushFrames = 512;
+
+int convert(SwrContext* resampler, float* const* output, int capacity, const float* const* input, int frames) {
+  return swr_convert(resampler, reinterpret_cast<uint8_t**>(const_cast<float**>(output)), capacity,
+                     const_cast<const uint8_t**>(reinterpret_cast<const uint8_t* const*>(input)), frames);
+}
 
 }  // namespace
 
@@ -44,37 +51,48 @@ void TimePitchUnit::ResamplerRelease::operator()(SwrContext* resampler) const { 
 
 TimePitchUnit::TimePitchUnit(Mode mode) : mode_(mode) { pitch_ = declareParameter(Pitch, 0, -2400, 2400); }
 
-TimePitchUnit::~TimePitchUnit() = default;
+TimePitchUnit::~TimePitchUnit() {
+  delete pending_.exchange(nullptr);
+  for (auto& slot : retired_) delete slot.exchange(nullptr);
+}
 
 bool TimePitchUnit::isNeutral() const { return value(pitch_) == 0.0f; }
 
 bool TimePitchUnit::allocate() {
   RubberBandStretcher::setDefaultDebugLevel(0);
-  stretcher_ = std::make_unique<RubberBandStretcher>(size_t(sampleRate()), size_t(channelCount()), optionsFor(mode_));
+  stretcher_ = std::make_unique<RubberBandStretcher>(size_t(sampleRate()), size_t(channelCount()), stretcherOptions);
   const int block = blockCapacity(maxFrames());
   capacity_ = primedFrames(mode_) + 4 * block;
   ring_.assign(channelCount(), std::vector<float>(capacity_, 0.0f));
   scratchStorage_.assign(channelCount(), std::vector<float>(block, 0.0f));
   scratch_.clear();
   for (auto& channel : scratchStorage_) scratch_.push_back(channel.data());
-  if (mode_ == Mode::Offline) {
-    // Resampled by at most a factor of 4 either way, plus what the resampler holds back.
-    resampledCapacity_ = 4 * block + 1024;
-    resampledStorage_.assign(channelCount(), std::vector<float>(resampledCapacity_, 0.0f));
-    resampled_.clear();
-    for (auto& channel : resampledStorage_) resampled_.push_back(channel.data());
-    stretcher_->setMaxProcessSize(size_t(resampledCapacity_));
-    configureOfflineShift();
-  } else {
-    stretcher_->setMaxProcessSize(size_t(block));
-  }
+  // Resampled by at most a factor of 4 either way, plus what the resampler holds back.
+  resampledCapacity_ = 4 * block + 1024;
+  resampledStorage_.assign(channelCount(), std::vector<float>(resampledCapacity_, 0.0f));
+  resampled_.clear();
+  for (auto& channel : resampledStorage_) resampled_.push_back(channel.data());
+  // Offline, an upward shift feeds the stretcher what the resampler made of a block.
+  stretcher_->setMaxProcessSize(size_t(mode_ == Mode::Offline ? resampledCapacity_ : block));
+  std::lock_guard lock(shiftMutex_);
+  shiftSampleRate_ = sampleRate();
+  shiftChannelCount_ = channelCount();
+  shiftsAllowed_ = true;
+  delete pending_.exchange(nullptr);
+  freeRetiredShifts();
+  adopt(makeShift(value(pitch_)));
   return true;
 }
 
 void TimePitchUnit::release() {
+  {
+    std::lock_guard lock(shiftMutex_);
+    shiftsAllowed_ = false;
+    delete pending_.exchange(nullptr);
+    freeRetiredShifts();
+  }
+  shift_.reset();
   stretcher_.reset();
-  resampler_.reset();
-  resampling_ = Resampling::None;
   ring_.clear();
   scratchStorage_.clear();
   scratch_.clear();
@@ -85,53 +103,88 @@ void TimePitchUnit::release() {
 // The shift becomes a time stretch by the pitch ratio plus a resampling by its
 // inverse. Both use the same rational ratio of whole sample rates, so the length
 // is kept to the frame; rounding the shifted rate to a whole number moves the
-// pitch by less than a tenth of a cent.
-void TimePitchUnit::configureOfflineShift() {
-  configuredPitch_ = value(pitch_);
-  resampler_.reset();
-  resampling_ = Resampling::None;
-  const int rate = int(std::lround(sampleRate()));
-  const int shiftedRate = int(std::lround(rate * scaleForCents(configuredPitch_)));
-  stretcher_->setPitchScale(1.0);
-  if (shiftedRate == rate) {
-    stretcher_->setTimeRatio(1.0);
-    return;
-  }
+// pitch by less than a tenth of a cent. The new resampler has already converted
+// the largest block it will be given, so converting never allocates afterwards.
+std::unique_ptr<TimePitchUnit::Shift> TimePitchUnit::makeShift(float pitch) const {
+  auto shift = std::make_unique<Shift>();
+  shift->pitch = pitch;
+  const int rate = int(std::lround(shiftSampleRate_));
+  const int shiftedRate = int(std::lround(rate * scaleForCents(pitch)));
+  if (shiftedRate == rate) return shift;
   AVChannelLayout layout{};
-  av_channel_layout_default(&layout, channelCount());
+  av_channel_layout_default(&layout, shiftChannelCount_);
   SwrContext* created = nullptr;
   const bool ready = swr_alloc_set_opts2(&created, &layout, AV_SAMPLE_FMT_FLTP, rate, &layout, AV_SAMPLE_FMT_FLTP,
                                          shiftedRate, 0, nullptr) >= 0 &&
                      swr_init(created) >= 0;
   av_channel_layout_uninit(&layout);
-  resampler_.reset(created);
+  shift->resampler.reset(created);
   if (!ready) {
     // Without a resampler the audio passes at its own pitch rather than at a wrong speed.
-    resampler_.reset();
-    stretcher_->setTimeRatio(1.0);
+    shift->resampler.reset();
+    return shift;
+  }
+  shift->timeRatio = double(shiftedRate) / rate;
+  shift->resamplesFirst = mode_ == Mode::Offline && shiftedRate > rate;
+  const int largestInput = resampledCapacity_ / 4 - 256;
+  std::vector<std::vector<float>> silence(shiftChannelCount_, std::vector<float>(largestInput, 0.0f));
+  std::vector<std::vector<float>> output(shiftChannelCount_, std::vector<float>(resampledCapacity_, 0.0f));
+  std::vector<float*> in, out;
+  for (auto& channel : silence) in.push_back(channel.data());
+  for (auto& channel : output) out.push_back(channel.data());
+  convert(shift->resampler.get(), out.data(), resampledCapacity_, in.data(), largestInput);
+  return shift;
+}
+
+void TimePitchUnit::adopt(std::unique_ptr<Shift> shift) {
+  shift_ = std::move(shift);
+  stretcher_->setTimeRatio(shift_->timeRatio);
+}
+
+void TimePitchUnit::adoptPendingShift() {
+  if (!pending_.load(std::memory_order_acquire)) return;
+  // Only this thread fills a slot; the setting thread only empties them.
+  for (auto& slot : retired_) {
+    if (slot.load(std::memory_order_acquire)) continue;
+    Shift* next = pending_.exchange(nullptr, std::memory_order_acq_rel);
+    if (!next) return;
+    slot.store(shift_.release(), std::memory_order_release);
+    shift_.reset(next);
+    stretcher_->setTimeRatio(next->timeRatio);
     return;
   }
-  stretcher_->setTimeRatio(double(shiftedRate) / rate);
-  resampling_ = shiftedRate > rate ? Resampling::BeforeStretching : Resampling::AfterStretching;
+}
+
+void TimePitchUnit::freeRetiredShifts() {
+  for (auto& slot : retired_) delete slot.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+void TimePitchUnit::parameterStored(int index) {
+  if (mode_ != Mode::Live || index != pitch_) return;
+  std::lock_guard lock(shiftMutex_);
+  if (!shiftsAllowed_) return;
+  freeRetiredShifts();
+  delete pending_.exchange(makeShift(value(pitch_)).release(), std::memory_order_acq_rel);
 }
 
 void TimePitchUnit::parametersChanged() {
   if (mode_ == Mode::Live) {
-    stretcher_->setPitchScale(scaleForCents(value(pitch_)));
-  } else if (value(pitch_) != configuredPitch_) {
-    configureOfflineShift();
+    adoptPendingShift();
+  } else if (value(pitch_) != shift_->pitch) {
+    adopt(makeShift(value(pitch_)));
   }
 }
 
 void TimePitchUnit::clearState() {
   stretcher_->reset();
-  if (mode_ == Mode::Live) {
-    stretcher_->setPitchScale(scaleForCents(value(pitch_)));
-  } else if (resampler_) {
-    swr_close(resampler_.get());
-    if (swr_init(resampler_.get()) < 0) configureOfflineShift();
-  }
+  stretcher_->setTimeRatio(shift_->timeRatio);
   for (auto& channel : scratchStorage_) std::fill(channel.begin(), channel.end(), 0.0f);
+  if (shift_->resampler && mode_ == Mode::Offline) {
+    swr_close(shift_->resampler.get());
+    if (swr_init(shift_->resampler.get()) < 0) adopt(makeShift(value(pitch_)));
+  } else if (shift_->resampler) {
+    convert(shift_->resampler.get(), resampled_.data(), resampledCapacity_, scratch_.data(), resamplerFlushFrames);
+  }
   // Silence in front of the first real sample lets the shifter settle, and the
   // primed ring covers its jitter; together they make a fixed lag.
   int pad = int(stretcher_->getPreferredStartPad());
@@ -143,9 +196,10 @@ void TimePitchUnit::clearState() {
   for (auto& channel : ring_) std::fill(channel.begin(), channel.end(), 0.0f);
   readIndex_ = 0;
   filled_ = primedFrames(mode_);
+  refilling_ = false;
   double startDelay = double(stretcher_->getStartDelay());
   // Behind the stretcher, each of its frames becomes 1 / ratio frames of output.
-  if (resampling_ == Resampling::AfterStretching) startDelay /= stretcher_->getTimeRatio();
+  if (!shift_->resamplesFirst) startDelay /= stretcher_->getTimeRatio();
   latency_ = filled_ + int(std::lround(startDelay));
   pullAvailableOutput();
 }
@@ -165,7 +219,7 @@ void TimePitchUnit::appendToRing(const float* const* source, int frames) {
 
 void TimePitchUnit::pullAvailableOutput() {
   const int scratchFrames = int(scratchStorage_[0].size());
-  const bool resampleAfter = resampling_ == Resampling::AfterStretching;
+  const bool resampleAfter = shift_->resampler && !shift_->resamplesFirst;
   for (int available = int(stretcher_->available()); available > 0 && filled_ < capacity_;
        available = int(stretcher_->available())) {
     int frames = std::min({available, scratchFrames, capacity_ - filled_});
@@ -177,24 +231,25 @@ void TimePitchUnit::pullAvailableOutput() {
       continue;
     }
     const int resampled =
-        swr_convert(resampler_.get(), reinterpret_cast<uint8_t**>(resampled_.data()), resampledCapacity_,
-                    const_cast<const uint8_t**>(reinterpret_cast<uint8_t**>(scratch_.data())), frames);
+        convert(shift_->resampler.get(), resampled_.data(), resampledCapacity_, scratch_.data(), frames);
     if (resampled > 0) appendToRing(resampled_.data(), resampled);
   }
 }
 
 void TimePitchUnit::process(float* const* channels, int frames) {
-  if (resampling_ == Resampling::BeforeStretching) {
-    const int resampled =
-        swr_convert(resampler_.get(), reinterpret_cast<uint8_t**>(resampled_.data()), resampledCapacity_,
-                    const_cast<const uint8_t**>(reinterpret_cast<uint8_t* const*>(channels)), frames);
+  if (mode_ == Mode::Live) adoptPendingShift();
+  if (shift_->resamplesFirst) {
+    const int resampled = convert(shift_->resampler.get(), resampled_.data(), resampledCapacity_, channels, frames);
     if (resampled > 0) stretcher_->process(resampled_.data(), size_t(resampled), false);
   } else {
     stretcher_->process(channels, size_t(frames), false);
   }
   pullAvailableOutput();
-  // Should the shifter ever fall further behind than measured, the gap plays as silence.
-  int ready = std::min(frames, filled_);
+  // Should the shifter ever fall further behind than measured (a pitch swept to
+  // and fro across the whole range can make it), silence plays until the lag is
+  // built up again: left as it is, the shortfall would cut a gap into every block.
+  refilling_ = filled_ < (refilling_ ? primedFrames(mode_) : frames);
+  int ready = refilling_ ? 0 : std::min(frames, filled_);
   int gap = frames - ready;
   for (int c = 0; c < channelCount(); ++c) {
     float* out = channels[c];

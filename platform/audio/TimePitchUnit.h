@@ -2,7 +2,10 @@
 
 #include "platform/audio/AudioUnit.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace RubberBand {
@@ -12,13 +15,16 @@ struct SwrContext;
 
 namespace platform::audio {
 
-// Shifts pitch by `Pitch` cents (-2400 to 2400) without changing the length.
-// The shifter needs look-ahead, so its output lags its input by
-// `latencyFrames()`. `Live` keeps that lag short and lets the pitch glide while
-// rendering; `Offline` is for renders whose pitch is fixed once they start: it
-// stretches the time and resamples with FFmpeg's resampler, which costs less, at
-// the price of a longer lag that an offline graph removes. In `Offline` a change
-// of pitch sets the resampler up again, which allocates: never on a live thread.
+// Shifts pitch by `Pitch` cents (-2400 to 2400) without changing the length:
+// the stretcher stretches the time by the pitch ratio and FFmpeg's resampler
+// resamples by its inverse. The shifter needs look-ahead, so its output lags its
+// input by `latencyFrames()`. `Live` resamples after stretching, which keeps
+// that lag short whatever the pitch, and builds the resampler for a new pitch on
+// the thread that sets it, so rendering never allocates; `Offline` is for
+// renders whose pitch is fixed once they start: it resamples before stretching
+// when the pitch goes up, which costs less, at the price of a longer lag that an
+// offline graph removes, and a change of pitch sets the resampler up again on
+// the rendering thread.
 class TimePitchUnit : public AudioUnit {
  public:
   enum Parameter : ParameterId { Pitch = 1 };
@@ -35,27 +41,46 @@ class TimePitchUnit : public AudioUnit {
   void release() override;
   void clearState() override;
   void parametersChanged() override;
+  void parameterStored(int index) override;
   void process(float* const* channels, int frames) override;
 
  private:
   struct ResamplerRelease {
     void operator()(SwrContext* resampler) const;
   };
-  // Where the resampler sits: before the stretcher when the pitch goes up (it has
-  // fewer frames to stretch), after it when the pitch goes down.
-  enum class Resampling { None, BeforeStretching, AfterStretching };
+  // One pitch: the stretcher's time ratio and the resampler that turns the
+  // stretched audio back to the unit's rate (none when the ratio is 1).
+  struct Shift {
+    float pitch = 0;
+    double timeRatio = 1;
+    bool resamplesFirst = false;
+    std::unique_ptr<SwrContext, ResamplerRelease> resampler;
+  };
 
-  void configureOfflineShift();
+  // Allocates; never on the rendering thread in `Live`.
+  std::unique_ptr<Shift> makeShift(float pitch) const;
+  void adopt(std::unique_ptr<Shift> shift);
+  // Live: takes up the shift the setting thread built last, if any.
+  void adoptPendingShift();
+  void freeRetiredShifts();
   void pullAvailableOutput();
   void appendToRing(const float* const* source, int frames);
 
   Mode mode_;
   int pitch_;
   std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
-  // Offline only: the resampler and its output, one buffer per channel.
-  std::unique_ptr<SwrContext, ResamplerRelease> resampler_;
-  Resampling resampling_ = Resampling::None;
-  float configuredPitch_ = 0;
+  std::unique_ptr<Shift> shift_;  // the rendering thread's
+  // Live: shifts built by the setting thread wait in `pending_` for the
+  // rendering thread, which hands the ones it replaces back in `retired_` for
+  // the setting thread (or release) to free. `shiftMutex_` keeps the setting
+  // thread apart from allocate and release; rendering only swaps pointers.
+  std::mutex shiftMutex_;
+  bool shiftsAllowed_ = false;
+  double shiftSampleRate_ = 0;
+  int shiftChannelCount_ = 0;
+  std::atomic<Shift*> pending_ = nullptr;
+  std::array<std::atomic<Shift*>, 2> retired_{};
+  // The resampler's output, one buffer per channel.
   std::vector<std::vector<float>> resampledStorage_;
   std::vector<float*> resampled_;
   int resampledCapacity_ = 0;
@@ -66,6 +91,7 @@ class TimePitchUnit : public AudioUnit {
   int capacity_ = 0;
   int readIndex_ = 0;
   int filled_ = 0;
+  bool refilling_ = false;  // the ring ran dry: silence until it holds the primed lag again
   int latency_ = 0;
 };
 

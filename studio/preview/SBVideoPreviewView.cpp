@@ -138,25 +138,26 @@ void SBVideoPreviewView::loadVideo(const QUrl& video, const QList<QVariantMap>& 
             const auto project = SBVocalyneAsset::workingVocalyneAsset();
             auto item = PlayerItem::create(composition);
             item->setSeekingWaitsForVideoCompositionRendering(false);
-            if (!loop) {
-              auto instruction = std::make_shared<SBVideoCompositionInstruction>();
-              instruction->setSourceTracks({track->trackID()});
-              if (project)
-                instruction->setColorTintImage(
-                    platform::image::LazyImage::withBitmap(project->colorTintImage().uprightBitmap()));
-              instruction->setIsPreview(true);
-              instruction->setEnableBackgrounding(false);
-              instruction->setTimeRange({MediaTime::zero(), composition->duration()});
-              instruction->setFilterType(project ? int(project->filterType()) : 0);
-              auto videoComposition = std::make_shared<VideoComposition>();
-              videoComposition->instructions = {instruction};
-              videoComposition->frameDuration = MediaTime(1, 30);
-              videoComposition->renderSize = (track->naturalSize() / 2).toSize();
-              videoComposition->customVideoCompositor = [] { return std::make_shared<SBAppCubriloCompositor>(); };
-              item->setVideoComposition(videoComposition);
-            }
+            // The looping preview shows the composite video as it is, unfiltered, but
+            // decodes and composes it at the preview's half size like the plain one.
+            auto instruction = std::make_shared<SBVideoCompositionInstruction>();
+            instruction->setSourceTracks({track->trackID()});
+            if (project && !loop)
+              instruction->setColorTintImage(
+                  platform::image::LazyImage::withBitmap(project->colorTintImage().uprightBitmap()));
+            instruction->setIsPreview(true);
+            instruction->setEnableBackgrounding(false);
+            instruction->setTimeRange({MediaTime::zero(), composition->duration()});
+            instruction->setFilterType(project && !loop ? int(project->filterType()) : 0);
+            auto videoComposition = std::make_shared<VideoComposition>();
+            videoComposition->instructions = {instruction};
+            videoComposition->frameDuration = MediaTime(1, 30);
+            videoComposition->renderSize = (track->naturalSize() / 2).toSize();
+            videoComposition->customVideoCompositor = [] { return std::make_shared<SBAppCubriloCompositor>(); };
+            item->setVideoComposition(videoComposition);
             item->setAudioMix(std::make_shared<AudioMix>(AudioMix{std::move(parameters)}));
             self->startItem(std::move(item), loop, loopRestartDelay);
+            self->playsUnfiltered_ = loop;
             self->performBlockWhenReadyToDisplay(completion);
           });
     });
@@ -170,6 +171,7 @@ void SBVideoPreviewView::startItem(std::shared_ptr<PlayerItem> item, bool loop, 
     removeTimeObserver(trimDidEndObserver_);
   }
   player_ = Player::create(item);
+  playsUnfiltered_ = false;
   player_->setActionAtItemEnd(loop ? Player::ActionAtItemEnd::None : Player::ActionAtItemEnd::Pause);
   player_->setVolume(1.0);
   player_->seekToTime(MediaTime::zero());
@@ -276,7 +278,7 @@ void SBVideoPreviewView::applyFilter(int filterType) {
     overlayImage_ = platform::image::Image(halfSize(project->customFrameOverlayImageWithFilterType(filterType)));
     overlayFrameLayer_->setContents(overlayImage_.bitmap());
   }
-  SBVideoCompositionInstruction* instruction = currentInstruction();
+  SBVideoCompositionInstruction* instruction = playsUnfiltered_ ? nullptr : currentInstruction();
   if (instruction) instruction->setFilterType(filterType);
   if (!player_ || player_->rate() != 0 || !instruction) return;
 

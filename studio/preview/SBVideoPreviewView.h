@@ -187,6 +187,8 @@ class SBVideoPreviewView : public platform::ui::View,
 
   bool isFirstPlay_ = true;
   bool scrubInFlight_ = false;
+  // The looping editor preview: its picture stays unfiltered whatever filter is applied.
+  bool playsUnfiltered_ = false;
   std::shared_ptr<platform::media::Player> player_;
   double trimDuration_ = 0;
   std::function<void(double)> progressBlock_;

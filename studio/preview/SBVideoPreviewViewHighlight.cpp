@@ -83,14 +83,17 @@ void SBVideoPreviewView::rebuildAudioWithLiveClip(const std::shared_ptr<SBClipAs
     *composition->addMutableTrack(MediaType::Video, video->trackID()) = *video;
   }
   const MediaTime limit = replaced->asset()->duration();
+  // The rebuilt item keeps the picture, and the size it is decoded at, of the one it replaces.
+  auto picture = replaced->videoComposition();
   player_->replaceCurrentItem(nullptr);
   clipAudio_->loadAudioMix(
       entries, composition, limit, true,
-      [weak = weakSelf(), composition, wasPlaying, progress](std::vector<AudioMixInputParameters> parameters) {
+      [weak = weakSelf(), composition, picture, wasPlaying, progress](std::vector<AudioMixInputParameters> parameters) {
         const auto self = weak.lock();
         if (!self || !self->player_) return progress(1.0);
         auto item = PlayerItem::create(composition);
         item->setSeekingWaitsForVideoCompositionRendering(false);
+        item->setVideoComposition(picture);
         item->setAudioMix(std::make_shared<AudioMix>(AudioMix{std::move(parameters)}));
         self->playerReadyObserver_.reset();
         self->observeItemEnd(item, true, loopRestartDelay);

@@ -258,6 +258,42 @@ TEST(TimePitchUnit, ShiftedToneHoldsItsTargetFrequency) {
   }
 }
 
+// A pitch slider dragged to and fro while a take plays, first on another thread
+// and then a block at a time: each setting is prepared off the rendering thread
+// and handed over, the shifter keeps up, and the last setting is heard.
+TEST(TimePitchUnit, PitchDraggedWhileRenderingEndsAtTheLastSetting) {
+  TimePitchUnit pitch;
+  pitch.setParameter(TimePitchUnit::Pitch, 1200);
+  ASSERT_TRUE(pitch.prepare(rate, 2, 512));
+  const auto render = [&](Signal& signal) {
+    testsupport::renderInBlocks(signal, 512,
+                                [&](float* const* channels, int frames) { pitch.render(channels, frames); });
+  };
+  const auto swept = [](int step) { return (step * 373) % 4801 - 2400; };
+  std::atomic<bool> done = false;
+  std::thread renderer([&] {
+    while (!done) {
+      Signal tone = testsupport::sine(440, 0.5, 0.05);
+      render(tone);
+    }
+  });
+  for (int i = 0; i < 200; ++i) pitch.setParameter(TimePitchUnit::Pitch, swept(i));
+  done = true;
+  renderer.join();
+  for (int i = 0; i < 50; ++i) {
+    pitch.setParameter(TimePitchUnit::Pitch, swept(i));
+    Signal block = testsupport::sine(440, 0.5, 512 / rate);
+    render(block);
+  }
+
+  pitch.setParameter(TimePitchUnit::Pitch, -700);
+  Signal output = testsupport::sine(440, 0.5, 1.5);
+  render(output);
+  const int from = pitch.latencyFrames() + int(0.3 * rate);
+  EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], rate, from) / (440 * std::pow(2.0, -700.0 / 1200)), 1,
+              0.005);
+}
+
 TEST(AudioUnit, ParametersChangeWhileRendering) {
   MultichannelMixerUnit mixer;
   ASSERT_TRUE(mixer.prepare(rate, 2, 256));

@@ -186,6 +186,43 @@ TEST_F(SBVideoPreviewViewTest, ApplyFilterWhilePausedNudgesAndReturnsExactly) {
   view->setProgressBlock({});
 }
 
+// The looping preview decodes and composes at the preview's half size, and what it
+// shows is the composite video itself: the project's filter, applied or changed,
+// colours only the plain preview.
+TEST_F(SBVideoPreviewViewTest, ALoopingPreviewShowsThePlainVideoAtHalfSize) {
+  const auto project = createProject(4);
+  project->setFilterType(2);  // grey
+  const testsupport::VideoSpec spec{.size = {96, 64}, .frameColours = testsupport::distinctColours(30)};
+  const QString path = home.path() + QStringLiteral("/colours.mov");
+  testsupport::writeVideoFile(path, spec);
+  const auto shownAt = [&](double seconds) {
+    bool done = false;
+    view->player()->seekToTime(MediaTime::withSeconds(seconds, 600), MediaTime::zero(), MediaTime::zero(),
+                               [&](bool) { done = true; });
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done && view->player()->isReadyForDisplay(); }));
+    return view->player()->currentFrame();
+  };
+  const QColor written = spec.frameColours[15];
+
+  load(QUrl::fromLocalFile(path), {}, false);
+  const QImage filtered = shownAt(0.5);
+  ASSERT_EQ(filtered.size(), QSize(48, 32));
+  EXPECT_FALSE(testsupport::closeTo(filtered.pixelColor(36, 24), written, 16)) << "the plain preview is grey";
+
+  load(QUrl::fromLocalFile(path), {}, true);
+  view->applyFilter(2);
+  for (double at : {0.5, 0.5 + 1.0 / 30}) {
+    const QImage looping = shownAt(at);
+    ASSERT_EQ(looping.size(), QSize(48, 32)) << at;
+    EXPECT_TRUE(testsupport::closeTo(looping.pixelColor(36, 24), spec.frameColours[int(std::lround(at * 30))], 16))
+        << at;
+    // The white marker still covers the top-left quarter, and only it.
+    EXPECT_TRUE(testsupport::closeTo(looping.pixelColor(21, 13), Qt::white, 16)) << at;
+    EXPECT_FALSE(testsupport::closeTo(looping.pixelColor(27, 13), Qt::white, 16)) << at;
+    EXPECT_FALSE(testsupport::closeTo(looping.pixelColor(21, 19), Qt::white, 16)) << at;
+  }
+}
+
 TEST_F(SBVideoPreviewViewTest, OneHighlightAtATime) {
   const auto project = createProject(4);
   const auto clips = project->sortedClips();

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSession.h"
 
 #include "platform/audio/AudioError.h"
+#include "platform/audio/DeviceClock.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/QtAudioDevice.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -78,6 +79,11 @@ void AudioSession::postRouteChange(AudioDevice::RouteChangeReason reason) {
 std::shared_ptr<AudioDevice> AudioSession::device() const {
   std::lock_guard lock(mutex_);
   return device_;
+}
+
+std::shared_ptr<media::Clock> AudioSession::hostClock() {
+  static const auto clock = std::make_shared<DeviceClock>([] { return sharedInstance().device(); });
+  return clock;
 }
 
 bool AudioSession::setCategory(Category category, unsigned options, foundation::Error*) {

@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform::media {
+class Clock;
+}
+
 namespace platform::audio {
 
 // The one audio session of the process: how the app means to use sound
@@ -47,6 +51,9 @@ class AudioSession {
   AudioSession& operator=(const AudioSession&) = delete;
 
   std::shared_ptr<AudioDevice> device() const;
+  // The host clock every media clock of the process stands on: the clock of the
+  // session's device, whichever device that is at the moment it is read. Shared.
+  static std::shared_ptr<media::Clock> hostClock();
 
   bool setCategory(Category category, unsigned options, foundation::Error* error);
   Category category() const;

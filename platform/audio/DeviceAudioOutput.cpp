@@ -1,27 +1,9 @@
 #include "platform/audio/DeviceAudioOutput.h"
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/NullAudioDevice.h"
-#include "platform/media/Clock.h"
+#include "platform/audio/DeviceClock.h"
 
 namespace platform::audio {
-
-// The device's clock; driven when the device is the null device.
-class DeviceAudioOutput::DeviceClock final : public media::Clock {
- public:
-  explicit DeviceClock(std::shared_ptr<AudioDevice> device)
-      : device_(std::move(device)), nullDevice_(dynamic_cast<NullAudioDevice*>(device_.get())) {}
-
-  double currentTime() const override { return device_->currentTime(); }
-  bool isDriven() const override { return nullDevice_ != nullptr; }
-  std::shared_ptr<void> observeMoves(MoveHandler handler) override {
-    return nullDevice_ ? nullDevice_->observeAdvances(std::move(handler)) : nullptr;
-  }
-
- private:
-  std::shared_ptr<AudioDevice> device_;
-  NullAudioDevice* nullDevice_;
-};
 
 namespace {
 

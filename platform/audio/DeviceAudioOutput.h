@@ -7,6 +7,7 @@
 namespace platform::audio {
 
 class AudioDevice;
+class DeviceClock;
 
 // A sound device's output as players see it: an output-only stream of the
 // given format, the device's output latency, and the device's clock as the
@@ -23,8 +24,6 @@ class DeviceAudioOutput final : public media::AudioOutput {
   std::unique_ptr<media::AudioOutputStream> start(Render render, foundation::Error* error) override;
 
  private:
-  class DeviceClock;
-
   std::shared_ptr<AudioDevice> device_;
   media::AudioOutputFormat format_;
   std::shared_ptr<DeviceClock> clock_;

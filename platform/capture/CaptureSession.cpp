@@ -27,8 +27,6 @@ std::atomic<double>& clockOffsetSetting() {
   return offset;
 }
 
-double hostSeconds() { return audio::AudioSession::sharedInstance().device()->currentTime(); }
-
 QSize presetSize(CaptureSession::Preset preset) {
   switch (preset) {
     case CaptureSession::Preset::Size640x480:
@@ -42,6 +40,8 @@ QSize presetSize(CaptureSession::Preset preset) {
   }
 }
 
+double hostSeconds() { return audio::AudioSession::hostClock()->currentTime(); }
+
 }  // namespace
 
 void CaptureSession::setClockOffset(double seconds) { clockOffsetSetting() = seconds; }
@@ -51,7 +51,7 @@ std::shared_ptr<CaptureSession> CaptureSession::create() {
 }
 
 CaptureSession::CaptureSession()
-    : clock_(std::make_shared<media::MediaClock>(hostSeconds, clockOffsetSetting().load())),
+    : clock_(std::make_shared<media::MediaClock>(audio::AudioSession::hostClock(), clockOffsetSetting().load())),
       pumpQueue_(foundation::DispatchQueue::serial(QStringLiteral("co.vocalyne.capturesession"))) {}
 
 CaptureSession::~CaptureSession() { stopSources(); }

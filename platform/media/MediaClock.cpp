@@ -4,10 +4,19 @@
 
 namespace platform::media {
 
-MediaClock::MediaClock(HostSeconds hostSeconds, double offsetSeconds)
-    : hostSeconds_(std::move(hostSeconds)), offset_(offsetSeconds) {}
+MediaClock::MediaClock(std::shared_ptr<Clock> hostClock, double offsetSeconds)
+    : hostClock_(std::move(hostClock)), offset_(offsetSeconds) {}
 
-MediaTime MediaClock::time() const { return timeAtHostSeconds(hostSeconds_()); }
+double MediaClock::currentTime() const { return hostClock_->currentTime() + offset_; }
+
+bool MediaClock::isDriven() const { return hostClock_->isDriven(); }
+
+std::shared_ptr<void> MediaClock::observeMoves(MoveHandler handler) {
+  return hostClock_->observeMoves(
+      [handler = std::move(handler), offset = offset_](double hostNow) { handler(hostNow + offset); });
+}
+
+MediaTime MediaClock::time() const { return timeAtHostSeconds(hostClock_->currentTime()); }
 
 MediaTime MediaClock::timeAtHostSeconds(double hostSeconds) const {
   return MediaTime::withSeconds(hostSeconds + offset_, timescale);

@@ -1,24 +1,29 @@
 #pragma once
 
+#include "platform/media/Clock.h"
 #include "platform/media/MediaTime.h"
 
-#include <functional>
 #include <memory>
 
 namespace platform::media {
 
-// A clock that stamps media: the host clock (the sound hardware's clock, in
-// seconds) moved by a fixed offset. Every clock of the process reads the same host
-// clock, so a time of one clock converts exactly into a time of another. Times
-// carry the timescale 1,000,000,000. Thread-safe: it holds no mutable state.
-class MediaClock {
+// A clock that stamps media: a host clock (the sound hardware's clock, in
+// seconds) moved by a fixed offset. Every media clock of the process stands on
+// the same host clock, so a time of one converts exactly into a time of another.
+// Being a Clock, it can be a player's master clock: the player then runs on this
+// clock's times, and is driven whenever the host clock is. Times carry the
+// timescale 1,000,000,000. Thread-safe: it holds no mutable state.
+class MediaClock final : public Clock {
  public:
-  // Reads the host clock, in seconds; must be safe to call from any thread.
-  using HostSeconds = std::function<double()>;
-
   static constexpr int32_t timescale = 1000000000;
 
-  MediaClock(HostSeconds hostSeconds, double offsetSeconds = 0);
+  // `hostClock` must not be null.
+  explicit MediaClock(std::shared_ptr<Clock> hostClock, double offsetSeconds = 0);
+
+  // Clock: the host clock's seconds plus the offset.
+  double currentTime() const override;
+  bool isDriven() const override;
+  [[nodiscard]] std::shared_ptr<void> observeMoves(MoveHandler handler) override;
 
   MediaTime time() const;
   // Where this clock stands at host time `hostSeconds`, and the other way round.
@@ -30,8 +35,8 @@ class MediaClock {
   static MediaTime convertTime(const MediaTime& time, const MediaClock& from, const MediaClock& to);
 
  private:
-  HostSeconds hostSeconds_;
-  double offset_;
+  const std::shared_ptr<Clock> hostClock_;
+  const double offset_;
 };
 
 }  // namespace platform::media

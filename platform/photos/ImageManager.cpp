@@ -91,6 +91,16 @@ void ImageManager::setExportSessionMaker(ExportSessionMaker maker) {
   exportSessionMaker() = std::move(maker);
 }
 
+std::shared_ptr<AssetExportSession> ImageManager::makeExportSession(std::shared_ptr<const media::Asset> asset,
+                                                                    const QString& presetName) {
+  ExportSessionMaker maker;
+  {
+    std::lock_guard lock(makerMutex);
+    maker = exportSessionMaker();
+  }
+  return maker(std::move(asset), presetName);
+}
+
 ImageRequestID ImageManager::start(std::vector<QString> files, const ImageRequestOptions& options, Work work,
                                    Failure failure) {
   auto request = std::make_shared<Request>();
@@ -210,12 +220,7 @@ ImageRequestID ImageManager::requestExportSession(AssetPointer asset, const Imag
       [asset, presetName, handler](const Request& request, ImageResultInfo& info) {
         std::shared_ptr<AssetExportSession> session;
         if (auto video = openVideo(*asset, info)) {
-          ExportSessionMaker maker;
-          {
-            std::lock_guard lock(makerMutex);
-            maker = exportSessionMaker();
-          }
-          session = maker(std::move(video), presetName);
+          session = makeExportSession(std::move(video), presetName);
           if (!session) {
             info.error = photosError(PhotosErrorCode::Unsupported, QStringLiteral("No export at ") + presetName);
           }

@@ -49,6 +49,9 @@ class ImageManager {
   static ImageManager& defaultManager();
   // Who makes export sessions; by default `StreamCopyExportSession::make`.
   static void setExportSessionMaker(ExportSessionMaker maker);
+  // A session from the installed maker for a video outside the library; null when it cannot serve the preset.
+  static std::shared_ptr<AssetExportSession> makeExportSession(std::shared_ptr<const media::Asset> asset,
+                                                               const QString& presetName);
 
   ImageManager() = default;
   virtual ~ImageManager() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/views/View.h"
+#include "studio/recording/SBCameraRecordCell.h"
 
 #include <memory>
 
@@ -9,13 +10,15 @@ class SBClipAsset;
 // One cell of the project's grid. A cell whose clip has an audio file is recorded
 // and draws nothing, so the composite poster behind it shows through; an empty cell
 // (no clip, or a clip without audio) shows the "add media" help picture.
-class SBRecordedVideoView : public platform::ui::View {
+class SBRecordedVideoView : public platform::ui::View, public SBCameraRecordCell {
  public:
   explicit SBRecordedVideoView(const QRectF& frame = {});
 
   // The cell's clip, held strongly; null for a cell without one.
-  const std::shared_ptr<SBClipAsset>& videoAsset() const { return videoAsset_; }
+  const std::shared_ptr<SBClipAsset>& videoAsset() const override { return videoAsset_; }
   void setVideoAsset(std::shared_ptr<SBClipAsset> clip) { videoAsset_ = std::move(clip); }
+
+  QRectF recordingFrame() const override { return frame(); }
 
   bool isRecorded() const;
   // Shows nothing when recorded, the help picture when empty, on a clear background.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/views/View.h"
+#include "studio/recording/SBCameraProjectVideo.h"
 #include "studio/render/SBVocalyneAssetMerge.h"
 #include "studio/render/SBVocalyneRenderer.h"
 
@@ -23,7 +24,7 @@ class SBWatermark;
 // video render that may show it. It keeps no copy of the project: every call reads
 // the working project as it is then, and answers as for an empty project when there
 // is none. Main thread only.
-class SBVocalyneVideoView : public platform::ui::View {
+class SBVocalyneVideoView : public platform::ui::View, public SBCameraProjectVideo {
  public:
   using ThumbnailCompletion = SBVocalyneRenderer::ThumbnailCompletion;
   using ProgressCompletion = SBVocalyneRenderer::ProgressCompletion;
@@ -46,16 +47,16 @@ class SBVocalyneVideoView : public platform::ui::View {
 
   // The project's dimension, in points; empty without a project.
   static QSizeF videoStoredSize();
-  QSizeF videoSize() const { return videoStoredSize(); }
+  QSizeF videoSize() const override { return videoStoredSize(); }
   QString videoBackgroundColor() const;
   QString frameIdentifier() const;
   // The direct subviews that are exactly cells, in cell order.
   std::vector<std::shared_ptr<SBRecordedVideoView>> spotGrids() const;
 
   bool hasAtLeastOneClipRecorded() const;
-  int currentNumberOfClipsRecorded() const;
-  int currentNumberOfClipsEmpty() const;
-  int currentNumberOfSpots() const;
+  int currentNumberOfClipsRecorded() const override;
+  int currentNumberOfClipsEmpty() const override;
+  int currentNumberOfSpots() const override;
   // YES once per project: at the first call after every cell of a project with clips
   // holds a take. The answer is remembered with the project.
   bool hasAllGridsFilled();
@@ -73,6 +74,7 @@ class SBVocalyneVideoView : public platform::ui::View {
   // one a merge ends at once with the render error and the trims hand back nothing new.
   void applyRecordingMetadata(const QVariantMap& metadata, SBVocalyneAssetMerge::MergeCompletion completion);
   static void discardRecordingMetadata(const QVariantMap& metadata);
+  void discardRecording(const QVariantMap& metadata) override { discardRecordingMetadata(metadata); }
   void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange,
                  SBVocalyneAssetMerge::VideoTrimCompletion completion);
   void trimAudio(const QUrl& audio, const platform::media::MediaTimeRange& timeRange,

@@ -51,6 +51,9 @@ class SBVideoPreviewClipAudio : public std::enable_shared_from_this<SBVideoPrevi
   void teardownAudioTaps();
 
   const std::vector<std::shared_ptr<SBAudioTapProcessor>>& audioTaps() const { return audioTaps_; }
+  // A tap made elsewhere (a camera view's monitor tap) joins the list, to be
+  // changed and torn down with the others.
+  void adoptAudioTap(std::shared_ptr<SBAudioTapProcessor> tap) { audioTaps_.push_back(std::move(tap)); }
 
   // Live changes to take `index`; an index outside the list does nothing.
   void adjustAudioVolume(double volume, int index);

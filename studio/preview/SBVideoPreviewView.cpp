@@ -1,5 +1,6 @@
 #include "studio/preview/SBVideoPreviewView.h"
 
+#include "platform/capture/CaptureVideoPreviewLayer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Asset.h"
@@ -8,7 +9,9 @@
 #include "platform/media/PlayerItem.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/ui/render/PlayerLayer.h"
+#include "platform/ui/render/SynchronizedLayer.h"
 #include "platform/ui/views/ShapeLayer.h"
+#include "studio/audio/SBMetronomeMixer.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppImageCacheTable.h"
 #include "studio/composition/SBAppCubriloCompositor.h"
@@ -21,6 +24,7 @@
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBRecordPreviewTiming.h"
 
 #include <QFileInfo>
 
@@ -267,8 +271,16 @@ void SBVideoPreviewView::setupProgressObserver() {
                                                        [weak = weakSelf()](const MediaTime& time) {
                                                          const auto self = weak.lock();
                                                          if (self && self->progressBlock_)
-                                                           self->progressBlock_(time.seconds());
+                                                           self->progressBlock_(self->progressSeconds(time));
                                                        });
+}
+
+double SBVideoPreviewView::progressSeconds(const MediaTime& itemTime) const {
+  const double seconds = itemTime.seconds();
+  if (!isRecordingPreview_) return seconds;
+  // The record preview's timeline leads the project by 5 s.
+  const auto camera = camera_.lock();
+  return std::max(camera ? camera->startRecordingPreviewTime() : 0.0, seconds - SBRecordPreviewTiming::projectStart);
 }
 
 void SBVideoPreviewView::applyFilter(int filterType) {
@@ -361,6 +373,17 @@ void SBVideoPreviewView::teardown() {
   playerReadyObserver_.reset();
   player_.reset();
   playerLayer().setPlayer(nullptr);
+  if (liveRecordingLayer_) {
+    liveRecordingLayer_->removeFromSuperlayer();
+    liveRecordingLayer_->setSession(nullptr);
+    liveRecordingLayer_.reset();
+  }
+  if (countdownSynchronizedLayer_) {
+    countdownSynchronizedLayer_->removeFromSuperlayer();
+    countdownSynchronizedLayer_.reset();
+  }
+  if (const auto mixer = std::exchange(metronomeMixer_, {}).lock()) mixer->stop();
+  camera_.reset();
   for (const auto& sublayer : {recordingLayer_, emptyGridsLayer_, overlayFrameLayer_}) {
     for (const auto& child : std::vector(sublayer->sublayers())) child->removeFromSuperlayer();
     sublayer->removeFromSuperlayer();

@@ -8,6 +8,7 @@
 #include "studio/preview/SBPreviewPlayerLoading.h"
 #include "studio/preview/SBVideoPreviewClipAudio.h"
 #include "studio/preview/SBVideoTimeTrimmerControlDelegate.h"
+#include "studio/recording/SBCameraScreenPreview.h"
 
 #include <QList>
 #include <QRectF>
@@ -19,6 +20,9 @@
 #include <memory>
 #include <vector>
 
+namespace platform::capture {
+class CaptureVideoPreviewLayer;
+}
 namespace platform::foundation {
 class DispatchQueue;
 }
@@ -29,10 +33,14 @@ struct VideoComposition;
 namespace platform::ui {
 class Layer;
 class PlayerLayer;
+class SynchronizedLayer;
 }  // namespace platform::ui
 
+class SBAudioTapProcessor;
 class SBCacheTable;  // the table behind SBAppImageCacheTable
+class SBCameraView;
 class SBClipAsset;
+class SBMetronomeMixer;
 class SBCompositionImageGenerator;
 class SBThumbnailCell;
 class SBVideoCompositionInstruction;
@@ -40,15 +48,18 @@ class SBVocalyneAsset;
 class SBVideoPreviewReadyObserver;
 
 // The on-screen player of the working project: the editor's preview with every
-// take's live sound, and the review of a new take with scrubbing and the trim
-// end. Its backing layer shows the player; above it lie the recording layer,
-// the grey placeholders of empty cells and the overlay layer, whose first
-// sublayer is the outline of the highlighted cell. Main thread. Create it with
+// take's live sound, the record preview behind the camera while a take is
+// recorded, and the review of a new take with scrubbing and the trim end. Its
+// backing layer shows the player; above it lie the recording layer (with the
+// live camera picture), the grey placeholders of empty cells, the overlay
+// layer, whose first sublayer is the outline of the highlighted cell, and
+// during a record preview the count-in layer. Main thread. Create it with
 // make_shared: its observations hold it weakly.
 class SBVideoPreviewView : public platform::ui::View,
                            public SBPreviewPlayerLoading,
                            public SBVideoPreviewClipAudio::Host,
-                           public SBVideoTimeTrimmerControlDelegate {
+                           public SBVideoTimeTrimmerControlDelegate,
+                           public SBCameraScreenPreview {
  public:
   static inline const QString didEndNotification = QStringLiteral("SBVideoPreviewDidEndNotification");
   static inline const QString thumbnailQueueLabel = QStringLiteral("com.sonbrix.videothumbnailqueue");
@@ -153,7 +164,44 @@ class SBVideoPreviewView : public platform::ui::View,
   // The project's grid at thumbnail size with the take's cell left transparent; null without a take review.
   const platform::image::Image& gridThumbnailOverlay() const { return gridThumbnailOverlay_; }
 
-  void teardown();
+  // The record preview (item time = project time + 5 s). Loading builds it around
+  // the live camera of `camera`, which must stay alive until teardown; the
+  // completion runs on the main queue once the first picture and the live
+  // camera picture are on screen.
+  void loadVocalyne(const std::shared_ptr<SBVocalyneAsset>& project, SBCameraView& camera,
+                    std::function<void()> completion) override;
+  // Adds the backing song, or else the metronome, to `composition` for a project
+  // of `projectLength` seconds and appends its mix parameters; `tap` may be null.
+  void addBackgroundMusic(platform::media::Composition& composition,
+                          std::vector<platform::media::AudioMixInputParameters>& parameters,
+                          const std::shared_ptr<SBAudioTapProcessor>& tap, double projectLength);
+  void prepareToRecordAtStartTime(double startTime, std::function<void()> completion) override;
+  void setPlayerMasterClock(std::shared_ptr<platform::media::MediaClock> clock) override;
+  // `lead` and `clock` are not used: the master clock is set beforehand.
+  void startRecordPreviewAfter(double lead, std::shared_ptr<const platform::media::MediaClock> clock,
+                               const platform::media::MediaTime& referenceTime, double metronomeStartTime,
+                               std::function<void()> countdownHandler) override;
+  void stopRecordPreview() override;
+  void updateRecordingClip(const std::shared_ptr<SBClipAsset>& clip) override;
+  // Turns the live camera picture with the camera view's orientation.
+  void updateDeviceOrientation();
+  // The camera screen's metronome, stopped with the record preview; held weakly.
+  void setMetronomeMixer(std::weak_ptr<SBMetronomeMixer> mixer) { metronomeMixer_ = std::move(mixer); }
+  // Set once a synchronized record preview started: progress then reports project time.
+  bool isRecordingPreview() const { return isRecordingPreview_; }
+  // Null outside a record preview.
+  const std::shared_ptr<platform::capture::CaptureVideoPreviewLayer>& liveRecordingLayer() const {
+    return liveRecordingLayer_;
+  }
+  const std::shared_ptr<platform::ui::SynchronizedLayer>& countdownSynchronizedLayer() const {
+    return countdownSynchronizedLayer_;
+  }
+
+  // SBCameraScreenPreview
+  std::shared_ptr<platform::ui::View> previewView() override { return shared_from_this(); }
+  // The record preview has its player, and the live camera picture's session runs.
+  bool isPreviewing() const override;
+  void teardown() override;
 
   // SBVideoPreviewClipAudio::Host
   std::shared_ptr<const platform::media::AudioMix> detachAudioMix() override;
@@ -184,8 +232,21 @@ class SBVideoPreviewView : public platform::ui::View,
   void rebuildAudioWithLiveClip(const std::shared_ptr<SBClipAsset>& live, bool wasPlaying,
                                 const std::function<void(double)>& progress);
   void removeTimeObserver(platform::media::Player::TimeObserver& observer);
+  // What the progress block receives for an item time: project time during a record preview.
+  double progressSeconds(const platform::media::MediaTime& itemTime) const;
+  struct RecordSources;
+  // The record preview's live camera layer over `clip`'s cell of `project`.
+  void attachLiveCamera(SBCameraView& camera, const std::shared_ptr<SBVocalyneAsset>& project,
+                        const std::shared_ptr<SBClipAsset>& clip);
+  void buildRecordPreview(const RecordSources& sources, const std::shared_ptr<SBVocalyneAsset>& project,
+                          std::function<void()> completion);
+  void placeLiveCamera(const std::shared_ptr<SBClipAsset>& clip, bool shaped);
+  void addCountInLayers(double startTime);
+  // A catalogue preview song is silent through the built-in speaker and heard elsewhere.
+  void updateSongVolumeForRoute();
 
   bool isFirstPlay_ = true;
+  bool isRecordingPreview_ = false;
   bool scrubInFlight_ = false;
   // The looping editor preview: its picture stays unfiltered whatever filter is applied.
   bool playsUnfiltered_ = false;
@@ -211,4 +272,8 @@ class SBVideoPreviewView : public platform::ui::View,
   std::shared_ptr<SBCacheTable> thumbnailCache_;
   std::shared_ptr<platform::foundation::DispatchQueue> thumbnailQueue_;
   platform::image::Image gridThumbnailOverlay_;
+  std::weak_ptr<SBCameraView> camera_;
+  std::weak_ptr<SBMetronomeMixer> metronomeMixer_;
+  std::shared_ptr<platform::capture::CaptureVideoPreviewLayer> liveRecordingLayer_;
+  std::shared_ptr<platform::ui::SynchronizedLayer> countdownSynchronizedLayer_;
 };

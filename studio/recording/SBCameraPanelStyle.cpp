@@ -3,10 +3,15 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/AttributedString.h"
+#include "platform/ui/views/View.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/recording/SBCameraControlsDelegate.h"
 
 #include <cmath>
+
+namespace {
+constexpr double panelScale = 0.9;
+}
 
 QColor sbCameraPanelGreenColor() { return QColor(0, 193, 0); }
 
@@ -38,3 +43,33 @@ void sbConnectCameraControl(platform::ui::Control& control, const std::weak_ptr<
     if (const auto target = delegate.lock()) ((*target).*operation)(sender);
   });
 }
+
+void sbFadeCameraPanelIn(platform::ui::View& panel, double seconds, std::function<void(bool)> done) {
+  const auto view = panel.shared_from_this();
+  view->setHidden(false);
+  view->setAlpha(0);
+  view->setTransform(QTransform::fromScale(panelScale, panelScale));
+  platform::ui::View::animate(
+      seconds,
+      [view] {
+        view->setAlpha(1);
+        view->setTransform(QTransform());
+      },
+      std::move(done));
+}
+
+void sbFadeCameraPanelOut(platform::ui::View& panel, double seconds, std::function<void(bool)> done) {
+  const auto view = panel.shared_from_this();
+  platform::ui::View::animate(
+      seconds,
+      [view] {
+        view->setAlpha(0);
+        view->setTransform(QTransform::fromScale(panelScale, panelScale));
+      },
+      [view, done](bool finished) {
+        view->setHidden(true);
+        if (done) done(finished);
+      });
+}
+
+bool sbCameraPanelShows(const platform::ui::View& panel) { return !panel.isHidden() && panel.alpha() > 0; }

@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 namespace platform::ui {
@@ -37,3 +39,11 @@ double sbCameraPanelTextHeight(const platform::ui::AttributedString& text, const
 using SBCameraControlOperation = void (SBCameraControlsDelegate::*)(platform::ui::Control&);
 void sbConnectCameraControl(platform::ui::Control& control, const std::weak_ptr<SBCameraControlsDelegate>& delegate,
                             SBCameraControlOperation operation);
+
+// The camera screen's panels come and go by fading from and to alpha 0 at scale
+// 0.9. Fading in unhides the panel first; fading out hides it at the end. The
+// completion gets whether the animation ran to its end.
+void sbFadeCameraPanelIn(platform::ui::View& panel, double seconds, std::function<void(bool)> done = {});
+void sbFadeCameraPanelOut(platform::ui::View& panel, double seconds, std::function<void(bool)> done = {});
+// Not hidden and not transparent.
+bool sbCameraPanelShows(const platform::ui::View& panel);

@@ -25,7 +25,7 @@ class SBCameraRecordPreview {
   // Seeks the player to item time `startTime` (seconds), lays out the count-in and prerolls.
   virtual void prepareToRecordAtStartTime(double startTime, std::function<void()> completion) = 0;
   // The clock the player follows from now on.
-  virtual void setPlayerMasterClock(std::shared_ptr<const platform::media::MediaClock> clock) = 0;
+  virtual void setPlayerMasterClock(std::shared_ptr<platform::media::MediaClock> clock) = 0;
   // Plays item time `metronomeStartTime` at `referenceTime` of the player's master
   // clock; without a countdown handler nothing starts.
   virtual void startRecordPreviewAfter(double lead, std::shared_ptr<const platform::media::MediaClock> clock,

@@ -251,7 +251,7 @@ class SBCameraView : public platform::ui::View {
   std::shared_ptr<SBVocalyneAsset> vocalyneAsset_;
   std::shared_ptr<SBClipAsset> clipAsset_;
   std::weak_ptr<SBCameraCountDownView> countDownView_;
-  std::shared_ptr<const platform::media::MediaClock> playerClock_;
+  std::shared_ptr<platform::media::MediaClock> playerClock_;
   std::shared_ptr<SBRecordingMetadata> recordingMetadata_;
   std::vector<std::shared_ptr<SBAudioTapProcessor>> monitorTaps_;
   platform::image::LazyImage customFrameMask_;

@@ -44,8 +44,6 @@ namespace {
 
 constexpr int posterAttempts = 120;
 
-double currentHostSeconds() { return platform::audio::AudioSession::sharedInstance().device()->currentTime(); }
-
 double countInFromSettings() {
   const auto& settings = SBVocalyneSettings::sharedSettings();
   return SBTakeTiming::countInLength(settings.metronomePlayOnRecord(), settings.useCountDownTimerForRecord(),
@@ -151,7 +149,7 @@ void SBCameraView::previewPrepared(double countIn) {
         recordingFrame(), vocalyneAsset_->frameGrid().value_or(QVariantMap()), vocalyneAsset_->dimension());
     if (mask) customFrameMask_ = platform::image::LazyImage::withBitmap(mask->bitmap());
   }
-  playerClock_ = std::make_shared<MediaClock>(currentHostSeconds);
+  playerClock_ = std::make_shared<MediaClock>(platform::audio::AudioSession::hostClock());
   previewView_->setPlayerMasterClock(playerClock_);
   std::lock_guard lock(captureMutex_);
   audioInputFormatBlk_ = [this, videoURL, audioURL,

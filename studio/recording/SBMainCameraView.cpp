@@ -11,6 +11,7 @@
 #include "studio/recording/Logging.h"
 #include "studio/recording/SBCameraBottomBar.h"
 #include "studio/recording/SBCameraControlsDelegate.h"
+#include "studio/recording/SBCameraCountDownView.h"
 #include "studio/recording/SBCameraHeadPhoneView.h"
 #include "studio/recording/SBCameraMenuOverlayView.h"
 #include "studio/recording/SBCameraPanelStyle.h"
@@ -38,6 +39,7 @@ constexpr double panelWidth = 300;
 constexpr double optionsHeight = 140;
 constexpr double stopOptionsHeight = 64;
 constexpr double warningHeight = 60;
+constexpr double countDownSide = 120;
 }  // namespace
 
 SBMainCameraView::SBMainCameraView(const QRectF& frame, PreviewFactory previewFactory)
@@ -52,15 +54,18 @@ SBMainCameraView::SBMainCameraView(const QRectF& frame, PreviewFactory previewFa
       cameraTipView_(std::make_shared<SBCameraTipView>()),
       recordOptionsView_(std::make_shared<SBCameraMenuOverlayView>()),
       cameraStopOptionView_(std::make_shared<SBCameraStopOptionView>()),
-      recordingWarningView_(std::make_shared<SBVocalyneRecordingWarningView>()) {
+      recordingWarningView_(std::make_shared<SBVocalyneRecordingWarningView>()),
+      countDownView_(std::make_shared<SBCameraCountDownView>()) {
   for (const auto& view : std::initializer_list<std::shared_ptr<View>>{
            cameraView_, cameraTopBarView_, cameraBottomBarView_, cameraTimeDisplay_, inputButton_,
-           recordingWarningView_, headphoneView_, cameraTipView_, recordOptionsView_, cameraStopOptionView_})
+           recordingWarningView_, countDownView_, headphoneView_, cameraTipView_, recordOptionsView_,
+           cameraStopOptionView_})
     addSubview(view);
   // The controller fades the panels in when it needs them.
-  for (const auto& panel : std::initializer_list<std::shared_ptr<View>>{recordingWarningView_, headphoneView_,
-                                                                        cameraTipView_, recordOptionsView_})
+  for (const auto& panel : std::initializer_list<std::shared_ptr<View>>{
+           recordingWarningView_, headphoneView_, cameraTipView_, recordOptionsView_, countDownView_})
     panel->setHidden(true);
+  cameraView_->setCountDownView(countDownView_);
   cameraTopBarView_->awakeFromNib(QXDevice::mainScreen().padIdiom);
   cameraBottomBarView_->awakeFromNib();
   headphoneView_->awakeFromNib();
@@ -214,6 +219,7 @@ void SBMainCameraView::layoutSubviews() {
   centred(*cameraTipView_, cameraTipView_->intrinsicContentSize());
   centred(*recordOptionsView_, {panelWidth, optionsHeight});
   centred(*cameraStopOptionView_, {panelWidth, stopOptionsHeight});
+  centred(*countDownView_, {countDownSide, countDownSide});
   recordingWarningView_->setFrame({(area.width() - panelWidth) / 2, topBarHeight + margin, panelWidth, warningHeight});
   recordingWarningView_->calculateHeightForWarning();
 }

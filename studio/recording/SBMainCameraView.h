@@ -14,6 +14,7 @@ class Button;
 }
 class SBCameraBottomBar;
 class SBCameraControlsDelegate;
+class SBCameraCountDownView;
 class SBCameraHeadPhoneView;
 class SBCameraMenuOverlayView;
 class SBCameraScreenPreview;
@@ -71,6 +72,8 @@ class SBMainCameraView : public platform::ui::View {
   SBCameraStopOptionView& cameraStopOptionView() const { return *cameraStopOptionView_; }
   SBVocalyneRecordingWarningView& recordingWarningView() const { return *recordingWarningView_; }
   SBCameraTimeDisplay& cameraTimeDisplay() const { return *cameraTimeDisplay_; }
+  // The count-in digits and the saved-take mark, which the camera view drives.
+  SBCameraCountDownView& countDownView() const { return *countDownView_; }
   platform::ui::Button& inputButton() const { return *inputButton_; }
 
   void layoutSubviews() override;
@@ -87,6 +90,7 @@ class SBMainCameraView : public platform::ui::View {
   std::shared_ptr<SBCameraMenuOverlayView> recordOptionsView_;
   std::shared_ptr<SBCameraStopOptionView> cameraStopOptionView_;
   std::shared_ptr<SBVocalyneRecordingWarningView> recordingWarningView_;
+  std::shared_ptr<SBCameraCountDownView> countDownView_;
   std::shared_ptr<SBCameraScreenPreview> videoPreview_;
   std::shared_ptr<platform::ui::PopTipView> popTip_;
 };

@@ -15,6 +15,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/common/SBWebBrowserController.h"
 #include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBLatencyHelpPage.h"
 #include "studio/recording/SBVocalyneInputAudioBufferCell.h"
 #include "studio/recording/SBVocalyneInputAudioChannelCell.h"
 #include "studio/recording/SBVocalyneInputGainLevelCell.h"
@@ -261,28 +262,7 @@ void SBVocalyneInputViewController::checkLatencyWarningDisplay() {
   shouldShowSoundLatency_ = large(camera->outputLatency());
 }
 
-void SBVocalyneInputViewController::handleWebkitDisplayForLatencyWarning() {
-  auto page = SBWebBrowserController::create();
-  page->setTitle(QLocale().toUpper(localizedString(QStringLiteral("Help Center"))));
-  page->setUrlString(settings().audioLatencyHelpURL().toString());
-  page->setShowDismissButton(true);
-  auto navigation = std::make_shared<NavigationController>(page);
-  BarStyle& style = navigation->navigationBar().style();
-  style.kind = BarStyle::Kind::Black;
-  style.translucent = false;
-  style.barTintColor = Qt::black;
-  style.tintColor = Qt::white;
-  navigation->navigationBar().applyStyle();
-  navigation->navigationBar().titleLabel().setFont(sbAppBoldFontWithSize(17));
-  navigation->navigationBar().titleLabel().setTextColor(sbAppLightTextColor());
-  BarStyle& tools = navigation->toolbar().style();
-  tools.barTintColor = Qt::black;
-  tools.tintColor = Qt::white;
-  navigation->toolbar().applyStyle();
-  if (traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad)
-    navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
-  present(navigation, true);
-}
+void SBVocalyneInputViewController::handleWebkitDisplayForLatencyWarning() { sbPresentLatencyHelpPage(*this); }
 
 void SBVocalyneInputViewController::microphoneRouteChanged() {
   if (auto* row = dynamic_cast<SBVocalyneInputMonitorCell*>(visibleRow(monitorSection))) {

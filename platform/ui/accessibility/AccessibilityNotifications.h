@@ -9,5 +9,8 @@ namespace platform::ui {
 // focus and has the reader read the focused element again.
 inline const QString accessibilityScreenChangedNotification = QStringLiteral("AccessibilityScreenChangedNotification");
 inline const QString accessibilityLayoutChangedNotification = QStringLiteral("AccessibilityLayoutChangedNotification");
+// Has the reader speak the text under `accessibilityAnnouncementKey` of the user info.
+inline const QString accessibilityAnnouncementNotification = QStringLiteral("AccessibilityAnnouncementNotification");
+inline const QString accessibilityAnnouncementKey = QStringLiteral("announcement");
 
 }  // namespace platform::ui

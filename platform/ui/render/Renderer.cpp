@@ -1,5 +1,6 @@
 #include "platform/ui/render/Renderer.h"
 
+#include "platform/ui/render/SynchronizedLayer.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/View.h"
 
@@ -76,9 +77,16 @@ void drawBorder(const Layer& layer, QPainter& painter) {
   painter.strokePath(border, QPen(layer.borderColor(), layer.borderWidth()));
 }
 
+// Whether the layer shows as hidden now, a synchronized superlayer's timed animations included.
+bool presentationHidden(const Layer& layer) {
+  if (const auto* synchronized = dynamic_cast<const SynchronizedLayer*>(layer.superlayer()))
+    return synchronized->presentationHidden(layer);
+  return layer.isHidden();
+}
+
 // Enters the layer's coordinates; returns false when nothing of it shows.
 bool enter(const Layer& layer, QPainter& painter) {
-  if (layer.isHidden() || layer.presentationOpacity() <= 0) return false;
+  if (presentationHidden(layer) || layer.presentationOpacity() <= 0) return false;
   painter.setTransform(layer.presentationTransformToParent(), true);
   painter.setOpacity(painter.opacity() * layer.presentationOpacity());
   return true;

@@ -67,8 +67,18 @@ void Label::draw(QPainter& painter) const {
   const TextLayout& layout = laidOut();
   painter.save();
   painter.setClipRect(bounds());
+  if (shadowColor_.isValid()) drawShadow(painter);
   layout.draw(painter, bounds(), alignment_);
   painter.restore();
+}
+
+void Label::drawShadow(QPainter& painter) const {
+  AttributedString shadow;
+  const AttributedString text = content(fittingScale());
+  for (const auto& run : text.runs()) shadow.append(run.text, run.font, shadowColor_);
+  TextLayout layout(shadow, font_);
+  layout.layout(bounds().width(), numberOfLines_);
+  layout.draw(painter, bounds().translated(shadowOffset_.width(), shadowOffset_.height()), alignment_);
 }
 
 QString Label::displayedText() const { return text_; }

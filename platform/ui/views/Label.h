@@ -37,6 +37,12 @@ class Label : public View {
     highlighted_ = highlighted;
     forgetLayout();
   }
+  // A copy of the text in this colour drawn beneath it, moved by `shadowOffset`
+  // points (x right, y down); no shadow while the colour is invalid.
+  QColor shadowColor() const { return shadowColor_; }
+  void setShadowColor(const QColor& color) { shadowColor_ = color; }
+  QSizeF shadowOffset() const { return shadowOffset_; }
+  void setShadowOffset(const QSizeF& offset) { shadowOffset_ = offset; }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
   // 0: as many lines as the text needs.
@@ -73,6 +79,7 @@ class Label : public View {
   // The lines as drawn at the current width, laid out again only after a change or a new width:
   // labels are drawn every frame.
   const TextLayout& laidOut() const;
+  void drawShadow(QPainter& painter) const;
   void forgetLayout() { laidOut_.reset(); }
   void textChanged() {
     forgetLayout();
@@ -85,6 +92,8 @@ class Label : public View {
   QColor textColor_ = Qt::black;
   QColor highlightedTextColor_;
   bool highlighted_ = false;
+  QColor shadowColor_;
+  QSizeF shadowOffset_{0, -1};
   TextAlignment alignment_ = TextAlignment::Natural;
   int numberOfLines_ = 1;
   bool adjustsFontSize_ = false;

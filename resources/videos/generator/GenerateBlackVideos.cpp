@@ -1,5 +1,7 @@
-// Writes the black filler videos the project record hands out for empty cells:
-// H.264 in MP4, 30 frames per second, 10 seconds, one per project shape.
+// Writes the black filler videos the project record hands out for empty cells
+// (H.264 in MP4, one per project shape), and the black movie the record preview
+// plays for a project without a video of its own ("silenceClip", H.264 in
+// QuickTime, no sound): 30 frames per second, 10 seconds each.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -19,6 +21,8 @@ struct Filler {
   const char* name;
   int width;
   int height;
+  const char* format;     // FFmpeg's muxer name
+  const char* extension;  // as the app asks for it
 };
 
 bool check(int status, const char* step) {
@@ -43,7 +47,7 @@ bool drain(AVCodecContext* encoder, AVFormatContext* container, AVStream* stream
 
 bool write(const std::string& path, const Filler& filler) {
   AVFormatContext* container = nullptr;
-  if (!check(avformat_alloc_output_context2(&container, nullptr, "mp4", path.c_str()), "creating the container"))
+  if (!check(avformat_alloc_output_context2(&container, nullptr, filler.format, path.c_str()), "creating the container"))
     return false;
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   AVStream* stream = avformat_new_stream(container, nullptr);
@@ -95,9 +99,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
-  const Filler fillers[] = {{"black1280", 1280, 720}, {"black960", 960, 960}, {"black768", 768, 960}};
+  const Filler fillers[] = {{"black1280", 1280, 720, "mp4", "MP4"},
+                            {"black960", 960, 960, "mp4", "MP4"},
+                            {"black768", 768, 960, "mp4", "MP4"},
+                            {"silenceClip", 960, 960, "mov", "mov"}};
   for (const Filler& filler : fillers) {
-    if (!write(std::string(argv[1]) + "/" + filler.name + ".MP4", filler)) return 1;
+    if (!write(std::string(argv[1]) + "/" + filler.name + "." + filler.extension, filler)) return 1;
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/capture/SyntheticCamera.h"
 #include "platform/media/MediaClock.h"
 #include "platform/media/PixelBuffer.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(CaptureDeviceTest, SyntheticCameraMakesFramesOnTheHostClockWithTheirNumber)
   ASSERT_TRUE(camera.lockForConfiguration(nullptr));
   camera.setActiveFormat(camera.formats().front());  // 640x480
   camera.unlockForConfiguration();
-  const auto clock = std::make_shared<platform::media::MediaClock>([] { return 0.0; }, 100);
+  const auto clock = std::make_shared<platform::media::MediaClock>(std::make_shared<testsupport::ManualClock>(), 100);
   std::vector<CapturedFrame> frames;
   camera.startVideo([&](const CapturedFrame& frame) { frames.push_back(frame); }, clock);
   camera.deliverFramesUntil(1.0);

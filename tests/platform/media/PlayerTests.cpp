@@ -1,9 +1,11 @@
 #include "platform/audio/DeviceAudioOutput.h"
+#include "platform/audio/DeviceClock.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Clock.h"
 #include "platform/media/Composition.h"
+#include "platform/media/MediaClock.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/PlayerLooper.h"
@@ -16,6 +18,7 @@
 
 using namespace platform::media;
 using platform::audio::DeviceAudioOutput;
+using platform::audio::DeviceClock;
 using platform::audio::NullAudioDevice;
 using platform::foundation::NotificationCenter;
 
@@ -111,25 +114,33 @@ class PlayerTest : public ::testing::Test {
   std::shared_ptr<DeviceAudioOutput> output;
 };
 
-TEST_F(PlayerTest, PlaysFromTheGivenItemTimeExactlyAtTheHostTimeOnTheAudioClock) {
-  const auto item = PlayerItem::create(compositionOf({toneFile("tone", 3)}));
-  const auto player = readyPlayer(item);
-  advance(0.3);
-  bool prerolled = false;
-  player->prerollAtRate(1.0, [&](bool finished) { prerolled = finished; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return prerolled; }));
+TEST_F(PlayerTest, PlaysFromTheGivenItemTimeExactlyAtTheHostTimeOnItsMasterClock) {
+  // On the output's own audio clock, and on a media clock standing 1000 s ahead of the device's.
+  for (const double offset : {0.0, 1000.0}) {
+    SCOPED_TRACE(offset);
+    device->clearPlayedOutput();
+    const auto item = PlayerItem::create(compositionOf({toneFile("tone", 3)}));
+    const auto player = readyPlayer(item);
+    if (offset != 0)
+      player->setMasterClock(std::make_shared<MediaClock>(std::make_shared<DeviceClock>(device), offset));
+    advance(0.3);
+    bool prerolled = false;
+    player->prerollAtRate(1.0, [&](bool finished) { prerolled = finished; });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return prerolled; }));
 
-  const double start = player->masterClock()->currentTime() + 1.0;
-  player->setRate(1.0, MediaTime::zero(), start);
-  advance(0.99);
-  EXPECT_EQ(player->currentTime(), MediaTime::zero()) << "still until the host time";
-  advance(0.51);
-  EXPECT_NEAR(player->currentTime().seconds(), 0.5, 0.011);
+    const double start = player->masterClock()->currentTime() + 1.0;
+    player->setRate(1.0, MediaTime::zero(), start);
+    advance(0.99);
+    EXPECT_EQ(player->currentTime(), MediaTime::zero()) << "still until the host time";
+    advance(0.51);
+    EXPECT_NEAR(player->currentTime().seconds(), 0.5, 0.011);
 
-  const auto heard = onsets();
-  ASSERT_EQ(heard.size(), 1u);
-  // The first frame is rendered one output latency early, so that it is heard at the start time.
-  EXPECT_NEAR(double(heard[0]) / rate + output->latency(), start, 2.0 / rate);
+    const auto heard = onsets();
+    ASSERT_EQ(heard.size(), 1u);
+    // The first frame is rendered one output latency early, so that it is heard at the start time.
+    EXPECT_NEAR(double(heard[0]) / rate + output->latency() + offset, start, 2.0 / rate);
+    player->pause();
+  }
 }
 
 TEST_F(PlayerTest, EndOfAnItemPausesOncePostsOneNoticeAndIgnoresTheReplacedItem) {

@@ -61,7 +61,7 @@ class RecordPreview final : public SBCameraRecordPreview {
     preparedAt = startTime;
     DispatchQueue::main().async(completion);
   }
-  void setPlayerMasterClock(std::shared_ptr<const MediaClock> clock) override { playerClock = std::move(clock); }
+  void setPlayerMasterClock(std::shared_ptr<MediaClock> clock) override { playerClock = std::move(clock); }
   void startRecordPreviewAfter(double, std::shared_ptr<const MediaClock>, const MediaTime& time, double itemTime,
                                std::function<void()>) override {
     referenceTime = time;
@@ -74,7 +74,7 @@ class RecordPreview final : public SBCameraRecordPreview {
   int stops = 0;
   double preparedAt = -1;
   double metronomeStartTime = -1;
-  std::shared_ptr<const MediaClock> playerClock;
+  std::shared_ptr<MediaClock> playerClock;
   MediaTime referenceTime = MediaTime::invalid();
 };
 

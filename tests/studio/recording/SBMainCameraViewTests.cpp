@@ -31,13 +31,15 @@ class ScreenPreview final : public SBCameraScreenPreview {
   std::shared_ptr<platform::ui::View> previewView() override { return view; }
   bool isPreviewing() const override { return plays; }
   void teardown() override { ++teardowns; }
+  void setMetronome(std::weak_ptr<SBMetronome>) override {}
+  void setProgressBlock(std::function<void(double)>) override {}
   void loadVocalyne(const std::shared_ptr<SBVocalyneAsset>&, SBCameraView&, std::function<void()> completion) override {
     DispatchQueue::main().async(completion);
   }
   void prepareToRecordAtStartTime(double, std::function<void()> completion) override {
     DispatchQueue::main().async(completion);
   }
-  void setPlayerMasterClock(std::shared_ptr<const MediaClock>) override {}
+  void setPlayerMasterClock(std::shared_ptr<MediaClock>) override {}
   void startRecordPreviewAfter(double, std::shared_ptr<const MediaClock>, const MediaTime&, double,
                                std::function<void()>) override {}
   void stopRecordPreview() override {}

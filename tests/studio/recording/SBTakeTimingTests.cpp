@@ -1,6 +1,7 @@
 #include "platform/media/MediaClock.h"
 #include "studio/recording/SBRecordPreviewTiming.h"
 #include "studio/recording/SBTakeTiming.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,11 @@ using platform::media::MediaTime;
 
 namespace {
 
-// The host clock stands still: conversions depend on the offsets alone.
-double hostNow() { return 0; }
-
 TEST(SBTakeTimingTest, WorkedExampleAcrossTwoClocksOffsetBy500Seconds) {
-  const MediaClock capture(hostNow, 500);
-  const MediaClock player(hostNow, 0);
+  // The host clock stands still: conversions depend on the offsets alone.
+  const auto hostClock = std::make_shared<testsupport::ManualClock>();
+  const MediaClock capture(hostClock, 500);
+  const MediaClock player(hostClock, 0);
   const auto timing = SBTakeTiming::forFirstBuffer(MediaTime(1000, 1), capture, player, 1024.0 / 48000,
                                                    SBTakeTiming::countInLength(true, true, 120), 30);
   EXPECT_NEAR(timing.playerBufferTime.seconds(), 500.0, 1e-9);

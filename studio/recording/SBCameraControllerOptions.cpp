@@ -1,0 +1,305 @@
+#include "platform/foundation/Localization.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/views/Label.h"
+#include "studio/audio/SBMetronomeMixer.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraBottomBar.h"
+#include "studio/recording/SBCameraController.h"
+#include "studio/recording/SBCameraControllerDelegate.h"
+#include "studio/recording/SBCameraHeadPhoneView.h"
+#include "studio/recording/SBCameraMenuOverlayView.h"
+#include "studio/recording/SBCameraPanelStyle.h"
+#include "studio/recording/SBCameraProjectVideo.h"
+#include "studio/recording/SBCameraRecordCell.h"
+#include "studio/recording/SBCameraScreenPreview.h"
+#include "studio/recording/SBCameraStopOptionView.h"
+#include "studio/recording/SBCameraTimeDisplay.h"
+#include "studio/recording/SBCameraTipView.h"
+#include "studio/recording/SBCameraTopBar.h"
+#include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBMainCameraView.h"
+#include "studio/recording/SBMetronome.h"
+
+using platform::foundation::Localization::localizedString;
+using namespace platform::ui;
+
+namespace {
+constexpr double tipHideSeconds = 0.3;
+
+SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
+
+// The metronome's beats per bar as the info label shows them; anything but 1 to 3 reads "4/4".
+QString signatureText(long long signature) {
+  return signature >= 1 && signature <= 3 ? QStringLiteral("%1/4").arg(signature) : QStringLiteral("4/4");
+}
+}  // namespace
+
+QString SBCameraController::accessibilityLabelForTimeString(const QString& time) {
+  const QStringList parts = time.split(QLatin1Char(':'));
+  if (parts.size() != 2) return time;
+  return QStringLiteral("%1 %2, %3 %4")
+      .arg(parts[0], localizedString(QStringLiteral("Minutes")), parts[1], localizedString(QStringLiteral("Seconds")));
+}
+
+// Tips and hints.
+
+void SBCameraController::checkHideCameraTip() {
+  SBCameraTipView& tip = mainCameraView_->cameraTipView();
+  if (!tip.isHidden()) sbFadeCameraPanelOut(tip, tipHideSeconds);
+  mainCameraView_->hideTip();
+}
+
+void SBCameraController::didPressCameraTipCancel() {
+  sbFadeCameraPanelOut(mainCameraView_->cameraTipView(), fadeSeconds,
+                       [weakSelf = std::weak_ptr<SBCameraController>(self())](bool) {
+                         if (const auto controller = weakSelf.lock()) controller->showNewGuideVideo();
+                       });
+}
+
+void SBCameraController::showNewGuideVideo() {
+  Button& importButton = mainCameraView_->cameraBottomBarView().importVideoButton();
+  if (settings().didShowAddGuideVideo() || importButton.alpha() <= 0) return;
+  const QRectF frame = mainCameraView_->cameraBottomBarView().convertRect(importButton.frame(), mainCameraView_.get());
+  mainCameraView_->showTipWithMessage(localizedString(QStringLiteral("Choose Video")), frame,
+                                      PopTipView::Direction::Up);
+  settings().setDidShowAddGuideVideo(true);
+}
+
+void SBCameraController::checkDisplayVideoImportButton() {
+  const auto* video = projectVideo();
+  const int recorded = video ? video->currentNumberOfClipsRecorded() : 0;
+  const auto cell = recordVideoView();
+  const bool currentHoldsTake = cell && cell->videoAsset() && !cell->videoAsset()->audioURL().isEmpty();
+  const double alpha = recorded == 0 || (recorded == 1 && currentHoldsTake) ? 1 : 0;
+  const auto button = mainCameraView_->cameraBottomBarView().importVideoButton().shared_from_this();
+  View::animate(fadeSeconds, [button, alpha] { button->setAlpha(alpha); });
+}
+
+void SBCameraController::checkDisplayMetronomeInfo() {
+  Label& label = mainCameraView_->cameraBottomBarView().metronomeInfoLabel();
+  if (!metronomePlayer_->playDuringRecord()) {
+    label.setText(QString());
+    label.setAlpha(0);
+    return;
+  }
+  label.setText(QStringLiteral("%1(BPM) %2")
+                    .arg(metronomePlayer_->currentBPM())
+                    .arg(signatureText(metronomePlayer_->currentSignature())));
+  label.setAlpha(1);
+}
+
+// Flash, camera and zoom.
+
+void SBCameraController::handleShowFlashButton() {
+  SBCameraView& camera = mainCameraView_->cameraView();
+  Button& flash = mainCameraView_->cameraTopBarView().flashButton();
+  Button& cameraType = mainCameraView_->cameraTopBarView().cameraTypeButton();
+  if (camera.isFrontCamera()) {
+    flash.setAlpha(0);
+    cameraType.setAccessibilityValue(localizedString(QStringLiteral("Front Camera")));
+    return;
+  }
+  cameraType.setAccessibilityValue(localizedString(QStringLiteral("Rear Camera")));
+  if (!camera.hasFlash()) return;
+  flash.setAlpha(1);
+  flash.setAccessibilityValue(localizedString(flash.isSelected() ? QStringLiteral("On") : QStringLiteral("Off")));
+}
+
+void SBCameraController::didPressFlashButton(Control& sender) {
+  SBCameraView& camera = mainCameraView_->cameraView();
+  if (camera.isFrontCamera()) return;
+  camera.setFlashOn(!camera.isFlashOn());
+  sender.setSelected(camera.isFlashOn());
+  sender.setAccessibilityValue(localizedString(camera.isFlashOn() ? QStringLiteral("On") : QStringLiteral("Off")));
+}
+
+void SBCameraController::didPressCameraTypeButton(Control&) {
+  checkHideHeadphoneView();
+  checkHideCameraTip();
+  SBCameraView& camera = mainCameraView_->cameraView();
+  camera.setFrontCamera(!camera.isFrontCamera());
+  handleShowFlashButton();
+}
+
+// The camera view has no zoom container yet, so the button only keeps its state and texts.
+void SBCameraController::didPressZoomButton(Control& sender) {
+  checkHideHeadphoneView();
+  checkHideCameraTip();
+  const bool zoomIn = !sender.isSelected();
+  sender.setSelected(zoomIn);
+  sender.setAccessibilityLabel(
+      localizedString(zoomIn ? QStringLiteral("Zoom out to show all grids") : QStringLiteral("Zoom on current grid")));
+  sender.setAccessibilityHint(
+      localizedString(zoomIn ? QStringLiteral("Shows all grids on screen")
+                             : QStringLiteral("Shows zoomed view of the currently selected grid in full screen")));
+}
+
+// Switching the cell.
+
+// A tap on a bar or a control belongs to it; none counts while a panel asks for an answer.
+void SBCameraController::handleSingleTapGesture(GestureRecognizer& tap) {
+  if (tap.state() != GestureRecognizer::Recognized) return;
+  const SBMainCameraView& screen = *mainCameraView_;
+  if (sbCameraPanelShows(screen.headphoneView()) || sbCameraPanelShows(screen.cameraTipView()) ||
+      sbCameraPanelShows(screen.recordOptionsView()))
+    return;
+  const QPointF location = tap.locationInView(&screen);
+  if (screen.cameraTopBarView().frame().contains(location) || screen.cameraBottomBarView().frame().contains(location) ||
+      dynamic_cast<Control*>(mainCameraView_->hitTest(location)))
+    return;
+  if (const auto preview = screen.videoPreview()) handleSingleTap(tap.locationInView(preview->previewView().get()));
+}
+
+void SBCameraController::handleSingleTap(const QPointF& point) {
+  checkHideCameraTip();
+  if (mainCameraView_->cameraView().isRecording() || !mainCameraView_->cameraStopOptionView().isHidden()) return;
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  const auto preview = mainCameraView_->videoPreview();
+  const auto delegate = cameraDelegate_.lock();
+  if (!project || !preview || !delegate) return;
+  const auto clip = project->clipAssetAtPoint(point, preview->previewView()->bounds().size());
+  const auto current = recordVideoView();
+  if (!clip || (current && current->videoAsset() == clip)) return;
+  std::shared_ptr<SBCameraRecordCell> chosen;
+  for (const auto& cell : delegate->recordingVideoViews()) {
+    if (cell && cell->videoAsset() == clip) {
+      chosen = cell;
+      break;
+    }
+  }
+  if (!chosen) return;
+  recordVideoView_ = chosen;
+  checkDisplayVideoImportButton();
+  SBCameraTimeDisplay& timeDisplay = mainCameraView_->cameraTimeDisplay();
+  timeDisplay.deleteAllRecordedSegments();
+  SBCameraView& camera = mainCameraView_->cameraView();
+  camera.updateRecordingFrame(chosen->recordingFrame());
+  const double maximum = camera.maxRecordTime();
+  setDurationLabel(camera.remainingRecordTime());
+  const auto* video = projectVideo();
+  const bool onlyTake = video && video->currentNumberOfClipsRecorded() == 1 && !clip->audioURL().isEmpty();
+  if (!onlyTake && clip->duration() > 0) {
+    timeDisplay.startNewRecordingSegment();
+    timeDisplay.updateCurrentRecordedSegmentProgress(clip->duration());
+    timeDisplay.finalizeCurrentRecordingSegment();
+  } else {
+    timeDisplay.setMaxRecordingTime(maximum);
+  }
+  delegate->sbCameraControllerDidChangeRecordVideoView(chosen);
+}
+
+// Microphone recording rate.
+
+void SBCameraController::showMicRate(bool high) {
+  SBCameraBottomBar& bottom = mainCameraView_->cameraBottomBarView();
+  bottom.micInputRateButton().setSelected(high);
+  bottom.micInputeRateLabel().setText(
+      QStringLiteral("%1\n%2").arg(localizedString(high ? QStringLiteral("256 kbps") : QStringLiteral("128 kbps")),
+                                   localizedString(QStringLiteral("Stereo"))));
+  bottom.micInputRateButton().setAccessibilityLabel(
+      localizedString(high ? QStringLiteral("Microphone Recording Rate 256kbps Stereo")
+                           : QStringLiteral("Microphone Recording Rate 128kbps Stereo")));
+  mainCameraView_->cameraView().setRecordAudioHQ(high);
+}
+
+void SBCameraController::setupMicRate() { showMicRate(settings().recordHQAudio()); }
+
+void SBCameraController::didSelectMicRateButton(Control& sender) {
+  if (isInRecordingMode_) return;
+  track(QStringLiteral("CameraControl"), {{QStringLiteral("ButtonType"), QStringLiteral("MicRateButton")}});
+  checkHideHeadphoneView();
+  checkHideCameraTip();
+  const bool high = !sender.isSelected();
+  settings().setRecordHQAudio(high);
+  showMicRate(high);
+}
+
+// Metronome, song and input settings: each opens once the camera is released and
+// brings it back when it closes.
+
+void SBCameraController::didPressMetronomeButton(Control&) {
+  checkHideHeadphoneView();
+  checkHideCameraTip();
+  coverAndRelease([weakSelf = std::weak_ptr<SBCameraController>(self())] {
+    if (const auto controller = weakSelf.lock()) controller->performSegue(showMetronomeSegue);
+  });
+}
+
+void SBCameraController::sbMetronomeSongControllerDidCancel(SBMetronomeSongController&) {
+  const std::weak_ptr<SBCameraController> weakSelf = self();
+  dismissPresented([weakSelf] {
+    const auto controller = weakSelf.lock();
+    if (!controller) return;
+    if (!settings().metronomePlayOnRecord()) return controller->reloadCamera();
+    controller->metronomePlayer_->metronomePlayer().generateMetronomeLoopWithCompletionHandler(
+        [weakSelf](const QUrl& loop) {
+          const auto controller = weakSelf.lock();
+          if (!controller) return;
+          settings().setMetronomeAudioURL(loop);
+          controller->reloadCamera();
+        });
+  });
+  checkDisplayMetronomeInfo();
+}
+
+void SBCameraController::didPressInputLeveLButton(Control&) { openInputSettings(); }
+
+void SBCameraController::openInputSettings() {
+  if (isInRecordingMode_) return;
+  checkHideHeadphoneView();
+  checkHideCameraTip();
+  track(QStringLiteral("CameraControl"), {{QStringLiteral("ButtonType"), QStringLiteral("InputLevel")}});
+  coverAndRelease([weakSelf = std::weak_ptr<SBCameraController>(self())] {
+    if (const auto controller = weakSelf.lock()) controller->performSegue(showInputLevelSegue);
+  });
+}
+
+void SBCameraController::sbInputLevelControllerDidCancel(SBVocalyneInputViewController&) {
+  dismissPresented([weakSelf = std::weak_ptr<SBCameraController>(self())] {
+    if (const auto controller = weakSelf.lock()) controller->reloadCamera();
+  });
+}
+
+void SBCameraController::styleSettingsNavigation(NavigationController& navigation) {
+  NavigationBar& bar = navigation.navigationBar();
+  bar.setTitleTextAttributes(sbAppBoldFontWithSize(17), sbAppLightTextColor());
+  bar.style().tintColor = Qt::white;
+  bar.style().translucent = false;
+  bar.applyStyle();
+  navigation.view().setBackgroundColor(Qt::black);
+  navigation.setModalPresentationStyle(traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad
+                                           ? ModalPresentationStyle::FormSheet
+                                           : ModalPresentationStyle::OverFullScreen);
+}
+
+void SBCameraController::prepareForSegue(StoryboardSegue& segue, const QVariant& sender) {
+  SBViewController::prepareForSegue(segue, sender);
+  auto* navigation = dynamic_cast<NavigationController*>(&segue.destinationViewController());
+  if (!navigation || navigation->viewControllers().empty()) return;
+  ViewController* first = navigation->viewControllers().front().get();
+  if (segue.identifier() == showMetronomeSegue) {
+    styleSettingsNavigation(*navigation);
+    if (auto* screen = dynamic_cast<SBMetronomeSongController*>(first)) {
+      screen->setMetronomeSongDelegate(this);
+      screen->setMetronome(metronomePlayer_);
+    }
+  } else if (segue.identifier() == showInputLevelSegue) {
+    styleSettingsNavigation(*navigation);
+    if (auto* screen = dynamic_cast<SBVocalyneInputViewController*>(first)) {
+      SBCameraView& camera = mainCameraView_->cameraView();
+      screen->setInputLevelDelegate(this);
+      screen->setCameraView(std::static_pointer_cast<SBCameraView>(camera.shared_from_this()));
+      screen->setActiveChannelLayout(camera.activeChannelLayout());
+      screen->setShouldScrollToActiveChannels(scrollToMultiChannel_);
+      scrollToMultiChannel_ = false;
+    }
+  }
+}

@@ -1,0 +1,467 @@
+#include "platform/capture/CaptureDeviceDiscovery.h"
+#include "platform/capture/CaptureSession.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/photos/AssetExportSession.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/PopTipView.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/overlays/SBRecordedVideoView.h"
+#include "studio/overlays/SBVocalyneVideoView.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/recording/SBCameraBottomBar.h"
+#include "studio/recording/SBCameraController.h"
+#include "studio/recording/SBCameraControllerDelegate.h"
+#include "studio/recording/SBCameraCountDownView.h"
+#include "studio/recording/SBCameraHeadPhoneView.h"
+#include "studio/recording/SBCameraScreenPreview.h"
+#include "studio/recording/SBCameraStopOptionView.h"
+#include "studio/recording/SBCameraTimeDisplay.h"
+#include "studio/recording/SBCameraTopBar.h"
+#include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBMainCameraView.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBVideoFrameWriter.h"
+#include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/support/NullAudioSession.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/SyntheticCapture.h"
+#include "tests/support/VideoFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using platform::audio::AudioPortType;
+using platform::foundation::DispatchQueue;
+using platform::media::MediaClock;
+using platform::media::MediaTime;
+using platform::ui::AlertController;
+
+namespace {
+
+// The project preview behind the camera as the screen sees it: it plays once
+// loaded (unless told not to) and keeps the count of its tear-downs.
+class ScreenPreview final : public SBCameraScreenPreview {
+ public:
+  ScreenPreview(const QRectF& frame, bool plays) : view(std::make_shared<platform::ui::View>(frame)), plays(plays) {}
+
+  std::shared_ptr<platform::ui::View> previewView() override { return view; }
+  bool isPreviewing() const override { return plays; }
+  void teardown() override { ++teardowns; }
+  void setMetronome(std::weak_ptr<SBMetronome> given) override { metronome = std::move(given); }
+  void setProgressBlock(std::function<void(double)> block) override { progress = std::move(block); }
+  void loadVocalyne(const std::shared_ptr<SBVocalyneAsset>&, SBCameraView&, std::function<void()> completion) override {
+    DispatchQueue::main().async(completion);
+  }
+  void prepareToRecordAtStartTime(double, std::function<void()> completion) override {
+    DispatchQueue::main().async(completion);
+  }
+  void setPlayerMasterClock(std::shared_ptr<const MediaClock>) override {}
+  void startRecordPreviewAfter(double, std::shared_ptr<const MediaClock>, const MediaTime&, double,
+                               std::function<void()>) override {}
+  void stopRecordPreview() override {}
+  void updateRecordingClip(const std::shared_ptr<SBClipAsset>&) override {}
+
+  std::shared_ptr<platform::ui::View> view;
+  bool plays;
+  int teardowns = 0;
+  std::weak_ptr<SBMetronome> metronome;
+  std::function<void(double)> progress;
+};
+
+// The editor's side: it keeps what it is handed.
+class Editor final : public SBCameraControllerDelegate {
+ public:
+  void sbCameraControllerDidFinishRecording(SBCameraController&, const QVariantMap& metadata) override {
+    takes.push_back(metadata);
+  }
+  void sbCameraControllerDidFinishSelectingGuideVideo(
+      SBCameraController&, const QString& videoID,
+      std::shared_ptr<platform::photos::AssetExportSession> session) override {
+    guideVideos.emplace_back(videoID, std::move(session));
+  }
+  void sbCameraControllerDidCancel(SBCameraController&) override { ++cancels; }
+  void sbCameraControllerDidChangeRecordVideoView(const std::shared_ptr<SBCameraRecordCell>&) override {}
+  std::vector<std::shared_ptr<SBCameraRecordCell>> recordingVideoViews() const override { return cells; }
+
+  std::vector<std::shared_ptr<SBCameraRecordCell>> cells;
+  std::vector<QVariantMap> takes;
+  std::vector<std::pair<QString, std::shared_ptr<platform::photos::AssetExportSession>>> guideVideos;
+  int cancels = 0;
+};
+
+class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
+ protected:
+  void SetUp() override {
+    QXDevice::deviceSingleton().setPhysicalMem(4096);
+    SBAsset::reloadManagedObjectContext();
+    project = SBVocalyneAsset::vocalyneAssetWithGrid(projecttest::classicGridWithCells(4));
+    ASSERT_TRUE(project);
+    project->setOriginalDuration(8);
+    testsupport::runLoopFor(0.05);
+    auto& settings = SBVocalyneSettings::sharedSettings();
+    settings.setMetronomePlayOnRecord(false);
+    settings.setUseCountDownTimerForRecord(true);
+    settings.setUseFasterRecordPath(false);
+    settings.setInputMonitorOn(false);
+    settings.setDidShowCameraTip(true);
+    settings.setDidShowAddGuideVideo(true);
+    platform::ui::Application::resetShared();
+    route(AudioPortType::Headphones);
+    SBCameraView::setupAudioSession();
+    session().setActive(true, nullptr);
+    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
+    SBCameraView::reloadCameraResources();
+    for (int index = 0; index < 4; ++index) {
+      auto cell = std::make_shared<SBRecordedVideoView>(project->clipAssetAtIndex(index)->frame());
+      cell->setVideoAsset(project->clipAssetAtIndex(index));
+      editor->cells.push_back(cell);
+    }
+  }
+  void TearDown() override {
+    close();
+    SBAsset::reloadManagedObjectContext();
+  }
+
+  // Releases the camera and takes the screen off the window.
+  void close() {
+    if (controller && controller->isViewLoaded()) {
+      bool torn = false;
+      camera().teardownWithCompletionHandler([&] { torn = true; });
+      testsupport::runLoopUntil([&] { return torn; });
+    }
+    window->setRootViewController(nullptr);
+    controller.reset();
+    platform::ui::Application::resetShared();
+  }
+
+  void route(AudioPortType output) {
+    device->setOutputs({testsupport::port(output, QStringLiteral("Output"), 2)});
+    testsupport::runLoopFor(0.01);
+  }
+
+  // Opens the screen on the second cell, as the editor does; true once the camera shows.
+  bool open(SBCameraController::PreviewFactory factory = {}, bool wait = true) {
+    if (!factory) factory = [this](const QRectF& frame) { return previews.emplace_back(makePreview(frame, true)); };
+    controller = SBCameraController::create(std::move(factory));
+    controller->setRecordVideoView(editor->cells[1]);
+    controller->setVocalyneVideoView(projectVideo);
+    controller->setCameraDelegate(editor);
+    controller->setCameraPosterImage(QImage(8, 8, QImage::Format_RGB32));
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    return wait && waitUntilReady();
+  }
+  std::shared_ptr<ScreenPreview> makePreview(const QRectF& frame, bool plays) {
+    return std::make_shared<ScreenPreview>(frame, plays);
+  }
+  bool waitUntilReady() {
+    return driver.waitFor([&] {
+      driver.finishAnimations();
+      return controller->loadingImageView() == nullptr && cameraRuns();
+    });
+  }
+  bool cameraRuns() const { return camera().captureSession() && camera().captureSession()->isRunning(); }
+
+  SBCameraView& camera() const { return controller->mainCameraView().cameraView(); }
+  platform::ui::Button& recordButton() const {
+    return controller->mainCameraView().cameraBottomBarView().recordButton();
+  }
+  bool shows(const platform::ui::View& view) const { return !view.isHidden() && view.alpha() > 0; }
+  AlertController* alert() const { return dynamic_cast<AlertController*>(controller->presentedViewController()); }
+  // Runs the virtual clock until the take is being written.
+  bool runUntilRecording() {
+    return testsupport::advanceCapture(*device, *camera().captureSession(), 6, 0.01,
+                                       [&] { return camera().isRecording(); });
+  }
+  // Presses record to stop and waits for the save's answer.
+  void stopAndWaitForSave() {
+    ASSERT_TRUE(driver.tap(recordButton()));
+    ASSERT_TRUE(driver.waitFor([&] { return !controller->isInRecordingMode(); }, 30));
+    driver.finishAnimations();
+  }
+  // Recording metadata naming two real files, as a save hands it over.
+  QVariantMap takeMetadata(double duration) {
+    const QDir folder(platform::foundation::StandardPaths::temporary());
+    QVariantMap metadata;
+    for (const QString& key : {SBRecordingMetadata::videoURLKey, SBRecordingMetadata::audioURLKey}) {
+      const QString path = folder.filePath(key + QString::number(duration) + QStringLiteral(".mov"));
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("take");
+      metadata.insert(key, QUrl::fromLocalFile(path));
+    }
+    metadata.insert(SBRecordingMetadata::durationKey, duration);
+    return metadata;
+  }
+  static bool filesExist(const QVariantMap& metadata) {
+    return QFileInfo::exists(metadata.value(SBRecordingMetadata::videoURLKey).toUrl().toLocalFile()) ||
+           QFileInfo::exists(metadata.value(SBRecordingMetadata::audioURLKey).toUrl().toLocalFile());
+  }
+
+  std::shared_ptr<SBVocalyneAsset> project;
+  std::shared_ptr<Editor> editor = std::make_shared<Editor>();
+  std::shared_ptr<SBVocalyneVideoView> projectVideo = std::make_shared<SBVocalyneVideoView>();
+  std::vector<std::shared_ptr<ScreenPreview>> previews;
+  std::shared_ptr<SBCameraController> controller;
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  platform::ui::TestDriver driver{*window};
+};
+
+TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
+  ASSERT_TRUE(open());
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(previews[0]->metronome.lock(), controller->metronomePlayer());
+  ASSERT_TRUE(driver.tap(recordButton()));
+  EXPECT_TRUE(controller->isInRecordingMode());
+  ASSERT_TRUE(runUntilRecording());
+  // The take runs to the project's 8 s, where the camera view ends it.
+  ASSERT_TRUE(testsupport::advanceCapture(*device, *camera().captureSession(), 16, 0.01,
+                                          [&] { return !controller->isInRecordingMode(); }));
+  ASSERT_TRUE(driver.waitFor([&] { return !controller->isInRecordingMode(); }, 30));
+  driver.finishAnimations();
+
+  auto& stopOptions = controller->mainCameraView().cameraStopOptionView();
+  ASSERT_TRUE(shows(stopOptions)) << "a take of 8 s is accepted";
+  EXPECT_NE(controller->loadingImageView(), nullptr) << "the review darkens the preview";
+  driver.tap(recordButton());
+  EXPECT_TRUE(shows(stopOptions)) << "record presses are ignored under the cover";
+
+  ASSERT_TRUE(driver.tap(stopOptions.previewButton()));
+  ASSERT_TRUE(driver.waitFor([&] { return !editor->takes.empty(); }, 10));
+  testsupport::runLoopFor(0.1);
+  ASSERT_EQ(editor->takes.size(), 1u);
+  const QVariantMap& take = editor->takes[0];
+  EXPECT_GE(take.value(SBRecordingMetadata::durationKey).toDouble(), 6.0);
+  EXPECT_FALSE(take.value(SBCameraController::blurLoadImageKey).value<QImage>().isNull());
+  EXPECT_TRUE(filesExist(take)) << "the accepted take's files stay for the merge";
+  EXPECT_FALSE(cameraRuns()) << "the camera is released";
+  EXPECT_EQ(previews[0]->teardowns, 1);
+  EXPECT_TRUE(controller->cameraPosterImage().isNull());
+  EXPECT_FALSE(platform::ui::Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(editor->cancels, 0);
+  EXPECT_EQ(window->rootViewController(), controller.get()) << "the screen never dismisses itself";
+}
+
+TEST_F(SBCameraControllerTest, ATakeShorterThanSixSecondsIsRejectedAndItsFilesDeleted) {
+  struct Case {
+    double duration;
+    bool accepted;
+  };
+  for (const Case& c : {Case{6.0, true}, Case{5.9, false}}) {
+    SCOPED_TRACE(c.duration);
+    ASSERT_TRUE(open());
+    auto& timeDisplay = controller->mainCameraView().cameraTimeDisplay();
+    timeDisplay.startNewRecordingSegment();
+    const QVariantMap metadata = takeMetadata(c.duration);
+    project->setRecordingMetadata(metadata);
+    controller->recordingSaved(metadata);
+    driver.finishAnimations();
+
+    EXPECT_EQ(shows(controller->mainCameraView().cameraStopOptionView()), c.accepted);
+    EXPECT_EQ(filesExist(metadata), c.accepted);
+    EXPECT_EQ(project->recordingMetadata().has_value(), c.accepted);
+    const auto* tip = controller->mainCameraView().popTip();
+    EXPECT_EQ(tip != nullptr && tip->text() == QStringLiteral("Record at least 6 seconds"), !c.accepted);
+    EXPECT_EQ(recordButton().isEnabled(), !c.accepted);
+    EXPECT_EQ(timeDisplay.recordingSegmentCount(), c.accepted ? 1 : 0);
+    if (!c.accepted) {
+      const auto prepared = events(QStringLiteral("PrepareRecordPreview"));
+      ASSERT_FALSE(prepared.empty());
+      EXPECT_TRUE(prepared.back().value(QStringLiteral("metaDataTooShort")).toBool());
+      EXPECT_TRUE(prepared.back().value(QStringLiteral("recordDiscarded")).toBool());
+    }
+    close();
+  }
+}
+
+TEST_F(SBCameraControllerTest, RedoDiscardsTheTakeAndARecordPressStartsAgain) {
+  ASSERT_TRUE(open());
+  const QVariantMap metadata = takeMetadata(7);
+  controller->recordingSaved(metadata);
+  driver.finishAnimations();
+  auto& stopOptions = controller->mainCameraView().cameraStopOptionView();
+  ASSERT_TRUE(shows(stopOptions));
+
+  ASSERT_TRUE(driver.tap(stopOptions.discardButton()));
+  driver.finishAnimations();
+  EXPECT_FALSE(shows(stopOptions));
+  EXPECT_FALSE(filesExist(metadata));
+  EXPECT_EQ(controller->loadingImageView(), nullptr);
+  EXPECT_TRUE(controller->dictionaryToPass().isEmpty());
+  EXPECT_TRUE(cameraRuns()) << "the camera keeps running";
+  EXPECT_TRUE(editor->takes.empty());
+
+  ASSERT_TRUE(driver.tap(recordButton()));
+  EXPECT_TRUE(controller->isInRecordingMode());
+  EXPECT_TRUE(runUntilRecording());
+}
+
+TEST_F(SBCameraControllerTest, StoppingDuringTheCountInShowsNoAlert) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(driver.tap(recordButton()));
+  ASSERT_TRUE(controller->isInRecordingMode());
+  ASSERT_TRUE(runUntilRecording());
+  ASSERT_FALSE(camera().videoFrameWriter()->startedWriting()) << "still counting in";
+  stopAndWaitForSave();
+  testsupport::runLoopFor(0.1);
+
+  EXPECT_EQ(alert(), nullptr);
+  EXPECT_FALSE(shows(controller->mainCameraView().countDownView()));
+  EXPECT_TRUE(recordButton().isEnabled());
+  EXPECT_FALSE(recordButton().isSelected());
+  EXPECT_TRUE(controller->mainCameraView().cameraTopBarView().closeButton().isEnabled());
+  const auto prepared = events(QStringLiteral("PrepareRecordPreview"));
+  ASSERT_EQ(prepared.size(), 1u);
+  for (const QString& key :
+       {QStringLiteral("metaDataGood"), QStringLiteral("metaDataTooShort"), QStringLiteral("recordDiscarded")})
+    EXPECT_FALSE(prepared[0].value(key).toBool()) << key.toStdString();
+  EXPECT_TRUE(events(QStringLiteral("SBCameraControllerFailure")).empty());
+}
+
+// Both warnings are once per run, so one test goes through them in order.
+TEST_F(SBCameraControllerTest, TheBluetoothAndHeadphoneWarningsShowOncePerRun) {
+  route(AudioPortType::BluetoothA2DP);
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(driver.tap(recordButton()));
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->title(), QStringLiteral("Using Bluetooth"));
+  ASSERT_EQ(alert()->actions().size(), 2u);
+  EXPECT_EQ(alert()->actions()[0]->title(), QStringLiteral("Learn More"));
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  driver.finishAnimations();
+  EXPECT_TRUE(controller->isInRecordingMode()) << "OK starts the take";
+  ASSERT_TRUE(runUntilRecording());
+  stopAndWaitForSave();
+
+  ASSERT_TRUE(driver.tap(recordButton()));
+  EXPECT_EQ(alert(), nullptr) << "not twice in a run";
+  EXPECT_TRUE(controller->isInRecordingMode());
+  ASSERT_TRUE(runUntilRecording());
+  stopAndWaitForSave();
+  EXPECT_EQ(alert(), nullptr) << "a take stopped in its count-in is dropped silently";
+
+  route(AudioPortType::BuiltInSpeaker);
+  device->setOutputVolume(0.5f);
+  auto& headphones = controller->mainCameraView().headphoneView();
+  ASSERT_TRUE(driver.tap(recordButton()));
+  driver.finishAnimations();
+  EXPECT_TRUE(shows(headphones));
+  EXPECT_FALSE(controller->isInRecordingMode()) << "the panel asks first";
+  ASSERT_TRUE(driver.tap(headphones.cancelButton()));
+  driver.finishAnimations();
+  EXPECT_FALSE(shows(headphones));
+
+  ASSERT_TRUE(driver.tap(recordButton()));
+  driver.finishAnimations();
+  EXPECT_FALSE(shows(headphones)) << "once it has appeared it never appears again in the run";
+  EXPECT_TRUE(controller->isInRecordingMode());
+}
+
+TEST_F(SBCameraControllerTest, AFailedSetUpIsRetriedOnceSilentlyThenAlerted) {
+  struct Case {
+    const char* name;
+    std::vector<bool> plays;  // per start of the camera
+    bool alerts;
+  };
+  for (const Case& c : {Case{"fails once", {false, true}, false}, Case{"fails twice", {false, false}, true}}) {
+    SCOPED_TRACE(c.name);
+    previews.clear();
+    auto factory = [this, c](const QRectF& frame) {
+      const bool plays = previews.size() < c.plays.size() ? c.plays[previews.size()] : true;
+      return previews.emplace_back(makePreview(frame, plays));
+    };
+    open(factory, false);
+    ASSERT_TRUE(driver.waitFor([&] {
+      driver.finishAnimations();
+      return previews.size() == 2 &&
+             (alert() != nullptr || (controller->loadingImageView() == nullptr && cameraRuns()));
+    }));
+    EXPECT_EQ(previews.size(), 2u) << "one retry";
+    if (!c.alerts) {
+      EXPECT_EQ(alert(), nullptr);
+    } else {
+      ASSERT_NE(alert(), nullptr);
+      EXPECT_EQ(alert()->title(), QStringLiteral("Error"));
+      EXPECT_EQ(alert()->message(), QStringLiteral("An error occured, please try again"));
+      ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+      EXPECT_TRUE(driver.waitFor([&] { return editor->cancels == 1; }));
+    }
+    close();
+  }
+}
+
+TEST_F(SBCameraControllerTest, GuideVideoImportPicksItsPresetByTheProjectsSize) {
+  const QString movie = QDir(platform::foundation::StandardPaths::temporary()).filePath(QStringLiteral("guide.mp4"));
+  testsupport::writeVideoFile(movie, {});
+  const QString picture = QDir(platform::foundation::StandardPaths::temporary()).filePath(QStringLiteral("still.png"));
+  ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(picture));
+
+  struct Case {
+    QSizeF dimension;
+    QString file;
+    QString preset;  // empty: the import fails
+  };
+  for (const Case& c : {Case{{1280, 720}, movie, QStringLiteral("AVAssetExportPreset1280x720")},
+                        Case{{720, 1281}, movie, QStringLiteral("AVAssetExportPreset1920x1080")},
+                        Case{{1280, 720}, picture, QString()}}) {
+    SCOPED_TRACE(c.preset.toStdString() + " " + c.file.toStdString());
+    editor->guideVideos.clear();
+    project->setDimension(c.dimension);
+    ASSERT_TRUE(open());
+    std::optional<SBCameraController::PickerCompletion> picked;
+    controller->setPhotoPickerFactory([&](SBCameraController::PickerCompletion completion) {
+      picked = std::move(completion);
+      return std::make_shared<platform::ui::ViewController>();
+    });
+    ASSERT_TRUE(driver.tap(controller->mainCameraView().cameraBottomBarView().importVideoButton()));
+    ASSERT_TRUE(driver.waitFor([&] {
+      driver.finishAnimations();
+      return picked.has_value();
+    }));
+    EXPECT_FALSE(cameraRuns()) << "the camera is released for the picker";
+    (*picked)({{QStringLiteral("library-id"), QUrl::fromLocalFile(c.file)}});
+
+    if (c.preset.isEmpty()) {
+      ASSERT_TRUE(driver.waitFor([&] {
+        driver.finishAnimations();
+        return alert() != nullptr;
+      }));
+      EXPECT_EQ(alert()->message(), QStringLiteral("There was an error importing this item, please try again later"));
+      ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+      EXPECT_TRUE(waitUntilReady()) << "the camera comes back";
+      EXPECT_TRUE(editor->guideVideos.empty());
+    } else {
+      ASSERT_TRUE(driver.waitFor([&] { return !editor->guideVideos.empty(); }, 10));
+      EXPECT_EQ(editor->guideVideos[0].first, QStringLiteral("library-id"));
+      ASSERT_TRUE(editor->guideVideos[0].second);
+      EXPECT_EQ(editor->guideVideos[0].second->presetName(), c.preset);
+      EXPECT_TRUE(QFileInfo::exists(QDir(platform::foundation::StandardPaths::documents())
+                                        .filePath(QStringLiteral("SBAssetImportFileToCopy.mp4"))));
+    }
+    close();
+  }
+}
+
+TEST_F(SBCameraControllerTest, TheGuideVideoCopyIsNamedOnlyByItsExtensionsLettersAndDigits) {
+  struct Case {
+    QString picked;
+    QString copy;
+  };
+  for (const Case& c : {Case{QStringLiteral("clip.MOV"), QStringLiteral("SBAssetImportFileToCopy.MOV")},
+                        Case{QStringLiteral("clip"), QStringLiteral("SBAssetImportFileToCopy.mov")},
+                        Case{QStringLiteral("clip.m\\..\\v"), QStringLiteral("SBAssetImportFileToCopy.v")},
+                        Case{QStringLiteral("a.m p 4"), QStringLiteral("SBAssetImportFileToCopy.mp4")},
+                        Case{QStringLiteral("a.mp4:x"), QStringLiteral("SBAssetImportFileToCopy.mp4x")}})
+    EXPECT_EQ(SBCameraController::guideVideoCopyName(c.picked), c.copy) << c.picked.toStdString();
+}
+
+}  // namespace

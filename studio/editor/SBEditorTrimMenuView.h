@@ -11,6 +11,8 @@ class Label;
 // (`trimClipTimeControl`) and the two time labels. The trim menu derives from it.
 class SBEditorTrimMenuView : public platform::ui::View {
  public:
+  using platform::ui::View::View;
+
   virtual platform::ui::View& timeControlView() = 0;
   virtual platform::ui::View& trimClipTimeControlView() = 0;
   virtual platform::ui::Label& seekTimeLabel() = 0;

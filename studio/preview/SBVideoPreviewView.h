@@ -7,6 +7,7 @@
 #include "platform/ui/views/View.h"
 #include "studio/preview/SBPreviewPlayerLoading.h"
 #include "studio/preview/SBVideoPreviewClipAudio.h"
+#include "studio/preview/SBVideoTimeTrimmerControlDelegate.h"
 #include "studio/recording/SBCameraScreenPreview.h"
 
 #include <QList>
@@ -57,6 +58,7 @@ class SBVideoPreviewReadyObserver;
 class SBVideoPreviewView : public platform::ui::View,
                            public SBPreviewPlayerLoading,
                            public SBVideoPreviewClipAudio::Host,
+                           public SBVideoTimeTrimmerControlDelegate,
                            public SBCameraScreenPreview {
  public:
   static inline const QString didEndNotification = QStringLiteral("SBVideoPreviewDidEndNotification");
@@ -158,7 +160,7 @@ class SBVideoPreviewView : public platform::ui::View,
   // but not shown. `size` is not used.
   void sbVideoTimeTrimmerControlDidRequestImageWithSize(const QSizeF& size,
                                                         const std::shared_ptr<SBThumbnailCell>& cell, double seconds,
-                                                        bool fillBottomImage);
+                                                        bool fillBottomImage) override;
   // The project's grid at thumbnail size with the take's cell left transparent; null without a take review.
   const platform::image::Image& gridThumbnailOverlay() const { return gridThumbnailOverlay_; }
 

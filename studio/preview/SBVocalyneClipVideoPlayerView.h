@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/preview/SBPlayerView.h"
+#include "studio/preview/SBVideoTimeControlDelegate.h"
 
 #include <QPainterPath>
 #include <QRectF>
@@ -39,7 +40,7 @@ class SBVocalyneClipVideoPlayerViewEditingDelegate {
 // outside the cell's shape at a quarter of its opacity. One finger drags the
 // video, two fingers turn it. Also serves the trim strip's thumbnails of the
 // same video, cached on disk. Main thread, apart from the thumbnail queue.
-class SBVocalyneClipVideoPlayerView : public SBPlayerView {
+class SBVocalyneClipVideoPlayerView : public SBPlayerView, public SBVideoTimeControlDelegate {
  public:
   // Seconds of a monotonic clock; the system's uptime unless a test sets another.
   using Clock = std::function<double()>;
@@ -105,7 +106,8 @@ class SBVocalyneClipVideoPlayerView : public SBPlayerView {
   // `seconds`: from the cache, else decoded on the thumbnail queue, cached, and
   // shown when the cell still shows that second. `size` is not used.
   void sbVideoTrimSelectionControlDidRequestImageWithSize(const QSizeF& size,
-                                                          const std::shared_ptr<SBThumbnailCell>& cell, double seconds);
+                                                          const std::shared_ptr<SBThumbnailCell>& cell,
+                                                          double seconds) override;
 
   // Whole degrees from 0 to 359, in radians: the stored form of a rotation.
   static double normalizedRotation(double radians);

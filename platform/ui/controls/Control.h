@@ -48,9 +48,11 @@ class Control : public View {
   void touchesEnded(const Touch& touch) override;
   void touchesCancelled(const Touch& touch) override;
 
- private:
+ protected:
+  // Within the control's bounds or a finger's slop beside them.
   bool touchIsInside(const Touch& touch) const;
 
+ private:
   std::vector<std::pair<unsigned, Action>> actions_;
   bool enabled_ = true;
   bool selected_ = false;

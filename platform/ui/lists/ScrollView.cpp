@@ -45,13 +45,22 @@ void ScrollView::touchesBegan(const Touch& touch) {
 void ScrollView::touchesMoved(const Touch& touch) {
   if (!scrollEnabled_) return;
   const QPointF moved = touch.locationInWindow - dragStartLocation_;
-  if (!dragging_ && QLineF(QPointF(), moved).length() < gesture::panThreshold) return;
-  dragging_ = true;
+  if (!dragging_) {
+    if (QLineF(QPointF(), moved).length() < gesture::panThreshold) return;
+    dragging_ = true;
+    if (scrollDelegate_) scrollDelegate_->scrollViewWillBeginDragging(*this);
+  }
   setContentOffset(clampedOffset(dragStartOffset_ - moved));
 }
 
-void ScrollView::touchesEnded(const Touch&) { dragging_ = false; }
-void ScrollView::touchesCancelled(const Touch&) { dragging_ = false; }
+void ScrollView::endDragging() {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (scrollDelegate_) scrollDelegate_->scrollViewDidEndDragging(*this, false);
+}
+
+void ScrollView::touchesEnded(const Touch&) { endDragging(); }
+void ScrollView::touchesCancelled(const Touch&) { endDragging(); }
 
 bool ScrollView::scrollWheel(const QPointF& delta) {
   if (!scrollEnabled_) return View::scrollWheel(delta);

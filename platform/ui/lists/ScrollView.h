@@ -12,6 +12,11 @@ class ScrollViewDelegate {
  public:
   virtual ~ScrollViewDelegate() = default;
   virtual void scrollViewDidScroll(ScrollView&) {}
+  // A touch has turned into a drag; told before the drag's first movement.
+  virtual void scrollViewWillBeginDragging(ScrollView&) {}
+  // The finger of a drag lifted or was cancelled. Nothing here glides on after a
+  // drag, so `willDecelerate` is always false.
+  virtual void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) { (void)willDecelerate; }
   virtual View* viewForZooming(ScrollView&) { return nullptr; }
   virtual void scrollViewDidZoom(ScrollView&) {}
 };
@@ -59,6 +64,8 @@ class ScrollView : public View {
   virtual void didScroll() {}
 
  private:
+  void endDragging();
+
   QSizeF contentSize_;
   QMarginsF contentInset_;
   bool scrollEnabled_ = true;

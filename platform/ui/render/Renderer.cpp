@@ -6,6 +6,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <functional>
+#include <vector>
 
 namespace platform::ui {
 
@@ -16,17 +20,52 @@ QPainterPath boundsShape(const Layer& layer) {
   return shape;
 }
 
-// Clips to what the layer's mask covers: a shape mask by its path, any other by its bounds.
-void applyMask(const Layer& layer, QPainter& painter) {
-  const Layer* mask = layer.mask().get();
-  if (!mask) return;
+// What a layer's mask lets through, each part with the opacity it shows at: a
+// shape mask shows its path fully and the rest of its bounds at the alpha of its
+// background; any other mask shows its bounds. An empty path means "everywhere".
+struct MaskArea {
   QPainterPath area;
-  if (const auto* shape = dynamic_cast<const ShapeLayer*>(mask); shape && !shape->path().isEmpty()) {
-    area = shape->path();
+  double opacity = 1;
+};
+
+std::vector<MaskArea> maskAreas(const Layer& layer) {
+  const Layer* mask = layer.mask().get();
+  if (!mask) return {{}};
+  const QTransform toLayer = mask->transformToParent();
+  QPainterPath bounds;
+  bounds.addRect(mask->bounds());
+  const auto* shape = dynamic_cast<const ShapeLayer*>(mask);
+  if (!shape || shape->path().isEmpty()) return {{toLayer.map(bounds)}};
+  std::vector<MaskArea> areas{{toLayer.map(shape->path())}};
+  const double outside = mask->backgroundColor().alphaF();
+  if (outside > 0) areas.push_back({toLayer.map(bounds.subtracted(shape->path())), outside});
+  return areas;
+}
+
+// Draws what `draw` paints where `mask` lets it through. A part shown at less
+// than full strength is painted whole first and then dimmed as one picture, so
+// that what covers what inside it stays covered.
+void drawMasked(const MaskArea& mask, QPainter& painter, const std::function<void(QPainter&)>& draw) {
+  painter.save();
+  if (!mask.area.isEmpty()) painter.setClipPath(mask.area, Qt::IntersectClip);
+  if (mask.opacity >= 1) {
+    draw(painter);
   } else {
-    area.addRect(mask->bounds());
+    const QPaintDevice* device = painter.device();
+    const double ratio = device->devicePixelRatioF();
+    QImage group(qCeil(device->width() * ratio), qCeil(device->height() * ratio), QImage::Format_ARGB32_Premultiplied);
+    group.setDevicePixelRatio(ratio);
+    group.fill(Qt::transparent);
+    QPainter groupPainter(&group);
+    groupPainter.setRenderHints(painter.renderHints());
+    groupPainter.setTransform(painter.transform());
+    draw(groupPainter);
+    groupPainter.end();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * mask.opacity);
+    painter.drawImage(QPointF(), group);
   }
-  painter.setClipPath(mask->transformToParent().map(area), Qt::IntersectClip);
+  painter.restore();
 }
 
 void drawBorder(const Layer& layer, QPainter& painter) {
@@ -50,7 +89,6 @@ bool enter(const Layer& layer, QPainter& painter) {
   if (presentationHidden(layer) || layer.presentationOpacity() <= 0) return false;
   painter.setTransform(layer.presentationTransformToParent(), true);
   painter.setOpacity(painter.opacity() * layer.presentationOpacity());
-  applyMask(layer, painter);
   return true;
 }
 
@@ -65,8 +103,9 @@ void drawLayerBody(const Layer& layer, QPainter& painter, const View* view) {
 void Renderer::renderLayer(const Layer& layer, QPainter& painter) {
   painter.save();
   if (enter(layer, painter)) {
-    drawLayerBody(layer, painter, nullptr);
-    painter.setClipping(false);
+    for (const MaskArea& mask : maskAreas(layer)) {
+      drawMasked(mask, painter, [&](QPainter& body) { drawLayerBody(layer, body, nullptr); });
+    }
     drawBorder(layer, painter);
   }
   painter.restore();
@@ -75,10 +114,12 @@ void Renderer::renderLayer(const Layer& layer, QPainter& painter) {
 void Renderer::render(View& view, QPainter& painter) {
   painter.save();
   if (enter(view.layer(), painter)) {
-    painter.save();
-    drawLayerBody(view.layer(), painter, &view);
-    for (const auto& subview : view.subviews()) render(*subview, painter);
-    painter.restore();
+    for (const MaskArea& mask : maskAreas(view.layer())) {
+      drawMasked(mask, painter, [&](QPainter& body) {
+        drawLayerBody(view.layer(), body, &view);
+        for (const auto& subview : view.subviews()) render(*subview, body);
+      });
+    }
     drawBorder(view.layer(), painter);
   }
   painter.restore();

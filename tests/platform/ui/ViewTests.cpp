@@ -1,6 +1,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/render/Renderer.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
@@ -217,4 +218,57 @@ TEST(ScrollViewZoom, ZoomScalesTheContentWithinItsLimitsAndScrollingStaysInside)
   EXPECT_EQ(image->frame(), QRectF(0, 0, 300, 300));
   scroller.scrollWheel({500, 500});
   EXPECT_EQ(scroller.contentOffset(), QPointF(200, 200));
+}
+
+TEST(ViewRendering, AShapeMaskShowsItsPathFullyAndTheRestOfItsBoundsAtItsBackgroundAlpha) {
+  auto root = coloured({0, 0, 100, 20}, QColor(100, 100, 100));
+  auto masked = coloured({0, 0, 100, 20}, Qt::white);
+  masked->addSubview(coloured({50, 0, 20, 20}, Qt::black));
+  auto mask = std::make_shared<ShapeLayer>();
+  mask->setBounds({0, 0, 80, 20});
+  mask->setPosition({40, 10});
+  QPainterPath kept;
+  kept.addRect(20, 0, 20, 20);
+  mask->setPath(kept);
+  masked->layer().setMask(mask);
+  root->addSubview(masked);
+
+  const auto redAt = [&](int x) { return Renderer::image(*root).pixelColor(x, 10).red(); };
+  EXPECT_EQ(redAt(30), 255);  // a mask without a background clips to its path
+  EXPECT_EQ(redAt(10), 100);
+  mask->setBackgroundColor(QColor(0, 0, 0, 128));
+  EXPECT_EQ(redAt(30), 255);
+  EXPECT_NEAR(redAt(10), (255 + 100) / 2, 2);
+  EXPECT_NEAR(redAt(60), 100 / 2, 2) << "dimmed as one picture: the black square still hides the white";
+  EXPECT_EQ(redAt(90), 100);  // beyond the mask's bounds
+}
+
+namespace {
+class DragRecorder : public ScrollViewDelegate {
+ public:
+  std::vector<QString> calls;
+  void scrollViewWillBeginDragging(ScrollView& view) override {
+    calls.push_back(QStringLiteral("begin %1").arg(view.contentOffset().x()));
+  }
+  void scrollViewDidScroll(ScrollView&) override {
+    if (calls.empty() || calls.back() != QStringLiteral("scroll")) calls.push_back(QStringLiteral("scroll"));
+  }
+  void scrollViewDidEndDragging(ScrollView& view, bool willDecelerate) override {
+    calls.push_back(QStringLiteral("end %1 %2").arg(view.contentOffset().x()).arg(willDecelerate));
+  }
+};
+}  // namespace
+
+TEST(ScrollViewDragging, ADragIsAnnouncedBeforeItMovesAndEndsOnceAndATapIsNoDrag) {
+  auto window = std::make_shared<Window>();
+  auto scroller = std::make_shared<ScrollView>(QRectF(0, 0, 100, 100));
+  scroller->setContentSize({400, 100});
+  DragRecorder recorder;
+  scroller->setScrollDelegate(&recorder);
+  window->addSubview(scroller);
+  TestDriver driver(*window);
+  ASSERT_TRUE(driver.tap(*scroller));
+  EXPECT_TRUE(recorder.calls.empty());
+  ASSERT_TRUE(driver.swipe(*scroller, {-60, 0}));
+  EXPECT_EQ(recorder.calls, (std::vector<QString>{"begin 0", "scroll", "end 60 0"}));
 }

@@ -3,8 +3,10 @@ include(GoogleTest)
 
 set(VOCALYNE_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
 
+# In a batch every source but the first counts as a header, where GCC would warn on test
+# fixtures that derive from a class in an anonymous namespace.
 function(vocalyne_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # Qt's core headers and the standard library make up most of what every translation

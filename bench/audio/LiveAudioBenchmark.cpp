@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double liveAudioRate = 48000;
 constexpr double loudnessSeconds = 600;
 constexpr double takeSeconds = 60;
 
@@ -31,14 +31,14 @@ const QString& tenMinuteFile() {
     platform::media::AudioWriterSettings settings;
     settings.fileType = platform::media::AudioFileType::WAV;
     platform::foundation::Error error;
-    auto writer = platform::media::AssetWriter::createAudio(file, settings, {rate, 2}, &error);
+    auto writer = platform::media::AssetWriter::createAudio(file, settings, {liveAudioRate, 2}, &error);
     if (!writer) throw std::runtime_error(error.description().toStdString());
     std::mt19937 generator(5);
     std::uniform_real_distribution<float> noise(-0.1f, 0.1f);
     std::vector<float> block(2 * 4800);
-    for (long start = 0; start < long(loudnessSeconds * rate); start += 4800) {
+    for (long start = 0; start < long(loudnessSeconds * liveAudioRate); start += 4800) {
       for (int i = 0; i < 4800; ++i) {
-        const float tone = 0.3f * float(std::sin(2 * std::numbers::pi * 330 * double(start + i) / rate));
+        const float tone = 0.3f * float(std::sin(2 * std::numbers::pi * 330 * double(start + i) / liveAudioRate));
         block[2 * i] = tone + noise(generator);
         block[2 * i + 1] = tone + noise(generator);
       }
@@ -65,19 +65,19 @@ BENCHMARK(loudnessOfTenMinutes)->Unit(benchmark::kMillisecond);
 
 // A minute of stereo microphone buffers (16-bit, 1024 frames) written as AAC at 256 kbit/s in one-second fragments.
 void writeOneMinuteOfAac(benchmark::State& state) {
-  const platform::media::PcmFormat format{rate, 2, platform::media::SampleFormat::Int16, true};
+  const platform::media::PcmFormat format{liveAudioRate, 2, platform::media::SampleFormat::Int16, true};
   std::vector<platform::media::AudioSampleBuffer> buffers;
   std::mt19937 generator(9);
   std::uniform_int_distribution<int> noise(-3000, 3000);
-  for (long frame = 0; frame < long(takeSeconds * rate); frame += 1024) {
-    buffers.emplace_back(format, 1024, platform::media::MediaTime(frame, int32_t(rate)));
+  for (long frame = 0; frame < long(takeSeconds * liveAudioRate); frame += 1024) {
+    buffers.emplace_back(format, 1024, platform::media::MediaTime(frame, int32_t(liveAudioRate)));
     auto* samples = reinterpret_cast<int16_t*>(buffers.back().buffer(0));
     for (int i = 0; i < 2048; ++i) samples[i] = int16_t(noise(generator));
   }
   platform::media::AudioWriterSettings settings;
   settings.fileType = platform::media::AudioFileType::M4A;
   settings.codec = platform::media::AudioCodec::AAC;
-  settings.sampleRate = rate;
+  settings.sampleRate = liveAudioRate;
   settings.channelCount = 2;
   settings.bitRate = 256000;
   settings.movieFragmentInterval = 1;

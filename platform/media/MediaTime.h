@@ -10,6 +10,9 @@ namespace platform::media {
 // "unknown"; positive infinity for "to the end".
 class MediaTime {
  public:
+  // The timescale that holds a time in seconds to the nanosecond.
+  static constexpr int32_t nanosecondScale = 1000000000;
+
   constexpr MediaTime() = default;
   constexpr MediaTime(int64_t value, int32_t timescale) : value_(value), timescale_(timescale), kind_(Kind::Numeric) {}
 

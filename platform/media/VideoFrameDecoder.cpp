@@ -28,7 +28,7 @@ constexpr int maximumDecoderThreads = 4;
 
 int64_t startOf(const AVFrame& frame) { return frame.best_effort_timestamp; }
 
-AVPixelFormat ffmpegFormat(PixelFormat format) {
+AVPixelFormat videoFrameDecoderFfmpegFormat(PixelFormat format) {
   switch (format) {
     case PixelFormat::BGRA32:
       return AV_PIX_FMT_BGRA;
@@ -198,7 +198,7 @@ std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::converted(const AVFrame& f
     fail(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot convert a frame of"));
     return nullptr;
   }
-  const AVPixelFormat target = ffmpegFormat(format_);
+  const AVPixelFormat target = videoFrameDecoderFfmpegFormat(format_);
   // Frames fitted to a smaller size are averaged down, which is also the cheapest filter.
   const int filter = buffer->size() == storedSize_ ? SWS_BICUBIC : SWS_AREA;
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height,

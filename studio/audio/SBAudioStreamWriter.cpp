@@ -24,7 +24,7 @@ namespace {
 constexpr int readinessRetries = 5;
 constexpr double fragmentInterval = 1.0;  // seconds: a crash loses at most the last second
 
-void trackFailure(const QVariantMap& properties) {
+void audioStreamWriterTrackFailure(const QVariantMap& properties) {
   SBAppAnalytics::sharedInstance().track(SBAudioStreamWriter::failedEvent, properties);
 }
 
@@ -131,25 +131,27 @@ void SBAudioStreamWriter::write(const AudioSampleBuffer& buffer) {
 bool SBAudioStreamWriter::waitUntilReady() {
   const auto ready = [this] { return writer_ && writer_->isReadyForMoreMediaData(); };
   if (ready()) return true;
-  trackFailure({{QStringLiteral("reason"), QStringLiteral("Retry isReadyForMoreMediaData")}});
+  audioStreamWriterTrackFailure({{QStringLiteral("reason"), QStringLiteral("Retry isReadyForMoreMediaData")}});
   for (int attempt = 0; attempt < readinessRetries; ++attempt)
     if (ready()) return true;
-  trackFailure({{QStringLiteral("reason"), QStringLiteral("Not isReadyForMoreMediaData")}});
+  audioStreamWriterTrackFailure({{QStringLiteral("reason"), QStringLiteral("Not isReadyForMoreMediaData")}});
   return false;
 }
 
 void SBAudioStreamWriter::appendDirect(const AudioSampleBuffer& buffer) {
   if (writer_->append(buffer)) return;
-  trackFailure({{QStringLiteral("reason"), QStringLiteral("assetWriterAudioInput appendSampleBuffer failed")},
-                {QStringLiteral("error"), writer_->error().description()},
-                {QStringLiteral("code"), writer_->error().code}});
+  audioStreamWriterTrackFailure(
+      {{QStringLiteral("reason"), QStringLiteral("assetWriterAudioInput appendSampleBuffer failed")},
+       {QStringLiteral("error"), writer_->error().description()},
+       {QStringLiteral("code"), writer_->error().code}});
 }
 
 void SBAudioStreamWriter::appendMultiChannelAudioSampleBuffer(const AudioSampleBuffer& buffer) {
   if (writer_->append(mixDownToStereo(buffer))) return;
-  trackFailure({{QStringLiteral("reason"), QStringLiteral("appendMultiChannelAudioSampleBuffer failed")},
-                {QStringLiteral("error"), writer_->error().description()},
-                {QStringLiteral("code"), writer_->error().code}});
+  audioStreamWriterTrackFailure(
+      {{QStringLiteral("reason"), QStringLiteral("appendMultiChannelAudioSampleBuffer failed")},
+       {QStringLiteral("error"), writer_->error().description()},
+       {QStringLiteral("code"), writer_->error().code}});
 }
 
 AudioSampleBuffer SBAudioStreamWriter::mixDownToStereo(const AudioSampleBuffer& buffer) const {
@@ -202,7 +204,8 @@ void SBAudioStreamWriter::finishOnQueue(Completion completion) {
   fileOpen_ = false;
   DispatchQueue::main().async([error, completion = std::move(completion)] {
     if (error) {
-      trackFailure({{QStringLiteral("reason"), QStringLiteral("%1 %2").arg(error->description()).arg(error->code)}});
+      audioStreamWriterTrackFailure(
+          {{QStringLiteral("reason"), QStringLiteral("%1 %2").arg(error->description()).arg(error->code)}});
     }
     if (completion) completion(error);
   });

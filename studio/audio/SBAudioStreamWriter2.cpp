@@ -34,7 +34,7 @@ QVariantMap settingsOfFile(const platform::media::AudioWriterSettings& settings)
           {QStringLiteral("AVEncoderBitRateKey"), settings.bitRate}};
 }
 
-void trackFailure(const QVariantMap& properties) {
+void audioStreamWriter2TrackFailure(const QVariantMap& properties) {
   SBAppAnalytics::sharedInstance().track(SBAudioStreamWriter2::failedEvent, properties);
 }
 
@@ -67,7 +67,7 @@ SBAudioStreamWriter2::SBAudioStreamWriter2(const QUrl& url, const PcmFormat& str
   outputFile_ = platform::media::AssetWriter::createAudio(
       url.toLocalFile(), compressedFormat_,
       {streamFormat.sampleRate, compressedFormat_.channelCount, SampleFormat::Float32}, &error);
-  if (!outputFile_) trackFailure({{QStringLiteral("reason"), error.description()}});
+  if (!outputFile_) audioStreamWriter2TrackFailure({{QStringLiteral("reason"), error.description()}});
 }
 
 SBAudioStreamWriter2::~SBAudioStreamWriter2() = default;
@@ -83,8 +83,8 @@ void SBAudioStreamWriter2::write(const AudioSampleBuffer& buffer) {
       streamBuffer_[static_cast<size_t>(i) * channels + c] =
           converted.sampleAt(std::min(c, converted.format().channelCount - 1), i);
   if (!outputFile_->append(streamBuffer_.data(), frames)) {
-    trackFailure({{QStringLiteral("operation"), QStringLiteral("writeFromBuffer failed")},
-                  {QStringLiteral("reason"), outputFile_->error().description()}});
+    audioStreamWriter2TrackFailure({{QStringLiteral("operation"), QStringLiteral("writeFromBuffer failed")},
+                                    {QStringLiteral("reason"), outputFile_->error().description()}});
   }
 }
 
@@ -92,8 +92,8 @@ void SBAudioStreamWriter2::closeOnQueue(std::function<void()> done) {
   stopTaking();
   // Closing keeps whatever was written, whether the take was finished or cancelled.
   if (outputFile_ && !outputFile_->finish())
-    trackFailure({{QStringLiteral("operation"), QStringLiteral("close failed")},
-                  {QStringLiteral("reason"), outputFile_->error().description()}});
+    audioStreamWriter2TrackFailure({{QStringLiteral("operation"), QStringLiteral("close failed")},
+                                    {QStringLiteral("reason"), outputFile_->error().description()}});
   outputFile_.reset();
   platform::foundation::DispatchQueue::main().async(std::move(done));
 }

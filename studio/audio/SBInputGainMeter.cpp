@@ -19,8 +19,6 @@ using platform::foundation::DispatchQueue;
 
 namespace {
 
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
-
 bool speakerOutput() {
   const auto outputs = AudioSession::sharedInstance().currentRoute().outputs;
   return std::any_of(outputs.begin(), outputs.end(), [](const platform::audio::AudioPortDescription& port) {
@@ -32,9 +30,9 @@ bool speakerOutput() {
 
 SBInputGainMeter::SBInputGainMeter(double samplePeriod)
     : period_(samplePeriod), inputMonitor_(std::make_unique<SBInputMonitor>()) {
-  setGain(settings().audioInputGain());
-  setMultiplier(settings().audioInputMultiplier());
-  setInputPan(static_cast<int>(settings().audioInputPan()));
+  setGain(SBVocalyneSettings::sharedSettings().audioInputGain());
+  setMultiplier(SBVocalyneSettings::sharedSettings().audioInputMultiplier());
+  setInputPan(static_cast<int>(SBVocalyneSettings::sharedSettings().audioInputPan()));
 }
 
 SBInputGainMeter::~SBInputGainMeter() {
@@ -45,58 +43,68 @@ SBInputGainMeter::~SBInputGainMeter() {
 double SBInputGainMeter::gain() const { return AudioSession::sharedInstance().inputGain(); }
 
 void SBInputGainMeter::setGain(double gain) {
-  settings().setAudioInputGain(gain);
+  SBVocalyneSettings::sharedSettings().setAudioInputGain(gain);
   AudioSession& session = AudioSession::sharedInstance();
   if (session.isInputGainSettable()) session.setInputGain(static_cast<float>(gain), nullptr);
 }
 
 void SBInputGainMeter::setMultiplier(double multiplier) {
   multiplier_ = std::max(multiplier, 0.0);
-  settings().setAudioInputMultiplier(multiplier_);
+  SBVocalyneSettings::sharedSettings().setAudioInputMultiplier(multiplier_);
   inputMonitor_->setMultiplier(multiplier_);
 }
 
-double SBInputGainMeter::metronomeVolume() const { return settings().audioMonitorMetronomeVolume(); }
+double SBInputGainMeter::metronomeVolume() const {
+  return SBVocalyneSettings::sharedSettings().audioMonitorMetronomeVolume();
+}
 
 void SBInputGainMeter::setMetronomeVolume(double volume) {
-  settings().setAudioMonitorMetronomeVolume(volume);
+  SBVocalyneSettings::sharedSettings().setAudioMonitorMetronomeVolume(volume);
   if (metronomeTap_) metronomeTap_->setVolume(volume);
 }
 
-double SBInputGainMeter::videoClipVolume() const { return settings().audioMonitorRecordedClipVolume(); }
+double SBInputGainMeter::videoClipVolume() const {
+  return SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipVolume();
+}
 
 void SBInputGainMeter::setVideoClipVolume(double volume) {
-  settings().setAudioMonitorRecordedClipVolume(volume);
+  SBVocalyneSettings::sharedSettings().setAudioMonitorRecordedClipVolume(volume);
   for (const auto& tap : monitorTaps_)
     if (tap != metronomeTap_) tap->setVolume(volume);
 }
 
-int SBInputGainMeter::inputPan() const { return static_cast<int>(settings().audioInputPan()); }
+int SBInputGainMeter::inputPan() const {
+  return static_cast<int>(SBVocalyneSettings::sharedSettings().audioInputPan());
+}
 
 void SBInputGainMeter::setInputPan(int pan) {
-  settings().setAudioInputPan(pan);
+  SBVocalyneSettings::sharedSettings().setAudioInputPan(pan);
   inputMonitor_->setPanning(pan);
 }
 
-int SBInputGainMeter::metronomePan() const { return static_cast<int>(settings().audioMonitorMetronomePan()); }
+int SBInputGainMeter::metronomePan() const {
+  return static_cast<int>(SBVocalyneSettings::sharedSettings().audioMonitorMetronomePan());
+}
 
 void SBInputGainMeter::setMetronomePan(int pan) {
-  settings().setAudioMonitorMetronomePan(pan);
+  SBVocalyneSettings::sharedSettings().setAudioMonitorMetronomePan(pan);
   if (metronomeTap_) metronomeTap_->setPan(pan);
 }
 
-int SBInputGainMeter::videoClipPan() const { return static_cast<int>(settings().audioMonitorRecordedClipPan()); }
+int SBInputGainMeter::videoClipPan() const {
+  return static_cast<int>(SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipPan());
+}
 
 void SBInputGainMeter::setVideoClipPan(int pan) {
-  settings().setAudioMonitorRecordedClipPan(pan);
+  SBVocalyneSettings::sharedSettings().setAudioMonitorRecordedClipPan(pan);
   for (const auto& tap : monitorTaps_)
     if (tap != metronomeTap_) tap->setPan(pan);
 }
 
-bool SBInputGainMeter::monitorOn() const { return settings().inputMonitorOn(); }
+bool SBInputGainMeter::monitorOn() const { return SBVocalyneSettings::sharedSettings().inputMonitorOn(); }
 
 void SBInputGainMeter::setMonitorOn(bool on) {
-  settings().setInputMonitorOn(on);
+  SBVocalyneSettings::sharedSettings().setInputMonitorOn(on);
   inputMonitor_->setMonitorOn(on);
 }
 
@@ -144,7 +152,7 @@ double SBInputGainMeter::levelForPeak(float peak) {
 
 void SBInputGainMeter::microphoneRouteChanged() {
   inputMonitor_->stop();
-  inputMonitor_->setupAndStartMonitor(speakerOutput() ? false : settings().inputMonitorOn());
+  inputMonitor_->setupAndStartMonitor(speakerOutput() ? false : SBVocalyneSettings::sharedSettings().inputMonitorOn());
   // The monitor mix is heard only away from the built-in speaker.
   if (player_) speakerOutput() ? player_->pause() : player_->play();
 }

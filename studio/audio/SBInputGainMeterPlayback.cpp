@@ -32,14 +32,6 @@ using platform::media::MediaTime;
 using platform::media::MediaTimeRange;
 using platform::media::MediaType;
 
-namespace {
-
-constexpr int32_t timescale = 1000000000;
-
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
-
-}  // namespace
-
 // A file's last audio track.
 struct AudioSource {
   std::shared_ptr<Asset> asset;
@@ -64,14 +56,17 @@ std::optional<AudioSource> audioSource(const QString& path) {
   return AudioSource{asset, tracks.back()};
 }
 
-bool speakerOutput() {
+bool inputGainMeterPlaybackSpeakerOutput() {
   const auto outputs = platform::audio::AudioSession::sharedInstance().currentRoute().outputs;
   return std::any_of(outputs.begin(), outputs.end(), [](const platform::audio::AudioPortDescription& port) {
     return port.portType == platform::audio::AudioPortType::BuiltInSpeaker;
   });
 }
 
-bool songPlaysOnRecord() { return settings().musicPlayOnRecord() && !settings().musicSongURL().isEmpty(); }
+bool songPlaysOnRecord() {
+  return SBVocalyneSettings::sharedSettings().musicPlayOnRecord() &&
+         !SBVocalyneSettings::sharedSettings().musicSongURL().isEmpty();
+}
 
 // A monitor tap reduced to volume and pan, with its row's settings as metadata.
 std::shared_ptr<SBAudioTapProcessor> monitorTap(double volume, qint64 pan) {
@@ -96,10 +91,11 @@ void SBInputGainMeter::loadPlaybackAudioWithCompletionHandler(std::function<void
   const auto hook = SBHostServices::hooks().monitorMixProject;
   const auto project = hook ? hook() : std::nullopt;
   const bool song = songPlaysOnRecord();
-  const bool previewSong = settings().musicAttributes().value(QStringLiteral("isPreviewTrack")).toBool();
-  const bool metronome = !song && settings().metronomePlayOnRecord();
-  const QString songPath = settings().musicSongURL().toLocalFile();
-  const QString loopPath = settings().metronomeAudioURL().toLocalFile();
+  const bool previewSong =
+      SBVocalyneSettings::sharedSettings().musicAttributes().value(QStringLiteral("isPreviewTrack")).toBool();
+  const bool metronome = !song && SBVocalyneSettings::sharedSettings().metronomePlayOnRecord();
+  const QString songPath = SBVocalyneSettings::sharedSettings().musicSongURL().toLocalFile();
+  const QString loopPath = SBVocalyneSettings::sharedSettings().metronomeAudioURL().toLocalFile();
   const std::weak_ptr<int> alive = lifetime_;
 
   DispatchQueue::global().async([=, this] {
@@ -139,7 +135,8 @@ void SBInputGainMeter::buildMonitorMix() {
     const MediaTime length = std::min(source.track.timeRange.duration, monitorSources_->videoDuration);
     track->insertTimeRange({source.track.timeRange.start, length}, *source.asset, source.track, MediaTime::zero(),
                            nullptr);
-    auto tap = monitorTap(settings().audioMonitorRecordedClipVolume(), settings().audioMonitorRecordedClipPan());
+    auto tap = monitorTap(SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipVolume(),
+                          SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipPan());
     parameters.push_back(parametersFor(*tap, *track, volume));
     monitorTaps_.push_back(std::move(tap));
   }
@@ -156,25 +153,26 @@ void SBInputGainMeter::buildMonitorMix() {
 }
 
 void SBInputGainMeter::startMonitorMix() {
-  setMultiplier(settings().audioInputMultiplier());
-  setMetronomeVolume(settings().audioMonitorMetronomeVolume());
-  setVideoClipVolume(settings().audioMonitorRecordedClipVolume());
-  setInputPan(static_cast<int>(settings().audioInputPan()));
-  setMetronomePan(static_cast<int>(settings().audioMonitorMetronomePan()));
-  setVideoClipPan(static_cast<int>(settings().audioMonitorRecordedClipPan()));
-  if (speakerOutput()) {
+  setMultiplier(SBVocalyneSettings::sharedSettings().audioInputMultiplier());
+  setMetronomeVolume(SBVocalyneSettings::sharedSettings().audioMonitorMetronomeVolume());
+  setVideoClipVolume(SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipVolume());
+  setInputPan(static_cast<int>(SBVocalyneSettings::sharedSettings().audioInputPan()));
+  setMetronomePan(static_cast<int>(SBVocalyneSettings::sharedSettings().audioMonitorMetronomePan()));
+  setVideoClipPan(static_cast<int>(SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipPan()));
+  if (inputGainMeterPlaybackSpeakerOutput()) {
     inputMonitor_->setupAndStartMonitor(false);
     return;
   }
-  inputMonitor_->setupAndStartMonitor(settings().inputMonitorOn());
+  inputMonitor_->setupAndStartMonitor(SBVocalyneSettings::sharedSettings().inputMonitorOn());
   player_->play();
 }
 
 void SBInputGainMeter::addBackgroundMusic(Composition& composition, std::vector<AudioMixInputParameters>& parameters) {
   if (!monitorSources_) return;
-  const double interval = settings().recordingInterval();
+  const double interval = SBVocalyneSettings::sharedSettings().recordingInterval();
   const auto guideTap = [this] {
-    metronomeTap_ = monitorTap(settings().audioMonitorMetronomeVolume(), settings().audioMonitorMetronomePan());
+    metronomeTap_ = monitorTap(SBVocalyneSettings::sharedSettings().audioMonitorMetronomeVolume(),
+                               SBVocalyneSettings::sharedSettings().audioMonitorMetronomePan());
     monitorTaps_.push_back(metronomeTap_);
     return metronomeTap_;
   };
@@ -182,16 +180,19 @@ void SBInputGainMeter::addBackgroundMusic(Composition& composition, std::vector<
   if (songPlaysOnRecord()) {
     const auto& music = monitorSources_->music;
     if (!music) return;
-    const MediaTime start = MediaTime::withSeconds(settings().musicStartTime(), timescale);
-    const MediaTime end = std::min(music->track.timeRange.end(),
-                                   MediaTime::withSeconds(settings().musicStartTime() + interval, timescale));
+    const MediaTime start =
+        MediaTime::withSeconds(SBVocalyneSettings::sharedSettings().musicStartTime(), MediaTime::nanosecondScale);
+    const MediaTime end =
+        std::min(music->track.timeRange.end(),
+                 MediaTime::withSeconds(SBVocalyneSettings::sharedSettings().musicStartTime() + interval,
+                                        MediaTime::nanosecondScale));
     if (end <= start) return;
     const auto track = composition.addMutableTrack(MediaType::Audio);
     track->insertTimeRange({start, end - start}, *music->asset, music->track, MediaTime::zero(), nullptr);
-    parameters.push_back(parametersFor(*guideTap(), *track, settings().musicVolume()));
+    parameters.push_back(parametersFor(*guideTap(), *track, SBVocalyneSettings::sharedSettings().musicVolume()));
     return;
   }
-  if (!settings().metronomePlayOnRecord()) return;
+  if (!SBVocalyneSettings::sharedSettings().metronomePlayOnRecord()) return;
 
   std::shared_ptr<CompositionTrack> track;
   if (const auto& loop = monitorSources_->metronome) {
@@ -202,16 +203,18 @@ void SBInputGainMeter::addBackgroundMusic(Composition& composition, std::vector<
     for (int copy = 0; copy < copies; ++copy)
       track->insertTimeRange(loop->track.timeRange, *loop->asset, loop->track, track->duration(), nullptr);
   } else if (monitorSources_->tick && monitorSources_->tock) {
-    const qint64 bpm = settings().metronomeBPM();
+    const qint64 bpm = SBVocalyneSettings::sharedSettings().metronomeBPM();
     if (bpm <= 0 || !(interval > 0)) return;
     const double beat = 60.0 / double(bpm);
-    const int beatsPerBar = static_cast<int>(std::max<qint64>(settings().metronomeSignature(), 1));
+    const int beatsPerBar =
+        static_cast<int>(std::max<qint64>(SBVocalyneSettings::sharedSettings().metronomeSignature(), 1));
     track = composition.addMutableTrack(MediaType::Audio);
     // Each click is cut to its beat, so a long click never pushes the next one late.
     const auto place = [&](const AudioSource& click, double at) {
-      const MediaTime length = std::min(click.track.timeRange.duration, MediaTime::withSeconds(beat, timescale));
+      const MediaTime length =
+          std::min(click.track.timeRange.duration, MediaTime::withSeconds(beat, MediaTime::nanosecondScale));
       track->insertTimeRange({click.track.timeRange.start, length}, *click.asset, click.track,
-                             MediaTime::withSeconds(at, timescale), nullptr);
+                             MediaTime::withSeconds(at, MediaTime::nanosecondScale), nullptr);
     };
     double t = 0;
     do {

@@ -43,7 +43,7 @@ const std::pair<QString, QString> otherApps[] = {
 
 constexpr qint64 minTimeBetweenSessionsMillis = 1'800'000;
 
-std::mutex sharedMutex;
+std::mutex appAnalyticsSharedMutex;
 std::unique_ptr<SBAppAnalytics>& sharedFacade() {
   static std::unique_ptr<SBAppAnalytics> facade;
   return facade;
@@ -64,14 +64,14 @@ void SBAppAnalytics::loadAnalytics() {
 }
 
 SBAppAnalytics& SBAppAnalytics::sharedInstance() {
-  std::lock_guard lock(sharedMutex);
+  std::lock_guard lock(appAnalyticsSharedMutex);
   auto& facade = sharedFacade();
   if (!facade) facade.reset(new SBAppAnalytics());
   return *facade;
 }
 
 void SBAppAnalytics::resetSharedInstance() {
-  std::lock_guard lock(sharedMutex);
+  std::lock_guard lock(appAnalyticsSharedMutex);
   sharedFacade().reset();
 }
 

@@ -13,7 +13,7 @@ using CapturedFrameMeta = SBRecordingMetadata::CapturedFrameMeta;
 
 namespace {
 
-QRectF scaledRect(const QRectF& rect, double factor) {
+QRectF gridMergeCompositorFilteredScaledRect(const QRectF& rect, double factor) {
   return QRectF(rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor);
 }
 
@@ -86,7 +86,7 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositorFiltered::newRenderedPixelBuff
     const double u = width / source.extent().width();
     LazyImage picture = filtered(filter, source.scaled(u, u));
     if (!backImage.isNull()) {
-      const QRectF cell = scaledRect(instruction->gridRect(), u);
+      const QRectF cell = gridMergeCompositorFilteredScaledRect(instruction->gridRect(), u);
       picture = picture.cropped(cell);
       result = placed(picture, picture.extent(), backImage, *instruction, width);
     } else {

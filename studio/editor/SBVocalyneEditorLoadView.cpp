@@ -6,7 +6,7 @@
 #include "studio/common/SBMusicFontExtensions.h"
 
 namespace {
-constexpr double indicatorSide = 37;
+constexpr double editorLoadViewIndicatorSide = 37;
 constexpr double labelHeight = 24;
 constexpr double gap = 8;
 
@@ -20,8 +20,8 @@ QColor black(double opacity) {
 SBVocalyneEditorLoadView::SBVocalyneEditorLoadView(const QRectF& frame)
     : View(frame),
       loadingLabel_(std::make_shared<platform::ui::Label>()),
-      activityIndicatorView_(
-          std::make_shared<platform::ui::ActivityIndicatorView>(QRectF(0, 0, indicatorSide, indicatorSide))) {
+      activityIndicatorView_(std::make_shared<platform::ui::ActivityIndicatorView>(
+          QRectF(0, 0, editorLoadViewIndicatorSide, editorLoadViewIndicatorSide))) {
   addSubview(activityIndicatorView_);
   addSubview(loadingLabel_);
 }
@@ -41,7 +41,8 @@ void SBVocalyneEditorLoadView::awakeFromNib() {
 void SBVocalyneEditorLoadView::layoutSubviews() {
   View::layoutSubviews();
   const QRectF area = bounds();
-  const double top = (area.height() - indicatorSide - gap - labelHeight) / 2;
-  activityIndicatorView_->setFrame({(area.width() - indicatorSide) / 2, top, indicatorSide, indicatorSide});
-  loadingLabel_->setFrame({0, top + indicatorSide + gap, area.width(), labelHeight});
+  const double top = (area.height() - editorLoadViewIndicatorSide - gap - labelHeight) / 2;
+  activityIndicatorView_->setFrame({(area.width() - editorLoadViewIndicatorSide) / 2, top, editorLoadViewIndicatorSide,
+                                    editorLoadViewIndicatorSide});
+  loadingLabel_->setFrame({0, top + editorLoadViewIndicatorSide + gap, area.width(), labelHeight});
 }

@@ -18,8 +18,8 @@ using namespace platform::ui;
 namespace {
 constexpr double ringLineWidth = 3;
 constexpr double ringOutset = 2;
-constexpr double imageSide = 64;
-constexpr double labelHeight = 20;
+constexpr double progressViewImageSide = 64;
+constexpr double progressViewLabelHeight = 20;
 // Steps of the spinning arc per second.
 constexpr double spinFrameRate = 60;
 }  // namespace
@@ -99,8 +99,10 @@ void SBVocalyneProgressView::advanceSpin() {
 void SBVocalyneProgressView::layoutSubviews() {
   SBProgressOverlayView::layoutSubviews();
   const QRectF area = bounds();
-  imageView_->setFrame({area.center().x() - imageSide / 2, area.top() + 16, imageSide, imageSide});
-  progressLabel_->setFrame({area.left() + 8, imageView_->frame().bottom() + 14, area.width() - 16, labelHeight});
+  imageView_->setFrame(
+      {area.center().x() - progressViewImageSide / 2, area.top() + 16, progressViewImageSide, progressViewImageSide});
+  progressLabel_->setFrame(
+      {area.left() + 8, imageView_->frame().bottom() + 14, area.width() - 16, progressViewLabelHeight});
   cancelButton_->setFrame({area.left(), area.bottom() - 30, area.width(), 30});
   const QRectF ringFrame = imageView_->frame().adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
   for (const auto& ring : {trackRing_, progressRing_}) {

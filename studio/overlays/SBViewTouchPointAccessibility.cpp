@@ -8,27 +8,31 @@
 #include <numbers>
 
 namespace {
-QString localized(const char* key) {
+QString viewTouchPointAccessibilityLocalized(const char* key) {
   return platform::foundation::Localization::localizedString(QString::fromUtf8(key));
 }
 
 QString labelFor(int pointType) {
   switch (pointType) {
     case SBViewTouchPoint::topLeft:
-      return localized("Watermark, top left corner, double tap and drag to adjust size");
+      return viewTouchPointAccessibilityLocalized("Watermark, top left corner, double tap and drag to adjust size");
     case SBViewTouchPoint::rotateHandle:
-      return localized("Watermark, rotate frame, double tap and drag to rotate");
+      return viewTouchPointAccessibilityLocalized("Watermark, rotate frame, double tap and drag to rotate");
     case SBViewTouchPoint::bottomLeft:
-      return localized("Watermark, bottom left corner, double tap and drag to adjust size");
+      return viewTouchPointAccessibilityLocalized("Watermark, bottom left corner, double tap and drag to adjust size");
     case SBViewTouchPoint::bottomRight:
-      return localized("Watermark, bottom right corner,double tap and drag to adjust size");
+      return viewTouchPointAccessibilityLocalized("Watermark, bottom right corner,double tap and drag to adjust size");
     default:
-      return localized("Watermark, center position, double tap and drag to adjust");
+      return viewTouchPointAccessibilityLocalized("Watermark, center position, double tap and drag to adjust");
   }
 }
 
 QString pair(const char* first, double a, const char* second, double b) {
-  return QStringLiteral("%1: %2, %3: %4").arg(localized(first)).arg(int(a)).arg(localized(second)).arg(int(b));
+  return QStringLiteral("%1: %2, %3: %4")
+      .arg(viewTouchPointAccessibilityLocalized(first))
+      .arg(int(a))
+      .arg(viewTouchPointAccessibilityLocalized(second))
+      .arg(int(b));
 }
 }  // namespace
 
@@ -51,7 +55,10 @@ void SBViewTouchPointAccessibility::updateTouchPointAccessibilityWithContainer(c
   setAccessibilityFrameInContainerSpace(QRectF(corner.x() - 10, corner.y() - 10, 20, 20));
   if (type == SBViewTouchPoint::rotateHandle) {
     const int turn = int(layer->rotationFactor() * 180 / std::numbers::pi);
-    setAccessibilityValue(QStringLiteral("%1 %2 %3").arg(localized("Rotation")).arg(turn).arg(localized("Degrees")));
+    setAccessibilityValue(QStringLiteral("%1 %2 %3")
+                              .arg(viewTouchPointAccessibilityLocalized("Rotation"))
+                              .arg(turn)
+                              .arg(viewTouchPointAccessibilityLocalized("Degrees")));
   } else {
     setAccessibilityValue(pair("Width", layer->bounds().width(), "Height", layer->bounds().height()));
   }

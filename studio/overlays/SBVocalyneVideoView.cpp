@@ -14,7 +14,7 @@
 #include <typeinfo>
 
 namespace {
-QString localized(const char* key) {
+QString videoViewLocalized(const char* key) {
   return platform::foundation::Localization::localizedString(QString::fromUtf8(key));
 }
 
@@ -46,8 +46,11 @@ void SBVocalyneVideoView::setupFrameWithDictionary(const QVariantMap& grid) {
   for (qsizetype i = 0; i < cells.size(); ++i) {
     auto cell = std::make_shared<SBRecordedVideoView>(cells[i]);
     cell->setVideoAsset(project ? project->clipAssetAtIndex(int(i)) : nullptr);
-    cell->setAccessibilityLabel(
-        QStringLiteral("%1 %2, %3, %4").arg(localized("Spot")).arg(i + 1).arg(localized("out of")).arg(cells.size()));
+    cell->setAccessibilityLabel(QStringLiteral("%1 %2, %3, %4")
+                                    .arg(videoViewLocalized("Spot"))
+                                    .arg(i + 1)
+                                    .arg(videoViewLocalized("out of"))
+                                    .arg(cells.size()));
     cell->updateThumbnailDisplay();
     addSubview(cell);
   }

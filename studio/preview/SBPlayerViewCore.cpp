@@ -11,9 +11,7 @@ using platform::foundation::NotificationCenter;
 using platform::media::MediaTime;
 using platform::media::PlayerItem;
 
-namespace {
-constexpr int32_t timescale = 1000000000;
-}
+namespace {}
 
 SBPlayerViewCore::SBPlayerViewCore(std::shared_ptr<platform::media::Player> player) : player_(std::move(player)) {
   rateObservation_ = player_->observeRate([this](double rate, double) {
@@ -54,11 +52,12 @@ void SBPlayerViewCore::cleanupItem() {
 void SBPlayerViewCore::setupProgressObserver(double interval) {
   removeProgressObserver();
   const std::weak_ptr<bool> alive = alive_;
-  progressObserver_ =
-      player_->addPeriodicTimeObserver(MediaTime::withSeconds(interval, timescale), [this, alive](const MediaTime& t) {
-        if (alive.expired()) return;
-        if (const auto delegate = delegate_.lock()) delegate->playerDidChangeProgress(t.seconds());
-      });
+  progressObserver_ = player_->addPeriodicTimeObserver(MediaTime::withSeconds(interval, MediaTime::nanosecondScale),
+                                                       [this, alive](const MediaTime& t) {
+                                                         if (alive.expired()) return;
+                                                         if (const auto delegate = delegate_.lock())
+                                                           delegate->playerDidChangeProgress(t.seconds());
+                                                       });
 }
 
 void SBPlayerViewCore::removeProgressObserver() {
@@ -86,9 +85,9 @@ void SBPlayerViewCore::scrubToValue(double value, double width, const std::funct
   }
   tolerance_ = tolerance(seconds, width);
   scrubInFlight_ = true;
-  const MediaTime toleranceTime = MediaTime::withSeconds(tolerance_, timescale);
+  const MediaTime toleranceTime = MediaTime::withSeconds(tolerance_, MediaTime::nanosecondScale);
   const std::weak_ptr<bool> alive = alive_;
-  player_->seekToTime(MediaTime::withSeconds(value, timescale), toleranceTime, toleranceTime,
+  player_->seekToTime(MediaTime::withSeconds(value, MediaTime::nanosecondScale), toleranceTime, toleranceTime,
                       [this, alive, completion = std::move(completion)](bool) {
                         if (alive.expired()) return;
                         scrubInFlight_ = false;
@@ -97,9 +96,9 @@ void SBPlayerViewCore::scrubToValue(double value, double width, const std::funct
 }
 
 void SBPlayerViewCore::endScrub(double progressInterval) {
-  const MediaTime toleranceTime = MediaTime::withSeconds(tolerance_, timescale);
+  const MediaTime toleranceTime = MediaTime::withSeconds(tolerance_, MediaTime::nanosecondScale);
   const std::weak_ptr<bool> alive = alive_;
-  player_->seekToTime(MediaTime::withSeconds(lastScrubValue_, timescale), toleranceTime, toleranceTime,
+  player_->seekToTime(MediaTime::withSeconds(lastScrubValue_, MediaTime::nanosecondScale), toleranceTime, toleranceTime,
                       [this, alive, progressInterval](bool) {
                         if (alive.expired()) return;
                         setupProgressObserver(progressInterval);

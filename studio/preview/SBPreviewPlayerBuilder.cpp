@@ -26,7 +26,6 @@ const QString audioURLKey = QStringLiteral("audioURL");
 const QString startTimeKey = QStringLiteral("startTime");
 // Voice filter type of an entry whose file already holds its effects.
 constexpr int renderedAudioFilterType = 4;
-constexpr int32_t timescale = 1000000000;
 
 void putURL(QVariantMap& entry, const QUrl& url) {
   if (!url.isEmpty()) entry.insert(urlKey, url);
@@ -144,8 +143,9 @@ void SBPreviewPlayerBuilder::createPreviewPlayerWithRecordingMetadata(const QVar
     return;
   }
   const QVariantList entries = recordingAudioEntries(project_->sortedClips(), metadata);
-  const MediaTime start = MediaTime::withSeconds(metadata.value(recordedVideoStartTimeKey).toDouble(), timescale);
-  const MediaTime resume = MediaTime::withSeconds(metadata.value(startTimeKey).toFloat(), timescale);
+  const MediaTime start =
+      MediaTime::withSeconds(metadata.value(recordedVideoStartTimeKey).toDouble(), MediaTime::nanosecondScale);
+  const MediaTime resume = MediaTime::withSeconds(metadata.value(startTimeKey).toFloat(), MediaTime::nanosecondScale);
   const auto view = newView(viewFactory_, project_);
   if (!view) return;
   view->loadRecordedPreviewVideo(videoURL, start, resume, entries, false, [view, completion] {

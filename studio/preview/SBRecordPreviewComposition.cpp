@@ -17,9 +17,8 @@ using platform::media::VideoComposition;
 
 namespace {
 
-constexpr int nanoseconds = 1000000000;
 const MediaTime frame30(1, 30);
-const MediaTime halfSecond(nanoseconds / 2, nanoseconds);
+const MediaTime halfSecond(MediaTime::nanosecondScale / 2, MediaTime::nanosecondScale);
 
 void insert(platform::media::CompositionTrack& target, const MediaTimeRange& range, const Asset& asset,
             const AssetTrack& track, const MediaTime& at) {
@@ -60,7 +59,7 @@ std::shared_ptr<VideoComposition> SBRecordPreviewComposition::videoCompositionWi
     const Project& project) {
   auto instruction = std::make_shared<SBVideoPreviewCompositionInstruction>();
   const auto preview = composition.addMutableTrack(MediaType::Video);
-  const MediaTime lead(std::int64_t(leadSeconds) * nanoseconds, nanoseconds);
+  const MediaTime lead(std::int64_t(leadSeconds) * MediaTime::nanosecondScale, MediaTime::nanosecondScale);
 
   // The first picture stands still for the whole lead.
   const MediaTime first = firstDecodablePictureTime(asset);

@@ -12,9 +12,7 @@ using platform::media::MediaTime;
 using platform::media::Player;
 using platform::media::PlayerItem;
 
-namespace {
-constexpr int32_t timescale = 1000000000;
-}
+namespace {}
 
 SBVideoPlayerView::SBVideoPlayerView(const QRectF& frame)
     : View(frame, SBPlayerViewLayer::create()), core_(std::make_unique<SBPlayerViewCore>(Player::create())) {
@@ -81,8 +79,8 @@ void SBVideoPlayerView::pause() {
 
 void SBVideoPlayerView::seekToTime(double seconds, std::function<void()> completion) {
   if (!attached()) return;
-  player()->seekToTime(MediaTime::withSeconds(seconds, timescale), MediaTime::zero(), MediaTime::zero(),
-                       [completion = std::move(completion)](bool) {
+  player()->seekToTime(MediaTime::withSeconds(seconds, MediaTime::nanosecondScale), MediaTime::zero(),
+                       MediaTime::zero(), [completion = std::move(completion)](bool) {
                          if (completion) completion();
                        });
 }

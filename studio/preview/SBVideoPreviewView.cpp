@@ -12,7 +12,6 @@
 #include "platform/ui/render/SynchronizedLayer.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "studio/audio/SBMetronomeMixer.h"
-#include "studio/recording/SBMetronome.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppImageCacheTable.h"
 #include "studio/composition/SBAppCubriloCompositor.h"
@@ -25,6 +24,7 @@
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBMetronome.h"
 #include "studio/recording/SBRecordPreviewTiming.h"
 
 #include <QFileInfo>
@@ -46,10 +46,8 @@ using platform::ui::Layer;
 
 namespace {
 
-constexpr int nanoseconds = 1000000000;
-
 MediaTime milliseconds(double seconds) { return MediaTime::withSeconds(seconds, 1000); }
-MediaTime exactly(double seconds) { return MediaTime::withSeconds(seconds, nanoseconds); }
+MediaTime exactly(double seconds) { return MediaTime::withSeconds(seconds, MediaTime::nanosecondScale); }
 
 std::shared_ptr<Layer> clearLayer(const QRectF& bounds) {
   auto layer = std::make_shared<Layer>();
@@ -268,12 +266,13 @@ void SBVideoPreviewView::seekToTime(double seconds) {
 void SBVideoPreviewView::setupProgressObserver() {
   if (!player_) return;
   removeTimeObserver(progressObserver_);
-  progressObserver_ = player_->addPeriodicTimeObserver(MediaTime(nanoseconds / 10, nanoseconds),
-                                                       [weak = weakSelf()](const MediaTime& time) {
-                                                         const auto self = weak.lock();
-                                                         if (self && self->progressBlock_)
-                                                           self->progressBlock_(self->progressSeconds(time));
-                                                       });
+  progressObserver_ =
+      player_->addPeriodicTimeObserver(MediaTime(MediaTime::nanosecondScale / 10, MediaTime::nanosecondScale),
+                                       [weak = weakSelf()](const MediaTime& time) {
+                                         const auto self = weak.lock();
+                                         if (self && self->progressBlock_)
+                                           self->progressBlock_(self->progressSeconds(time));
+                                       });
 }
 
 double SBVideoPreviewView::progressSeconds(const MediaTime& itemTime) const {

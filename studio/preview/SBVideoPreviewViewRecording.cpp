@@ -15,7 +15,6 @@
 #include "studio/audio/SBAudioTapProcessor.h"
 #include "studio/audio/SBClipEffectMetadata.h"
 #include "studio/audio/SBMetronomeMixer.h"
-#include "studio/recording/SBMetronome.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/preview/Logging.h"
 #include "studio/preview/SBCameraViewFrameReceiver.h"
@@ -26,6 +25,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraCountDownLayer.h"
 #include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBMetronome.h"
 #include "studio/recording/SBRecordPreviewTiming.h"
 #include "studio/songs/SBMusicSongDictionary.h"
 
@@ -47,13 +47,14 @@ using platform::media::PlayerItem;
 
 namespace {
 
-constexpr int nanoseconds = 1000000000;
 const QString silenceClipName = QStringLiteral("silenceClip");
 const QString silenceClipType = QStringLiteral("mov");
 const QString showAnimationKey = QStringLiteral("show");
 constexpr double shortestProjectVideo = 1.0;
 
-MediaTime exactly(double seconds) { return MediaTime::withSeconds(seconds, nanoseconds); }
+MediaTime videoPreviewViewRecordingExactly(double seconds) {
+  return MediaTime::withSeconds(seconds, MediaTime::nanosecondScale);
+}
 
 // The file's audio tracks with the asset, or null when it has none or cannot be read.
 std::shared_ptr<const Asset> openAudio(const QUrl& url) {
@@ -64,8 +65,8 @@ std::shared_ptr<const Asset> openAudio(const QUrl& url) {
   return asset;
 }
 
-void insert(platform::media::CompositionTrack& target, const MediaTimeRange& range, const Asset& asset,
-            const AssetTrack& track, const MediaTime& at) {
+void videoPreviewViewRecordingInsert(platform::media::CompositionTrack& target, const MediaTimeRange& range,
+                                     const Asset& asset, const AssetTrack& track, const MediaTime& at) {
   platform::foundation::Error error;
   if (!target.insertTimeRange(range, asset, track, at, &error))
     qCWarning(lcPreview) << "Record preview: a span of" << asset.path()
@@ -188,7 +189,7 @@ void SBVideoPreviewView::buildRecordPreview(const RecordSources& sources,
   }
   const AssetTrack videoTrack = sources.video->tracksWithMediaType(MediaType::Video).back();
   const double projectLength = project->originalDuration();
-  const MediaTimeRange span{MediaTime::zero(), exactly(projectLength)};
+  const MediaTimeRange span{MediaTime::zero(), videoPreviewViewRecordingExactly(projectLength)};
   auto composition = std::make_shared<Composition>();
   std::vector<AudioMixInputParameters> parameters;
   const MediaTime lead = MediaTime::withSeconds(SBRecordPreviewTiming::projectStart, 1000);
@@ -199,7 +200,7 @@ void SBVideoPreviewView::buildRecordPreview(const RecordSources& sources,
   for (const auto& take : sources.takes) {
     const AssetTrack source = take.asset->tracksWithMediaType(MediaType::Audio).back();
     const auto track = composition->addMutableTrack(MediaType::Audio);
-    insert(*track, source.timeRange, *take.asset, source, lead);
+    videoPreviewViewRecordingInsert(*track, source.timeRange, *take.asset, source, lead);
     const auto tap = camera->addVideoClipTap(take.spotID);
     clipAudio_->adoptAudioTap(tap);
     AudioMixInputParameters input = parametersFor(*track, tap);
@@ -247,8 +248,9 @@ void SBVideoPreviewView::addBackgroundMusic(Composition& composition, std::vecto
     const auto placement = SBRecordPreviewTiming::songPlacement(settings.musicStartTime(), countIn, projectLength,
                                                                 source.timeRange.end().seconds());
     const auto track = composition.addMutableTrack(MediaType::Audio);
-    const MediaTime from = exactly(placement.sourceStart);
-    insert(*track, {from, exactly(placement.sourceEnd) - from}, *song, source, exactly(placement.itemTime));
+    const MediaTime from = videoPreviewViewRecordingExactly(placement.sourceStart);
+    videoPreviewViewRecordingInsert(*track, {from, videoPreviewViewRecordingExactly(placement.sourceEnd) - from}, *song,
+                                    source, videoPreviewViewRecordingExactly(placement.itemTime));
     AudioMixInputParameters input = parametersFor(*track, tap);
     double volume = isCataloguePreviewSong(settings) && SBCameraView::isSpeakerOutput() ? 0 : settings.musicVolume();
     if (tap) volume *= tap->volume();
@@ -259,22 +261,22 @@ void SBVideoPreviewView::addBackgroundMusic(Composition& composition, std::vecto
   if (!settings.metronomePlayOnRecord()) return;
 
   const double bpm = static_cast<double>(settings.metronomeBPM());
-  const MediaTime end = exactly(projectLength + SBRecordPreviewTiming::projectStart);
+  const MediaTime end = videoPreviewViewRecordingExactly(projectLength + SBRecordPreviewTiming::projectStart);
   std::shared_ptr<platform::media::CompositionTrack> track;
   if (const auto loop = openAudio(settings.metronomeAudioURL())) {
     const AssetTrack source = loop->tracksWithMediaType(MediaType::Audio).back();
     track = composition.addMutableTrack(MediaType::Audio);
-    MediaTime cursor = exactly(SBRecordPreviewTiming::metronomeLoopStart(bpm, countIn));
+    MediaTime cursor = videoPreviewViewRecordingExactly(SBRecordPreviewTiming::metronomeLoopStart(bpm, countIn));
     const double loopLength = source.timeRange.duration.seconds();
     const int copies = loopLength > 0 ? static_cast<int>(std::floor(end.seconds() / loopLength)) : 0;
     for (int i = 0; i < copies; ++i) {
-      insert(*track, source.timeRange, *loop, source, cursor);
+      videoPreviewViewRecordingInsert(*track, source.timeRange, *loop, source, cursor);
       cursor = track->duration();
     }
     // The last copy is cut at the project's end.
     const MediaTime rest = end - cursor;
     if (rest.isNumeric() && rest > MediaTime::zero())
-      insert(*track, {source.timeRange.start, rest}, *loop, source, cursor);
+      videoPreviewViewRecordingInsert(*track, {source.timeRange.start, rest}, *loop, source, cursor);
   } else {
     const auto tick = openAudio(SBMetronomeMixer::urlForTick());
     const auto tock = openAudio(SBMetronomeMixer::urlForTock());
@@ -285,9 +287,11 @@ void SBVideoPreviewView::addBackgroundMusic(Composition& composition, std::vecto
     const int signature = static_cast<int>(settings.metronomeSignature());
     for (const auto& click : SBRecordPreviewTiming::metronomeClicks(bpm, signature, countIn, projectLength)) {
       if (click.accented) {
-        insert(*track, tickTrack.timeRange, *tick, tickTrack, exactly(click.time));
+        videoPreviewViewRecordingInsert(*track, tickTrack.timeRange, *tick, tickTrack,
+                                        videoPreviewViewRecordingExactly(click.time));
       } else {
-        insert(*track, tockTrack.timeRange, *tock, tockTrack, exactly(click.time));
+        videoPreviewViewRecordingInsert(*track, tockTrack.timeRange, *tock, tockTrack,
+                                        videoPreviewViewRecordingExactly(click.time));
       }
     }
   }
@@ -309,7 +313,7 @@ void SBVideoPreviewView::prepareToRecordAtStartTime(double startTime, std::funct
     DispatchQueue::main().async([weak] {
       if (const auto self = weak.lock()) self->playerReadyObserver_.reset();
     });
-    self->player_->seekToTime(exactly(startTime), MediaTime::zero(), MediaTime::zero(),
+    self->player_->seekToTime(videoPreviewViewRecordingExactly(startTime), MediaTime::zero(), MediaTime::zero(),
                               [weak, completion](bool finished) {
                                 qCInfo(lcPreview, "seek result %d", int(finished));
                                 const auto self = weak.lock();
@@ -372,7 +376,7 @@ void SBVideoPreviewView::startRecordPreviewAfter(double, std::shared_ptr<const p
   const bool heard =
       !SBCameraView::isSpeakerOutput() || SBVocalyneSettings::sharedSettings().inputWithoutHeadphonesRecordOn();
   player_->setVolume(heard ? 1.0f : 0.0f);
-  player_->setRate(1.0, exactly(metronomeStartTime), referenceTime.seconds());
+  player_->setRate(1.0, videoPreviewViewRecordingExactly(metronomeStartTime), referenceTime.seconds());
 }
 
 void SBVideoPreviewView::stopRecordPreview() {

@@ -25,7 +25,7 @@ using platform::media::Player;
 
 namespace {
 
-MediaTime milliseconds(double seconds) { return MediaTime::withSeconds(seconds, 1000); }
+MediaTime videoPreviewViewReviewMilliseconds(double seconds) { return MediaTime::withSeconds(seconds, 1000); }
 
 constexpr double thumbnailJpegQuality = 0.99;
 
@@ -57,22 +57,24 @@ void SBVideoPreviewView::scrubToValue(double seconds, double width, const std::f
   }
   tolerance_ = duration / width;
   scrubInFlight_ = true;
-  const MediaTime tolerance = milliseconds(tolerance_);
-  player_->seekToTime(milliseconds(seconds), tolerance, tolerance, [weak = weakSelf(), completion](bool) {
-    if (const auto self = weak.lock()) self->scrubInFlight_ = false;
-    if (completion) completion(true);
-  });
+  const MediaTime tolerance = videoPreviewViewReviewMilliseconds(tolerance_);
+  player_->seekToTime(videoPreviewViewReviewMilliseconds(seconds), tolerance, tolerance,
+                      [weak = weakSelf(), completion](bool) {
+                        if (const auto self = weak.lock()) self->scrubInFlight_ = false;
+                        if (completion) completion(true);
+                      });
 }
 
 void SBVideoPreviewView::endScrubWithPlayback(bool playback) {
   if (!player_) return;
-  const MediaTime tolerance = milliseconds(tolerance_);
-  player_->seekToTime(milliseconds(lastScrubValue_), tolerance, tolerance, [weak = weakSelf(), playback](bool) {
-    const auto self = weak.lock();
-    if (!self) return;
-    self->setupProgressObserver();
-    if (playback) self->resumePlayback();
-  });
+  const MediaTime tolerance = videoPreviewViewReviewMilliseconds(tolerance_);
+  player_->seekToTime(videoPreviewViewReviewMilliseconds(lastScrubValue_), tolerance, tolerance,
+                      [weak = weakSelf(), playback](bool) {
+                        const auto self = weak.lock();
+                        if (!self) return;
+                        self->setupProgressObserver();
+                        if (playback) self->resumePlayback();
+                      });
 }
 
 void SBVideoPreviewView::updateRecordedPreviewVideoEndTime(double seconds) {
@@ -88,8 +90,9 @@ void SBVideoPreviewView::updateRecordedPreviewVideoEndTime(double seconds) {
     }
     AudioMixInputParameters cut;
     cut.trackId = input.trackId;
-    cut.volumeChanges = {
-        {MediaTime::zero(), 1.0}, {milliseconds(seconds), 1.0}, {milliseconds(seconds) + MediaTime(1, 1000), 0.0}};
+    cut.volumeChanges = {{MediaTime::zero(), 1.0},
+                         {videoPreviewViewReviewMilliseconds(seconds), 1.0},
+                         {videoPreviewViewReviewMilliseconds(seconds) + MediaTime(1, 1000), 0.0}};
     mix->inputParameters.push_back(std::move(cut));
   }
   player_->currentItem()->setAudioMix(std::move(mix));

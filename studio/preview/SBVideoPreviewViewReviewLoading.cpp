@@ -43,7 +43,6 @@ using platform::media::VideoComposition;
 
 namespace {
 
-constexpr int nanoseconds = 1000000000;
 const QString failedEventName = QStringLiteral("loadRecordedPreviewVideoFailed");
 const QString reasonKey = QStringLiteral("reason");
 // A trimmer thumbnail is at most this large on either side, in pixels.
@@ -138,7 +137,7 @@ bool SBVideoPreviewView::buildReview(const ReviewFiles& files, const QVariantLis
   const auto blackTrack = lastTrack(files.black, MediaType::Video);
 
   // The review lasts as long as the project, or as the take alone when no other take is recorded.
-  MediaTime limit = MediaTime::withSeconds(project ? project->duration() : 0, nanoseconds);
+  MediaTime limit = MediaTime::withSeconds(project ? project->duration() : 0, MediaTime::nanosecondScale);
   bool othersRecorded = false;
   if (project) {
     for (const auto& other : project->recordedClipAssets()) othersRecorded |= other != clip;

@@ -26,10 +26,10 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 // A trim thumbnail fills at most a square of this side, in pixels.
-constexpr double thumbnailSide = 320;
-constexpr quint64 thumbnailCacheCapacity = 600;
-constexpr double thumbnailCacheExpiration = 604800;
-constexpr int thumbnailJpegQuality = 99;
+constexpr double clipVideoPlayerViewThumbnailSide = 320;
+constexpr quint64 clipVideoPlayerViewThumbnailCacheCapacity = 600;
+constexpr double clipVideoPlayerViewThumbnailCacheExpiration = 604800;
+constexpr int clipVideoPlayerViewThumbnailJpegQuality = 99;
 
 double uptime() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -108,10 +108,11 @@ void SBVocalyneClipVideoPlayerView::setupVideoLayerWithClipAsset(const std::shar
     thumbnailGenerator_->setAppliesPreferredTrackTransform(true);
     const QSizeF displayed =
         tracks.back().preferredTransform.mapRect(QRectF(QPointF(0, 0), tracks.back().naturalSize)).size();
-    thumbnailMaximumSize_ = aspectFill(displayed, QSizeF(thumbnailSide, thumbnailSide)).toSize();
+    thumbnailMaximumSize_ =
+        aspectFill(displayed, QSizeF(clipVideoPlayerViewThumbnailSide, clipVideoPlayerViewThumbnailSide)).toSize();
   }
-  thumbnailCache_ =
-      std::make_shared<SBAppImageCacheTable>(thumbnailCacheName, thumbnailCacheCapacity, thumbnailCacheExpiration);
+  thumbnailCache_ = std::make_shared<SBAppImageCacheTable>(
+      thumbnailCacheName, clipVideoPlayerViewThumbnailCacheCapacity, clipVideoPlayerViewThumbnailCacheExpiration);
   thumbnailQueue_ = DispatchQueue::serial(thumbnailQueueLabel);
 }
 
@@ -333,7 +334,7 @@ void SBVocalyneClipVideoPlayerView::sbVideoTrimSelectionControlDidRequestImageWi
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", thumbnailJpegQuality);
+    picture.save(&buffer, "JPEG", clipVideoPlayerViewThumbnailJpegQuality);
     cache->storeData(jpeg, key);
   });
 }

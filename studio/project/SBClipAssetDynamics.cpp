@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString dynamicProcessorKey = QStringLiteral("dynamicProcessor_");
+const QString clipAssetDynamicsDynamicProcessorKey = QStringLiteral("dynamicProcessor_");
 const QString identifierKey = QStringLiteral("identifier");
 const QString thresholdKey = QStringLiteral("threshold");
 const QString headroomKey = QStringLiteral("headroom");
@@ -24,14 +24,16 @@ QString identifierOf(const QVariantMap& preset) { return preset.value(identifier
 
 }  // namespace
 
-QVariantMap SBClipAsset::dynamicProcessor() const { return value(dynamicProcessorKey).toMap(); }
+QVariantMap SBClipAsset::dynamicProcessor() const { return value(clipAssetDynamicsDynamicProcessorKey).toMap(); }
 
-void SBClipAsset::setDynamicProcessor(const QVariantMap& dynamics) { setValue(dynamicProcessorKey, dynamics); }
+void SBClipAsset::setDynamicProcessor(const QVariantMap& dynamics) {
+  setValue(clipAssetDynamicsDynamicProcessorKey, dynamics);
+}
 
 QVariantMap SBClipAsset::dynamicsDictionary(const QString& key) const { return dynamicProcessor().value(key).toMap(); }
 
 void SBClipAsset::setDynamicsDictionary(const QString& key, const QVariantMap& dictionary, bool marksAudioChanged) {
-  replaceInDictionary(dynamicProcessorKey, key, dictionary);
+  replaceInDictionary(clipAssetDynamicsDynamicProcessorKey, key, dictionary);
   if (marksAudioChanged) setAudioChanged(true);
 }
 

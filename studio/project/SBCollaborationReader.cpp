@@ -28,7 +28,7 @@ constexpr double videoShare = 0.4;
 constexpr double audioEnd = 0.8;
 constexpr double placedAudioEnd = 0.9;
 constexpr double audioChangesShare = 0.09;
-constexpr double lastProgressBeforeEnd = 0.99;
+constexpr double collaborationReaderLastProgressBeforeEnd = 0.99;
 constexpr int posterAttempts = 30;
 constexpr double posterStep = 1.0 / 30;
 
@@ -316,7 +316,7 @@ void SBCollaborationReader::fail(const Error& error) {
 
 void SBCollaborationReader::report(double progress) {
   // Never backwards, and 1 only with the final report.
-  const double capped = std::min(progress, lastProgressBeforeEnd);
+  const double capped = std::min(progress, collaborationReaderLastProgressBeforeEnd);
   if (!completion_ || capped < reported_) return;
   reported_ = capped;
   completion_(nullptr, capped);

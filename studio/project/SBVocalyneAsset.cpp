@@ -27,12 +27,12 @@
 namespace {
 
 // Stored attributes.
-const QString identifierKey = QStringLiteral("identifier");
+const QString assetIdentifierKey = QStringLiteral("identifier");
 const QString frameIDKey = QStringLiteral("frameID");
 const QString sonbrixURLKey = QStringLiteral("sonbrixURL_");
 const QString dimensionKey = QStringLiteral("dimension_");
-const QString ratioKey = QStringLiteral("ratio_");
-const QString durationKey = QStringLiteral("duration_");
+const QString assetRatioKey = QStringLiteral("ratio_");
+const QString assetDurationKey = QStringLiteral("duration_");
 const QString originalDurationKey = QStringLiteral("originalDuration_");
 const QString filterTypeKey = QStringLiteral("filterType_");
 const QString filterTypePermKey = QStringLiteral("filterTypePerm_");
@@ -40,7 +40,7 @@ const QString backgroundColorKey = QStringLiteral("backgroundColor_");
 const QString sonbrixMusicKey = QStringLiteral("sonbrixmusic");
 const QString metronomeMetaKey = QStringLiteral("metronomeMeta");
 const QString videoFileNameKey = QStringLiteral("videoURL_");
-const QString thumbnailURLKey = QStringLiteral("thumbnailURL_");
+const QString assetThumbnailURLKey = QStringLiteral("thumbnailURL_");
 const QString recordingMetadataKey = QStringLiteral("recordingMetadata");
 const QString collaborationMetaKey = QStringLiteral("collaborationMeta");
 const QString gridFilledNotifiedKey = QStringLiteral("gridFilledNotified_");
@@ -54,9 +54,9 @@ const QString replayGainKey = QStringLiteral("replayGain");
 const QString replayPeakKey = QStringLiteral("replayPeak");
 const QString videoFileKey = QStringLiteral("videoFile");
 const QString audioFileKey = QStringLiteral("audioFile");
-const QString collaboratorsKey = QStringLiteral("collaborators");
+const QString assetCollaboratorsKey = QStringLiteral("collaborators");
 
-const QString storeExtension = QStringLiteral("sqlite");
+const QString assetStoreExtension = QStringLiteral("sqlite");
 constexpr double defaultDuration = 30;
 constexpr double largeMemoryMiB = 1900;
 constexpr double highDefinitionSide = 960;
@@ -189,7 +189,7 @@ platform::store::PersistentStore* SBVocalyneAsset::persistentStore(platform::fou
                           QStringLiteral("The project folder for \"%1\" cannot be created").arg(id));
     return nullptr;
   }
-  const QString path = QDir(folder.toLocalFile()).filePath(id + QLatin1Char('.') + storeExtension);
+  const QString path = QDir(folder.toLocalFile()).filePath(id + QLatin1Char('.') + assetStoreExtension);
   platform::store::PersistentStore* store = coordinator.addStore(path, error);
   if (store) store->setIdentifier(id);
   return store;
@@ -207,8 +207,8 @@ void SBVocalyneAsset::discard() {
 
 // Stored values.
 
-QString SBVocalyneAsset::identifier() const { return value(identifierKey).toString(); }
-void SBVocalyneAsset::setIdentifier(const QString& identifier) { setValue(identifierKey, identifier); }
+QString SBVocalyneAsset::identifier() const { return value(assetIdentifierKey).toString(); }
+void SBVocalyneAsset::setIdentifier(const QString& identifier) { setValue(assetIdentifierKey, identifier); }
 QString SBVocalyneAsset::frameID() const { return value(frameIDKey).toString(); }
 void SBVocalyneAsset::setFrameID(const QString& frameID) { setValue(frameIDKey, frameID); }
 
@@ -228,17 +228,17 @@ QSizeF SBVocalyneAsset::dimension() const {
 void SBVocalyneAsset::setDimension(QSizeF dimension) {
   setValue(dimensionKey, platform::foundation::GeometryText::fromSize(dimension));
 }
-int SBVocalyneAsset::ratio() const { return value(ratioKey).toInt(); }
-void SBVocalyneAsset::setRatio(int ratio) { setValue(ratioKey, ratio); }
+int SBVocalyneAsset::ratio() const { return value(assetRatioKey).toInt(); }
+void SBVocalyneAsset::setRatio(int ratio) { setValue(assetRatioKey, ratio); }
 
 double SBVocalyneAsset::duration() const {
-  const float stored = value(durationKey).toFloat();
+  const float stored = value(assetDurationKey).toFloat();
   return stored > 0 ? stored : defaultDuration;
 }
 
 void SBVocalyneAsset::setDuration(double seconds) {
   if (!(value(originalDurationKey).toFloat() > 0)) setOriginalDuration(seconds);
-  setValue(durationKey, seconds);
+  setValue(assetDurationKey, seconds);
 }
 
 double SBVocalyneAsset::originalDuration() const {
@@ -306,7 +306,7 @@ QVariantMap SBVocalyneAsset::collaborationMeta() {
     }
   }
   if (everyone.isEmpty() && !userId.isEmpty()) everyone << userId;
-  if (!everyone.isEmpty()) meta.insert(collaboratorsKey, QVariantList(everyone.begin(), everyone.end()));
+  if (!everyone.isEmpty()) meta.insert(assetCollaboratorsKey, QVariantList(everyone.begin(), everyone.end()));
   return meta;
 }
 
@@ -390,11 +390,12 @@ void SBVocalyneAsset::setVideoURL(const QUrl& url) {
 }
 
 platform::image::Image SBVocalyneAsset::posterImage() const {
-  return SBProjectFiles::readImage(SBProjectFiles::fileURL(projectURL(), value(thumbnailURLKey).toString()));
+  return SBProjectFiles::readImage(SBProjectFiles::fileURL(projectURL(), value(assetThumbnailURLKey).toString()));
 }
 
 void SBVocalyneAsset::setPosterImage(const platform::image::Image& image) {
-  setValue(thumbnailURLKey, SBProjectFiles::replacePoster(projectURL(), value(thumbnailURLKey).toString(), image));
+  setValue(assetThumbnailURLKey,
+           SBProjectFiles::replacePoster(projectURL(), value(assetThumbnailURLKey).toString(), image));
 }
 
 QUrl SBVocalyneAsset::blackVideo() const {

@@ -25,21 +25,21 @@ const QString filteredURLKey = QStringLiteral("filteredURL");
 const QString urlKey = QStringLiteral("url");
 const QString exportKey = QStringLiteral("export");
 const QString filterKey = QStringLiteral("filter");
-const QString volumeKey = QStringLiteral("volume");
-const QString panKey = QStringLiteral("pan");
-const QString pitchKey = QStringLiteral("pitch");
-const QString pitch2400Key = QStringLiteral("pitch2400_");
-const QString echoKey = QStringLiteral("echo");
-const QString reverbKey = QStringLiteral("reverb");
+const QString assetAudioVolumeKey = QStringLiteral("volume");
+const QString assetAudioPanKey = QStringLiteral("pan");
+const QString assetAudioPitchKey = QStringLiteral("pitch");
+const QString assetAudioPitch2400Key = QStringLiteral("pitch2400_");
+const QString assetAudioEchoKey = QStringLiteral("echo");
+const QString assetAudioReverbKey = QStringLiteral("reverb");
 const QString audioFilterTypeKey = QStringLiteral("audioFilterType");
-const QString spotIDKey = QStringLiteral("spotID");
+const QString assetAudioSpotIDKey = QStringLiteral("spotID");
 
 const QString renderFailedEvent = QStringLiteral("renderAudioFilesFailed");
 const QString reasonProperty = QStringLiteral("reason");
 
 constexpr int renderBitRate = 128000;
-constexpr double lastProgressBeforeEnd = 0.99;
-constexpr float gateOffThreshold = -100;
+constexpr double assetAudioLastProgressBeforeEnd = 0.99;
+constexpr float assetAudioGateOffThreshold = -100;
 
 using Clips = QList<std::shared_ptr<SBClipAsset>>;
 
@@ -100,16 +100,16 @@ QVariantMap SBVocalyneAsset::renderItem(SBClipAsset& clip) const {
                    {urlKey, clip.stereoAudioURL()},
                    {exportKey, true},
                    {filterKey, true},
-                   {volumeKey, 1.0},
-                   {panKey, clip.pan()},
-                   {pitchKey, clip.pitch()},
-                   {echoKey, clip.echo()},
-                   {reverbKey, clip.reverb()}};
-  if (const auto cents = clip.storedPitch2400()) item.insert(pitch2400Key, *cents);
+                   {assetAudioVolumeKey, 1.0},
+                   {assetAudioPanKey, clip.pan()},
+                   {assetAudioPitchKey, clip.pitch()},
+                   {assetAudioEchoKey, clip.echo()},
+                   {assetAudioReverbKey, clip.reverb()}};
+  if (const auto cents = clip.storedPitch2400()) item.insert(assetAudioPitch2400Key, *cents);
   const QVariantMap dynamics = clip.dynamicProcessor();
   for (auto it = dynamics.begin(); it != dynamics.end(); ++it) item.insert(it.key(), it.value());
   item.insert(audioFilterTypeKey, clip.audioFilterType());
-  item.insert(spotIDKey, clip.spotID());
+  item.insert(assetAudioSpotIDKey, clip.spotID());
   return item;
 }
 
@@ -135,7 +135,7 @@ void SBVocalyneAsset::applyAudioChangesWithCompletion(ProgressCompletion complet
     // A finished item counts once, through the counter, so the sum never falls back.
     if (progress >= 1) ++*finished;
     const double done = progress >= 1 ? *finished : *finished + progress;
-    completion(*finished >= count ? 1.0 : std::min(done / count, lastProgressBeforeEnd));
+    completion(*finished >= count ? 1.0 : std::min(done / count, assetAudioLastProgressBeforeEnd));
   });
 }
 
@@ -162,7 +162,7 @@ void SBVocalyneAsset::renderAudioFiles(QList<QVariantMap> items, ProgressComplet
   const auto renderer = SBHostServices::hooks().clipAudioRenderer;
   if (!renderer) {
     qCWarning(lcProject, "No audio renderer is installed; clip %s keeps its pending changes",
-              qPrintable(item.value(spotIDKey).toString()));
+              qPrintable(item.value(assetAudioSpotIDKey).toString()));
     next();
     return;
   }
@@ -186,7 +186,7 @@ void SBVocalyneAsset::renderAudioFiles(QList<QVariantMap> items, ProgressComplet
 }
 
 void SBVocalyneAsset::takeRenderedAudio(const QVariantMap& result, const QUrl& rendered) {
-  const QString spot = result.value(spotIDKey).toString();
+  const QString spot = result.value(assetAudioSpotIDKey).toString();
   const QUrl source = result.value(urlKey).toUrl();
   for (const auto& clip : clips()) {
     if (clip->spotID() != spot || clip->stereoAudioURL() != source) continue;
@@ -278,7 +278,8 @@ bool SBVocalyneAsset::usedAudioEQ() const {
 }
 
 bool SBVocalyneAsset::usedNoiseGate() const {
-  return anyClip(clips(), [](SBClipAsset& clip) { return clip.noiseExpansionThreshold() > gateOffThreshold; });
+  return anyClip(clips(),
+                 [](SBClipAsset& clip) { return clip.noiseExpansionThreshold() > assetAudioGateOffThreshold; });
 }
 
 bool SBVocalyneAsset::usedProcessorEQ() const {

@@ -20,15 +20,15 @@
 
 namespace {
 
-using Key = SBCollaborationMetadata::Key;
+using AssetCollaborationKey = SBCollaborationMetadata::Key;
 using platform::foundation::DispatchQueue;
 
 const QString writeFailedEvent = QStringLiteral("AudioMetadaFailed");
-const QString reasonProperty = QStringLiteral("reason");
+const QString assetCollaborationReasonProperty = QStringLiteral("reason");
 const QString pathProperty = QStringLiteral("path");
 const QString noErrorReason = QStringLiteral("Could not create file");
 constexpr qsizetype reasonLength = 256;
-constexpr float lastProgressBeforeEnd = 0.99f;
+constexpr float assetCollaborationLastProgressBeforeEnd = 0.99f;
 
 void putIfPresent(QVariantMap& dictionary, const QString& key, const std::optional<double>& value) {
   if (value) dictionary.insert(key, *value);
@@ -41,7 +41,7 @@ void SBVocalyneAsset::downloadFileAtURL(const QUrl& url, const QUrl& location, D
   platform::net::URLSession::shared().downloadTask(
       {url}, location.toLocalFile(),
       [completion](const platform::net::TransferProgress& progress) {
-        completion(std::nullopt, progress.fraction(lastProgressBeforeEnd));
+        completion(std::nullopt, progress.fraction(assetCollaborationLastProgressBeforeEnd));
       },
       [location, completion](const platform::net::URLResult& result) {
         if (result.error) {
@@ -61,28 +61,31 @@ void SBVocalyneAsset::vocalyneAssetFromMetadata(const QVariantMap& metadata,
 }
 
 QVariantMap SBVocalyneAsset::collaborationClipDictionary(SBClipAsset& clip, double scale, const QString& userId) const {
-  QVariantMap dictionary{{Key::spotID, clip.spotID()}, {Key::volume, clip.volume()}, {Key::pan, clip.pan()}};
-  putIfPresent(dictionary, Key::pitch, clip.storedPitch());
-  putIfPresent(dictionary, Key::pitch2400, clip.storedPitch2400());
-  dictionary.insert(Key::echo, clip.echo());
-  dictionary.insert(Key::reverb, clip.reverb());
+  QVariantMap dictionary{{AssetCollaborationKey::spotID, clip.spotID()},
+                         {AssetCollaborationKey::volume, clip.volume()},
+                         {AssetCollaborationKey::pan, clip.pan()}};
+  putIfPresent(dictionary, AssetCollaborationKey::pitch, clip.storedPitch());
+  putIfPresent(dictionary, AssetCollaborationKey::pitch2400, clip.storedPitch2400());
+  dictionary.insert(AssetCollaborationKey::echo, clip.echo());
+  dictionary.insert(AssetCollaborationKey::reverb, clip.reverb());
   if (const QVariantMap dynamics = clip.dynamicProcessor(); !dynamics.isEmpty()) {
-    dictionary.insert(Key::dynamicProcessor, dynamics);
+    dictionary.insert(AssetCollaborationKey::dynamicProcessor, dynamics);
   }
-  dictionary.insert(Key::clipDuration, clip.duration());
-  dictionary.insert(Key::audioFilterType, clip.audioFilterType());
-  dictionary.insert(Key::noHeadphones, clip.noHeadphones());
+  dictionary.insert(AssetCollaborationKey::clipDuration, clip.duration());
+  dictionary.insert(AssetCollaborationKey::audioFilterType, clip.audioFilterType());
+  dictionary.insert(AssetCollaborationKey::noHeadphones, clip.noHeadphones());
   const QRectF frame = clip.frame();
-  dictionary.insert(Key::frame,
+  dictionary.insert(AssetCollaborationKey::frame,
                     platform::foundation::GeometryText::fromRect(
                         QRectF(frame.x() * scale, frame.y() * scale, frame.width() * scale, frame.height() * scale)));
   clip.updateCollaborators(userId);
-  if (!clip.sonbrixID().isEmpty()) dictionary.insert(Key::sonbrixID, clip.sonbrixID());
+  if (!clip.sonbrixID().isEmpty()) dictionary.insert(AssetCollaborationKey::sonbrixID, clip.sonbrixID());
   if (const QVariantMap collaboration = clip.collaborationMetadata(); !collaboration.isEmpty()) {
-    dictionary.insert(Key::collaborationMetadata, collaboration);
+    dictionary.insert(AssetCollaborationKey::collaborationMetadata, collaboration);
   }
   const QUrl audio = clip.audioURL();
-  dictionary.insert(Key::fileSize, audio.isEmpty() ? qint64(0) : QFileInfo(audio.toLocalFile()).size());
+  dictionary.insert(AssetCollaborationKey::fileSize,
+                    audio.isEmpty() ? qint64(0) : QFileInfo(audio.toLocalFile()).size());
   return dictionary;
 }
 
@@ -91,16 +94,16 @@ void SBVocalyneAsset::generateVocalyneMedataAndAudioClipsToURL(const QUrl& desti
   const int aspect = aspectRatio();
   const QSizeF reference = referenceSizeForRatio(ratioForAspectClass(aspect));
   QVariantMap metadata{
-      {Key::frameID, frameID()},
-      {Key::backgroundColor, backgroundColor()},
-      {Key::ratio, ratioForAspectClass(aspect)},
-      {Key::dimension, platform::foundation::GeometryText::fromSize(reference)},
-      {Key::duration, std::max(duration(), recordedDuration())},
-      {Key::metronomeMeta, metronomeMeta()},
-      {Key::version, platform::foundation::Bundle::main().shortVersionString()},
+      {AssetCollaborationKey::frameID, frameID()},
+      {AssetCollaborationKey::backgroundColor, backgroundColor()},
+      {AssetCollaborationKey::ratio, ratioForAspectClass(aspect)},
+      {AssetCollaborationKey::dimension, platform::foundation::GeometryText::fromSize(reference)},
+      {AssetCollaborationKey::duration, std::max(duration(), recordedDuration())},
+      {AssetCollaborationKey::metronomeMeta, metronomeMeta()},
+      {AssetCollaborationKey::version, platform::foundation::Bundle::main().shortVersionString()},
   };
   if (const quint32 filter = filterType() != 0 ? filterType() : filterTypePerm(); filter != 0) {
-    metadata.insert(Key::filterTypePerm, filter);
+    metadata.insert(AssetCollaborationKey::filterTypePerm, filter);
   }
   const double scale = reference.width() / dimension().width();
   const QString userId = SBAppAnalytics::sharedInstance().sonbrixID();
@@ -111,9 +114,9 @@ void SBVocalyneAsset::generateVocalyneMedataAndAudioClipsToURL(const QUrl& desti
     const QVariantMap dictionary = collaborationClipDictionary(*clip, scale, userId);
     clipDictionaries << dictionary;
     sources << clip->audioURL().toLocalFile();
-    total += dictionary.value(Key::fileSize).toLongLong();
+    total += dictionary.value(AssetCollaborationKey::fileSize).toLongLong();
   }
-  metadata.insert(Key::clips, clipDictionaries);
+  metadata.insert(AssetCollaborationKey::clips, clipDictionaries);
   completion(std::nullopt, 0.0);
 
   const double divisor = total >= 2 ? double(total) : 1.0;
@@ -123,26 +126,27 @@ void SBVocalyneAsset::generateVocalyneMedataAndAudioClipsToURL(const QUrl& desti
     const auto written = SBCollaborationAudioData::join(
         sources, path,
         [divisor, completion](qint64 bytes) {
-          const double progress = std::min(bytes / divisor, double(lastProgressBeforeEnd));
+          const double progress = std::min(bytes / divisor, double(assetCollaborationLastProgressBeforeEnd));
           DispatchQueue::main().async([completion, progress] { completion(std::nullopt, progress); });
         },
         &error);
     if (!written) {
       const QString reason = error.description().isEmpty() ? noErrorReason : error.description().left(reasonLength);
       DispatchQueue::main().async([completion, reason, path] {
-        SBAppAnalytics::sharedInstance().track(writeFailedEvent, {{reasonProperty, reason}, {pathProperty, path}});
+        SBAppAnalytics::sharedInstance().track(writeFailedEvent,
+                                               {{assetCollaborationReasonProperty, reason}, {pathProperty, path}});
         completion(std::nullopt, 1.0);
       });
       return;
     }
     // The sizes say what the data file holds, even when a file changed since it was measured.
-    QVariantList clips = metadata.value(Key::clips).toList();
+    QVariantList clips = metadata.value(AssetCollaborationKey::clips).toList();
     for (qsizetype i = 0; i < clips.size(); ++i) {
       QVariantMap clip = clips[i].toMap();
-      clip.insert(Key::fileSize, written->at(i));
+      clip.insert(AssetCollaborationKey::fileSize, written->at(i));
       clips[i] = clip;
     }
-    metadata.insert(Key::clips, clips);
+    metadata.insert(AssetCollaborationKey::clips, clips);
     DispatchQueue::main().async([completion, metadata] { completion(metadata, 1.0); });
   });
 }

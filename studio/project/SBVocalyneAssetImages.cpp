@@ -32,7 +32,7 @@ const QList<QColor>& tintPalette() {
 // Palette colours go round for layouts of more cells than the palette has.
 QColor tintForPosition(qsizetype position) { return tintPalette()[position % tintPalette().size()]; }
 
-std::unique_ptr<platform::image::GraphicsContext> canvas(QSizeF size) {
+std::unique_ptr<platform::image::GraphicsContext> assetImagesCanvas(QSizeF size) {
   return std::make_unique<platform::image::GraphicsContext>(
       size.toSize(), platform::image::PixelLayout::PremultipliedBGRA, platform::image::Origin::TopLeft);
 }
@@ -47,7 +47,7 @@ platform::image::Image stylePattern(const QString& name) {
 }
 
 platform::image::Image tiled(const platform::image::Image& tile, QSizeF size) {
-  auto context = canvas(size);
+  auto context = assetImagesCanvas(size);
   const QSizeF step = tile.size();
   for (double y = 0; y < size.height(); y += step.height()) {
     for (double x = 0; x < size.width(); x += step.width()) context->drawImage(tile, QRectF(QPointF(x, y), step));
@@ -157,7 +157,7 @@ platform::image::Image SBVocalyneAsset::filteredPosterImage() const {
   const platform::image::Image poster = filteredPoster();
   const platform::image::Image overlay = customFrameOverlayImageWithFilterType(0, false);
   const QSizeF size = dimension();
-  auto context = canvas(size);
+  auto context = assetImagesCanvas(size);
   if (!poster.isNull()) {
     context->drawImage(poster, wholeOf(size));
   } else {
@@ -183,7 +183,7 @@ platform::image::Image SBVocalyneAsset::filteredPosterImage() const {
 platform::image::Image SBVocalyneAsset::filteredPosterImageForExport() const {
   const platform::image::Image poster = filteredPoster();
   const platform::image::Image overlay = customFrameOverlayImageWithFilterType(0, true);
-  auto context = canvas(dimension());
+  auto context = assetImagesCanvas(dimension());
   if (!poster.isNull()) {
     context->drawImage(poster, wholeOf(poster.size()));
   } else {

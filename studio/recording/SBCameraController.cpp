@@ -49,7 +49,6 @@ using namespace platform::ui;
 namespace {
 constexpr double coverMargin = 8;
 
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
 Application& application() { return Application::shared(); }
 }  // namespace
 
@@ -272,10 +271,10 @@ void SBCameraController::cameraLoaded() {
           const auto controller = weakSelf.lock();
           if (!controller || controller->loadingImageView_ != cover) return;
           controller->removeCover();
-          if (settings().didShowCameraTip()) {
+          if (SBVocalyneSettings::sharedSettings().didShowCameraTip()) {
             controller->showNewGuideVideo();
           } else {
-            settings().setDidShowCameraTip(true);
+            SBVocalyneSettings::sharedSettings().setDidShowCameraTip(true);
             controller->showCameraTip();
           }
         });

@@ -34,8 +34,6 @@ using namespace platform::ui;
 namespace {
 constexpr double tipHideSeconds = 0.3;
 
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
-
 // The metronome's beats per bar as the info label shows them; anything but 1 to 3 reads "4/4".
 QString signatureText(long long signature) {
   return signature >= 1 && signature <= 3 ? QStringLiteral("%1/4").arg(signature) : QStringLiteral("4/4");
@@ -66,11 +64,11 @@ void SBCameraController::didPressCameraTipCancel() {
 
 void SBCameraController::showNewGuideVideo() {
   Button& importButton = mainCameraView_->cameraBottomBarView().importVideoButton();
-  if (settings().didShowAddGuideVideo() || importButton.alpha() <= 0) return;
+  if (SBVocalyneSettings::sharedSettings().didShowAddGuideVideo() || importButton.alpha() <= 0) return;
   const QRectF frame = mainCameraView_->cameraBottomBarView().convertRect(importButton.frame(), mainCameraView_.get());
   mainCameraView_->showTipWithMessage(localizedString(QStringLiteral("Choose Video")), frame,
                                       PopTipView::Direction::Up);
-  settings().setDidShowAddGuideVideo(true);
+  SBVocalyneSettings::sharedSettings().setDidShowAddGuideVideo(true);
 }
 
 void SBCameraController::checkDisplayVideoImportButton() {
@@ -210,7 +208,7 @@ void SBCameraController::showMicRate(bool high) {
   mainCameraView_->cameraView().setRecordAudioHQ(high);
 }
 
-void SBCameraController::setupMicRate() { showMicRate(settings().recordHQAudio()); }
+void SBCameraController::setupMicRate() { showMicRate(SBVocalyneSettings::sharedSettings().recordHQAudio()); }
 
 void SBCameraController::didSelectMicRateButton(Control& sender) {
   if (isInRecordingMode_) return;
@@ -218,7 +216,7 @@ void SBCameraController::didSelectMicRateButton(Control& sender) {
   checkHideHeadphoneView();
   checkHideCameraTip();
   const bool high = !sender.isSelected();
-  settings().setRecordHQAudio(high);
+  SBVocalyneSettings::sharedSettings().setRecordHQAudio(high);
   showMicRate(high);
 }
 
@@ -238,12 +236,12 @@ void SBCameraController::sbMetronomeSongControllerDidCancel(SBMetronomeSongContr
   dismissPresented([weakSelf] {
     const auto controller = weakSelf.lock();
     if (!controller) return;
-    if (!settings().metronomePlayOnRecord()) return controller->reloadCamera();
+    if (!SBVocalyneSettings::sharedSettings().metronomePlayOnRecord()) return controller->reloadCamera();
     controller->metronomePlayer_->metronomePlayer().generateMetronomeLoopWithCompletionHandler(
         [weakSelf](const QUrl& loop) {
           const auto controller = weakSelf.lock();
           if (!controller) return;
-          settings().setMetronomeAudioURL(loop);
+          SBVocalyneSettings::sharedSettings().setMetronomeAudioURL(loop);
           controller->reloadCamera();
         });
   });

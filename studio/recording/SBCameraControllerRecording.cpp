@@ -50,11 +50,10 @@ namespace {
 bool headphoneWarningShown = false;
 bool bluetoothWarningShown = false;
 
-constexpr double coverMargin = 8;
+constexpr double cameraControllerRecordingCoverMargin = 8;
 constexpr double headphoneHideSeconds = 0.3;
 
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
-Application& application() { return Application::shared(); }
+Application& cameraControllerRecordingApplication() { return Application::shared(); }
 
 void announce(const QString& text) {
   NotificationCenter::defaultCenter().post(accessibilityAnnouncementNotification, nullptr,
@@ -71,7 +70,7 @@ void SBCameraController::checkShowHeadphoneAlertWarning() {
   SBVocalyneRecordingWarningView& warning = mainCameraView_->recordingWarningView();
   const auto view = warning.shared_from_this();
   if (SBCameraView::isSpeakerOutput()) {
-    if (!settings().inputWithoutHeadphonesRecordOn() && warning.isHidden()) {
+    if (!SBVocalyneSettings::sharedSettings().inputWithoutHeadphonesRecordOn() && warning.isHidden()) {
       warning.setHidden(false);
       warning.setAlpha(0);
       View::animate(fadeSeconds, [view] { view->setAlpha(1); });
@@ -158,8 +157,9 @@ void SBCameraController::showHeadphoneView() {
   checkShowHeadphoneAlertWarning();
   SBCameraHeadPhoneView& headphones = mainCameraView_->headphoneView();
   bool required = false;
-  if (settings().musicPlayOnRecord())
-    required = settings().musicAttributes().value(QStringLiteral("isPreviewTrack"), false).toBool();
+  if (SBVocalyneSettings::sharedSettings().musicPlayOnRecord())
+    required =
+        SBVocalyneSettings::sharedSettings().musicAttributes().value(QStringLiteral("isPreviewTrack"), false).toBool();
   headphones.setRequiredDisplay(required);
   sbFadeCameraPanelIn(headphones, fadeSeconds, [](bool) { headphoneWarningShown = true; });
 }
@@ -275,8 +275,9 @@ void SBCameraController::recordingSaved(const std::optional<QVariantMap>& metada
       const QImage blurred = sbCameraBlurLoadImage();
       dictionaryToPass_.insert(blurLoadImageKey, blurred);
       const QSizeF size = videoSize();
-      makeCover(blurred,
-                QRectF(-coverMargin, -coverMargin, size.width() + 2 * coverMargin, size.height() + 2 * coverMargin));
+      makeCover(blurred, QRectF(-cameraControllerRecordingCoverMargin, -cameraControllerRecordingCoverMargin,
+                                size.width() + 2 * cameraControllerRecordingCoverMargin,
+                                size.height() + 2 * cameraControllerRecordingCoverMargin));
       if (const auto preview = mainCameraView_->videoPreview()) preview->previewView()->addSubview(loadingImageView_);
       showCameraStopOptionView(true);
       return;
@@ -323,11 +324,11 @@ void SBCameraController::handleRecordGood() {
   mainCameraView_->cameraBottomBarView().recordButton().setEnabled(true);
   enableOtherCameraControls(true);
   track(QStringLiteral("PrepareRecordPreview"), funnelWith(true, false, false));
-  application().beginIgnoringInteractionEvents();
+  cameraControllerRecordingApplication().beginIgnoringInteractionEvents();
   const std::weak_ptr<SBCameraController> weakSelf = self();
   mainCameraView_->cameraView().showRecordingFinished([weakSelf](bool) {
     const auto controller = weakSelf.lock();
-    if (!controller) return application().endIgnoringInteractionEvents();
+    if (!controller) return cameraControllerRecordingApplication().endIgnoringInteractionEvents();
     const auto preview = controller->mainCameraView_->videoPreview();
     controller->mainCameraView_->cameraView().teardownWithCompletionHandler([weakSelf, preview] {
       if (preview) preview->teardown();
@@ -337,7 +338,7 @@ void SBCameraController::handleRecordGood() {
         if (delegate) delegate->sbCameraControllerDidFinishRecording(*controller, controller->dictionaryToPass_);
       });
       if (const auto controller = weakSelf.lock()) controller->cameraPosterImage_ = QImage();
-      application().endIgnoringInteractionEvents();
+      cameraControllerRecordingApplication().endIgnoringInteractionEvents();
     });
   });
 }
@@ -380,21 +381,21 @@ QVariantMap SBCameraController::getTrackingRecordFunnelInfo() const {
       {QStringLiteral("NumberOfGridsEmpty"), video ? video->currentNumberOfClipsEmpty() : 0},
       {QStringLiteral("NumberOfGrids"), video ? video->currentNumberOfSpots() : 0},
       {QStringLiteral("hadHeadPhones"), SBCameraView::isHeadphoneAttached()},
-      {QStringLiteral("inputMonitorON"), settings().inputMonitorOn()},
-      {QStringLiteral("inputMonitorMultiplier"), settings().audioInputMultiplier()},
+      {QStringLiteral("inputMonitorON"), SBVocalyneSettings::sharedSettings().inputMonitorOn()},
+      {QStringLiteral("inputMonitorMultiplier"), SBVocalyneSettings::sharedSettings().audioInputMultiplier()},
       {QStringLiteral("OriginalDuration"), project ? project->originalDuration() : 0.0},
       {QStringLiteral("inputLatency"), session.inputLatency()},
       {QStringLiteral("outputLatency"), session.outputLatency()},
       {QStringLiteral("IOBufferDuration"), session.ioBufferDuration()},
       {QStringLiteral("preferredIOBufferDuration"), session.preferredIOBufferDuration()},
       {QStringLiteral("hadMetronomeOn"), metronomePlayer_->playDuringRecord()},
-      {QStringLiteral("hadSongOn"), settings().musicPlayOnRecord()},
+      {QStringLiteral("hadSongOn"), SBVocalyneSettings::sharedSettings().musicPlayOnRecord()},
       {QStringLiteral("OutputPortType"), portText(route.outputs, true)},
       {QStringLiteral("OutputPortName"), portText(route.outputs, false)},
       {QStringLiteral("InputPortType"), portText(route.inputs, true)},
       {QStringLiteral("InputPortName"), portText(route.inputs, false)},
       {QStringLiteral("Build"), platform::foundation::Bundle::main().shortVersionString()},
-      {QStringLiteral("vocalyneForceMono"), settings().inputMonoRecordOn()},
+      {QStringLiteral("vocalyneForceMono"), SBVocalyneSettings::sharedSettings().inputMonoRecordOn()},
       // The desktop has no system-wide mono-audio switch.
       {QStringLiteral("deviceForceMono"), false},
       {QStringLiteral("inputGain"), session.inputGain()},

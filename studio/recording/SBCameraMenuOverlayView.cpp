@@ -9,7 +9,7 @@
 using platform::foundation::Localization::localizedString;
 
 namespace {
-constexpr double inset = 12;
+constexpr double cameraMenuOverlayViewInset = 12;
 constexpr double titleHeight = 24;
 }  // namespace
 
@@ -45,10 +45,11 @@ void SBCameraMenuOverlayView::awakeFromNib() {
 
 void SBCameraMenuOverlayView::layoutSubviews() {
   const QRectF area = bounds();
-  titleLabel_->setFrame({inset, inset, area.width() - 2 * inset, titleHeight});
-  const double top = titleLabel_->frame().bottom() + inset / 2;
-  const double width = (area.width() - 3 * inset) / 2;
-  const double height = area.height() - top - inset;
-  recordNewButton_->setFrame({inset, top, width, height});
-  stitchButton_->setFrame({2 * inset + width, top, width, height});
+  titleLabel_->setFrame({cameraMenuOverlayViewInset, cameraMenuOverlayViewInset,
+                         area.width() - 2 * cameraMenuOverlayViewInset, titleHeight});
+  const double top = titleLabel_->frame().bottom() + cameraMenuOverlayViewInset / 2;
+  const double width = (area.width() - 3 * cameraMenuOverlayViewInset) / 2;
+  const double height = area.height() - top - cameraMenuOverlayViewInset;
+  recordNewButton_->setFrame({cameraMenuOverlayViewInset, top, width, height});
+  stitchButton_->setFrame({2 * cameraMenuOverlayViewInset + width, top, width, height});
 }

@@ -8,7 +8,7 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double margin = 16;
+constexpr double cameraRecordSettingsSwitchCellMargin = 16;
 }  // namespace
 
 SBCameraRecordSettingsSwitchCell::SBCameraRecordSettingsSwitchCell(const QString& identifier)
@@ -33,7 +33,9 @@ SBCameraRecordSettingsSwitchCell::SBCameraRecordSettingsSwitchCell(const QString
 void SBCameraRecordSettingsSwitchCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  infoSwitch_->setFrame(
-      {{area.width() - margin - Switch::size.width(), (area.height() - Switch::size.height()) / 2}, Switch::size});
-  infoLabel_->setFrame({margin, 0, infoSwitch_->frame().left() - 2 * margin, area.height()});
+  infoSwitch_->setFrame({{area.width() - cameraRecordSettingsSwitchCellMargin - Switch::size.width(),
+                          (area.height() - Switch::size.height()) / 2},
+                         Switch::size});
+  infoLabel_->setFrame({cameraRecordSettingsSwitchCellMargin, 0,
+                        infoSwitch_->frame().left() - 2 * cameraRecordSettingsSwitchCellMargin, area.height()});
 }

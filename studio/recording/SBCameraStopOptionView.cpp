@@ -6,7 +6,7 @@
 #include "studio/recording/SBCameraPanelStyle.h"
 
 namespace {
-constexpr double inset = 12;
+constexpr double cameraStopOptionViewInset = 12;
 }  // namespace
 
 SBCameraStopOptionView::SBCameraStopOptionView(const QRectF& frame)
@@ -28,7 +28,9 @@ void SBCameraStopOptionView::awakeFromNib() {
 
 void SBCameraStopOptionView::layoutSubviews() {
   const QRectF area = bounds();
-  const double width = (area.width() - 3 * inset) / 2;
-  discardButton_->setFrame({inset, inset, width, area.height() - 2 * inset});
-  previewButton_->setFrame({2 * inset + width, inset, width, area.height() - 2 * inset});
+  const double width = (area.width() - 3 * cameraStopOptionViewInset) / 2;
+  discardButton_->setFrame(
+      {cameraStopOptionViewInset, cameraStopOptionViewInset, width, area.height() - 2 * cameraStopOptionViewInset});
+  previewButton_->setFrame({2 * cameraStopOptionViewInset + width, cameraStopOptionViewInset, width,
+                            area.height() - 2 * cameraStopOptionViewInset});
 }

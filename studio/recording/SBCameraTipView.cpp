@@ -13,11 +13,11 @@ using platform::foundation::Localization::localizedString;
 using platform::ui::AttributedString;
 
 namespace {
-constexpr double chromeHeight = 118;
-constexpr double measureHeight = 400;
-constexpr double inset = 12;
-constexpr double imageSide = 44;
-constexpr double buttonHeight = 36;
+constexpr double cameraTipViewChromeHeight = 118;
+constexpr double cameraTipViewMeasureHeight = 400;
+constexpr double cameraTipViewInset = 12;
+constexpr double cameraTipViewImageSide = 44;
+constexpr double cameraTipViewButtonHeight = 36;
 
 QString advice() { return localizedString(QStringLiteral("You should record for the full duration.")); }
 QString reason() {
@@ -73,14 +73,17 @@ AttributedString SBCameraTipView::getHeaderString() const {
 }
 
 QSizeF SBCameraTipView::intrinsicContentSize() const {
-  return {width, sbCameraPanelTextHeight(getHeaderString(), {width, measureHeight}) + chromeHeight};
+  return {width,
+          sbCameraPanelTextHeight(getHeaderString(), {width, cameraTipViewMeasureHeight}) + cameraTipViewChromeHeight};
 }
 
 void SBCameraTipView::layoutSubviews() {
   const QRectF area = bounds();
-  timerAnimationView_->setFrame({(area.width() - imageSide) / 2, inset, imageSide, imageSide});
-  const double buttonTop = area.height() - inset - buttonHeight;
+  timerAnimationView_->setFrame({(area.width() - cameraTipViewImageSide) / 2, cameraTipViewInset,
+                                 cameraTipViewImageSide, cameraTipViewImageSide});
+  const double buttonTop = area.height() - cameraTipViewInset - cameraTipViewButtonHeight;
   const double labelTop = timerAnimationView_->frame().bottom();
   tipLabel_->setFrame({0, labelTop, area.width(), buttonTop - labelTop});
-  continueButton_->setFrame({inset, buttonTop, area.width() - 2 * inset, buttonHeight});
+  continueButton_->setFrame(
+      {cameraTipViewInset, buttonTop, area.width() - 2 * cameraTipViewInset, cameraTipViewButtonHeight});
 }

@@ -13,8 +13,8 @@ using platform::ui::Button;
 using platform::ui::Label;
 
 namespace {
-constexpr double buttonSide = 44;
-constexpr double margin = 8;
+constexpr double cameraTopBarButtonSide = 44;
+constexpr double cameraTopBarMargin = 8;
 constexpr double dotSide = 8;
 constexpr double durationWidth = 80;
 }  // namespace
@@ -54,11 +54,13 @@ void SBCameraTopBar::connectActions(const std::weak_ptr<SBCameraControlsDelegate
 
 void SBCameraTopBar::layoutSubviews() {
   const QRectF area = bounds();
-  const double top = (area.height() - buttonSide) / 2;
-  closeButton_->setFrame({margin, top, buttonSide, buttonSide});
-  cameraTypeButton_->setFrame({area.width() - margin - buttonSide, top, buttonSide, buttonSide});
-  flashButton_->setFrame({area.width() - margin - 2 * buttonSide, top, buttonSide, buttonSide});
-  durationLabel_->setFrame({(area.width() - durationWidth) / 2, top, durationWidth, buttonSide});
+  const double top = (area.height() - cameraTopBarButtonSide) / 2;
+  closeButton_->setFrame({cameraTopBarMargin, top, cameraTopBarButtonSide, cameraTopBarButtonSide});
+  cameraTypeButton_->setFrame({area.width() - cameraTopBarMargin - cameraTopBarButtonSide, top, cameraTopBarButtonSide,
+                               cameraTopBarButtonSide});
+  flashButton_->setFrame({area.width() - cameraTopBarMargin - 2 * cameraTopBarButtonSide, top, cameraTopBarButtonSide,
+                          cameraTopBarButtonSide});
+  durationLabel_->setFrame({(area.width() - durationWidth) / 2, top, durationWidth, cameraTopBarButtonSide});
   recordingView_->setFrame(
       {(area.width() - durationWidth) / 2 - dotSide, (area.height() - dotSide) / 2, dotSide, dotSide});
 }

@@ -27,10 +27,11 @@ const QString notAvailable = QStringLiteral("N/A");
 constexpr int builtInBufferFrames = 1024;
 constexpr int smallestInterfaceBufferFrames = 256;
 
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
 AudioSession& session() { return AudioSession::sharedInstance(); }
 
-double wantedSampleRate() { return settings().inputRecordFortyEightkHz() ? 48000.0 : 44100.0; }
+double wantedSampleRate() {
+  return SBVocalyneSettings::sharedSettings().inputRecordFortyEightkHz() ? 48000.0 : 44100.0;
+}
 
 bool anyOutputOf(std::initializer_list<AudioPortType> types) {
   const auto outputs = session().currentRoute().outputs;
@@ -189,35 +190,37 @@ int SBCameraView::inputPortChannelCount() const {
 }
 
 bool SBCameraView::showMultiChannelInputWarning() const {
-  return inputPortChannelCount() >= 2 && settings().channelLayoutForInputPortName(inputPortName()).isEmpty();
+  return inputPortChannelCount() >= 2 &&
+         SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName(inputPortName()).isEmpty();
 }
 
 std::optional<SBInputChannelLayout> SBCameraView::activeChannelLayout() const {
   const QString portName = inputPortName();
-  const QVariantMap stored = settings().channelLayoutForInputPortName(portName);
+  const QVariantMap stored = SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName(portName);
   if (!stored.isEmpty()) return SBInputChannelLayout(stored);
   SBInputChannelLayout layout = SBInputChannelLayout::layoutWithChannelCount(inputPortChannelCount(), portName);
   if (layout.availableChannelCount() <= 1) return std::nullopt;
-  settings().setChannelLayout(layout.metadata(), portName);
+  SBVocalyneSettings::sharedSettings().setChannelLayout(layout.metadata(), portName);
   return layout;
 }
 
 void SBCameraView::setActiveChannelLayout(const SBInputChannelLayout& layout) {
-  settings().setChannelLayout(layout.metadata(), layout.channelName());
+  SBVocalyneSettings::sharedSettings().setChannelLayout(layout.metadata(), layout.channelName());
 }
 
 bool SBCameraView::inputGainSettable() const {
   if (!session().isInputGainSettable()) return false;
-  return !(session().inputGain() == 0.0f && settings().audioInputGain() > 0);
+  return !(session().inputGain() == 0.0f && SBVocalyneSettings::sharedSettings().audioInputGain() > 0);
 }
 
 void SBCameraView::setPreferredIOBufferSize() {
   AudioSession& audio = session();
   const double wanted = wantedSampleRate();
   const double rate = audio.sampleRate() > 0 ? audio.sampleRate() : wanted;
-  const double frames = usingStereoMicrophone()
-                            ? std::max<double>(smallestInterfaceBufferFrames, settings().audioBufferSize())
-                            : builtInBufferFrames;
+  const double frames =
+      usingStereoMicrophone()
+          ? std::max<double>(smallestInterfaceBufferFrames, SBVocalyneSettings::sharedSettings().audioBufferSize())
+          : builtInBufferFrames;
   const double duration = frames / rate;
   const double existing = audio.ioBufferDuration();
   if (std::fabs(duration - existing) < 1e-9 && audio.sampleRate() == wanted) return;
@@ -241,7 +244,7 @@ void SBCameraView::setPreferredIOBufferSize() {
 
 void SBCameraView::applyStoredInputGain(bool report) {
   if (isSpeakerOutput() || !session().isInputGainSettable()) return;
-  const auto stored = static_cast<float>(settings().audioInputGain());
+  const auto stored = static_cast<float>(SBVocalyneSettings::sharedSettings().audioInputGain());
   const float existing = session().inputGain();
   Error error;
   const bool set = session().setInputGain(stored, &error);
@@ -270,10 +273,10 @@ void SBCameraView::microphoneRouteChanged(const platform::foundation::Notificati
   inputMonitor_.reset();
   if (!isSpeakerOutput()) {
     applyStoredInputGain(false);
-    if (settings().inputMonitorOn()) {
+    if (SBVocalyneSettings::sharedSettings().inputMonitorOn()) {
       inputMonitor_ = std::make_unique<SBInputMonitor>();
-      inputMonitor_->setMultiplier(settings().audioInputMultiplier());
-      inputMonitor_->setPanning(static_cast<int>(settings().audioInputPan()));
+      inputMonitor_->setMultiplier(SBVocalyneSettings::sharedSettings().audioInputMultiplier());
+      inputMonitor_->setPanning(static_cast<int>(SBVocalyneSettings::sharedSettings().audioInputPan()));
       inputMonitor_->setupAndStartMonitor(true);
     }
   }

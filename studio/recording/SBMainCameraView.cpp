@@ -31,10 +31,10 @@ using platform::ui::View;
 
 namespace {
 constexpr double fadeSeconds = 0.32;
-constexpr double panelScale = 0.9;
+constexpr double mainCameraViewPanelScale = 0.9;
 constexpr double tipMaximumWidth = 200;
 constexpr double timeDisplayHeight = 30;
-constexpr double margin = 8;
+constexpr double mainCameraViewMargin = 8;
 constexpr double panelWidth = 300;
 constexpr double optionsHeight = 140;
 constexpr double stopOptionsHeight = 64;
@@ -163,7 +163,7 @@ void SBMainCameraView::hideTip() {
 void SBMainCameraView::showLoadingViewForProgress(bool show, std::function<void(bool finished)> completion) {
   auto& spinner = cameraView_->loadingCameraView();
   const auto spinnerView = std::static_pointer_cast<platform::ui::ActivityIndicatorView>(spinner.shared_from_this());
-  const QTransform shrunk = QTransform::fromScale(panelScale, panelScale);
+  const QTransform shrunk = QTransform::fromScale(mainCameraViewPanelScale, mainCameraViewPanelScale);
   if (show) {
     spinner.setHidden(false);
     spinner.setAlpha(0);
@@ -209,8 +209,9 @@ void SBMainCameraView::layoutSubviews() {
   const double bottomTop = area.height() - bottomBarHeight;
   cameraBottomBarView_->setFrame({0, bottomTop, area.width(), bottomBarHeight});
   cameraTimeDisplay_->setFrame({0, bottomTop - timeDisplayHeight, area.width(), timeDisplayHeight});
-  inputButton_->setFrame({area.width() - margin - inputButtonSide,
-                          bottomTop - timeDisplayHeight - margin - inputButtonSide, inputButtonSide, inputButtonSide});
+  inputButton_->setFrame({area.width() - mainCameraViewMargin - inputButtonSide,
+                          bottomTop - timeDisplayHeight - mainCameraViewMargin - inputButtonSide, inputButtonSide,
+                          inputButtonSide});
   const auto centred = [&](View& panel, QSizeF size) {
     panel.setFrame(
         {(area.width() - size.width()) / 2, (area.height() - size.height()) / 2, size.width(), size.height()});
@@ -220,6 +221,7 @@ void SBMainCameraView::layoutSubviews() {
   centred(*recordOptionsView_, {panelWidth, optionsHeight});
   centred(*cameraStopOptionView_, {panelWidth, stopOptionsHeight});
   centred(*countDownView_, {countDownSide, countDownSide});
-  recordingWarningView_->setFrame({(area.width() - panelWidth) / 2, topBarHeight + margin, panelWidth, warningHeight});
+  recordingWarningView_->setFrame(
+      {(area.width() - panelWidth) / 2, topBarHeight + mainCameraViewMargin, panelWidth, warningHeight});
   recordingWarningView_->calculateHeightForWarning();
 }

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 
-namespace {
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
-}  // namespace
+namespace {}  // namespace
 
 SBMetronome::SBMetronome() : metronomePlayer_(std::make_unique<SBMetronomeMixer>()) {
-  currentBPM_ = std::clamp(settings().metronomeBPM(), minimumBPM, maximumBPM);
-  currentSignature_ = std::clamp(settings().metronomeSignature(), minimumSignature, maximumSignature);
-  playDuringRecord_ = settings().metronomePlayOnRecord();
+  currentBPM_ = std::clamp(SBVocalyneSettings::sharedSettings().metronomeBPM(), minimumBPM, maximumBPM);
+  currentSignature_ =
+      std::clamp(SBVocalyneSettings::sharedSettings().metronomeSignature(), minimumSignature, maximumSignature);
+  playDuringRecord_ = SBVocalyneSettings::sharedSettings().metronomePlayOnRecord();
   metronomePlayer_->setBpm(static_cast<unsigned>(currentBPM_));
   metronomePlayer_->setTimeSignature(static_cast<int>(currentSignature_));
 }
@@ -22,19 +21,19 @@ SBMetronome::~SBMetronome() = default;
 void SBMetronome::setBeatsPerMinute(long long bpm) {
   if (bpm < 0) return;
   currentBPM_ = std::clamp(bpm, minimumBPM, maximumBPM);
-  settings().setMetronomeBPM(currentBPM_);
+  SBVocalyneSettings::sharedSettings().setMetronomeBPM(currentBPM_);
   metronomePlayer_->setBpm(static_cast<unsigned>(currentBPM_));
 }
 
 void SBMetronome::setTimeSignature(long long signature) {
   currentSignature_ = std::clamp(signature, minimumSignature, maximumSignature);
-  settings().setMetronomeSignature(currentSignature_);
+  SBVocalyneSettings::sharedSettings().setMetronomeSignature(currentSignature_);
   metronomePlayer_->setTimeSignature(static_cast<int>(currentSignature_));
 }
 
 void SBMetronome::setMetronomeOn(bool on) {
   playDuringRecord_ = on;
-  settings().setMetronomePlayOnRecord(on);
+  SBVocalyneSettings::sharedSettings().setMetronomePlayOnRecord(on);
   if (!on) stopBeat();
 }
 

@@ -7,9 +7,9 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double fadeSeconds = 0.3;
+constexpr double metronomeSongViewFadeSeconds = 0.3;
 constexpr double segmentHeight = 44;
-constexpr double margin = 8;
+constexpr double metronomeSongViewMargin = 8;
 }  // namespace
 
 SBMetronomeSongView::SBMetronomeSongView()
@@ -40,9 +40,10 @@ void SBMetronomeSongView::awakeFromNib() {
 
 void SBMetronomeSongView::layoutSubviews() {
   View::layoutSubviews();
-  soundRecordOptions_->setFrame({margin, margin, bounds().width() - 2 * margin, segmentHeight});
-  const QRectF pane(0, soundRecordOptions_->frame().bottom() + margin, bounds().width(),
-                    bounds().height() - soundRecordOptions_->frame().bottom() - margin);
+  soundRecordOptions_->setFrame({metronomeSongViewMargin, metronomeSongViewMargin,
+                                 bounds().width() - 2 * metronomeSongViewMargin, segmentHeight});
+  const QRectF pane(0, soundRecordOptions_->frame().bottom() + metronomeSongViewMargin, bounds().width(),
+                    bounds().height() - soundRecordOptions_->frame().bottom() - metronomeSongViewMargin);
   for (int mode : {metronomeMode, songMode, settingsMode}) paneOfMode(mode).setFrame(pane);
 }
 
@@ -60,7 +61,7 @@ void SBMetronomeSongView::showViewWithMode(int mode, bool animated) {
     for (int pane : {metronomeMode, songMode, settingsMode}) self->paneOfMode(pane).setAlpha(pane == mode ? 1 : 0);
   };
   if (animated) {
-    View::animate(fadeSeconds, show);
+    View::animate(metronomeSongViewFadeSeconds, show);
   } else {
     show();
   }

@@ -16,9 +16,9 @@ using namespace platform::ui;
 
 namespace {
 const QColor fieldGrey(33, 33, 33);
-constexpr double margin = 16;
+constexpr double metronomeViewMargin = 16;
 constexpr double smallScreenHeight = 480;
-constexpr double fadeSeconds = 0.3;
+constexpr double metronomeViewFadeSeconds = 0.3;
 
 QString upper(const char* key) { return QLocale().toUpper(localizedString(QString::fromLatin1(key))); }
 
@@ -129,27 +129,29 @@ void SBMetronomeView::layoutSubviews() {
   bpmView_->setFrame(compact ? QRectF(width / 2, 0, width / 2, bounds().height())
                              : QRectF(0, half, width, bounds().height() - half));
   const double paneWidth = tempoSignatureView_->bounds().width();
-  tempoTitleLabel_->setFrame({margin, margin, paneWidth - 2 * margin, 20});
-  playRecordingLabel_->setFrame({margin, 44, paneWidth - 3 * margin - Switch::size.width(), 31});
-  metronomeOnSwitch_->setFrame({{paneWidth - margin - Switch::size.width(), 44}, Switch::size});
-  signatureTitleLabel_->setFrame({margin, 88, paneWidth - 2 * margin, 20});
-  const double buttonTop = signatureTitleLabel_->frame().bottom() + margin;
+  tempoTitleLabel_->setFrame({metronomeViewMargin, metronomeViewMargin, paneWidth - 2 * metronomeViewMargin, 20});
+  playRecordingLabel_->setFrame(
+      {metronomeViewMargin, 44, paneWidth - 3 * metronomeViewMargin - Switch::size.width(), 31});
+  metronomeOnSwitch_->setFrame({{paneWidth - metronomeViewMargin - Switch::size.width(), 44}, Switch::size});
+  signatureTitleLabel_->setFrame({metronomeViewMargin, 88, paneWidth - 2 * metronomeViewMargin, 20});
+  const double buttonTop = signatureTitleLabel_->frame().bottom() + metronomeViewMargin;
   const QSizeF natural =
       screenHeightInPoints() == smallScreenHeight ? QSizeF(60, 60) : signatureButtons_[0]->intrinsicContentSize();
-  const double gap = std::max(margin, (paneWidth - 2 * margin - 4 * natural.width()) / 3);
+  const double gap = std::max(metronomeViewMargin, (paneWidth - 2 * metronomeViewMargin - 4 * natural.width()) / 3);
   for (size_t i = 0; i < signatureButtons_.size(); ++i)
-    signatureButtons_[i]->setFrame({{margin + double(i) * (natural.width() + gap), buttonTop}, natural});
-  metronomeInfoLabel_->setFrame({margin, buttonTop + natural.height() + 8, paneWidth - 2 * margin, 16});
+    signatureButtons_[i]->setFrame({{metronomeViewMargin + double(i) * (natural.width() + gap), buttonTop}, natural});
+  metronomeInfoLabel_->setFrame(
+      {metronomeViewMargin, buttonTop + natural.height() + 8, paneWidth - 2 * metronomeViewMargin, 16});
 
   const double bpmWidth = bpmView_->bounds().width();
   lineLayer_->setFrame(compact ? QRectF(0, 8, 1, bpmView_->bounds().height() - 16) : QRectF(8, 0, bpmWidth - 16, 1));
-  bpmTitleLabel_->setFrame({margin, margin, bpmWidth / 2, 20});
+  bpmTitleLabel_->setFrame({metronomeViewMargin, metronomeViewMargin, bpmWidth / 2, 20});
   bpmTextField_->setFrame({bpmWidth / 2 - 40, 44, 80, 36});
-  minusBPMButton_->setFrame({margin, 44, 44, 36});
-  plusBPMButton_->setFrame({bpmWidth - margin - 44, 44, 44, 36});
-  minBPMLabel_->setFrame({margin, 96, 30, 31});
-  maxBPMLabel_->setFrame({bpmWidth - margin - 30, 96, 30, 31});
-  bpmSlider_->setFrame({margin + 38, 96, bpmWidth - 2 * margin - 76, 31});
+  minusBPMButton_->setFrame({metronomeViewMargin, 44, 44, 36});
+  plusBPMButton_->setFrame({bpmWidth - metronomeViewMargin - 44, 44, 44, 36});
+  minBPMLabel_->setFrame({metronomeViewMargin, 96, 30, 31});
+  maxBPMLabel_->setFrame({bpmWidth - metronomeViewMargin - 30, 96, 30, 31});
+  bpmSlider_->setFrame({metronomeViewMargin + 38, 96, bpmWidth - 2 * metronomeViewMargin - 76, 31});
   playMetronomeButton_->setFrame({bpmWidth / 2 - 32, 140, 64, 64});
   bpmInputView_->setFrame(bounds());
   bpmInputBackgroundView_->setFrame({width / 2 - 60, 80, 120, 44});
@@ -160,7 +162,7 @@ void SBMetronomeView::showBPMInputField(bool show) {
   if (show) bpmInputView_->setHidden(false);
   const auto input = bpmInputView_;
   View::animate(
-      fadeSeconds, [input, show] { input->setAlpha(show ? 1 : 0); },
+      metronomeViewFadeSeconds, [input, show] { input->setAlpha(show ? 1 : 0); },
       [input, show](bool) {
         if (!show) input->setHidden(true);
       });

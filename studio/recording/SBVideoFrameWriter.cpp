@@ -17,7 +17,6 @@ using platform::media::MediaTime;
 
 namespace {
 
-constexpr int32_t nanoseconds = 1000000000;
 // The file's time grid: fine enough for cameras whose frames do not come on a strict beat.
 const MediaTime fileTimeGrid(1, 600);
 const MediaTime oneFrameLate(1, 30);
@@ -97,7 +96,8 @@ void SBVideoFrameWriter::startWritingAtTime(double startTime, const MediaTime& c
                                             const MediaTime& stopClockTime) {
   const auto& session = platform::audio::AudioSession::sharedInstance();
   // The camera is later than the microphone by the way sound travels in and out.
-  const MediaTime latency = MediaTime::withSeconds(session.inputLatency() + session.outputLatency(), nanoseconds);
+  const MediaTime latency =
+      MediaTime::withSeconds(session.inputLatency() + session.outputLatency(), MediaTime::nanosecondScale);
   std::lock_guard lock(mutex_);
   startTime_ = startTime;
   clockTime_ = referenceClockTime_ = clockTime + latency;

@@ -7,7 +7,7 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double margin = 16;
+constexpr double inputAudioChannelCellMargin = 16;
 }  // namespace
 
 SBVocalyneInputAudioChannelCell::SBVocalyneInputAudioChannelCell(const QString& identifier)
@@ -47,9 +47,10 @@ void SBVocalyneInputAudioChannelCell::deselectAllButtons() {
 void SBVocalyneInputAudioChannelCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  const double width = area.width() - 2 * margin;
-  outputLabel_->setFrame({margin, 16, width - Switch::size.width() - margin, 31});
-  outputSwitch_->setFrame({{area.width() - margin - Switch::size.width(), 16}, Switch::size});
-  sbLayoutEarButtons(*outputEarLabel_, earButtons_, {margin, 72}, width);
-  lineDivider_->setFrame({margin, area.height() - 1, width, 1});
+  const double width = area.width() - 2 * inputAudioChannelCellMargin;
+  outputLabel_->setFrame(
+      {inputAudioChannelCellMargin, 16, width - Switch::size.width() - inputAudioChannelCellMargin, 31});
+  outputSwitch_->setFrame({{area.width() - inputAudioChannelCellMargin - Switch::size.width(), 16}, Switch::size});
+  sbLayoutEarButtons(*outputEarLabel_, earButtons_, {inputAudioChannelCellMargin, 72}, width);
+  lineDivider_->setFrame({inputAudioChannelCellMargin, area.height() - 1, width, 1});
 }

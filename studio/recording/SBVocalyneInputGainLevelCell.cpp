@@ -9,7 +9,7 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double margin = 16;
+constexpr double inputGainLevelCellMargin = 16;
 }  // namespace
 
 SBVocalyneInputGainLevelCell::SBVocalyneInputGainLevelCell(const QString& identifier)
@@ -36,10 +36,10 @@ SBVocalyneInputGainLevelCell::SBVocalyneInputGainLevelCell(const QString& identi
 
 void SBVocalyneInputGainLevelCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
-  const double width = contentView().bounds().width() - 2 * margin;
-  inputLabel_->setFrame({margin, 10, width, 20});
-  featureNotAvailableLabel_->setFrame({margin, 10, width, 20});
-  inputProgressView_->setFrame({margin, 38, width, 4});
-  inputLevelSlider_->setFrame({margin, 50, width, 31});
-  lineDivider_->setFrame({margin, contentView().bounds().height() - 1, width, 1});
+  const double width = contentView().bounds().width() - 2 * inputGainLevelCellMargin;
+  inputLabel_->setFrame({inputGainLevelCellMargin, 10, width, 20});
+  featureNotAvailableLabel_->setFrame({inputGainLevelCellMargin, 10, width, 20});
+  inputProgressView_->setFrame({inputGainLevelCellMargin, 38, width, 4});
+  inputLevelSlider_->setFrame({inputGainLevelCellMargin, 50, width, 31});
+  lineDivider_->setFrame({inputGainLevelCellMargin, contentView().bounds().height() - 1, width, 1});
 }

@@ -9,7 +9,7 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double margin = 16;
+constexpr double inputMonitorCellMargin = 16;
 }  // namespace
 
 SBVocalyneInputMonitorCell::SBVocalyneInputMonitorCell(const QString& identifier)
@@ -35,8 +35,8 @@ SBVocalyneInputMonitorCell::SBVocalyneInputMonitorCell(const QString& identifier
 void SBVocalyneInputMonitorCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  monitorSwitch_->setFrame({{area.width() - margin - Switch::size.width(), 12}, Switch::size});
-  monitorLabel_->setFrame({margin, 10, area.width() - 108, 20});
-  monitorInfoLabel_->setFrame({margin, 32, area.width() - 108, area.height() - 40});
-  lineDivider_->setFrame({margin, area.height() - 1, area.width() - 2 * margin, 1});
+  monitorSwitch_->setFrame({{area.width() - inputMonitorCellMargin - Switch::size.width(), 12}, Switch::size});
+  monitorLabel_->setFrame({inputMonitorCellMargin, 10, area.width() - 108, 20});
+  monitorInfoLabel_->setFrame({inputMonitorCellMargin, 32, area.width() - 108, area.height() - 40});
+  lineDivider_->setFrame({inputMonitorCellMargin, area.height() - 1, area.width() - 2 * inputMonitorCellMargin, 1});
 }

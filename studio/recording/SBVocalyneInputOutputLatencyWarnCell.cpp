@@ -7,7 +7,7 @@
 using namespace platform::ui;
 
 namespace {
-constexpr double inset = 8;
+constexpr double inputOutputLatencyWarnCellInset = 8;
 constexpr double iconSize = 24;
 }  // namespace
 
@@ -32,8 +32,10 @@ SBVocalyneInputOutputLatencyWarnCell::SBVocalyneInputOutputLatencyWarnCell(const
 void SBVocalyneInputOutputLatencyWarnCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  warningBackgroundView_->setFrame(area.adjusted(16, inset, -16, -inset));
-  warningImageView_->setFrame({inset, inset, iconSize, iconSize});
-  warningLabel_->setFrame(
-      {2 * inset + iconSize + 20, inset, area.width() - 108, warningBackgroundView_->bounds().height() - 2 * inset});
+  warningBackgroundView_->setFrame(
+      area.adjusted(16, inputOutputLatencyWarnCellInset, -16, -inputOutputLatencyWarnCellInset));
+  warningImageView_->setFrame({inputOutputLatencyWarnCellInset, inputOutputLatencyWarnCellInset, iconSize, iconSize});
+  warningLabel_->setFrame({2 * inputOutputLatencyWarnCellInset + iconSize + 20, inputOutputLatencyWarnCellInset,
+                           area.width() - 108,
+                           warningBackgroundView_->bounds().height() - 2 * inputOutputLatencyWarnCellInset});
 }

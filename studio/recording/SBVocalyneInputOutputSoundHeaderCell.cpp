@@ -7,9 +7,9 @@ using namespace platform::ui;
 
 namespace {
 const QColor headerGrey(155, 155, 155);
-constexpr double margin = 16;
+constexpr double inputOutputSoundHeaderCellMargin = 16;
 
-void styleLabel(Label& label, const Font& font) {
+void inputOutputSoundHeaderCellStyleLabel(Label& label, const Font& font) {
   label.setFont(font);
   label.setTextColor(Qt::black);
   label.setText({});
@@ -26,14 +26,14 @@ SBVocalyneInputOutputSoundHeaderCell::SBVocalyneInputOutputSoundHeaderCell(const
   contentView().setBackgroundColor(headerGrey);
   setSelectionStyle(SelectionStyle::None);
   setIsAccessibilityElement(true);
-  styleLabel(*nameOfOutputLabel_, sbAppBoldFontWithSize(14));
-  styleLabel(*audioLatencyLabel_, sbAppMediumFontWithSize(12));
+  inputOutputSoundHeaderCellStyleLabel(*nameOfOutputLabel_, sbAppBoldFontWithSize(14));
+  inputOutputSoundHeaderCellStyleLabel(*audioLatencyLabel_, sbAppMediumFontWithSize(12));
 }
 
 void SBVocalyneInputOutputSoundHeaderCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
-  const double width = contentView().bounds().width() - 2 * margin;
+  const double width = contentView().bounds().width() - 2 * inputOutputSoundHeaderCellMargin;
   const double half = contentView().bounds().height() / 2;
-  nameOfOutputLabel_->setFrame({margin, half - 20, width, 20});
-  audioLatencyLabel_->setFrame({margin, half, width, 18});
+  nameOfOutputLabel_->setFrame({inputOutputSoundHeaderCellMargin, half - 20, width, 20});
+  audioLatencyLabel_->setFrame({inputOutputSoundHeaderCellMargin, half, width, 18});
 }

@@ -5,7 +5,7 @@
 using namespace platform::ui;
 
 namespace {
-constexpr double margin = 16;
+constexpr double inputSoundOutputCellMargin = 16;
 }  // namespace
 
 SBVocalyneInputSoundOutputCell::SBVocalyneInputSoundOutputCell(const QString& identifier)
@@ -32,9 +32,9 @@ void SBVocalyneInputSoundOutputCell::setButtonSelectedAtIndex(int index) { sbMar
 void SBVocalyneInputSoundOutputCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  const double width = area.width() - 2 * margin;
-  outputLabel_->setFrame({margin, 16, width, 20});
-  outputSlider_->setFrame({margin, 52, width, 31});
-  sbLayoutEarButtons(*outputEarLabel_, earButtons_, {margin, 104}, width);
-  lineDivider_->setFrame({margin, area.height() - 1, width, 1});
+  const double width = area.width() - 2 * inputSoundOutputCellMargin;
+  outputLabel_->setFrame({inputSoundOutputCellMargin, 16, width, 20});
+  outputSlider_->setFrame({inputSoundOutputCellMargin, 52, width, 31});
+  sbLayoutEarButtons(*outputEarLabel_, earButtons_, {inputSoundOutputCellMargin, 104}, width);
+  lineDivider_->setFrame({inputSoundOutputCellMargin, area.height() - 1, width, 1});
 }

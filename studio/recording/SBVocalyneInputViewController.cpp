@@ -33,7 +33,6 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
 
 // Cut toward zero to two decimals, as the analytics report levels.
 double twoDecimals(double value) { return std::trunc(value * 100) / 100; }
@@ -130,7 +129,7 @@ bool SBVocalyneInputViewController::layoutHasChannels() const {
 void SBVocalyneInputViewController::didPressDoneButton() {
   SBVocalyneInputViewControllerDelegate* delegate = inputLevelDelegate_;
   if (!delegate) return;
-  const SBVocalyneSettings& stored = settings();
+  const SBVocalyneSettings& stored = SBVocalyneSettings::sharedSettings();
   SBAppAnalytics::sharedInstance().track(
       setupEvent, {{QStringLiteral("monitorOn"), stored.inputMonitorOn()},
                    {QStringLiteral("micInputGain"), twoDecimals(stored.audioInputGain())},
@@ -180,7 +179,7 @@ void SBVocalyneInputViewController::didChangePanControl(const Button& button) {
 
 void SBVocalyneInputViewController::markMonitorDivider() {
   if (auto* row = dynamic_cast<SBVocalyneInputMonitorCell*>(visibleRow(monitorSection)))
-    row->lineDivider().setHidden(!settings().inputMonitorOn());
+    row->lineDivider().setHidden(!SBVocalyneSettings::sharedSettings().inputMonitorOn());
 }
 
 void SBVocalyneInputViewController::didSwitchMonitor(bool on) {
@@ -246,10 +245,11 @@ void SBVocalyneInputViewController::didChangeChannelOutputPanControl(const Butto
 }
 
 void SBVocalyneInputViewController::didChangeAudioBufferSize(const Button& button) {
-  settings().setAudioBufferSize(button.tag());
+  SBVocalyneSettings::sharedSettings().setAudioBufferSize(button.tag());
   if (auto* row = dynamic_cast<SBVocalyneInputAudioBufferCell*>(visibleRow(bufferSection))) {
     for (size_t i = 0; i < SBVocalyneInputAudioBufferCell::sizes.size(); ++i)
-      row->optionButton(i).setSelected(row->optionButton(i).tag() == settings().audioBufferSize());
+      row->optionButton(i).setSelected(row->optionButton(i).tag() ==
+                                       SBVocalyneSettings::sharedSettings().audioBufferSize());
   }
   reloadTable();
 }
@@ -267,12 +267,12 @@ void SBVocalyneInputViewController::handleWebkitDisplayForLatencyWarning() { sbP
 void SBVocalyneInputViewController::microphoneRouteChanged() {
   if (auto* row = dynamic_cast<SBVocalyneInputMonitorCell*>(visibleRow(monitorSection))) {
     if (SBCameraView::isSpeakerOutput()) {
-      if (settings().inputMonitorOn()) {
+      if (SBVocalyneSettings::sharedSettings().inputMonitorOn()) {
         showHeadPhonesWarning();
-        settings().setInputMonitorOn(false);
+        SBVocalyneSettings::sharedSettings().setInputMonitorOn(false);
       }
     } else {
-      row->monitorSwitch().setOn(settings().inputMonitorOn(), true);
+      row->monitorSwitch().setOn(SBVocalyneSettings::sharedSettings().inputMonitorOn(), true);
     }
     markMonitorDivider();
   }

@@ -34,7 +34,7 @@ constexpr double bufferPadding = 102;
 constexpr double textMargin = 108;
 constexpr double bufferTextMargin = 44;
 constexpr double textMaximumHeight = 180;
-constexpr int builtInBufferFrames = 1024;
+constexpr int inputViewControllerRowsBuiltInBufferFrames = 1024;
 constexpr int smallestBufferFrames = 256;
 constexpr double fallbackSampleRate = 44100;
 const QString learnMore = QStringLiteral("Learn More");
@@ -42,8 +42,6 @@ const QString inputWarning = QStringLiteral("The input audio has significant lat
 const QString outputWarning = QStringLiteral("The output audio has significant latency.");
 const QString warningDetail =
     QStringLiteral("This could cause audio delays when playing touch instruments or playing back your video.");
-
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
 
 QString orDisconnected(const QString& name) {
   return name.isEmpty() ? localizedString(QStringLiteral("Disconnected")) : name;
@@ -91,7 +89,7 @@ int SBVocalyneInputViewController::numberOfRows(TableView&, int section) {
     case outputWarningSection:
       return shouldShowSoundLatency_ ? 1 : 0;
     case monitorVolumeSection:
-      return !SBCameraView::isSpeakerOutput() && settings().inputMonitorOn() ? 1 : 0;
+      return !SBCameraView::isSpeakerOutput() && SBVocalyneSettings::sharedSettings().inputMonitorOn() ? 1 : 0;
     case channelHeaderSection:
     case bufferSection:
       return layoutHasChannels() ? 1 : 0;
@@ -158,9 +156,10 @@ std::shared_ptr<TableViewCell> SBVocalyneInputViewController::cellForRow(TableVi
 QString SBVocalyneInputViewController::latencyText(double portLatency) const {
   const double sessionRate = platform::audio::AudioSession::sharedInstance().sampleRate();
   const double rate = sessionRate > 0 ? sessionRate : fallbackSampleRate;
-  const double frames = layoutHasChannels()
-                            ? double(std::max<qint64>(settings().audioBufferSize(), smallestBufferFrames))
-                            : builtInBufferFrames;
+  const double frames =
+      layoutHasChannels()
+          ? double(std::max<qint64>(SBVocalyneSettings::sharedSettings().audioBufferSize(), smallestBufferFrames))
+          : inputViewControllerRowsBuiltInBufferFrames;
   return QStringLiteral("%1: %2ms")
       .arg(localizedString(QStringLiteral("Audio Latency")))
       .arg((portLatency + frames / rate) * 1000, 0, 'f', 2);
@@ -263,7 +262,7 @@ std::shared_ptr<TableViewCell> SBVocalyneInputViewController::monitorRow(TableVi
   if (!monitor.hasActions())
     monitor.addAction(TouchUpInside,
                       [this](Control& sender) { didSwitchMonitor(static_cast<Switch&>(sender).isOn()); });
-  monitor.setOn(!SBCameraView::isSpeakerOutput() && settings().inputMonitorOn());
+  monitor.setOn(!SBCameraView::isSpeakerOutput() && SBVocalyneSettings::sharedSettings().inputMonitorOn());
   row->lineDivider().setHidden(!monitor.isOn());
   return row;
 }
@@ -288,14 +287,14 @@ std::shared_ptr<TableViewCell> SBVocalyneInputViewController::volumeRow(TableVie
   }
   long long pan = 0;
   if (section == monitorVolumeSection) {
-    slider.setValue(settings().audioInputMultiplier());
-    pan = settings().audioInputPan();
+    slider.setValue(SBVocalyneSettings::sharedSettings().audioInputMultiplier());
+    pan = SBVocalyneSettings::sharedSettings().audioInputPan();
   } else if (section == metronomeVolumeSection) {
-    slider.setValue(settings().audioMonitorMetronomeVolume() * slider.maximumValue());
-    pan = settings().audioMonitorMetronomePan();
+    slider.setValue(SBVocalyneSettings::sharedSettings().audioMonitorMetronomeVolume() * slider.maximumValue());
+    pan = SBVocalyneSettings::sharedSettings().audioMonitorMetronomePan();
   } else {
-    slider.setValue(settings().audioMonitorRecordedClipVolume() * slider.maximumValue());
-    pan = settings().audioMonitorRecordedClipPan();
+    slider.setValue(SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipVolume() * slider.maximumValue());
+    pan = SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipPan();
   }
   row->lineDivider().setHidden(section == monitorVolumeSection);
   row->setButtonSelectedAtIndex(earIndexOfPan(pan));
@@ -309,7 +308,7 @@ std::shared_ptr<TableViewCell> SBVocalyneInputViewController::bufferRow(TableVie
     if (!option.hasActions())
       option.addAction(TouchUpInside,
                        [this](Control& sender) { didChangeAudioBufferSize(static_cast<Button&>(sender)); });
-    option.setSelected(option.tag() == settings().audioBufferSize());
+    option.setSelected(option.tag() == SBVocalyneSettings::sharedSettings().audioBufferSize());
   }
   return row;
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr double frequencyRowHeight = 60;
 constexpr double switchTextMargin = 130;
 constexpr double noteTextMargin = 96;
-constexpr double textMaximumHeight = 320;
+constexpr double recordSettingsControllerTextMaximumHeight = 320;
 constexpr double switchPadding = 16;
 constexpr double minimumSwitchHeight = 54;
 constexpr double notePadding = 24;
@@ -46,16 +46,18 @@ const SwitchRow& switchRowOfSection(int section) {
   return rows[std::clamp(section, 0, 3)];
 }
 
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
-
 bool storedValueOfSection(int section) {
-  if (section == SBVocalyneRecordSettingsController::monoSection) return settings().inputMonoRecordOn();
-  if (section == SBVocalyneRecordSettingsController::speakerSection) return settings().inputWithoutHeadphonesRecordOn();
-  return settings().useFasterRecordPath();
+  if (section == SBVocalyneRecordSettingsController::monoSection)
+    return SBVocalyneSettings::sharedSettings().inputMonoRecordOn();
+  if (section == SBVocalyneRecordSettingsController::speakerSection)
+    return SBVocalyneSettings::sharedSettings().inputWithoutHeadphonesRecordOn();
+  return SBVocalyneSettings::sharedSettings().useFasterRecordPath();
 }
 
-double textHeight(const QString& text, const Font& font, double width) {
-  return std::ceil(AttributedString(text, font, Qt::white).boundingRect({width, textMaximumHeight}).height());
+double recordSettingsControllerTextHeight(const QString& text, const Font& font, double width) {
+  return std::ceil(AttributedString(text, font, Qt::white)
+                       .boundingRect({width, recordSettingsControllerTextMaximumHeight})
+                       .height());
 }
 }  // namespace
 
@@ -94,12 +96,12 @@ double SBVocalyneRecordSettingsController::heightForRow(TableView& tableView, co
   const double width = tableView.bounds().width();
   const SwitchRow& row = switchRowOfSection(indexPath.section);
   if (indexPath.row == 0) {
-    const double title = textHeight(localizedString(QString::fromLatin1(row.title)), sbAppMediumFontWithSize(14),
-                                    width - switchTextMargin);
+    const double title = recordSettingsControllerTextHeight(localizedString(QString::fromLatin1(row.title)),
+                                                            sbAppMediumFontWithSize(14), width - switchTextMargin);
     return std::max(title + switchPadding, minimumSwitchHeight);
   }
-  return textHeight(localizedString(QString::fromLatin1(row.note)), sbAppRegularFontWithSize(12),
-                    width - noteTextMargin) +
+  return recordSettingsControllerTextHeight(localizedString(QString::fromLatin1(row.note)),
+                                            sbAppRegularFontWithSize(12), width - noteTextMargin) +
          notePadding;
 }
 
@@ -147,7 +149,7 @@ std::shared_ptr<TableViewCell> SBVocalyneRecordSettingsController::frequencyRow(
       rate->addAction(TouchUpInside,
                       [this](Control& sender) { didPressRecordFrequency(static_cast<Button&>(sender)); });
   }
-  const bool fortyEight = settings().inputRecordFortyEightkHz();
+  const bool fortyEight = SBVocalyneSettings::sharedSettings().inputRecordFortyEightkHz();
   row->frequencyButton1().setBackgroundColor(fortyEight ? sbAppDarkControlBackgroundColor() : sbAppRedColor());
   row->frequencyButton2().setBackgroundColor(fortyEight ? sbAppRedColor() : sbAppDarkControlBackgroundColor());
   return row;
@@ -160,18 +162,18 @@ void SBVocalyneRecordSettingsController::paintFrequencyButtons() {
 
 void SBVocalyneRecordSettingsController::didSwitchMicroPhoneSetting(const Switch& sender) {
   if (sender.tag() == monoSection) {
-    settings().setInputMonoRecordOn(sender.isOn());
+    SBVocalyneSettings::sharedSettings().setInputMonoRecordOn(sender.isOn());
   } else if (sender.tag() == speakerSection) {
-    settings().setInputWithoutHeadphonesRecordOn(sender.isOn());
+    SBVocalyneSettings::sharedSettings().setInputWithoutHeadphonesRecordOn(sender.isOn());
   } else {
-    settings().setUseFasterRecordPath(sender.isOn());
+    SBVocalyneSettings::sharedSettings().setUseFasterRecordPath(sender.isOn());
   }
 }
 
 // Touches come back once the conversion has called back, whether or not it
 // converted anything and whether or not this screen is still there.
 void SBVocalyneRecordSettingsController::didPressRecordFrequency(const Button& sender) {
-  settings().setInputRecordFortyEightkHz(sender.tag() == fortyEightButtonTag);
+  SBVocalyneSettings::sharedSettings().setInputRecordFortyEightkHz(sender.tag() == fortyEightButtonTag);
   paintFrequencyButtons();
   Application::shared().beginIgnoringInteractionEvents();
   SBVocalyneRecordSettingsView& settingsView = recordSettingsView();

@@ -9,7 +9,7 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double margin = 16;
+constexpr double recordSettingsFrequencyCellMargin = 16;
 constexpr QSizeF buttonSize{72, 32};
 
 void styleRateButton(Button& button, int tag, const QString& title, const QString& label) {
@@ -46,8 +46,12 @@ void SBVocalyneRecordSettingsFrequencyCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
   const double top = (area.height() - buttonSize.height()) / 2;
-  frequencyButton2_->setFrame({{area.width() - margin - buttonSize.width(), top}, buttonSize});
+  frequencyButton2_->setFrame(
+      {{area.width() - recordSettingsFrequencyCellMargin - buttonSize.width(), top}, buttonSize});
   frequencyButton1_->setFrame({{frequencyButton2_->frame().left() - 8 - buttonSize.width(), top}, buttonSize});
-  frequencyLabel_->setFrame({margin, top, frequencyButton1_->frame().left() - 2 * margin, buttonSize.height()});
-  lineDivider_->setFrame({margin, area.height() - 1, area.width() - 2 * margin, 1});
+  frequencyLabel_->setFrame({recordSettingsFrequencyCellMargin, top,
+                             frequencyButton1_->frame().left() - 2 * recordSettingsFrequencyCellMargin,
+                             buttonSize.height()});
+  lineDivider_->setFrame(
+      {recordSettingsFrequencyCellMargin, area.height() - 1, area.width() - 2 * recordSettingsFrequencyCellMargin, 1});
 }

@@ -8,7 +8,7 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double margin = 16;
+constexpr double recordSettingsMonoMicrophoneCellMargin = 16;
 }  // namespace
 
 SBVocalyneRecordSettingsMonoMicrophoneCell::SBVocalyneRecordSettingsMonoMicrophoneCell(const QString& identifier)
@@ -28,8 +28,10 @@ SBVocalyneRecordSettingsMonoMicrophoneCell::SBVocalyneRecordSettingsMonoMicropho
 void SBVocalyneRecordSettingsMonoMicrophoneCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  monoRecordLabel_->setFrame({margin, 8, area.width() - 130, area.height() - 16});
-  monoRecordSwitch_->setFrame(
-      {{area.width() - margin - Switch::size.width(), (area.height() - Switch::size.height()) / 2}, Switch::size});
-  lineDivider_->setFrame({margin, area.height() - 1, area.width() - 2 * margin, 1});
+  monoRecordLabel_->setFrame({recordSettingsMonoMicrophoneCellMargin, 8, area.width() - 130, area.height() - 16});
+  monoRecordSwitch_->setFrame({{area.width() - recordSettingsMonoMicrophoneCellMargin - Switch::size.width(),
+                                (area.height() - Switch::size.height()) / 2},
+                               Switch::size});
+  lineDivider_->setFrame({recordSettingsMonoMicrophoneCellMargin, area.height() - 1,
+                          area.width() - 2 * recordSettingsMonoMicrophoneCellMargin, 1});
 }

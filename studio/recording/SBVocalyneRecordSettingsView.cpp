@@ -6,7 +6,7 @@ using namespace platform::ui;
 
 namespace {
 const QColor settingsGrey(35, 35, 35);
-constexpr double fadeSeconds = 0.32;
+constexpr double recordSettingsViewFadeSeconds = 0.32;
 constexpr double hiddenScale = 0.9;
 }  // namespace
 
@@ -42,7 +42,7 @@ void SBVocalyneRecordSettingsView::showLoadingView(bool show, std::function<void
     overlay->startAnimating();
   }
   View::animate(
-      fadeSeconds,
+      recordSettingsViewFadeSeconds,
       [overlay, show] {
         overlay->setAlpha(show ? 1 : 0);
         overlay->setTransform(show ? QTransform() : QTransform::fromScale(hiddenScale, hiddenScale));

@@ -15,7 +15,7 @@ namespace {
 constexpr double narrowScreenSide = 320;
 constexpr double narrowWidth = 240;
 constexpr double padding = 16;
-constexpr double imageSide = 24;
+constexpr double recordingWarningViewImageSide = 24;
 
 QString warningText() {
   return platform::foundation::Localization::localizedString(
@@ -55,7 +55,8 @@ void SBVocalyneRecordingWarningView::calculateHeightForWarning() {
 
 void SBVocalyneRecordingWarningView::layoutSubviews() {
   const QRectF area = bounds();
-  warningImageView_->setFrame({padding / 2, (area.height() - imageSide) / 2, imageSide, imageSide});
+  warningImageView_->setFrame({padding / 2, (area.height() - recordingWarningViewImageSide) / 2,
+                               recordingWarningViewImageSide, recordingWarningViewImageSide});
   const double left = warningImageView_->frame().right() + padding / 2;
   warningLabel_->setFrame({left, padding / 2, area.width() - left - padding / 2, area.height() - padding});
 }

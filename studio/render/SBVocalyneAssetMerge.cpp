@@ -25,7 +25,6 @@ using platform::media::MediaType;
 
 namespace {
 
-constexpr int32_t nanoseconds = 1000000000;
 constexpr double mergeShare = 0.9;  // of the caller's bar; the audio trim and validation fill the rest
 
 // Identifiers of the projects whose take merge runs now; main thread only.
@@ -72,7 +71,8 @@ void SBVocalyneAssetMerge::applyRecordingMetadata(const QVariantMap& metadata, M
 
   const MediaTimeRange span =
       platform::media::timeRangeFromVariant(metadata.value(gridTimeRangeKey))
-          .value_or(MediaTimeRange{MediaTime::zero(), MediaTime::withSeconds(project_->duration(), nanoseconds)});
+          .value_or(MediaTimeRange{MediaTime::zero(),
+                                   MediaTime::withSeconds(project_->duration(), MediaTime::nanosecondScale)});
   const MediaTime start =
       platform::media::timeFromVariant(metadata.value(SBRecordingMetadata::recordedVideoStartTimeKey))
           .value_or(MediaTime::zero());

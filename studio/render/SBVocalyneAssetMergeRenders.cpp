@@ -38,7 +38,6 @@ namespace ExportPreset = platform::media::ExportPreset;
 
 namespace {
 
-constexpr int32_t nanoseconds = 1000000000;
 constexpr double renderProgressCap = 0.95;
 constexpr double maskBorderWidth = 4.0;
 const MediaTime fillerLength(1, 2);  // of the black movie, stretched over the whole composition
@@ -160,7 +159,7 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
     instruction->setFilter(filter);
     if (timeRange.start.isNumeric()) instruction->setSelectedTrimTimeRange([timeRange] { return timeRange; });
     renderSize = oldTrack->naturalSize;
-    lengthLimit = MediaTime::withSeconds(project_->duration(), nanoseconds);
+    lengthLimit = MediaTime::withSeconds(project_->duration(), MediaTime::nanosecondScale);
     filtered = project_->filterTypePerm() != 0;
   } else {
     // The first take, or every other cell empty: the take alone in its cell over black, unfiltered.
@@ -305,7 +304,7 @@ QImage SBVocalyneAssetMerge::posterOf(const QUrl& video) {
   platform::media::ImageGenerator generator(asset);
   generator.setAppliesPreferredTrackTransform(true);
   // Some cuts start a moment after zero: step a frame at a time until a picture comes.
-  const MediaTime step = MediaTime::withSeconds(1.0 / 30, nanoseconds);
+  const MediaTime step = MediaTime::withSeconds(1.0 / 30, MediaTime::nanosecondScale);
   for (MediaTime time = MediaTime::zero(); time <= asset->duration(); time = time + step) {
     const QImage image = generator.copyImageAtTime(time, nullptr, nullptr);
     if (!image.isNull()) return image;

@@ -24,7 +24,6 @@ using platform::media::MediaType;
 
 namespace {
 
-constexpr int32_t nanoseconds = 1000000000;
 constexpr double videoStageShare = 0.6;
 constexpr double audioDataStageShare = 0.39;
 const QString averageLevelKey = QStringLiteral("avg");
@@ -56,7 +55,8 @@ void SBVocalyneRenderer::renderAudioToURL(const QUrl& output, bool lossless, Pro
   session->setOutputURL(output);
   session->setOutputFileType(platform::media::MovieFileType::MPEG4);
   session->setShouldOptimizeForNetworkUse(false);
-  session->setTimeRange({MediaTime::zero(), MediaTime::withSeconds(project->recordedDuration(), nanoseconds)});
+  session->setTimeRange(
+      {MediaTime::zero(), MediaTime::withSeconds(project->recordedDuration(), MediaTime::nanosecondScale)});
   session->setAudioSettings(settings);
   session->setAudioMix(mix);
   auto holder = std::make_shared<SBVideoExportSession>();

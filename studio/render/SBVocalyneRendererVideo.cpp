@@ -33,7 +33,6 @@ namespace ExportPreset = platform::media::ExportPreset;
 
 namespace {
 
-constexpr int32_t nanoseconds = 1000000000;
 constexpr double renderTick = 0.1;
 constexpr double instagramTick = 0.05;
 constexpr double instagramLongest = 60;
@@ -51,10 +50,10 @@ QSize shareableSize(int aspectRatio) {
 }
 
 MediaTimeRange recordedSpan(const SBVocalyneAsset& project) {
-  return {MediaTime::zero(), MediaTime::withSeconds(project.recordedDuration(), nanoseconds)};
+  return {MediaTime::zero(), MediaTime::withSeconds(project.recordedDuration(), MediaTime::nanosecondScale)};
 }
 
-std::optional<platform::media::AssetTrack> lastVideoTrack(const QString& path) {
+std::optional<platform::media::AssetTrack> rendererVideoLastVideoTrack(const QString& path) {
   const auto asset = Asset::open(path, nullptr);
   const auto tracks = asset ? asset->tracksWithMediaType(MediaType::Video) : std::vector<platform::media::AssetTrack>();
   if (tracks.empty()) return std::nullopt;
@@ -123,7 +122,7 @@ void SBVocalyneRenderer::renderVideoAtURL(const QUrl& output, const std::optiona
   if (!completion) return;
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   const QString video = source ? source->toLocalFile() : project ? project->videoURL().toLocalFile() : QString();
-  const auto sourceTrack = video.isEmpty() ? std::nullopt : lastVideoTrack(video);
+  const auto sourceTrack = video.isEmpty() ? std::nullopt : rendererVideoLastVideoTrack(video);
   if (!project || !sourceTrack) return completion({}, renderError(), 1.0);
 
   platform::media::AudioMix mix;
@@ -167,7 +166,7 @@ void SBVocalyneRenderer::renderHDVideoAtURL(const QUrl& output, const QString& p
   if (!completion) return;
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   const QString video = project ? project->videoURL().toLocalFile() : QString();
-  const auto sourceTrack = video.isEmpty() ? std::nullopt : lastVideoTrack(video);
+  const auto sourceTrack = video.isEmpty() ? std::nullopt : rendererVideoLastVideoTrack(video);
   platform::media::AudioMix mix;
   const auto composition = sourceTrack ? compositionWithClips(clipAudioEntries(*project), video, &mix) : nullptr;
   if (!composition) return completion(renderError(), 1.0);
@@ -235,7 +234,8 @@ void SBVocalyneRenderer::renderIGVideoAtURL(const QUrl& output, const QUrl& sour
     session->setOutputFileType(platform::media::MovieFileType::QuickTimeMovie);
     session->setShouldOptimizeForNetworkUse(true);
     session->setTimeRange(
-        {MediaTime::zero(), std::min(asset->duration(), MediaTime::withSeconds(instagramLongest, nanoseconds))});
+        {MediaTime::zero(),
+         std::min(asset->duration(), MediaTime::withSeconds(instagramLongest, MediaTime::nanosecondScale))});
     session->setAudioMix(mix);
     auto holder = std::make_shared<SBVideoExportSession>();
     holder->setSession(session);

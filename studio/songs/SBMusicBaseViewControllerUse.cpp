@@ -51,7 +51,7 @@ QUrl useFileURL() {
   return QUrl::fromLocalFile(QDir(folder).filePath(SBMusicBaseViewController::useFileName));
 }
 
-bool writeAtomically(const QUrl& file, const QByteArray& data) {
+bool musicBaseViewControllerUseWriteAtomically(const QUrl& file, const QByteArray& data) {
   QSaveFile out(file.toLocalFile());
   return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
 }
@@ -80,7 +80,8 @@ void SBMusicBaseViewController::handleUsePreviewWithMedia(const std::shared_ptr<
   if (file.isEmpty()) return;
   showProgressViewWithMessage(
       platform::foundation::Localization::localizedString(QStringLiteral("Retrieving Song...")));
-  if (const auto cached = useCache().dataForURL(key); cached && writeAtomically(file, *cached)) {
+  if (const auto cached = useCache().dataForURL(key);
+      cached && musicBaseViewControllerUseWriteAtomically(file, *cached)) {
     showSongWithURL(file, media);
     return;
   }
@@ -90,7 +91,7 @@ void SBMusicBaseViewController::handleUsePreviewWithMedia(const std::shared_ptr<
         if (progress < 1) return;
         isLoadingSongDBMedia = false;
         mediaLoadSongRequest.reset();
-        if (data.isValid() && writeAtomically(file, data.toByteArray())) {
+        if (data.isValid() && musicBaseViewControllerUseWriteAtomically(file, data.toByteArray())) {
           useCache().storeData(data.toByteArray(), key);
           showSongWithURL(file, media);
           return;

@@ -12,7 +12,7 @@ using platform::foundation::Localization::localizedString;
 
 namespace {
 
-constexpr double margin = 8;
+constexpr double musicSongResultControlCellMargin = 8;
 constexpr double playSide = 50;
 constexpr double buttonHeight = 42;
 
@@ -81,9 +81,10 @@ void SBMusicSongResultControlCell::layoutSubviews() {
   const double width = bounds().width();
   const double c = content.width();
   disableView_->setFrame(content);
-  playControlButton_->setFrame(QRectF(margin, 0, playSide, playSide));
-  timeSlider_->setFrame(QRectF(playControlButton_->frame().right() + margin, 8, width - 124, 34));
-  durationLabel_->setFrame(QRectF(timeSlider_->frame().right() + margin, 14, 50, 21));
+  playControlButton_->setFrame(QRectF(musicSongResultControlCellMargin, 0, playSide, playSide));
+  timeSlider_->setFrame(
+      QRectF(playControlButton_->frame().right() + musicSongResultControlCellMargin, 8, width - 124, 34));
+  durationLabel_->setFrame(QRectF(timeSlider_->frame().right() + musicSongResultControlCellMargin, 14, 50, 21));
   const double top = playControlButton_->frame().bottom() + 4;
   if (taggedMode_) {
     useThisButton_->setFrame(QRectF(16, top, c - 32, buttonHeight));

@@ -22,7 +22,7 @@ using platform::ui::TableView;
 namespace {
 
 constexpr double songRowHeight = 64;
-constexpr double controlRowHeight = 102;
+constexpr double musicTopSongViewControllerControlRowHeight = 102;
 
 QString screenTitle(const QString& key) { return QLocale().toUpper(localizedString(key)); }
 
@@ -152,7 +152,7 @@ int SBMusicTopSongViewController::numberOfRows(TableView& tableView, int section
 
 double SBMusicTopSongViewController::heightForRow(TableView& tableView, const IndexPath& indexPath) {
   if (!isPopularTable(tableView)) return SBMusicBaseViewController::heightForRow(tableView, indexPath);
-  return indexPath.row == 1 ? controlRowHeight : songRowHeight;
+  return indexPath.row == 1 ? musicTopSongViewControllerControlRowHeight : songRowHeight;
 }
 
 std::shared_ptr<platform::ui::TableViewCell> SBMusicTopSongViewController::cellForRow(TableView& tableView,

@@ -22,7 +22,7 @@ constexpr double pageControlHeight = 30;
 constexpr double arrowSide = 22;
 const QColor pendingBackground(21, 21, 21);
 
-QImage templateImage(const QString& name, const QColor& tint) {
+QImage mainMenuViewTemplateImage(const QString& name, const QColor& tint) {
   QImage image = sbBundleImage(name).convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -99,8 +99,9 @@ SBVocalyneMainMenuView::SBVocalyneMainMenuView()
   frameControlBarView_->addSubview(classicFrameButton_);
   frameControlBarView_->addSubview(uniqueFrameButton_);
 
-  leftArrowImageView_->setImage(templateImage(QStringLiteral("BrowserBackButton"), sbAppMediumTextColor()));
-  rightArrowImageView_->setImage(templateImage(QStringLiteral("BrowserForwardButton"), sbAppMediumTextColor()));
+  leftArrowImageView_->setImage(mainMenuViewTemplateImage(QStringLiteral("BrowserBackButton"), sbAppMediumTextColor()));
+  rightArrowImageView_->setImage(
+      mainMenuViewTemplateImage(QStringLiteral("BrowserForwardButton"), sbAppMediumTextColor()));
   leftArrowImageView_->setContentMode(ContentMode::ScaleAspectFit);
   rightArrowImageView_->setContentMode(ContentMode::ScaleAspectFit);
   leftArrowImageView_->setAlpha(0);

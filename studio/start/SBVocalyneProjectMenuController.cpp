@@ -25,7 +25,7 @@ using namespace platform::ui;
 
 namespace {
 constexpr double posterFadeSeconds = 0.32;
-constexpr double dimmedAlpha = 0.5;
+constexpr double projectMenuControllerDimmedAlpha = 0.5;
 
 std::shared_ptr<ViewController> hookedScreen(const ViewController::DestinationFactory& factory) {
   return factory ? factory() : nullptr;
@@ -69,7 +69,7 @@ void SBVocalyneProjectMenuController::setBarButtons() {
   leftCancelBarButtonItem_->setAccessibilityLabel(localizedString(QStringLiteral("Close Menu")));
   leftCancelBarButtonItem_->setTitleTextAttributes(sbAppMediumFontWithSize(14), sbAppLightTextColor());
   QColor disabled = sbAppLightTextColor();
-  disabled.setAlphaF(dimmedAlpha);
+  disabled.setAlphaF(projectMenuControllerDimmedAlpha);
   leftCancelBarButtonItem_->setTitleTextAttributes(sbAppMediumFontWithSize(14), disabled, StateDisabled);
   navigationItem().setLeftBarButtonItem(leftCancelBarButtonItem_);
 
@@ -240,8 +240,8 @@ void SBVocalyneProjectMenuController::disableCreateButtons() {
   SBVocalyneProjectView& card = projectView();
   card.projectViewContainer().setUserInteractionEnabled(false);
   rightBarButtonSettingsItem_->setEnabled(false);
-  card.joinCollabButton().setAlpha(dimmedAlpha);
-  card.createButton().setAlpha(dimmedAlpha);
+  card.joinCollabButton().setAlpha(projectMenuControllerDimmedAlpha);
+  card.createButton().setAlpha(projectMenuControllerDimmedAlpha);
 }
 
 void SBVocalyneProjectMenuController::enableCreateButtons() {

@@ -19,9 +19,9 @@ namespace {
 constexpr double overlaySeconds = 0.2;
 constexpr double adSeconds = 0.32;
 constexpr double hiddenScale = 0.9;
-constexpr double margin = 16;
-constexpr double buttonHeight = 48;
-constexpr double buttonGap = 10;
+constexpr double projectViewMargin = 16;
+constexpr double projectViewButtonHeight = 48;
+constexpr double projectViewButtonGap = 10;
 constexpr double promotionHeight = 44;
 constexpr double labelBandHeight = 64;
 constexpr double tipWidth = 200;
@@ -232,10 +232,11 @@ void SBVocalyneProjectView::layoutSubviews() {
   View::layoutSubviews();
   const QRectF area = bounds();
   const int buttons = getQuadlumeButton_->isHidden() ? 3 : 4;
-  const double featureHeight =
-      3 * buttonHeight + 2 * buttonGap + (buttons == 4 ? buttonGap + promotionHeight : 0) + 2 * margin;
-  const double side = qMax(0.0, qMin(area.width() - 2 * margin, area.height() - featureHeight - 2 * margin));
-  const QRectF card(area.center().x() - side / 2, margin, side, side);
+  const double featureHeight = 3 * projectViewButtonHeight + 2 * projectViewButtonGap +
+                               (buttons == 4 ? projectViewButtonGap + promotionHeight : 0) + 2 * projectViewMargin;
+  const double side =
+      qMax(0.0, qMin(area.width() - 2 * projectViewMargin, area.height() - featureHeight - 2 * projectViewMargin));
+  const QRectF card(area.center().x() - side / 2, projectViewMargin, side, side);
   projectViewContainer_->setFrame(card);
   projectImageView_->setFrame(projectViewContainer_->bounds());
   currentProjectLabelView_->setFrame(QRectF(0, side - labelBandHeight, side, labelBandHeight));
@@ -246,13 +247,13 @@ void SBVocalyneProjectView::layoutSubviews() {
     progressView_->setCenter(card.center());
   }
   featureRecordContainer_->setFrame(
-      QRectF(0, card.bottom() + margin, area.width(), area.height() - card.bottom() - margin));
-  double y = margin;
+      QRectF(0, card.bottom() + projectViewMargin, area.width(), area.height() - card.bottom() - projectViewMargin));
+  double y = projectViewMargin;
   for (Button* button : {createButton_.get(), searchForSongButton_.get(), joinCollabButton_.get()}) {
-    button->setFrame(QRectF(margin, y, area.width() - 2 * margin, buttonHeight));
-    y += buttonHeight + buttonGap;
+    button->setFrame(QRectF(projectViewMargin, y, area.width() - 2 * projectViewMargin, projectViewButtonHeight));
+    y += projectViewButtonHeight + projectViewButtonGap;
   }
-  getQuadlumeButton_->setFrame(QRectF(margin, y, area.width() - 2 * margin, promotionHeight));
+  getQuadlumeButton_->setFrame(QRectF(projectViewMargin, y, area.width() - 2 * projectViewMargin, promotionHeight));
   projectInfoView_->setFrame(area);
   videoAppAdView_->setFrame(area);
 }

@@ -3,7 +3,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double margin = 8;
+constexpr double searchBarMargin = 8;
 constexpr double cancelWidth = 64;
 constexpr double fieldHeight = 28;
 }  // namespace
@@ -65,7 +65,7 @@ void SearchBar::layoutSubviews() {
   const QRectF area = bounds();
   const double cancel = showsCancelButton() ? cancelWidth : 0;
   const double fieldTop = (area.height() - fieldHeight) / 2;
-  field_->setFrame(QRectF(margin, fieldTop, area.width() - 2 * margin - cancel, fieldHeight));
+  field_->setFrame(QRectF(searchBarMargin, fieldTop, area.width() - 2 * searchBarMargin - cancel, fieldHeight));
   cancelButton_->setFrame(QRectF(area.width() - cancelWidth, 0, cancelWidth, area.height()));
 }
 

@@ -3,7 +3,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double margin = 16;
+constexpr double toolbarMargin = 16;
 constexpr double spacing = 8;
 
 double itemWidth(BarButtonItem& item) {
@@ -42,8 +42,8 @@ void Toolbar::layoutSubviews() {
       fixed += itemWidth(*item) + spacing;
     }
   }
-  const double free = qMax(0.0, bounds().width() - 2 * margin - fixed + spacing);
-  double x = margin;
+  const double free = qMax(0.0, bounds().width() - 2 * toolbarMargin - fixed + spacing);
+  double x = toolbarMargin;
   for (const auto& item : items_) {
     if (item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace) {
       x += free / flexible;

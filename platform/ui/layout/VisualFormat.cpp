@@ -7,7 +7,7 @@
 namespace platform::ui {
 
 namespace {
-using Attribute = LayoutConstraint::Attribute;
+using VisualFormatAttribute = LayoutConstraint::Attribute;
 using Relation = LayoutConstraint::Relation;
 
 constexpr double siblingSpacing = 8;
@@ -31,9 +31,9 @@ class Parser {
       vertical = text_[0] == QLatin1Char('V');
       pos_ = 2;
     }
-    leading_ = vertical ? Attribute::Top : Attribute::Leading;
-    trailing_ = vertical ? Attribute::Bottom : Attribute::Trailing;
-    size_ = vertical ? Attribute::Height : Attribute::Width;
+    leading_ = vertical ? VisualFormatAttribute::Top : VisualFormatAttribute::Leading;
+    trailing_ = vertical ? VisualFormatAttribute::Bottom : VisualFormatAttribute::Trailing;
+    size_ = vertical ? VisualFormatAttribute::Height : VisualFormatAttribute::Width;
 
     View* previous = nullptr;
     bool fromSuperview = false;
@@ -168,8 +168,8 @@ class Parser {
     View* view = found->second;
     if (peek('(')) {
       for (const Predicate& p : predicateList(true)) {
-        add(*view, size_, p.relation, p.view, p.view ? size_ : Attribute::NotAnAttribute, p.view ? 0 : p.constant,
-            p.priority);
+        add(*view, size_, p.relation, p.view, p.view ? size_ : VisualFormatAttribute::NotAnAttribute,
+            p.view ? 0 : p.constant, p.priority);
       }
     }
     expect(']');
@@ -182,7 +182,7 @@ class Parser {
   }
 
   // first.attribute (relation) second.attribute + spacing, for each predicate.
-  void join(View& first, Attribute firstAttribute, View* second, Attribute secondAttribute,
+  void join(View& first, VisualFormatAttribute firstAttribute, View* second, VisualFormatAttribute secondAttribute,
             const std::vector<Predicate>& spacing) {
     for (const Predicate& p : spacing)
       add(first, firstAttribute, p.relation, second, secondAttribute, p.constant, p.priority);
@@ -192,8 +192,8 @@ class Parser {
     join(*superviewOf(view), trailing_, &view, trailing_, spacing);
   }
 
-  void add(View& first, Attribute firstAttribute, Relation relation, View* second, Attribute secondAttribute,
-           double constant, double priority) {
+  void add(View& first, VisualFormatAttribute firstAttribute, Relation relation, View* second,
+           VisualFormatAttribute secondAttribute, double constant, double priority) {
     auto constraint = LayoutConstraint::make(first, firstAttribute, relation, second, secondAttribute, 1, constant);
     constraint->setPriority(priority);
     result_.push_back(std::move(constraint));
@@ -203,9 +203,9 @@ class Parser {
   const QVariantMap& metrics_;
   const std::map<QString, View*>& views_;
   qsizetype pos_ = 0;
-  Attribute leading_ = Attribute::Leading;
-  Attribute trailing_ = Attribute::Trailing;
-  Attribute size_ = Attribute::Width;
+  VisualFormatAttribute leading_ = VisualFormatAttribute::Leading;
+  VisualFormatAttribute trailing_ = VisualFormatAttribute::Trailing;
+  VisualFormatAttribute size_ = VisualFormatAttribute::Width;
   std::vector<std::shared_ptr<LayoutConstraint>> result_;
 };
 }  // namespace

@@ -47,7 +47,8 @@ bool drain(AVCodecContext* encoder, AVFormatContext* container, AVStream* stream
 
 bool write(const std::string& path, const Filler& filler) {
   AVFormatContext* container = nullptr;
-  if (!check(avformat_alloc_output_context2(&container, nullptr, filler.format, path.c_str()), "creating the container"))
+  if (!check(avformat_alloc_output_context2(&container, nullptr, filler.format, path.c_str()),
+             "creating the container"))
     return false;
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   AVStream* stream = avformat_new_stream(container, nullptr);

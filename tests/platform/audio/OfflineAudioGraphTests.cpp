@@ -13,7 +13,7 @@ using testsupport::Signal;
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double offlineAudioGraphRate = 48000;
 constexpr int blockFrames = 4096;
 
 // A source that hands out `signal` in pieces of at most 1000 frames, then fails
@@ -49,7 +49,7 @@ Signal renderAll(OfflineAudioGraph& graph, int channelCount) {
 
 TEST(OfflineAudioGraph, LeavesNeutralUnitsOutAndPassesAudioBitExact) {
   Signal input = testsupport::noise(0.8, 1.3);
-  OfflineAudioGraph graph(rate, 2, blockFrames, sourceOf(input));
+  OfflineAudioGraph graph(offlineAudioGraphRate, 2, blockFrames, sourceOf(input));
   for (std::shared_ptr<AudioUnit> unit : {std::shared_ptr<AudioUnit>(std::make_shared<MultichannelMixerUnit>()),
                                           std::shared_ptr<AudioUnit>(std::make_shared<TimePitchUnit>()),
                                           std::shared_ptr<AudioUnit>(std::make_shared<ReverbUnit>()),
@@ -63,7 +63,7 @@ TEST(OfflineAudioGraph, LeavesNeutralUnitsOutAndPassesAudioBitExact) {
 
 TEST(OfflineAudioGraph, TakesTheLagOfTheUnitsOffAndKeepsTheLength) {
   Signal input = testsupport::sine(300, 0.5, 2.0);
-  OfflineAudioGraph graph(rate, 2, blockFrames, sourceOf(input));
+  OfflineAudioGraph graph(offlineAudioGraphRate, 2, blockFrames, sourceOf(input));
   auto pitch = std::make_shared<TimePitchUnit>(TimePitchUnit::Mode::Offline);
   pitch->setParameter(TimePitchUnit::Pitch, 1200);
   graph.attach(pitch);
@@ -71,13 +71,16 @@ TEST(OfflineAudioGraph, TakesTheLagOfTheUnitsOffAndKeepsTheLength) {
   ASSERT_EQ(output.frames(), input.frames());
   EXPECT_EQ(graph.activeUnits().size(), 1u);
   // Aligned: the tone is there from the start, not after the unit's lag.
-  EXPECT_GT(testsupport::rmsDb(output.channels[0], int(0.05 * rate), int(0.2 * rate)), -12);
-  EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], rate, int(0.2 * rate), int(1.8 * rate)), 600, 6);
+  EXPECT_GT(testsupport::rmsDb(output.channels[0], int(0.05 * offlineAudioGraphRate), int(0.2 * offlineAudioGraphRate)),
+            -12);
+  EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], offlineAudioGraphRate,
+                                             int(0.2 * offlineAudioGraphRate), int(1.8 * offlineAudioGraphRate)),
+              600, 6);
 }
 
 TEST(OfflineAudioGraph, ReportsAFailingSource) {
   Signal input = testsupport::noise(0.5, 1.0);
-  OfflineAudioGraph graph(rate, 2, blockFrames, sourceOf(input, 8000));
+  OfflineAudioGraph graph(offlineAudioGraphRate, 2, blockFrames, sourceOf(input, 8000));
   auto mixer = std::make_shared<MultichannelMixerUnit>();
   mixer->setParameter(MultichannelMixerUnit::Volume, 0.5);
   graph.attach(mixer);

@@ -18,7 +18,7 @@ platform::image::Image picture(QSize size, QRgb colour = qRgb(0, 128, 255), doub
 }
 
 // Red on the top half, blue on the bottom half.
-platform::image::Image redOverBlue(QSize size) {
+platform::image::Image imageOperationsRedOverBlue(QSize size) {
   QImage bitmap(size, QImage::Format_RGB32);
   bitmap.fill(qRgb(0, 0, 255));
   for (int y = 0; y < size.height() / 2; ++y) {
@@ -95,13 +95,14 @@ TEST(ImageOperationsTest, FramesRoundInSinglePrecision) {
 }
 
 TEST(ImageOperationsTest, RedrawnImagesHaveTheTargetSizeAndAreUpright) {
-  const platform::image::Image scaled = imageByScalingProportionallyToSize(redOverBlue({40, 20}), QSizeF(10, 10));
+  const platform::image::Image scaled =
+      imageByScalingProportionallyToSize(imageOperationsRedOverBlue({40, 20}), QSizeF(10, 10));
   ASSERT_EQ(scaled.size(), QSizeF(10, 10));
   EXPECT_EQ(scaled.bitmap().pixel(5, 3), qRgb(255, 0, 0));
   EXPECT_EQ(scaled.bitmap().pixel(5, 6), qRgb(0, 0, 255));
   EXPECT_EQ(scaled.bitmap().pixel(5, 0), qRgb(0, 0, 0)) << "an opaque context starts black outside the frame";
   EXPECT_EQ(imageByScalingProportionallyToFillSize(picture({3, 2}), QSizeF(10, 10)).size(), QSizeF(15, 10));
-  const platform::image::Image flipped = imageFlippedUpsideDown(redOverBlue({4, 4}));
+  const platform::image::Image flipped = imageFlippedUpsideDown(imageOperationsRedOverBlue({4, 4}));
   EXPECT_EQ(flipped.bitmap().pixel(0, 0), qRgb(0, 0, 255));
 }
 
@@ -160,7 +161,7 @@ TEST(ImageOperationsTest, ComposingCroppingAndClearing) {
 }
 
 TEST(ImageOperationsTest, RotationByAQuarterTurnSwapsTheSidesAndTurnsClockwise) {
-  const platform::image::Image rotated = imageRotatedByDegrees(redOverBlue({40, 20}), 90);
+  const platform::image::Image rotated = imageRotatedByDegrees(imageOperationsRedOverBlue({40, 20}), 90);
   EXPECT_NEAR(rotated.size().width(), 20, 0.01);
   EXPECT_NEAR(rotated.size().height(), 40, 0.01);
   // A positive angle turns the picture clockwise on screen: its red top ends on the right.
@@ -203,7 +204,7 @@ TEST(ImageOperationsTest, MaskingBlackPixelsMakesThemTransparent) {
 }
 
 TEST(ImageOperationsTest, BitmapsShrinkToTheBoundsKeepingTheirShape) {
-  const QImage large = redOverBlue({400, 200}).bitmap();
+  const QImage large = imageOperationsRedOverBlue({400, 200}).bitmap();
   const QImage shrunk = imageRefScalingToMaxBounds(large, QSizeF(100, 200));
   EXPECT_EQ(shrunk.size(), QSize(200, 100));
   EXPECT_EQ(shrunk.pixel(100, 10), qRgb(255, 0, 0)) << "upright";

@@ -19,11 +19,11 @@ namespace {
 
 const QList<QColor> colours = testsupport::distinctColours(30);
 
-MediaTime frames(int count) { return MediaTime(count, 30); }
+MediaTime exportSessionFrames(int count) { return MediaTime(count, 30); }
 
 class ExportSessionTest : public testsupport::TemporaryHomeTest {
  protected:
-  // A take of `frameCount` frames at `size` with a sine of the same length beside it.
+  // A take of `frameCount` exportSessionFrames at `size` with a sine of the same length beside it.
   std::shared_ptr<Composition> take(QSize size, int frameCount, int keyFrameInterval = 10) {
     const QString video = home.path() + QStringLiteral("/take-%1x%2.mov").arg(size.width()).arg(size.height());
     const QString sound = home.path() + QStringLiteral("/take.m4a");
@@ -37,7 +37,8 @@ class ExportSessionTest : public testsupport::TemporaryHomeTest {
     auto composition = Composition::withAsset(*videoAsset);
     const AssetTrack audio = soundAsset->tracksWithMediaType(MediaType::Audio).front();
     composition->addMutableTrack(MediaType::Audio)
-        ->insertTimeRange({MediaTime::zero(), frames(frameCount)}, *soundAsset, audio, MediaTime::zero(), nullptr);
+        ->insertTimeRange({MediaTime::zero(), exportSessionFrames(frameCount)}, *soundAsset, audio, MediaTime::zero(),
+                          nullptr);
     return composition;
   }
 
@@ -110,7 +111,7 @@ TEST_F(ExportSessionTest, ExplicitSettingsWriteTheRangeFromItsStartWithWhatTheOb
   const QString path = output("range.mov");
   session->setOutputPath(path);
   session->setOutputFileType(MovieFileType::QuickTimeMovie);
-  session->setTimeRange({frames(10), frames(10)});
+  session->setTimeRange({exportSessionFrames(10), exportSessionFrames(10)});
   session->setVideoSettings({.size = {128, 96}, .averageBitRate = 2'000'000});
   std::vector<MediaTime> times;
   std::vector<float> progress;
@@ -126,7 +127,7 @@ TEST_F(ExportSessionTest, ExplicitSettingsWriteTheRangeFromItsStartWithWhatTheOb
   ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
 
   ASSERT_EQ(times.size(), 10u);
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(times[k], frames(10 + k));
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(times[k], exportSessionFrames(10 + k));
   EXPECT_FLOAT_EQ(progress.front(), 0.0f) << "progress counts from the range start";
   EXPECT_NEAR(progress.back(), 0.9f, 1e-5);
 
@@ -199,7 +200,7 @@ TEST_F(ExportSessionTest, FourTwoZeroFramesKeepTheirColoursOnTheWayToTheEncoder)
     platform::foundation::Error error;
     ImageGenerator generator(Asset::open(path, &error));
     for (int frame : {0, 5}) {
-      const QImage shown = generator.copyImageAtTime(frames(frame), nullptr, &error);
+      const QImage shown = generator.copyImageAtTime(exportSessionFrames(frame), nullptr, &error);
       ASSERT_EQ(shown.size(), c.size) << c.name;
       EXPECT_TRUE(
           testsupport::closeTo(shown.pixelColor(c.size.width() * 3 / 4, c.size.height() * 3 / 4), colours[frame], 16))
@@ -217,7 +218,7 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
   session->setOutputPath(path);
   session->setOutputFileType(MovieFileType::QuickTimeMovie);
   session->setShouldOptimizeForNetworkUse(true);
-  session->setTimeRange({frames(10), frames(10)});
+  session->setTimeRange({exportSessionFrames(10), exportSessionFrames(10)});
   ASSERT_EQ(run(session), 1);
   ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
 

@@ -24,11 +24,11 @@ using platform::foundation::NotificationCenter;
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double playerRate = 48000;
 constexpr int bufferFrames = 480;  // 10 ms cycles, so starts and ends are seen to the frame
 
 // Counts what the player does with a tap, and halves the track's level.
-class RecordingTap final : public AudioProcessingTap {
+class PlayerRecordingTap final : public AudioProcessingTap {
  public:
   int inits = 0, prepares = 0, unprepares = 0, finalizes = 0;
   std::atomic<long long> processedFrames = 0;
@@ -48,14 +48,14 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     device = std::make_shared<NullAudioDevice>();
     device->setLatencies(0.002, 0.005);
-    output = std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{rate, 2, bufferFrames});
+    output = std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{playerRate, 2, bufferFrames});
   }
 
   // A file of `seconds` of a 440 Hz tone at amplitude 0.5, stereo.
   QString toneFile(const QString& name, double seconds) {
     const QString path = home.path() + "/" + name + ".caf";
-    testsupport::writeSineFile(path, {AudioFileType::CAF, AudioCodec::LinearPCM, rate, 2},
-                               std::llround(seconds * rate));
+    testsupport::writeSineFile(path, {AudioFileType::CAF, AudioCodec::LinearPCM, playerRate, 2},
+                               std::llround(seconds * playerRate));
     return path;
   }
 
@@ -90,10 +90,10 @@ class PlayerTest : public ::testing::Test {
     const auto played = device->playedOutput();
     std::vector<long long> found;
     if (played.empty()) return found;
-    long long quiet = std::llround(gap * rate);
+    long long quiet = std::llround(gap * playerRate);
     for (long long i = 0; i < static_cast<long long>(played[0].size()); ++i) {
       if (std::abs(played[0][i]) > 1e-4f) {
-        if (quiet >= std::llround(gap * rate)) found.push_back(i);
+        if (quiet >= std::llround(gap * playerRate)) found.push_back(i);
         quiet = 0;
       } else {
         ++quiet;
@@ -105,8 +105,8 @@ class PlayerTest : public ::testing::Test {
   double levelOver(double from, double to) const {
     // Nothing rendered after the last stream closed: that stretch is silent.
     std::vector<float> played = device->playedOutput()[0];
-    played.resize(std::max<std::size_t>(played.size(), std::size_t(std::lround(to * rate))), 0.0f);
-    return testsupport::rms(played, int(std::lround(from * rate)), int(std::lround(to * rate)));
+    played.resize(std::max<std::size_t>(played.size(), std::size_t(std::lround(to * playerRate))), 0.0f);
+    return testsupport::rms(played, int(std::lround(from * playerRate)), int(std::lround(to * playerRate)));
   }
 
   testsupport::TemporaryHome home;
@@ -138,7 +138,7 @@ TEST_F(PlayerTest, PlaysFromTheGivenItemTimeExactlyAtTheHostTimeOnItsMasterClock
     const auto heard = onsets();
     ASSERT_EQ(heard.size(), 1u);
     // The first frame is rendered one output latency early, so that it is heard at the start time.
-    EXPECT_NEAR(double(heard[0]) / rate + output->latency() + offset, start, 2.0 / rate);
+    EXPECT_NEAR(double(heard[0]) / playerRate + output->latency() + offset, start, 2.0 / playerRate);
     player->pause();
   }
 }
@@ -215,7 +215,8 @@ TEST_F(PlayerTest, AtTheEndWithoutActionTheRateStaysAndASeekToZeroPlaysAgain) {
   EXPECT_EQ(ends, 2) << "one notice per end";
   const auto heard = onsets();
   ASSERT_EQ(heard.size(), 2u);
-  EXPECT_NEAR(double(heard[1] - heard[0]) / rate, 1.5, 0.011) << "the second pass starts 0.5 s after the first ended";
+  EXPECT_NEAR(double(heard[1] - heard[0]) / playerRate, 1.5, 0.011)
+      << "the second pass starts 0.5 s after the first ended";
   (void)started;
 }
 
@@ -256,7 +257,7 @@ TEST_F(PlayerTest, PeriodicAndBoundaryObserversFollowPlayback) {
 TEST_F(PlayerTest, TapsArePreparedWhileRenderingAndFinalizedWhenTheLastHolderOfTheMixLetsGo) {
   const auto composition = compositionOf({toneFile("tone", 2)});
   const auto item = PlayerItem::create(composition);
-  auto tap = std::make_shared<RecordingTap>();
+  auto tap = std::make_shared<PlayerRecordingTap>();
   auto mix = std::make_shared<AudioMix>();
   mix->inputParameters.push_back({composition->tracks().front()->trackID(), 1.0, tap});
   item->setAudioMix(mix);
@@ -323,11 +324,11 @@ TEST_F(PlayerTest, PictureAndSoundStayWithinOneFrameOverAMinute) {
   const QString video = home.path() + "/flash.mov";
   testsupport::writeVideoFile(video, spec);
 
-  testsupport::Signal clicks(1, int(seconds * rate));
+  testsupport::Signal clicks(1, int(seconds * playerRate));
   for (int s = 1; s < seconds; ++s)
-    for (int i = 0; i < 240; ++i) clicks.channels[0][std::size_t(s * rate) + i] = 0.5f * float(std::sin(i * 0.3));
+    for (int i = 0; i < 240; ++i) clicks.channels[0][std::size_t(s * playerRate) + i] = 0.5f * float(std::sin(i * 0.3));
   const QString audio = home.path() + "/clicks.caf";
-  testsupport::writeAudioFile(audio, clicks, rate);
+  testsupport::writeAudioFile(audio, clicks, playerRate);
 
   const auto item = PlayerItem::create(compositionOf({video, audio}));
   const auto player = readyPlayer(item);
@@ -347,9 +348,9 @@ TEST_F(PlayerTest, PictureAndSoundStayWithinOneFrameOverAMinute) {
   ASSERT_EQ(heard.size(), std::size_t(seconds - 1));
   ASSERT_EQ(flashes.size(), std::size_t(seconds - 1));
   for (int s = 1; s < seconds; ++s) {
-    const double sound = double(heard[s - 1]) / rate + output->latency();
+    const double sound = double(heard[s - 1]) / playerRate + output->latency();
     EXPECT_NEAR(flashes[s - 1], sound, 1.0 / fps) << "second " << s;
-    EXPECT_NEAR(sound, start + s, 2.0 / rate) << "second " << s;
+    EXPECT_NEAR(sound, start + s, 2.0 / playerRate) << "second " << s;
   }
 }
 

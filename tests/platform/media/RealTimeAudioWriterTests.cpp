@@ -18,7 +18,7 @@ using platform::media::SampleFormat;
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double realTimeAudioWriterRate = 48000;
 
 class RealTimeAudioWriterTest : public testsupport::TemporaryHomeTest {
  protected:
@@ -26,7 +26,7 @@ class RealTimeAudioWriterTest : public testsupport::TemporaryHomeTest {
     platform::media::AudioWriterSettings settings;
     settings.fileType = platform::media::AudioFileType::M4A;
     settings.codec = platform::media::AudioCodec::AAC;
-    settings.sampleRate = rate;
+    settings.sampleRate = realTimeAudioWriterRate;
     settings.channelCount = channels;
     settings.bitRate = 128000;
     settings.movieFragmentInterval = fragmentInterval;
@@ -41,10 +41,10 @@ class RealTimeAudioWriterTest : public testsupport::TemporaryHomeTest {
 
 // A buffer of a 1 kHz tone at `amplitude`, in the given layout, presented at `frame`.
 AudioSampleBuffer tone(const PcmFormat& format, long long frame, int frames, double amplitude) {
-  AudioSampleBuffer buffer(format, frames, MediaTime(frame, int32_t(rate)));
+  AudioSampleBuffer buffer(format, frames, MediaTime(frame, int32_t(realTimeAudioWriterRate)));
   for (int c = 0; c < format.channelCount; ++c) {
     for (int i = 0; i < frames; ++i) {
-      const double value = amplitude * std::sin(2 * std::numbers::pi * 1000 * (frame + i) / rate);
+      const double value = amplitude * std::sin(2 * std::numbers::pi * 1000 * (frame + i) / realTimeAudioWriterRate);
       const int index = format.interleaved ? i * format.channelCount + c : i;
       uint8_t* data = buffer.buffer(format.interleaved ? 0 : c);
       switch (format.sampleFormat) {
@@ -67,7 +67,7 @@ AudioSampleBuffer tone(const PcmFormat& format, long long frame, int frames, dou
 
 TEST_F(RealTimeAudioWriterTest, PlacesEveryBufferAtItsTimeAfterTheSessionStart) {
   auto writer = create(1);
-  const PcmFormat int16{rate, 1, SampleFormat::Int16, true};
+  const PcmFormat int16{realTimeAudioWriterRate, 1, SampleFormat::Int16, true};
   writer->startSession(MediaTime(48000, 48000));
   ASSERT_TRUE(writer->append(tone(int16, 48000, 4800, 0.5)));
   // 0.1 s missing: a gap of silence.
@@ -80,16 +80,16 @@ TEST_F(RealTimeAudioWriterTest, PlacesEveryBufferAtItsTimeAfterTheSessionStart) 
   EXPECT_NEAR(samples.size(), 16800, 1024);
   EXPECT_NEAR(testsupport::rmsDb(samples, 500, 4300), 20 * std::log10(0.5 / std::sqrt(2)), 0.3);
   EXPECT_LT(testsupport::rmsDb(samples, 5300, 9100), -50);
-  EXPECT_NEAR(testsupport::measuredFrequency(samples, rate, 10000, 16000), 1000, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(samples, realTimeAudioWriterRate, 10000, 16000), 1000, 2);
 }
 
 TEST_F(RealTimeAudioWriterTest, TakesEveryPcmLayoutAndRefusesAnotherRate) {
   auto writer = create(2);
   writer->startSession(MediaTime::zero());
   long long frame = 0;
-  for (const PcmFormat& format :
-       {PcmFormat{rate, 2, SampleFormat::Int16, false}, PcmFormat{rate, 1, SampleFormat::Float32, true},
-        PcmFormat{rate, 2, SampleFormat::Float64, false}}) {
+  for (const PcmFormat& format : {PcmFormat{realTimeAudioWriterRate, 2, SampleFormat::Int16, false},
+                                  PcmFormat{realTimeAudioWriterRate, 1, SampleFormat::Float32, true},
+                                  PcmFormat{realTimeAudioWriterRate, 2, SampleFormat::Float64, false}}) {
     ASSERT_TRUE(writer->append(tone(format, frame, 9600, 0.5)));
     frame += 9600;
   }
@@ -110,16 +110,16 @@ TEST_F(RealTimeAudioWriterTest, TakesEveryPcmLayoutAndRefusesAnotherRate) {
 TEST_F(RealTimeAudioWriterTest, WhatIsWrittenIsReadableBeforeTheFileIsFinished) {
   auto writer = create(1);
   writer->startSession(MediaTime::zero());
-  const PcmFormat int16{rate, 1, SampleFormat::Int16, true};
-  for (long long frame = 0; frame < 3.5 * rate; frame += 1024)
+  const PcmFormat int16{realTimeAudioWriterRate, 1, SampleFormat::Int16, true};
+  for (long long frame = 0; frame < 3.5 * realTimeAudioWriterRate; frame += 1024)
     ASSERT_TRUE(writer->append(tone(int16, frame, 1024, 0.5)));
 
   // As if the program stopped here: a copy of the file as it stands.
   const QString crashed = home.path() + "/crashed.m4a";
   ASSERT_TRUE(QFile::copy(path, crashed));
   const std::vector<float> samples = testsupport::readAudioFile(crashed).signal.channels[0];
-  EXPECT_GE(samples.size(), 2.0 * rate);
-  EXPECT_NEAR(testsupport::measuredFrequency(samples, rate, 1000, 90000), 1000, 2);
+  EXPECT_GE(samples.size(), 2.0 * realTimeAudioWriterRate);
+  EXPECT_NEAR(testsupport::measuredFrequency(samples, realTimeAudioWriterRate, 1000, 90000), 1000, 2);
   writer->cancelWriting();
   EXPECT_FALSE(QFile::exists(path));
 }

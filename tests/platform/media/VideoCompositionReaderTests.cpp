@@ -15,10 +15,12 @@ using namespace platform::media;
 
 namespace {
 
-const QList<QColor> colours = testsupport::distinctColours(30);
+const QList<QColor> videoCompositionReaderColours = testsupport::distinctColours(30);
 
-MediaTime frames(int count) { return MediaTime(count, 30); }
-MediaTimeRange frameRange(int start, int count) { return {frames(start), frames(count)}; }
+MediaTime videoCompositionReaderFrames(int count) { return MediaTime(count, 30); }
+MediaTimeRange videoCompositionReaderFrameRange(int start, int count) {
+  return {videoCompositionReaderFrames(start), videoCompositionReaderFrames(count)};
+}
 
 // Which source frame a decoded picture of any size is, by its colour away from the corner marker; -1 for none.
 int frameIndexOf(const std::shared_ptr<PixelBuffer>& frame) {
@@ -37,8 +39,8 @@ int frameIndexOf(const std::shared_ptr<PixelBuffer>& frame) {
     const auto clamp = [](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); };
     colour = QColor(clamp(luma + 1.5748 * cr), clamp(luma - 0.1873 * cb - 0.4681 * cr), clamp(luma + 1.8556 * cb));
   }
-  for (int i = 0; i < colours.size(); ++i) {
-    if (testsupport::closeTo(colour, colours[i], 10)) return i;
+  for (int i = 0; i < videoCompositionReaderColours.size(); ++i) {
+    if (testsupport::closeTo(colour, videoCompositionReaderColours[i], 10)) return i;
   }
   return -2;  // a colour of no frame
 }
@@ -105,7 +107,8 @@ class VideoCompositionReaderTest : public testsupport::TemporaryHomeTest {
  protected:
   void SetUp() override {
     path = home.path() + QStringLiteral("/take.mov");
-    testsupport::writeVideoFile(path, {.size = {32, 32}, .frameColours = colours, .keyFrameInterval = 10});
+    testsupport::writeVideoFile(
+        path, {.size = {32, 32}, .frameColours = videoCompositionReaderColours, .keyFrameInterval = 10});
     platform::foundation::Error error;
     asset = Asset::open(path, &error);
     ASSERT_TRUE(asset) << error.description().toStdString();
@@ -137,15 +140,20 @@ class VideoCompositionReaderTest : public testsupport::TemporaryHomeTest {
 TEST_F(VideoCompositionReaderTest, EachRequestCarriesItsInstructionAndEveryTracksFrameAtItsTime) {
   auto composition = std::make_shared<Composition>();
   const auto take = composition->addMutableTrack(MediaType::Video);
-  take->insertTimeRange(frameRange(0, 10), *asset, video, frames(0), nullptr);
-  take->insertEmptyTimeRange(frameRange(10, 5));
-  take->insertTimeRange(frameRange(0, 5), *asset, video, frames(15), nullptr);  // back to the start: a seek back
+  take->insertTimeRange(videoCompositionReaderFrameRange(0, 10), *asset, video, videoCompositionReaderFrames(0),
+                        nullptr);
+  take->insertEmptyTimeRange(videoCompositionReaderFrameRange(10, 5));
+  take->insertTimeRange(videoCompositionReaderFrameRange(0, 5), *asset, video, videoCompositionReaderFrames(15),
+                        nullptr);  // back to the start: a seek back
   const auto slow = composition->addMutableTrack(MediaType::Video);
-  slow->insertTimeRange(frameRange(20, 5), *asset, video, frames(0), nullptr);
-  slow->scaleTimeRange(frameRange(0, 5), frames(10));
+  slow->insertTimeRange(videoCompositionReaderFrameRange(20, 5), *asset, video, videoCompositionReaderFrames(0),
+                        nullptr);
+  slow->scaleTimeRange(videoCompositionReaderFrameRange(0, 5), videoCompositionReaderFrames(10));
 
-  const auto first = std::make_shared<Instruction>(frameRange(0, 10), std::vector{take->trackID(), slow->trackID()});
-  const auto second = std::make_shared<Instruction>(frameRange(10, 10), std::vector{take->trackID(), slow->trackID()});
+  const auto first = std::make_shared<Instruction>(videoCompositionReaderFrameRange(0, 10),
+                                                   std::vector{take->trackID(), slow->trackID()});
+  const auto second = std::make_shared<Instruction>(videoCompositionReaderFrameRange(10, 10),
+                                                    std::vector{take->trackID(), slow->trackID()});
   const auto compositor = std::make_shared<RecordingCompositor>();
   platform::foundation::Error error;
   auto reader = VideoCompositionReader::create(composition, videoComposition(compositor, {first, second}),
@@ -159,8 +167,8 @@ TEST_F(VideoCompositionReaderTest, EachRequestCarriesItsInstructionAndEveryTrack
   ASSERT_EQ(compositor->contexts.size(), 1u) << "the context comes before the first request";
   for (int k = 0; k < 20; ++k) {
     const auto& seen = compositor->requests[k];
-    EXPECT_EQ(samples[k].presentationTime, frames(k)) << k;
-    EXPECT_EQ(seen.time, frames(k)) << k;
+    EXPECT_EQ(samples[k].presentationTime, videoCompositionReaderFrames(k)) << k;
+    EXPECT_EQ(seen.time, videoCompositionReaderFrames(k)) << k;
     EXPECT_EQ(seen.instruction, k < 10 ? first.get() : second.get()) << k;
     const int expectedTake = k < 10 ? k : k < 15 ? -1 : k - 15;
     const int expectedSlow = k < 10 ? 20 + k / 2 : -1;
@@ -172,11 +180,13 @@ TEST_F(VideoCompositionReaderTest, FramesComeInTheCompositorsFormatAndOutputBuff
   auto composition = std::make_shared<Composition>();
   const auto track = composition->addMutableTrack(MediaType::Video);
   for (int pass = 0; pass < 4; ++pass)
-    track->insertTimeRange(frameRange(0, 30), *asset, video, frames(pass * 30), nullptr);
+    track->insertTimeRange(videoCompositionReaderFrameRange(0, 30), *asset, video,
+                           videoCompositionReaderFrames(pass * 30), nullptr);
   const auto compositor = std::make_shared<RecordingCompositor>(PixelFormat::YCbCr420BiPlanarVideoRange);
   auto reader = VideoCompositionReader::create(
       composition,
-      videoComposition(compositor, {std::make_shared<Instruction>(frameRange(0, 120), std::vector{track->trackID()})}),
+      videoComposition(compositor, {std::make_shared<Instruction>(videoCompositionReaderFrameRange(0, 120),
+                                                                  std::vector{track->trackID()})}),
       {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
   ASSERT_TRUE(reader);
   // Each frame is let go once looked at, as an encoder would.
@@ -204,10 +214,10 @@ TEST_F(VideoCompositionReaderTest, SourcesComeFittedToTheRenderSizeOnlyWhenTheCo
       sizes.push_back(request->sourceFrameByTrackID(video.trackId)->size());
       request->finishWithComposedVideoFrame(request->renderContext().newPixelBuffer());
     };
-    auto preview =
-        videoComposition(compositor, {std::make_shared<Instruction>(frameRange(0, 30), std::vector{video.trackId})});
+    auto preview = videoComposition(compositor, {std::make_shared<Instruction>(videoCompositionReaderFrameRange(0, 30),
+                                                                               std::vector{video.trackId})});
     preview->renderSize = {16, 16};
-    auto reader = VideoCompositionReader::create(composition, preview, frameRange(0, 3), nullptr);
+    auto reader = VideoCompositionReader::create(composition, preview, videoCompositionReaderFrameRange(0, 3), nullptr);
     const auto samples = readAll(*reader);
     ASSERT_EQ(samples.size(), 3u);
     EXPECT_EQ(sizes, std::vector<QSize>(3, fits ? QSize(16, 16) : QSize(32, 32)));
@@ -232,12 +242,13 @@ TEST_F(VideoCompositionReaderTest, AFailureAnywhereEndsTheReadingWithItsError) {
            request->finishWithComposedVideoFrame(request->renderContext().newPixelBuffer());
          };
        },
-       frameRange(0, 10), false, 42, QStringLiteral("test")},
-      {"the compositor drops a request", [](RecordingCompositor& c) { c.answer = [](auto) {}; }, frameRange(0, 10),
-       false, static_cast<int>(MediaErrorCode::CompositionFailed), mediaErrorDomain},
-      {"no instruction covers a frame", [](RecordingCompositor&) {}, frameRange(0, 5), false,
+       videoCompositionReaderFrameRange(0, 10), false, 42, QStringLiteral("test")},
+      {"the compositor drops a request", [](RecordingCompositor& c) { c.answer = [](auto) {}; },
+       videoCompositionReaderFrameRange(0, 10), false, static_cast<int>(MediaErrorCode::CompositionFailed),
+       mediaErrorDomain},
+      {"no instruction covers a frame", [](RecordingCompositor&) {}, videoCompositionReaderFrameRange(0, 5), false,
        static_cast<int>(MediaErrorCode::CompositionFailed), mediaErrorDomain},
-      {"the source file has gone", [](RecordingCompositor&) {}, frameRange(0, 10), true,
+      {"the source file has gone", [](RecordingCompositor&) {}, videoCompositionReaderFrameRange(0, 10), true,
        static_cast<int>(MediaErrorCode::FileNotFound), mediaErrorDomain},
   };
   for (const auto& c : cases) {
@@ -248,7 +259,8 @@ TEST_F(VideoCompositionReaderTest, AFailureAnywhereEndsTheReadingWithItsError) {
     const auto source = Asset::open(copy, &error);
     auto composition = std::make_shared<Composition>();
     const auto track = composition->addMutableTrack(MediaType::Video);
-    track->insertTimeRange(frameRange(0, 10), *source, video, frames(0), nullptr);
+    track->insertTimeRange(videoCompositionReaderFrameRange(0, 10), *source, video, videoCompositionReaderFrames(0),
+                           nullptr);
     if (c.deleteSource) QFile::remove(copy);
     const auto compositor = std::make_shared<RecordingCompositor>();
     c.arrange(*compositor);
@@ -278,7 +290,8 @@ TEST_F(VideoCompositionReaderTest, CancellingFinishesThePendingRequestsAndStops)
   };
   auto reader = VideoCompositionReader::create(
       composition,
-      videoComposition(compositor, {std::make_shared<Instruction>(frameRange(0, 30), std::vector{video.trackId})}),
+      videoComposition(compositor, {std::make_shared<Instruction>(videoCompositionReaderFrameRange(0, 30),
+                                                                  std::vector{video.trackId})}),
       {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
   reader->startReading();
   {

@@ -7,7 +7,7 @@
 using namespace platform::ui;
 
 namespace {
-const QString cellId = QStringLiteral("Row");
+const QString tableViewCellId = QStringLiteral("Row");
 
 class Rows : public TableViewDataSource, public TableViewDelegate {
  public:
@@ -16,7 +16,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   int numberOfSections(TableView&) override { return 2; }
   int numberOfRows(TableView&, int section) override { return section == 0 ? 3 : 100; }
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override {
-    auto cell = table.dequeueReusableCell(cellId);
+    auto cell = table.dequeueReusableCell(tableViewCellId);
     cell->textLabel().setText(QStringLiteral("Row %1.%2").arg(indexPath.section).arg(indexPath.row));
     return cell;
   }
@@ -35,7 +35,7 @@ class TableViewTest : public ::testing::Test {
   TestDriver driver{*window};
 
   void SetUp() override {
-    table->registerCellClass(cellId, [this](const QString& id) {
+    table->registerCellClass(tableViewCellId, [this](const QString& id) {
       ++rows.cellsMade;
       return std::make_shared<TableViewCell>(TableViewCell::Style::Default, id);
     });

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr double rate = 44100;
-const double toneDb = 20 * std::log10(0.5 / std::sqrt(2));
+constexpr double audioMixerRate = 44100;
+const double audioMixerToneDb = 20 * std::log10(0.5 / std::sqrt(2));
 
 // A tone `cents` above or below `frequency`.
 double shifted(double frequency, double cents) { return frequency * std::pow(2.0, cents / 1200); }
 
 testsupport::Signal constant(float value, double seconds, int channels = 1) {
-  testsupport::Signal signal(channels, int(std::lround(seconds * rate)));
+  testsupport::Signal signal(channels, int(std::lround(seconds * audioMixerRate)));
   for (auto& channel : signal.channels) std::fill(channel.begin(), channel.end(), value);
   return signal;
 }
@@ -34,7 +34,7 @@ class SBAudioMixerTest : public testsupport::NullAudioSessionTest {
   // A clip entry playing `signal`, with the effect settings of `settings`.
   QVariantMap clip(const QString& name, const testsupport::Signal& signal, QVariantMap settings = {}) {
     const QString path = home.path() + "/" + name + ".wav";
-    testsupport::writeAudioFile(path, signal, rate);
+    testsupport::writeAudioFile(path, signal, audioMixerRate);
     settings.insert("url", QUrl::fromLocalFile(path));
     settings.insert("volume", settings.value("volume", 1));
     return settings;
@@ -44,8 +44,8 @@ class SBAudioMixerTest : public testsupport::NullAudioSessionTest {
   std::vector<std::vector<float>> played(double from, double to) const {
     auto output = device->playedOutput();
     for (auto& channel : output) {
-      const long end = std::min(long(to * rate), long(channel.size()));
-      channel = std::vector<float>(channel.begin() + std::min(long(from * rate), end), channel.begin() + end);
+      const long end = std::min(long(to * audioMixerRate), long(channel.size()));
+      channel = std::vector<float>(channel.begin() + std::min(long(from * audioMixerRate), end), channel.begin() + end);
     }
     return output;
   }
@@ -57,14 +57,14 @@ class SBAudioMixerTest : public testsupport::NullAudioSessionTest {
   }
 
   double frequencyPlayed(double from, double to, int channel = 0) const {
-    return testsupport::measuredFrequency(played(from, to)[channel], rate);
+    return testsupport::measuredFrequency(played(from, to)[channel], audioMixerRate);
   }
 };
 
 TEST_F(SBAudioMixerTest, PlaysEveryClipFromTheSyncTimeWithItsVolumeAndPan) {
   auto mixer = SBAudioMixer::create(
-      {clip("low", testsupport::sine(440, 0.5, 1, rate, 1), {{"volume", 0.5}, {"pan", -1}}), QVariantMap{{"volume", 1}},
-       clip("high", testsupport::sine(1000, 0.5, 1, rate, 2), {{"pan", 7}}),
+      {clip("low", testsupport::sine(440, 0.5, 1, audioMixerRate, 1), {{"volume", 0.5}, {"pan", -1}}),
+       QVariantMap{{"volume", 1}}, clip("high", testsupport::sine(1000, 0.5, 1, audioMixerRate, 2), {{"pan", 7}}),
        QVariantMap{{"url", QUrl::fromLocalFile(home.path() + "/missing.wav")}}});
   ASSERT_EQ(mixer->inputNodes().size(), 4u);
   EXPECT_FALSE(mixer->inputNodes()[1]->player()) << "no url";
@@ -79,25 +79,25 @@ TEST_F(SBAudioMixerTest, PlaysEveryClipFromTheSyncTimeWithItsVolumeAndPan) {
   EXPECT_LT(testsupport::peakDb(played(0, 0.099)[0]), -100) << "nothing before the sync time";
   EXPECT_GT(testsupport::peakDb(played(0.1, 0.11)[0]), -20);
   EXPECT_NEAR(frequencyPlayed(0.2, 0.5, 0), 440, 2) << "pan -1 keeps the low clip on the left";
-  EXPECT_NEAR(testsupport::rmsDb(played(0.2, 0.5)[0]), toneDb - 6.02, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(played(0.2, 0.5)[0]), audioMixerToneDb - 6.02, 0.1);
   EXPECT_NEAR(frequencyPlayed(0.2, 0.5, 1), 1000, 2) << "a pan of 7 is held to 1, the right";
-  EXPECT_NEAR(testsupport::rmsDb(played(0.2, 0.5)[1]), toneDb, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(played(0.2, 0.5)[1]), audioMixerToneDb, 0.1);
 
   mixer->adjustVolume(0, 0);
   mixer->adjustPan(-1, 2);
   device->clearPlayedOutput();
   device->advance(0.2);
   const auto afterChange = device->playedOutput();
-  EXPECT_NEAR(testsupport::measuredFrequency(afterChange[0], rate), 1000, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(afterChange[0], audioMixerRate), 1000, 2);
   EXPECT_LT(testsupport::peakDb(afterChange[1]), -100);
 }
 
 TEST_F(SBAudioMixerTest, PausesAndResumesFromAPositionAtAHostTime) {
-  testsupport::Signal twoTones(1, int(2 * rate));
-  const auto first = testsupport::sine(440, 0.5, 1, rate, 1);
-  const auto second = testsupport::sine(880, 0.5, 1, rate, 1);
+  testsupport::Signal twoTones(1, int(2 * audioMixerRate));
+  const auto first = testsupport::sine(440, 0.5, 1, audioMixerRate, 1);
+  const auto second = testsupport::sine(880, 0.5, 1, audioMixerRate, 1);
   std::copy(first.channels[0].begin(), first.channels[0].end(), twoTones.channels[0].begin());
-  std::copy(second.channels[0].begin(), second.channels[0].end(), twoTones.channels[0].begin() + int(rate));
+  std::copy(second.channels[0].begin(), second.channels[0].end(), twoTones.channels[0].begin() + int(audioMixerRate));
   auto mixer = SBAudioMixer::create({clip("tones", twoTones)});
   play(*mixer, 0.5);
   mixer->pauseMixedAudio();
@@ -130,7 +130,7 @@ TEST_F(SBAudioMixerTest, TheClipsOwnPitchFollowsItsMetadata) {
   for (const Case& c : cases) {
     device->clearPlayedOutput();
     const double start = device->currentTime();
-    auto mixer = SBAudioMixer::create({clip(c.name, testsupport::sine(440, 0.5, 1, rate, 1), c.settings)});
+    auto mixer = SBAudioMixer::create({clip(c.name, testsupport::sine(440, 0.5, 1, audioMixerRate, 1), c.settings)});
     play(*mixer, 0.8);
     EXPECT_NEAR(frequencyPlayed(start + 0.5, start + 0.8), c.expected, 2) << c.name;
   }
@@ -152,7 +152,8 @@ TEST_F(SBAudioMixerTest, EchoAndReverbLeaveATailAfterTheClipOnlyWhenAsked) {
     device->clearPlayedOutput();
     const double start = device->currentTime() + 0.1;
     // A 50 ms burst, then silence to the end of the clip.
-    auto burst = testsupport::withSilenceAfter(testsupport::sine(1000, 0.5, 0.05, rate, 1), 0.6, rate);
+    auto burst =
+        testsupport::withSilenceAfter(testsupport::sine(1000, 0.5, 0.05, audioMixerRate, 1), 0.6, audioMixerRate);
     auto mixer = SBAudioMixer::create({clip(c.name, burst, c.settings)});
     play(*mixer, 0.7);
     const double tailDb = testsupport::rmsDb(played(start + 0.26, start + 0.32)[0]);
@@ -165,7 +166,7 @@ TEST_F(SBAudioMixerTest, EchoAndReverbLeaveATailAfterTheClipOnlyWhenAsked) {
 
 TEST_F(SBAudioMixerTest, VoicePresetsReplaceTheClipsEffectsUntilCustomBringsThemBack) {
   auto mixer = SBAudioMixer::create(
-      {clip("voice", testsupport::sine(440, 0.5, 4, rate, 1), {{"filter", true}, {"pitch", 1}, {"pan", -1}}),
+      {clip("voice", testsupport::sine(440, 0.5, 4, audioMixerRate, 1), {{"filter", true}, {"pitch", 1}, {"pan", -1}}),
        clip("robot", constant(0.5, 4), {{"pan", 1}})});
   play(*mixer, 0.5);
   EXPECT_NEAR(frequencyPlayed(0.3, 0.5), shifted(440, 300), 2);
@@ -191,11 +192,11 @@ TEST_F(SBAudioMixerTest, VoicePresetsReplaceTheClipsEffectsUntilCustomBringsThem
   const double now = device->currentTime();
   device->advance(0.5);
   EXPECT_NEAR(frequencyPlayed(now + 0.1, now + 0.5, 1), 200, 1);
-  EXPECT_NEAR(testsupport::rmsDb(played(now + 0.1, now + 0.5)[1]), toneDb, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(played(now + 0.1, now + 0.5)[1]), audioMixerToneDb, 0.1);
 }
 
 TEST(SBRobotAudioFilterTest, StepsItsPhaseOnceForEveryFrameAndWrapsToMinusOne) {
-  auto robot = SBRobotAudioFilter::create({rate, 1});
+  auto robot = SBRobotAudioFilter::create({audioMixerRate, 1});
   std::vector<float> ones(221, 1.0f);
   float* channels[] = {ones.data()};
   robot->process(channels, 1, 1);
@@ -219,8 +220,8 @@ TEST(SBGainAudioFilterTest, MapsItsGainToDecibelsOnTheWayThrough) {
     SBGainAudioFilter filter;
     filter.setGain(gain);
     EXPECT_EQ(filter.gain(), gain);
-    auto signal = testsupport::sine(1000, 0.01, 0.2, rate, 1);
-    filter.audioFilter()->audioUnit().prepare(rate, 1, 4096);
+    auto signal = testsupport::sine(1000, 0.01, 0.2, audioMixerRate, 1);
+    filter.audioFilter()->audioUnit().prepare(audioMixerRate, 1, 4096);
     testsupport::renderInBlocks(
         signal, 512, [&](float* const* channels, int frames) { filter.audioFilter()->render(channels, frames); });
     EXPECT_NEAR(testsupport::rmsDb(signal.channels[0], 4410), 20 * std::log10(0.01 / std::sqrt(2)) + decibels, 0.1)
@@ -246,8 +247,8 @@ class SBAudioMixerRecordingTest : public SBAudioMixerTest {
 };
 
 TEST_F(SBAudioMixerRecordingTest, MixesEveryClipDownToTheLongestClipsLength) {
-  auto mixer = SBAudioMixer::create({clip("long", testsupport::sine(440, 0.5, 10, rate, 1), {{"pan", -1}}),
-                                     clip("short", testsupport::sine(1000, 0.5, 4, rate, 2), {{"pan", 1}})});
+  auto mixer = SBAudioMixer::create({clip("long", testsupport::sine(440, 0.5, 10, audioMixerRate, 1), {{"pan", -1}}),
+                                     clip("short", testsupport::sine(1000, 0.5, 4, audioMixerRate, 2), {{"pan", 1}})});
   play(*mixer, 0.3);
   const QString path = home.path() + "/mix.m4a";
   const auto reports = record(*mixer, path);
@@ -258,22 +259,23 @@ TEST_F(SBAudioMixerRecordingTest, MixesEveryClipDownToTheLongestClipsLength) {
   EXPECT_FALSE(reports.back().error);
   EXPECT_TRUE(mixer->audioController()->isRunning()) << "live playback resumes";
 
-  const testsupport::Signal mix = testsupport::readAudioFile(path, {rate, 2}).signal;
+  const testsupport::Signal mix = testsupport::readAudioFile(path, {audioMixerRate, 2}).signal;
   EXPECT_EQ(mix.frames(), 441000) << "the file ends with the longest clip, not at a block boundary";
   // Frames [from, to) of one side of the mix.
   auto side = [&mix](int channel, double from, double to) {
     const auto& samples = mix.channels[channel];
-    return std::vector<float>(samples.begin() + long(from * rate), samples.begin() + long(to * rate));
+    return std::vector<float>(samples.begin() + long(from * audioMixerRate),
+                              samples.begin() + long(to * audioMixerRate));
   };
-  EXPECT_NEAR(testsupport::measuredFrequency(side(0, 1, 3), rate), 440, 2);
-  EXPECT_NEAR(testsupport::measuredFrequency(side(1, 1, 3), rate), 1000, 2);
-  EXPECT_NEAR(testsupport::rmsDb(side(1, 3.8, 3.95)), toneDb, 0.5);
+  EXPECT_NEAR(testsupport::measuredFrequency(side(0, 1, 3), audioMixerRate), 440, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(side(1, 1, 3), audioMixerRate), 1000, 2);
+  EXPECT_NEAR(testsupport::rmsDb(side(1, 3.8, 3.95)), audioMixerToneDb, 0.5);
   EXPECT_LT(testsupport::peakDb(side(1, 4.05, 9)), -60) << "the clips start at the file's start, whatever played live";
-  EXPECT_NEAR(testsupport::rmsDb(side(0, 9.8, 9.95)), toneDb, 0.5);
+  EXPECT_NEAR(testsupport::rmsDb(side(0, 9.8, 9.95)), audioMixerToneDb, 0.5);
 }
 
 TEST_F(SBAudioMixerRecordingTest, AFileThatCannotBeWrittenEndsWithTheMixersErrorAndLivePlaybackBack) {
-  auto mixer = SBAudioMixer::create({clip("tone", testsupport::sine(440, 0.5, 1, rate, 1))});
+  auto mixer = SBAudioMixer::create({clip("tone", testsupport::sine(440, 0.5, 1, audioMixerRate, 1))});
   const auto reports = record(*mixer, home.path() + "/missing/mix.m4a");
   ASSERT_FALSE(reports.empty());
   ASSERT_TRUE(reports.back().error);

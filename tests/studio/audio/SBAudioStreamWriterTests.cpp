@@ -23,24 +23,24 @@ using platform::media::MediaTime;
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double audioStreamWriterRate = 48000;
 constexpr int ioFrames = 1024;
 
-MediaTime atFrame(long long frame) { return MediaTime(frame, static_cast<int32_t>(rate)); }
-MediaTime atSeconds(double seconds) { return atFrame(std::llround(seconds * rate)); }
+MediaTime atFrame(long long frame) { return MediaTime(frame, static_cast<int32_t>(audioStreamWriterRate)); }
+MediaTime atSeconds(double seconds) { return atFrame(std::llround(seconds * audioStreamWriterRate)); }
 
 // The microphone's sample of a channel at an absolute frame of the capture clock.
 using Source = std::function<double(int channel, long long frame)>;
 
 Source tones(std::vector<double> frequencies, double amplitude = 0.5) {
   return [frequencies, amplitude](int channel, long long frame) {
-    return amplitude * std::sin(2 * std::numbers::pi * frequencies[channel] * frame / rate);
+    return amplitude * std::sin(2 * std::numbers::pi * frequencies[channel] * frame / audioStreamWriterRate);
   };
 }
 
 std::shared_ptr<AudioSampleBuffer> captured(int channels, long long firstFrame, int frames, const Source& source) {
   auto buffer = std::make_shared<AudioSampleBuffer>(
-      platform::media::PcmFormat{rate, channels, platform::media::SampleFormat::Int16, true}, frames,
+      platform::media::PcmFormat{audioStreamWriterRate, channels, platform::media::SampleFormat::Int16, true}, frames,
       atFrame(firstFrame));
   auto* samples = reinterpret_cast<int16_t*>(buffer->buffer(0));
   for (int i = 0; i < frames; ++i)
@@ -53,19 +53,20 @@ std::shared_ptr<AudioSampleBuffer> captured(int channels, long long firstFrame, 
 class SBAudioStreamWriterTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
-    session().setPreferredSampleRate(rate, nullptr);
-    session().setPreferredIOBufferDuration(ioFrames / rate, nullptr);
+    session().setPreferredSampleRate(audioStreamWriterRate, nullptr);
+    session().setPreferredIOBufferDuration(ioFrames / audioStreamWriterRate, nullptr);
     session().setActive(true, nullptr);
   }
 
   std::shared_ptr<SBAudioStreamWriter> makeWriter(bool stereo, bool highQuality = false) {
-    return std::make_shared<SBAudioStreamWriter>(QUrl::fromLocalFile(path), rate, stereo, highQuality);
+    return std::make_shared<SBAudioStreamWriter>(QUrl::fromLocalFile(path), audioStreamWriterRate, stereo, highQuality);
   }
 
   // Hands over consecutive buffers covering [from, to) seconds.
   static void feed(SBAudioStreamWriter& writer, int channels, double from, double to, int frames,
                    const Source& source) {
-    for (long long frame = std::llround(from * rate); frame < std::llround(to * rate); frame += frames)
+    for (long long frame = std::llround(from * audioStreamWriterRate); frame < std::llround(to * audioStreamWriterRate);
+         frame += frames)
       writer.appendAudioSampleBuffer(captured(channels, frame, frames, source));
   }
 
@@ -89,36 +90,40 @@ TEST_F(SBAudioStreamWriterTest, KeepsTheWindowUpToOneSecondPastTheStopAndDropsRe
   auto writer = makeWriter(false);
   writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(2.0));
   const int block = 4800;  // 0.1 s
-  for (long long frame = std::llround(0.5 * rate); frame <= std::llround(3.2 * rate); frame += block) {
+  for (long long frame = std::llround(0.5 * audioStreamWriterRate); frame <= std::llround(3.2 * audioStreamWriterRate);
+       frame += block) {
     writer->appendAudioSampleBuffer(captured(1, frame, block, tones({440})));
     // A buffer presented at the same time as the last one must leave no trace.
-    if (frame == std::llround(1.5 * rate))
+    if (frame == std::llround(1.5 * audioStreamWriterRate))
       writer->appendAudioSampleBuffer(captured(1, frame, block, tones({3000}, 0.9)));
   }
   ASSERT_FALSE(finish(*writer));
 
   const testsupport::AudioFile file = testsupport::readAudioFile(path);
   // Kept: the buffers at 1.0 s up to the one at 3.0 s (stop + 1 s), which ends at 3.1 s.
-  EXPECT_NEAR(file.signal.frames(), 2.1 * rate, 1100);
+  EXPECT_NEAR(file.signal.frames(), 2.1 * audioStreamWriterRate, 1100);
   const auto& samples = file.signal.channels[0];
-  EXPECT_NEAR(testsupport::measuredFrequency(samples, rate, 0.4 * rate, 0.7 * rate), 440, 2);
-  EXPECT_NEAR(testsupport::rmsDb(samples, 0.4 * rate, 0.7 * rate), 20 * std::log10(0.5 / std::sqrt(2)), 0.5);
+  EXPECT_NEAR(testsupport::measuredFrequency(samples, audioStreamWriterRate, 0.4 * audioStreamWriterRate,
+                                             0.7 * audioStreamWriterRate),
+              440, 2);
+  EXPECT_NEAR(testsupport::rmsDb(samples, 0.4 * audioStreamWriterRate, 0.7 * audioStreamWriterRate),
+              20 * std::log10(0.5 / std::sqrt(2)), 0.5);
   EXPECT_EQ(writer->recordedAudioStartTime(), MediaTime::zero());
   EXPECT_TRUE(events(SBAudioStreamWriter::warningEvent).empty());
 }
 
 TEST_F(SBAudioStreamWriterTest, AnEarlyFirstBufferSetsWhereTheTakeStartsInTheFile) {
   auto writer = makeWriter(false);
-  const long long start = std::llround(1.0 * rate);
+  const long long start = std::llround(1.0 * audioStreamWriterRate);
   writer->startWritingAtClockTime(atFrame(start), atSeconds(2.0));
   // Silence until the window's start, a tone from there on.
   const Source source = [&](int, long long frame) {
-    return frame < start ? 0.0 : 0.5 * std::sin(2 * std::numbers::pi * 1000 * frame / rate);
+    return frame < start ? 0.0 : 0.5 * std::sin(2 * std::numbers::pi * 1000 * frame / audioStreamWriterRate);
   };
-  feed(*writer, 1, (start - ioFrames) / rate, 2.0, ioFrames, source);
+  feed(*writer, 1, (start - ioFrames) / audioStreamWriterRate, 2.0, ioFrames, source);
   ASSERT_FALSE(finish(*writer));
 
-  EXPECT_NEAR(writer->recordedAudioStartTime().seconds(), ioFrames / rate, 1e-9);
+  EXPECT_NEAR(writer->recordedAudioStartTime().seconds(), ioFrames / audioStreamWriterRate, 1e-9);
   const std::vector<float> samples = testsupport::readAudioFile(path).signal.channels[0];
   const auto onset = std::find_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.1f; });
   EXPECT_NEAR(onset - samples.begin(), ioFrames, 64);
@@ -182,7 +187,7 @@ TEST_F(SBAudioStreamWriterTest, MixesMultiChannelInputToStereoByTheLayout) {
 
     const testsupport::AudioFile file = testsupport::readAudioFile(path);
     ASSERT_EQ(file.signal.channels.size(), 2u);
-    const int from = 0.1 * rate, to = 0.5 * rate;
+    const int from = 0.1 * audioStreamWriterRate, to = 0.5 * audioStreamWriterRate;
     for (int side = 0; side < 2; ++side) {
       const Side& expected = side == 0 ? c.left : c.right;
       const auto& samples = file.signal.channels[side];
@@ -190,7 +195,8 @@ TEST_F(SBAudioStreamWriterTest, MixesMultiChannelInputToStereoByTheLayout) {
         EXPECT_LT(testsupport::rmsDb(samples, from, to), -80) << "side " << side;
         continue;
       }
-      EXPECT_NEAR(testsupport::measuredFrequency(samples, rate, from, to), expected.frequency, 3) << "side " << side;
+      EXPECT_NEAR(testsupport::measuredFrequency(samples, audioStreamWriterRate, from, to), expected.frequency, 3)
+          << "side " << side;
       EXPECT_NEAR(testsupport::rmsDb(samples, from, to), expected.levelDb, c.tolerance) << "side " << side;
       EXPECT_LT(testsupport::peakDb(samples, from, to), 0.5) << "side " << side;
     }
@@ -215,7 +221,7 @@ TEST_F(SBAudioStreamWriterTest, EncodesAtTheBitRateOfItsKindOfTake) {
   EXPECT_EQ(makeWriter(false)->bitrate(), 128000);
   SBHostServices::install({});
 
-  // The encoder is held to it: noise fills whatever the rate allows.
+  // The encoder is held to it: noise fills whatever the audioStreamWriterRate allows.
   for (const Case& c : {Case{true, true, false, 256000}, Case{false, false, false, 64000}}) {
     auto writer = makeWriter(c.stereo, c.highQuality);
     ASSERT_EQ(writer->bitrate(), c.bitRate);
@@ -266,7 +272,7 @@ TEST_F(SBAudioStreamWriterTest, AFailedFinishPassesItsErrorOn) {
 }
 
 TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAndACancelledTake) {
-  const platform::media::PcmFormat stream{rate, 2, platform::media::SampleFormat::Int16, true};
+  const platform::media::PcmFormat stream{audioStreamWriterRate, 2, platform::media::SampleFormat::Int16, true};
   auto writer = std::make_shared<SBAudioStreamWriter2>(QUrl::fromLocalFile(path), stream, true, false, std::nullopt);
   writer->setActiveChannelLayout(
       std::make_shared<SBInputChannelLayout>(SBInputChannelLayout::layoutWithChannelCount(2, "Interface")));
@@ -274,7 +280,7 @@ TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAn
   EXPECT_EQ(writer->compressedFormat().bitRate, 128000);
   const auto format = platform::foundation::PropertyList::read(home.path() + "/tarn.plist");
   ASSERT_TRUE(format);
-  EXPECT_EQ(format->toMap().value("AVSampleRateKey").toDouble(), rate);
+  EXPECT_EQ(format->toMap().value("AVSampleRateKey").toDouble(), audioStreamWriterRate);
   EXPECT_EQ(format->toMap().value("AVNumberOfChannelsKey").toInt(), 2);
   EXPECT_EQ(format->toMap().value("AVLinearPCMBitDepthKey").toInt(), 16);
 
@@ -289,6 +295,6 @@ TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAn
   ASSERT_EQ(file.signal.channels.size(), 2u);
   // From the first buffer inside two IO buffers before the start (0.964 s) to the last one fed (ending 2.007 s).
   EXPECT_NEAR(file.signal.frames(), 50048, 1100);
-  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[0], rate, 4800, 40000), 300, 2);
-  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[1], rate, 4800, 40000), 700, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[0], audioStreamWriterRate, 4800, 40000), 300, 2);
+  EXPECT_NEAR(testsupport::measuredFrequency(file.signal.channels[1], audioStreamWriterRate, 4800, 40000), 700, 2);
 }

@@ -13,7 +13,7 @@ using testsupport::throughProcessor;
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double audioTapProcessorRate = 48000;
 
 double levelChange(const QVariantMap& effects, const Signal& input) {
   Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), effects, input);
@@ -69,7 +69,9 @@ TEST(SBAudioTapProcessor, PansHardLeft) {
 TEST(SBAudioTapProcessor, OctaveUpDoublesTheFrequency) {
   Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), QVariantMap{{"pitch2400_", 0.5}},
                                    testsupport::sine(440, 0.5, 2));
-  EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], rate, int(0.5 * rate)), 880, 8.8);
+  EXPECT_NEAR(
+      testsupport::measuredFrequency(output.channels[0], audioTapProcessorRate, int(0.5 * audioTapProcessorRate)), 880,
+      8.8);
 }
 
 TEST(SBAudioTapProcessor, CompressorAndGateMoveLevelsByTheirSettings) {
@@ -87,7 +89,8 @@ TEST(SBAudioTapProcessor, EchoAndReverbRingOnAfterTheDrySignal) {
   const Signal burst = testsupport::withSilenceAfter(testsupport::noise(0.5, 0.2), 0.8);
   for (const QVariantMap& effects : {QVariantMap{{"echo", 1}}, QVariantMap{{"reverb", 0.5}}}) {
     Signal output = throughProcessor(std::make_shared<SBAudioTapProcessor>(), effects, burst);
-    EXPECT_GT(testsupport::rmsDb(output.channels[0], int(0.2 * rate)), -40) << effects.firstKey().toStdString();
+    EXPECT_GT(testsupport::rmsDb(output.channels[0], int(0.2 * audioTapProcessorRate)), -40)
+        << effects.firstKey().toStdString();
   }
 }
 

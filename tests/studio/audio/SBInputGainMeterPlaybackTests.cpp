@@ -18,14 +18,14 @@ using platform::audio::AudioPortType;
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double inputGainMeterPlaybackRate = 48000;
 
 class MonitorMixTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
     device->setOutputs({testsupport::port(AudioPortType::Headphones, "Headphones")});
-    AudioOutput::setDefaultOutput(
-        std::make_shared<platform::audio::DeviceAudioOutput>(device, AudioOutputFormat{rate, 2, 480}));
+    AudioOutput::setDefaultOutput(std::make_shared<platform::audio::DeviceAudioOutput>(
+        device, AudioOutputFormat{inputGainMeterPlaybackRate, 2, 480}));
     settings().setAudioMonitorMetronomeVolume(1.0);
     settings().setAudioMonitorRecordedClipVolume(1.0);
     settings().setAudioMonitorMetronomePan(0);
@@ -41,22 +41,22 @@ class MonitorMixTest : public testsupport::NullAudioSessionTest {
 
   // `seconds` of silence with a 10 ms burst of 1 kHz at each of `clicks` (seconds).
   QUrl clickFile(const QString& name, double seconds, const std::vector<double>& clicks) {
-    testsupport::Signal signal(2, int(seconds * rate));
+    testsupport::Signal signal(2, int(seconds * inputGainMeterPlaybackRate));
     for (const double at : clicks) {
       for (int i = 0; i < 480; ++i) {
-        const float value = 0.5f * float(std::sin(2 * M_PI * 1000 * i / rate));
-        for (auto& channel : signal.channels) channel[std::size_t(at * rate) + i] = value;
+        const float value = 0.5f * float(std::sin(2 * M_PI * 1000 * i / inputGainMeterPlaybackRate));
+        for (auto& channel : signal.channels) channel[std::size_t(at * inputGainMeterPlaybackRate) + i] = value;
       }
     }
     const QString path = home.path() + "/" + name + ".caf";
-    testsupport::writeAudioFile(path, signal, rate);
+    testsupport::writeAudioFile(path, signal, inputGainMeterPlaybackRate);
     return QUrl::fromLocalFile(path);
   }
 
   QUrl toneFile(const QString& name, double seconds) {
     const QString path = home.path() + "/" + name + ".caf";
-    testsupport::writeSineFile(path, {AudioFileType::CAF, AudioCodec::LinearPCM, rate, 2},
-                               std::llround(seconds * rate));
+    testsupport::writeSineFile(path, {AudioFileType::CAF, AudioCodec::LinearPCM, inputGainMeterPlaybackRate, 2},
+                               std::llround(seconds * inputGainMeterPlaybackRate));
     return QUrl::fromLocalFile(path);
   }
 
@@ -90,7 +90,7 @@ class MonitorMixTest : public testsupport::NullAudioSessionTest {
     long long quiet = 1 << 30;
     for (long long i = 0; i < (long long)played[0].size(); ++i) {
       if (std::abs(played[0][i]) > 1e-3f) {
-        if (quiet > rate * 0.05) found.push_back(double(i) / rate);
+        if (quiet > inputGainMeterPlaybackRate * 0.05) found.push_back(double(i) / inputGainMeterPlaybackRate);
         quiet = 0;
       } else {
         ++quiet;
@@ -102,8 +102,10 @@ class MonitorMixTest : public testsupport::NullAudioSessionTest {
   double level(double from, double to) const {
     // Nothing rendered after the last stream closed: that stretch is silent.
     std::vector<float> played = device->playedOutput()[0];
-    played.resize(std::max<std::size_t>(played.size(), std::size_t(std::lround(to * rate))), 0.0f);
-    return testsupport::rms(played, int(std::lround(from * rate)), int(std::lround(to * rate)));
+    played.resize(std::max<std::size_t>(played.size(), std::size_t(std::lround(to * inputGainMeterPlaybackRate))),
+                  0.0f);
+    return testsupport::rms(played, int(std::lround(from * inputGainMeterPlaybackRate)),
+                            int(std::lround(to * inputGainMeterPlaybackRate)));
   }
 };
 
@@ -122,7 +124,8 @@ TEST_F(MonitorMixTest, TheMetronomeLoopIsRepeatedToTheTakeLengthAndTheMixLoops) 
   const auto heard = onsets();
   ASSERT_EQ(heard.size(), 8u);
   // The mix starts at once, so its first click is heard an output latency short.
-  for (std::size_t i = 2; i < heard.size(); ++i) EXPECT_NEAR(heard[i] - heard[i - 1], 1.0, 1.0 / rate) << i;
+  for (std::size_t i = 2; i < heard.size(); ++i)
+    EXPECT_NEAR(heard[i] - heard[i - 1], 1.0, 1.0 / inputGainMeterPlaybackRate) << i;
   ASSERT_EQ(meter.monitorTaps().size(), 1u);
   EXPECT_TRUE(meter.metronomeTap()->isMetronome());
 }
@@ -140,7 +143,8 @@ TEST_F(MonitorMixTest, WithoutALoopFileClicksFallOnEveryBeatUpToTheBarThatReache
   play(3.59);
   const auto heard = onsets();
   ASSERT_EQ(heard.size(), 6u);
-  for (std::size_t i = 2; i < heard.size(); ++i) EXPECT_NEAR(heard[i] - heard[i - 1], 0.6, 2.0 / rate) << i;
+  for (std::size_t i = 2; i < heard.size(); ++i)
+    EXPECT_NEAR(heard[i] - heard[i - 1], 0.6, 2.0 / inputGainMeterPlaybackRate) << i;
 }
 
 TEST_F(MonitorMixTest, ABackingSongTakesTheGuidesPlaceAndTheMetronomeSlider) {

@@ -15,13 +15,13 @@ using testsupport::port;
 
 namespace {
 
-constexpr double deviceRate = 48000;
-const double toneDb = 20 * std::log10(0.5 / std::sqrt(2));
+constexpr double inputMonitorDeviceRate = 48000;
+const double inputMonitorToneDb = 20 * std::log10(0.5 / std::sqrt(2));
 
 class SBInputMonitorTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
-    session().setPreferredSampleRate(deviceRate, nullptr);
+    session().setPreferredSampleRate(inputMonitorDeviceRate, nullptr);
     session().setActive(true, nullptr);
     device->setOutputs({port(AudioPortType::Headphones, "Headphones", 2)});
     device->feedSignal([](int, long long frame, double rate) {
@@ -32,7 +32,7 @@ class SBInputMonitorTest : public testsupport::NullAudioSessionTest {
   // The last `seconds` of what each output channel played.
   std::vector<std::vector<float>> heard(double seconds) const {
     auto played = device->playedOutput();
-    for (auto& channel : played) channel.erase(channel.begin(), channel.end() - long(seconds * deviceRate));
+    for (auto& channel : played) channel.erase(channel.begin(), channel.end() - long(seconds * inputMonitorDeviceRate));
     return played;
   }
 
@@ -59,8 +59,8 @@ TEST_F(SBInputMonitorTest, PlaysTheMicrophoneOnTheChosenSidesAtItsMultiplier) {
     const auto output = heard(0.4);
     for (int side = 0; side < 2; ++side) {
       if (side == 0 ? c.left : c.right) {
-        EXPECT_NEAR(testsupport::rmsDb(output[side]), toneDb - 6.02, 0.05) << "side " << side;
-        EXPECT_NEAR(testsupport::measuredFrequency(output[side], deviceRate), 1000, 1) << "side " << side;
+        EXPECT_NEAR(testsupport::rmsDb(output[side]), inputMonitorToneDb - 6.02, 0.05) << "side " << side;
+        EXPECT_NEAR(testsupport::measuredFrequency(output[side], inputMonitorDeviceRate), 1000, 1) << "side " << side;
       } else {
         EXPECT_TRUE(carriesOnlyTheOffset(output[side])) << "side " << side;
       }
@@ -88,7 +88,7 @@ TEST_F(SBInputMonitorTest, WithMonitoringOffPlaysSilenceYetMeasuresThePeak) {
 }
 
 TEST_F(SBInputMonitorTest, ServesARequestLargerThanFourThousandFramesWhole) {
-  session().setPreferredIOBufferDuration(7200 / deviceRate, nullptr);
+  session().setPreferredIOBufferDuration(7200 / inputMonitorDeviceRate, nullptr);
   session().setActive(true, nullptr);
   ASSERT_EQ(session().framesPerBuffer(), 7200);
   SBInputMonitor monitor;
@@ -98,7 +98,8 @@ TEST_F(SBInputMonitorTest, ServesARequestLargerThanFourThousandFramesWhole) {
   const auto output = heard(0.3);
   for (int block = 0; block < 2; ++block) {
     // The stretch past the first 4096 frames of each request is as loud as the rest.
-    EXPECT_NEAR(testsupport::rmsDb(output[0], block * 7200 + 4200, block * 7200 + 7100), toneDb, 0.1) << block;
+    EXPECT_NEAR(testsupport::rmsDb(output[0], block * 7200 + 4200, block * 7200 + 7100), inputMonitorToneDb, 0.1)
+        << block;
   }
 }
 
@@ -165,5 +166,5 @@ TEST_F(SBInputMonitorTest, OnTheBuiltInSpeakerTheMeteredMonitorFallsSilent) {
   device->setOutputs({port(AudioPortType::Headphones, "Headphones", 2)});
   testsupport::runLoopFor(0.05);
   device->advance(0.1);
-  EXPECT_NEAR(testsupport::rmsDb(heard(0.1)[0]), toneDb, 0.1);
+  EXPECT_NEAR(testsupport::rmsDb(heard(0.1)[0]), inputMonitorToneDb, 0.1);
 }

@@ -18,7 +18,7 @@ using testsupport::LocalHttpServer;
 
 namespace {
 
-QByteArray png(QSize size, QColor colour) {
+QByteArray imageLoaderPng(QSize size, QColor colour) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(colour);
   QByteArray bytes;
@@ -54,8 +54,8 @@ class ImageLoaderTest : public testsupport::TemporaryHomeTest {
 }  // namespace
 
 TEST_F(ImageLoaderTest, LoadingBWhileAIsOnItsWayDeliversOnlyB) {
-  server.serve("/a.png", {200, png({4, 4}, Qt::red), LocalHttpServer::Length::Announced, 0.3});
-  server.serve("/b.png", png({4, 4}, Qt::green));
+  server.serve("/a.png", {200, imageLoaderPng({4, 4}, Qt::red), LocalHttpServer::Length::Announced, 0.3});
+  server.serve("/b.png", imageLoaderPng({4, 4}, Qt::green));
   for (const bool cancelFirst : {true, false}) {
     SCOPED_TRACE(cancelFirst);
     deliveries.clear();
@@ -74,7 +74,7 @@ TEST_F(ImageLoaderTest, LoadingBWhileAIsOnItsWayDeliversOnlyB) {
 }
 
 TEST_F(ImageLoaderTest, AFreshCachedImageIsDeliveredWithoutARequest) {
-  server.serve("/art.png", png({6, 3}, Qt::blue));
+  server.serve("/art.png", imageLoaderPng({6, 3}, Qt::blue));
   SBAppImageLoader first;
   first.loadImage(server.url("/art.png"), recorder());
   ASSERT_TRUE(settle());
@@ -93,7 +93,7 @@ TEST_F(ImageLoaderTest, AFreshCachedImageIsDeliveredWithoutARequest) {
 
 TEST_F(ImageLoaderTest, BytesThatAreNoImageOrComeFromElsewhereGiveNeitherImageNorErrorAndStayOutOfTheCache) {
   server.serve("/page.html", "<html>not a picture</html>");
-  server.serve("/real.png", png({4, 4}, Qt::red));
+  server.serve("/real.png", imageLoaderPng({4, 4}, Qt::red));
   server.serve(
       "/moved.png",
       {302, {}, LocalHttpServer::Length::Announced, 0, {{"Location", server.url("/real.png").toString().toUtf8()}}});
@@ -135,7 +135,7 @@ TEST_F(ImageLoaderTest, ImagesAreFittedIntoTheConstrainingSize) {
   };
   for (const auto& c : cases) EXPECT_EQ(SBImageLoader::frameSize(c.image, c.target), c.frame) << c.image.width();
 
-  server.serve("/wide.png", png({200, 100}, Qt::blue));
+  server.serve("/wide.png", imageLoaderPng({200, 100}, Qt::blue));
   SBAppImageLoader loader;
   loader.setScaleToPreferredSize(true);
   loader.setConstrainingSize({100, 100});

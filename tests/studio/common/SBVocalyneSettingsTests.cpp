@@ -12,8 +12,6 @@ namespace {
 
 using SettingsTest = testsupport::TemporaryHomeTest;
 
-SBVocalyneSettings& settings() { return SBVocalyneSettings::sharedSettings(); }
-
 struct Expected {
   const char* key;
   std::function<QVariant()> read;
@@ -22,40 +20,52 @@ struct Expected {
 
 TEST_F(SettingsTest, FreshInstallReadsEveryRegisteredDefault) {
   const Expected table[] = {
-      {"ratioType", [] { return QVariant(settings().ratioType()); }, qint64(0)},
-      {"recordingInterval", [] { return QVariant(settings().recordingInterval()); }, 15.0},
-      {"customTimeInterval", [] { return QVariant(settings().customTimeInterval()); }, 60.0},
-      {"useCountDownTimerForRecord", [] { return QVariant(settings().useCountDownTimerForRecord()); }, true},
-      {"inputRecordFortyEightkHz", [] { return QVariant(settings().inputRecordFortyEightkHz()); }, true},
-      {"recordHQAudio", [] { return QVariant(settings().recordHQAudio()); }, false},
-      {"useFasterRecordPath", [] { return QVariant(settings().useFasterRecordPath()); }, true},
-      {"musicVolume", [] { return QVariant(settings().musicVolume()); }, double(0.7f)},
-      {"musicStartTime", [] { return QVariant(settings().musicStartTime()); }, 0.0},
-      {"metronomeBPM", [] { return QVariant(settings().metronomeBPM()); }, qint64(100)},
-      {"metronomeSignature", [] { return QVariant(settings().metronomeSignature()); }, qint64(1)},
-      {"audioInputGain", [] { return QVariant(settings().audioInputGain()); }, 1.0},
-      {"audioInputMultiplier", [] { return QVariant(settings().audioInputMultiplier()); }, 1.0},
-      {"audioMonitorMetronomeVolume", [] { return QVariant(settings().audioMonitorMetronomeVolume()); }, 0.5},
-      {"audioMonitorRecordedClipVolume", [] { return QVariant(settings().audioMonitorRecordedClipVolume()); }, 0.5},
-      {"audioBufferSize", [] { return QVariant(settings().audioBufferSize()); }, qint64(1024)},
-      {"firstAppInstall", [] { return QVariant(settings().firstAppInstall()); }, true},
-      {"didCompleteOnboard", [] { return QVariant(settings().didCompleteOnboard()); }, false},
-      {"didShowStopRecordOnboard", [] { return QVariant(settings().didShowStopRecordOnboard()); }, false},
-      {"startProjectCount", [] { return QVariant(settings().startProjectCount()); }, quint64(0)},
-      {"rateCount", [] { return QVariant(settings().rateCount()); }, qint64(0)},
-      {"previousAppRateVersion", [] { return QVariant(settings().previousAppRateVersion()); }, QStringLiteral("1.0")},
-      {"watermarkAttributes", [] { return QVariant(settings().watermarkAttributes()); },
+      {"ratioType", [] { return QVariant(SBVocalyneSettings::sharedSettings().ratioType()); }, qint64(0)},
+      {"recordingInterval", [] { return QVariant(SBVocalyneSettings::sharedSettings().recordingInterval()); }, 15.0},
+      {"customTimeInterval", [] { return QVariant(SBVocalyneSettings::sharedSettings().customTimeInterval()); }, 60.0},
+      {"useCountDownTimerForRecord",
+       [] { return QVariant(SBVocalyneSettings::sharedSettings().useCountDownTimerForRecord()); }, true},
+      {"inputRecordFortyEightkHz",
+       [] { return QVariant(SBVocalyneSettings::sharedSettings().inputRecordFortyEightkHz()); }, true},
+      {"recordHQAudio", [] { return QVariant(SBVocalyneSettings::sharedSettings().recordHQAudio()); }, false},
+      {"useFasterRecordPath", [] { return QVariant(SBVocalyneSettings::sharedSettings().useFasterRecordPath()); },
+       true},
+      {"musicVolume", [] { return QVariant(SBVocalyneSettings::sharedSettings().musicVolume()); }, double(0.7f)},
+      {"musicStartTime", [] { return QVariant(SBVocalyneSettings::sharedSettings().musicStartTime()); }, 0.0},
+      {"metronomeBPM", [] { return QVariant(SBVocalyneSettings::sharedSettings().metronomeBPM()); }, qint64(100)},
+      {"metronomeSignature", [] { return QVariant(SBVocalyneSettings::sharedSettings().metronomeSignature()); },
+       qint64(1)},
+      {"audioInputGain", [] { return QVariant(SBVocalyneSettings::sharedSettings().audioInputGain()); }, 1.0},
+      {"audioInputMultiplier", [] { return QVariant(SBVocalyneSettings::sharedSettings().audioInputMultiplier()); },
+       1.0},
+      {"audioMonitorMetronomeVolume",
+       [] { return QVariant(SBVocalyneSettings::sharedSettings().audioMonitorMetronomeVolume()); }, 0.5},
+      {"audioMonitorRecordedClipVolume",
+       [] { return QVariant(SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipVolume()); }, 0.5},
+      {"audioBufferSize", [] { return QVariant(SBVocalyneSettings::sharedSettings().audioBufferSize()); },
+       qint64(1024)},
+      {"firstAppInstall", [] { return QVariant(SBVocalyneSettings::sharedSettings().firstAppInstall()); }, true},
+      {"didCompleteOnboard", [] { return QVariant(SBVocalyneSettings::sharedSettings().didCompleteOnboard()); }, false},
+      {"didShowStopRecordOnboard",
+       [] { return QVariant(SBVocalyneSettings::sharedSettings().didShowStopRecordOnboard()); }, false},
+      {"startProjectCount", [] { return QVariant(SBVocalyneSettings::sharedSettings().startProjectCount()); },
+       quint64(0)},
+      {"rateCount", [] { return QVariant(SBVocalyneSettings::sharedSettings().rateCount()); }, qint64(0)},
+      {"previousAppRateVersion", [] { return QVariant(SBVocalyneSettings::sharedSettings().previousAppRateVersion()); },
+       QStringLiteral("1.0")},
+      {"watermarkAttributes", [] { return QVariant(SBVocalyneSettings::sharedSettings().watermarkAttributes()); },
        SBVocalyneSettings::defaultWatermarkAttributes()},
       // Not registered: empty until written.
-      {"musicSongURL", [] { return QVariant(settings().musicSongURL()); }, QUrl()},
-      {"musicAttributes", [] { return QVariant(settings().musicAttributes()); }, QVariantMap()},
-      {"pushToken", [] { return QVariant(settings().pushToken()); }, QString()},
+      {"musicSongURL", [] { return QVariant(SBVocalyneSettings::sharedSettings().musicSongURL()); }, QUrl()},
+      {"musicAttributes", [] { return QVariant(SBVocalyneSettings::sharedSettings().musicAttributes()); },
+       QVariantMap()},
+      {"pushToken", [] { return QVariant(SBVocalyneSettings::sharedSettings().pushToken()); }, QString()},
   };
   for (const auto& row : table) EXPECT_EQ(row.read(), row.value) << row.key;
 }
 
 TEST_F(SettingsTest, TheRegisteredWatermarkIsTheFreshInstallLook) {
-  const QVariantMap watermark = settings().watermarkAttributes();
+  const QVariantMap watermark = SBVocalyneSettings::sharedSettings().watermarkAttributes();
   EXPECT_EQ(watermark.value("text"), "Vocalyne");
   EXPECT_EQ(watermark.value("fontName"), "Avenir-Black");
   EXPECT_EQ(watermark.value("fontSize").toFloat(), 52.0f);
@@ -72,31 +82,31 @@ TEST_F(SettingsTest, TheRegisteredWatermarkIsTheFreshInstallLook) {
 TEST_F(SettingsTest, WrittenValuesSurviveARestartAndUnwrittenKeysKeepTheirDefaults) {
   const QUrl song = QUrl::fromLocalFile(home.path() + "/song.caf");
   const QVariantMap watermark{{"text", "Mine"}};
-  settings().setMetronomeBPM(132);
-  settings().setFirstAppInstall(false);
-  settings().setDidShowStopRecordOnboard(true);
-  settings().setMusicVolume(0.25);
-  settings().setRecordingInterval(42.5);
-  settings().setMusicSongURL(song);
-  settings().setSharedProjectCount(7);
-  settings().setPreviousAppRateVersion("2.3");
-  settings().setDeviceIDFV("ABC");
-  settings().setWatermarkAttributes(watermark);
+  SBVocalyneSettings::sharedSettings().setMetronomeBPM(132);
+  SBVocalyneSettings::sharedSettings().setFirstAppInstall(false);
+  SBVocalyneSettings::sharedSettings().setDidShowStopRecordOnboard(true);
+  SBVocalyneSettings::sharedSettings().setMusicVolume(0.25);
+  SBVocalyneSettings::sharedSettings().setRecordingInterval(42.5);
+  SBVocalyneSettings::sharedSettings().setMusicSongURL(song);
+  SBVocalyneSettings::sharedSettings().setSharedProjectCount(7);
+  SBVocalyneSettings::sharedSettings().setPreviousAppRateVersion("2.3");
+  SBVocalyneSettings::sharedSettings().setDeviceIDFV("ABC");
+  SBVocalyneSettings::sharedSettings().setWatermarkAttributes(watermark);
 
   home.simulateRestart();
 
-  EXPECT_EQ(settings().metronomeBPM(), 132);
-  EXPECT_FALSE(settings().firstAppInstall());
-  EXPECT_TRUE(settings().didShowStopRecordOnboard());
-  EXPECT_DOUBLE_EQ(settings().musicVolume(), 0.25);
-  EXPECT_DOUBLE_EQ(settings().recordingInterval(), 42.5);
-  EXPECT_EQ(settings().musicSongURL(), song);
-  EXPECT_EQ(settings().sharedProjectCount(), 7u);
-  EXPECT_EQ(settings().previousAppRateVersion(), "2.3");
-  EXPECT_EQ(settings().deviceIDFV(), "ABC");
-  EXPECT_EQ(settings().watermarkAttributes(), watermark);
-  EXPECT_EQ(settings().audioBufferSize(), 1024);
-  EXPECT_TRUE(settings().useCountDownTimerForRecord());
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().metronomeBPM(), 132);
+  EXPECT_FALSE(SBVocalyneSettings::sharedSettings().firstAppInstall());
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didShowStopRecordOnboard());
+  EXPECT_DOUBLE_EQ(SBVocalyneSettings::sharedSettings().musicVolume(), 0.25);
+  EXPECT_DOUBLE_EQ(SBVocalyneSettings::sharedSettings().recordingInterval(), 42.5);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().musicSongURL(), song);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().sharedProjectCount(), 7u);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().previousAppRateVersion(), "2.3");
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().deviceIDFV(), "ABC");
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().watermarkAttributes(), watermark);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().audioBufferSize(), 1024);
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().useCountDownTimerForRecord());
 }
 
 // Every key, written through its setter, lands in the file under its own name with
@@ -114,130 +124,151 @@ TEST_F(SettingsTest, EverySetterWritesItsOwnKeyAndTheValueSurvivesARestart) {
     std::function<void()> write;
     QVariant raw;
   } table[] = {
-      {"ratioType", [] { settings().setRatioType(threeBillion); }, threeBillion},
-      {"recordingInterval", [] { settings().setRecordingInterval(42.5); }, 42.5},
-      {"customTimeInterval", [] { settings().setCustomTimeInterval(90.25); }, 90.25},
-      {"useCountDownTimerForRecord", [] { settings().setUseCountDownTimerForRecord(false); }, false},
-      {"inputRecordFortyEightkHz", [] { settings().setInputRecordFortyEightkHz(false); }, false},
-      {"recordHQAudio", [] { settings().setRecordHQAudio(true); }, true},
-      {"inputMonoRecordOn", [] { settings().setInputMonoRecordOn(true); }, true},
-      {"inputWithoutHeadphonesRecordOn", [] { settings().setInputWithoutHeadphonesRecordOn(true); }, true},
-      {"useFasterRecordPath", [] { settings().setUseFasterRecordPath(false); }, false},
-      {"watermarkAttributes", [&] { settings().setWatermarkAttributes(watermark); }, watermark},
-      {"musicPlayOnRecord", [] { settings().setMusicPlayOnRecord(true); }, true},
-      {"musicVolume", [] { settings().setMusicVolume(0.25); }, 0.25},
-      {"musicStartTime", [] { settings().setMusicStartTime(12.5); }, 12.5},
-      {"musicAttributes", [&] { settings().setMusicAttributes(music); }, music},
-      {"musicSongURL", [&] { settings().setMusicSongURL(song); }, song.toString()},
-      {"musicAlbumArtURL", [&] { settings().setMusicAlbumArtURL(art); }, art.toString()},
-      {"metronomeBPM", [] { settings().setMetronomeBPM(twoToThe40); }, twoToThe40},
-      {"metronomeSignature", [] { settings().setMetronomeSignature(-threeBillion); }, -threeBillion},
-      {"metronomePlayOnRecord", [] { settings().setMetronomePlayOnRecord(true); }, true},
-      {"metronomeAudioURL", [&] { settings().setMetronomeAudioURL(click); }, click.toString()},
-      {"audioInputGain", [] { settings().setAudioInputGain(0.375); }, 0.375},
-      {"audioInputMultiplier", [] { settings().setAudioInputMultiplier(1.5); }, 1.5},
-      {"audioInputPan", [] { settings().setAudioInputPan(-1); }, -1},
-      {"inputMonitorOn", [] { settings().setInputMonitorOn(true); }, true},
-      {"audioMonitorMetronomeVolume", [] { settings().setAudioMonitorMetronomeVolume(0.125); }, 0.125},
-      {"audioMonitorMetronomePan", [] { settings().setAudioMonitorMetronomePan(1); }, 1},
-      {"audioMonitorRecordedClipVolume", [] { settings().setAudioMonitorRecordedClipVolume(0.75); }, 0.75},
-      {"audioMonitorRecordedClipPan", [] { settings().setAudioMonitorRecordedClipPan(-1); }, -1},
-      {"audioBufferSize", [] { settings().setAudioBufferSize(twoToThe40); }, twoToThe40},
+      {"ratioType", [] { SBVocalyneSettings::sharedSettings().setRatioType(threeBillion); }, threeBillion},
+      {"recordingInterval", [] { SBVocalyneSettings::sharedSettings().setRecordingInterval(42.5); }, 42.5},
+      {"customTimeInterval", [] { SBVocalyneSettings::sharedSettings().setCustomTimeInterval(90.25); }, 90.25},
+      {"useCountDownTimerForRecord", [] { SBVocalyneSettings::sharedSettings().setUseCountDownTimerForRecord(false); },
+       false},
+      {"inputRecordFortyEightkHz", [] { SBVocalyneSettings::sharedSettings().setInputRecordFortyEightkHz(false); },
+       false},
+      {"recordHQAudio", [] { SBVocalyneSettings::sharedSettings().setRecordHQAudio(true); }, true},
+      {"inputMonoRecordOn", [] { SBVocalyneSettings::sharedSettings().setInputMonoRecordOn(true); }, true},
+      {"inputWithoutHeadphonesRecordOn",
+       [] { SBVocalyneSettings::sharedSettings().setInputWithoutHeadphonesRecordOn(true); }, true},
+      {"useFasterRecordPath", [] { SBVocalyneSettings::sharedSettings().setUseFasterRecordPath(false); }, false},
+      {"watermarkAttributes", [&] { SBVocalyneSettings::sharedSettings().setWatermarkAttributes(watermark); },
+       watermark},
+      {"musicPlayOnRecord", [] { SBVocalyneSettings::sharedSettings().setMusicPlayOnRecord(true); }, true},
+      {"musicVolume", [] { SBVocalyneSettings::sharedSettings().setMusicVolume(0.25); }, 0.25},
+      {"musicStartTime", [] { SBVocalyneSettings::sharedSettings().setMusicStartTime(12.5); }, 12.5},
+      {"musicAttributes", [&] { SBVocalyneSettings::sharedSettings().setMusicAttributes(music); }, music},
+      {"musicSongURL", [&] { SBVocalyneSettings::sharedSettings().setMusicSongURL(song); }, song.toString()},
+      {"musicAlbumArtURL", [&] { SBVocalyneSettings::sharedSettings().setMusicAlbumArtURL(art); }, art.toString()},
+      {"metronomeBPM", [] { SBVocalyneSettings::sharedSettings().setMetronomeBPM(twoToThe40); }, twoToThe40},
+      {"metronomeSignature", [] { SBVocalyneSettings::sharedSettings().setMetronomeSignature(-threeBillion); },
+       -threeBillion},
+      {"metronomePlayOnRecord", [] { SBVocalyneSettings::sharedSettings().setMetronomePlayOnRecord(true); }, true},
+      {"metronomeAudioURL", [&] { SBVocalyneSettings::sharedSettings().setMetronomeAudioURL(click); },
+       click.toString()},
+      {"audioInputGain", [] { SBVocalyneSettings::sharedSettings().setAudioInputGain(0.375); }, 0.375},
+      {"audioInputMultiplier", [] { SBVocalyneSettings::sharedSettings().setAudioInputMultiplier(1.5); }, 1.5},
+      {"audioInputPan", [] { SBVocalyneSettings::sharedSettings().setAudioInputPan(-1); }, -1},
+      {"inputMonitorOn", [] { SBVocalyneSettings::sharedSettings().setInputMonitorOn(true); }, true},
+      {"audioMonitorMetronomeVolume",
+       [] { SBVocalyneSettings::sharedSettings().setAudioMonitorMetronomeVolume(0.125); }, 0.125},
+      {"audioMonitorMetronomePan", [] { SBVocalyneSettings::sharedSettings().setAudioMonitorMetronomePan(1); }, 1},
+      {"audioMonitorRecordedClipVolume",
+       [] { SBVocalyneSettings::sharedSettings().setAudioMonitorRecordedClipVolume(0.75); }, 0.75},
+      {"audioMonitorRecordedClipPan", [] { SBVocalyneSettings::sharedSettings().setAudioMonitorRecordedClipPan(-1); },
+       -1},
+      {"audioBufferSize", [] { SBVocalyneSettings::sharedSettings().setAudioBufferSize(twoToThe40); }, twoToThe40},
       {"channelLayout",
        [] {
-         settings().setChannelLayout(QVariantMap{{"channelName", "USB"}}, "USB");
+         SBVocalyneSettings::sharedSettings().setChannelLayout(QVariantMap{{"channelName", "USB"}}, "USB");
        },
        QVariantMap{{"USB", QVariantMap{{"channelName", "USB"}}}}},
-      {"didCompleteOnboard", [] { settings().setDidCompleteOnboard(true); }, true},
-      {"didShowOnboarding", [] { settings().setDidShowOnboarding(true); }, true},
-      {"firstAppInstall", [] { settings().setFirstAppInstall(false); }, false},
-      {"didShowTermsOfServiceUpdate", [] { settings().setDidShowTermsOfServiceUpdate(true); }, true},
-      {"didShowCameraTip", [] { settings().setDidShowCameraTip(true); }, true},
-      {"didShowNewProjectOnboard", [] { settings().setDidShowNewProjectOnboard(true); }, true},
-      {"didShowStartRecordOnboard", [] { settings().setDidShowStartRecordOnboard(true); }, true},
-      {"didShowStopRecordOnboard", [] { settings().setDidShowStopRecordOnboard(true); }, true},
-      {"didShowAcceptOnboard", [] { settings().setDidShowAcceptOnboard(true); }, true},
-      {"didShowChangeAlbumOnboard", [] { settings().setDidShowChangeAlbumOnboard(true); }, true},
-      {"didShowCollabOnboard", [] { settings().setDidShowCollabOnboard(true); }, true},
-      {"didShowMuteButtonOnboard", [] { settings().setDidShowMuteButtonOnboard(true); }, true},
-      {"didShowSelectSongSearch", [] { settings().setDidShowSelectSongSearch(true); }, true},
-      {"didShowSelectSongSearchNext", [] { settings().setDidShowSelectSongSearchNext(true); }, true},
-      {"didShowEnhanceAudio", [] { settings().setDidShowEnhanceAudio(true); }, true},
-      {"didShowAddGuideVideo", [] { settings().setDidShowAddGuideVideo(true); }, true},
-      {"didShowFollowUsOnIG", [] { settings().setDidShowFollowUsOnIG(true); }, true},
-      {"didShowSubscribeUsOnYouTube", [] { settings().setDidShowSubscribeUsOnYouTube(true); }, true},
-      {"didShowQLMAd", [] { settings().setDidShowQLMAd(true); }, true},
-      {"didShowBlendoraAd", [] { settings().setDidShowBlendoraAd(true); }, true},
-      {"didShowLentrixAd", [] { settings().setDidShowLentrixAd(true); }, true},
-      {"didCheckAdAttribution", [] { settings().setDidCheckAdAttribution(true); }, true},
-      {"startProjectCount", [] { settings().setStartProjectCount(threeBillion); }, threeBillion},
-      {"sharedProjectCount", [] { settings().setSharedProjectCount(twoToThe40); }, twoToThe40},
-      {"sonbrixViewCount", [] { settings().setSonbrixViewCount(threeBillion); }, threeBillion},
-      {"rateCount", [] { settings().setRateCount(twoToThe40); }, twoToThe40},
-      {"previousAppRateVersion", [] { settings().setPreviousAppRateVersion("2.3"); }, QStringLiteral("2.3")},
-      {"pushToken", [] { settings().setPushToken("token"); }, QStringLiteral("token")},
-      {"deviceIDFV", [] { settings().setDeviceIDFV("ABC"); }, QStringLiteral("ABC")},
+      {"didCompleteOnboard", [] { SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true); }, true},
+      {"didShowOnboarding", [] { SBVocalyneSettings::sharedSettings().setDidShowOnboarding(true); }, true},
+      {"firstAppInstall", [] { SBVocalyneSettings::sharedSettings().setFirstAppInstall(false); }, false},
+      {"didShowTermsOfServiceUpdate", [] { SBVocalyneSettings::sharedSettings().setDidShowTermsOfServiceUpdate(true); },
+       true},
+      {"didShowCameraTip", [] { SBVocalyneSettings::sharedSettings().setDidShowCameraTip(true); }, true},
+      {"didShowNewProjectOnboard", [] { SBVocalyneSettings::sharedSettings().setDidShowNewProjectOnboard(true); },
+       true},
+      {"didShowStartRecordOnboard", [] { SBVocalyneSettings::sharedSettings().setDidShowStartRecordOnboard(true); },
+       true},
+      {"didShowStopRecordOnboard", [] { SBVocalyneSettings::sharedSettings().setDidShowStopRecordOnboard(true); },
+       true},
+      {"didShowAcceptOnboard", [] { SBVocalyneSettings::sharedSettings().setDidShowAcceptOnboard(true); }, true},
+      {"didShowChangeAlbumOnboard", [] { SBVocalyneSettings::sharedSettings().setDidShowChangeAlbumOnboard(true); },
+       true},
+      {"didShowCollabOnboard", [] { SBVocalyneSettings::sharedSettings().setDidShowCollabOnboard(true); }, true},
+      {"didShowMuteButtonOnboard", [] { SBVocalyneSettings::sharedSettings().setDidShowMuteButtonOnboard(true); },
+       true},
+      {"didShowSelectSongSearch", [] { SBVocalyneSettings::sharedSettings().setDidShowSelectSongSearch(true); }, true},
+      {"didShowSelectSongSearchNext", [] { SBVocalyneSettings::sharedSettings().setDidShowSelectSongSearchNext(true); },
+       true},
+      {"didShowEnhanceAudio", [] { SBVocalyneSettings::sharedSettings().setDidShowEnhanceAudio(true); }, true},
+      {"didShowAddGuideVideo", [] { SBVocalyneSettings::sharedSettings().setDidShowAddGuideVideo(true); }, true},
+      {"didShowFollowUsOnIG", [] { SBVocalyneSettings::sharedSettings().setDidShowFollowUsOnIG(true); }, true},
+      {"didShowSubscribeUsOnYouTube", [] { SBVocalyneSettings::sharedSettings().setDidShowSubscribeUsOnYouTube(true); },
+       true},
+      {"didShowQLMAd", [] { SBVocalyneSettings::sharedSettings().setDidShowQLMAd(true); }, true},
+      {"didShowBlendoraAd", [] { SBVocalyneSettings::sharedSettings().setDidShowBlendoraAd(true); }, true},
+      {"didShowLentrixAd", [] { SBVocalyneSettings::sharedSettings().setDidShowLentrixAd(true); }, true},
+      {"didCheckAdAttribution", [] { SBVocalyneSettings::sharedSettings().setDidCheckAdAttribution(true); }, true},
+      {"startProjectCount", [] { SBVocalyneSettings::sharedSettings().setStartProjectCount(threeBillion); },
+       threeBillion},
+      {"sharedProjectCount", [] { SBVocalyneSettings::sharedSettings().setSharedProjectCount(twoToThe40); },
+       twoToThe40},
+      {"sonbrixViewCount", [] { SBVocalyneSettings::sharedSettings().setSonbrixViewCount(threeBillion); },
+       threeBillion},
+      {"rateCount", [] { SBVocalyneSettings::sharedSettings().setRateCount(twoToThe40); }, twoToThe40},
+      {"previousAppRateVersion", [] { SBVocalyneSettings::sharedSettings().setPreviousAppRateVersion("2.3"); },
+       QStringLiteral("2.3")},
+      {"pushToken", [] { SBVocalyneSettings::sharedSettings().setPushToken("token"); }, QStringLiteral("token")},
+      {"deviceIDFV", [] { SBVocalyneSettings::sharedSettings().setDeviceIDFV("ABC"); }, QStringLiteral("ABC")},
   };
   for (const auto& row : table) row.write();
 
   home.simulateRestart();
   const auto& stored = platform::foundation::UserDefaults::standard();
   for (const auto& row : table) EXPECT_EQ(stored.objectForKey(row.key), row.raw) << row.key;
-  EXPECT_EQ(settings().ratioType(), threeBillion);
-  EXPECT_EQ(settings().metronomeBPM(), twoToThe40);
-  EXPECT_EQ(settings().metronomeSignature(), -threeBillion);
-  EXPECT_EQ(settings().startProjectCount(), quint64(threeBillion));
-  EXPECT_EQ(settings().sharedProjectCount(), quint64(twoToThe40));
-  EXPECT_EQ(settings().rateCount(), twoToThe40);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().ratioType(), threeBillion);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().metronomeBPM(), twoToThe40);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().metronomeSignature(), -threeBillion);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().startProjectCount(), quint64(threeBillion));
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().sharedProjectCount(), quint64(twoToThe40));
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().rateCount(), twoToThe40);
 }
 
 TEST_F(SettingsTest, LevelsNeverReadBelowZero) {
-  settings().setAudioInputMultiplier(-0.5);
-  settings().setAudioMonitorMetronomeVolume(-1);
-  settings().setAudioMonitorRecordedClipVolume(-2);
-  settings().setMusicVolume(-0.5);  // not a clamped level: read as stored
-  EXPECT_EQ(settings().audioInputMultiplier(), 0.0);
-  EXPECT_EQ(settings().audioMonitorMetronomeVolume(), 0.0);
-  EXPECT_EQ(settings().audioMonitorRecordedClipVolume(), 0.0);
-  EXPECT_DOUBLE_EQ(settings().musicVolume(), -0.5);
+  SBVocalyneSettings::sharedSettings().setAudioInputMultiplier(-0.5);
+  SBVocalyneSettings::sharedSettings().setAudioMonitorMetronomeVolume(-1);
+  SBVocalyneSettings::sharedSettings().setAudioMonitorRecordedClipVolume(-2);
+  SBVocalyneSettings::sharedSettings().setMusicVolume(-0.5);  // not a clamped level: read as stored
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().audioInputMultiplier(), 0.0);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().audioMonitorMetronomeVolume(), 0.0);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().audioMonitorRecordedClipVolume(), 0.0);
+  EXPECT_DOUBLE_EQ(SBVocalyneSettings::sharedSettings().musicVolume(), -0.5);
 }
 
 TEST_F(SettingsTest, ChannelLayoutsArePerPort) {
   const QVariantMap usb{{"availableChannelCount", 4}, {"channelName", "USB"}};
   const QVariantMap line{{"availableChannelCount", 2}, {"channelName", "Line"}};
-  settings().setChannelLayout(usb, "USB");
-  settings().setChannelLayout(line, "Line");
-  EXPECT_EQ(settings().channelLayoutForInputPortName("USB"), usb);
-  EXPECT_EQ(settings().channelLayoutForInputPortName("Line"), line);
+  SBVocalyneSettings::sharedSettings().setChannelLayout(usb, "USB");
+  SBVocalyneSettings::sharedSettings().setChannelLayout(line, "Line");
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName("USB"), usb);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName("Line"), line);
 
   auto storedPorts = [] { return platform::foundation::UserDefaults::standard().dictionaryForKey("channelLayout"); };
-  settings().setChannelLayout(QVariantMap(), "USB");
+  SBVocalyneSettings::sharedSettings().setChannelLayout(QVariantMap(), "USB");
   EXPECT_EQ(storedPorts().value("USB"), QVariant(QVariantMap())) << "an empty layout is stored";
-  settings().setChannelLayout(std::nullopt, "USB");
+  SBVocalyneSettings::sharedSettings().setChannelLayout(std::nullopt, "USB");
   EXPECT_FALSE(storedPorts().contains("USB")) << "only no layout removes the port";
-  EXPECT_TRUE(settings().channelLayoutForInputPortName("USB").isEmpty());
-  EXPECT_EQ(settings().channelLayoutForInputPortName("Line"), line);
-  EXPECT_TRUE(settings().channelLayoutForInputPortName("Unknown").isEmpty());
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName("USB").isEmpty());
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName("Line"), line);
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName("Unknown").isEmpty());
 }
 
 TEST_F(SettingsTest, AStoredEmptyRateVersionReadsAsStored) {
-  EXPECT_EQ(settings().previousAppRateVersion(), "1.0");
-  settings().setPreviousAppRateVersion("");
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().previousAppRateVersion(), "1.0");
+  SBVocalyneSettings::sharedSettings().setPreviousAppRateVersion("");
   home.simulateRestart();
-  EXPECT_EQ(settings().previousAppRateVersion(), "");
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().previousAppRateVersion(), "");
 }
 
 TEST_F(SettingsTest, AChannelLayoutThatIsNotADictionaryReadsAsNone) {
   platform::foundation::UserDefaults::standard().setObject(QStringLiteral("garbage"), "channelLayout");
-  EXPECT_TRUE(settings().channelLayoutForInputPortName("USB").isEmpty());
-  settings().setChannelLayout(QVariantMap{{"channelName", "USB"}}, "USB");
-  EXPECT_EQ(settings().channelLayoutForInputPortName("USB").value("channelName"), "USB");
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName("USB").isEmpty());
+  SBVocalyneSettings::sharedSettings().setChannelLayout(QVariantMap{{"channelName", "USB"}}, "USB");
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().channelLayoutForInputPortName("USB").value("channelName"), "USB");
 }
 
 TEST_F(SettingsTest, InputGainDefaultsToTheSessionGainAtRegistration) {
   SBHostServices::install({.inputGain = [] { return 0.4; }});
   home.simulateRestart();
-  EXPECT_DOUBLE_EQ(settings().audioInputGain(), double(0.4f));
+  EXPECT_DOUBLE_EQ(SBVocalyneSettings::sharedSettings().audioInputGain(), double(0.4f));
   SBHostServices::install({});
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<SBGridMergeCompositionInstruction> instructionWithTrim() {
   return instruction;
 }
 
-testsupport::Frames frames() {
+testsupport::Frames appVideoCompositorFrames() {
   return {{1, testsupport::yuvFrame(renderSize, [](int, int) { return grey; })},
           {2, testsupport::yuvFrame(renderSize, [](int, int) { return take; })},
           {3, testsupport::yuvFrame(renderSize, [](int, int) {
@@ -66,10 +66,12 @@ TEST(SBAppVideoCompositorTests, CancelsTheRequestsQueuedBeforeItAndComposesTheOn
   {
     HeldQueue held;
     for (int i = 0; i < 3; ++i)
-      before.push_back(testsupport::startRequest(*compositor, context, instruction, seconds(2), frames()));
+      before.push_back(
+          testsupport::startRequest(*compositor, context, instruction, seconds(2), appVideoCompositorFrames()));
     compositor->cancelAllPendingVideoCompositionRequests();
     for (int i = 0; i < 2; ++i)
-      after.push_back(testsupport::startRequest(*compositor, context, instruction, seconds(2), frames()));
+      after.push_back(
+          testsupport::startRequest(*compositor, context, instruction, seconds(2), appVideoCompositorFrames()));
     held.release.count_down();
   }
   for (auto& result : before) EXPECT_EQ(result.get().outcome, Request::Outcome::Cancelled);
@@ -87,9 +89,9 @@ TEST(SBAppVideoCompositorTests, TeardownLetsQueuedFramesKeepTheTrimRange) {
   std::future<Request::Result> queued, later;
   {
     HeldQueue held;
-    queued = testsupport::startRequest(*compositor, context, instruction, seconds(5), frames());
+    queued = testsupport::startRequest(*compositor, context, instruction, seconds(5), appVideoCompositorFrames());
     instruction->teardown();
-    later = testsupport::startRequest(*compositor, context, instruction, seconds(5), frames());
+    later = testsupport::startRequest(*compositor, context, instruction, seconds(5), appVideoCompositorFrames());
     held.release.count_down();
   }
   const auto trimmed = queued.get().frame;
@@ -120,7 +122,7 @@ TEST(SBAppVideoCompositorTests, FileRendersWaitWhileTheApplicationIsInactiveAndP
     const auto context = testsupport::renderContextFor(*compositor, instruction, renderSize);
     QXDevice::setIsBackgrounded(true);
     Application::shared().setApplicationState(Application::State::Background);
-    auto result = testsupport::startRequest(*compositor, context, instruction, seconds(2), frames());
+    auto result = testsupport::startRequest(*compositor, context, instruction, seconds(2), appVideoCompositorFrames());
     const auto waited = result.wait_for(std::chrono::milliseconds(file ? 100 : 5000));
     QXDevice::setIsBackgrounded(false);
     Application::shared().setApplicationState(Application::State::Active);

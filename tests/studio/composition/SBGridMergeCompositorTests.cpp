@@ -18,15 +18,15 @@ using testsupport::YuvSample;
 
 namespace {
 
-const QSize renderSize(320, 240);
+const QSize gridMergeCompositorRenderSize(320, 240);
 constexpr int backTrack = 1, takeTrack = 2, fillerTrack = 3;
-const YuvSample grey{128, 128, 128};
+const YuvSample gridMergeCompositorGrey{128, 128, 128};
 const YuvSample black{16, 128, 128};
 const YuvSample takeColours[] = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {170, 166, 16}};
 
-MediaTime seconds(double s) { return MediaTime::withSeconds(s, 1000000000); }
+MediaTime gridMergeCompositorSeconds(double s) { return MediaTime::withSeconds(s, 1000000000); }
 
-std::shared_ptr<PixelBuffer> solid(QSize size, YuvSample sample) {
+std::shared_ptr<PixelBuffer> gridMergeCompositorSolid(QSize size, YuvSample sample) {
   return testsupport::yuvFrame(size, [=](int, int) { return sample; });
 }
 
@@ -36,7 +36,7 @@ std::shared_ptr<SBGridMergeCompositionInstruction> mergeInstruction(const QRectF
   instruction->setBackTrackID(backTrack);
   instruction->setGridTrackID(takeTrack);
   instruction->setEmptyTrackID(fillerTrack);
-  instruction->setBackTrackDuration(seconds(60));
+  instruction->setBackTrackDuration(gridMergeCompositorSeconds(60));
   instruction->setGridRect(gridRect);
   return instruction;
 }
@@ -45,8 +45,8 @@ std::shared_ptr<SBGridMergeCompositionInstruction> mergeInstruction(const QRectF
 struct Cell {
   QRectF gridRect;
   QRect pixels() const {
-    return QRect(int(gridRect.x()), renderSize.height() - int(gridRect.bottom()), int(gridRect.width()),
-                 int(gridRect.height()));
+    return QRect(int(gridRect.x()), gridMergeCompositorRenderSize.height() - int(gridRect.bottom()),
+                 int(gridRect.width()), int(gridRect.height()));
   }
 };
 
@@ -66,15 +66,16 @@ TEST(SBGridMergeCompositorTests, MergesFourTakesOneByOneIntoATwoByTwoGrid) {
   const Cell cells[] = {
       {QRectF(0, 120, 160, 120)}, {QRectF(160, 120, 160, 120)}, {QRectF(0, 0, 160, 120)}, {QRectF(160, 0, 160, 120)}};
   auto compositor = std::make_shared<SBGridMergeCompositor>();
-  std::shared_ptr<PixelBuffer> composite = solid(renderSize, grey);
+  std::shared_ptr<PixelBuffer> composite =
+      gridMergeCompositorSolid(gridMergeCompositorRenderSize, gridMergeCompositorGrey);
   for (int i = 0; i < 4; ++i) {
     // A full-frame take whose picture moves with its cell: a white marker at the cell's corner.
     const QRect cell = cells[i].pixels();
-    const auto take = testsupport::yuvFrame(renderSize, [&](int x, int y) {
+    const auto take = testsupport::yuvFrame(gridMergeCompositorRenderSize, [&](int x, int y) {
       return QRect(cell.topLeft(), QSize(8, 8)).contains(x, y) ? YuvSample{235, 128, 128} : takeColours[i];
     });
-    composite = testsupport::compose(*compositor, mergeInstruction(cells[i].gridRect), renderSize, seconds(i),
-                                     {{backTrack, composite}, {takeTrack, take}});
+    composite = testsupport::compose(*compositor, mergeInstruction(cells[i].gridRect), gridMergeCompositorRenderSize,
+                                     gridMergeCompositorSeconds(i), {{backTrack, composite}, {takeTrack, take}});
     ASSERT_TRUE(composite) << "take " << i;
     EXPECT_EQ(testsupport::yuvAt(*composite, cell.x() + 2, cell.y() + 2), (YuvSample{235, 128, 128}));
   }
@@ -92,7 +93,8 @@ TEST(SBGridMergeCompositorTests, PlacesCameraTakesIntoThreeUnevenCellsCroppedToT
   const Cell cells[] = {{QRectF(0, 0, 160, 240)}, {QRectF(160, 120, 160, 120)}, {QRectF(160, 0, 160, 120)}};
   const YuvSample band{82, 90, 240};
   auto compositor = std::make_shared<SBGridMergeCompositor>();
-  std::shared_ptr<PixelBuffer> composite = solid(renderSize, grey);
+  std::shared_ptr<PixelBuffer> composite =
+      gridMergeCompositorSolid(gridMergeCompositorRenderSize, gridMergeCompositorGrey);
   for (int i = 0; i < 3; ++i) {
     // A 64 by 48 camera frame with side bands that only a 4:3 cell shows.
     const YuvSample centre = takeColours[i + 1];
@@ -103,8 +105,8 @@ TEST(SBGridMergeCompositorTests, PlacesCameraTakesIntoThreeUnevenCellsCroppedToT
     meta.width = 320;
     auto instruction = mergeInstruction(cells[i].gridRect);
     instruction->setCapturedFrameMeta(meta.toDictionary());
-    composite = testsupport::compose(*compositor, instruction, renderSize, seconds(i),
-                                     {{backTrack, composite}, {takeTrack, take}});
+    composite = testsupport::compose(*compositor, instruction, gridMergeCompositorRenderSize,
+                                     gridMergeCompositorSeconds(i), {{backTrack, composite}, {takeTrack, take}});
     ASSERT_TRUE(composite);
   }
   const QRect tall = cells[0].pixels(), top = cells[1].pixels(), bottom = cells[2].pixels();
@@ -134,16 +136,19 @@ TEST(SBGridMergeCompositorTests, BlendsATakeIntoAShapedCellThroughItsMask) {
     instruction->setCustomFrameWidth(320);
     if (camera) instruction->setCapturedFrameMeta(meta.toDictionary());
     auto compositor = std::make_shared<SBGridMergeCompositor>();
-    const auto output = testsupport::compose(*compositor, instruction, renderSize, seconds(0),
-                                             {{backTrack, solid(renderSize, grey)},
-                                              {takeTrack, solid(camera ? QSize(64, 48) : renderSize, takeColours[0])}});
+    const auto output = testsupport::compose(
+        *compositor, instruction, gridMergeCompositorRenderSize, gridMergeCompositorSeconds(0),
+        {{backTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, gridMergeCompositorGrey)},
+         {takeTrack,
+          gridMergeCompositorSolid(camera ? QSize(64, 48) : gridMergeCompositorRenderSize, takeColours[0])}});
     ASSERT_TRUE(output);
     const QRect r = cell.pixels();
     EXPECT_TRUE(near(testsupport::yuvAt(*output, r.center().x(), r.center().y()), takeColours[0]));
     EXPECT_TRUE(near(testsupport::yuvAt(*output, r.left() + 6, r.center().y()), takeColours[0]));
     EXPECT_TRUE(near(testsupport::yuvAt(*output, r.right() - 6, r.center().y()), takeColours[0]));
-    EXPECT_TRUE(near(testsupport::yuvAt(*output, r.left() + 4, r.top() + 4), grey)) << "outside the shape";
-    EXPECT_TRUE(near(testsupport::yuvAt(*output, 60, 60), grey));
+    EXPECT_TRUE(near(testsupport::yuvAt(*output, r.left() + 4, r.top() + 4), gridMergeCompositorGrey))
+        << "outside the shape";
+    EXPECT_TRUE(near(testsupport::yuvAt(*output, 60, 60), gridMergeCompositorGrey));
   }
 }
 
@@ -157,7 +162,7 @@ TEST(SBGridMergeCompositorTests, ShowsTheTakeOnlyInsideItsTrimRange) {
   };
   // Trim range from 1 s to 3 s.
   const Case cases[] = {
-      {0.5, grey, grey},
+      {0.5, gridMergeCompositorGrey, gridMergeCompositorGrey},
       {2.0, takeColours[0], takeColours[0]},
       {3.0, black, black},
       {4.0, black, black},
@@ -166,20 +171,24 @@ TEST(SBGridMergeCompositorTests, ShowsTheTakeOnlyInsideItsTrimRange) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << (shaped ? "shaped " : "rectangle ") << c.time << " s");
       auto instruction = mergeInstruction(cell.gridRect);
-      instruction->setSelectedTrimTimeRange([] { return MediaTimeRange{seconds(1), seconds(2)}; });
+      instruction->setSelectedTrimTimeRange([] {
+        return MediaTimeRange{gridMergeCompositorSeconds(1), gridMergeCompositorSeconds(2)};
+      });
       if (shaped) {
         instruction->setCustomFrameMask(LazyImage::withBitmap(ellipse));
         instruction->setCustomFrameWidth(320);
       }
       auto compositor = std::make_shared<SBGridMergeCompositor>();
-      const auto output = testsupport::compose(*compositor, instruction, renderSize, seconds(c.time),
-                                               {{backTrack, solid(renderSize, grey)},
-                                                {takeTrack, solid(renderSize, takeColours[0])},
-                                                {fillerTrack, solid(renderSize, black)}});
+      const auto output = testsupport::compose(
+          *compositor, instruction, gridMergeCompositorRenderSize, gridMergeCompositorSeconds(c.time),
+          {{backTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, gridMergeCompositorGrey)},
+           {takeTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, takeColours[0])},
+           {fillerTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, black)}});
       ASSERT_TRUE(output);
       const QRect r = cell.pixels();
       EXPECT_TRUE(near(testsupport::yuvAt(*output, r.center().x(), r.center().y()), shaped ? c.shape : c.rectangle));
-      EXPECT_TRUE(near(testsupport::yuvAt(*output, 240, 60), grey)) << "other cells keep the back video";
+      EXPECT_TRUE(near(testsupport::yuvAt(*output, 240, 60), gridMergeCompositorGrey))
+          << "other cells keep the back video";
     }
   }
 }
@@ -191,12 +200,13 @@ TEST(SBGridMergeCompositorTests, BlackensTheCellOfAFillRender) {
   instruction->setSelectedTrimTimeRange([] { return MediaTimeRange{MediaTime::zero(), MediaTime::zero()}; });
   auto compositor = std::make_shared<SBGridMergeCompositor>();
   for (const double time : {0.0, 1.5}) {
-    const auto output =
-        testsupport::compose(*compositor, instruction, renderSize, seconds(time),
-                             {{backTrack, solid(renderSize, grey)}, {fillerTrack, solid(renderSize, black)}});
+    const auto output = testsupport::compose(
+        *compositor, instruction, gridMergeCompositorRenderSize, gridMergeCompositorSeconds(time),
+        {{backTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, gridMergeCompositorGrey)},
+         {fillerTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, black)}});
     ASSERT_TRUE(output);
     EXPECT_TRUE(near(testsupport::yuvAt(*output, 240, 60), black));
-    EXPECT_TRUE(near(testsupport::yuvAt(*output, 80, 180), grey));
+    EXPECT_TRUE(near(testsupport::yuvAt(*output, 80, 180), gridMergeCompositorGrey));
   }
 }
 
@@ -209,8 +219,9 @@ TEST(SBGridMergeCompositorTests, StandsTheFirstTakeOnWhite) {
   auto instruction = mergeInstruction(cell.gridRect);
   instruction->setCapturedFrameMeta(meta.toDictionary());
   auto compositor = std::make_shared<SBGridMergeCompositor>();
-  const auto output = testsupport::compose(*compositor, instruction, renderSize, seconds(0),
-                                           {{takeTrack, solid({64, 48}, takeColours[2])}});
+  const auto output =
+      testsupport::compose(*compositor, instruction, gridMergeCompositorRenderSize, gridMergeCompositorSeconds(0),
+                           {{takeTrack, gridMergeCompositorSolid({64, 48}, takeColours[2])}});
   ASSERT_TRUE(output);
   EXPECT_EQ(testsupport::yuvAt(*output, 80, 60), takeColours[2]);
   for (const QPoint outside : {QPoint(200, 60), QPoint(80, 200), QPoint(319, 239)}) {
@@ -224,19 +235,22 @@ TEST(SBGridMergeCompositorTests, StandsTheFirstTakeOnWhite) {
 TEST(SBGridMergeCompositorTests, ShowsTheFillerBehindATakeLongerThanTheBackVideo) {
   const Cell cell{QRectF(160, 0, 160, 120)};
   auto instruction = mergeInstruction(cell.gridRect);
-  instruction->setBackTrackDuration(seconds(1));
+  instruction->setBackTrackDuration(gridMergeCompositorSeconds(1));
   auto compositor = std::make_shared<SBGridMergeCompositor>();
-  const auto output = testsupport::compose(*compositor, instruction, renderSize, seconds(2),
-                                           {{backTrack, solid(renderSize, grey)},
-                                            {takeTrack, solid(renderSize, takeColours[1])},
-                                            {fillerTrack, solid(renderSize, black)}});
+  const auto output = testsupport::compose(
+      *compositor, instruction, gridMergeCompositorRenderSize, gridMergeCompositorSeconds(2),
+      {{backTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, gridMergeCompositorGrey)},
+       {takeTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, takeColours[1])},
+       {fillerTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, black)}});
   ASSERT_TRUE(output);
   EXPECT_EQ(testsupport::yuvAt(*output, 240, 180), takeColours[1]);
   EXPECT_EQ(testsupport::yuvAt(*output, 80, 60), black);
 }
 
 TEST(SBGridMergeCompositorFilteredTests, ShowsTheBackgroundOnlyStrictlyAfterTheTrimRange) {
-  const auto colour = [](QColor c) { return testsupport::bgraFrame(renderSize, [=](int, int) { return c; }); };
+  const auto colour = [](QColor c) {
+    return testsupport::bgraFrame(gridMergeCompositorRenderSize, [=](int, int) { return c; });
+  };
   struct Case {
     double time;
     QColor cell;
@@ -247,9 +261,12 @@ TEST(SBGridMergeCompositorFilteredTests, ShowsTheBackgroundOnlyStrictlyAfterTheT
     auto instruction = mergeInstruction(QRectF(0, 0, 160, 120));
     instruction->setFilter(std::make_shared<QXVideoCompositorFilter>());
     instruction->setBackgroundImage(LazyImage::withColor(Qt::blue).cropped(QRectF(0, 0, 320, 240)));
-    instruction->setSelectedTrimTimeRange([] { return MediaTimeRange{seconds(1), seconds(2)}; });
+    instruction->setSelectedTrimTimeRange([] {
+      return MediaTimeRange{gridMergeCompositorSeconds(1), gridMergeCompositorSeconds(2)};
+    });
     auto compositor = std::make_shared<SBGridMergeCompositorFiltered>();
-    const auto output = testsupport::compose(*compositor, instruction, renderSize, seconds(c.time),
+    const auto output = testsupport::compose(*compositor, instruction, gridMergeCompositorRenderSize,
+                                             gridMergeCompositorSeconds(c.time),
                                              {{backTrack, colour(Qt::gray)}, {takeTrack, colour(Qt::red)}});
     ASSERT_TRUE(output);
     EXPECT_EQ(testsupport::colourAt(*output, 80, 180), c.cell);
@@ -258,13 +275,16 @@ TEST(SBGridMergeCompositorFilteredTests, ShowsTheBackgroundOnlyStrictlyAfterTheT
 }
 
 TEST(SBGridMergeCompositorFilteredTests, ClearsARecycledOutputWhenNoBackImageCoversIt) {
-  const auto colour = [](QColor c) { return testsupport::bgraFrame(renderSize, [=](int, int) { return c; }); };
+  const auto colour = [](QColor c) {
+    return testsupport::bgraFrame(gridMergeCompositorRenderSize, [=](int, int) { return c; });
+  };
   auto compositor = std::make_shared<SBGridMergeCompositorFiltered>();
   auto whiteFrame = mergeInstruction(QRectF(0, 0, 160, 120));
   whiteFrame->setFilter(std::make_shared<QXVideoCompositorFilter>());
-  const auto context = testsupport::renderContextFor(*compositor, whiteFrame, renderSize);
+  const auto context = testsupport::renderContextFor(*compositor, whiteFrame, gridMergeCompositorRenderSize);
   // The pool's only buffer comes back holding a white frame.
-  ASSERT_TRUE(testsupport::startRequest(*compositor, context, whiteFrame, seconds(0), {{backTrack, colour(Qt::white)}})
+  ASSERT_TRUE(testsupport::startRequest(*compositor, context, whiteFrame, gridMergeCompositorSeconds(0),
+                                        {{backTrack, colour(Qt::white)}})
                   .get()
                   .frame);
 
@@ -277,7 +297,9 @@ TEST(SBGridMergeCompositorFilteredTests, ClearsARecycledOutputWhenNoBackImageCov
   firstTake->setCapturedFrameMeta(meta.toDictionary());
   const auto take = testsupport::bgraFrame({64, 48}, [](int, int) { return QColor(200, 40, 40); });
   const auto output =
-      testsupport::startRequest(*compositor, context, firstTake, seconds(0), {{takeTrack, take}}).get().frame;
+      testsupport::startRequest(*compositor, context, firstTake, gridMergeCompositorSeconds(0), {{takeTrack, take}})
+          .get()
+          .frame;
   ASSERT_TRUE(output);
   EXPECT_EQ(context->pixelBufferPool()->bufferCount(), 1);
   const QColor cell = testsupport::colourAt(*output, 80, 180);
@@ -307,22 +329,23 @@ TEST(SBGridMergeCompositorTests, LeavesOutATakeWhoseStoredMetaCannotPlaceIt) {
         instruction->setCustomFrameWidth(320);
       }
       auto compositor = std::make_shared<SBGridMergeCompositor>();
-      const auto output =
-          testsupport::compose(*compositor, instruction, renderSize, seconds(0),
-                               {{backTrack, solid(renderSize, grey)}, {takeTrack, solid({64, 48}, takeColours[0])}});
+      const auto output = testsupport::compose(
+          *compositor, instruction, gridMergeCompositorRenderSize, gridMergeCompositorSeconds(0),
+          {{backTrack, gridMergeCompositorSolid(gridMergeCompositorRenderSize, gridMergeCompositorGrey)},
+           {takeTrack, gridMergeCompositorSolid({64, 48}, takeColours[0])}});
       ASSERT_TRUE(output);
       if (meta.value("recordingFrameCrop").toString() == "{{0, 0}, {0, 48}}") {
         continue;  // the merges read no crop; this one is for the filtered merge
       }
-      EXPECT_TRUE(near(testsupport::yuvAt(*output, 80, 180), grey));
+      EXPECT_TRUE(near(testsupport::yuvAt(*output, 80, 180), gridMergeCompositorGrey));
     }
     auto filtered = mergeInstruction(QRectF(0, 0, 160, 120));
     filtered->setCapturedFrameMeta(meta);
     filtered->setFilter(std::make_shared<QXVideoCompositorFilter>());
     auto compositor = std::make_shared<SBGridMergeCompositorFiltered>();
     const auto output = testsupport::compose(
-        *compositor, filtered, renderSize, seconds(0),
-        {{backTrack, testsupport::bgraFrame(renderSize, [](int, int) { return QColor(Qt::gray); })},
+        *compositor, filtered, gridMergeCompositorRenderSize, gridMergeCompositorSeconds(0),
+        {{backTrack, testsupport::bgraFrame(gridMergeCompositorRenderSize, [](int, int) { return QColor(Qt::gray); })},
          {takeTrack, testsupport::bgraFrame({64, 48}, [](int, int) { return QColor(Qt::red); })}});
     ASSERT_TRUE(output);
     EXPECT_EQ(testsupport::colourAt(*output, 80, 180), QColor(Qt::gray));
@@ -345,10 +368,10 @@ TEST(SBGridMergeCompositorFilteredTests, FiltersTheTakeAloneButTintsTheWholeMerg
     instruction->setCapturedFrameMeta(meta.toDictionary());
     instruction->setFilter(filter);
     auto compositor = std::make_shared<SBGridMergeCompositorFiltered>();
-    const auto output =
-        testsupport::compose(*compositor, instruction, renderSize, seconds(0),
-                             {{backTrack, testsupport::bgraFrame(renderSize, [&](int, int) { return back; })},
-                              {takeTrack, testsupport::bgraFrame({64, 48}, [&](int, int) { return take; })}});
+    const auto output = testsupport::compose(
+        *compositor, instruction, gridMergeCompositorRenderSize, gridMergeCompositorSeconds(0),
+        {{backTrack, testsupport::bgraFrame(gridMergeCompositorRenderSize, [&](int, int) { return back; })},
+         {takeTrack, testsupport::bgraFrame({64, 48}, [&](int, int) { return take; })}});
     ASSERT_TRUE(output);
     const QColor cell = testsupport::colourAt(*output, 80, 180), beside = testsupport::colourAt(*output, 240, 60);
     if (type == QXVideoCompositorFilter::Grayscale) {

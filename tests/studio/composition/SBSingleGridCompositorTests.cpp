@@ -13,7 +13,7 @@ using platform::media::MediaTime;
 
 namespace {
 
-std::shared_ptr<platform::media::PixelBuffer> solid(QSize size, QColor colour) {
+std::shared_ptr<platform::media::PixelBuffer> singleGridCompositorSolid(QSize size, QColor colour) {
   return testsupport::bgraFrame(size, [=](int, int) { return colour; });
 }
 
@@ -33,8 +33,8 @@ TEST(SBSingleGridCompositorTests, PlacesTheTakeInItsCellOverTheBackgroundOrNothi
       instruction->setBackgroundImage(LazyImage::withColor(Qt::blue).cropped(QRectF(0, 0, 320, 240)));
     }
     auto compositor = std::make_shared<SBSingleGridCompositor>();
-    const auto output =
-        testsupport::compose(*compositor, instruction, {320, 240}, MediaTime::zero(), {{2, solid({64, 48}, Qt::red)}});
+    const auto output = testsupport::compose(*compositor, instruction, {320, 240}, MediaTime::zero(),
+                                             {{2, singleGridCompositorSolid({64, 48}, Qt::red)}});
     ASSERT_TRUE(output);
     EXPECT_EQ(testsupport::colourAt(*output, 240, 180), QColor(Qt::red));
     EXPECT_EQ(testsupport::colourAt(*output, 161, 121), QColor(Qt::red));
@@ -50,7 +50,7 @@ TEST(SBGridFilterCompositorTests, FiltersInsideTheCellOnly) {
   instruction->setGridRect(QRectF(0, 0, 80, 60));  // bottom-left of a 160 by 120 source
   auto compositor = std::make_shared<SBGridFilterCompositor>();
   const auto output = testsupport::compose(*compositor, instruction, {320, 240}, MediaTime::zero(),
-                                           {{4, solid({160, 120}, QColor(200, 40, 40))}});
+                                           {{4, singleGridCompositorSolid({160, 120}, QColor(200, 40, 40))}});
   ASSERT_TRUE(output);
   const QColor cell = testsupport::colourAt(*output, 80, 180);
   EXPECT_TRUE(cell.red() == cell.green() && cell.green() == cell.blue());

@@ -12,8 +12,8 @@
 namespace {
 const QSizeF video(960, 960);
 
-bool whiteInk(const QColor& pixel) { return pixel.alpha() > 200 && pixel.red() > 230 && pixel.blue() > 230; }
-bool redInk(const QColor& pixel) { return pixel.alpha() > 200 && pixel.red() > 200 && pixel.green() < 60; }
+bool watermarkWhiteInk(const QColor& pixel) { return pixel.alpha() > 200 && pixel.red() > 230 && pixel.blue() > 230; }
+bool watermarkRedInk(const QColor& pixel) { return pixel.alpha() > 200 && pixel.red() > 200 && pixel.green() < 60; }
 bool anyInk(const QColor& pixel) { return pixel.alpha() > 0; }
 
 // The watermark's frame in the video, from its bounds and position.
@@ -83,7 +83,7 @@ TEST_F(SBWatermarkTests, ItsPixelsAppearWhereItsLayoutPutsThemAndNotWhenOff) {
   const QRect ink = testsupport::boundsWhere(picture, anyInk);
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_TRUE(placed(*watermark).adjusted(19, 19, -19, -19).contains(QRectF(ink))) << "inside the text box";
-  EXPECT_GT(testsupport::countWhere(picture, whiteInk), 300);
+  EXPECT_GT(testsupport::countWhere(picture, watermarkWhiteInk), 300);
 
   watermark->setTextWaterkmarkOn(false);
   EXPECT_FALSE(watermark->hasCustomizedWatermark()) << "the renders leave it out";
@@ -152,7 +152,7 @@ TEST_F(SBWatermarkTests, APictureCoversAnEighthOfTheVideoKeepsItsRatioAndIsDrawn
   EXPECT_EQ(watermark->position(), QPointF(960 - 20 - 120, 960 - 20 - 60));
   EXPECT_TRUE(watermark->hasCustomizedWatermark());
   const QImage picture = renderedOverVideo(*watermark);
-  const QRect ink = testsupport::boundsWhere(picture, redInk);
+  const QRect ink = testsupport::boundsWhere(picture, watermarkRedInk);
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_TRUE(placed(*watermark).adjusted(19, 19, -19, -19).contains(QRectF(ink)));
 

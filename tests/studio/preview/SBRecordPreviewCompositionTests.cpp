@@ -15,9 +15,9 @@ using testsupport::RecordingCamera;
 
 namespace {
 
-constexpr int nanoseconds = 1000000000;
-
-MediaTimeRange projectSpan(double seconds) { return {MediaTime::zero(), MediaTime::withSeconds(seconds, nanoseconds)}; }
+MediaTimeRange projectSpan(double seconds) {
+  return {MediaTime::zero(), MediaTime::withSeconds(seconds, MediaTime::nanosecondScale)};
+}
 
 }  // namespace
 

@@ -35,7 +35,7 @@ using platform::media::MediaTime;
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double videoPreviewViewRecordingRate = 48000;
 constexpr double projectLength = 8;
 constexpr double renderScale = 0.25;
 
@@ -63,8 +63,8 @@ class SBVideoPreviewViewRecordingTest : public testsupport::NullAudioSessionTest
     device->setOutputs({testsupport::port(platform::audio::AudioPortType::Headphones, QStringLiteral("Headphones"))});
     device->setLatencies(0.002, 0.005);
     SBCameraView::setupAudioSession();
-    session().setPreferredSampleRate(rate, nullptr);
-    session().setPreferredIOBufferDuration(1024 / rate, nullptr);
+    session().setPreferredSampleRate(videoPreviewViewRecordingRate, nullptr);
+    session().setPreferredIOBufferDuration(1024 / videoPreviewViewRecordingRate, nullptr);
     session().setActive(true, nullptr);
     AudioOutput::setDefaultOutput(output);
     platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
@@ -125,7 +125,8 @@ class SBVideoPreviewViewRecordingTest : public testsupport::NullAudioSessionTest
     long long quiet = 1 << 30;
     for (long long i = 0; !played.empty() && i < (long long)played[0].size(); ++i) {
       if (std::abs(played[0][i]) > 1e-4f) {
-        if (quiet >= rate / 20) found.push_back(double(i) / rate + output->latency());
+        if (quiet >= videoPreviewViewRecordingRate / 20)
+          found.push_back(double(i) / videoPreviewViewRecordingRate + output->latency());
         quiet = 0;
       } else {
         ++quiet;
@@ -134,8 +135,8 @@ class SBVideoPreviewViewRecordingTest : public testsupport::NullAudioSessionTest
     return found;
   }
 
-  std::shared_ptr<platform::audio::DeviceAudioOutput> output =
-      std::make_shared<platform::audio::DeviceAudioOutput>(device, AudioOutputFormat{rate, 2, 480});
+  std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
+      device, AudioOutputFormat{videoPreviewViewRecordingRate, 2, 480});
   std::shared_ptr<SBVocalyneAsset> project;
   std::shared_ptr<SBCameraView> camera;
   std::shared_ptr<SBVideoPreviewView> preview;
@@ -166,8 +167,8 @@ TEST_F(SBVideoPreviewViewRecordingTest, ClicksAreHeardOnTheBeatsFromTheCountInAt
     SCOPED_TRACE(i);
     EXPECT_NEAR(heard[i], reference.seconds() - clockOffset + clicks[i].time - itemStart, 1.5e-3)
         << "click at item time " << clicks[i].time;
-    const int from = int(std::lround((heard[i] - output->latency()) * rate)) + 48;
-    const double frequency = testsupport::measuredFrequency(played, rate, from, from + 480);
+    const int from = int(std::lround((heard[i] - output->latency()) * videoPreviewViewRecordingRate)) + 48;
+    const double frequency = testsupport::measuredFrequency(played, videoPreviewViewRecordingRate, from, from + 480);
     EXPECT_NEAR(frequency, clicks[i].accented ? 1760 : 1320, 40) << "the bar's first beat is the accented click";
   }
   EXPECT_DOUBLE_EQ(clicks[0].time, itemStart);
@@ -231,7 +232,8 @@ TEST_F(SBVideoPreviewViewRecordingTest, MovingToAnotherCellMutesThatCellsTake) {
   // A take in the third cell, heard until the camera records over it.
   const auto recorded = project->clipAssetAtIndex(2);
   const QUrl file = recorded->generateNewCAFAudioURL();
-  testsupport::writeAudioFile(file.toLocalFile(), testsupport::sine(440, 0.5, 4, rate), rate);
+  testsupport::writeAudioFile(file.toLocalFile(), testsupport::sine(440, 0.5, 4, videoPreviewViewRecordingRate),
+                              videoPreviewViewRecordingRate);
   recorded->setFilteredAudioURL(file);
   recorded->setVolume(1);
   load();

@@ -35,7 +35,7 @@ using platform::foundation::NotificationCenter;
 
 namespace {
 
-constexpr double rate = 48000;
+constexpr double videoPreviewViewRate = 48000;
 
 }  // namespace
 
@@ -70,7 +70,7 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
   // A take's sound: a tone of `seconds`.
   QVariantMap take(const QString& name, double seconds, bool filter) {
     const QString path = home.path() + "/" + name + ".wav";
-    testsupport::writeAudioFile(path, testsupport::sine(440, 0.5, seconds, rate), rate);
+    testsupport::writeAudioFile(path, testsupport::sine(440, 0.5, seconds, videoPreviewViewRate), videoPreviewViewRate);
     return {{"url", QUrl::fromLocalFile(path)}, {"volume", 1.0}, {"filter", filter}};
   }
   void load(const QUrl& url, const QList<QVariantMap>& takes, bool loop) {
@@ -91,7 +91,7 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
     long long quiet = 1 << 30;
     for (long long i = 0; !played.empty() && i < (long long)played[0].size(); ++i) {
       if (std::abs(played[0][i]) > 1e-4f) {
-        if (quiet >= rate / 20) found.push_back(double(i) / rate + output->latency());
+        if (quiet >= videoPreviewViewRate / 20) found.push_back(double(i) / videoPreviewViewRate + output->latency());
         quiet = 0;
       } else {
         ++quiet;
@@ -102,7 +102,7 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
 
   std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>();
   std::shared_ptr<DeviceAudioOutput> output =
-      std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{rate, 2, 480});
+      std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{videoPreviewViewRate, 2, 480});
   std::shared_ptr<SBVideoPreviewView> view;
   int previewEnds = 0;
   platform::foundation::Observation endObservation;
@@ -317,9 +317,9 @@ class SBVideoPreviewReviewTest : public SBVideoPreviewViewTest {
   }
   // A tone on one channel only, so that each take can be heard apart.
   QUrl toneOnChannel(const QUrl& location, int channel, double seconds) {
-    testsupport::Signal tone = testsupport::sine(channel == 0 ? 440 : 660, 0.5, seconds, rate);
+    testsupport::Signal tone = testsupport::sine(channel == 0 ? 440 : 660, 0.5, seconds, videoPreviewViewRate);
     std::fill(tone.channels[1 - channel].begin(), tone.channels[1 - channel].end(), 0.0f);
-    testsupport::writeAudioFile(location.toLocalFile(), tone, rate);
+    testsupport::writeAudioFile(location.toLocalFile(), tone, videoPreviewViewRate);
     return location;
   }
   // Cell 1 recorded earlier: a blue composite of `seconds` and its sound on the right.
@@ -358,7 +358,7 @@ class SBVideoPreviewReviewTest : public SBVideoPreviewViewTest {
   std::pair<double, double> heard(double started, double from, double to) const {
     const auto played = device->playedOutput();
     const auto index = [&](double t) {
-      return int((started + SBVideoPreviewView::firstPlayDelay + t - output->latency()) * rate);
+      return int((started + SBVideoPreviewView::firstPlayDelay + t - output->latency()) * videoPreviewViewRate);
     };
     return {testsupport::rmsDb(played[0], index(from), index(to)),
             testsupport::rmsDb(played[1], index(from), index(to))};

@@ -19,7 +19,8 @@
 #include <cmath>
 
 namespace {
-const QList<QSizeF> outputSizes = {{960, 960}, {1280, 1280}, {1280, 720}, {1920, 1080}, {768, 960}, {1024, 1280}};
+const QList<QSizeF> frameFactoryMaskCellsOutputSizes = {{960, 960},   {1280, 1280}, {1280, 720},
+                                                        {1920, 1080}, {768, 960},   {1024, 1280}};
 
 std::optional<QList<QRectF>> pictureCells(const QString& path, QSizeF size) {
   const platform::image::Image picture = platform::image::Image::fromFile(path);
@@ -116,7 +117,7 @@ TEST_F(SBFrameFactoryMaskCellsTest, ShippedMasksGiveThePicturePathsCellsAtEveryF
         platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(), "png");
     if (!grid.value(SBGridKey::isCustom).toBool() || path.isEmpty()) continue;
     ++masks;
-    for (const QSizeF& size : outputSizes) {
+    for (const QSizeF& size : frameFactoryMaskCellsOutputSizes) {
       EXPECT_EQ(SBFrameFactory(size).generateCustomFrames(grid), pictureCells(path, size))
           << grid.value(SBGridKey::mask).toString().toStdString() << " at " << size.width() << "×" << size.height();
     }

@@ -14,7 +14,7 @@ QVariantMap classic(const QVariantList& partitions, bool rowsFirst = true) {
           {SBGridKey::rowsFirst, rowsFirst}};
 }
 
-const QVariantMap twoByTwo = classic({1, 1});
+const QVariantMap frameFactoryTwoByTwo = classic({1, 1});
 
 // The 2 × 2 lattice with one tall cell on the left and two on the right.
 const QVariantMap tallLeft = {
@@ -36,10 +36,10 @@ class SBFrameFactoryTest : public GridResourcesTest {};
 
 TEST(SBFrameFactoryFramesTest, TwoByTwoGetsMarginsAndGapsOfTheEffectiveBorder) {
   EXPECT_EQ(
-      SBFrameFactory({1280, 1280}).generateFrames(twoByTwo, 10),
+      SBFrameFactory({1280, 1280}).generateFrames(frameFactoryTwoByTwo, 10),
       (QList<QRectF>{
           {9, 9, 626.5, 626.5}, {644.5, 9, 626.5, 626.5}, {9, 644.5, 626.5, 626.5}, {644.5, 644.5, 626.5, 626.5}}));
-  EXPECT_EQ(SBFrameFactory({960, 960}).generateFrames(twoByTwo, 10),
+  EXPECT_EQ(SBFrameFactory({960, 960}).generateFrames(frameFactoryTwoByTwo, 10),
             (QList<QRectF>{{6, 6, 471, 471}, {483, 6, 471, 471}, {6, 483, 471, 471}, {483, 483, 471, 471}}));
 }
 
@@ -129,7 +129,7 @@ TEST(SBFrameFactoryFramesTest, RatioOfShapedLayouts) {
                        {SBGridKey::mask, QString::fromLatin1(mask)},
                        {SBGridKey::hasShapeData, shapeData}};
   };
-  const Case cases[] = {{"classic", twoByTwo, -1},
+  const Case cases[] = {{"classic", frameFactoryTwoByTwo, -1},
                         {"(ratio2) without shape data", shaped("a(ratio2)", false), 1},
                         {"(ratio3) without shape data", shaped("a(ratio3)", false), 2},
                         {"square without shape data", shaped("a", false), 0},
@@ -234,7 +234,7 @@ TEST_F(SBFrameFactoryTest, ShapedLayoutsWithoutMaskOrOutlinesHaveNoCells) {
                          {SBGridKey::mask, QStringLiteral("absent")},
                          {SBGridKey::gridCount, 2}};
   EXPECT_FALSE(SBFrameFactory({960, 960}).generateCustomFrames(grid));
-  EXPECT_FALSE(SBFrameFactory({960, 960}).generateCustomFrames(twoByTwo)) << "not shaped";
+  EXPECT_FALSE(SBFrameFactory({960, 960}).generateCustomFrames(frameFactoryTwoByTwo)) << "not shaped";
 }
 
 TEST_F(SBFrameFactoryTest, AnUnreadableMaskPictureLeavesTheCellsToTheOutlines) {

@@ -9,7 +9,7 @@ using projecttest::ProjectTest;
 
 namespace {
 
-const QColor red(255, 0, 29), blue(0, 35, 186), green(132, 206, 0), orange(255, 168, 0);
+const QColor assetImagesRed(255, 0, 29), blue(0, 35, 186), green(132, 206, 0), orange(255, 168, 0);
 
 class SBVocalyneAssetImagesTest : public ProjectTest {
  protected:
@@ -37,7 +37,7 @@ TEST_F(SBVocalyneAssetImagesTest, TintsColourEachCellInCellOrder) {
   auto project = createProject(4);
   const platform::image::Image tint = project->colorTintImage();
   EXPECT_EQ(tint.size(), project->dimension());
-  const QList<QColor> expected{red, blue, green, orange};
+  const QList<QColor> expected{assetImagesRed, blue, green, orange};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(pixel(tint, centreOf(project->clipAssetAtIndex(i))), expected[i]) << i;
 
   const platform::image::Image third = project->colorTintImageForCilpAsset(project->clipAssetAtIndex(2));
@@ -50,7 +50,7 @@ TEST_F(SBVocalyneAssetImagesTest, TintsColourEachCellInCellOrder) {
 TEST_F(SBVocalyneAssetImagesTest, TintsGoRoundThePaletteForLargeLayouts) {
   auto project = createProject(12);
   auto tenth = project->clipAssetAtIndex(9);
-  EXPECT_EQ(pixel(project->colorTintImageForCilpAsset(tenth), centreOf(tenth)), red);
+  EXPECT_EQ(pixel(project->colorTintImageForCilpAsset(tenth), centreOf(tenth)), assetImagesRed);
   EXPECT_EQ(pixel(project->colorTintImage(), centreOf(project->clipAssetAtIndex(10))), blue);
 }
 
@@ -130,7 +130,7 @@ TEST_F(SBVocalyneAssetImagesTest, TheColourTintFilterGetsTheTintImage) {
       {.imageFilter = [&](const platform::image::Image& image, int filter, const platform::image::Image& tint) {
         ++filtered;
         EXPECT_EQ(filter, 17);
-        EXPECT_EQ(pixel(tint, centreOf(project->clipAssetAtIndex(0))), red);
+        EXPECT_EQ(pixel(tint, centreOf(project->clipAssetAtIndex(0))), assetImagesRed);
         QImage inverted = image.uprightBitmap();
         inverted.invertPixels();
         return platform::image::Image(inverted);

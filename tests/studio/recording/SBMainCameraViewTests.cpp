@@ -24,9 +24,9 @@ using platform::ui::PopTipView;
 namespace {
 
 // The project preview as far as the screen sees it: a grey view that plays once told to.
-class ScreenPreview final : public SBCameraScreenPreview {
+class MainCameraViewScreenPreview final : public SBCameraScreenPreview {
  public:
-  explicit ScreenPreview(const QRectF& frame) : view(std::make_shared<platform::ui::View>(frame)) {}
+  explicit MainCameraViewScreenPreview(const QRectF& frame) : view(std::make_shared<platform::ui::View>(frame)) {}
 
   std::shared_ptr<platform::ui::View> previewView() override { return view; }
   bool isPreviewing() const override { return plays; }
@@ -86,11 +86,12 @@ class SBMainCameraViewTest : public testsupport::NullAudioSessionTest {
   }
 
   std::shared_ptr<SBVocalyneAsset> project;
-  std::vector<std::shared_ptr<ScreenPreview>> previews;
+  std::vector<std::shared_ptr<MainCameraViewScreenPreview>> previews;
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
-  std::shared_ptr<SBMainCameraView> screen = std::make_shared<SBMainCameraView>(
-      window->bounds(),
-      [this](const QRectF& frame) { return previews.emplace_back(std::make_shared<ScreenPreview>(frame)); });
+  std::shared_ptr<SBMainCameraView> screen =
+      std::make_shared<SBMainCameraView>(window->bounds(), [this](const QRectF& frame) {
+        return previews.emplace_back(std::make_shared<MainCameraViewScreenPreview>(frame));
+      });
   platform::ui::TestDriver driver{*window};
 };
 
@@ -113,7 +114,7 @@ TEST_F(SBMainCameraViewTest, StartingShowsTheLiveCameraBetweenTheBars) {
 
 TEST_F(SBMainCameraViewTest, APreviewThatDoesNotPlayIsTornDownAndTheStartFails) {
   SBMainCameraView::PreviewFactory silent = [this](const QRectF& frame) {
-    auto preview = std::make_shared<ScreenPreview>(frame);
+    auto preview = std::make_shared<MainCameraViewScreenPreview>(frame);
     preview->plays = false;
     return previews.emplace_back(preview);
   };

@@ -26,8 +26,7 @@ using platform::media::PixelFormat;
 
 namespace {
 
-constexpr int32_t nanoseconds = 1000000000;
-MediaTime seconds(double value) { return MediaTime::withSeconds(value, nanoseconds); }
+MediaTime seconds(double value) { return MediaTime::withSeconds(value, MediaTime::nanosecondScale); }
 // Frame n of a 30 fps camera on the capture clock.
 MediaTime frameTime(long long n) { return MediaTime(n, 30); }
 

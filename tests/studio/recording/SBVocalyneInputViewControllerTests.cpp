@@ -22,7 +22,7 @@ using Screen = SBVocalyneInputViewController;
 
 namespace {
 
-class Closer : public SBVocalyneInputViewControllerDelegate {
+class InputViewControllerCloser : public SBVocalyneInputViewControllerDelegate {
  public:
   int closes = 0;
   void sbInputLevelControllerDidCancel(SBVocalyneInputViewController&) override { ++closes; }
@@ -282,7 +282,7 @@ TEST_F(SBVocalyneInputViewControllerTest, ABuiltInMicrophoneHasNoChannelRows) {
 }
 
 TEST_F(SBVocalyneInputViewControllerTest, ClosingReportsTheMixOnceAndCallsTheDelegateOnce) {
-  Closer closer;
+  InputViewControllerCloser closer;
   settings.setAudioInputMultiplier(1.239);
   settings.setAudioMonitorMetronomeVolume(0.678);
   settings.setAudioMonitorRecordedClipPan(1);

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
-using Screen = SBVocalyneRecordSettingsController;
+using RecordSettingsControllerScreen = SBVocalyneRecordSettingsController;
 
 namespace {
 
@@ -33,12 +33,12 @@ class Overlay : public SBProgressOverlayView {
 class SBVocalyneRecordSettingsControllerTest : public settingstest::SettingsScreenTest {
  protected:
   std::shared_ptr<Overlay> overlay = std::make_shared<Overlay>();
-  std::shared_ptr<Screen> screen;
+  std::shared_ptr<RecordSettingsControllerScreen> screen;
   QString loop = platform::foundation::StandardPaths::documents() + "/SBMetronomeAudioBeat.caf";
 
   void open() {
     SBHostServices::install({.progressOverlayView = [this] { return overlay; }});
-    screen = Screen::create();
+    screen = RecordSettingsControllerScreen::create();
     show(screen);
   }
   TableView& table() { return screen->recordSettingsView().recordSettingsTableView(); }
@@ -47,7 +47,8 @@ class SBVocalyneRecordSettingsControllerTest : public settingstest::SettingsScre
   }
   SBVocalyneRecordSettingsFrequencyCell* frequencyRow() {
     table().layoutIfNeeded();
-    return dynamic_cast<SBVocalyneRecordSettingsFrequencyCell*>(table().cellForRow({Screen::frequencySection, 0}));
+    return dynamic_cast<SBVocalyneRecordSettingsFrequencyCell*>(
+        table().cellForRow({RecordSettingsControllerScreen::frequencySection, 0}));
   }
   // Taps a rate and waits until the app takes touches again.
   void chooseRate(const QString& title) {
@@ -73,10 +74,13 @@ TEST_F(SBVocalyneRecordSettingsControllerTest, FirstStartShowsTheDefaultsAndEach
     std::function<bool()> stored;
   };
   const Case cases[] = {
-      {Screen::monoSection, "Split mono audio input to stereo", false, [&] { return settings.inputMonoRecordOn(); }},
-      {Screen::speakerSection, "Play audio through the speaker while recording without headphones", false,
+      {RecordSettingsControllerScreen::monoSection, "Split mono audio input to stereo", false,
+       [&] { return settings.inputMonoRecordOn(); }},
+      {RecordSettingsControllerScreen::speakerSection,
+       "Play audio through the speaker while recording without headphones", false,
        [&] { return settings.inputWithoutHeadphonesRecordOn(); }},
-      {Screen::fasterPathSection, "Enable faster recording", true, [&] { return settings.useFasterRecordPath(); }},
+      {RecordSettingsControllerScreen::fasterPathSection, "Enable faster recording", true,
+       [&] { return settings.useFasterRecordPath(); }},
   };
   for (const Case& c : cases) {
     auto* row = switchRow(c.section);
@@ -87,7 +91,8 @@ TEST_F(SBVocalyneRecordSettingsControllerTest, FirstStartShowsTheDefaultsAndEach
     ASSERT_TRUE(driver.tap(row->monoRecordSwitch()));
     EXPECT_EQ(c.stored(), !c.initially) << c.section;
   }
-  EXPECT_TRUE(dynamic_cast<SBAppSettingsCardCell*>(table().cellForRow({Screen::monoSection, 1})));
+  EXPECT_TRUE(
+      dynamic_cast<SBAppSettingsCardCell*>(table().cellForRow({RecordSettingsControllerScreen::monoSection, 1})));
   auto* rates = frequencyRow();
   ASSERT_NE(rates, nullptr);
   EXPECT_EQ(rates->frequencyButton2().backgroundColor(), sbAppRedColor());

@@ -9,7 +9,6 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double inputAudioBufferCellMargin = 16;
 constexpr double inputAudioBufferCellButtonHeight = 32;
 }  // namespace
 
@@ -46,12 +45,12 @@ SBVocalyneInputAudioBufferCell::SBVocalyneInputAudioBufferCell(const QString& id
 void SBVocalyneInputAudioBufferCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  const double width = area.width() - 2 * inputAudioBufferCellMargin;
-  audioBufferLabel_->setFrame({inputAudioBufferCellMargin, 12, width, 20});
+  const double width = area.width() - 2 * sbInputRowMargin;
+  audioBufferLabel_->setFrame({sbInputRowMargin, 12, width, 20});
   const double buttonWidth = width / double(optionButtons_.size());
   for (size_t i = 0; i < optionButtons_.size(); ++i)
     optionButtons_[i]->setFrame(
-        {inputAudioBufferCellMargin + double(i) * buttonWidth, 44, buttonWidth, inputAudioBufferCellButtonHeight});
-  audioBufferInfoLabel_->setFrame({inputAudioBufferCellMargin + 6, 88, area.width() - 44, area.height() - 96});
-  lineDivider_->setFrame({inputAudioBufferCellMargin, area.height() - 1, width, 1});
+        {sbInputRowMargin + double(i) * buttonWidth, 44, buttonWidth, inputAudioBufferCellButtonHeight});
+  audioBufferInfoLabel_->setFrame({sbInputRowMargin + 6, 88, area.width() - 44, area.height() - 96});
+  lineDivider_->setFrame({sbInputRowMargin, area.height() - 1, width, 1});
 }

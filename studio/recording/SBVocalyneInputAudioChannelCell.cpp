@@ -6,10 +6,6 @@
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
-namespace {
-constexpr double inputAudioChannelCellMargin = 16;
-}  // namespace
-
 SBVocalyneInputAudioChannelCell::SBVocalyneInputAudioChannelCell(const QString& identifier)
     : TableViewCell(Style::Default, identifier),
       outputLabel_(sbAddRowPart(contentView(), std::make_shared<Label>())),
@@ -47,10 +43,9 @@ void SBVocalyneInputAudioChannelCell::deselectAllButtons() {
 void SBVocalyneInputAudioChannelCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  const double width = area.width() - 2 * inputAudioChannelCellMargin;
-  outputLabel_->setFrame(
-      {inputAudioChannelCellMargin, 16, width - Switch::size.width() - inputAudioChannelCellMargin, 31});
-  outputSwitch_->setFrame({{area.width() - inputAudioChannelCellMargin - Switch::size.width(), 16}, Switch::size});
-  sbLayoutEarButtons(*outputEarLabel_, earButtons_, {inputAudioChannelCellMargin, 72}, width);
-  lineDivider_->setFrame({inputAudioChannelCellMargin, area.height() - 1, width, 1});
+  const double width = area.width() - 2 * sbInputRowMargin;
+  outputLabel_->setFrame({sbInputRowMargin, 16, width - Switch::size.width() - sbInputRowMargin, 31});
+  outputSwitch_->setFrame({{area.width() - sbInputRowMargin - Switch::size.width(), 16}, Switch::size});
+  sbLayoutEarButtons(*outputEarLabel_, earButtons_, {sbInputRowMargin, 72}, width);
+  lineDivider_->setFrame({sbInputRowMargin, area.height() - 1, width, 1});
 }

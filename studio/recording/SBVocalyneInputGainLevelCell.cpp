@@ -8,10 +8,6 @@
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
-namespace {
-constexpr double inputGainLevelCellMargin = 16;
-}  // namespace
-
 SBVocalyneInputGainLevelCell::SBVocalyneInputGainLevelCell(const QString& identifier)
     : TableViewCell(Style::Default, identifier),
       inputLabel_(sbAddRowPart(contentView(), std::make_shared<Label>())),
@@ -36,10 +32,10 @@ SBVocalyneInputGainLevelCell::SBVocalyneInputGainLevelCell(const QString& identi
 
 void SBVocalyneInputGainLevelCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
-  const double width = contentView().bounds().width() - 2 * inputGainLevelCellMargin;
-  inputLabel_->setFrame({inputGainLevelCellMargin, 10, width, 20});
-  featureNotAvailableLabel_->setFrame({inputGainLevelCellMargin, 10, width, 20});
-  inputProgressView_->setFrame({inputGainLevelCellMargin, 38, width, 4});
-  inputLevelSlider_->setFrame({inputGainLevelCellMargin, 50, width, 31});
-  lineDivider_->setFrame({inputGainLevelCellMargin, contentView().bounds().height() - 1, width, 1});
+  const double width = contentView().bounds().width() - 2 * sbInputRowMargin;
+  inputLabel_->setFrame({sbInputRowMargin, 10, width, 20});
+  featureNotAvailableLabel_->setFrame({sbInputRowMargin, 10, width, 20});
+  inputProgressView_->setFrame({sbInputRowMargin, 38, width, 4});
+  inputLevelSlider_->setFrame({sbInputRowMargin, 50, width, 31});
+  lineDivider_->setFrame({sbInputRowMargin, contentView().bounds().height() - 1, width, 1});
 }

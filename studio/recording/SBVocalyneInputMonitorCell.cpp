@@ -8,10 +8,6 @@
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
-namespace {
-constexpr double inputMonitorCellMargin = 16;
-}  // namespace
-
 SBVocalyneInputMonitorCell::SBVocalyneInputMonitorCell(const QString& identifier)
     : TableViewCell(Style::Default, identifier),
       monitorLabel_(sbAddRowPart(contentView(), std::make_shared<Label>())),
@@ -35,8 +31,8 @@ SBVocalyneInputMonitorCell::SBVocalyneInputMonitorCell(const QString& identifier
 void SBVocalyneInputMonitorCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  monitorSwitch_->setFrame({{area.width() - inputMonitorCellMargin - Switch::size.width(), 12}, Switch::size});
-  monitorLabel_->setFrame({inputMonitorCellMargin, 10, area.width() - 108, 20});
-  monitorInfoLabel_->setFrame({inputMonitorCellMargin, 32, area.width() - 108, area.height() - 40});
-  lineDivider_->setFrame({inputMonitorCellMargin, area.height() - 1, area.width() - 2 * inputMonitorCellMargin, 1});
+  monitorSwitch_->setFrame({{area.width() - sbInputRowMargin - Switch::size.width(), 12}, Switch::size});
+  monitorLabel_->setFrame({sbInputRowMargin, 10, area.width() - 108, 20});
+  monitorInfoLabel_->setFrame({sbInputRowMargin, 32, area.width() - 108, area.height() - 40});
+  lineDivider_->setFrame({sbInputRowMargin, area.height() - 1, area.width() - 2 * sbInputRowMargin, 1});
 }

@@ -7,7 +7,6 @@ using namespace platform::ui;
 
 namespace {
 const QColor headerGrey(155, 155, 155);
-constexpr double inputOutputSoundHeaderCellMargin = 16;
 
 void inputOutputSoundHeaderCellStyleLabel(Label& label, const Font& font) {
   label.setFont(font);
@@ -32,8 +31,8 @@ SBVocalyneInputOutputSoundHeaderCell::SBVocalyneInputOutputSoundHeaderCell(const
 
 void SBVocalyneInputOutputSoundHeaderCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
-  const double width = contentView().bounds().width() - 2 * inputOutputSoundHeaderCellMargin;
+  const double width = contentView().bounds().width() - 2 * sbInputRowMargin;
   const double half = contentView().bounds().height() / 2;
-  nameOfOutputLabel_->setFrame({inputOutputSoundHeaderCellMargin, half - 20, width, 20});
-  audioLatencyLabel_->setFrame({inputOutputSoundHeaderCellMargin, half, width, 18});
+  nameOfOutputLabel_->setFrame({sbInputRowMargin, half - 20, width, 20});
+  audioLatencyLabel_->setFrame({sbInputRowMargin, half, width, 18});
 }

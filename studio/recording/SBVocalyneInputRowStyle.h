@@ -12,6 +12,9 @@
 // not accessibility elements themselves, medium titles, dividers, the 0-to-4
 // sliders and the three ear buttons (left, both, right). Main thread only.
 
+// The margin, in points, between a row's content and its left and right edges.
+inline constexpr double sbInputRowMargin = 16;
+
 void sbStyleInputRow(platform::ui::TableViewCell& row);
 void sbStyleInputTitle(platform::ui::Label& title, const QString& text);
 void sbStyleInputDivider(platform::ui::View& divider);

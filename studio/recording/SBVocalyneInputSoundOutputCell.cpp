@@ -4,10 +4,6 @@
 
 using namespace platform::ui;
 
-namespace {
-constexpr double inputSoundOutputCellMargin = 16;
-}  // namespace
-
 SBVocalyneInputSoundOutputCell::SBVocalyneInputSoundOutputCell(const QString& identifier)
     : TableViewCell(Style::Default, identifier),
       outputLabel_(sbAddRowPart(contentView(), std::make_shared<Label>())),
@@ -32,9 +28,9 @@ void SBVocalyneInputSoundOutputCell::setButtonSelectedAtIndex(int index) { sbMar
 void SBVocalyneInputSoundOutputCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  const double width = area.width() - 2 * inputSoundOutputCellMargin;
-  outputLabel_->setFrame({inputSoundOutputCellMargin, 16, width, 20});
-  outputSlider_->setFrame({inputSoundOutputCellMargin, 52, width, 31});
-  sbLayoutEarButtons(*outputEarLabel_, earButtons_, {inputSoundOutputCellMargin, 104}, width);
-  lineDivider_->setFrame({inputSoundOutputCellMargin, area.height() - 1, width, 1});
+  const double width = area.width() - 2 * sbInputRowMargin;
+  outputLabel_->setFrame({sbInputRowMargin, 16, width, 20});
+  outputSlider_->setFrame({sbInputRowMargin, 52, width, 31});
+  sbLayoutEarButtons(*outputEarLabel_, earButtons_, {sbInputRowMargin, 104}, width);
+  lineDivider_->setFrame({sbInputRowMargin, area.height() - 1, width, 1});
 }

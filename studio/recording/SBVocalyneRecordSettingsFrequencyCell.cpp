@@ -9,7 +9,6 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-constexpr double recordSettingsFrequencyCellMargin = 16;
 constexpr QSizeF buttonSize{72, 32};
 
 void styleRateButton(Button& button, int tag, const QString& title, const QString& label) {
@@ -46,12 +45,9 @@ void SBVocalyneRecordSettingsFrequencyCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
   const double top = (area.height() - buttonSize.height()) / 2;
-  frequencyButton2_->setFrame(
-      {{area.width() - recordSettingsFrequencyCellMargin - buttonSize.width(), top}, buttonSize});
+  frequencyButton2_->setFrame({{area.width() - sbInputRowMargin - buttonSize.width(), top}, buttonSize});
   frequencyButton1_->setFrame({{frequencyButton2_->frame().left() - 8 - buttonSize.width(), top}, buttonSize});
-  frequencyLabel_->setFrame({recordSettingsFrequencyCellMargin, top,
-                             frequencyButton1_->frame().left() - 2 * recordSettingsFrequencyCellMargin,
-                             buttonSize.height()});
-  lineDivider_->setFrame(
-      {recordSettingsFrequencyCellMargin, area.height() - 1, area.width() - 2 * recordSettingsFrequencyCellMargin, 1});
+  frequencyLabel_->setFrame(
+      {sbInputRowMargin, top, frequencyButton1_->frame().left() - 2 * sbInputRowMargin, buttonSize.height()});
+  lineDivider_->setFrame({sbInputRowMargin, area.height() - 1, area.width() - 2 * sbInputRowMargin, 1});
 }

@@ -7,10 +7,6 @@
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
-namespace {
-constexpr double recordSettingsMonoMicrophoneCellMargin = 16;
-}  // namespace
-
 SBVocalyneRecordSettingsMonoMicrophoneCell::SBVocalyneRecordSettingsMonoMicrophoneCell(const QString& identifier)
     : TableViewCell(Style::Default, identifier),
       monoRecordLabel_(sbAddRowPart(contentView(), std::make_shared<Label>())),
@@ -28,10 +24,9 @@ SBVocalyneRecordSettingsMonoMicrophoneCell::SBVocalyneRecordSettingsMonoMicropho
 void SBVocalyneRecordSettingsMonoMicrophoneCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const QRectF area = contentView().bounds();
-  monoRecordLabel_->setFrame({recordSettingsMonoMicrophoneCellMargin, 8, area.width() - 130, area.height() - 16});
-  monoRecordSwitch_->setFrame({{area.width() - recordSettingsMonoMicrophoneCellMargin - Switch::size.width(),
-                                (area.height() - Switch::size.height()) / 2},
-                               Switch::size});
-  lineDivider_->setFrame({recordSettingsMonoMicrophoneCellMargin, area.height() - 1,
-                          area.width() - 2 * recordSettingsMonoMicrophoneCellMargin, 1});
+  monoRecordLabel_->setFrame({sbInputRowMargin, 8, area.width() - 130, area.height() - 16});
+  monoRecordSwitch_->setFrame(
+      {{area.width() - sbInputRowMargin - Switch::size.width(), (area.height() - Switch::size.height()) / 2},
+       Switch::size});
+  lineDivider_->setFrame({sbInputRowMargin, area.height() - 1, area.width() - 2 * sbInputRowMargin, 1});
 }

@@ -18,7 +18,6 @@
 #include "studio/recording/SBCameraControllerDelegate.h"
 #include "studio/recording/SBCameraCountDownView.h"
 #include "studio/recording/SBCameraHeadPhoneView.h"
-#include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/recording/SBCameraStopOptionView.h"
 #include "studio/recording/SBCameraTimeDisplay.h"
 #include "studio/recording/SBCameraTopBar.h"
@@ -27,6 +26,7 @@
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/studio/recording/ScreenPreviewStandIn.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SyntheticCapture.h"
@@ -40,41 +40,9 @@
 
 using platform::audio::AudioPortType;
 using platform::foundation::DispatchQueue;
-using platform::media::MediaClock;
-using platform::media::MediaTime;
 using platform::ui::AlertController;
 
 namespace {
-
-// The project preview behind the camera as the screen sees it: it plays once
-// loaded (unless told not to) and keeps the count of its tear-downs.
-class ScreenPreview final : public SBCameraScreenPreview {
- public:
-  ScreenPreview(const QRectF& frame, bool plays) : view(std::make_shared<platform::ui::View>(frame)), plays(plays) {}
-
-  std::shared_ptr<platform::ui::View> previewView() override { return view; }
-  bool isPreviewing() const override { return plays; }
-  void teardown() override { ++teardowns; }
-  void setMetronome(std::weak_ptr<SBMetronome> given) override { metronome = std::move(given); }
-  void setProgressBlock(std::function<void(double)> block) override { progress = std::move(block); }
-  void loadVocalyne(const std::shared_ptr<SBVocalyneAsset>&, SBCameraView&, std::function<void()> completion) override {
-    DispatchQueue::main().async(completion);
-  }
-  void prepareToRecordAtStartTime(double, std::function<void()> completion) override {
-    DispatchQueue::main().async(completion);
-  }
-  void setPlayerMasterClock(std::shared_ptr<MediaClock>) override {}
-  void startRecordPreviewAfter(double, std::shared_ptr<const MediaClock>, const MediaTime&, double,
-                               std::function<void()>) override {}
-  void stopRecordPreview() override {}
-  void updateRecordingClip(const std::shared_ptr<SBClipAsset>&) override {}
-
-  std::shared_ptr<platform::ui::View> view;
-  bool plays;
-  int teardowns = 0;
-  std::weak_ptr<SBMetronome> metronome;
-  std::function<void(double)> progress;
-};
 
 // The editor's side: it keeps what it is handed.
 class Editor final : public SBCameraControllerDelegate {
@@ -160,8 +128,8 @@ class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
     window->layoutIfNeeded();
     return wait && waitUntilReady();
   }
-  std::shared_ptr<ScreenPreview> makePreview(const QRectF& frame, bool plays) {
-    return std::make_shared<ScreenPreview>(frame, plays);
+  std::shared_ptr<ScreenPreviewStandIn> makePreview(const QRectF& frame, bool plays) {
+    return std::make_shared<ScreenPreviewStandIn>(frame, plays);
   }
   bool waitUntilReady() {
     return driver.waitFor([&] {
@@ -210,7 +178,7 @@ class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
   std::shared_ptr<SBVocalyneAsset> project;
   std::shared_ptr<Editor> editor = std::make_shared<Editor>();
   std::shared_ptr<SBVocalyneVideoView> projectVideo = std::make_shared<SBVocalyneVideoView>();
-  std::vector<std::shared_ptr<ScreenPreview>> previews;
+  std::vector<std::shared_ptr<ScreenPreviewStandIn>> previews;
   std::shared_ptr<SBCameraController> controller;
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   platform::ui::TestDriver driver{*window};

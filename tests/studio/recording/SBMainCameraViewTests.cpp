@@ -6,10 +6,10 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBMainCameraView.h"
 #include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/studio/recording/ScreenPreviewStandIn.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SyntheticCapture.h"
@@ -17,38 +17,9 @@
 #include <gtest/gtest.h>
 
 using platform::foundation::DispatchQueue;
-using platform::media::MediaClock;
-using platform::media::MediaTime;
 using platform::ui::PopTipView;
 
 namespace {
-
-// The project preview as far as the screen sees it: a grey view that plays once told to.
-class MainCameraViewScreenPreview final : public SBCameraScreenPreview {
- public:
-  explicit MainCameraViewScreenPreview(const QRectF& frame) : view(std::make_shared<platform::ui::View>(frame)) {}
-
-  std::shared_ptr<platform::ui::View> previewView() override { return view; }
-  bool isPreviewing() const override { return plays; }
-  void teardown() override { ++teardowns; }
-  void setMetronome(std::weak_ptr<SBMetronome>) override {}
-  void setProgressBlock(std::function<void(double)>) override {}
-  void loadVocalyne(const std::shared_ptr<SBVocalyneAsset>&, SBCameraView&, std::function<void()> completion) override {
-    DispatchQueue::main().async(completion);
-  }
-  void prepareToRecordAtStartTime(double, std::function<void()> completion) override {
-    DispatchQueue::main().async(completion);
-  }
-  void setPlayerMasterClock(std::shared_ptr<MediaClock>) override {}
-  void startRecordPreviewAfter(double, std::shared_ptr<const MediaClock>, const MediaTime&, double,
-                               std::function<void()>) override {}
-  void stopRecordPreview() override {}
-  void updateRecordingClip(const std::shared_ptr<SBClipAsset>&) override {}
-
-  std::shared_ptr<platform::ui::View> view;
-  bool plays = true;
-  int teardowns = 0;
-};
 
 class SBMainCameraViewTest : public testsupport::NullAudioSessionTest {
  protected:
@@ -86,12 +57,11 @@ class SBMainCameraViewTest : public testsupport::NullAudioSessionTest {
   }
 
   std::shared_ptr<SBVocalyneAsset> project;
-  std::vector<std::shared_ptr<MainCameraViewScreenPreview>> previews;
+  std::vector<std::shared_ptr<ScreenPreviewStandIn>> previews;
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
-  std::shared_ptr<SBMainCameraView> screen =
-      std::make_shared<SBMainCameraView>(window->bounds(), [this](const QRectF& frame) {
-        return previews.emplace_back(std::make_shared<MainCameraViewScreenPreview>(frame));
-      });
+  std::shared_ptr<SBMainCameraView> screen = std::make_shared<SBMainCameraView>(
+      window->bounds(),
+      [this](const QRectF& frame) { return previews.emplace_back(std::make_shared<ScreenPreviewStandIn>(frame)); });
   platform::ui::TestDriver driver{*window};
 };
 
@@ -114,7 +84,7 @@ TEST_F(SBMainCameraViewTest, StartingShowsTheLiveCameraBetweenTheBars) {
 
 TEST_F(SBMainCameraViewTest, APreviewThatDoesNotPlayIsTornDownAndTheStartFails) {
   SBMainCameraView::PreviewFactory silent = [this](const QRectF& frame) {
-    auto preview = std::make_shared<MainCameraViewScreenPreview>(frame);
+    auto preview = std::make_shared<ScreenPreviewStandIn>(frame);
     preview->plays = false;
     return previews.emplace_back(preview);
   };

@@ -16,7 +16,7 @@
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "studio/start/SBVocalyneProjectStitchInfoView.h"
 #include "studio/start/SBVocalyneTimeController.h"
-#include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/studio/editor/EditorControllerTestSupport.h"
 
 #include <set>
 
@@ -24,50 +24,7 @@ using namespace platform::ui;
 
 namespace {
 
-class SBVocalyneEditorControllerTest : public starttest::StartScreenTest {
- protected:
-  void SetUp() override {
-    StartScreenTest::SetUp();
-    hooks.editorScreen = [] { return SBVocalyneEditorController::create(); };
-    SBHostServices::install(hooks);
-    auto& settings = SBVocalyneSettings::sharedSettings();
-    settings.setDidShowStartRecordOnboard(true);
-    settings.setDidShowQLMAd(true);
-  }
-  // The editor over a new 2x2 project whose first `recorded` cells hold a take.
-  void openEditor(int recorded = 0) {
-    SBVocalyneAsset::discardExistingProject();
-    project = createProject(4);
-    const auto clips = project->sortedClips();
-    for (int i = 0; i < recorded; ++i) clips[i]->setAudioURL(QUrl::fromLocalFile(home.path() + "/take.caf"));
-    settle();
-    showEditor();
-  }
-  // The editor over the working project, handed `pending` as the start screens do.
-  void showEditor(const std::optional<QVariantMap>& pending = {}) {
-    editorController = SBVocalyneEditorController::create();
-    editorController->setFrameDictionary(projecttest::classicGridWithCells(4));
-    editorController->setUnfinishedRecordingDictionary(pending);
-    show(editorController);
-    window->layoutIfNeeded();
-  }
-  QString label(const std::shared_ptr<BarButtonItem>& item) const {
-    if (!item) return QStringLiteral("none");
-    return item->accessibilityLabel().isEmpty() ? item->title() : item->accessibilityLabel();
-  }
-  std::set<QString> disabledToolbarButtons() {
-    std::set<QString> disabled;
-    SBVocalyneEditorView& host = editorController->mainEditorView();
-    for (BarButtonItem* button : {&host.volumeBarButton(), &host.playBarButton(), &host.watermarkBarButton(),
-                                  &host.filterBarButton(), &host.styleBarButton()}) {
-      if (!button->isEnabled()) disabled.insert(button->accessibilityLabel());
-    }
-    return disabled;
-  }
-
-  std::shared_ptr<SBVocalyneAsset> project;
-  std::shared_ptr<SBVocalyneEditorController> editorController;
-};
+class SBVocalyneEditorControllerTest : public editortest::EditorControllerTest {};
 
 TEST_F(SBVocalyneEditorControllerTest, EachModeSetsItsTitleBarButtonsToolbarAndGridHandling) {
   const struct {

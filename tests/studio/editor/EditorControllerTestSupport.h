@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ui/controls/BarButtonItem.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/editor/SBVocalyneEditorController.h"
+#include "tests/studio/start/StartScreenTestSupport.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace editortest {
+
+// The editor screen in a window over a working project made by the test, reached
+// the way the start screens reach it.
+class EditorControllerTest : public starttest::StartScreenTest {
+ protected:
+  void SetUp() override {
+    StartScreenTest::SetUp();
+    hooks.editorScreen = [] { return SBVocalyneEditorController::create(); };
+    SBHostServices::install(hooks);
+    auto& settings = SBVocalyneSettings::sharedSettings();
+    settings.setDidShowStartRecordOnboard(true);
+    settings.setDidShowQLMAd(true);
+  }
+  // The editor over a new 2x2 project whose first `recorded` cells hold a take.
+  void openEditor(int recorded = 0) {
+    SBVocalyneAsset::discardExistingProject();
+    project = createProject(4);
+    const auto clips = project->sortedClips();
+    for (int i = 0; i < recorded; ++i) clips[i]->setAudioURL(QUrl::fromLocalFile(home.path() + "/take.caf"));
+    settle();
+    showEditor();
+  }
+  // The editor over the working project, handed `pending` as the start screens do.
+  void showEditor(const std::optional<QVariantMap>& pending = {}) {
+    editorController = SBVocalyneEditorController::create();
+    editorController->setFrameDictionary(projecttest::classicGridWithCells(4));
+    editorController->setUnfinishedRecordingDictionary(pending);
+    show(editorController);
+    window->layoutIfNeeded();
+  }
+  QString label(const std::shared_ptr<platform::ui::BarButtonItem>& item) const {
+    if (!item) return QStringLiteral("none");
+    return item->accessibilityLabel().isEmpty() ? item->title() : item->accessibilityLabel();
+  }
+  std::set<QString> disabledToolbarButtons() {
+    std::set<QString> disabled;
+    SBVocalyneEditorView& host = editorController->mainEditorView();
+    for (platform::ui::BarButtonItem* button :
+         {&host.volumeBarButton(), &host.playBarButton(), &host.watermarkBarButton(), &host.filterBarButton(),
+          &host.styleBarButton()}) {
+      if (!button->isEnabled()) disabled.insert(button->accessibilityLabel());
+    }
+    return disabled;
+  }
+
+  std::shared_ptr<SBVocalyneAsset> project;
+  std::shared_ptr<SBVocalyneEditorController> editorController;
+};
+
+}  // namespace editortest

@@ -7,6 +7,9 @@
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
 
+#include "tests/support/RunLoop.h"
+
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QPainterPath>
 
@@ -253,6 +256,28 @@ TEST(ScrollViewZoom, ZoomingToARectFillsTheViewWithItCentredAndAnAnimatedZoomRep
   EXPECT_EQ(scroller->contentOffset(), QPointF(0, 0)) << "zoomed out, the offset stays inside the content";
   Animator::shared().finishAll();
   EXPECT_EQ(delegate.endedScales.size(), 1u) << "a zoom without animation reports no end";
+}
+
+TEST(ViewAnimation, ABackAndForthAnimationGoesOutAndBackUntilItsAnimationsAreRemoved) {
+  auto dot = std::make_shared<View>(QRectF(0, 0, 8, 8));
+  View::animateBackAndForth(0.1, [&] { dot->setAlpha(0); });
+  double lowest = 1, highest = 0, lastLow = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 450) {
+    testsupport::runLoopFor(0.01);
+    const double shown = dot->layer().presentationOpacity();
+    lowest = std::min(lowest, shown);
+    highest = std::max(highest, shown);
+    if (shown < 0.2) lastLow = clock.elapsed() / 1000.0;
+  }
+  EXPECT_LT(lowest, 0.2);
+  EXPECT_GT(highest, 0.8) << "it comes back";
+  EXPECT_GT(lastLow, 0.25) << "and goes out again";
+  EXPECT_EQ(Animator::shared().runningCount(), 1u);
+  dot->layer().removeAllAnimations();
+  EXPECT_EQ(dot->layer().presentationOpacity(), 0);
+  EXPECT_EQ(Animator::shared().runningCount(), 0u);
 }
 
 TEST(ViewRendering, AShapeMaskShowsItsPathFullyAndTheRestOfItsBoundsAtItsBackgroundAlpha) {

@@ -32,6 +32,8 @@
 #include "tests/support/SyntheticCapture.h"
 #include "tests/support/VideoFixtures.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +193,17 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
   ASSERT_TRUE(driver.tap(recordButton()));
   EXPECT_TRUE(controller->isInRecordingMode());
   ASSERT_TRUE(runUntilRecording());
+  // The red dot blinks while the take runs.
+  const auto& dot = controller->mainCameraView().cameraTopBarView().recordingView().layer();
+  std::vector<double> dotSeen;
+  for (int step = 0; step < 60; ++step) {
+    testsupport::runLoopFor(0.025);
+    dotSeen.push_back(dot.presentationOpacity());
+  }
+  // Past its 0.2-s fade in, it goes out and comes back.
+  const auto blinking = dotSeen.begin() + 15;
+  EXPECT_LT(*std::min_element(blinking, dotSeen.end()), 0.3);
+  EXPECT_GT(*std::max_element(blinking, dotSeen.end()), 0.7);
   // The take runs to the project's 8 s, where the camera view ends it.
   ASSERT_TRUE(testsupport::advanceCapture(*device, *camera().captureSession(), 16, 0.01,
                                           [&] { return !controller->isInRecordingMode(); }));
@@ -199,6 +212,7 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
 
   auto& stopOptions = controller->mainCameraView().cameraStopOptionView();
   ASSERT_TRUE(shows(stopOptions)) << "a take of 8 s is accepted";
+  EXPECT_EQ(dot.presentationOpacity(), 0) << "the dot is out and still";
   EXPECT_NE(controller->loadingImageView(), nullptr) << "the review darkens the preview";
   driver.tap(recordButton());
   EXPECT_TRUE(shows(stopOptions)) << "record presses are ignored under the cover";

@@ -7,6 +7,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/PopTipView.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -20,6 +21,7 @@
 #include "studio/recording/SBCameraHeadPhoneView.h"
 #include "studio/recording/SBCameraStopOptionView.h"
 #include "studio/recording/SBCameraTimeDisplay.h"
+#include "studio/recording/SBCameraTipView.h"
 #include "studio/recording/SBCameraTopBar.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBMainCameraView.h"
@@ -337,10 +339,12 @@ TEST_F(SBCameraControllerTest, TheBluetoothAndHeadphoneWarningsShowOncePerRun) {
   ASSERT_TRUE(driver.tap(recordButton()));
   driver.finishAnimations();
   EXPECT_TRUE(shows(headphones));
+  EXPECT_TRUE(headphones.headphoneAnimationView().isAnimating());
   EXPECT_FALSE(controller->isInRecordingMode()) << "the panel asks first";
   ASSERT_TRUE(driver.tap(headphones.cancelButton()));
   driver.finishAnimations();
   EXPECT_FALSE(shows(headphones));
+  EXPECT_FALSE(headphones.headphoneAnimationView().isAnimating());
 
   ASSERT_TRUE(driver.tap(recordButton()));
   driver.finishAnimations();
@@ -500,6 +504,21 @@ TEST_F(SBCameraControllerTest, TheZoomShowsTheCurrentCellFullScreenAndBackTheWho
   EXPECT_GT(cellOnScreen().width(), grid.width() / 2);
   doubleTap(screen.center());
   EXPECT_EQ(preview->convertRect(preview->bounds(), nullptr), grid);
+}
+
+TEST_F(SBCameraControllerTest, TheFirstCameraShowsTheTipWithItsTimerRunningUntilOK) {
+  SBVocalyneSettings::sharedSettings().setDidShowCameraTip(false);
+  ASSERT_TRUE(open());
+  driver.finishAnimations();
+  auto& tip = controller->mainCameraView().cameraTipView();
+  EXPECT_TRUE(shows(tip));
+  EXPECT_TRUE(tip.timerAnimationView().isAnimating());
+  EXPECT_EQ(tip.timerAnimationView().animationImages().size(), 5u);
+  ASSERT_TRUE(driver.tap(tip.continueButton()));
+  driver.finishAnimations();
+  EXPECT_FALSE(shows(tip));
+  EXPECT_FALSE(tip.timerAnimationView().isAnimating());
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didShowCameraTip());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
-#include "studio/editor/SBVocalyneProgressView.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/preview/SBVocalyneClipVideoPlayerView.h"

@@ -19,7 +19,7 @@
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
-#include "studio/editor/SBVocalyneProgressView.h"
+#include "studio/common/SBVocalyneProgressView.h"
 
 #include <algorithm>
 

@@ -9,7 +9,9 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/PopTipView.h"
+#include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
@@ -430,6 +432,7 @@ TEST_F(SBCameraControllerTest, GuideVideoImportPicksItsPresetByTheProjectsSize) 
       EXPECT_EQ(editor->guideVideos[0].first, QStringLiteral("library-id"));
       ASSERT_TRUE(editor->guideVideos[0].second);
       EXPECT_EQ(editor->guideVideos[0].second->presetName(), c.preset);
+      EXPECT_EQ(camera().loadingCameraView().progressRing().strokeEnd(), 1) << "the ring fills as the file loads";
       EXPECT_TRUE(QFileInfo::exists(QDir(platform::foundation::StandardPaths::documents())
                                         .filePath(QStringLiteral("SBAssetImportFileToCopy.mp4"))));
     }

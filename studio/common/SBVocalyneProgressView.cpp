@@ -63,7 +63,9 @@ SBVocalyneProgressView::~SBVocalyneProgressView() {
 }
 
 void SBVocalyneProgressView::setProgress(double progress) {
-  progressRing_->setStrokeEnd(progress);
+  progress_ = progress;
+  // A spinning ring shows the progress once it stops.
+  if (!isAnimating()) progressRing_->setStrokeEnd(progress);
   setAccessibilityValue(QStringLiteral("%1 %").arg(int(progress * 100)));
 }
 
@@ -76,6 +78,8 @@ void SBVocalyneProgressView::stopAnimating() {
   if (!isAnimating()) return;
   spin_->invalidate();
   spin_.reset();
+  progressRing_->setStrokeStart(0);
+  progressRing_->setStrokeEnd(progress_);
 }
 
 bool SBVocalyneProgressView::isAnimating() const { return spin_ && spin_->isValid(); }

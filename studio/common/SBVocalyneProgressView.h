@@ -54,4 +54,5 @@ class SBVocalyneProgressView : public SBProgressOverlayView {
   std::shared_ptr<platform::ui::ShapeLayer> progressRing_;
   std::shared_ptr<platform::foundation::Timer> spin_;
   double spinPhase_ = 0;
+  double progress_ = 0;  // the value last set, shown while the ring does not spin
 };

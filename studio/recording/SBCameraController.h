@@ -47,7 +47,8 @@ class SBCameraController : public SBViewController,
                            public SBMetronomeSongControllerDelegate,
                            public SBVocalyneInputViewControllerDelegate,
                            public SBMediaPickerControllerDelegate,
-                           public SBCenteredScrollViewDelegate {
+                           public SBCenteredScrollViewDelegate,
+                           public platform::ui::PresentationControllerDelegate {
  public:
   static inline const QString blurLoadImageKey = QStringLiteral("blurLoadImage");
   static inline const QString showMetronomeSegue = QStringLiteral("showMetronome");
@@ -129,7 +130,8 @@ class SBCameraController : public SBViewController,
   void sbCenteredScrollViewDidEndZooming(SBCenteredScrollView& scrollView, platform::ui::View* view,
                                          float scale) override;
 
-  // The settings screens and pickers closing.
+  // The settings screens and pickers closing; a sheet sent away by the user reloads the camera.
+  void presentationControllerDidDismiss(platform::ui::ViewController& presented) override;
   void sbMetronomeSongControllerDidCancel(SBMetronomeSongController& controller) override;
   void sbInputLevelControllerDidCancel(SBVocalyneInputViewController& controller) override;
   void sbMediaPickerControllerDidCancel(platform::ui::ViewController& picker) override;

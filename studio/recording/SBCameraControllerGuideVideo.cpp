@@ -117,10 +117,11 @@ void SBCameraController::handleImportSelection() {
     return reloadCamera();
   }
   const std::weak_ptr<SBCameraController> weakSelf = self();
-  present(photoPickerFactory_([weakSelf](const std::vector<PickedItem>& results) {
-            if (const auto controller = weakSelf.lock()) controller->pickerDidFinishPicking(results);
-          }),
-          true);
+  auto picker = photoPickerFactory_([weakSelf](const std::vector<PickedItem>& results) {
+    if (const auto controller = weakSelf.lock()) controller->pickerDidFinishPicking(results);
+  });
+  picker->setPresentationControllerDelegate(self());
+  present(picker, true);
 }
 
 void SBCameraController::pickerDidFinishPicking(const std::vector<PickedItem>& results) {

@@ -320,6 +320,8 @@ void SBCameraController::openInputSettings() {
   });
 }
 
+void SBCameraController::presentationControllerDidDismiss(ViewController&) { reloadCamera(); }
+
 void SBCameraController::sbInputLevelControllerDidCancel(SBVocalyneInputViewController&) {
   dismissPresented([weakSelf = std::weak_ptr<SBCameraController>(self())] {
     if (const auto controller = weakSelf.lock()) controller->reloadCamera();
@@ -343,6 +345,7 @@ void SBCameraController::prepareForSegue(StoryboardSegue& segue, const QVariant&
   auto* navigation = dynamic_cast<NavigationController*>(&segue.destinationViewController());
   if (!navigation || navigation->viewControllers().empty()) return;
   ViewController* first = navigation->viewControllers().front().get();
+  navigation->setPresentationControllerDelegate(self());
   // The screen gets its values before the bar is styled: styling loads the views, and
   // a screen that loads without its camera view shows its ports as disconnected.
   if (segue.identifier() == showMetronomeSegue) {

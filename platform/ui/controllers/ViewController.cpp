@@ -166,7 +166,7 @@ QRectF presentedFrame(ViewController& presented, const Window& window) {
   return sheet;
 }
 
-// Behind a popover: a tap anywhere else closes it.
+// Behind a popover or a floating sheet: a tap anywhere else closes it.
 class PopoverBackdrop : public View {
  public:
   PopoverBackdrop(const QRectF& frame, std::weak_ptr<ViewController> popover)
@@ -174,7 +174,7 @@ class PopoverBackdrop : public View {
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
   }
   void touchesEnded(const Touch&) override {
-    if (const auto popover = popover_.lock()) popover->dismiss(true);
+    if (const auto popover = popover_.lock()) popover->dismissByUser();
   }
 
  private:
@@ -194,7 +194,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     if (covers) presenter->beginAppearanceTransition(false, animated);
     shown.setFrame(presentedFrame(*controller, *window));
     if (!floats(*controller)) shown.setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    if (floats(*controller) && controller->modalPresentationStyle() == ModalPresentationStyle::Popover) {
+    if (floats(*controller)) {
       controller->popoverBackdrop_ = std::make_shared<PopoverBackdrop>(window->bounds(), controller);
       window->addSubview(controller->popoverBackdrop_);
     }
@@ -204,6 +204,15 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     controller->endAppearanceTransition();
   }
   if (completion) completion();
+}
+
+void ViewController::dismissByUser() {
+  const std::weak_ptr<ViewController> weakSelf = weak_from_this();
+  dismiss(true, [weakSelf] {
+    const auto self = weakSelf.lock();
+    if (const auto delegate = self ? self->presentationDelegate_.lock() : nullptr)
+      delegate->presentationControllerDidDismiss(*self);
+  });
 }
 
 ViewController* ViewController::presentingViewController() const {

@@ -19,6 +19,14 @@ class StoryboardSegue;
 class Window;
 
 enum class ModalPresentationStyle { FullScreen, OverFullScreen, FormSheet, Popover };
+
+class ViewController;
+
+class PresentationControllerDelegate {
+ public:
+  virtual ~PresentationControllerDelegate() = default;
+  virtual void presentationControllerDidDismiss(ViewController& presented) = 0;
+};
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 enum InterfaceOrientationMask : unsigned {
   OrientationPortrait = 1 << 1,
@@ -88,6 +96,14 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
   void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
   PopoverAnchor& popoverAnchor() { return popoverAnchor_; }
+  // Told when the user sends this controller away while it floats as a popover or a
+  // form sheet (a tap beside it), after it is dismissed; a dismissal in code tells
+  // nothing. Held weakly.
+  void setPresentationControllerDelegate(std::weak_ptr<PresentationControllerDelegate> delegate) {
+    presentationDelegate_ = std::move(delegate);
+  }
+  // What a tap beside the floating controller does: dismisses it, then tells its delegate.
+  void dismissByUser();
   // The size a popover or form sheet shows this controller at; empty: the default.
   QSizeF preferredContentSize() const { return preferredContentSize_; }
   void setPreferredContentSize(const QSizeF& size) { preferredContentSize_ = size; }
@@ -129,7 +145,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
   PopoverAnchor popoverAnchor_;
   QSizeF preferredContentSize_;
-  std::shared_ptr<View> popoverBackdrop_;  // catches taps outside a popover, which close it
+  std::shared_ptr<View> popoverBackdrop_;  // catches taps beside a floating controller, which close it
+  std::weak_ptr<PresentationControllerDelegate> presentationDelegate_;
   std::map<QString, std::pair<SegueKind, DestinationFactory>> segues_;
   Appearance appearance_ = Appearance::Disappeared;
   bool appearanceAnimated_ = false;

@@ -166,3 +166,32 @@ TEST_F(ControllerTest, APopoverFloatsByItsAnchorOnAPadAndTakesThePhoneScreen) {
   driver.tapAt({20, 20});
   EXPECT_EQ(navigation->presentedViewController(), nullptr);
 }
+
+namespace {
+class SheetWatcher : public PresentationControllerDelegate {
+ public:
+  int dismissals = 0;
+  void presentationControllerDidDismiss(ViewController&) override { ++dismissals; }
+};
+}  // namespace
+
+TEST_F(ControllerTest, AFloatingSheetSentAwayByATapBesideItTellsItsDelegateButOneDismissedInCodeDoesNot) {
+  window->setTraitCollection(TraitCollection::pad());
+  window->setFrame({0, 0, 768, 1024});
+  window->layoutIfNeeded();
+  auto watcher = std::make_shared<SheetWatcher>();
+  auto sheet = std::make_shared<ViewController>();
+  sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+  sheet->setPresentationControllerDelegate(watcher);
+  a->present(sheet, false);
+  TestDriver driver(*window);
+  driver.tapAt(sheet->view().frame().center());
+  EXPECT_NE(sheet->presentingViewController(), nullptr) << "a tap on the sheet keeps it";
+  driver.tapAt({20, 20});
+  EXPECT_EQ(sheet->presentingViewController(), nullptr);
+  EXPECT_EQ(watcher->dismissals, 1);
+
+  a->present(sheet, false);
+  a->dismiss(false);
+  EXPECT_EQ(watcher->dismissals, 1);
+}

@@ -17,7 +17,7 @@ TEST(SBVocalyneProgressViewTest, ProgressIsReadAsATruncatedPercentage) {
   }
 }
 
-TEST(SBVocalyneProgressViewTest, TheArcGoesRoundWhileSpinningAndStopsWhereItIs) {
+TEST(SBVocalyneProgressViewTest, TheArcGoesRoundWhileSpinningAndStoppedShowsTheLastProgress) {
   SBVocalyneProgressView ring;
   ring.setProgress(0.3);
   ring.startAnimating();
@@ -27,8 +27,10 @@ TEST(SBVocalyneProgressViewTest, TheArcGoesRoundWhileSpinningAndStopsWhereItIs) 
   testsupport::runLoopFor(0.2);
   const double later = ring.progressRing().strokeStart();
   EXPECT_GT(later, start);
+  ring.setProgress(0.6);  // while it spins the arc keeps going round
   ring.stopAnimating();
   EXPECT_FALSE(ring.isAnimating());
   testsupport::runLoopFor(0.1);
-  EXPECT_EQ(ring.progressRing().strokeStart(), later);
+  EXPECT_EQ(ring.progressRing().strokeStart(), 0);
+  EXPECT_EQ(ring.progressRing().strokeEnd(), 0.6);
 }

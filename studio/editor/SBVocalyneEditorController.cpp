@@ -94,6 +94,7 @@ void SBVocalyneEditorController::viewDidLoad() {
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });
   bar.timeSlider().addAction(ValueChanged, [this](Control&) { didChangePreviewTimeSlider(); });
   bar.timeSlider().addAction(TouchUpInside | TouchUpOutside, [this](Control&) { didEndTouchPreviewTimeSlider(); });
+  mainEditorView_->volumeBarButton().setAction([this](BarButtonItem&) { didSelectVolume(); });
 }
 
 void SBVocalyneEditorController::viewWillAppear(bool animated) {
@@ -179,6 +180,7 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       audio->setTitleTextAttributes(sbAppBoldFontWithSize(14), halfOpaque(sbAppLightTextColor()), StateDisabled);
       navigationItem().setLeftBarButtonItem(audio);
       navigationItem().setRightBarButtonItem(imageButton("RecordGood", "Close Sound Menu"));
+      navigationItem().rightBarButtonItem()->setAction([this](BarButtonItem&) { didPressVolumeGood(); });
       break;
     }
     case WatermarkMode:
@@ -247,6 +249,7 @@ void SBVocalyneEditorController::installTapScrollGesture() {
 }
 
 void SBVocalyneEditorController::handleScrollViewTapGesture() {
+  if (currentMode_ == SoundMode) showVolumeMenu(false);
   if (currentMode_ == RecordConfirmationMode) didSelectPlayPause();
 }
 

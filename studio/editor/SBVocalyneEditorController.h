@@ -20,6 +20,7 @@ class TapGestureRecognizer;
 
 class SBRecordedVideoView;
 class SBVideoPreviewView;
+class SBVocalyneEditVolumeController;
 class SBVocalyneVideoView;
 
 // The editor of the working project: it keeps the editor mode with its top bar and
@@ -79,6 +80,14 @@ class SBVocalyneEditorController : public SBViewController,
   void didTouchDownPreviewTimeSlider();
   void didChangePreviewTimeSlider();
   void didEndTouchPreviewTimeSlider();
+  // The Sound mode: the sound panel over the looping preview with every take's live sound.
+  // YES opens it, NO returns to the Create mode.
+  void showVolumeMenu(bool show);
+  // The Sound toolbar button: opens the Sound mode, or closes it when it is current.
+  void didSelectVolume();
+  void didPressCloseVolume();
+  // Bakes the takes' changed sound into their files behind the progress view, then closes the mode.
+  void didPressVolumeGood();
 
   void applicationWillResignActive(const platform::foundation::Notification&) override;
   void applicationDidEnterBackground(const platform::foundation::Notification&) override;
@@ -116,6 +125,8 @@ class SBVocalyneEditorController : public SBViewController,
  private:
   SBVocalyneEditorController();
   void installTapScrollGesture();
+  // The sound panel attached to the host view: its first child controller; null when none.
+  SBVocalyneEditVolumeController* volumePanel() const;
   void setPlayButtonPlaying(bool playing);
   void pruneNavigationStack();
   void showStartRecordingTip();

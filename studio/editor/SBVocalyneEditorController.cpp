@@ -88,7 +88,6 @@ SBVocalyneVideoView& SBVocalyneEditorController::gridView() { return mainEditorV
 
 void SBVocalyneEditorController::loadView() {
   mainEditorView_ = std::make_shared<SBVocalyneEditorView>();
-  mainEditorView_->setTrimMenuView(std::make_shared<SBVocalyneEditorTrimMenu>());
   auto permissionCard = std::make_shared<SBAppPermissionView>(
       [](const QString& identifier) { return std::make_shared<SBAppPermissionCell>(identifier); },
       [](const QString& identifier) {
@@ -105,12 +104,13 @@ void SBVocalyneEditorController::loadView() {
 void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->permissionView()->setPermissionDelegate(this);
   mainEditorView_->setTransitionDelegate(this);
+  installTrimMenu();
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });
   bar.timeSlider().addAction(ValueChanged, [this](Control&) { didChangePreviewTimeSlider(); });
   bar.timeSlider().addAction(TouchUpInside | TouchUpOutside, [this](Control&) { didEndTouchPreviewTimeSlider(); });
-  SBVocalyneEditorTrimClipMenu& clipTrim = editorTrimMenu()->trimClipTimeControl();
+  SBVocalyneEditorTrimClipMenu& clipTrim = trimMenu().trimClipTimeControl();
   clipTrim.zoomSlider().addAction(ValueChanged, [this](Control&) { didChangeZoomValue(); });
   clipTrim.zoomSlider().addAction(TouchUpInside | TouchUpOutside, [this](Control&) { didChangeFinishZoomValue(); });
   clipTrim.rotateButton().addAction(TouchUpInside, [this](Control&) { didSelectRotateButton(); });

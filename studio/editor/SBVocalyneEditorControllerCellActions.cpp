@@ -169,14 +169,9 @@ void SBVocalyneEditorController::showLoadDiskAlert() {
   present(alert, true);
 }
 
-SBVocalyneEditorTrimMenu* SBVocalyneEditorController::editorTrimMenu() {
-  return dynamic_cast<SBVocalyneEditorTrimMenu*>(mainEditorView().trimMenuView());
-}
-
 void SBVocalyneEditorController::checkTrimMenuHandling() {
-  SBVocalyneEditorTrimMenu* menu = editorTrimMenu();
-  if (!menu || !menu->timeControl().imageDelegate()) return;
-  SBVideoTimeTrimmerControl& trimmer = menu->timeControl();
+  SBVideoTimeTrimmerControl& trimmer = trimMenu().timeControl();
+  if (!trimmer.imageDelegate()) return;
   trimmer.setImageDelegate({});
   trimmer.setTotalTimeValue(0);
   trimmer.setTrimmingVideoTotalTimeValue(0);
@@ -184,9 +179,8 @@ void SBVocalyneEditorController::checkTrimMenuHandling() {
 }
 
 void SBVocalyneEditorController::checkClipTrimMenuHandling() {
-  SBVocalyneEditorTrimMenu* menu = editorTrimMenu();
-  if (!menu || !menu->trimClipTimeControl().timeControl().imageDelegate()) return;
-  SBVideoTimeControl& strip = menu->trimClipTimeControl().timeControl();
+  SBVideoTimeControl& strip = trimMenu().trimClipTimeControl().timeControl();
+  if (!strip.imageDelegate()) return;
   strip.setImageDelegate({});
   strip.setTotalTimeValue(0);
   strip.reloadTimeData();
@@ -291,17 +285,15 @@ void SBVocalyneEditorController::didChangeZoomValue() {
 }
 
 void SBVocalyneEditorController::didChangeFinishZoomValue() {
-  SBVocalyneEditorTrimMenu* menu = editorTrimMenu();
-  if (!guideVideoPlayView_ || !menu) return;
-  guideVideoPlayView_->zoomValueChange(menu->trimClipTimeControl().zoomSlider().value());
+  if (!guideVideoPlayView_) return;
+  guideVideoPlayView_->zoomValueChange(trimMenu().trimClipTimeControl().zoomSlider().value());
 }
 
 void SBVocalyneEditorController::didSelectRotateButton() {
   mainEditorView().hideTip();
-  SBVocalyneEditorTrimMenu* menu = editorTrimMenu();
-  if (!guideVideoPlayView_ || !menu) return;
+  if (!guideVideoPlayView_) return;
   guideVideoPlayView_->rotateMaskingLayerByAngle(std::numbers::pi / 2);
-  Slider& zoom = menu->trimClipTimeControl().zoomSlider();
+  Slider& zoom = trimMenu().trimClipTimeControl().zoomSlider();
   zoom.setMinimumValue(float(guideVideoPlayView_->getMininumRatioValue()));
   zoom.setValue(float(guideVideoPlayView_->ratioValue()));
 }

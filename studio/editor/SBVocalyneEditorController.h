@@ -244,6 +244,7 @@ class SBVocalyneEditorController : public SBViewController,
   void installTapScrollGesture();
   // The sound panel attached to the host view: its first child controller; null when none.
   SBVocalyneEditVolumeController* volumePanel() const;
+  void handVolumePanelPreview();
   void setPlayButtonPlaying(bool playing);
   // Preview and trim.
   void startPreviewPlayback();

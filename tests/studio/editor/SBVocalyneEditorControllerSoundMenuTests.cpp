@@ -2,10 +2,12 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "studio/editor/SBVocalyneEditorController.h"
+#include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneEditorView.h"
 #include "studio/editor/panels/SBVocalyneEditVolumeController.h"
 #include "studio/editor/panels/SBVocalyneVolumeSliderCell.h"
 #include "studio/editor/panels/SBVocalyneVolumeView.h"
+#include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "tests/studio/editor/SoundPanelTestSupport.h"
 
@@ -63,6 +65,11 @@ TEST_F(SBVocalyneEditorControllerSoundMenuTest, TheSoundButtonOpensThePanelAndEv
 TEST_F(SBVocalyneEditorControllerSoundMenuTest, AcceptingBakesTheChangedSoundIntoTheTakeAndCloses) {
   openEditorWithTakes({{0, {440}}});
   auto& panel = openSoundPanel();
+  EXPECT_EQ(panel.videoPreviewView().get(), editorController->videoPreviewView());
+  EXPECT_TRUE(editorController->isPlaying());
+  EXPECT_EQ(editorController->mainEditorView().previewBar().playButton().accessibilityLabel(), "Pause");
+  for (const auto& cell : editorController->recordingVideoViews())
+    EXPECT_FALSE(cell->isUserInteractionEnabled()) << "a tap on a cell chooses the clip to edit";
   TableView& table = panel.volumeView().volumeTableView();
   table.scrollToRow({0, 3}, TableView::ScrollPosition::Top, false);
   table.layoutIfNeeded();
@@ -76,6 +83,8 @@ TEST_F(SBVocalyneEditorControllerSoundMenuTest, AcceptingBakesTheChangedSoundInt
   waitForInput();
   EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::CreateMode);
   EXPECT_TRUE(editorController->childViewControllers().empty());
+  EXPECT_EQ(editorController->videoPreviewView(), nullptr);
+  for (const auto& cell : editorController->recordingVideoViews()) EXPECT_TRUE(cell->isUserInteractionEnabled());
 
   const QUrl baked = project->sortedClips()[0]->filteredAudioURL();
   ASSERT_FALSE(baked.isEmpty());

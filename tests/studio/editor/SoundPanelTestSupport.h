@@ -84,7 +84,7 @@ class SoundPanelTest : public EditorControllerTest {
     settle();
     showEditor();
   }
-  // The looping preview with every take live, as the Sound mode builds it.
+  // A looping preview with every take live, like the one the Sound mode builds.
   std::shared_ptr<SBVideoPreviewView> loopingPreview() {
     auto built = std::make_shared<SBVideoPreviewView>(QRectF(0, 0, 320, 320));
     QList<QVariantMap> entries;
@@ -94,13 +94,11 @@ class SoundPanelTest : public EditorControllerTest {
     EXPECT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
     return built;
   }
-  // Opens the Sound mode and hands its panel the preview; returns once the first clip is chosen.
+  // Opens the Sound mode; returns once its looping preview is built and the panel has chosen its first clip.
   SBVocalyneEditVolumeController& openSoundPanel() {
     editorController->showVolumeMenu(true);
-    driver.finishAnimations();
     auto& panel = soundPanel();
-    preview = loopingPreview();
-    panel.setVideoPreviewView(preview);
+    EXPECT_TRUE(driver.waitFor([&] { return panel.videoPreviewView() != nullptr; }));
     waitForInput();
     return panel;
   }

@@ -201,10 +201,6 @@ void SBVocalyneEditVolumeController::viewWillDisappear(bool animated) {
   host->hideTip();
 }
 
-void SBVocalyneEditVolumeController::viewWillTransitionToSize() {
-  if (volumeView_) volumeView_->volumeModeCollectionView().reloadData();
-}
-
 // ---------------------------------------------------------------------------------
 // Clip choice.
 

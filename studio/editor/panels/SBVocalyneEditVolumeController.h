@@ -127,7 +127,6 @@ class SBVocalyneEditVolumeController : public SBViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void viewWillTransitionToSize();
 
   // The page table and the tabs.
   int numberOfSections(platform::ui::TableView& tableView) override;

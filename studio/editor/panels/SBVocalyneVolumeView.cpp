@@ -75,7 +75,13 @@ void SBVocalyneVolumeView::layoutSubviews() {
   View::layoutSubviews();
   const QRectF area = bounds();
   const double width = area.width();
-  volumeModeCollectionView_->setFrame({0, 0, width, menuModeHeight});
+  // The tabs share the width: a new width (a turn of the device) sizes them again, keeping the selected one.
+  if (volumeModeCollectionView_->frame().width() != width) {
+    const auto selected = volumeModeCollectionView_->indexPathForSelectedItem();
+    volumeModeCollectionView_->setFrame({0, 0, width, menuModeHeight});
+    volumeModeCollectionView_->reloadData();
+    if (selected) volumeModeCollectionView_->selectItem(*selected, false);
+  }
   dividerView_->setFrame({0, menuModeHeight, width, 1});
   const QRectF page(0, menuModeHeight + 1, width, qMax(0.0, area.height() - menuModeHeight - 1));
   volumeTableView_->setFrame(page);

@@ -1,25 +1,43 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/image/Image.h"
+#include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBViewController.h"
 #include "studio/editor/SBVocalyneEditorView.h"
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QImage>
+#include <QRectF>
+#include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+namespace platform::media {
+struct AssetTrack;
+}
+namespace platform::photos {
+class AssetExportSession;
+}
 namespace platform::ui {
 class BarButtonItem;
+class GestureRecognizer;
+class ImageView;
 class TapGestureRecognizer;
 }  // namespace platform::ui
 
+class SBGuideVideoExport;
 class SBRecordedVideoView;
 class SBVideoPreviewView;
+class SBVocalyneClipVideoPlayerView;
+class SBVocalyneEditorTrimMenu;
+class SBVocalyneEditVolumeController;
 class SBVocalyneVideoView;
 
 // The editor of the working project: it keeps the editor mode with its top bar and
@@ -30,6 +48,7 @@ class SBVocalyneVideoView;
 class SBVocalyneEditorController : public SBViewController,
                                    public SBEditorScreenInput,
                                    public SBVocalyneEditorViewDelegate,
+                                   public SBAppPermissionViewDelegate,
                                    public SBVocalyneProjectStitchInfoViewDelegate {
  public:
   enum Mode {
@@ -79,6 +98,14 @@ class SBVocalyneEditorController : public SBViewController,
   void didTouchDownPreviewTimeSlider();
   void didChangePreviewTimeSlider();
   void didEndTouchPreviewTimeSlider();
+  // The Sound mode: the sound panel over the looping preview with every take's live sound.
+  // YES opens it, NO returns to the Create mode.
+  void showVolumeMenu(bool show);
+  // The Sound toolbar button: opens the Sound mode, or closes it when it is current.
+  void didSelectVolume();
+  void didPressCloseVolume();
+  // Bakes the takes' changed sound into their files behind the progress view, then closes the mode.
+  void didPressVolumeGood();
 
   void applicationWillResignActive(const platform::foundation::Notification&) override;
   void applicationDidEnterBackground(const platform::foundation::Notification&) override;
@@ -86,12 +113,111 @@ class SBVocalyneEditorController : public SBViewController,
   void pausePreviewPlayerForAppEvents();
   void handlePreviewEnd(const platform::foundation::Notification&);
 
+  // Preview and guide-video confirmation. Completions (may be empty) get whether a
+  // preview or placement view was built.
+  void preparePreviewViewWithLoop(bool loop, bool audioMix, std::function<void(bool success)> completion);
+  void preparePreviewViewForVideoConfirmation(std::function<void(bool success)> completion);
+  // Installs `preview` under the watermark, or reports that it could not be built.
+  void handlePreviewPlayerCreation(std::shared_ptr<SBVideoPreviewView> preview,
+                                   const std::optional<platform::foundation::Error>& error);
+  // YES opens the Preview mode, NO returns to the Create mode.
+  void showPreviewMenu(bool show);
+  // YES opens the placement of the guide video in the selected cell, NO returns to the Create mode.
+  void showConfirmGuideVideoMenu(bool show);
+  void handlePreviewClose();
+  void handleGuideVideoClose();
+  void checkRemoveLoadingImageView();
+  void handlePreviewTrimPlay();
+  void preparePreviewForGuideVideoConfirmation(std::function<void(bool success)> completion);
+  void handleGuideVideoGesture(platform::ui::GestureRecognizer& recognizer);
+  void didPressGuideVideoRedo();
+  void didPressGuideVideoGood();
+  // (poster or null, audio file or empty, error or none, progress 0 to 1); exactly one
+  // call has progress 1 and ends the export.
+  using GuideExportCompletion =
+      std::function<void(const platform::image::Image& poster, const QUrl& audio,
+                         const std::optional<platform::foundation::Error>& error, double progress)>;
+  // `rect`: the cell window in the placed video, normalised to 0..1; `rotation` in
+  // radians; `startTime` and `endTime` in seconds of the guide video.
+  void exportGuideVideo(const QRectF& rect, double rotation, double startTime, double endTime,
+                        GuideExportCompletion completion);
+  // The cell window in the coordinates of the placed video, normalised to 0..1.
+  static QRectF guideVideoPlacementRect(const SBVocalyneClipVideoPlayerView& placement);
+  void sbVocalyneEditorViewDidCompleteModeTransition(SBVocalyneEditorView& host) override;
+  // What the camera screen hands over with a picked guide video; the session's asset is the video.
+  void setGuideVideo(const QString& videoID, std::shared_ptr<platform::photos::AssetExportSession> exportSession);
+  const std::shared_ptr<platform::photos::AssetExportSession>& guideVideoExportSession() const {
+    return guideVideoExportSession_;
+  }
+  // Null outside the Guide-video confirmation.
+  SBVocalyneClipVideoPlayerView* guideVideoPlayView() const { return guideVideoPlayView_.get(); }
+  // The still shown over the grid until a confirmation's preview is ready; null for none.
+  void setLoadingImageView(std::shared_ptr<platform::ui::ImageView> view) { loadingImageView_ = std::move(view); }
+  platform::ui::ImageView* loadingImageView() const { return loadingImageView_.get(); }
+
+  // Trim handling: the project trimmer of the Record confirmation and the guide video's clip trim.
+  static constexpr double shortestTrimSeconds = 6.0;
+  void setupTimeControl();
+  void onTrimSeekBegan();
+  void onTrimSeekMoved();
+  void onTrimSeekEnded();
+  void updateTrimSeekTimeLabel();
+  void didPressPreviewTrimGood();
+  void setupClipTimeControlWithTrack(const std::optional<platform::media::AssetTrack>& track);
+  void onClipTrimSeekBegan();
+  void onClipTrimSeekMoved();
+  void onClipTrimSeekEnded();
+  void updateSeekClipTrimTimeLabel();
+  void checkEnableDisableEndButton();
+  void didPressClipTrimStartTime();
+  void didPressClipTrimEndTime();
+  // The host view's trim menu, installed when the view loads.
+  SBVocalyneEditorTrimMenu& trimMenu();
+
   // The grid's cells in grid order.
   std::vector<std::shared_ptr<SBRecordedVideoView>> recordingVideoViews();
   SBRecordedVideoView* selectedRecordView() const { return selectedRecordView_.get(); }
   void sbCameraControllerDidChangeRecordVideoView(std::shared_ptr<SBRecordedVideoView> view);
   // The metadata of the take being confirmed; none when no take is.
   const std::optional<QVariantMap>& metaRecordingData() const { return metaRecordingData_; }
+
+  // Grid cells and the take: a tap on a cell leads through the camera and microphone
+  // permissions and the free-space check to the camera; a recorded cell offers
+  // recording again or deleting; Accept merges the take into the project video and
+  // Redo throws it away and reopens the camera; the guide video's zoom and rotation.
+  static inline const QString showCameraSegue = QStringLiteral("showCamera");
+  // Free space, in bytes, that must be exceeded before the camera opens without a warning.
+  static constexpr quint64 cameraFreeSpaceNeeded = 1'024'000'000;
+  // Gives every cell its own tap recogniser; once, at the first appearance.
+  void setupRecordViewSelection();
+  // YES while the sound panel is open: the cells stop taking touches.
+  void setupRecordViewSelectionForVolume(bool volume);
+  void handleTapGesture(platform::ui::GestureRecognizer& recognizer);
+  void showGridOptionsView();
+  void handleDeleteSelectedGrid();
+  void checkVideoAndAudioPermissions();
+  // Whether the volume of the home folder has more than `bytes` free; NO when it cannot say.
+  bool availableDiskSpace(quint64 bytes) const;
+  void showLoadDiskAlert();
+  // Empty the project trimmer and the clip trim strip before they are loaded again.
+  void checkTrimMenuHandling();
+  void checkClipTrimMenuHandling();
+  // Whether the permission card asks for the photo library (YES) or the camera and microphone.
+  bool permissionsIsPhoto() const { return permissionsIsPhoto_; }
+  void setPermissionsIsPhoto(bool photo) { permissionsIsPhoto_ = photo; }
+  bool sbAppPermissionViewButtonAtIndexSelected(qint64 index) override;
+  void sbAppPermissionViewDidSelectButton(qint64 index) override;
+  void showCameraAccessAlert();
+  void showPhotoLibraryAlert();
+  void didChangeZoomValue();
+  void didChangeFinishZoomValue();
+  void didSelectRotateButton();
+  void didPressRecordRedo();
+  void didPressRecordGood();
+  void handleApplyMetaErrorWithError(const platform::foundation::Error& error);
+  void showCameraRecordGoodErrorAlertWithError(const platform::foundation::Error& error);
+  // The message for a media error code as the platform numbers it.
+  static QString getErrorMessageForAVFoundationErrorDomainCode(qint64 code);
 
   // At most one of: the review request, refer a friend, the collage app's promotion.
   void showRateAppView();
@@ -116,8 +242,28 @@ class SBVocalyneEditorController : public SBViewController,
  private:
   SBVocalyneEditorController();
   void installTapScrollGesture();
+  // The sound panel attached to the host view: its first child controller; null when none.
+  SBVocalyneEditVolumeController* volumePanel() const;
+  void handVolumePanelPreview();
   void setPlayButtonPlaying(bool playing);
+  // Preview and trim.
+  void startPreviewPlayback();
+  void showFirstProjectTip();
+  void handleGuideExportResult(const platform::image::Image& poster, const QUrl& audio,
+                               const std::optional<platform::foundation::Error>& error, double progress);
+  void finishGuideVideoAcceptance(const platform::image::Image& poster, const QUrl& audio);
+  void showEnhanceAudioTip();
+  void installTrimMenu();
+  void showTrimMinimumAlert(std::function<void()> onOK);
   void pruneNavigationStack();
+  void openCameraForSelectedCell();
+  void showCameraPermissionView(const char* cameraRow, const char* microphoneRow);
+  void askPermissionOfRow(qint64 row);
+  void askPhotoLibraryPermission();
+  void finishAcceptedTake(bool oneCellWasRecorded, bool hasSkippedFrame, double totalTrimTime);
+  void recoverFromFailedTake(const std::optional<platform::foundation::Error>& error, const QString& reason,
+                             double totalTrimTime);
+  double totalTrimTime();
   void showStartRecordingTip();
   void discardPendingTake(const QVariantMap& metadata);
 
@@ -127,8 +273,15 @@ class SBVocalyneEditorController : public SBViewController,
   std::optional<QVariantMap> metaRecordingData_;
   int currentMode_ = CreateMode;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
+  std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
+  std::shared_ptr<platform::ui::ImageView> loadingImageView_;
+  std::shared_ptr<platform::photos::AssetExportSession> guideVideoExportSession_;
+  QString guideVideoID_;
+  // Set while a guide export runs; its progress poll and video pass.
+  std::shared_ptr<SBGuideVideoExport> guideVideoExport_;
   std::shared_ptr<platform::ui::TapGestureRecognizer> tapScrollGesture_;
   std::shared_ptr<SBRecordedVideoView> selectedRecordView_;
+  bool permissionsIsPhoto_ = false;
   bool isPlaying_ = false;
   bool prunesNavigationStack_ = false;
   platform::foundation::Observation interruptObserver_;

@@ -5,6 +5,7 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/views/Label.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/editor/panels/SBVocalyneSoundValueText.h"
@@ -101,6 +102,9 @@ SBVocalyneSoundEqualizerCustomCell::ValueControls SBVocalyneSoundEqualizerCustom
   controls.field->setAccessibilityLabel(name);
   controls.slider->setMinimumTrackTintColor(sbAppControlBackgroundColor());
   controls.slider->setMaximumTrackTintColor(sbAppControlBackgroundColor());
+  controls.slider->setMinimumTrackImage(sbBundleImage(QStringLiteral("SliderMinGray")), 2);
+  controls.slider->setMaximumTrackImage(sbBundleImage(QStringLiteral("SliderMax")), 2);
+  controls.slider->setThumbImage(sbBundleImage(QStringLiteral("BalanceThumb")));
   controls.slider->setMinimumValue(minimum);
   controls.slider->setMaximumValue(maximum);
   controls.slider->setValue(value);

@@ -3,6 +3,7 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/views/Label.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/editor/panels/SBVocalyneSoundValueText.h"
@@ -31,6 +32,9 @@ SBVocalyneSoundProcessorCustomCell::SBVocalyneSoundProcessorCustomCell(const QSt
   titleLabel_->setFont(sbAppMediumFontWithSize(12));
   processorSlider_->setMinimumTrackTintColor(sbAppControlBackgroundColor());
   processorSlider_->setMaximumTrackTintColor(sbAppControlBackgroundColor());
+  processorSlider_->setMinimumTrackImage(sbBundleImage(QStringLiteral("SliderMinGray")), 2);
+  processorSlider_->setMaximumTrackImage(sbBundleImage(QStringLiteral("SliderMax")), 2);
+  processorSlider_->setThumbImage(sbBundleImage(QStringLiteral("BalanceThumb")));
   processorSlider_->setMinimumValue(-1);
   processorSlider_->setMaximumValue(1);
   processorSlider_->setValue(0);

@@ -5,7 +5,7 @@
 #include "studio/editor/panels/SBVocalyneSoundEqualizerCustomCell.h"
 #include "studio/editor/panels/SBVocalyneSoundProcessorCustomCell.h"
 #include "studio/editor/panels/SBVocalyneSoundValueInputView.h"
-#include "tests/studio/editor/panels/SoundPanelTestSupport.h"
+#include "tests/studio/editor/SoundPanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,37 @@ using namespace platform::ui;
 
 namespace {
 
-class SBVocalyneEditVolumeControllerCustomValuesTest : public soundpaneltest::SoundPanelTest {
+// The sound panel over a take of a steady low tone in the first cell, playing.
+class SBVocalyneEditVolumeControllerCustomValuesTest : public editortest::SoundPanelTest {
  protected:
+  static constexpr double toneFrequency = 100;
+
+  void SetUp() override {
+    SoundPanelTest::SetUp();
+    // No first-time tip over the panel.
+    SBVocalyneSettings::sharedSettings().setDidShowMuteButtonOnboard(true);
+    openEditorWithTakes({{0, Take{toneFrequency}}});
+    panel = &openSoundPanel();
+    clip = project->sortedClips().first();
+    // The first play starts a fixed delay after the clip choice.
+    advance(SBVideoPreviewView::firstPlayDelay + 0.2);
+  }
+  void showPage(int page) {
+    panel->handleVolumeAdjustMode(page);
+    window->layoutIfNeeded();
+  }
+  platform::ui::TableView& pages() { return panel->volumeView().volumeTableView(); }
+  platform::ui::TableView& customValues() { return panel->volumeView().volumeEqualizerTableView(); }
+
+  SBVocalyneEditVolumeController* panel = nullptr;
+  std::shared_ptr<SBClipAsset> clip;
   // A bell at the tone's frequency, so that its gain is heard one for one.
   void useBellAtTheTone() {
     clip->setAudioEQ(
         {{"identifier", "test.bell"},
          {"masterGain", 0.0},
          {"bands", QVariantList{QVariantMap{{"type", 2}, {"frequency", toneFrequency}, {"gain", 0.0}, {"q", 1.0}}}}});
-    preview->clipAudio().setEQ(clip->audioEQ(), 0);
+    panel->videoPreviewView()->clipAudio().setEQ(clip->audioEQ(), 0);
   }
   void openForm(int page, qint64 editTag) {
     showPage(page);
@@ -34,7 +56,8 @@ class SBVocalyneEditVolumeControllerCustomValuesTest : public soundpaneltest::So
     window->layoutIfNeeded();
   }
   SBVocalyneSoundEqualizerCustomCell& band(int row) {
-    customValues().scrollToRow({1, row}, TableView::ScrollPosition::None, false);
+    // Band rows may be taller than the table: their top, with the frequency, is shown.
+    customValues().scrollToRow({1, row}, TableView::ScrollPosition::Top, false);
     window->layoutIfNeeded();
     auto* cell = dynamic_cast<SBVocalyneSoundEqualizerCustomCell*>(customValues().cellForRow({1, row}));
     EXPECT_NE(cell, nullptr);
@@ -111,8 +134,10 @@ TEST_F(SBVocalyneEditVolumeControllerCustomValuesTest, TypedValuesAreCheckedOnDo
   EXPECT_EQ(editorController->navigationItem().rightBarButtonItem(), right);
 
   // A gain field takes one leading minus; an empty entry is no value and not 0.
-  ASSERT_TRUE(driver.tap(band(0).gainTextField()));
+  ASSERT_TRUE(driver.tap(valueRow(0, 0).textFieldValue()));
   driver.finishAnimations();
+  ASSERT_TRUE(overlayShown());
+  EXPECT_EQ(overlay().inputTextField().text(), "0.00");
   retype("-");
   driver.type("-5");
   EXPECT_EQ(overlay().inputTextField().text(), "-5");
@@ -120,20 +145,21 @@ TEST_F(SBVocalyneEditVolumeControllerCustomValuesTest, TypedValuesAreCheckedOnDo
   pressDone();
   EXPECT_TRUE(overlayShown());
   EXPECT_EQ(overlay().inputTextField().text(), "");
+  EXPECT_EQ(clip->audioEQ().value("masterGain").toDouble(), 0);
   retype("-12.5");
   pressDone();
   EXPECT_FALSE(overlayShown());
-  EXPECT_EQ(storedBandValue("gain"), -12.5);
+  EXPECT_EQ(clip->audioEQ().value("masterGain").toDouble(), -12.5);
+  EXPECT_EQ(valueRow(0, 0).textFieldValue().text(), "-12.50");
 
   // The close button leaves without storing.
   ASSERT_TRUE(driver.tap(valueRow(0, 0).textFieldValue()));
   driver.finishAnimations();
-  EXPECT_EQ(overlay().inputTextField().text(), "0.00");
   retype("7");
   editorController->navigationItem().leftBarButtonItem()->trigger();
   driver.finishAnimations();
   EXPECT_FALSE(overlayShown());
-  EXPECT_EQ(clip->audioEQ().value("masterGain").toDouble(), 0);
+  EXPECT_EQ(clip->audioEQ().value("masterGain").toDouble(), -12.5);
   EXPECT_EQ(editorController->navigationItem().rightBarButtonItem(), right);
 }
 

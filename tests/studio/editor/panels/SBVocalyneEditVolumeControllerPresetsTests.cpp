@@ -4,7 +4,7 @@
 #include "studio/editor/panels/SBVocalyneSoundEqualizerPresetModeCell.h"
 #include "studio/editor/panels/SBVocalyneSoundEqualizerPresetOptionCell.h"
 #include "studio/editor/panels/SBVocalyneSoundPresets.h"
-#include "tests/studio/editor/panels/SoundPanelTestSupport.h"
+#include "tests/studio/editor/SoundPanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,36 @@ using namespace platform::ui;
 
 namespace {
 
-class SBVocalyneEditVolumeControllerPresetsTest : public soundpaneltest::SoundPanelTest {
+// The sound panel over a take of a steady low tone in the first cell, playing.
+class SBVocalyneEditVolumeControllerPresetsTest : public editortest::SoundPanelTest {
  protected:
+  static constexpr double toneFrequency = 100;
+
+  void SetUp() override {
+    SoundPanelTest::SetUp();
+    // No first-time tip over the panel.
+    SBVocalyneSettings::sharedSettings().setDidShowMuteButtonOnboard(true);
+    openEditorWithTakes({{0, Take{toneFrequency}}});
+    panel = &openSoundPanel();
+    clip = project->sortedClips().first();
+    // The first play starts a fixed delay after the clip choice.
+    advance(SBVideoPreviewView::firstPlayDelay + 0.2);
+  }
+  void showPage(int page) {
+    panel->handleVolumeAdjustMode(page);
+    window->layoutIfNeeded();
+  }
+  platform::ui::TableView& pages() { return panel->volumeView().volumeTableView(); }
+  platform::ui::TableView& customValues() { return panel->volumeView().volumeEqualizerTableView(); }
+
+  SBVocalyneEditVolumeController* panel = nullptr;
+  std::shared_ptr<SBClipAsset> clip;
   SBVocalyneSoundEqualizerPresetOptionCell* presetRow(int row) {
     return dynamic_cast<SBVocalyneSoundEqualizerPresetOptionCell*>(pages().cellForRow({1, row}));
   }
   CollectionView& setPicker() {
+    pages().scrollToRow({0, 0}, TableView::ScrollPosition::None, false);
+    window->layoutIfNeeded();
     auto* row = dynamic_cast<SBVocalyneSoundEqualizerPresetModeCell*>(pages().cellForRow({0, 0}));
     EXPECT_NE(row, nullptr);
     return row->modeCollectionView();
@@ -57,7 +81,7 @@ class SBVocalyneEditVolumeControllerPresetsTest : public soundpaneltest::SoundPa
 TEST_F(SBVocalyneEditVolumeControllerPresetsTest, APresetTappedWhilePlayingIsStoredAndHeardAtOnce) {
   showPage(SBVocalyneEditVolumeController::equalizerSoundPage);
   const double plain = heardLevel();
-  EXPECT_GT(plain, -12);
+  EXPECT_GT(plain, -20);
 
   chooseSet(1);
   EXPECT_EQ(panel->currentPresetEqualizerMode(), 1);

@@ -4,6 +4,7 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/views/Window.h"
 #include "studio/editor/SBVocalyneEditorView.h"
+#include "studio/editor/SBVocalyneProgressView.h"
 #include "studio/editor/panels/SBVocalyneVolumeCell.h"
 #include "studio/editor/panels/SBVocalyneVolumeSliderCell.h"
 #include "studio/editor/panels/SBVocalyneVolumeView.h"

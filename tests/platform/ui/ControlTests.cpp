@@ -94,6 +94,27 @@ TEST_F(ControlTest, ValueControlsFollowTouchesAndReportChanges) {
   EXPECT_EQ(changes, 8);
 }
 
+TEST_F(ControlTest, ASliderWithEndPicturesRunsItsTrackBetweenThem) {
+  QImage picture(22, 22, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  auto slider = add(std::make_shared<Slider>(), {0, 100, 200, 30});
+  slider->setMinimumValueImage(picture);
+  slider->setMaximumValueImage(picture);
+  struct Case {
+    double x;
+    double value;
+  };
+  // The thumb's centre runs from 28 + 14 to 200 - 28 - 14; a touch on a picture holds the end.
+  for (const Case& c : {Case{10, 0}, Case{42, 0}, Case{100, 0.5}, Case{158, 1}, Case{195, 1}}) {
+    slider->setValue(0.3);
+    driver.tapAt(slider->convertPoint({c.x, 15}, nullptr));
+    EXPECT_NEAR(slider->value(), c.value, 1e-9) << c.x;
+  }
+  const QImage drawn = driver.screenshot();
+  EXPECT_EQ(drawn.pixelColor(11, 115), QColor(Qt::red)) << "the minimum picture at the left end";
+  EXPECT_EQ(drawn.pixelColor(189, 115), QColor(Qt::red)) << "the maximum picture at the right end";
+}
+
 TEST_F(ControlTest, TypingGoesToTheFieldWithTheKeyboard) {
   QStringList notices;
   std::vector<platform::foundation::Observation> observers;

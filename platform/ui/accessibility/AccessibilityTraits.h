@@ -13,6 +13,8 @@ enum AccessibilityTrait : unsigned {
   AccessibilityTraitUpdatesFrequently = 1 << 3,
   // Activating it starts sound or video, so the reader keeps quiet afterwards.
   AccessibilityTraitStartsMediaSession = 1 << 4,
+  // The chosen one of a set of options.
+  AccessibilityTraitSelected = 1 << 5,
 };
 
 // The way a screen reader's three-finger swipe goes; "right" asks for what lies to the left.

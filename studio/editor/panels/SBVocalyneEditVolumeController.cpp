@@ -15,6 +15,12 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBInteractionBlock.h"
 #include "studio/editor/SBVocalyneEditorView.h"
+#include "studio/editor/panels/SBVocalyneSoundEqualizerCustomCell.h"
+#include "studio/editor/panels/SBVocalyneSoundEqualizerPresetModeCell.h"
+#include "studio/editor/panels/SBVocalyneSoundEqualizerPresetOptionCell.h"
+#include "studio/editor/panels/SBVocalyneSoundPresets.h"
+#include "studio/editor/panels/SBVocalyneSoundProcessorCustomCell.h"
+#include "studio/editor/panels/SBVocalyneSoundValueInputView.h"
 #include "studio/editor/panels/SBVocalyneVolumeCell.h"
 #include "studio/editor/panels/SBVocalyneVolumeDynamicSwitchCell.h"
 #include "studio/editor/panels/SBVocalyneVolumeMenuModeCell.h"
@@ -90,7 +96,10 @@ std::shared_ptr<SBVocalyneEditVolumeController> SBVocalyneEditVolumeController::
   return std::shared_ptr<SBVocalyneEditVolumeController>(new SBVocalyneEditVolumeController());
 }
 
-SBVocalyneEditVolumeController::SBVocalyneEditVolumeController() { isFirstLoad = true; }
+SBVocalyneEditVolumeController::SBVocalyneEditVolumeController()
+    : currentCompressionPlistArray_(SBVocalyneSoundPresets::compressionPresetsWithOriginal()) {
+  isFirstLoad = true;
+}
 
 SBVocalyneEditVolumeController::~SBVocalyneEditVolumeController() = default;
 
@@ -116,6 +125,8 @@ void SBVocalyneEditVolumeController::viewDidLoad() {
     return std::make_shared<SBVocalyneVolumeSliderCell>(identifier);
   });
   pages.registerCellClass<SBVocalyneVolumeDynamicSwitchCell>();
+  pages.registerCellClass<SBVocalyneSoundEqualizerPresetOptionCell>();
+  pages.registerCellClass<SBVocalyneSoundEqualizerPresetModeCell>();
   pages.setDataSource(this);
   pages.setDelegate(this);
 
@@ -131,8 +142,21 @@ void SBVocalyneEditVolumeController::viewDidLoad() {
   TableView& customValues = volumeView_->volumeEqualizerTableView();
   customValues.setSeparatorStyle(TableView::SeparatorStyle::None);
   customValues.setBackgroundColor(sbAppDarkControlBackgroundColor());
+  customValues.registerCellClass<SBVocalyneSoundEqualizerCustomCell>();
+  customValues.registerCellClass<SBVocalyneSoundProcessorCustomCell>();
+  customValues.registerCellClass(
+      SBVocalyneSoundProcessorCustomCell::masterGainReuseIdentifier,
+      [](const QString& identifier) { return std::make_shared<SBVocalyneSoundProcessorCustomCell>(identifier); });
   customValues.setDataSource(this);
   customValues.setDelegate(this);
+
+  std::weak_ptr<ViewController> weakSelf = weak_from_this();
+  volumeView_->presetDoneButton().addAction(TouchUpInside, [weakSelf](Control&) {
+    if (const auto self = weakSelf.lock()) static_cast<SBVocalyneEditVolumeController&>(*self).didPressDonePreset();
+  });
+  soundInputView_ = std::make_shared<SBVocalyneSoundValueInputView>();
+  soundInputView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+  soundInputView_->inputTextField().setDelegate(this);
 }
 
 void SBVocalyneEditVolumeController::viewWillAppear(bool animated) {
@@ -297,6 +321,8 @@ void SBVocalyneEditVolumeController::finishClipChoice(const std::shared_ptr<SBCl
     currentSoundUIAdjustMode_ = customSoundPage;
     selectTab(customSoundPage);
   }
+  if (!volumeView().volumeEqualizerTableView().isHidden()) didPressDonePreset();
+  loadEqualizerSet(getCurrentPresetEqualizerIndex());
   handleClipModeDisplay();
   TableView& pages = volumeView().volumeTableView();
   pages.reloadData();
@@ -404,6 +430,8 @@ void SBVocalyneEditVolumeController::handleVolumeAdjustMode(int page) {
   TableView& pages = volumeView().volumeTableView();
   pages.reloadData();
   pages.setContentOffset({0, 0});
+  if (page == equalizerSoundPage && pages.numberOfRows(1) > 0)
+    pages.scrollToRow({1, getCurrentPresetEqualizerModeIndex()}, TableView::ScrollPosition::Top, false);
 }
 
 void SBVocalyneEditVolumeController::handleClipModeDisplay() {
@@ -417,6 +445,8 @@ void SBVocalyneEditVolumeController::handleClipModeDisplay() {
   if (const auto preview = videoPreviewView()) preview->clipAudio().muteAllAudio(solo, unsigned(selectedClipIndex_));
   TableView& pages = volumeView().volumeTableView();
   if (currentSoundUIAdjustMode_ == customSoundPage) pages.setSeparatorColor(Qt::transparent);
+  if (currentSoundUIAdjustMode_ == equalizerSoundPage)
+    pages.setSeparatorColor(SBVocalyneSoundPresets::menuColorForEqualizerMode(currentPresetEqualizerMode_));
   if (currentSoundUIAdjustMode_ == processorSoundPage) pages.setSeparatorColor(sbAppControlOutlineColor());
 }
 
@@ -514,25 +544,31 @@ QImage SBVocalyneEditVolumeController::menuImageForSoundUITypeSelected(int page)
 // The page table.
 
 int SBVocalyneEditVolumeController::numberOfSections(TableView& tableView) {
+  if (isCustomValuesTable(tableView)) return customValuesNumberOfSections();
   if (&tableView != &volumeView().volumeTableView()) return 0;
   return currentSoundUIAdjustMode_ == customSoundPage ? 1 : 2;
 }
 
 // The preset rows of the Equalizer and Processor pages come with the presets.
 int SBVocalyneEditVolumeController::numberOfRows(TableView& tableView, int section) {
+  if (isCustomValuesTable(tableView)) return customValuesNumberOfRows(section);
   if (&tableView != &volumeView().volumeTableView()) return 0;
   switch (currentSoundUIAdjustMode_) {
     case customSoundPage:
       return int(volumeModeArray_.size()) + 1;
     case processorSoundPage:
-      return section == 0 ? 1 : 0;
+      return section == 0 ? 1 : presetRowCount(section);
     default:
-      return 0;
+      return section == 0 ? 1 : presetRowCount(section);
   }
 }
 
 std::shared_ptr<TableViewCell> SBVocalyneEditVolumeController::cellForRow(TableView& tableView,
                                                                           const IndexPath& indexPath) {
+  if (isCustomValuesTable(tableView)) return customValuesCellForRow(tableView, indexPath);
+  if (currentSoundUIAdjustMode_ == equalizerSoundPage) return equalizerPageCellForRow(tableView, indexPath);
+  if (currentSoundUIAdjustMode_ == processorSoundPage && indexPath.section == 1)
+    return compressionPresetCellForRow(tableView, indexPath);
   if (currentSoundUIAdjustMode_ == processorSoundPage) return customProcessorCellForRow(tableView, indexPath);
   return customVolumeCellForRow(tableView, indexPath);
 }
@@ -600,6 +636,7 @@ std::shared_ptr<TableViewCell> SBVocalyneEditVolumeController::customProcessorCe
   edit.setHidden(false);
   edit.setTag(std::numeric_limits<qint64>::max());
   edit.setAccessibilityLabel(localizedString(QStringLiteral("Custom Processor Options")));
+  wireEditButton(edit);
   slider.setMinimumValue(-100);
   slider.setMaximumValue(0);
   slider.setTag(0);
@@ -614,7 +651,8 @@ std::shared_ptr<TableViewCell> SBVocalyneEditVolumeController::customProcessorCe
   return row;
 }
 
-double SBVocalyneEditVolumeController::heightForRow(TableView&, const IndexPath& indexPath) {
+double SBVocalyneEditVolumeController::heightForRow(TableView& tableView, const IndexPath& indexPath) {
+  if (isCustomValuesTable(tableView)) return customValuesHeightForRow(indexPath);
   switch (currentSoundUIAdjustMode_) {
     case customSoundPage:
       return indexPath.row < int(volumeModeArray_.size()) ? sliderRowHeight : resetRowHeight;
@@ -645,10 +683,14 @@ std::shared_ptr<View> SBVocalyneEditVolumeController::viewForHeader(TableView&, 
 // ---------------------------------------------------------------------------------
 // The page tabs.
 
-int SBVocalyneEditVolumeController::numberOfItems(CollectionView&, int) { return int(soundUIModeArray_.size()); }
+int SBVocalyneEditVolumeController::numberOfItems(CollectionView& collectionView, int) {
+  if (isEqualizerSetPicker(collectionView)) return SBVocalyneSoundPresets::equalizerSetCount;
+  return int(soundUIModeArray_.size());
+}
 
 std::shared_ptr<CollectionViewCell> SBVocalyneEditVolumeController::cellForItem(CollectionView& collectionView,
                                                                                 const IndexPath& indexPath) {
+  if (isEqualizerSetPicker(collectionView)) return equalizerSetCellForItem(collectionView, indexPath);
   auto tab = std::static_pointer_cast<SBVocalyneVolumeMenuModeCell>(
       collectionView.dequeueReusableCell(SBVocalyneVolumeMenuModeCell::cellReuseIdentifier));
   const int page = soundUIModeArray_[size_t(indexPath.row)];
@@ -661,11 +703,13 @@ std::shared_ptr<CollectionViewCell> SBVocalyneEditVolumeController::cellForItem(
   return tab;
 }
 
-QSizeF SBVocalyneEditVolumeController::sizeForItem(CollectionView& collectionView, const IndexPath&) {
+QSizeF SBVocalyneEditVolumeController::sizeForItem(CollectionView& collectionView, const IndexPath& indexPath) {
+  if (isEqualizerSetPicker(collectionView)) return {std::ceil(getSizeForEqualizerMode(indexPath.row)), tabHeight};
   return {std::ceil(collectionView.bounds().width() / double(soundUIModeArray_.size())), tabHeight};
 }
 
-void SBVocalyneEditVolumeController::didSelectItem(CollectionView&, const IndexPath& indexPath) {
+void SBVocalyneEditVolumeController::didSelectItem(CollectionView& collectionView, const IndexPath& indexPath) {
+  if (isEqualizerSetPicker(collectionView)) return didSelectEqualizerSet(indexPath);
   if (const auto host = mainEditorView()) host->hideTip();
   const int page = soundUIModeArray_[size_t(indexPath.row)];
   if (page == currentSoundUIAdjustMode_) return;

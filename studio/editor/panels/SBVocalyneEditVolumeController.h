@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
 #include "studio/common/SBViewController.h"
+#include "studio/editor/panels/SBVocalyneSoundValueValidator.h"
 
 #include <QImage>
 #include <QList>
@@ -43,7 +45,8 @@ class SBVocalyneEditVolumeController : public SBViewController,
                                        public platform::ui::TableViewDataSource,
                                        public platform::ui::TableViewDelegate,
                                        public platform::ui::CollectionViewDataSource,
-                                       public platform::ui::CollectionViewDelegate {
+                                       public platform::ui::CollectionViewDelegate,
+                                       public platform::ui::TextFieldDelegate {
  public:
   // The tag of each slider: which of the take's values it moves.
   enum SliderMode {
@@ -147,6 +150,49 @@ class SBVocalyneEditVolumeController : public SBViewController,
 
   // ---- Presets and custom values (SBVocalyneEditVolumeControllerPresets.cpp,
   //      SBVocalyneEditVolumeControllerCustomValues.cpp) ----
+  // Equaliser sets (0 None to 5 Horns, see SBVocalyneSoundPresets) and the presets of the two preset pages.
+  int currentPresetEqualizerMode() const { return currentPresetEqualizerMode_; }
+  // The current set's presets; empty for None.
+  const QList<QVariantMap>& currentEqualizerPlistArray() const { return currentEqualizerPlistArray_; }
+  const QList<QVariantMap>& currentCompressionPlistArray() const { return currentCompressionPlistArray_; }
+  // The width of set `mode` in the set picker before rounding up (points), and of all six.
+  static double getSizeForEqualizerMode(int mode);
+  static double getSizeForEQPresetUISection();
+  // Makes current, and answers, the first set holding the preset the selected
+  // clip's equaliser came from; None without one.
+  int getCurrentPresetEqualizerIndex();
+  // The row of that preset in the current set; 0 without one.
+  int getCurrentPresetEqualizerModeIndex() const;
+  // A preset row stores its whole preset on the selected clip and sends it to the
+  // take's live sound at once; any other row is only deselected.
+  void didSelectRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
+
+  // The custom values table: the equaliser form (master gain and bands) or the
+  // dynamics form of the noise gate or compressor, with the value input overlay.
+  // Which processor the dynamics form edits: 0 noise gate, 1 compressor.
+  int processorModeType() const { return processorModeType_; }
+  bool canInputNegativeValue() const { return canInputNegativeValue_; }
+  SBVocalyneSoundValueInputView& soundInputView();
+  // Opens the table from a preset's (or the noise gate's, tagged with the largest
+  // integer) Edit button; Done closes it.
+  void didPressEditPreset(const platform::ui::Button& button);
+  void didPressDonePreset();
+  void showSoundInputView(bool show);
+  // Leaves the overlay without checking or storing anything.
+  void didPressCancelInputButton();
+  // Whether `text` is a value Done accepts for `value` (threshold and ratio in the range of `processorModeType`).
+  bool validValueString(const QString& text, SBSoundValue value) const;
+  // The equaliser sliders (master gain, band frequency, Q and gain): heard while
+  // moving, stored when `complete` (the touch ended).
+  void didChangeEQValue(const platform::ui::Slider& slider, SBSoundValue value, bool complete);
+  // The dynamics sliders: heard while moving, stored on release.
+  void didChangeProcessorValue(const platform::ui::Slider& slider);
+  void didChangeProcessorValueComplete(const platform::ui::Slider& slider);
+  bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
+  bool textFieldShouldEndEditing(platform::ui::TextField& field) override;
+  bool textFieldShouldChangeCharacters(platform::ui::TextField& field, int position, int length,
+                                       const QString& replacement) override;
+  bool textFieldShouldReturn(platform::ui::TextField& field) override;
   // ---- end of the presets and custom values ----
 
  private:
@@ -195,4 +241,38 @@ class SBVocalyneEditVolumeController : public SBViewController,
   std::weak_ptr<SBVocalyneVideoView> vocalyneVideoView_;
   std::weak_ptr<SBVocalyneEditorView> mainEditorView_;
   SBVocalyneEditorController* mainEditorController_ = nullptr;
+
+  // ---- Presets and custom values ----
+  // The editor's left bar button, held while the value input overlay shows.
+  std::shared_ptr<platform::ui::BarButtonItem> leftParentButton_;
+  // The value the input overlay is open for.
+  SBSoundValue inputSoundValue_ = SBSoundValue::EQMasterGain;
+  void loadEqualizerSet(int mode);
+  bool isEqualizerSetPicker(const platform::ui::CollectionView& collectionView);
+  int presetRowCount(int section) const;
+  std::shared_ptr<platform::ui::TableViewCell> equalizerPageCellForRow(platform::ui::TableView& tableView,
+                                                                       const platform::ui::IndexPath& indexPath);
+  std::shared_ptr<platform::ui::TableViewCell> compressionPresetCellForRow(platform::ui::TableView& tableView,
+                                                                           const platform::ui::IndexPath& indexPath);
+  void wireEditButton(platform::ui::Button& button);
+  void selectPresetRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath);
+  std::shared_ptr<platform::ui::CollectionViewCell> equalizerSetCellForItem(platform::ui::CollectionView& picker,
+                                                                            const platform::ui::IndexPath& indexPath);
+  void didSelectEqualizerSet(const platform::ui::IndexPath& indexPath);
+  bool isCustomValuesTable(const platform::ui::TableView& tableView);
+  int customValuesNumberOfSections() const;
+  int customValuesNumberOfRows(int section) const;
+  double customValuesHeightForRow(const platform::ui::IndexPath& indexPath) const;
+  std::shared_ptr<platform::ui::TableViewCell> customValuesCellForRow(platform::ui::TableView& tableView,
+                                                                      const platform::ui::IndexPath& indexPath);
+  void sendEQToPreview(const QVariantMap& equaliser) const;
+  void sendProcessorToPreview(const QVariantMap& settings) const;
+  // The selected clip's stored value of a dynamics row, and its setter.
+  double storedProcessorValue(SBSoundValue value) const;
+  void storeProcessorValue(SBSoundValue value, double number);
+  QVariantMap storedProcessorSettings() const;
+  // The selected clip's equaliser with `value` of band `band` (or the master gain) set to `number`.
+  QVariantMap equaliserWithValue(SBSoundValue value, qint64 band, double number) const;
+  bool acceptTypedValue(platform::ui::TextField& field);
+  void reloadEditedRow(qint64 tag);
 };

@@ -130,6 +130,9 @@ class SoundPanelTest : public EditorControllerTest {
     return heard;
   }
 
+  // The level (dB) of the left channel over the next `seconds` of playback.
+  double heardLevel(double seconds = 0.5) { return testsupport::rmsDb(listen(seconds)[0]); }
+
   std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
   std::shared_ptr<platform::audio::DeviceAudioOutput> output =
       std::make_shared<platform::audio::DeviceAudioOutput>(device, platform::media::AudioOutputFormat{rate, 2, 480});

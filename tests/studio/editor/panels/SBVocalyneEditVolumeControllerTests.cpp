@@ -3,6 +3,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBVocalyneEditorView.h"
 #include "studio/editor/panels/SBVocalyneVolumeCell.h"
 #include "studio/editor/panels/SBVocalyneVolumeSliderCell.h"

@@ -92,6 +92,7 @@ void SBVocalyneEditorController::loadView() {
 
 void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->setTransitionDelegate(this);
+  installTrimMenu();
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/image/Image.h"
 #include "platform/ui/views/AttributedString.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBViewController.h"
@@ -15,24 +16,35 @@
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+namespace platform::media {
+struct AssetTrack;
+}
+namespace platform::photos {
+class AssetExportSession;
+}
 namespace platform::ui {
 class BarButtonItem;
+class GestureRecognizer;
 class ImageView;
 class NavigationController;
 class TapGestureRecognizer;
 }  // namespace platform::ui
 
+class SBGuideVideoExport;
 class SBRecordedVideoView;
 class SBShareOptionProgressView;
-class SBVocalyneClipVideoPlayerView;
 class SBVideoPreviewView;
+class SBVocalyneClipVideoPlayerView;
+class SBVocalyneEditorTrimMenu;
 class SBVocalyneVideoView;
 
 // The editor of the working project: it keeps the editor mode with its top bar and
@@ -124,23 +136,8 @@ class SBVocalyneEditorController : public SBViewController,
   // Whether the permission card asks for the photo library (else camera and microphone).
   bool permissionsIsPhoto() const { return permissionsIsPhoto_; }
   void setPermissionsIsPhoto(bool photo) { permissionsIsPhoto_ = photo; }
-  // The still over the grid while a confirmation's preview loads; null when none.
-  platform::ui::ImageView* loadingImageView() const { return loadingImageView_.get(); }
-  void setLoadingImageView(std::shared_ptr<platform::ui::ImageView> view) { loadingImageView_ = std::move(view); }
-  // The picked guide video; null and empty outside its confirmation.
-  const std::shared_ptr<platform::photos::AssetExportSession>& guideVideoExportSession() const {
-    return guideVideoExportSession_;
-  }
-  void setGuideVideoExportSession(std::shared_ptr<platform::photos::AssetExportSession> session) {
-    guideVideoExportSession_ = std::move(session);
-  }
+  // The picked guide video's library identifier; empty outside its confirmation.
   const QString& guideVideoID() const { return guideVideoID_; }
-  void setGuideVideoID(const QString& videoID) { guideVideoID_ = videoID; }
-  // The guide video's placement view in its cell; null when none. The editor is its player delegate.
-  SBVocalyneClipVideoPlayerView* guideVideoPlayView() const { return guideVideoPlayView_.get(); }
-  void setGuideVideoPlayView(std::shared_ptr<SBVocalyneClipVideoPlayerView> view) {
-    guideVideoPlayView_ = std::move(view);
-  }
   // Set when the user signed in from the share grid on a phone; the next appearance opens the post screen.
   bool handleShareDisplay() const { return handleShareDisplay_; }
   const SBShareFunnelTracker& shareFunnelTracker() const { return shareFunnelTracker_; }
@@ -185,6 +182,67 @@ class SBVocalyneEditorController : public SBViewController,
   void pausePreviewPlayerForAppEvents();
   void handlePreviewEnd(const platform::foundation::Notification&);
 
+  // Preview and guide-video confirmation. Completions (may be empty) get whether a
+  // preview or placement view was built.
+  void preparePreviewViewWithLoop(bool loop, bool audioMix, std::function<void(bool success)> completion);
+  void preparePreviewViewForVideoConfirmation(std::function<void(bool success)> completion);
+  // Installs `preview` under the watermark, or reports that it could not be built.
+  void handlePreviewPlayerCreation(std::shared_ptr<SBVideoPreviewView> preview,
+                                   const std::optional<platform::foundation::Error>& error);
+  // YES opens the Preview mode, NO returns to the Create mode.
+  void showPreviewMenu(bool show);
+  // YES opens the placement of the guide video in the selected cell, NO returns to the Create mode.
+  void showConfirmGuideVideoMenu(bool show);
+  void handlePreviewClose();
+  void handleGuideVideoClose();
+  void checkRemoveLoadingImageView();
+  void handlePreviewTrimPlay();
+  void preparePreviewForGuideVideoConfirmation(std::function<void(bool success)> completion);
+  void handleGuideVideoGesture(platform::ui::GestureRecognizer& recognizer);
+  void didPressGuideVideoRedo();
+  void didPressGuideVideoGood();
+  // (poster or null, audio file or empty, error or none, progress 0 to 1); exactly one
+  // call has progress 1 and ends the export.
+  using GuideExportCompletion =
+      std::function<void(const platform::image::Image& poster, const QUrl& audio,
+                         const std::optional<platform::foundation::Error>& error, double progress)>;
+  // `rect`: the cell window in the placed video, normalised to 0..1; `rotation` in
+  // radians; `startTime` and `endTime` in seconds of the guide video.
+  void exportGuideVideo(const QRectF& rect, double rotation, double startTime, double endTime,
+                        GuideExportCompletion completion);
+  // The cell window in the coordinates of the placed video, normalised to 0..1.
+  static QRectF guideVideoPlacementRect(const SBVocalyneClipVideoPlayerView& placement);
+  void sbVocalyneEditorViewDidCompleteModeTransition(SBVocalyneEditorView& host) override;
+  // What the camera screen hands over with a picked guide video; the session's asset is the video.
+  void setGuideVideo(const QString& videoID, std::shared_ptr<platform::photos::AssetExportSession> exportSession);
+  const std::shared_ptr<platform::photos::AssetExportSession>& guideVideoExportSession() const {
+    return guideVideoExportSession_;
+  }
+  // Null outside the Guide-video confirmation.
+  SBVocalyneClipVideoPlayerView* guideVideoPlayView() const { return guideVideoPlayView_.get(); }
+  // The still shown over the grid until a confirmation's preview is ready; null for none.
+  void setLoadingImageView(std::shared_ptr<platform::ui::ImageView> view) { loadingImageView_ = std::move(view); }
+  platform::ui::ImageView* loadingImageView() const { return loadingImageView_.get(); }
+
+  // Trim handling: the project trimmer of the Record confirmation and the guide video's clip trim.
+  static constexpr double shortestTrimSeconds = 6.0;
+  void setupTimeControl();
+  void onTrimSeekBegan();
+  void onTrimSeekMoved();
+  void onTrimSeekEnded();
+  void updateTrimSeekTimeLabel();
+  void didPressPreviewTrimGood();
+  void setupClipTimeControlWithTrack(const std::optional<platform::media::AssetTrack>& track);
+  void onClipTrimSeekBegan();
+  void onClipTrimSeekMoved();
+  void onClipTrimSeekEnded();
+  void updateSeekClipTrimTimeLabel();
+  void checkEnableDisableEndButton();
+  void didPressClipTrimStartTime();
+  void didPressClipTrimEndTime();
+  // The host view's trim menu, installed when the view loads.
+  SBVocalyneEditorTrimMenu& trimMenu();
+
   // The grid's cells in grid order.
   std::vector<std::shared_ptr<SBRecordedVideoView>> recordingVideoViews();
   SBRecordedVideoView* selectedRecordView() const { return selectedRecordView_.get(); }
@@ -216,6 +274,15 @@ class SBVocalyneEditorController : public SBViewController,
   SBVocalyneEditorController();
   void installTapScrollGesture();
   void setPlayButtonPlaying(bool playing);
+  // Preview and trim.
+  void startPreviewPlayback();
+  void showFirstProjectTip();
+  void handleGuideExportResult(const platform::image::Image& poster, const QUrl& audio,
+                               const std::optional<platform::foundation::Error>& error, double progress);
+  void finishGuideVideoAcceptance(const platform::image::Image& poster, const QUrl& audio);
+  void showEnhanceAudioTip();
+  void installTrimMenu();
+  void showTrimMinimumAlert(std::function<void()> onOK);
   void pruneNavigationStack();
   void showStartRecordingTip();
   void registerEditorSegues();
@@ -244,16 +311,18 @@ class SBVocalyneEditorController : public SBViewController,
   std::optional<QVariantMap> metaRecordingData_;
   int currentMode_ = CreateMode;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
+  std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
+  std::shared_ptr<platform::ui::ImageView> loadingImageView_;
+  std::shared_ptr<platform::photos::AssetExportSession> guideVideoExportSession_;
+  QString guideVideoID_;
+  // Set while a guide export runs; its progress poll and video pass.
+  std::shared_ptr<SBGuideVideoExport> guideVideoExport_;
   std::shared_ptr<platform::ui::TapGestureRecognizer> tapScrollGesture_;
   std::shared_ptr<SBRecordedVideoView> selectedRecordView_;
   bool isPlaying_ = false;
   bool prunesNavigationStack_ = false;
   QUrl renderedShareThumbURL_;
   bool permissionsIsPhoto_ = false;
-  std::shared_ptr<platform::ui::ImageView> loadingImageView_;
-  std::shared_ptr<platform::photos::AssetExportSession> guideVideoExportSession_;
-  QString guideVideoID_;
-  std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
   bool handleShareDisplay_ = false;
   int renderType_ = hdRenderType;
   // The user cancelled the running render; its result is dropped.

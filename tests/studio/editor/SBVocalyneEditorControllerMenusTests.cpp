@@ -231,7 +231,6 @@ TEST_F(SBVocalyneEditorControllerMenusTest, AFinishedTakeIsConfirmedOverItsOwnSt
                              {SBRecordingMetadata::durationKey, 8.0},
                              {SBCameraController::blurLoadImageKey, still}};
   editorController->sbCameraControllerDidFinishRecording(*makeCamera(), metadata);
-  driver.finishAnimations();
 
   EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::RecordConfirmationMode);
   ASSERT_TRUE(editorController->metaRecordingData());

@@ -93,6 +93,7 @@ void SBVocalyneEditorController::loadView() {
 void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->setTransitionDelegate(this);
   installTrimMenu();
+  mainEditorView_->playBarButton().setAction([this](BarButtonItem&) { didSelectPreview(); });
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });

@@ -112,6 +112,7 @@ class SBVocalyneEditorController : public SBViewController,
   static inline const QString hdVideoFileName = QStringLiteral("SBVocalyneVideoHD.mp4");
   static inline const QString fullHDVideoFileName = QStringLiteral("SBVocalyneVideo1080HD.mp4");
   enum RenderType { hdRenderType = 0, fullHDRenderType = 1 };
+  void didSelectPreview();
   void didSelectShare();
   void prepareForSegue(platform::ui::StoryboardSegue& segue, const QVariant& sender) override;
   // Writes the share thumbnail and opens the post screen.

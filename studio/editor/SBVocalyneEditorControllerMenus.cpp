@@ -142,6 +142,11 @@ void SBVocalyneEditorController::prepareForSegue(StoryboardSegue& segue, const Q
   }
 }
 
+void SBVocalyneEditorController::didSelectPreview() {
+  mainEditorView().hideTip();
+  showPreviewMenu(true);
+}
+
 // ---------------------------------------------------------------------------------
 // Sharing.
 

@@ -267,6 +267,7 @@ void SBVocalyneEditorController::playerDidChangeProgress(double seconds) {
       time = strip->stopTimeValue();
     }
     strip->updateSeekMarkerForTime(time);
+    updateSeekClipTrimTimeLabel();
   });
 }
 

@@ -215,6 +215,12 @@ TEST_F(SBVocalyneEditorControllerMenusTest, TheShareButtonDoesNothingWhileTheAud
   EXPECT_EQ(navigation->topViewController(), editorController.get());
 }
 
+TEST_F(SBVocalyneEditorControllerMenusTest, ThePreviewButtonOpensThePreview) {
+  openEditor(1);
+  editorController->mainEditorView().playBarButton().trigger();
+  EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::PreviewMode);
+}
+
 TEST_F(SBVocalyneEditorControllerMenusTest, SigningInBeforeSharingOpensThePostScreen) {
   openEditor(1);
   LoginWithShareStandIn login;

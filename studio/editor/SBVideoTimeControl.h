@@ -38,6 +38,7 @@ class SBVideoTimeControl : public SBTimeStripControl {
 
   // The source of the thumbnails; not owned.
   void setImageDelegate(std::weak_ptr<SBVideoTimeControlDelegate> delegate) { imageDelegate_ = std::move(delegate); }
+  std::shared_ptr<SBVideoTimeControlDelegate> imageDelegate() const { return imageDelegate_.lock(); }
   // The buttons retitled when the start or the stop moves; not owned.
   void setSetStartButton(std::weak_ptr<platform::ui::Button> button) { setStartButton_ = std::move(button); }
   void setSetEndButton(std::weak_ptr<platform::ui::Button> button) { setEndButton_ = std::move(button); }

@@ -46,6 +46,7 @@ class SBVideoTimeTrimmerControl : public SBTimeStripControl {
   void setImageDelegate(std::weak_ptr<SBVideoTimeTrimmerControlDelegate> delegate) {
     imageDelegate_ = std::move(delegate);
   }
+  std::shared_ptr<SBVideoTimeTrimmerControlDelegate> imageDelegate() const { return imageDelegate_.lock(); }
   platform::ui::View& seekTimeMarkerView() const { return *seekTimeMarkerView_; }
   SBTimeEndPickerView& timeEndPickerView() const { return *timeEndPickerView_; }
   SBVideoTimeTrimmerControlAccessibilityElement& timelineAccessibility() const { return *timelineAccessibility_; }

@@ -9,10 +9,12 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBAppPermissionCell.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
@@ -20,6 +22,8 @@
 #include "studio/editor/Logging.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
+#include "studio/editor/SBVocalyneEditorTrimClipMenu.h"
+#include "studio/editor/SBVocalyneEditorTrimMenu.h"
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/preview/SBVideoPreviewView.h"
@@ -87,10 +91,21 @@ SBVocalyneVideoView& SBVocalyneEditorController::gridView() { return mainEditorV
 
 void SBVocalyneEditorController::loadView() {
   mainEditorView_ = std::make_shared<SBVocalyneEditorView>();
+  auto permissionCard = std::make_shared<SBAppPermissionView>(
+      [](const QString& identifier) { return std::make_shared<SBAppPermissionCell>(identifier); },
+      [](const QString& identifier) {
+        auto cancel = std::make_shared<TableViewCell>(TableViewCell::Style::Default, identifier);
+        cancel->textLabel().setText(localizedString(QStringLiteral("Cancel")));
+        cancel->textLabel().setTextAlignment(TextAlignment::Center);
+        return cancel;
+      });
+  permissionCard->awakeFromNib();
+  mainEditorView_->setPermissionView(permissionCard);
   setView(mainEditorView_);
 }
 
 void SBVocalyneEditorController::viewDidLoad() {
+  mainEditorView_->permissionView()->setPermissionDelegate(this);
   mainEditorView_->setTransitionDelegate(this);
   installTrimMenu();
   mainEditorView_->playBarButton().setAction([this](BarButtonItem&) { didSelectPreview(); });
@@ -99,6 +114,10 @@ void SBVocalyneEditorController::viewDidLoad() {
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });
   bar.timeSlider().addAction(ValueChanged, [this](Control&) { didChangePreviewTimeSlider(); });
   bar.timeSlider().addAction(TouchUpInside | TouchUpOutside, [this](Control&) { didEndTouchPreviewTimeSlider(); });
+  SBVocalyneEditorTrimClipMenu& clipTrim = trimMenu().trimClipTimeControl();
+  clipTrim.zoomSlider().addAction(ValueChanged, [this](Control&) { didChangeZoomValue(); });
+  clipTrim.zoomSlider().addAction(TouchUpInside | TouchUpOutside, [this](Control&) { didChangeFinishZoomValue(); });
+  clipTrim.rotateButton().addAction(TouchUpInside, [this](Control&) { didSelectRotateButton(); });
 }
 
 void SBVocalyneEditorController::viewWillAppear(bool animated) {
@@ -111,6 +130,7 @@ void SBVocalyneEditorController::viewWillAppear(bool animated) {
   // The cells are laid out in the unscaled view; the next layout fits it again.
   scrollView.setZoomScale(1);
   gridView().setupFrameWithDictionary(frameDictionary_);
+  setupRecordViewSelection();
   scrollView.setZoomViewOriginalSize(gridView().videoSize());
   scrollView.setContentSize(gridView().videoSize());
   isFirstLoad = false;

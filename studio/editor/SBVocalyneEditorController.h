@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/image/Image.h"
 #include "platform/ui/views/AttributedString.h"
+#include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBViewController.h"
 #include "studio/editor/SBShareFunnelTracker.h"
@@ -55,6 +56,7 @@ class SBVocalyneVideoView;
 class SBVocalyneEditorController : public SBViewController,
                                    public SBEditorScreenInput,
                                    public SBVocalyneEditorViewDelegate,
+                                   public SBAppPermissionViewDelegate,
                                    public SBVocalyneProjectStitchInfoViewDelegate,
                                    public SBCameraControllerDelegate,
                                    public SBPlayerViewDelegate,
@@ -102,7 +104,6 @@ class SBVocalyneEditorController : public SBViewController,
   void handleScrollViewTapGesture();
 
   // Menus, segues, the camera hand-off, sharing and the editor's outputs.
-  static inline const QString showCameraSegue = QStringLiteral("showCamera");
   static inline const QString showAppPostShareSegue = QStringLiteral("showAppPostShare");
   static inline const QString showAppPostiPadSegue = QStringLiteral("showAppPostiPad");
   static inline const QString showLoginShareSegue = QStringLiteral("showLoginShare");
@@ -134,9 +135,6 @@ class SBVocalyneEditorController : public SBViewController,
   std::vector<std::shared_ptr<SBCameraRecordCell>> recordingVideoViews() const override;
   // The thumbnail handed to the post screen; empty before the first share.
   const QUrl& renderedShareThumbURL() const { return renderedShareThumbURL_; }
-  // Whether the permission card asks for the photo library (else camera and microphone).
-  bool permissionsIsPhoto() const { return permissionsIsPhoto_; }
-  void setPermissionsIsPhoto(bool photo) { permissionsIsPhoto_ = photo; }
   // The picked guide video's library identifier; empty outside its confirmation.
   const QString& guideVideoID() const { return guideVideoID_; }
   // Set when the user signed in from the share grid on a phone; the next appearance opens the post screen.
@@ -251,6 +249,44 @@ class SBVocalyneEditorController : public SBViewController,
   // The metadata of the take being confirmed; none when no take is.
   const std::optional<QVariantMap>& metaRecordingData() const { return metaRecordingData_; }
 
+  // Grid cells and the take: a tap on a cell leads through the camera and microphone
+  // permissions and the free-space check to the camera; a recorded cell offers
+  // recording again or deleting; Accept merges the take into the project video and
+  // Redo throws it away and reopens the camera; the guide video's zoom and rotation.
+  static inline const QString showCameraSegue = QStringLiteral("showCamera");
+  // Free space, in bytes, that must be exceeded before the camera opens without a warning.
+  static constexpr quint64 cameraFreeSpaceNeeded = 1'024'000'000;
+  // Gives every cell its own tap recogniser; once, at the first appearance.
+  void setupRecordViewSelection();
+  // YES while the sound panel is open: the cells stop taking touches.
+  void setupRecordViewSelectionForVolume(bool volume);
+  void handleTapGesture(platform::ui::GestureRecognizer& recognizer);
+  void showGridOptionsView();
+  void handleDeleteSelectedGrid();
+  void checkVideoAndAudioPermissions();
+  // Whether the volume of the home folder has more than `bytes` free; NO when it cannot say.
+  bool availableDiskSpace(quint64 bytes) const;
+  void showLoadDiskAlert();
+  // Empty the project trimmer and the clip trim strip before they are loaded again.
+  void checkTrimMenuHandling();
+  void checkClipTrimMenuHandling();
+  // Whether the permission card asks for the photo library (YES) or the camera and microphone.
+  bool permissionsIsPhoto() const { return permissionsIsPhoto_; }
+  void setPermissionsIsPhoto(bool photo) { permissionsIsPhoto_ = photo; }
+  bool sbAppPermissionViewButtonAtIndexSelected(qint64 index) override;
+  void sbAppPermissionViewDidSelectButton(qint64 index) override;
+  void showCameraAccessAlert();
+  void showPhotoLibraryAlert();
+  void didChangeZoomValue();
+  void didChangeFinishZoomValue();
+  void didSelectRotateButton();
+  void didPressRecordRedo();
+  void didPressRecordGood();
+  void handleApplyMetaErrorWithError(const platform::foundation::Error& error);
+  void showCameraRecordGoodErrorAlertWithError(const platform::foundation::Error& error);
+  // The message for a media error code as the platform numbers it.
+  static QString getErrorMessageForAVFoundationErrorDomainCode(qint64 code);
+
   // At most one of: the review request, refer a friend, the collage app's promotion.
   void showRateAppView();
   void checkReferFriend();
@@ -285,6 +321,14 @@ class SBVocalyneEditorController : public SBViewController,
   void installTrimMenu();
   void showTrimMinimumAlert(std::function<void()> onOK);
   void pruneNavigationStack();
+  void openCameraForSelectedCell();
+  void showCameraPermissionView(const char* cameraRow, const char* microphoneRow);
+  void askPermissionOfRow(qint64 row);
+  void askPhotoLibraryPermission();
+  void finishAcceptedTake(bool oneCellWasRecorded, bool hasSkippedFrame, double totalTrimTime);
+  void recoverFromFailedTake(const std::optional<platform::foundation::Error>& error, const QString& reason,
+                             double totalTrimTime);
+  double totalTrimTime();
   void showStartRecordingTip();
   void registerEditorSegues();
   template <typename Interface>
@@ -320,10 +364,10 @@ class SBVocalyneEditorController : public SBViewController,
   std::shared_ptr<SBGuideVideoExport> guideVideoExport_;
   std::shared_ptr<platform::ui::TapGestureRecognizer> tapScrollGesture_;
   std::shared_ptr<SBRecordedVideoView> selectedRecordView_;
+  bool permissionsIsPhoto_ = false;
   bool isPlaying_ = false;
   bool prunesNavigationStack_ = false;
   QUrl renderedShareThumbURL_;
-  bool permissionsIsPhoto_ = false;
   bool handleShareDisplay_ = false;
   int renderType_ = hdRenderType;
   // The user cancelled the running render; its result is dropped.

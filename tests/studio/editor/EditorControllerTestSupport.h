@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorController.h"
@@ -32,14 +33,21 @@ class EditorControllerTest : public starttest::StartScreenTest {
     settle();
     showEditor();
   }
-  // The editor over the working project, handed `pending` as the start screens do.
-  void showEditor(const std::optional<QVariantMap>& pending = {}) {
+  // The editor over the working project (laid out on `grid`), handed `pending` as the start screens do.
+  void showEditor(const std::optional<QVariantMap>& pending = {},
+                  const QVariantMap& grid = projecttest::classicGridWithCells(4)) {
     editorController = SBVocalyneEditorController::create();
-    editorController->setFrameDictionary(projecttest::classicGridWithCells(4));
+    editorController->setFrameDictionary(grid);
     editorController->setUnfinishedRecordingDictionary(pending);
     show(editorController);
     window->layoutIfNeeded();
   }
+  // What the editor presents now (an alert, a sheet, the camera); null when nothing.
+  platform::ui::ViewController* presented() const {
+    platform::ui::ViewController* top = window->topPresentedViewController();
+    return top == window->rootViewController() ? nullptr : top;
+  }
+  platform::ui::AlertController* alert() const { return dynamic_cast<platform::ui::AlertController*>(presented()); }
   QString label(const std::shared_ptr<platform::ui::BarButtonItem>& item) const {
     if (!item) return QStringLiteral("none");
     return item->accessibilityLabel().isEmpty() ? item->title() : item->accessibilityLabel();

@@ -3,6 +3,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/views/ImageView.h"
+#include "studio/common/SBAppPermissionView.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
@@ -180,8 +181,8 @@ TEST_F(SBVocalyneEditorControllerMenusTest, AShareWithoutAnAccountOpensTheGridOr
     setPhotoAccess(access ? AuthorizationStatus::Limited : AuthorizationStatus::Denied);
     signIn(false);
     openEditor(1);
-    const auto card = makePermissionCard();
-    editorController->mainEditorView().setPermissionView(card);
+    SBAppPermissionView* card = editorController->mainEditorView().permissionView();
+    ASSERT_TRUE(card);
     editorController->navigationItem().rightBarButtonItem()->trigger();
     driver.finishAnimations();
 

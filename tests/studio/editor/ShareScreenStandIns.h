@@ -4,11 +4,7 @@
 // keeping what the editor hands them.
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/lists/TableViewCell.h"
-#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "studio/common/SBAppPermissionRow.h"
-#include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBMediaPickerScreenInput.h"
 #include "studio/common/SBViewController.h"
 #include "studio/share/SBLoginWithShareScreenInput.h"
@@ -88,23 +84,5 @@ class ShareProgressStandIn : public SBShareOptionProgressView {
   double progress = -1;
   bool animating = false;
 };
-
-// A permission card as the storyboard makes it.
-inline std::shared_ptr<SBAppPermissionView> makePermissionCard() {
-  class Row : public platform::ui::TableViewCell, public SBAppPermissionRow {
-   public:
-    explicit Row(const QString& id) : TableViewCell(Style::Default, id) {}
-    platform::ui::Label& permissionLabel() override { return textLabel(); }
-    platform::ui::ImageView& permissionImageView() override { return imageView(); }
-    void setPermissionSelected(bool) override {}
-  };
-  auto card = std::make_shared<SBAppPermissionView>([](const QString& id) { return std::make_shared<Row>(id); },
-                                                    [](const QString& id) {
-                                                      return std::make_shared<platform::ui::TableViewCell>(
-                                                          platform::ui::TableViewCell::Style::Default, id);
-                                                    });
-  card->setHidden(true);
-  return card;
-}
 
 }  // namespace editortest

@@ -1,5 +1,6 @@
 #include "studio/editor/SBVocalyneEditorController.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/accessibility/AccessibilityTraits.h"
 #include "platform/ui/controllers/Application.h"
@@ -62,7 +63,9 @@ bool isInFolder(const QUrl& location, const QUrl& folder) {
 }  // namespace
 
 std::shared_ptr<SBVocalyneEditorController> SBVocalyneEditorController::create() {
-  return std::shared_ptr<SBVocalyneEditorController>(new SBVocalyneEditorController());
+  auto controller = std::shared_ptr<SBVocalyneEditorController>(new SBVocalyneEditorController());
+  controller->registerEditorSegues();
+  return controller;
 }
 
 SBVocalyneEditorController::SBVocalyneEditorController() : SBViewController(FromStoryboard{}) {
@@ -105,6 +108,7 @@ void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->permissionView()->setPermissionDelegate(this);
   mainEditorView_->setTransitionDelegate(this);
   installTrimMenu();
+  mainEditorView_->playBarButton().setAction([this](BarButtonItem&) { didSelectPreview(); });
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });
@@ -141,6 +145,13 @@ void SBVocalyneEditorController::viewDidAppear(bool animated) {
   showRateAppView();
   if (!SBVocalyneSettings::sharedSettings().didShowStartRecordOnboard()) showStartRecordingTip();
   checkUnfinishedRecording();
+  if (handleShareDisplay_) {
+    handleShareDisplay_ = false;
+    platform::foundation::DispatchQueue::main().async(
+        [editor = std::weak_ptr<ViewController>(shared_from_this()), this] {
+          if (editor.lock()) showShare();
+        });
+  }
 }
 
 void SBVocalyneEditorController::viewWillDisappear(bool animated) {
@@ -275,7 +286,8 @@ void SBVocalyneEditorController::handleScrollViewTapGesture() {
 }
 
 void SBVocalyneEditorController::setShareButton() {
-  auto share = BarButtonItem::withTitle(localizedUpper("Save & Share"), BarButtonItem::Style::Done, {});
+  auto share = BarButtonItem::withTitle(localizedUpper("Save & Share"), BarButtonItem::Style::Done,
+                                        [this](BarButtonItem&) { didSelectShare(); });
   share->setTitleTextAttributes(sbAppBoldFontWithSize(14), sbAppBlueColor(), StateNormal);
   share->setTitleTextAttributes(sbAppBoldFontWithSize(14), halfOpaque(sbAppLightTextColor()), StateDisabled);
   navigationItem().setRightBarButtonItem(share);

@@ -193,7 +193,7 @@ void SBVocalyneEditorController::showCameraPermissionView(const char* cameraRow,
   SBAppPermissionView* card = mainEditorView().permissionView();
   if (!card) return;
   permissionsIsPhoto_ = false;
-  // getCameraHeaderString (the card's title) belongs to the editor's outputs.
+  card->setPermissionViewWithTitle(getCameraHeaderString());
   card->setPermissionViewWithButtons({cellActionsPermissionRow(cameraRow, "EnableCamera"),
                                       cellActionsPermissionRow(microphoneRow, "EnableMicrophone")});
   card->setBounds({QPointF(), card->intrinsicContentSize()});
@@ -249,15 +249,16 @@ void SBVocalyneEditorController::askPermissionOfRow(qint64 row) {
 }
 
 void SBVocalyneEditorController::askPhotoLibraryPermission() {
-  // The share options that follow (showNonLoggedInShareOptionsMenu) belong to the editor's outputs.
   using platform::photos::PhotoLibrary;
   if (cellActionsPhotoLibraryAuthorized(PhotoLibrary::authorizationStatus())) {
-    return mainEditorView().showPermissionView(false, true);
+    mainEditorView().showPermissionView(false, true);
+    return showNonLoggedInShareOptionsMenu();
   }
   PhotoLibrary::requestAuthorization([this, weak = weak_from_this()](platform::photos::AuthorizationStatus status) {
     if (weak.expired()) return;
     if (!cellActionsPhotoLibraryAuthorized(status)) return showPhotoLibraryAlert();
     mainEditorView().showPermissionView(false, true);
+    showNonLoggedInShareOptionsMenu();
   });
 }
 

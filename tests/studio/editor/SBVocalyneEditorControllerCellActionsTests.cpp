@@ -1,13 +1,20 @@
 #include "platform/capture/CaptureAuthorization.h"
 #include "platform/foundation/FileSystemSpace.h"
+#include "platform/media/MediaError.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/lists/TableView.h"
 #include "studio/common/SBAppPermissionView.h"
+#include "studio/editor/SBVideoTimeTrimmerControl.h"
 #include "studio/editor/SBVocalyneEditorController.h"
+#include "studio/editor/SBVocalyneEditorTrimMenu.h"
+#include "studio/editor/SBVocalyneProgressView.h"
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/project/SBFrameFactory.h"
-#include "tests/studio/editor/EditorControllerTestSupport.h"
+#include "studio/render/SBVocalyneAssetMerge.h"
+#include "tests/studio/editor/EditorPreviewTestSupport.h"
+#include "tests/studio/render/RenderTestSupport.h"
+#include "tests/support/MediaProbe.h"
 
 using namespace platform::ui;
 using platform::capture::CaptureMediaType;
@@ -21,17 +28,17 @@ constexpr qint64 plentyOfSpace = 5'000'000'000;
 
 // The editor over a 2x2 project with the camera, microphone and free space as each test
 // sets them; the camera screen is a stand-in that notes the cell it was opened for.
-class SBVocalyneEditorControllerCellActionsTest : public editortest::EditorControllerTest {
+class SBVocalyneEditorControllerCellActionsTest : public editortest::EditorPreviewTest {
  protected:
   void SetUp() override {
-    EditorControllerTest::SetUp();
+    EditorPreviewTest::SetUp();
     setCapture(CaptureStatus::Authorized, CaptureStatus::Authorized);
     poseFreeSpace(plentyOfSpace);
   }
   void TearDown() override {
     setSourceForTesting({});
     CaptureAuthorization::setPrompt({});
-    EditorControllerTest::TearDown();
+    EditorPreviewTest::TearDown();
   }
   static void setCapture(CaptureStatus camera, CaptureStatus microphone) {
     CaptureAuthorization::setStatus(CaptureMediaType::Video, camera);
@@ -313,6 +320,237 @@ TEST_F(SBVocalyneEditorControllerCellActionsTest, InAShapedLayoutTheShapeUnderTh
   driver.finishAnimations();
   EXPECT_EQ(presented(), nullptr);
   EXPECT_EQ(camerasOpenedFor.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::media::MediaTime;
+
+// A take the camera screen has just handed back, waiting in its Record confirmation.
+class SBVocalyneEditorControllerTakeTest : public SBVocalyneEditorControllerCellActionsTest {
+ protected:
+  void SetUp() override {
+    // The smaller project size keeps every merge small.
+    QXDevice::deviceSingleton().setPhysicalMem(1024);
+    SBVocalyneEditorControllerCellActionsTest::SetUp();
+  }
+  QString inProject(const QString& name) const { return project->projectURL().toLocalFile() + "/" + name; }
+  // A camera file of one colour placed in `spot`'s cell and a microphone tone, both
+  // in the project's folder; the editor opens its confirmation as for a take the
+  // camera screen handed back. Returns the take's metadata.
+  QVariantMap confirmTake(int spot, double seconds, const QColor& colour, double start = 0) {
+    testsupport::writeVideoFile(inProject("camera.mov"),
+                                {.size = {96, 96}, .frameColours = QList<QColor>(int(seconds * 30), colour)});
+    testsupport::writeAudioFile(inProject("mic.m4a"), testsupport::sine(440, 0.5, seconds, 44100),
+                                rendertest::takeAudioSettings());
+    const auto clip = project->clipAssetAtIndex(spot);
+    SBRecordingMetadata::CapturedFrameMeta meta;
+    meta.orientation = 1;
+    const QRectF cell = clip->frame();
+    meta.recordingFrame = QRectF(cell.x(), project->dimension().height() - cell.bottom(), cell.width(), cell.height());
+    meta.width = project->dimension().width();
+    const QVariantMap take{{SBRecordingMetadata::spotIDKey, clip->spotID()},
+                           {SBRecordingMetadata::videoURLKey, QUrl::fromLocalFile(inProject("camera.mov"))},
+                           {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(inProject("mic.m4a"))},
+                           {SBRecordingMetadata::startTimeKey, start},
+                           {SBRecordingMetadata::durationKey, seconds},
+                           {SBRecordingMetadata::hasSkippedFrameKey, 0}};
+    QVariantMap pending = take;
+    pending.insert(SBRecordingMetadata::capturedFrameMetaKey, meta.toDictionary());
+    project->setRecordingMetadata(pending);
+    settle();
+    editorController->setUnfinishedRecordingDictionary(take);
+    editorController->checkUnfinishedRecording();
+    EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }, 20));
+    driver.finishAnimations();
+    closePresented();
+    return take;
+  }
+  // Sets where the take is cut off on the project's timeline.
+  void setTrimEnd(double seconds) {
+    SBVideoTimeTrimmerControl& trimmer = editorController->trimMenu().timeControl();
+    trimmer.setTotalTimeValue(std::max(trimmer.totalTimeValue(), seconds + 1));
+    trimmer.setTrimmingVideoTotalTimeValue(seconds);
+    trimmer.setStopTimeValue(seconds);
+  }
+  // Presses Accept and waits until the editor takes input again.
+  void accept() {
+    editorController->didPressRecordGood();
+    EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+    EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }, 120));
+    driver.finishAnimations();
+  }
+  std::optional<platform::media::MediaTimeRange> storedGridTimeRange() const {
+    const auto metadata = editorController->metaRecordingData();
+    if (!metadata) return std::nullopt;
+    return platform::media::timeRangeFromVariant(metadata->value(SBVocalyneAssetMerge::gridTimeRangeKey));
+  }
+  QPointF cellFraction(int spot) const {
+    const QRectF cell = project->clipAssetAtIndex(spot)->frame();
+    return {(cell.x() + cell.width() * 0.75) / project->dimension().width(),
+            (cell.y() + cell.height() * 0.75) / project->dimension().height()};
+  }
+};
+
+TEST_F(SBVocalyneEditorControllerTakeTest, AcceptPutsTheTakeIntoItsCellOfTheProjectVideo) {
+  open();
+  const QVariantMap take = confirmTake(0, 2, Qt::red);
+  ASSERT_EQ(editorController->currentMode(), SBVocalyneEditorController::RecordConfirmationMode);
+  ASSERT_NE(editorController->videoPreviewView(), nullptr);
+  accept();
+
+  EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::CreateMode);
+  EXPECT_FALSE(editorController->metaRecordingData());
+  EXPECT_EQ(editorController->selectedRecordView(), nullptr);
+  EXPECT_FALSE(project->recordingMetadata());
+  EXPECT_TRUE(cell(0)->isRecorded());
+  const QString merged = project->videoURL().toLocalFile();
+  const auto probed = testsupport::probeMediaFile(merged);
+  ASSERT_TRUE(probed.readable);
+  EXPECT_NEAR(probed.duration, 2.0, 0.1);
+  EXPECT_TRUE(testsupport::closeTo(rendertest::colourAt(merged, 1.0, cellFraction(0)), Qt::red, 40))
+      << "the take in its cell";
+  for (int other : {1, 2, 3})
+    EXPECT_FALSE(testsupport::closeTo(rendertest::colourAt(merged, 1.0, cellFraction(other)), Qt::red, 40)) << other;
+  EXPECT_FALSE(projecttest::exists(take.value(SBRecordingMetadata::videoURLKey).toUrl()));
+
+  EXPECT_EQ(events("FirstGridFilled").size(), 1u);
+  const auto applying = events("ApplyingMetaData");
+  ASSERT_EQ(applying.size(), 1u);
+  EXPECT_TRUE(applying[0].properties.contains("totalTrimTime"));
+  EXPECT_EQ(events("AppliedMetaData").size(), 1u);
+  EXPECT_TRUE(events("SecondGridFilled").empty());
+  EXPECT_TRUE(editorController->navigationItem().rightBarButtonItem()->isEnabled());
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didShowEnhanceAudio());
+  EXPECT_EQ(editorController->mainEditorView().loadingView().progressLabel().text(), "Loading...");
+}
+
+TEST_F(SBVocalyneEditorControllerTakeTest, TheGridTimeRangeRunsFromTheTakeToTheTrimEndInNanoseconds) {
+  const struct {
+    double start, trimEnd, rangeStart, rangeDuration;
+  } cases[] = {{0, 2, 0, 2}, {1.5, 4, 1.5, 2.5}, {3, 3.25, 3, 0.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    open();
+    // A take whose camera file is gone: the merge fails, and the range stays for a second try.
+    const QVariantMap take = confirmTake(1, 2, Qt::blue, c.start);
+    QFile::remove(take.value(SBRecordingMetadata::videoURLKey).toUrl().toLocalFile());
+    setTrimEnd(c.trimEnd);
+    accept();
+    const auto range = storedGridTimeRange();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->start.timescale(), 1'000'000'000);
+    EXPECT_EQ(range->duration.timescale(), 1'000'000'000);
+    EXPECT_DOUBLE_EQ(range->start.seconds(), c.rangeStart);
+    EXPECT_DOUBLE_EQ(range->duration.seconds(), c.rangeDuration);
+    closePresented();
+  }
+}
+
+TEST_F(SBVocalyneEditorControllerTakeTest, AFailedMergeKeepsTheTakeExplainsTheErrorAndTakesInputAgain) {
+  open();
+  const QVariantMap take = confirmTake(2, 2, Qt::green);
+  QFile::remove(take.value(SBRecordingMetadata::videoURLKey).toUrl().toLocalFile());
+  accept();
+
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->title(), "Error");
+  EXPECT_EQ(alert()->message(), "An error occured, please try again");
+  EXPECT_EQ(alertButtons(), QStringList({"OK"}));
+  const auto failed = events("ApplyingMetaDataFailed");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_TRUE(failed[0].properties.value("reason").toString().startsWith("merge video error"));
+  EXPECT_TRUE(events("AppliedMetaData").empty());
+  EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::RecordConfirmationMode);
+  EXPECT_EQ(editorController->selectedRecordView(), cell(2).get());
+  EXPECT_TRUE(editorController->metaRecordingData());
+  EXPECT_TRUE(project->recordingMetadata());
+  EXPECT_TRUE(projecttest::exists(take.value(SBRecordingMetadata::audioURLKey).toUrl()));
+  EXPECT_FALSE(cell(2)->isRecorded());
+}
+
+TEST_F(SBVocalyneEditorControllerTakeTest, ATakeThatStartsAtOrAfterTheTrimEndCannotBeAccepted) {
+  open();
+  confirmTake(3, 2, Qt::red, 4);
+  setTrimEnd(4);
+  editorController->didPressRecordGood();
+  driver.finishAnimations();
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->title(), "Trim Video");
+  EXPECT_TRUE(events("ApplyingMetaData").empty());
+  EXPECT_FALSE(storedGridTimeRange());
+  EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::RecordConfirmationMode);
+}
+
+TEST_F(SBVocalyneEditorControllerTakeTest, RedoThrowsTheTakeAwayAndReopensTheCameraOnTheSameCell) {
+  open();
+  QVariantMap take = confirmTake(1, 2, Qt::red);
+  // Stored metadata may name any file; only the project's own go.
+  const QUrl outside = QUrl::fromLocalFile(home.path() + "/keep.m4a");
+  projecttest::writeFile(outside);
+  take.insert(SBRecordingMetadata::audioURLKey, outside);
+  project->setRecordingMetadata(take);
+  editorController->setUnfinishedRecordingDictionary(take);
+  editorController->checkUnfinishedRecording();
+  driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }, 20);
+  driver.finishAnimations();
+  closePresented();
+
+  editorController->didPressRecordRedo();
+  EXPECT_FALSE(projecttest::exists(take.value(SBRecordingMetadata::videoURLKey).toUrl()));
+  EXPECT_TRUE(projecttest::exists(outside));
+  EXPECT_FALSE(editorController->metaRecordingData());
+  EXPECT_FALSE(project->recordingMetadata());
+  EXPECT_EQ(editorController->videoPreviewView(), nullptr);
+  ASSERT_EQ(camerasOpenedFor.size(), 1u);
+  EXPECT_EQ(camerasOpenedFor.front(), cell(1).get());
+  EXPECT_EQ(events("CancelRecordPreview").size(), 1u);
+  driver.waitFor([&] { return editorController->currentMode() == SBVocalyneEditorController::CreateMode; }, 1);
+  EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::CreateMode);
+}
+
+TEST_F(SBVocalyneEditorControllerTakeTest, TakeErrorsSpeakOfWhatWentWrongAndOfferHelpForLowResources) {
+  using platform::media::mediaErrorDomain;
+  const QString lowResources =
+      "Your device is running low on resources, there might be too many apps are running in the background. Please "
+      "close some of your backgrounds apps and perform a hard restart of your device. Press \"Learn More\" to get "
+      "information on how to perform a hard restart";
+  const QString generic = "An error occured, please try again";
+  const struct {
+    QString domain;
+    int code;
+    QString message;
+    QStringList buttons;
+  } cases[] = {
+      {mediaErrorDomain, -11800, lowResources, {"Learn More", "OK"}},
+      {mediaErrorDomain, -11819, lowResources, {"Learn More", "OK"}},
+      {mediaErrorDomain, -11821, lowResources, {"Learn More", "OK"}},
+      {mediaErrorDomain, -11839, lowResources, {"Learn More", "OK"}},
+      {mediaErrorDomain,
+       -11807,
+       "Your device's disk space is running low. Please free space to continue recording",
+       {"OK"}},
+      {mediaErrorDomain, -11847, "Something interrupted your recording session, please try again", {"OK"}},
+      {mediaErrorDomain, -11820, generic, {"OK"}},
+      {"SBRenderErrorDomain", -11821, generic, {"OK"}},
+  };
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    if (c.domain == mediaErrorDomain) {
+      EXPECT_EQ(SBVocalyneEditorController::getErrorMessageForAVFoundationErrorDomainCode(c.code), c.message);
+    }
+    editorController->showCameraRecordGoodErrorAlertWithError(platform::foundation::Error::make(c.domain, c.code, {}));
+    driver.finishAnimations();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->title(), "Error");
+    EXPECT_EQ(alert()->message(), c.message);
+    EXPECT_EQ(alertButtons(), c.buttons);
+    closePresented();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "studio/editor/panels/SBVocalyneSoundEqualizerPresetModeCell.h"
 #include "studio/editor/panels/SBVocalyneSoundEqualizerPresetOptionCell.h"
 #include "studio/editor/panels/SBVocalyneSoundPresets.h"
+#include "studio/editor/panels/SBVocalyneVolumeView.h"
 #include "tests/studio/editor/SoundPanelTestSupport.h"
 
 #include <gtest/gtest.h>

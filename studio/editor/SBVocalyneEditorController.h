@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -214,6 +215,8 @@ class SBVocalyneEditorController : public SBViewController,
   int currentMode_ = CreateMode;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
   std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
+  // The project trimmer's stop (seconds), as the preview's compositor reads it on its own thread.
+  std::shared_ptr<std::atomic<double>> previewTrimStop_ = std::make_shared<std::atomic<double>>(0);
   std::shared_ptr<platform::ui::ImageView> loadingImageView_;
   std::shared_ptr<platform::photos::AssetExportSession> guideVideoExportSession_;
   QString guideVideoID_;

@@ -2,8 +2,11 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "studio/editor/SBVideoTimeTrimmerControl.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
+#include "studio/editor/SBVocalyneEditorTrimMenu.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/preview/SBVideoPreviewView.h"
@@ -79,6 +82,32 @@ TEST_F(SBVocalyneEditorControllerPreviewTest, ATakeThatCannotBePreviewedAlertsAn
   const auto shown = events("ShowRecordPreview");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].properties.value("errorPreview"), true);
+}
+
+TEST_F(SBVocalyneEditorControllerPreviewTest, TheRecordConfirmationPlaysTheTakeInItsCellAndLoadsTheTrimmer) {
+  openEditorWithVideo(2, Qt::red, 8);
+  auto still = std::make_shared<ImageView>();
+  editorController->setLoadingImageView(still);
+  confirmTake(3, take(3, Qt::blue, 8));
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(editorController->loadingImageView(), nullptr) << "the camera's still fades once the take plays";
+  const auto shown = events("ShowRecordPreview");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].properties.value("errorPreview"), false);
+
+  SBVideoPreviewView* preview = editorController->videoPreviewView();
+  ASSERT_TRUE(driver.waitFor([&] { return preview->player()->rate() > 0; }));
+  advance(2.5);
+  EXPECT_TRUE(testsupport::closeTo(shownColourOfCell(1), Qt::red, 40)) << "the project around the take";
+  EXPECT_TRUE(testsupport::closeTo(shownColourOfCell(3), Qt::blue, 40)) << "the take in its cell";
+  EXPECT_FALSE(testsupport::closeTo(shownColourOfCell(2), Qt::red, 60)) << "an empty cell";
+  SBVocalyneEditorTrimMenu& menu = editorController->trimMenu();
+  EXPECT_EQ(menu.endTimeLabel().text(), "Trim Video: 00:08.0");
+  EXPECT_DOUBLE_EQ(menu.timeControl().stopTimeValue(), 8);
+
+  editorController->showConfirmRecordMenu(false);
+  EXPECT_EQ(editorController->videoPreviewView(), nullptr);
+  EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::CreateMode);
 }
 
 }  // namespace

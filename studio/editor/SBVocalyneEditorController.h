@@ -134,6 +134,8 @@ class SBVocalyneEditorController : public SBViewController,
   // The cell window in the coordinates of the placed video, normalised to 0..1.
   static QRectF guideVideoPlacementRect(const SBVocalyneClipVideoPlayerView& placement);
   void sbVocalyneEditorViewDidCompleteModeTransition(SBVocalyneEditorView& host) override;
+  // Selects the project's filter in the filter picker; a picker that is not plugged in is skipped.
+  void handleFilterMenuDisplay();
   // What the camera screen hands over with a picked guide video; the session's asset is the video.
   void setGuideVideo(const QString& videoID, std::shared_ptr<platform::photos::AssetExportSession> exportSession);
   const std::shared_ptr<platform::photos::AssetExportSession>& guideVideoExportSession() const {

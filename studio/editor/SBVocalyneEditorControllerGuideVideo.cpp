@@ -157,9 +157,6 @@ void SBVocalyneEditorController::preparePreviewForGuideVideoConfirmation(std::fu
 
 void SBVocalyneEditorController::handleGuideVideoClose() {
   if (!guideVideoPlayView_) return;
-  // The clip trim strip forgets the video that is going away.
-  SBVideoTimeControl& strip = trimMenu().trimClipTimeControl().timeControl();
-  strip.setImageDelegate({});
   guideVideoPlayView_->pausePlayer();
   guideVideoPlayView_->removeFromSuperview();
   guideVideoPlayView_.reset();

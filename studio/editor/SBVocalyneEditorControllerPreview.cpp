@@ -15,7 +15,9 @@
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/composition/QXVideoCompositorFilter.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
+#include "studio/editor/SBFilterPickerSelection.h"
 #include "studio/editor/SBTrackingRecordFunnelInfo.h"
 #include "studio/editor/SBTrimTimeTexts.h"
 #include "studio/editor/SBVideoTimeControl.h"
@@ -289,4 +291,16 @@ void SBVocalyneEditorController::sbVocalyneEditorViewDidCompleteModeTransition(S
   if (currentMode_ != WatermarkMode || childViewControllers().empty()) return;
   if (auto* panel = dynamic_cast<SBWatermarkEditDisplaying*>(childViewControllers().front().get()))
     panel->handleWatermarkEditDisplay();
+}
+
+void SBVocalyneEditorController::handleFilterMenuDisplay() {
+  auto* picker = dynamic_cast<SBFilterPickerSelection*>(mainEditorView().filterView());
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  if (!picker || !project) return;
+  const QStringList names = QXVideoCompositorFilter::filterNames();
+  for (int index = 0; index < names.size(); ++index) {
+    if (QXVideoCompositorFilter::filterFromName(names[index]) != int(project->filterType())) continue;
+    picker->selectFilterAtIndex(index, traitCollection().verticalSizeClass == SizeClass::Compact);
+    return;
+  }
 }

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -221,6 +222,8 @@ class SBVocalyneEditorController : public SBViewController,
   // The cell window in the coordinates of the placed video, normalised to 0..1.
   static QRectF guideVideoPlacementRect(const SBVocalyneClipVideoPlayerView& placement);
   void sbVocalyneEditorViewDidCompleteModeTransition(SBVocalyneEditorView& host) override;
+  // Selects the project's filter in the filter picker; a picker that is not plugged in is skipped.
+  void handleFilterMenuDisplay();
   // What the camera screen hands over with a picked guide video; the session's asset is the video.
   void setGuideVideo(const QString& videoID, std::shared_ptr<platform::photos::AssetExportSession> exportSession);
   const std::shared_ptr<platform::photos::AssetExportSession>& guideVideoExportSession() const {
@@ -369,6 +372,8 @@ class SBVocalyneEditorController : public SBViewController,
   int currentMode_ = CreateMode;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
   std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
+  // The project trimmer's stop (seconds), as the preview's compositor reads it on its own thread.
+  std::shared_ptr<std::atomic<double>> previewTrimStop_ = std::make_shared<std::atomic<double>>(0);
   std::shared_ptr<platform::ui::ImageView> loadingImageView_;
   std::shared_ptr<platform::photos::AssetExportSession> guideVideoExportSession_;
   QString guideVideoID_;

@@ -7,6 +7,7 @@
 #include "platform/ui/accessibility/AccessibilityTraits.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/views/ImageView.h"
@@ -14,7 +15,9 @@
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/composition/QXVideoCompositorFilter.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
+#include "studio/editor/SBFilterPickerSelection.h"
 #include "studio/editor/SBTrackingRecordFunnelInfo.h"
 #include "studio/editor/SBTrimTimeTexts.h"
 #include "studio/editor/SBVideoTimeControl.h"
@@ -98,12 +101,10 @@ void SBVocalyneEditorController::preparePreviewViewForVideoConfirmation(std::fun
         const auto preview = std::dynamic_pointer_cast<SBVideoPreviewView>(loaded);
         // The compositor shows the take only up to the trimmer's end, as it is at each frame.
         if (preview) {
-          preview->setSelectedTrimTimeRange([host = std::weak_ptr<SBVocalyneEditorView>(self->mainEditorView_),
-                                             weakSelf = weak, takeStart] {
-            const auto editor = weakSelf.lock();
-            const double stop = editor && host.lock() ? editor->trimMenu().timeControl().stopTimeValue() : takeStart;
-            return MediaTimeRange{MediaTime::withSeconds(takeStart, MediaTime::nanosecondScale),
-                                  MediaTime::withSeconds(std::max(stop - takeStart, 0.0), MediaTime::nanosecondScale)};
+          preview->setSelectedTrimTimeRange([stop = self->previewTrimStop_, takeStart] {
+            return MediaTimeRange{
+                MediaTime::withSeconds(takeStart, MediaTime::nanosecondScale),
+                MediaTime::withSeconds(std::max(stop->load() - takeStart, 0.0), MediaTime::nanosecondScale)};
           });
         }
         self->handlePreviewPlayerCreation(preview, error);
@@ -143,8 +144,10 @@ void SBVocalyneEditorController::handlePreviewPlayerCreation(std::shared_ptr<SBV
       bar.currentTimeLabel().setText(convertTimeInterval(seconds));
       bar.remainingTimeLabel().setText(remainingTimeText(slider.maximumValue(), seconds));
       slider.setValue(float(std::min(seconds, double(slider.maximumValue()))));
-      if (self->currentMode() == RecordConfirmationMode) {
-        SBVocalyneEditorTrimMenu& menu = self->trimMenu();
+      SBVocalyneEditorTrimMenu& menu = self->trimMenu();
+      // The strip follows playback, never a finger on it.
+      const bool userMovesStrip = menu.timeControl().isAdjustingStopTime() || menu.isTimeControlMoving();
+      if (self->currentMode() == RecordConfirmationMode && !userMovesStrip) {
         menu.timeControl().updateSeekMarkerForTime(seconds);
         const QString seek = convertTimeIntervalWithTenths(seconds);
         menu.seekTimeLabel().setText(seek);
@@ -199,6 +202,7 @@ void SBVocalyneEditorController::checkRemoveLoadingImageView() {
 }
 
 void SBVocalyneEditorController::handlePreviewTrimPlay() {
+  previewTrimStop_->store(trimMenu().timeControl().stopTimeValue());
   const SBEditorTrimMenuView* menu = mainEditorView().trimMenuView();
   if (!menu || menu->isHidden()) return;
   Button& play = mainEditorView().trimPlayButton();
@@ -220,6 +224,8 @@ void SBVocalyneEditorController::showPreviewMenu(bool show) {
     return;
   }
   setTopBarForMode(PreviewMode);
+  if (auto close = navigationItem().leftBarButtonItem())
+    close->setAction([this](BarButtonItem&) { showPreviewMenu(false); });
   host.showPreviewBar(true, SBVocalyneEditorView::PreviewAlone);
   host.showLoadingView(true, [weak = editorPreviewWeak(*this)](bool) {
     const auto self = weak.lock();
@@ -285,4 +291,16 @@ void SBVocalyneEditorController::sbVocalyneEditorViewDidCompleteModeTransition(S
   if (currentMode_ != WatermarkMode || childViewControllers().empty()) return;
   if (auto* panel = dynamic_cast<SBWatermarkEditDisplaying*>(childViewControllers().front().get()))
     panel->handleWatermarkEditDisplay();
+}
+
+void SBVocalyneEditorController::handleFilterMenuDisplay() {
+  auto* picker = dynamic_cast<SBFilterPickerSelection*>(mainEditorView().filterView());
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  if (!picker || !project) return;
+  const QStringList names = QXVideoCompositorFilter::filterNames();
+  for (int index = 0; index < names.size(); ++index) {
+    if (QXVideoCompositorFilter::filterFromName(names[index]) != int(project->filterType())) continue;
+    picker->selectFilterAtIndex(index, traitCollection().verticalSizeClass == SizeClass::Compact);
+    return;
+  }
 }

@@ -29,6 +29,8 @@ using namespace platform::ui;
 namespace {
 // The End button waits until the playhead is this far past the start, in seconds.
 constexpr double editorTrimEndButtonLead = 1.0;
+// Tall enough for the guide video's clip trim menu: strip, buttons and placement row, in points.
+constexpr double editorTrimMenuHeight = 194;
 }  // namespace
 
 SBVocalyneEditorTrimMenu& SBVocalyneEditorController::trimMenu() {
@@ -36,7 +38,7 @@ SBVocalyneEditorTrimMenu& SBVocalyneEditorController::trimMenu() {
 }
 
 void SBVocalyneEditorController::installTrimMenu() {
-  auto menu = std::make_shared<SBVocalyneEditorTrimMenu>();
+  auto menu = std::make_shared<SBVocalyneEditorTrimMenu>(QRectF(0, 0, 0, editorTrimMenuHeight));
   mainEditorView_->setTrimMenuView(menu);
   SBVideoTimeTrimmerControl& trimmer = menu->timeControl();
   trimmer.addAction(TouchDown, [this](Control&) { onTrimSeekBegan(); });
@@ -132,6 +134,7 @@ void SBVocalyneEditorController::updateTrimSeekTimeLabel() {
   menu.trimClipTimeControl().timeControl().setAccessibilityValue(accessibilityLabelForTimeString(seekText));
   menu.timeControl().setAccessibilityValue(accessibilityLabelForTimeString(seekText));
   menu.endTimeLabel().setText(trimEndTimeText(menu.timeControl().stopTimeValue()));
+  previewTrimStop_->store(menu.timeControl().stopTimeValue());
   SBVocalyneEditorPreviewBar& bar = mainEditorView().previewBar();
   bar.currentTimeLabel().setText(convertTimeInterval(seek));
   bar.remainingTimeLabel().setText(remainingTimeText(bar.timeSlider().maximumValue(), seek));

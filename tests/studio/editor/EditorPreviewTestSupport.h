@@ -24,6 +24,7 @@ namespace editortest {
 class EditorPreviewTest : public EditorControllerTest {
  protected:
   static constexpr double sampleRate = 48000;
+  static constexpr double smallSide = 96;
 
   void SetUp() override {
     EditorControllerTest::SetUp();
@@ -37,8 +38,9 @@ class EditorPreviewTest : public EditorControllerTest {
     EditorControllerTest::TearDown();
   }
 
-  // A video in the project's folder showing one colour per second, at 10 frames per second.
-  QUrl colourVideo(const QString& name, const QList<QColor>& colourPerSecond, QSize size = {48, 48}) {
+  // A video in the project's folder showing one colour per second (with a white
+  // top-left quarter), at 10 frames per second.
+  QUrl colourVideo(const QString& name, const QList<QColor>& colourPerSecond, QSize size = {96, 96}) {
     QList<QColor> frames;
     for (const QColor& colour : colourPerSecond)
       for (int i = 0; i < 10; ++i) frames << colour;
@@ -52,12 +54,16 @@ class EditorPreviewTest : public EditorControllerTest {
     testsupport::writeAudioFile(path, testsupport::sine(440, 0.5, seconds, sampleRate), sampleRate);
     return QUrl::fromLocalFile(path);
   }
-  // The editor over a 2x2 project whose video shows `colour` for `seconds`; the
-  // first `recorded` cells hold a take with a tone.
+  // The editor over a 2x2 project of 96 by 96 pixels whose video, when `colour` is
+  // valid, shows it for `seconds`; the first `recorded` cells hold a take with a tone.
   void openEditorWithVideo(int recorded, const QColor& colour, int seconds) {
     SBVocalyneAsset::discardExistingProject();
     project = createProject(4);
-    project->setVideoURL(colourVideo("project", QList<QColor>(seconds, colour)));
+    const double scale = smallSide / project->dimension().width();
+    project->setDimension(QSizeF(smallSide, smallSide));
+    for (const auto& clip : project->sortedClips())
+      clip->setFrame(QRectF(clip->frame().topLeft() * scale, clip->frame().size() * scale));
+    if (colour.isValid()) project->setVideoURL(colourVideo("project", QList<QColor>(seconds, colour)));
     project->setDuration(seconds);
     const auto clips = project->sortedClips();
     for (int i = 0; i < recorded; ++i) {
@@ -67,6 +73,24 @@ class EditorPreviewTest : public EditorControllerTest {
     settle();
     showEditor();
   }
+  // A take of `seconds` in `cell`, recorded from the project's start, as the camera hands it back.
+  QVariantMap take(int cell, const QColor& colour, int seconds) {
+    const auto clip = project->sortedClips().at(cell);
+    return {{"spotID", clip->spotID()},
+            {"videoURL", colourVideo(QStringLiteral("takevideo%1").arg(cell), QList<QColor>(seconds, colour))},
+            {"audioURL", tone(QStringLiteral("takeaudio%1").arg(cell), seconds)},
+            {"startTime", 0.0},
+            {"duration", double(seconds)},
+            {"recordedVideoStartTime", 0.0}};
+  }
+  // Opens the Record confirmation of `metadata` in `cell` and waits until it plays.
+  void confirmTake(int cell, const QVariantMap& metadata) {
+    editorController->sbCameraControllerDidChangeRecordVideoView(editorController->recordingVideoViews().at(cell));
+    editorController->setUnfinishedRecordingDictionary(metadata);
+    editorController->checkUnfinishedRecording();
+    ASSERT_TRUE(driver.waitFor([&] { return editorController->isPlaying(); }));
+    driver.finishAnimations();
+  }
   void advance(double seconds) {
     for (double done = 0; done < seconds - 1e-9; done += 0.01) {
       device->advance(0.01);
@@ -74,11 +98,12 @@ class EditorPreviewTest : public EditorControllerTest {
     }
     driver.finishAnimations();
   }
-  // The colour at the centre of `cell` as the window shows it.
+  // The colour the window shows near the top-left corner of `cell`, clear of an
+  // empty cell's centred sign.
   QColor shownColourOfCell(int cell) {
     const auto view = editorController->recordingVideoViews().at(cell);
-    const QPointF centre = view->convertRect(view->bounds(), nullptr).center();
-    return driver.screenshot().pixelColor(centre.toPoint());
+    const QRectF shown = view->convertRect(view->bounds(), nullptr);
+    return driver.screenshot().pixelColor((shown.topLeft() + QPointF(shown.width(), shown.height()) * 0.12).toPoint());
   }
   platform::ui::AlertController* presentedAlert() const {
     platform::ui::ViewController* shown = navigation->presentedViewController();

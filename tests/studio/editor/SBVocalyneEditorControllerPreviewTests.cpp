@@ -2,8 +2,13 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "studio/editor/SBFilterPickerSelection.h"
+#include "studio/editor/SBVideoTimeTrimmerControl.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
+#include "studio/editor/SBVocalyneEditorTrimMenu.h"
+#include "studio/editor/SBWatermarkEditDisplaying.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/preview/SBVideoPreviewView.h"
@@ -79,6 +84,73 @@ TEST_F(SBVocalyneEditorControllerPreviewTest, ATakeThatCannotBePreviewedAlertsAn
   const auto shown = events("ShowRecordPreview");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].properties.value("errorPreview"), true);
+}
+
+TEST_F(SBVocalyneEditorControllerPreviewTest, TheRecordConfirmationPlaysTheTakeInItsCellAndLoadsTheTrimmer) {
+  openEditorWithVideo(2, Qt::red, 8);
+  auto still = std::make_shared<ImageView>();
+  editorController->setLoadingImageView(still);
+  confirmTake(3, take(3, Qt::blue, 8));
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(editorController->loadingImageView(), nullptr) << "the camera's still fades once the take plays";
+  const auto shown = events("ShowRecordPreview");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].properties.value("errorPreview"), false);
+
+  SBVideoPreviewView* preview = editorController->videoPreviewView();
+  ASSERT_TRUE(driver.waitFor([&] { return preview->player()->rate() > 0; }));
+  advance(2.5);
+  EXPECT_TRUE(testsupport::closeTo(shownColourOfCell(1), Qt::red, 40)) << "the project around the take";
+  EXPECT_TRUE(testsupport::closeTo(shownColourOfCell(3), Qt::blue, 40)) << "the take in its cell";
+  EXPECT_FALSE(testsupport::closeTo(shownColourOfCell(2), Qt::red, 60)) << "an empty cell";
+  SBVocalyneEditorTrimMenu& menu = editorController->trimMenu();
+  EXPECT_EQ(menu.endTimeLabel().text(), "Trim Video: 00:08.0");
+  EXPECT_DOUBLE_EQ(menu.timeControl().stopTimeValue(), 8);
+
+  editorController->showConfirmRecordMenu(false);
+  EXPECT_EQ(editorController->videoPreviewView(), nullptr);
+  EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::CreateMode);
+}
+
+// Stands for the filter picker and the watermark panel of the editor's panels.
+class PickedFilter : public View, public SBFilterPickerSelection {
+ public:
+  PickedFilter() : View(QRectF(0, 0, 375, 80)) {}
+  void selectFilterAtIndex(int index, bool scrollToTop) override { selected = {index, scrollToTop}; }
+  std::optional<std::pair<int, bool>> selected;
+};
+class WatermarkPanel : public ViewController, public SBWatermarkEditDisplaying {
+ public:
+  void handleWatermarkEditDisplay() override { ++shown; }
+  int shown = 0;
+};
+
+TEST_F(SBVocalyneEditorControllerPreviewTest, TheFilterPickerSelectsTheProjectsFilterByItsDisplayName) {
+  openEditor();
+  auto picker = std::make_shared<PickedFilter>();
+  editorController->mainEditorView().setFilterView(picker);
+  const struct {
+    quint32 filterType;
+    std::optional<std::pair<int, bool>> selected;
+  } cases[] = {{0, std::pair{0, false}}, {13, std::pair{6, false}}, {17, std::pair{9, false}}, {5, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filterType);
+    picker->selected.reset();
+    project->setFilterType(c.filterType);
+    editorController->handleFilterMenuDisplay();
+    EXPECT_EQ(picker->selected, c.selected);
+  }
+}
+
+TEST_F(SBVocalyneEditorControllerPreviewTest, OnlyTheWatermarkModeTellsItsPanelThatItHasSlidIn) {
+  openEditor();
+  auto panel = std::make_shared<WatermarkPanel>();
+  editorController->addChildViewController(panel);
+  editorController->sbVocalyneEditorViewDidCompleteModeTransition(editorController->mainEditorView());
+  EXPECT_EQ(panel->shown, 0);
+  editorController->setTopBarForMode(SBVocalyneEditorController::WatermarkMode);
+  editorController->sbVocalyneEditorViewDidCompleteModeTransition(editorController->mainEditorView());
+  EXPECT_EQ(panel->shown, 1);
 }
 
 }  // namespace

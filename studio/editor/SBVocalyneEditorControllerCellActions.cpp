@@ -193,12 +193,9 @@ void SBVocalyneEditorController::showCameraPermissionView(const char* cameraRow,
   SBAppPermissionView* card = mainEditorView().permissionView();
   if (!card) return;
   permissionsIsPhoto_ = false;
-  // getCameraHeaderString (the card's title) belongs to the editor's outputs.
+  card->setPermissionViewWithTitle(getCameraHeaderString());
   card->setPermissionViewWithButtons({cellActionsPermissionRow(cameraRow, "EnableCamera"),
                                       cellActionsPermissionRow(microphoneRow, "EnableMicrophone")});
-  card->setBounds({QPointF(), card->intrinsicContentSize()});
-  mainEditorView().setNeedsLayout();
-  mainEditorView().layoutIfNeeded();
   mainEditorView().showPermissionView(true, true);
 }
 
@@ -249,16 +246,18 @@ void SBVocalyneEditorController::askPermissionOfRow(qint64 row) {
 }
 
 void SBVocalyneEditorController::askPhotoLibraryPermission() {
-  // The share options that follow (showNonLoggedInShareOptionsMenu) belong to the editor's outputs.
   using platform::photos::PhotoLibrary;
-  if (cellActionsPhotoLibraryAuthorized(PhotoLibrary::authorizationStatus())) {
-    return mainEditorView().showPermissionView(false, true);
-  }
-  PhotoLibrary::requestAuthorization([this, weak = weak_from_this()](platform::photos::AuthorizationStatus status) {
-    if (weak.expired()) return;
-    if (!cellActionsPhotoLibraryAuthorized(status)) return showPhotoLibraryAlert();
+  const auto goOn = [this] {
     mainEditorView().showPermissionView(false, true);
-  });
+    showNonLoggedInShareOptionsMenu();
+  };
+  if (cellActionsPhotoLibraryAuthorized(PhotoLibrary::authorizationStatus())) return goOn();
+  PhotoLibrary::requestAuthorization(
+      [this, weak = weak_from_this(), goOn](platform::photos::AuthorizationStatus status) {
+        if (weak.expired()) return;
+        if (!cellActionsPhotoLibraryAuthorized(status)) return showPhotoLibraryAlert();
+        goOn();
+      });
 }
 
 void SBVocalyneEditorController::showCameraAccessAlert() {

@@ -244,9 +244,8 @@ void SBVocalyneEditorController::showCameraRecordGoodErrorAlertWithError(const p
                                            : takeAcceptanceText("An error occured, please try again"),
                                      AlertController::Style::Alert);
   if (media && takeAcceptanceIsLowResources(error.code)) {
-    // The help page on restarting the device (handleWebkitDisplayForForceReset) belongs
-    // to the editor's outputs.
-    alert->addAction(AlertAction::make(takeAcceptanceText("Learn More"), AlertAction::Style::Default));
+    alert->addAction(AlertAction::make(takeAcceptanceText("Learn More"), AlertAction::Style::Default,
+                                       [this](AlertAction&) { handleWebkitDisplayForForceReset(); }));
   }
   alert->addAction(AlertAction::make(takeAcceptanceText("OK"), AlertAction::Style::Default));
   present(alert, true);

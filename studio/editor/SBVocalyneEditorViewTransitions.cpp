@@ -15,8 +15,8 @@
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppPermissionView.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
-#include "studio/editor/SBCenteredScrollView.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneProgressView.h"
@@ -397,6 +397,9 @@ void SBVocalyneEditorView::showPermissionView(bool show, bool animated) {
   if (!overlay || overlay->isHidden() != show) return;
   if (show) {
     overlay->setHidden(false);
+    // Sized and placed for the rows it shows now.
+    setNeedsLayout();
+    layoutIfNeeded();
     if (!animated) {
       overlay->setAlpha(1);
       return announce(accessibilityScreenChangedNotification, overlay);

@@ -265,7 +265,6 @@ class SBVocalyneEditorController : public SBViewController,
   // permissions and the free-space check to the camera; a recorded cell offers
   // recording again or deleting; Accept merges the take into the project video and
   // Redo throws it away and reopens the camera; the guide video's zoom and rotation.
-  static inline const QString showCameraSegue = QStringLiteral("showCamera");
   // Free space, in bytes, that must be exceeded before the camera opens without a warning.
   static constexpr quint64 cameraFreeSpaceNeeded = 1'024'000'000;
   // Gives every cell its own tap recogniser; once, at the first appearance.
@@ -282,9 +281,6 @@ class SBVocalyneEditorController : public SBViewController,
   // Empty the project trimmer and the clip trim strip before they are loaded again.
   void checkTrimMenuHandling();
   void checkClipTrimMenuHandling();
-  // Whether the permission card asks for the photo library (YES) or the camera and microphone.
-  bool permissionsIsPhoto() const { return permissionsIsPhoto_; }
-  void setPermissionsIsPhoto(bool photo) { permissionsIsPhoto_ = photo; }
   bool sbAppPermissionViewButtonAtIndexSelected(qint64 index) override;
   void sbAppPermissionViewDidSelectButton(qint64 index) override;
   void showCameraAccessAlert();

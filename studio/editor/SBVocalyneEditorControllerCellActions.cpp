@@ -196,9 +196,6 @@ void SBVocalyneEditorController::showCameraPermissionView(const char* cameraRow,
   card->setPermissionViewWithTitle(getCameraHeaderString());
   card->setPermissionViewWithButtons({cellActionsPermissionRow(cameraRow, "EnableCamera"),
                                       cellActionsPermissionRow(microphoneRow, "EnableMicrophone")});
-  card->setBounds({QPointF(), card->intrinsicContentSize()});
-  mainEditorView().setNeedsLayout();
-  mainEditorView().layoutIfNeeded();
   mainEditorView().showPermissionView(true, true);
 }
 
@@ -250,16 +247,17 @@ void SBVocalyneEditorController::askPermissionOfRow(qint64 row) {
 
 void SBVocalyneEditorController::askPhotoLibraryPermission() {
   using platform::photos::PhotoLibrary;
-  if (cellActionsPhotoLibraryAuthorized(PhotoLibrary::authorizationStatus())) {
-    mainEditorView().showPermissionView(false, true);
-    return showNonLoggedInShareOptionsMenu();
-  }
-  PhotoLibrary::requestAuthorization([this, weak = weak_from_this()](platform::photos::AuthorizationStatus status) {
-    if (weak.expired()) return;
-    if (!cellActionsPhotoLibraryAuthorized(status)) return showPhotoLibraryAlert();
+  const auto goOn = [this] {
     mainEditorView().showPermissionView(false, true);
     showNonLoggedInShareOptionsMenu();
-  });
+  };
+  if (cellActionsPhotoLibraryAuthorized(PhotoLibrary::authorizationStatus())) return goOn();
+  PhotoLibrary::requestAuthorization(
+      [this, weak = weak_from_this(), goOn](platform::photos::AuthorizationStatus status) {
+        if (weak.expired()) return;
+        if (!cellActionsPhotoLibraryAuthorized(status)) return showPhotoLibraryAlert();
+        goOn();
+      });
 }
 
 void SBVocalyneEditorController::showCameraAccessAlert() {

@@ -365,6 +365,8 @@ void SBVocalyneEditorView::layoutSubviews() {
   const QRectF grid = mainScrollView_->frame();
   loadingView_->setCenter(area.center());
   projectInfoView_->setFrame(area);
+  // The permission card is as tall as its rows need.
+  if (permissionView_) permissionView_->setBounds({QPointF(), permissionView_->intrinsicContentSize()});
   for (View* overlay : {static_cast<View*>(permissionView_.get()), progressView_.get(), audioShareView_.get()}) {
     if (overlay) overlay->setCenter(grid.center());
   }

@@ -397,6 +397,9 @@ void SBVocalyneEditorView::showPermissionView(bool show, bool animated) {
   if (!overlay || overlay->isHidden() != show) return;
   if (show) {
     overlay->setHidden(false);
+    // Sized and placed for the rows it shows now.
+    setNeedsLayout();
+    layoutIfNeeded();
     if (!animated) {
       overlay->setAlpha(1);
       return announce(accessibilityScreenChangedNotification, overlay);

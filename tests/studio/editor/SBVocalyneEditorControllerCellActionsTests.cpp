@@ -121,6 +121,9 @@ TEST_F(SBVocalyneEditorControllerCellActionsTest,
     EXPECT_EQ(cardShown(), c.permissionCard);
     if (c.permissionCard) {
       EXPECT_EQ(cardRows(), QStringList({"Camera Access", "Microphone Access"}));
+      EXPECT_EQ(card().tableHeaderTitleLabel().attributedText().string(),
+                SBVocalyneEditorController::getCameraHeaderString().string());
+      EXPECT_EQ(card().bounds().size(), card().intrinsicContentSize()) << "room for both rows";
     }
     closePresented();
   }

@@ -1,0 +1,20 @@
+#pragma once
+
+// Makes the application ignore interaction events from creation until `end()` or
+// destruction, whichever comes first. Held by the completions of a multi-step
+// editor operation, it gives input back when the operation finishes and also when
+// its chain is dropped on the way (its owner gone, a step that never reports).
+// Main thread only.
+class SBInteractionBlock {
+ public:
+  SBInteractionBlock();
+  ~SBInteractionBlock();
+  SBInteractionBlock(const SBInteractionBlock&) = delete;
+  SBInteractionBlock& operator=(const SBInteractionBlock&) = delete;
+
+  // Takes interaction events again; later calls do nothing.
+  void end();
+
+ private:
+  bool ended_ = false;
+};

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/TableView.h"
+#include "studio/common/SBViewController.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::ui {
+class BarButtonItem;
+class Button;
+class Slider;
+class TapGestureRecognizer;
+}  // namespace platform::ui
+
+class SBClipAsset;
+class SBInteractionBlock;
+class SBRecordedVideoView;
+class SBVideoPreviewView;
+class SBVocalyneEditorController;
+class SBVocalyneEditorView;
+class SBVocalyneSoundValueInputView;
+class SBVocalyneVideoView;
+class SBVocalyneVolumeView;
+
+// The clip sound panel: a child screen of the editor in the Sound mode. It edits
+// the sound of one take at a time, the selected clip, while the project loops in
+// the editor's preview: each change is heard at once through that take's live
+// audio (addressed by its index in the project's sorted clips) and stored on the
+// clip when the gesture ends. Three sound pages: Custom (volume, pan, reverb,
+// pitch and echo sliders and a reset row), Equalizer and Processor (presets and
+// the noise gate). The editor creates a new panel each time the Sound mode opens.
+// Main thread only.
+class SBVocalyneEditVolumeController : public SBViewController,
+                                       public platform::ui::TableViewDataSource,
+                                       public platform::ui::TableViewDelegate,
+                                       public platform::ui::CollectionViewDataSource,
+                                       public platform::ui::CollectionViewDelegate {
+ public:
+  // The tag of each slider: which of the take's values it moves.
+  enum SliderMode {
+    reverbSliderMode = 0,
+    pitchSliderMode = 1,
+    echoSliderMode = 2,
+    panSliderMode = 3,
+    volumeSliderMode = 4
+  };
+  enum SoundPage { customSoundPage = 0, equalizerSoundPage = 1, processorSoundPage = 2 };
+  static inline const QString volumeMenuModeEvent = QStringLiteral("VolumeMenuMode");
+  static inline const QString menuModeKey = QStringLiteral("menuMode");
+  // Row heights of the page table (points).
+  static constexpr double sliderRowHeight = 64;
+  static constexpr double resetRowHeight = 48;
+  static constexpr double noiseGateRowHeight = 84;
+  static constexpr double tabHeight = 51;
+  // How long the loading view stays after a mute toggle (seconds).
+  static constexpr double muteProgressDelay = 0.32;
+
+  static std::shared_ptr<SBVocalyneEditVolumeController> create();
+  ~SBVocalyneEditVolumeController() override;
+
+  // Set by the editor before the panel is shown. The views are held weakly; the
+  // editor is not owned and outlives the panel.
+  SBVocalyneEditorController* mainEditorController() const { return mainEditorController_; }
+  void setMainEditorController(SBVocalyneEditorController* editor) { mainEditorController_ = editor; }
+  std::shared_ptr<SBVocalyneVideoView> vocalyneVideoView() const { return vocalyneVideoView_.lock(); }
+  void setVocalyneVideoView(std::weak_ptr<SBVocalyneVideoView> view) { vocalyneVideoView_ = std::move(view); }
+  std::shared_ptr<SBVocalyneEditorView> mainEditorView() const { return mainEditorView_.lock(); }
+  void setMainEditorView(std::weak_ptr<SBVocalyneEditorView> view) { mainEditorView_ = std::move(view); }
+
+  // The editor's looping preview with the takes' live sound; null until handed.
+  std::shared_ptr<SBVideoPreviewView> videoPreviewView() const { return videoPreview_.lock(); }
+  // Starts the panel: takes the project's clips and chooses the first with
+  // recorded audio (else clip 0).
+  void setVideoPreviewView(const std::shared_ptr<SBVideoPreviewView>& preview);
+
+  SBVocalyneVolumeView& volumeView();
+  int selectedClipIndex() const { return selectedClipIndex_; }
+  const QList<std::shared_ptr<SBClipAsset>>& clipArray() const { return clipArray_; }
+  int currentSoundUIAdjustMode() const { return currentSoundUIAdjustMode_; }
+  const std::vector<int>& volumeModeArray() const { return volumeModeArray_; }
+  const std::vector<int>& soundUIModeArray() const { return soundUIModeArray_; }
+  // The clip-choosing tap on the composition view while the panel is on screen; null otherwise.
+  platform::ui::TapGestureRecognizer* tapGestureSelect() const { return tapGestureSelect_.get(); }
+
+  // Clip choice.
+  // A tap at `point` of the composition view chooses the clip under it.
+  void handleTapGesture(const QPointF& point);
+  // The index of the first clip whose cell contains `point`; none outside every cell.
+  std::optional<int> clipIndexForPoint(const QPointF& point) const;
+  // The grid cell showing `clip`; null when none does.
+  std::shared_ptr<SBRecordedVideoView> recordingViewForAsset(const SBClipAsset& clip) const;
+  // Selects clip `index` behind the progress view while the preview highlights
+  // it; input is blocked until the view has gone again. None does nothing.
+  void setNewClipIndexToAdjust(std::optional<int> index);
+
+  // The Custom page and the noise gate.
+  void didChangeSliderControl(const platform::ui::Slider& slider);
+  void didChangeSliderControlComplete(const platform::ui::Slider& slider);
+  void didChangeProcessorSliderControl(const platform::ui::Slider& slider);
+  void didChangeProcessorSliderControlComplete(const platform::ui::Slider& slider);
+  void didRequestReset();
+
+  // Sound pages and the mute of the other takes.
+  void handleVolumeAdjustMode(int page);
+  void handleClipModeDisplay();
+  // Solos the selected take, or lets every take be heard again, behind the
+  // loading view; input is blocked until the view has gone again.
+  void didSelectMuteButton();
+
+  // Labels and pictures of the slider modes and sound pages; empty or null for others.
+  static QString menuStringForVolumeSliderMode(int mode);
+  static QString menuStringForSoundUIType(int page);
+  static QImage menuImageForSoundUIType(int page);
+  static QImage menuImageForSoundUITypeSelected(int page);
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewWillTransitionToSize();
+
+  // The page table and the tabs.
+  int numberOfSections(platform::ui::TableView& tableView) override;
+  int numberOfRows(platform::ui::TableView& tableView, int section) override;
+  std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView,
+                                                          const platform::ui::IndexPath& indexPath) override;
+  double heightForRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
+  double heightForHeader(platform::ui::TableView& tableView, int section) override;
+  std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView& tableView, int section) override;
+  int numberOfItems(platform::ui::CollectionView& collectionView, int section) override;
+  std::shared_ptr<platform::ui::CollectionViewCell> cellForItem(platform::ui::CollectionView& collectionView,
+                                                                const platform::ui::IndexPath& indexPath) override;
+  QSizeF sizeForItem(platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath) override;
+  void didSelectItem(platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath) override;
+
+  // ---- Audio-only export (SBVocalyneEditVolumeControllerAudioExport.cpp) ----
+  // ---- end of the audio-only export ----
+
+  // ---- Presets and custom values (SBVocalyneEditVolumeControllerPresets.cpp,
+  //      SBVocalyneEditVolumeControllerCustomValues.cpp) ----
+  // ---- end of the presets and custom values ----
+
+ private:
+  SBVocalyneEditVolumeController();
+  // The selected clip; null before the clips are taken or for an index outside them.
+  std::shared_ptr<SBClipAsset> selectedClip() const;
+  bool selectedClipHasAudio() const;
+  std::shared_ptr<platform::ui::TableViewCell> customVolumeCellForRow(platform::ui::TableView& tableView,
+                                                                      const platform::ui::IndexPath& indexPath);
+  std::shared_ptr<platform::ui::TableViewCell> customProcessorCellForRow(platform::ui::TableView& tableView,
+                                                                         const platform::ui::IndexPath& indexPath);
+  // Sends `value` of slider mode `mode` to the selected take's live sound.
+  void adjustPreview(int mode, double value);
+  void finishClipChoice(const std::shared_ptr<SBClipAsset>& clip);
+  void selectTab(int page);
+  QString noiseGateText(double value) const;
+  static void hideProgressViewForMuteAudio(const std::weak_ptr<SBVocalyneEditorView>& host,
+                                           std::shared_ptr<SBInteractionBlock> block);
+
+  // The whole state, in declaration order.
+  std::shared_ptr<SBVocalyneVolumeView> volumeView_;
+  int selectedClipIndex_ = 0;
+  bool didPressCancel_ = false;
+  std::weak_ptr<SBVideoPreviewView> videoPreview_;
+  QList<std::shared_ptr<SBClipAsset>> clipArray_;
+  std::shared_ptr<platform::ui::TapGestureRecognizer> tapGestureSelect_;
+  int currentSoundUIAdjustMode_ = customSoundPage;
+  std::vector<int> volumeModeArray_{volumeSliderMode, panSliderMode, reverbSliderMode, pitchSliderMode, echoSliderMode};
+  std::vector<int> soundUIModeArray_{customSoundPage, equalizerSoundPage, processorSoundPage};
+  // The equalizer set shown, 0 to 5.
+  int currentPresetEqualizerMode_ = 0;
+  QList<QVariantMap> currentEqualizerPlistArray_;
+  // "Original" first.
+  QList<QVariantMap> currentCompressionPlistArray_;
+  // The editor's right bar button, held while the value input overlay shows.
+  std::shared_ptr<platform::ui::BarButtonItem> rightParentButton_;
+  // Which processor the dynamics form edits: 0 noise gate, 1 compressor.
+  int processorModeType_ = 0;
+  bool canInputNegativeValue_ = true;
+  bool didCancelInput_ = false;
+  // Files already rendered while the panel is open, by format; empty until then.
+  QUrl renderedDocumentAudioFileURL_;
+  QUrl renderedDocumentAudioLosslessFileURL_;
+  QUrl renderedDocumentAudioLosslessMutiFileURL_;
+  std::shared_ptr<SBVocalyneSoundValueInputView> soundInputView_;
+  std::weak_ptr<SBVocalyneVideoView> vocalyneVideoView_;
+  std::weak_ptr<SBVocalyneEditorView> mainEditorView_;
+  SBVocalyneEditorController* mainEditorController_ = nullptr;
+};

@@ -71,6 +71,14 @@ class SBHostServices {
     platform::ui::ViewController::DestinationFactory songSearchScreen = {};
     platform::ui::ViewController::DestinationFactory loginWithShareScreen = {};
     platform::ui::ViewController::DestinationFactory settingsScreen = {};
+    // Screens the editor opens: the post screen (implements SBPostShareScreenInput), the
+    // share-destination grid (SBShareOptionsScreenInput), the media picker
+    // (SBMediaPickerScreenInput) and the background-song screen (SBBackgroundAudioScreenInput).
+    // The editor opens the sign-in screen above too; it implements SBLoginWithShareScreenInput.
+    platform::ui::ViewController::DestinationFactory postShareScreen = {};
+    platform::ui::ViewController::DestinationFactory shareOptionsScreen = {};
+    platform::ui::ViewController::DestinationFactory mediaPickerScreen = {};
+    platform::ui::ViewController::DestinationFactory backgroundAudioScreen = {};
     // The posted-project flows the start menu hands work to: a collaborate or import
     // link's post id, joining a collaboration, saving the unfinished project for later.
     std::function<void(platform::ui::ViewController& startMenu, const QString& postID)> collaborateRequest = {};

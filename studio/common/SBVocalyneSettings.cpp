@@ -61,6 +61,7 @@ QVariantMap registeredDefaults() {
       {Keys::musicStartTime, 0.0},
       {Keys::metronomeBPM, qint64(100)},
       {Keys::audioLatencyHelpURL, QStringLiteral("https://vocalyne.example/help/audio-latency")},
+      {Keys::helpCenterBaseURL, QStringLiteral("https://vocalyne.example/help")},
       {Keys::metronomeSignature, qint64(1)},
       {Keys::metronomePlayOnRecord, no},
       {Keys::audioInputGain, static_cast<float>(SBHostServices::inputGain())},
@@ -287,6 +288,8 @@ void SBVocalyneSettings::setPreviousAppRateVersion(const QString& value) {
 }
 QUrl SBVocalyneSettings::audioLatencyHelpURL() const { return url(Keys::audioLatencyHelpURL); }
 void SBVocalyneSettings::setAudioLatencyHelpURL(const QUrl& value) { setUrl(value, Keys::audioLatencyHelpURL); }
+QUrl SBVocalyneSettings::helpCenterBaseURL() const { return url(Keys::helpCenterBaseURL); }
+void SBVocalyneSettings::setHelpCenterBaseURL(const QUrl& value) { setUrl(value, Keys::helpCenterBaseURL); }
 QUrl SBVocalyneSettings::musicCatalogueSearchURL() const { return url(Keys::musicCatalogueSearchURL); }
 void SBVocalyneSettings::setMusicCatalogueSearchURL(const QUrl& value) { setUrl(value, Keys::musicCatalogueSearchURL); }
 QUrl SBVocalyneSettings::musicPopularSongsURL() const { return url(Keys::musicPopularSongsURL); }

@@ -92,6 +92,8 @@ class SBVocalyneSettings {
   void setAudioBufferSize(qint64 value);
   QUrl audioLatencyHelpURL() const;
   void setAudioLatencyHelpURL(const QUrl& value);
+  QUrl helpCenterBaseURL() const;
+  void setHelpCenterBaseURL(const QUrl& value);
 
   // The channel layout description stored for one input port, empty when there is
   // none; the store keeps it whole. No description removes that port's entry and

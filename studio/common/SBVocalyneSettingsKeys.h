@@ -53,6 +53,8 @@ inline const QString audioBufferSize = QStringLiteral("audioBufferSize");
 inline const QString channelLayout = QStringLiteral("channelLayout");
 // The help-centre article on audio latency the input settings' warnings link to.
 inline const QString audioLatencyHelpURL = QStringLiteral("audioLatencyHelpURL");
+// The help centre's base address; its articles are "<base>/<language>/articles/<slug>".
+inline const QString helpCenterBaseURL = QStringLiteral("helpCenterBaseURL");
 
 // Onboarding, tips and notices
 inline const QString didCompleteOnboard = QStringLiteral("didCompleteOnboard");

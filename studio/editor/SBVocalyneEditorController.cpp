@@ -1,5 +1,6 @@
 #include "studio/editor/SBVocalyneEditorController.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/accessibility/AccessibilityTraits.h"
 #include "platform/ui/controllers/Application.h"
@@ -58,7 +59,9 @@ bool isInFolder(const QUrl& location, const QUrl& folder) {
 }  // namespace
 
 std::shared_ptr<SBVocalyneEditorController> SBVocalyneEditorController::create() {
-  return std::shared_ptr<SBVocalyneEditorController>(new SBVocalyneEditorController());
+  auto controller = std::shared_ptr<SBVocalyneEditorController>(new SBVocalyneEditorController());
+  controller->registerEditorSegues();
+  return controller;
 }
 
 SBVocalyneEditorController::SBVocalyneEditorController() : SBViewController(FromStoryboard{}) {
@@ -119,6 +122,13 @@ void SBVocalyneEditorController::viewDidAppear(bool animated) {
   showRateAppView();
   if (!SBVocalyneSettings::sharedSettings().didShowStartRecordOnboard()) showStartRecordingTip();
   checkUnfinishedRecording();
+  if (handleShareDisplay_) {
+    handleShareDisplay_ = false;
+    platform::foundation::DispatchQueue::main().async(
+        [editor = std::weak_ptr<ViewController>(shared_from_this()), this] {
+          if (editor.lock()) showShare();
+        });
+  }
 }
 
 void SBVocalyneEditorController::viewWillDisappear(bool animated) {
@@ -251,7 +261,8 @@ void SBVocalyneEditorController::handleScrollViewTapGesture() {
 }
 
 void SBVocalyneEditorController::setShareButton() {
-  auto share = BarButtonItem::withTitle(localizedUpper("Save & Share"), BarButtonItem::Style::Done, {});
+  auto share = BarButtonItem::withTitle(localizedUpper("Save & Share"), BarButtonItem::Style::Done,
+                                        [this](BarButtonItem&) { didSelectShare(); });
   share->setTitleTextAttributes(sbAppBoldFontWithSize(14), sbAppBlueColor(), StateNormal);
   share->setTitleTextAttributes(sbAppBoldFontWithSize(14), halfOpaque(sbAppLightTextColor()), StateDisabled);
   navigationItem().setRightBarButtonItem(share);

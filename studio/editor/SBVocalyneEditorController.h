@@ -1,12 +1,21 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/views/AttributedString.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBViewController.h"
+#include "studio/editor/SBShareFunnelTracker.h"
 #include "studio/editor/SBVocalyneEditorView.h"
+#include "studio/preview/SBPlayerViewDelegate.h"
+#include "studio/recording/SBCameraControllerDelegate.h"
+#include "studio/share/SBAppLoginWithShareControllerDelegate.h"
+#include "studio/share/SBAppPostOptionsShareControllerDelegate.h"
+#include "studio/songs/SBVocalyneEditorBackgroundAudioControllerDelegate.h"
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QImage>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
@@ -15,6 +24,8 @@
 
 namespace platform::ui {
 class BarButtonItem;
+class ImageView;
+class NavigationController;
 class TapGestureRecognizer;
 }  // namespace platform::ui
 
@@ -22,6 +33,8 @@ class SBAudioFileExport;
 class SBAudioShareOverlay;
 class SBMusicAudioPlayer;
 class SBRecordedVideoView;
+class SBShareOptionProgressView;
+class SBVocalyneClipVideoPlayerView;
 class SBVideoPreviewView;
 class SBVocalyneVideoView;
 
@@ -33,7 +46,12 @@ class SBVocalyneVideoView;
 class SBVocalyneEditorController : public SBViewController,
                                    public SBEditorScreenInput,
                                    public SBVocalyneEditorViewDelegate,
-                                   public SBVocalyneProjectStitchInfoViewDelegate {
+                                   public SBVocalyneProjectStitchInfoViewDelegate,
+                                   public SBCameraControllerDelegate,
+                                   public SBPlayerViewDelegate,
+                                   public SBAppLoginWithShareControllerDelegate,
+                                   public SBAppPostOptionsShareControllerDelegate,
+                                   public SBVocalyneEditorBackgroundAudioControllerDelegate {
  public:
   enum Mode {
     CreateMode = 0,
@@ -97,6 +115,87 @@ class SBVocalyneEditorController : public SBViewController,
   // A tap on the grid in a menu mode: in the Record confirmation mode it plays or pauses.
   void handleScrollViewTapGesture();
 
+  // Menus, segues, the camera hand-off, sharing and the editor's outputs.
+  static inline const QString showCameraSegue = QStringLiteral("showCamera");
+  static inline const QString showAppPostShareSegue = QStringLiteral("showAppPostShare");
+  static inline const QString showAppPostiPadSegue = QStringLiteral("showAppPostiPad");
+  static inline const QString showLoginShareSegue = QStringLiteral("showLoginShare");
+  static inline const QString showPhotoPickerSegue = QStringLiteral("showPhotoPicker");
+  static inline const QString showAddBackgroundAudioSegue = QStringLiteral("showAddBackgroundAudio");
+  static inline const QString shareThumbnailFileName = QStringLiteral("SBStitchedVideoShareImage.png");
+  static inline const QString hdVideoFileName = QStringLiteral("SBVocalyneVideoHD.mp4");
+  static inline const QString fullHDVideoFileName = QStringLiteral("SBVocalyneVideo1080HD.mp4");
+  enum RenderType { hdRenderType = 0, fullHDRenderType = 1 };
+  void didSelectShare();
+  void prepareForSegue(platform::ui::StoryboardSegue& segue, const QVariant& sender) override;
+  // Writes the share thumbnail and opens the post screen.
+  void showShare();
+  // The share grid when the photo library may be read, else the photo permission card.
+  void handleNonLoggedInUserShare();
+  void showNonLoggedInShareOptionsMenu();
+  // The header record of a sign-in dialog.
+  QVariantMap getHeaderDictionary() const;
+  void sbAppLoginWithShareControllerDidLogin(platform::ui::ViewController& screen) override;
+  void sbAppPostOptionsShareControllerDidLoginToSonbrix(platform::ui::ViewController& grid) override;
+  void sbVocalyneEditorBackgroundAudioControllerDidFinish(platform::ui::ViewController& screen) override;
+  void sbCameraControllerDidFinishRecording(SBCameraController& camera, const QVariantMap& metadata) override;
+  void sbCameraControllerDidFinishSelectingGuideVideo(
+      SBCameraController& camera, const QString& videoID,
+      std::shared_ptr<platform::photos::AssetExportSession> exportSession) override;
+  void sbCameraControllerDidCancel(SBCameraController& camera) override;
+  void sbCameraControllerDidChangeRecordVideoView(const std::shared_ptr<SBCameraRecordCell>& cell) override;
+  std::vector<std::shared_ptr<SBCameraRecordCell>> recordingVideoViews() const override;
+  // The thumbnail handed to the post screen; empty before the first share.
+  const QUrl& renderedShareThumbURL() const { return renderedShareThumbURL_; }
+  // Whether the permission card asks for the photo library (else camera and microphone).
+  bool permissionsIsPhoto() const { return permissionsIsPhoto_; }
+  void setPermissionsIsPhoto(bool photo) { permissionsIsPhoto_ = photo; }
+  // The still over the grid while a confirmation's preview loads; null when none.
+  platform::ui::ImageView* loadingImageView() const { return loadingImageView_.get(); }
+  void setLoadingImageView(std::shared_ptr<platform::ui::ImageView> view) { loadingImageView_ = std::move(view); }
+  // The picked guide video; null and empty outside its confirmation.
+  const std::shared_ptr<platform::photos::AssetExportSession>& guideVideoExportSession() const {
+    return guideVideoExportSession_;
+  }
+  void setGuideVideoExportSession(std::shared_ptr<platform::photos::AssetExportSession> session) {
+    guideVideoExportSession_ = std::move(session);
+  }
+  const QString& guideVideoID() const { return guideVideoID_; }
+  void setGuideVideoID(const QString& videoID) { guideVideoID_ = videoID; }
+  // The guide video's placement view in its cell; null when none. The editor is its player delegate.
+  SBVocalyneClipVideoPlayerView* guideVideoPlayView() const { return guideVideoPlayView_.get(); }
+  void setGuideVideoPlayView(std::shared_ptr<SBVocalyneClipVideoPlayerView> view) {
+    guideVideoPlayView_ = std::move(view);
+  }
+  // Set when the user signed in from the share grid on a phone; the next appearance opens the post screen.
+  bool handleShareDisplay() const { return handleShareDisplay_; }
+  const SBShareFunnelTracker& shareFunnelTracker() const { return shareFunnelTracker_; }
+  // The 720p or 1080p choice; `frame` (in the editor's view) anchors it on a tablet.
+  void presentRenderOptionsFromFrame(const QRectF& frame);
+  int renderType() const { return renderType_; }
+  void setRenderType(int type) { renderType_ = type; }
+  // Renders the video of `renderType` into the share folder and saves it to the photo library.
+  void renderVideoHDSound();
+  bool rendered1080pHDVideoAlready() const { return false; }
+  bool renderedHDVideoAlready() const { return false; }
+  void didPressCancelRender();
+  void handleSaveToCameraRollWithURL(const QUrl& video);
+  // The last video the route rendered; empty before one.
+  const QUrl& renderedDocumentVideoURL() const { return renderedDocumentVideoURL_; }
+  // The guide video's player.
+  void playerReady() override;
+  void playerDidReachEnd() override;
+  void playerDidChangeProgress(double seconds) override;
+  static platform::ui::AttributedString getCameraHeaderString();
+  static platform::ui::AttributedString getPhotoLibraryHeaderString();
+  // Presents the help centre's article on force-restarting the device in the user's language.
+  void handleWebkitDisplayForForceReset();
+  // The article's address for a bundle language ("en", "pt-pt", "zh-Hant", ...).
+  static QUrl forceResetHelpURL(const QString& language);
+  // "m:ss" as spoken ("1 Minutes, 05 Seconds"); any other text unchanged.
+  static QString accessibilityLabelForTimeString(const QString& time);
+  bool isPreviewingForVolume() const { return isPlaying_; }
+
   // The project preview; null until one is built.
   SBVideoPreviewView* videoPreviewView() const { return videoPreviewView_.get(); }
   void setVideoPreviewView(std::shared_ptr<SBVideoPreviewView> preview) { videoPreviewView_ = std::move(preview); }
@@ -145,9 +244,26 @@ class SBVocalyneEditorController : public SBViewController,
   void setPlayButtonPlaying(bool playing);
   void pruneNavigationStack();
   void showStartRecordingTip();
-  void discardPendingTake(const QVariantMap& metadata);
-  // Audio files: the grid and toolbar stop or go on taking touches while a render runs.
+  void registerEditorSegues();
+  template <typename Interface>
+  std::weak_ptr<Interface> weakSelfAs() {
+    return std::shared_ptr<Interface>(shared_from_this(), this);
+  }
+  std::shared_ptr<SBVocalyneVideoView> gridViewPointer();
+  // The black bar of the share screens.
+  static void styleShareNavigationBar(platform::ui::NavigationController& navigation);
+  // Dismisses `screen` (with what it presents) and then runs `then`; at once when nothing presents it.
+  static void dismissPresentedScreen(platform::ui::ViewController& screen,
+                                     platform::ui::ViewController::Completion then);
+  // Lays `image` over the whole grid as `loadingImageView`.
+  void showGridPlaceholder(const QImage& image);
+  // While a render or an export runs the grid and the toolbar take no touches.
   void setGridTakesTouches(bool takesTouches);
+  SBShareOptionProgressView* renderProgressView() const;
+  void handleVideoRenderProgress(const QUrl& video, const std::optional<platform::foundation::Error>& error,
+                                 double progress);
+  void discardPendingTake(const QVariantMap& metadata);
+  // Audio files.
   void setPlayButtonImage(const QString& name);
   void audioPlayerDidReachTime(double seconds);
 
@@ -161,6 +277,20 @@ class SBVocalyneEditorController : public SBViewController,
   std::shared_ptr<SBRecordedVideoView> selectedRecordView_;
   bool isPlaying_ = false;
   bool prunesNavigationStack_ = false;
+  QUrl renderedShareThumbURL_;
+  bool permissionsIsPhoto_ = false;
+  std::shared_ptr<platform::ui::ImageView> loadingImageView_;
+  std::shared_ptr<platform::photos::AssetExportSession> guideVideoExportSession_;
+  QString guideVideoID_;
+  std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
+  bool handleShareDisplay_ = false;
+  int renderType_ = hdRenderType;
+  // The user cancelled the running render; its result is dropped.
+  bool didPressCancel_ = false;
+  QUrl renderedDocumentVideoURL_;
+  SBShareFunnelTracker shareFunnelTracker_{
+      SBShareFunnelTracker::ShareContext::localDevice,
+      [this]() -> const SBVocalyneVideoView* { return mainEditorView_ ? &mainEditorView_->videoView() : nullptr; }};
   platform::foundation::Observation interruptObserver_;
   platform::foundation::Observation previewEndObserver_;
   // Audio files.

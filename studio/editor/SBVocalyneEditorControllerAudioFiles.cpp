@@ -12,7 +12,7 @@
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/share/SBAudioShareOverlay.h"
-#include "studio/share/SBShareProgressPanel.h"
+#include "studio/share/SBShareOptionProgressView.h"
 #include "studio/songs/SBMusicAudioPlayer.h"
 
 #include <QFile>
@@ -33,7 +33,7 @@ const QString audioPlayerPlayImage = QStringLiteral("MusicSearchPreviewLarge");
 void SBVocalyneEditorController::setAudioShareView(std::shared_ptr<SBAudioShareOverlay> overlay) {
   audioShareView_ = std::move(overlay);
   if (!audioShareView_) return;
-  const std::shared_ptr<SBShareProgressPanel> progress = audioShareView_->shareProgressAudioView();
+  const std::shared_ptr<SBShareOptionProgressView> progress = audioShareView_->shareProgressAudioView();
   progress->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.9));
   mainEditorView().setAudioShareView(audioShareView_, progress);
   const std::weak_ptr<SBVocalyneEditorController> weak =
@@ -76,7 +76,7 @@ SBAudioFileExport& SBVocalyneEditorController::audioFileExport() {
   screen.showProgress = [weak](SBAudioFileExport::Completion shown) {
     const auto self = weak.lock();
     if (!self || !self->audioShareView_) return shown();
-    SBShareProgressPanel& progress = *self->audioShareView_->shareProgressAudioView();
+    SBShareOptionProgressView& progress = *self->audioShareView_->shareProgressAudioView();
     progress.titleLabel().setText(localizedString(QStringLiteral("Rendering...")));
     progress.setProgress(0);
     progress.cancelButton().setHidden(true);
@@ -120,11 +120,6 @@ void SBVocalyneEditorController::shareAudioWithLink(const QUrl& file) { audioFil
 void SBVocalyneEditorController::didPressCancelAudioRender() {
   audioFileExport().cancel();
   setGridTakesTouches(true);
-}
-
-void SBVocalyneEditorController::setGridTakesTouches(bool takesTouches) {
-  mainEditorView().mainScrollView().setUserInteractionEnabled(takesTouches);
-  mainEditorView().editorToolbar().setUserInteractionEnabled(takesTouches);
 }
 
 void SBVocalyneEditorController::createAudioPlayerWithURL(const QUrl& file) {

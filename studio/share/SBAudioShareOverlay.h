@@ -10,7 +10,7 @@ class Label;
 class Slider;
 }  // namespace platform::ui
 
-class SBShareProgressPanel;
+class SBShareOptionProgressView;
 
 // What the screens that offer the project's audio files use of the get-audio-file
 // overlay: the save and cancel buttons, a player's play button, time slider and
@@ -24,5 +24,5 @@ class SBAudioShareOverlay : public platform::ui::View {
   virtual platform::ui::Slider& timeSlider() = 0;
   virtual platform::ui::Label& currentTimeLabel() = 0;
   // Never null.
-  virtual std::shared_ptr<SBShareProgressPanel> shareProgressAudioView() = 0;
+  virtual std::shared_ptr<SBShareOptionProgressView> shareProgressAudioView() = 0;
 };

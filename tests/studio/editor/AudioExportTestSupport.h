@@ -14,7 +14,7 @@
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/share/SBAudioShareOverlay.h"
-#include "studio/share/SBShareProgressPanel.h"
+#include "studio/share/SBShareOptionProgressView.h"
 #include "tests/studio/editor/EditorControllerTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/VideoFixtures.h"
@@ -24,7 +24,7 @@
 namespace audioexporttest {
 
 // The get-audio-file overlay's controls as the share screens will lay them out.
-class TestShareProgressPanel : public SBShareProgressPanel {
+class TestShareProgressPanel : public SBShareOptionProgressView {
  public:
   TestShareProgressPanel() {
     for (const auto& view : std::initializer_list<std::shared_ptr<platform::ui::View>>{title_, cancel_}) {
@@ -35,6 +35,8 @@ class TestShareProgressPanel : public SBShareProgressPanel {
   platform::ui::Label& titleLabel() override { return *title_; }
   platform::ui::Button& cancelButton() override { return *cancel_; }
   void setProgress(double progress) override { progress_ = progress; }
+  void startAnimating() override {}
+  void stopAnimating() override {}
   double progress() const { return progress_; }
 
  private:
@@ -64,7 +66,7 @@ class TestAudioShareOverlay : public SBAudioShareOverlay {
   platform::ui::Button& playButton() override { return *play_; }
   platform::ui::Slider& timeSlider() override { return *slider_; }
   platform::ui::Label& currentTimeLabel() override { return *timeLabel_; }
-  std::shared_ptr<SBShareProgressPanel> shareProgressAudioView() override { return progress_; }
+  std::shared_ptr<SBShareOptionProgressView> shareProgressAudioView() override { return progress_; }
   TestShareProgressPanel& progressPanel() const { return *progress_; }
 
  private:

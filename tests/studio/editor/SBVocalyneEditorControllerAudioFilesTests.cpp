@@ -187,6 +187,7 @@ TEST_F(SBVocalyneEditorControllerAudioFilesTest, ThePlayButtonRendersTheMixAndPl
 
   // Closing the overlay drops the player.
   editorController->didSelectGetAudioCancel();
+  driver.finishAnimations();
   EXPECT_EQ(editorController->currentAudioPlayer(), nullptr);
 }
 

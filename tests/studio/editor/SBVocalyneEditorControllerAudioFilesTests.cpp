@@ -1,6 +1,6 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "studio/editor/SBCenteredScrollView.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/songs/SBMusicAudioPlayer.h"
 #include "tests/studio/editor/AudioExportTestSupport.h"
 #include "tests/support/MediaProbe.h"

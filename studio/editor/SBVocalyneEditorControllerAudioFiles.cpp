@@ -7,7 +7,6 @@
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
-#include "studio/common/SBCenteredScrollView.h"
 #include "studio/editor/SBAudioFileExport.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/overlays/SBVocalyneVideoView.h"

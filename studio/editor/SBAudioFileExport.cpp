@@ -95,6 +95,11 @@ void SBAudioFileExport::renderAudioForListen(bool listen, int fileType) {
     trackAudioShare(fileType, true, {});
     return;
   }
+  // One render at a time: the renders share the composition view's renderer and this cancel flag.
+  if (rendering_) {
+    qCWarning(lcEditor) << "An audio export is already running; the request for type" << fileType << "is dropped";
+    return;
+  }
   kept_[fileType] = {};
   didPressCancel_ = false;
   rendering_ = true;

@@ -66,7 +66,8 @@ class SBAudioFileExport : public std::enable_shared_from_this<SBAudioFileExport>
   // The format sheet; a format chosen is rendered or shared again, not listened to.
   void showAudioFileOptions();
   // Shares the file of `fileType` (0 to 2), rendering it first unless a file kept from
-  // an earlier render still holds the project's sound; listening always renders, then plays.
+  // an earlier render is still current; listening always renders, then plays. A render
+  // asked for while one runs is dropped.
   void renderAudioForListen(bool listen, int fileType);
   // Stops the running render; its end presents and reports nothing and keeps no file.
   void cancel();

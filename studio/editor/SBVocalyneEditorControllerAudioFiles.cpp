@@ -3,7 +3,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
-#include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"

@@ -121,6 +121,7 @@ TEST_F(SBVocalyneEditorControllerAudioFilesTest, CancelStopsTheRenderAndDropsIts
   openWithOverlay(2);
   editorController->renderAudioForListen(false, SBAudioFileExport::LosslessFileType);
   ASSERT_TRUE(driver.waitFor([&] { return editorController->audioFileExport().isRendering(); }));
+  editorController->renderAudioForListen(false, SBAudioFileExport::NormalFileType);  // dropped: one render at a time
   editorController->didPressCancelAudioRender();
   EXPECT_TRUE(gridTakesTouches()) << "the grid takes touches at once";
   ASSERT_TRUE(driver.waitFor([&] { return !editorController->audioFileExport().isRendering(); }, 10));
@@ -128,6 +129,7 @@ TEST_F(SBVocalyneEditorControllerAudioFilesTest, CancelStopsTheRenderAndDropsIts
   EXPECT_FALSE(presented());
   EXPECT_TRUE(sharedProjectEvents().empty());
   EXPECT_FALSE(QFile::exists(shareFile(SBAudioFileExport::LosslessFileType)));
+  EXPECT_FALSE(QFile::exists(shareFile(SBAudioFileExport::NormalFileType)));
   EXPECT_TRUE(editorController->audioFileExport().renderedDocumentAudioLosslessFileURL().isEmpty());
 
   // The next export proceeds normally.

@@ -6,11 +6,11 @@
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBAudioFileExport.h"
 #include "studio/editor/SBShareFunnelTracker.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/editor/SBVocalyneEditorView.h"
-#include "studio/editor/SBVocalyneProgressView.h"
 #include "studio/editor/panels/SBVocalyneEditVolumeController.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 

@@ -1,5 +1,5 @@
 #include "platform/ui/controls/NavigationItem.h"
-#include "studio/editor/SBVocalyneProgressView.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/panels/SBVocalyneEditVolumeController.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "tests/studio/editor/AudioExportTestSupport.h"

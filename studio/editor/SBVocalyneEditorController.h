@@ -42,6 +42,9 @@ class TapGestureRecognizer;
 }  // namespace platform::ui
 
 class SBGuideVideoExport;
+class SBAudioFileExport;
+class SBAudioShareOverlay;
+class SBMusicAudioPlayer;
 class SBRecordedVideoView;
 class SBShareOptionProgressView;
 class SBVideoPreviewView;
@@ -100,6 +103,29 @@ class SBVocalyneEditorController : public SBViewController,
   void setShareButton();
   void setCancelToFeedButton();
   void didPressDoneButton();
+  // The get-audio-file overlay: its audio-file formats, the player of the rendered audio
+  // and the clean-up of the audio files. Plugging the overlay in wires its controls.
+  void setAudioShareView(std::shared_ptr<SBAudioShareOverlay> overlay);
+  // Null until an overlay is plugged in.
+  SBAudioShareOverlay* audioShareView() const { return audioShareView_.get(); }
+  SBAudioFileExport& audioFileExport();
+  void didSelectGetAudio();
+  void showAudioFileOptions();
+  // `fileType` 0 zip of the takes, 1 lossless mix, 2 AAC mix; listening renders anew and plays.
+  void renderAudioForListen(bool listen, int fileType);
+  void shareAudioWithLink(const QUrl& file);
+  void didPressCancelAudioRender();
+  void createAudioPlayerWithURL(const QUrl& file);
+  void handlePlayPause();
+  void didPressSongPlayButton();
+  void didSeek();
+  void didSeekFinish();
+  void didSelectGetAudioCancel();
+  // Deletes the two mixes from the share folder (the zip stays) and forgets them.
+  void cleanAudioFiles();
+  // The player of the rendered audio; null when none.
+  SBMusicAudioPlayer* currentAudioPlayer() const { return currentAudioPlayer_.get(); }
+  bool isAudioPlaying() const { return isAudioPlaying_; }
   // The grid tap recogniser of the menu modes; null in the others.
   platform::ui::TapGestureRecognizer* tapScrollGesture() const { return tapScrollGesture_.get(); }
   // A tap on the grid in a menu mode: in the Record confirmation mode it plays or pauses.
@@ -360,6 +386,9 @@ class SBVocalyneEditorController : public SBViewController,
   void handleVideoRenderProgress(const QUrl& video, const std::optional<platform::foundation::Error>& error,
                                  double progress);
   void discardPendingTake(const QVariantMap& metadata);
+  // Audio files.
+  void setPlayButtonImage(const QString& name);
+  void audioPlayerDidReachTime(double seconds);
 
   std::shared_ptr<SBVocalyneEditorView> mainEditorView_;
   QVariantMap frameDictionary_;
@@ -391,4 +420,9 @@ class SBVocalyneEditorController : public SBViewController,
       [this]() -> const SBVocalyneVideoView* { return mainEditorView_ ? &mainEditorView_->videoView() : nullptr; }};
   platform::foundation::Observation interruptObserver_;
   platform::foundation::Observation previewEndObserver_;
+  // Audio files.
+  std::shared_ptr<SBAudioFileExport> audioFileExport_;
+  std::shared_ptr<SBAudioShareOverlay> audioShareView_;
+  std::shared_ptr<SBMusicAudioPlayer> currentAudioPlayer_;
+  bool isAudioPlaying_ = false;
 };

@@ -26,6 +26,7 @@ namespace {
 
 constexpr double videoStageShare = 0.6;
 constexpr double audioDataStageShare = 0.39;
+constexpr double losslessAudioSampleRate = 96000;
 const QString averageLevelKey = QStringLiteral("avg");
 const QString peakLevelKey = QStringLiteral("peak");
 
@@ -42,14 +43,8 @@ void SBVocalyneRenderer::renderAudioToURL(const QUrl& output, bool lossless, Pro
   platform::media::AudioMix mix;
   const auto composition = compositionWithClips(clips, {}, &mix);
   AudioWriterSettings settings{AudioFileType::M4A, AudioCodec::AAC, 44100, 2, 128000};
-  if (lossless) {
-    // Lossless keeps the takes' own rate, so nothing is resampled on the way.
-    double rate = 0;
-    for (const ClipAudio& clip : clips) {
-      rate = std::max(rate, clip.asset->tracksWithMediaType(MediaType::Audio).back().sampleRate);
-    }
-    settings = {AudioFileType::M4A, AudioCodec::ALAC, rate, 2, 0, 24};
-  }
+  // The lossless file is always 96 kHz, whatever rate the takes were recorded at.
+  if (lossless) settings = {AudioFileType::M4A, AudioCodec::ALAC, losslessAudioSampleRate, 2, 0, 24};
   auto session = SBAppAVAssetExportSession::exportSessionWithAsset(composition);
   QFile::remove(output.toLocalFile());
   session->setOutputURL(output);

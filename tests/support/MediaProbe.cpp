@@ -50,7 +50,7 @@ ProbedFile probeMediaFile(const QString& path) {
       QStringLiteral("ffprobe"),
       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
        QStringLiteral("format=duration:stream=codec_type,codec_name,width,height,avg_frame_rate,duration,"
-                      "nb_read_packets,sample_rate,channels,profile,bit_rate"),
+                      "nb_read_packets,sample_rate,channels,profile,bit_rate,bits_per_raw_sample"),
        QStringLiteral("-of"), QStringLiteral("json"), path});
   ProbedFile probed;
   if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return probed;
@@ -68,7 +68,8 @@ ProbedFile probeMediaFile(const QString& path) {
          stream.value(QStringLiteral("nb_read_packets")).toString().toLongLong(),
          stream.value(QStringLiteral("sample_rate")).toString().toInt(),
          stream.value(QStringLiteral("channels")).toInt(), stream.value(QStringLiteral("profile")).toString(),
-         stream.value(QStringLiteral("bit_rate")).toString().toLongLong()});
+         stream.value(QStringLiteral("bit_rate")).toString().toLongLong(),
+         stream.value(QStringLiteral("bits_per_raw_sample")).toString().toInt()});
   }
   probed.movieHeaderFirst = movieHeaderBeforeMediaData(path);
   return probed;

@@ -19,8 +19,9 @@ struct ProbedStream {
   long long frameCount = 0;
   int sampleRate = 0;
   int channels = 0;
-  QString profile;        // "Main", "LC", ...
-  long long bitRate = 0;  // bits per second, the stream's average
+  QString profile;           // "Main", "LC", ...
+  long long bitRate = 0;     // bits per second, the stream's average
+  int bitsPerRawSample = 0;  // the coded sample depth, when the codec states one
 };
 
 struct ProbedFile {

@@ -23,6 +23,7 @@ class Slider;
 class TapGestureRecognizer;
 }  // namespace platform::ui
 
+class SBAudioFileExport;
 class SBClipAsset;
 class SBInteractionBlock;
 class SBRecordedVideoView;
@@ -146,6 +147,28 @@ class SBVocalyneEditVolumeController : public SBViewController,
   void didSelectItem(platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath) override;
 
   // ---- Audio-only export (SBVocalyneEditVolumeControllerAudioExport.cpp) ----
+  // The editor's left bar button: pauses the preview when it plays, then the format sheet.
+  void didSelectShareAudioFile();
+  void showAudioFileOptions();
+  // Shares the file of `fileType` (0 zip of the takes, 1 lossless mix, 2 AAC mix)
+  // behind the editor's progress ring, rendering it first unless it is kept.
+  void renderAudioForFileType(int fileType);
+  // The ring's Cancel: stops the render and drops its result.
+  void didPressCancelAudioRender();
+  void shareAudioWithLink(const QUrl& file);
+  // The editor's background-audio edit button while the panel is on screen: nothing.
+  void didSelectBackgroundAudioButton() {}
+  // `sucessfulPost` "YES" or "NO"; `error` the failure's reason or null.
+  void trackShareFunnelWithDestination(const QString& destination, bool isAudioProject, const QString& audioType,
+                                       const QString& sucessfulPost, const QString& error) const;
+  QString sonbrixMusicType() const;
+  QString musicSongName() const;
+  bool didPressCancel() const;
+  // The files kept from this panel's renders; empty until one finishes.
+  QUrl renderedDocumentAudioFileURL() const;
+  QUrl renderedDocumentAudioLosslessFileURL() const;
+  QUrl renderedDocumentAudioLosslessMutiFileURL() const;
+  SBAudioFileExport& audioFileExport();
   // ---- end of the audio-only export ----
 
   // ---- Presets and custom values (SBVocalyneEditVolumeControllerPresets.cpp,
@@ -215,7 +238,6 @@ class SBVocalyneEditVolumeController : public SBViewController,
   // The whole state, in declaration order.
   std::shared_ptr<SBVocalyneVolumeView> volumeView_;
   int selectedClipIndex_ = 0;
-  bool didPressCancel_ = false;
   std::weak_ptr<SBVideoPreviewView> videoPreview_;
   QList<std::shared_ptr<SBClipAsset>> clipArray_;
   std::shared_ptr<platform::ui::TapGestureRecognizer> tapGestureSelect_;
@@ -233,10 +255,8 @@ class SBVocalyneEditVolumeController : public SBViewController,
   int processorModeType_ = 0;
   bool canInputNegativeValue_ = true;
   bool didCancelInput_ = false;
-  // Files already rendered while the panel is open, by format; empty until then.
-  QUrl renderedDocumentAudioFileURL_;
-  QUrl renderedDocumentAudioLosslessFileURL_;
-  QUrl renderedDocumentAudioLosslessMutiFileURL_;
+  // The audio-only export with its cancel flag and the files it keeps; made on first use.
+  std::shared_ptr<SBAudioFileExport> audioFileExport_;
   std::shared_ptr<SBVocalyneSoundValueInputView> soundInputView_;
   std::weak_ptr<SBVocalyneVideoView> vocalyneVideoView_;
   std::weak_ptr<SBVocalyneEditorView> mainEditorView_;

@@ -168,15 +168,16 @@ TEST_F(SBVocalyneRendererTest, TheInstagramRenderLastsAtMostSixtySeconds) {
   EXPECT_FALSE(rendered.thumbnail.isNull());
 }
 
-TEST_F(SBVocalyneRendererTest, MixedAudioIsAacOrLosslessAtTheTakesRate) {
+TEST_F(SBVocalyneRendererTest, MixedAudioIsAacAt44kHzOrLosslessAt96kHz) {
   audioRate = 48000;
   recordEarlierTake(0, 1, Qt::blue);
   struct Case {
     bool lossless;
     QString codec;
     int rate;
+    int bits;
   };
-  for (const Case& c : {Case{false, QStringLiteral("aac"), 44100}, Case{true, QStringLiteral("alac"), 48000}}) {
+  for (const Case& c : {Case{false, QStringLiteral("aac"), 44100, 0}, Case{true, QStringLiteral("alac"), 96000, 24}}) {
     SCOPED_TRACE(c.codec.toStdString());
     const QUrl file = output(QStringLiteral("audio.m4a"));
     const Rendered rendered = withProgress([&](auto done) { renderer->renderAudioToURL(file, c.lossless, done); });
@@ -187,21 +188,21 @@ TEST_F(SBVocalyneRendererTest, MixedAudioIsAacOrLosslessAtTheTakesRate) {
     EXPECT_EQ(probed.stream(QStringLiteral("audio"))->codecName, c.codec);
     EXPECT_EQ(probed.stream(QStringLiteral("audio"))->sampleRate, c.rate);
     EXPECT_EQ(probed.stream(QStringLiteral("audio"))->channels, 2);
+    if (c.lossless) {
+      EXPECT_EQ(probed.stream(QStringLiteral("audio"))->bitsPerRawSample, c.bits);
+    }
     EXPECT_NEAR(probed.duration, 1.0, 0.05);
     const testsupport::AudioFile mixed = testsupport::readAudioFile(file.toLocalFile());
     const int from = int(mixed.sampleRate * 0.2), to = int(mixed.sampleRate * 0.8);
     EXPECT_NEAR(testsupport::measuredFrequency(mixed.signal.channels[0], mixed.sampleRate, from, to), 440, 2)
         << "the take's tone at its own pitch";
-    if (c.lossless) {
-      // Nothing resampled on the way: the take's decoded samples come back as they were.
-      const testsupport::AudioFile take =
-          testsupport::readAudioFile(project->clipAssetAtIndex(0)->filteredStereoAudioURL().toLocalFile());
-      ASSERT_EQ(mixed.signal.frames(), take.signal.frames());
-      float largest = 0;
-      for (int i = from; i < to; ++i)
-        largest = std::max(largest, std::abs(mixed.signal.channels[0][i] - take.signal.channels[0][i]));
-      EXPECT_LT(largest, 2e-6f) << "a round trip through 44.1 kHz leaves about 1e-5";
-    }
+    EXPECT_NEAR(testsupport::rmsDb(mixed.signal.channels[0], from, to),
+                testsupport::rmsDb(
+                    testsupport::readAudioFile(project->clipAssetAtIndex(0)->filteredStereoAudioURL().toLocalFile())
+                        .signal.channels[0],
+                    int(audioRate * 0.2), int(audioRate * 0.8)),
+                0.1)
+        << "resampling keeps the level";
   }
 }
 

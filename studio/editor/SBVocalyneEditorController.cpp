@@ -89,6 +89,7 @@ void SBVocalyneEditorController::loadView() {
 
 void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->setTransitionDelegate(this);
+  installStylePickers();
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });
@@ -218,6 +219,7 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       installTapScrollGesture();
       setTitle(localizedUpper("Style"));
       navigationItem().setLeftBarButtonItem(closeButton());
+      navigationItem().leftBarButtonItem()->setAction([this](BarButtonItem&) { didPressCloseStyle(); });
       navigationItem().setRightBarButtonItem(nullptr);
       break;
     default:
@@ -248,6 +250,7 @@ void SBVocalyneEditorController::installTapScrollGesture() {
 
 void SBVocalyneEditorController::handleScrollViewTapGesture() {
   if (currentMode_ == RecordConfirmationMode) didSelectPlayPause();
+  if (currentMode_ == StyleMode) showStyleMenu(false);
 }
 
 void SBVocalyneEditorController::setShareButton() {

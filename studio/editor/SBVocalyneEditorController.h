@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/ColorPickerViewController.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBViewController.h"
 #include "studio/editor/SBVocalyneEditorView.h"
+#include "studio/editor/panels/SBColorPickerView.h"
+#include "studio/editor/panels/SBVocalyneVideoStyleView.h"
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QImage>
@@ -20,6 +24,7 @@ class TapGestureRecognizer;
 
 class SBRecordedVideoView;
 class SBVideoPreviewView;
+class SBVocalyneVideoFiltersView;
 class SBVocalyneVideoView;
 
 // The editor of the working project: it keeps the editor mode with its top bar and
@@ -30,7 +35,11 @@ class SBVocalyneVideoView;
 class SBVocalyneEditorController : public SBViewController,
                                    public SBEditorScreenInput,
                                    public SBVocalyneEditorViewDelegate,
-                                   public SBVocalyneProjectStitchInfoViewDelegate {
+                                   public SBVocalyneProjectStitchInfoViewDelegate,
+                                   public platform::ui::CollectionViewDataSource,
+                                   public platform::ui::CollectionViewDelegate,
+                                   public platform::ui::ColorPickerViewControllerDelegate,
+                                   public SBColorPickerViewDelegate {
  public:
   enum Mode {
     CreateMode = 0,
@@ -107,6 +116,36 @@ class SBVocalyneEditorController : public SBViewController,
   // NO returns to the Create mode.
   void showConfirmRecordMenu(bool show);
 
+  // Filters and Style modes: the filter strip, the style picker, the colour pickers and
+  // the project's background. The editor is the data source and delegate of the filter
+  // collection and of the style picker's tab and option collections.
+  void showStyleMenu(bool show);
+  // Opens the Style mode, or closes it when it is open.
+  void didSelectStyle();
+  void didPressCloseStyle();
+  SBVocalyneVideoFiltersView& videoFiltersView() const { return *filterView_; }
+  SBVocalyneVideoStyleView& videoStyleView() const { return *styleView_; }
+  int numberOfItems(platform::ui::CollectionView& collectionView, int section) override;
+  std::shared_ptr<platform::ui::CollectionViewCell> cellForItem(platform::ui::CollectionView& collectionView,
+                                                                const platform::ui::IndexPath& indexPath) override;
+  void didSelectItem(platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath) override;
+  std::optional<QMarginsF> insetForSection(platform::ui::CollectionView& collectionView, int section) override;
+  // The colour chosen in the system colour picker; stored when the picker closes.
+  QColor selectedPickerColor() const { return selectedPickerColor_; }
+  void colorPickerViewControllerDidSelectColor(platform::ui::ColorPickerViewController& picker) override;
+  void colorPickerViewControllerDidFinish(platform::ui::ColorPickerViewController& picker) override;
+  void sbColorPickerViewDidFinishPickingColor(SBColorPickerView& picker, const QColor& colour,
+                                              bool stillMoving) override;
+  void sbColorPickerViewDidDismiss(SBColorPickerView& picker) override;
+  void didSelectCloseColor();
+  // Stores a background (a colour string or a pattern name) on the project.
+  void updateBackgroundViewWithColor(const QString& background);
+  // The style tab and the option within it of the project's background.
+  int currentSelectedStyleOptionTab();
+  int currentSelectedStyleOption();
+  // Selects the project's background in the style picker.
+  void handleFirstBackgroundColorDisplay();
+
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -115,6 +154,20 @@ class SBVocalyneEditorController : public SBViewController,
 
  private:
   SBVocalyneEditorController();
+  enum class EditorCollection { Filters, StyleTabs, StyleOptions };
+  void installStylePickers();
+  const SBVocalyneVideoStyleView::StyleOptions& styleOptions() const;
+  EditorCollection collectionKind(const platform::ui::CollectionView& collectionView) const;
+  std::shared_ptr<platform::ui::CollectionViewCell> filterCollectionViewCellForItem(
+      platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath);
+  void filterCollectionViewDidSelectItem(const platform::ui::IndexPath& indexPath);
+  std::shared_ptr<platform::ui::CollectionViewCell> styleTabCollectionViewCellForItem(
+      platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath);
+  std::shared_ptr<platform::ui::CollectionViewCell> styleOptionsCollectionViewCellForItem(
+      platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath);
+  void styleOptionsCollectionViewDidSelectItem(platform::ui::CollectionView& collectionView,
+                                               const platform::ui::IndexPath& indexPath);
+  void styleTabCollectionViewDidSelectItem(const platform::ui::IndexPath& indexPath);
   void installTapScrollGesture();
   void setPlayButtonPlaying(bool playing);
   void pruneNavigationStack();
@@ -126,6 +179,10 @@ class SBVocalyneEditorController : public SBViewController,
   std::optional<QVariantMap> unfinishedRecordingDictionary_;
   std::optional<QVariantMap> metaRecordingData_;
   int currentMode_ = CreateMode;
+  std::shared_ptr<SBVocalyneVideoFiltersView> filterView_;
+  std::shared_ptr<SBVocalyneVideoStyleView> styleView_;
+  mutable SBVocalyneVideoStyleView::StyleOptions styleOptions_;
+  QColor selectedPickerColor_;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
   std::shared_ptr<platform::ui::TapGestureRecognizer> tapScrollGesture_;
   std::shared_ptr<SBRecordedVideoView> selectedRecordView_;

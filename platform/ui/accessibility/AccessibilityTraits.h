@@ -13,6 +13,8 @@ enum AccessibilityTrait : unsigned {
   AccessibilityTraitUpdatesFrequently = 1 << 3,
   // Activating it starts sound or video, so the reader keeps quiet afterwards.
   AccessibilityTraitStartsMediaSession = 1 << 4,
+  // Touches go straight to it (a colour wheel, a drawing surface) while the reader runs.
+  AccessibilityTraitAllowsDirectInteraction = 1 << 5,
 };
 
 // The way a screen reader's three-finger swipe goes; "right" asks for what lies to the left.

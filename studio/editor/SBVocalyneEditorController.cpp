@@ -90,6 +90,7 @@ void SBVocalyneEditorController::loadView() {
 void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->setTransitionDelegate(this);
   installStylePickers();
+  installTrimMenu();
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });
@@ -212,6 +213,7 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       installTapScrollGesture();
       setTitle(localizedUpper("Filters"));
       navigationItem().setLeftBarButtonItem(closeButton());
+      navigationItem().leftBarButtonItem()->setAction([this](BarButtonItem&) { didPressCloseFilters(); });
       navigationItem().setRightBarButtonItem(nullptr);
       break;
     case StyleMode:

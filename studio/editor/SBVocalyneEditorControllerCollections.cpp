@@ -69,6 +69,7 @@ void SBVocalyneEditorController::installStylePickers() {
   }
   mainEditorView_->setFilterView(filterView_);
   mainEditorView_->setStyleView(styleView_);
+  mainEditorView_->filterBarButton().setAction([this](BarButtonItem&) { didSelectFilter(); });
   mainEditorView_->styleBarButton().setAction([this](BarButtonItem&) { didSelectStyle(); });
 }
 

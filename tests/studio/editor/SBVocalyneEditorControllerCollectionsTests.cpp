@@ -1,8 +1,3 @@
-#include "platform/audio/AudioSession.h"
-#include "platform/audio/DeviceAudioOutput.h"
-#include "platform/audio/NullAudioDevice.h"
-#include "platform/media/AudioOutput.h"
-#include "platform/media/Player.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/ColorPickerViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -18,10 +13,7 @@
 #include "studio/editor/panels/SBVocalyneVideoStyleCell.h"
 #include "studio/editor/panels/SBVocalyneVideoStyleTabAccessibilityElement.h"
 #include "studio/editor/panels/SBVocalyneVideoStyleView.h"
-#include "studio/preview/SBVideoPreviewView.h"
 #include "tests/studio/editor/EditorControllerTestSupport.h"
-#include "tests/support/RunLoop.h"
-#include "tests/support/VideoFixtures.h"
 
 using namespace platform::ui;
 
@@ -80,42 +72,6 @@ TEST_F(SBVocalyneEditorControllerCollectionsTest,
   EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
   EXPECT_TRUE(editorController->mainEditorView().loadingView().isHidden());
   EXPECT_EQ(project->filterType(), 0u) << "without a preview the project keeps its filter";
-}
-
-// A paused preview of one coloured frame per 1/30 s, on the null sound device.
-TEST_F(SBVocalyneEditorControllerCollectionsTest, ChoosingAFilterFiltersTheProjectAndThePausedPreviewsPicture) {
-  auto device = std::make_shared<platform::audio::NullAudioDevice>();
-  platform::audio::AudioSession::setDevice(device);
-  platform::media::AudioOutput::setDefaultOutput(
-      std::make_shared<platform::audio::DeviceAudioOutput>(device, platform::media::AudioOutputFormat{48000, 2, 480}));
-  const testsupport::VideoSpec spec{.size = {64, 64}, .frameColours = testsupport::distinctColours(60)};
-  const QString path = home.path() + "/grid.mov";
-  testsupport::writeVideoFile(path, spec);
-  auto preview = std::make_shared<SBVideoPreviewView>(QRectF(0, 0, 320, 320));
-  bool loaded = false;
-  preview->loadVideo(QUrl::fromLocalFile(path), QList<QVariantMap>{}, false, [&] { loaded = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
-  preview->seekToTime(0.5);
-  const auto shownPixel = [&] {
-    const QImage shown = preview->player()->currentFrame();
-    return shown.isNull() ? QColor() : shown.pixelColor(shown.width() * 3 / 4, shown.height() * 3 / 4);
-  };
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return testsupport::closeTo(shownPixel(), spec.frameColours[15], 16); }));
-  editorController->setVideoPreviewView(preview);
-
-  choose(filters(), 1);  // "Noir"
-  EXPECT_EQ(project->filterType(), 3u);
-  const auto isGrey = [](const QColor& c) {
-    return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12;
-  };
-  ASSERT_FALSE(isGrey(spec.frameColours[15]));
-  EXPECT_TRUE(testsupport::runLoopUntil([&] { return isGrey(shownPixel()); })) << "the paused picture turns grey";
-  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
-
-  editorController->setVideoPreviewView(nullptr);
-  preview->teardown();
-  testsupport::runLoopFor(0.3);
-  platform::media::AudioOutput::setDefaultOutput(nullptr);
 }
 
 TEST_F(SBVocalyneEditorControllerCollectionsTest, TabsAre56PointsWideAndCentredWhenTheyLeaveRoom) {

@@ -84,6 +84,7 @@ void SBVocalyneEditorController::showStyleMenu(bool show) {
     host.showStyleView(true);
     return;
   }
+  handlePreviewClose();
   setTopBarForMode(CreateMode);
   if (host.colorPickerView()) {
     std::weak_ptr<platform::ui::View> weakHost = host.shared_from_this();

@@ -1,5 +1,7 @@
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "studio/editor/panels/SBColorHSVValueSlider.h"
+#include "studio/editor/panels/SBColorPickerDisplayAccessibilityElement.h"
 #include "studio/editor/panels/SBColorPickerView.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,68 @@ TEST(SBColorHSVValueSliderTests, DraggingPastAnEndClampsTheThumbAndThenSendsNoth
   EXPECT_EQ(slider.colorPicker().center(), QPointF(170, 15));
   slider.touchesMoved(Touch{QPointF(420, 15)});
   EXPECT_EQ(changes, 3);
+}
+
+// A row of `count` labelled swatches, 40 points each, as the watermark panel shows them.
+class SwatchRowFixture : public View, public SBColorSwatchRow, public CollectionViewDataSource {
+ public:
+  explicit SwatchRowFixture(int count) : View(QRectF(0, 0, 200, 50)), count_(count) {
+    CollectionViewFlowLayout layout;
+    layout.scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
+    layout.itemSize = QSizeF(40, 40);
+    swatches_->setLayout(layout);
+    swatches_->setFrame(bounds());
+    swatches_->registerCellClass("swatch", [](const QString& id) { return std::make_shared<CollectionViewCell>(id); });
+    swatches_->setDataSource(this);
+  }
+  void install() { addSubview(swatches_); }
+  CollectionView& colorCollectionView() const override { return *swatches_; }
+  int numberOfItems(CollectionView&, int) override { return count_; }
+  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& item) override {
+    auto cell = view.dequeueReusableCell("swatch");
+    cell->setAccessibilityLabel(QStringLiteral("Swatch %1").arg(item.row));
+    return cell;
+  }
+
+ private:
+  int count_;
+  std::shared_ptr<CollectionView> swatches_ = std::make_shared<CollectionView>();
+};
+
+TEST(SBColorPickerDisplayAccessibilityElementTests, StepsThroughTheSwatchesAndStopsAtBothEnds) {
+  auto row = std::make_shared<SwatchRowFixture>(8);
+  row->install();
+  row->layoutIfNeeded();
+  SBColorPickerDisplayAccessibilityElement element(*row);
+  EXPECT_EQ(element.accessibilityLabel(), "Color Picker, Double tap to set color");
+  EXPECT_FALSE(element.accessibilityScrollBackward());
+  EXPECT_EQ(element.accessibilityValue(), "Swatch 0");
+  for (int i = 0; i < 7; ++i) element.accessibilityIncrement();
+  EXPECT_EQ(element.assetPreviewIndex(), 7);
+  EXPECT_FALSE(element.accessibilityScroll(AccessibilityScrollDirection::Left));
+  EXPECT_EQ(element.assetPreviewIndex(), 7);
+  EXPECT_EQ(element.accessibilityValue(), "Swatch 7");
+  const CollectionViewCell* last = row->colorCollectionView().cellForItem({0, 7});
+  ASSERT_TRUE(last);
+  EXPECT_EQ(element.accessibilityFrameInContainerSpace(), last->convertRect(last->bounds(), row.get()));
+  element.accessibilityDecrement();
+  EXPECT_EQ(element.assetPreviewIndex(), 6);
+}
+
+TEST(SBColorPickerDisplayAccessibilityElementTests, AnEmptyRowOrAnotherContainerGivesNothing) {
+  auto empty = std::make_shared<SwatchRowFixture>(0);
+  empty->install();
+  empty->layoutIfNeeded();
+  auto plain = std::make_shared<View>(QRectF(0, 0, 100, 40));
+  for (View* container : {static_cast<View*>(empty.get()), plain.get()}) {
+    SBColorPickerDisplayAccessibilityElement element(*container);
+    EXPECT_FALSE(element.accessibilityScrollForward());
+    EXPECT_FALSE(element.accessibilityScrollBackward());
+    EXPECT_FALSE(element.accessibilityActivate());
+    EXPECT_TRUE(element.accessibilityValue().isNull());
+    EXPECT_TRUE(element.accessibilityFrameInContainerSpace().isEmpty());
+    EXPECT_EQ(element.assetPreviewIndex(), 0);
+  }
 }
 
 }  // namespace

@@ -224,6 +224,7 @@ void SBCameraController::enableOtherCameraControls(bool enable) {
        std::initializer_list<Control*>{&top.closeButton(), &top.cameraTypeButton(), &bottom.importVideoButton(),
                                        &bottom.metronomeButton(), &mainCameraView_->inputButton()})
     control->setEnabled(enable);
+  mainCameraView_->cameraView().setAllowUpdateForZoom(enable);
   const auto indicator = top.recordingView().shared_from_this();
   const auto topBar = top.shared_from_this();
   const auto bottomBar = bottom.shared_from_this();

@@ -432,4 +432,60 @@ TEST_F(SBCameraControllerTest, TheGuideVideoCopyIsNamedOnlyByItsExtensionsLetter
     EXPECT_EQ(SBCameraController::guideVideoCopyName(c.picked), c.copy) << c.picked.toStdString();
 }
 
+TEST_F(SBCameraControllerTest, TheInputSettingsOpenedFromTheCameraNameTheCurrentPorts) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(driver.tap(controller->mainCameraView().inputButton()));
+  ASSERT_TRUE(driver.waitFor(
+      [&] {
+        driver.finishAnimations();
+        return driver.findByText(QStringLiteral("INPUT/OUTPUT")) != nullptr;
+      },
+      10));
+  EXPECT_NE(driver.findByText(QStringLiteral("Microphone Input: Built-In Microphone")), nullptr);
+  EXPECT_EQ(driver.findByText(QStringLiteral("Microphone Input: Disconnected")), nullptr);
+}
+
+TEST_F(SBCameraControllerTest, TheZoomShowsTheCurrentCellFullScreenAndBackTheWholeGrid) {
+  ASSERT_TRUE(open());
+  auto& zoomButton = controller->mainCameraView().cameraBottomBarView().zoomButton();
+  const auto preview = controller->mainCameraView().videoPreview()->previewView();
+  const QRectF screen = window->bounds();
+  const auto cellOnScreen = [&] { return preview->convertRect(editor->cells[1]->recordingFrame(), nullptr); };
+  const auto settle = [&] {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+  };
+  const QRectF grid = preview->convertRect(preview->bounds(), nullptr);
+  EXPECT_LE(grid.width(), screen.width()) << "the whole grid shows";
+  EXPECT_NEAR(grid.center().x(), screen.center().x(), 1);
+
+  ASSERT_TRUE(driver.tap(zoomButton));
+  settle();
+  const QRectF zoomed = cellOnScreen();
+  EXPECT_NEAR(zoomed.width() + 10 * zoomed.width() / editor->cells[1]->recordingFrame().width(), screen.width(), 1)
+      << "the cell and its 5-point margin fill the width";
+  EXPECT_NEAR(zoomed.center().x(), screen.center().x(), 1);
+  EXPECT_NEAR(zoomed.center().y(), screen.center().y(), 1);
+  EXPECT_TRUE(zoomButton.isSelected());
+  EXPECT_EQ(zoomButton.accessibilityLabel(), QStringLiteral("Zoom out to show all grids"));
+
+  ASSERT_TRUE(driver.tap(zoomButton));
+  settle();
+  EXPECT_EQ(preview->convertRect(preview->bounds(), nullptr), grid);
+  EXPECT_EQ(zoomButton.accessibilityLabel(), QStringLiteral("Zoom on current grid"));
+
+  // A double tap on the picture zooms in; one on a bar does not.
+  const auto doubleTap = [&](const QPointF& at) {
+    driver.tapAt(at);
+    driver.tapAt(at);
+    settle();
+  };
+  doubleTap(controller->mainCameraView().cameraBottomBarView().convertPoint({2, 2}, nullptr));
+  EXPECT_EQ(preview->convertRect(preview->bounds(), nullptr), grid);
+  doubleTap(screen.center());
+  EXPECT_GT(cellOnScreen().width(), grid.width() / 2);
+  doubleTap(screen.center());
+  EXPECT_EQ(preview->convertRect(preview->bounds(), nullptr), grid);
+}
+
 }  // namespace

@@ -52,6 +52,8 @@ bool bluetoothWarningShown = false;
 
 constexpr double cameraControllerRecordingCoverMargin = 8;
 constexpr double headphoneHideSeconds = 0.3;
+// Seconds the recording indicator takes to fade out, and as long to come back.
+constexpr double recordingIndicatorBlinkSeconds = 0.5;
 
 Application& cameraControllerRecordingApplication() { return Application::shared(); }
 
@@ -161,10 +163,14 @@ void SBCameraController::showHeadphoneView() {
     required =
         SBVocalyneSettings::sharedSettings().musicAttributes().value(QStringLiteral("isPreviewTrack"), false).toBool();
   headphones.setRequiredDisplay(required);
-  sbFadeCameraPanelIn(headphones, fadeSeconds, [](bool) { headphoneWarningShown = true; });
+  sbFadeCameraPanelIn(headphones, fadeSeconds, [view = headphones.shared_from_this()](bool) {
+    headphoneWarningShown = true;
+    static_cast<SBCameraHeadPhoneView&>(*view).headphoneAnimationView().startAnimating();
+  });
 }
 
 void SBCameraController::didPressHeadPhoneRecord() {
+  mainCameraView_->headphoneView().headphoneAnimationView().stopAnimating();
   const std::weak_ptr<SBCameraController> weakSelf = self();
   sbFadeCameraPanelOut(mainCameraView_->headphoneView(), fadeSeconds, [weakSelf](bool) {
     const auto controller = weakSelf.lock();
@@ -179,7 +185,9 @@ void SBCameraController::didPressHeadPhoneCancel() { checkHideHeadphoneView(); }
 void SBCameraController::checkHideHeadphoneView() {
   SBCameraHeadPhoneView& headphones = mainCameraView_->headphoneView();
   if (!sbCameraPanelShows(headphones)) return;
-  sbFadeCameraPanelOut(headphones, headphoneHideSeconds);
+  sbFadeCameraPanelOut(headphones, headphoneHideSeconds, [view = headphones.shared_from_this()](bool) {
+    static_cast<SBCameraHeadPhoneView&>(*view).headphoneAnimationView().stopAnimating();
+  });
 }
 
 void SBCameraController::handleRecord() {
@@ -229,14 +237,22 @@ void SBCameraController::enableOtherCameraControls(bool enable) {
   const auto topBar = top.shared_from_this();
   const auto bottomBar = bottom.shared_from_this();
   if (!enable) {
-    View::animate(fadeSeconds, [indicator, topBar, bottomBar] {
-      indicator->setAlpha(1);
-      topBar->setBackgroundColor(Qt::transparent);
-      bottomBar->setBackgroundColor(Qt::transparent);
-    });
+    View::animate(
+        fadeSeconds,
+        [indicator, topBar, bottomBar] {
+          indicator->setAlpha(1);
+          topBar->setBackgroundColor(Qt::transparent);
+          bottomBar->setBackgroundColor(Qt::transparent);
+        },
+        [indicator](bool) {
+          // Unless the take ended while the indicator was coming in.
+          if (indicator->alpha() == 1)
+            View::animateBackAndForth(recordingIndicatorBlinkSeconds, [indicator] { indicator->setAlpha(0); });
+        });
     return;
   }
   if (!bottom.zoomButton().isEnabled()) bottom.zoomButton().setEnabled(true);
+  indicator->layer().removeAllAnimations();
   View::animate(fadeSeconds, [indicator, topBar, bottomBar] {
     indicator->setAlpha(0);
     topBar->setBackgroundColor(sbCameraBarColor());
@@ -264,6 +280,7 @@ void SBCameraController::recordingSaved(const std::optional<QVariantMap>& metada
   isInRecordingMode_ = false;
   recordEndObservation_.reset();
   timeDisplay.finalizeCurrentRecordingSegment();
+  mainCameraView_->cameraTopBarView().recordingView().layer().removeAllAnimations();
   bottom.zoomButton().setEnabled(false);
   bottom.recordButton().setEnabled(false);
   bottom.recordButton().setSelected(false);

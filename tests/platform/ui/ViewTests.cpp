@@ -3,16 +3,21 @@
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Animator.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
 
+#include "tests/support/RunLoop.h"
+
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace platform::ui;
 
@@ -253,6 +258,51 @@ TEST(ScrollViewZoom, ZoomingToARectFillsTheViewWithItCentredAndAnAnimatedZoomRep
   EXPECT_EQ(scroller->contentOffset(), QPointF(0, 0)) << "zoomed out, the offset stays inside the content";
   Animator::shared().finishAll();
   EXPECT_EQ(delegate.endedScales.size(), 1u) << "a zoom without animation reports no end";
+}
+
+TEST(ViewAnimation, ABackAndForthAnimationGoesOutAndBackUntilItsAnimationsAreRemoved) {
+  auto dot = std::make_shared<View>(QRectF(0, 0, 8, 8));
+  View::animateBackAndForth(0.1, [&] { dot->setAlpha(0); });
+  double lowest = 1, highest = 0, lastLow = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 450) {
+    testsupport::runLoopFor(0.01);
+    const double shown = dot->layer().presentationOpacity();
+    lowest = std::min(lowest, shown);
+    highest = std::max(highest, shown);
+    if (shown < 0.2) lastLow = clock.elapsed() / 1000.0;
+  }
+  EXPECT_LT(lowest, 0.2);
+  EXPECT_GT(highest, 0.8) << "it comes back";
+  EXPECT_GT(lastLow, 0.25) << "and goes out again";
+  EXPECT_EQ(Animator::shared().runningCount(), 1u);
+  dot->layer().removeAllAnimations();
+  EXPECT_EQ(dot->layer().presentationOpacity(), 0);
+  EXPECT_EQ(Animator::shared().runningCount(), 0u);
+}
+
+TEST(ViewAnimation, AnAnimatingImageViewShowsItsPicturesInTurnUntilStopped) {
+  std::vector<QImage> pictures;
+  for (QColor colour : {Qt::red, Qt::green, Qt::blue}) {
+    pictures.emplace_back(4, 4, QImage::Format_ARGB32);
+    pictures.back().fill(colour);
+  }
+  auto view = std::make_shared<ImageView>(pictures[1]);
+  view->setAnimationImages(pictures);
+  view->setAnimationDuration(0.15);
+  view->startAnimating();
+  std::set<QRgb> seen;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 400) {
+    testsupport::runLoopFor(0.01);
+    seen.insert(view->shownImage().pixel(0, 0));
+  }
+  EXPECT_EQ(seen.size(), 3u) << "every picture shows in turn";
+  view->stopAnimating();
+  EXPECT_FALSE(view->isAnimating());
+  EXPECT_EQ(view->shownImage().pixel(0, 0), QColor(Qt::green).rgb()) << "stopped, the still image shows";
 }
 
 TEST(ViewRendering, AShapeMaskShowsItsPathFullyAndTheRestOfItsBoundsAtItsBackgroundAlpha) {

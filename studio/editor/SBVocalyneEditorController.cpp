@@ -107,6 +107,7 @@ void SBVocalyneEditorController::loadView() {
 void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->permissionView()->setPermissionDelegate(this);
   mainEditorView_->setTransitionDelegate(this);
+  installStylePickers();
   installTrimMenu();
   mainEditorView_->playBarButton().setAction([this](BarButtonItem&) { didSelectPreview(); });
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
@@ -245,6 +246,7 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       installTapScrollGesture();
       setTitle(localizedUpper("Filters"));
       navigationItem().setLeftBarButtonItem(closeButton());
+      navigationItem().leftBarButtonItem()->setAction([this](BarButtonItem&) { didPressCloseFilters(); });
       navigationItem().setRightBarButtonItem(nullptr);
       break;
     case StyleMode:
@@ -252,6 +254,7 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       installTapScrollGesture();
       setTitle(localizedUpper("Style"));
       navigationItem().setLeftBarButtonItem(closeButton());
+      navigationItem().leftBarButtonItem()->setAction([this](BarButtonItem&) { didPressCloseStyle(); });
       navigationItem().setRightBarButtonItem(nullptr);
       break;
     default:
@@ -283,6 +286,7 @@ void SBVocalyneEditorController::installTapScrollGesture() {
 void SBVocalyneEditorController::handleScrollViewTapGesture() {
   if (currentMode_ == SoundMode) showVolumeMenu(false);
   if (currentMode_ == RecordConfirmationMode) didSelectPlayPause();
+  if (currentMode_ == StyleMode) showStyleMenu(false);
 }
 
 void SBVocalyneEditorController::setShareButton() {

@@ -5,6 +5,8 @@
 #include "platform/image/Image.h"
 #include "platform/ui/views/AttributedString.h"
 #include "studio/common/SBAppPermissionView.h"
+#include "platform/ui/controllers/ColorPickerViewController.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBViewController.h"
 #include "studio/editor/SBShareFunnelTracker.h"
@@ -14,6 +16,8 @@
 #include "studio/share/SBAppLoginWithShareControllerDelegate.h"
 #include "studio/share/SBAppPostOptionsShareControllerDelegate.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioControllerDelegate.h"
+#include "studio/editor/panels/SBColorPickerView.h"
+#include "studio/editor/panels/SBVocalyneVideoStyleView.h"
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QImage>
@@ -51,6 +55,7 @@ class SBVideoPreviewView;
 class SBVocalyneClipVideoPlayerView;
 class SBVocalyneEditorTrimMenu;
 class SBVocalyneEditVolumeController;
+class SBVocalyneVideoFiltersView;
 class SBVocalyneVideoView;
 
 // The editor of the working project: it keeps the editor mode with its top bar and
@@ -67,7 +72,11 @@ class SBVocalyneEditorController : public SBViewController,
                                    public SBPlayerViewDelegate,
                                    public SBAppLoginWithShareControllerDelegate,
                                    public SBAppPostOptionsShareControllerDelegate,
-                                   public SBVocalyneEditorBackgroundAudioControllerDelegate {
+                                   public SBVocalyneEditorBackgroundAudioControllerDelegate,
+                                   public platform::ui::CollectionViewDataSource,
+                                   public platform::ui::CollectionViewDelegate,
+                                   public platform::ui::ColorPickerViewControllerDelegate,
+                                   public SBColorPickerViewDelegate {
  public:
   enum Mode {
     CreateMode = 0,
@@ -248,8 +257,6 @@ class SBVocalyneEditorController : public SBViewController,
   // The cell window in the coordinates of the placed video, normalised to 0..1.
   static QRectF guideVideoPlacementRect(const SBVocalyneClipVideoPlayerView& placement);
   void sbVocalyneEditorViewDidCompleteModeTransition(SBVocalyneEditorView& host) override;
-  // Selects the project's filter in the filter picker; a picker that is not plugged in is skipped.
-  void handleFilterMenuDisplay();
   // What the camera screen hands over with a picked guide video; the session's asset is the video.
   void setGuideVideo(const QString& videoID, std::shared_ptr<platform::photos::AssetExportSession> exportSession);
   const std::shared_ptr<platform::photos::AssetExportSession>& guideVideoExportSession() const {
@@ -335,6 +342,41 @@ class SBVocalyneEditorController : public SBViewController,
   // NO returns to the Create mode.
   void showConfirmRecordMenu(bool show);
 
+  // Filters and Style modes: the filter strip, the style picker, the colour pickers and
+  // the project's background. The editor is the data source and delegate of the filter
+  // collection and of the style picker's tab and option collections.
+  void showFilterMenu(bool show);
+  void showStyleMenu(bool show);
+  void didSelectFilter();
+  void didPressCloseFilters();
+  // Selects the project's filter in the filter strip.
+  void handleFilterMenuDisplay();
+  // Opens the Style mode, or closes it when it is open.
+  void didSelectStyle();
+  void didPressCloseStyle();
+  SBVocalyneVideoFiltersView& videoFiltersView() const { return *filterView_; }
+  SBVocalyneVideoStyleView& videoStyleView() const { return *styleView_; }
+  int numberOfItems(platform::ui::CollectionView& collectionView, int section) override;
+  std::shared_ptr<platform::ui::CollectionViewCell> cellForItem(platform::ui::CollectionView& collectionView,
+                                                                const platform::ui::IndexPath& indexPath) override;
+  void didSelectItem(platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath) override;
+  std::optional<QMarginsF> insetForSection(platform::ui::CollectionView& collectionView, int section) override;
+  // The colour chosen in the system colour picker; stored when the picker closes.
+  QColor selectedPickerColor() const { return selectedPickerColor_; }
+  void colorPickerViewControllerDidSelectColor(platform::ui::ColorPickerViewController& picker) override;
+  void colorPickerViewControllerDidFinish(platform::ui::ColorPickerViewController& picker) override;
+  void sbColorPickerViewDidFinishPickingColor(SBColorPickerView& picker, const QColor& colour,
+                                              bool stillMoving) override;
+  void sbColorPickerViewDidDismiss(SBColorPickerView& picker) override;
+  void didSelectCloseColor();
+  // Stores a background (a colour string or a pattern name) on the project.
+  void updateBackgroundViewWithColor(const QString& background);
+  // The style tab and the option within it of the project's background.
+  int currentSelectedStyleOptionTab();
+  int currentSelectedStyleOption();
+  // Selects the project's background in the style picker.
+  void handleFirstBackgroundColorDisplay();
+
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -343,6 +385,20 @@ class SBVocalyneEditorController : public SBViewController,
 
  private:
   SBVocalyneEditorController();
+  enum class EditorCollection { Filters, StyleTabs, StyleOptions };
+  void installStylePickers();
+  const SBVocalyneVideoStyleView::StyleOptions& styleOptions() const;
+  EditorCollection collectionKind(const platform::ui::CollectionView& collectionView) const;
+  std::shared_ptr<platform::ui::CollectionViewCell> filterCollectionViewCellForItem(
+      platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath);
+  void filterCollectionViewDidSelectItem(const platform::ui::IndexPath& indexPath);
+  std::shared_ptr<platform::ui::CollectionViewCell> styleTabCollectionViewCellForItem(
+      platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath);
+  std::shared_ptr<platform::ui::CollectionViewCell> styleOptionsCollectionViewCellForItem(
+      platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath);
+  void styleOptionsCollectionViewDidSelectItem(platform::ui::CollectionView& collectionView,
+                                               const platform::ui::IndexPath& indexPath);
+  void styleTabCollectionViewDidSelectItem(const platform::ui::IndexPath& indexPath);
   void installTapScrollGesture();
   // The sound panel attached to the host view: its first child controller; null when none.
   SBVocalyneEditVolumeController* volumePanel() const;
@@ -395,6 +451,10 @@ class SBVocalyneEditorController : public SBViewController,
   std::optional<QVariantMap> unfinishedRecordingDictionary_;
   std::optional<QVariantMap> metaRecordingData_;
   int currentMode_ = CreateMode;
+  std::shared_ptr<SBVocalyneVideoFiltersView> filterView_;
+  std::shared_ptr<SBVocalyneVideoStyleView> styleView_;
+  mutable SBVocalyneVideoStyleView::StyleOptions styleOptions_;
+  QColor selectedPickerColor_;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
   std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
   // The project trimmer's stop (seconds), as the preview's compositor reads it on its own thread.

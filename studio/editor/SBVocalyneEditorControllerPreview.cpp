@@ -17,7 +17,6 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/composition/QXVideoCompositorFilter.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
-#include "studio/editor/SBFilterPickerSelection.h"
 #include "studio/editor/SBTrackingRecordFunnelInfo.h"
 #include "studio/editor/SBTrimTimeTexts.h"
 #include "studio/editor/SBVideoTimeControl.h"
@@ -293,14 +292,3 @@ void SBVocalyneEditorController::sbVocalyneEditorViewDidCompleteModeTransition(S
     panel->handleWatermarkEditDisplay();
 }
 
-void SBVocalyneEditorController::handleFilterMenuDisplay() {
-  auto* picker = dynamic_cast<SBFilterPickerSelection*>(mainEditorView().filterView());
-  const auto project = SBVocalyneAsset::workingVocalyneAsset();
-  if (!picker || !project) return;
-  const QStringList names = QXVideoCompositorFilter::filterNames();
-  for (int index = 0; index < names.size(); ++index) {
-    if (QXVideoCompositorFilter::filterFromName(names[index]) != int(project->filterType())) continue;
-    picker->selectFilterAtIndex(index, traitCollection().verticalSizeClass == SizeClass::Compact);
-    return;
-  }
-}

@@ -21,6 +21,7 @@
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
+#include "studio/editor/panels/SBColorPickerView.h"
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/preview/SBVocalyneClipVideoPlayerView.h"
@@ -374,4 +375,5 @@ void SBVocalyneEditorView::layoutSubviews() {
   mediaMuteButton_->setFrame({grid.right() - roundButtonSide - 8, grid.top() + 8, roundButtonSide, roundButtonSide});
   backgroundAudioEditButton_->setFrame({grid.left() + 8, grid.top() + 8, roundButtonSide, roundButtonSide});
   if (handHint_) handHint_->setCenter(handHintCentre());
+  if (colorPickerView_ && !colorPickerLeaving_) colorPickerView_->setFrame(colorPickerRestingFrame());
 }

@@ -18,6 +18,7 @@ class Toolbar;
 
 class SBAppPermissionView;
 class SBCenteredScrollView;
+class SBColorPickerView;
 class SBEditorTrimMenuView;
 class SBVocalyneEditorPreviewBar;
 class SBVocalyneEditorView;
@@ -118,6 +119,10 @@ class SBVocalyneEditorView : public platform::ui::View {
 
   void showPreviewBar(bool show, int addMode, Completion completion = {});
   void showStyleView(bool show, Completion completion = {});
+  // The colour picker panel beside the style picker; null unless shown.
+  SBColorPickerView* colorPickerView() const { return colorPickerView_.get(); }
+  // Showing makes a new picker and slides it in; hiding slides it out and drops it.
+  void showColorPickerView(bool show, Completion completion = {});
   // The spinning ring; showing a visible ring plays its entrance again.
   void showLoadingView(bool show, Completion completion = {});
   // The ring without the spin: callers set its progress.
@@ -163,6 +168,8 @@ class SBVocalyneEditorView : public platform::ui::View {
   void showRing(bool show, bool spinning, Completion completion);
   void hidePreviewBar(Completion completion);
   QPointF handHintCentre() const;
+  QRectF colorPickerRestingFrame() const;
+  QPointF colorPickerHiddenCentre() const;
 
   std::shared_ptr<platform::ui::Toolbar> editorToolbar_;
   std::shared_ptr<SBCenteredScrollView> mainScrollView_;
@@ -190,6 +197,9 @@ class SBVocalyneEditorView : public platform::ui::View {
   std::shared_ptr<platform::ui::View> childWatermarkView_;
   std::shared_ptr<platform::ui::PopTipView> popTip_;
   std::shared_ptr<platform::ui::View> handHint_;
+  std::shared_ptr<SBColorPickerView> colorPickerView_;
+  // While the picker slides out, layout leaves it where the animation put it.
+  bool colorPickerLeaving_ = false;
   std::shared_ptr<platform::ui::LayoutConstraint> scrollViewBottomConstraint_;
   std::shared_ptr<platform::ui::LayoutConstraint> scrollViewTrailConstraint_;
   std::shared_ptr<platform::ui::LayoutConstraint> toolbarBottomConstraint_;

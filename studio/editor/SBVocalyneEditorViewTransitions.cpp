@@ -20,6 +20,7 @@
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
+#include "studio/editor/panels/SBColorPickerView.h"
 
 #include <algorithm>
 
@@ -186,6 +187,63 @@ void SBVocalyneEditorView::showStyleView(bool show, Completion completion) {
         setAccessibilityElements({});
         announce(accessibilityScreenChangedNotification, styleBarButton_.get());
         finish(completion, true);
+      });
+}
+
+// ---------------------------------------------------------------------------------
+// Colour picker: 220 points high beside the style picker, across the whole width on a
+// phone in portrait, 300 points wide at the right edge otherwise; it enters from the
+// right on a tablet and from the bottom on a phone.
+
+QRectF SBVocalyneEditorView::colorPickerRestingFrame() const {
+  const QRectF area = bounds();
+  const double height = SBColorPickerView::panelHeight;
+  if (isTablet()) {
+    const double styleHeight = styleView_ ? styleView_->bounds().height() : 0;
+    return {area.width() - 300, area.height() - height - styleHeight, 300, height};
+  }
+  if (area.height() >= area.width()) return {0, area.height() - height, area.width(), height};
+  return {area.width() - 300, area.height() - height, 300, height};
+}
+
+QPointF SBVocalyneEditorView::colorPickerHiddenCentre() const {
+  const QRectF rest = colorPickerRestingFrame();
+  if (isTablet()) return {rest.center().x() + 300, rest.center().y()};
+  return {rest.center().x(), rest.center().y() + SBColorPickerView::panelHeight};
+}
+
+void SBVocalyneEditorView::showColorPickerView(bool show, Completion completion) {
+  if (show) {
+    if (colorPickerView_) colorPickerView_->removeFromSuperview();
+    const QRectF rest = colorPickerRestingFrame();
+    colorPickerView_ = std::make_shared<SBColorPickerView>(rest);
+    colorPickerView_->setCenter(colorPickerHiddenCentre());
+    colorPickerLeaving_ = false;
+    addSubview(colorPickerView_);
+    animate(
+        panelDuration, [this, rest] { colorPickerView_->setCenter(rest.center()); },
+        [this, completion = std::move(completion)](bool finished) {
+          finish(completion, finished);
+          if (!colorPickerView_) return;
+          setAccessibleViews({styleView_.get(), colorPickerView_.get()});
+          announce(accessibilityLayoutChangedNotification, colorPickerView_.get());
+        });
+    return;
+  }
+  if (!colorPickerView_) return finish(completion, true);
+  colorPickerLeaving_ = true;
+  std::shared_ptr<SBColorPickerView> leaving = colorPickerView_;
+  animate(
+      panelDuration, [this, leaving] { leaving->setCenter(colorPickerHiddenCentre()); },
+      [this, leaving, completion = std::move(completion)](bool finished) {
+        finish(completion, finished);
+        leaving->removeFromSuperview();
+        if (colorPickerView_ == leaving) {
+          colorPickerView_.reset();
+          colorPickerLeaving_ = false;
+        }
+        setAccessibleViews({styleView_.get()});
+        announce(accessibilityLayoutChangedNotification);
       });
 }
 

@@ -15,6 +15,8 @@ enum AccessibilityTrait : unsigned {
   AccessibilityTraitStartsMediaSession = 1 << 4,
   // The chosen one of a set of options.
   AccessibilityTraitSelected = 1 << 5,
+  // Touches go straight to it (a colour wheel, a drawing surface) while the reader runs.
+  AccessibilityTraitAllowsDirectInteraction = 1 << 6,
 };
 
 // The way a screen reader's three-finger swipe goes; "right" asks for what lies to the left.

@@ -58,14 +58,15 @@ void CollectionView::computeLayout() {
   layoutValid_ = true;
   frames_.clear();
   const bool vertical = layout_.scrollDirection == CollectionViewFlowLayout::Direction::Vertical;
-  const QMarginsF& inset = layout_.sectionInset;
-  const double lineLength =
-      vertical ? bounds().width() - inset.left() - inset.right() : bounds().height() - inset.top() - inset.bottom();
   auto along = [vertical](const QSizeF& size) { return vertical ? size.width() : size.height(); };
   auto across = [vertical](const QSizeF& size) { return vertical ? size.height() : size.width(); };
   double position = 0;  // across the lines, from the content's start
   const int sections = dataSource_ ? dataSource_->numberOfSections(*this) : 0;
   for (int s = 0; s < sections; ++s) {
+    const QMarginsF inset =
+        delegate_ ? delegate_->insetForSection(*this, s).value_or(layout_.sectionInset) : layout_.sectionInset;
+    const double lineLength =
+        vertical ? bounds().width() - inset.left() - inset.right() : bounds().height() - inset.top() - inset.bottom();
     position += layout_.headerExtent + (vertical ? inset.top() : inset.left());
     std::vector<QRectF> frames;
     double offset = 0;

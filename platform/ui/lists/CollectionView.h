@@ -30,6 +30,8 @@ class CollectionViewDelegate : public ScrollViewDelegate {
   virtual QSizeF sizeForItem(CollectionView&, const IndexPath&) { return {}; }
   virtual void didSelectItem(CollectionView&, const IndexPath&) {}
   virtual void didDeselectItem(CollectionView&, const IndexPath&) {}
+  // A section's own insets; none means "the layout's section inset".
+  virtual std::optional<QMarginsF> insetForSection(CollectionView&, int) { return std::nullopt; }
 };
 
 // The flow layout: items in lines across the scrolling direction, sections one

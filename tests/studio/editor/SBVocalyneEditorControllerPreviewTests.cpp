@@ -4,7 +4,6 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "studio/editor/SBFilterPickerSelection.h"
 #include "studio/editor/SBVideoTimeTrimmerControl.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneEditorTrimMenu.h"
@@ -112,35 +111,12 @@ TEST_F(SBVocalyneEditorControllerPreviewTest, TheRecordConfirmationPlaysTheTakeI
   EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::CreateMode);
 }
 
-// Stands for the filter picker and the watermark panel of the editor's panels.
-class PickedFilter : public View, public SBFilterPickerSelection {
- public:
-  PickedFilter() : View(QRectF(0, 0, 375, 80)) {}
-  void selectFilterAtIndex(int index, bool scrollToTop) override { selected = {index, scrollToTop}; }
-  std::optional<std::pair<int, bool>> selected;
-};
+// Stands for the watermark panel.
 class WatermarkPanel : public ViewController, public SBWatermarkEditDisplaying {
  public:
   void handleWatermarkEditDisplay() override { ++shown; }
   int shown = 0;
 };
-
-TEST_F(SBVocalyneEditorControllerPreviewTest, TheFilterPickerSelectsTheProjectsFilterByItsDisplayName) {
-  openEditor();
-  auto picker = std::make_shared<PickedFilter>();
-  editorController->mainEditorView().setFilterView(picker);
-  const struct {
-    quint32 filterType;
-    std::optional<std::pair<int, bool>> selected;
-  } cases[] = {{0, std::pair{0, false}}, {13, std::pair{6, false}}, {17, std::pair{9, false}}, {5, std::nullopt}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.filterType);
-    picker->selected.reset();
-    project->setFilterType(c.filterType);
-    editorController->handleFilterMenuDisplay();
-    EXPECT_EQ(picker->selected, c.selected);
-  }
-}
 
 TEST_F(SBVocalyneEditorControllerPreviewTest, OnlyTheWatermarkModeTellsItsPanelThatItHasSlidIn) {
   openEditor();

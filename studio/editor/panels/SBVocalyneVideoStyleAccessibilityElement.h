@@ -1,0 +1,13 @@
+#pragma once
+
+#include "studio/editor/panels/SBAdjustableCollectionAccessibilityElement.h"
+
+// The style picker's option row as one adjustable element. The container is the style
+// view, not owned.
+class SBVocalyneVideoStyleAccessibilityElement : public SBAdjustableCollectionAccessibilityElement {
+ public:
+  explicit SBVocalyneVideoStyleAccessibilityElement(platform::ui::View& container);
+
+ protected:
+  platform::ui::CollectionView* steppedCollectionView() const override;
+};

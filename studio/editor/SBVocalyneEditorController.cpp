@@ -89,6 +89,7 @@ void SBVocalyneEditorController::loadView() {
 
 void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->setTransitionDelegate(this);
+  mainEditorView_->watermarkBarButton().setAction([this](BarButtonItem&) { didSelectWatermark(); });
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });
@@ -181,13 +182,16 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       navigationItem().setRightBarButtonItem(imageButton("RecordGood", "Close Sound Menu"));
       break;
     }
-    case WatermarkMode:
+    case WatermarkMode: {
       disableAllBut(host.watermarkBarButton());
       installTapScrollGesture();
       setTitle(localizedUpper("Watermark"));
-      navigationItem().setLeftBarButtonItem(closeButton());
+      auto close = closeButton();
+      close->setAction([this](BarButtonItem&) { didPressCloseWatermark(); });
+      navigationItem().setLeftBarButtonItem(close);
       navigationItem().setRightBarButtonItem(nullptr);
       break;
+    }
     case RecordConfirmationMode:
       installTapScrollGesture();
       setTitle(localizedUpper("Add Video"));

@@ -3,7 +3,8 @@
 // the final-render compositor, and the four takes' sound mixed with every take's
 // effect chain live (pan, reverb and echo, and with the argument 1 a pitch shift
 // too). Reports how many times faster than real time both streams are read, one
-// after the other, and the video and the sound alone.
+// after the other, and the video and the sound alone. Times are the process's CPU
+// time, so that other work on the machine does not count against the preview.
 #include "platform/media/AudioMixReader.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoCompositionReader.h"
@@ -24,7 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
-#include <chrono>
+#include <ctime>
 
 using namespace platform::media;
 
@@ -75,6 +76,13 @@ bool prepare() {
 
 const benchsupport::Preparation prepared(prepare);
 
+// Seconds of CPU that every thread of this process has used.
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
 void BM_EditorPreviewFourTakes1080p(benchmark::State& state) {
   const auto video = Asset::open(videoPath(), nullptr);
   if (!video) return state.SkipWithError("no composite video");
@@ -112,7 +120,7 @@ void BM_EditorPreviewFourTakes1080p(benchmark::State& state) {
   double mediaSeconds = 0, videoSeconds = 0, soundSeconds = 0;
   std::vector<float> block(2 * AudioMixReader::maximumFramesPerRead);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = processCpuSeconds();
     platform::foundation::Error error;
     auto frames = VideoCompositionReader::create(composition, videoComposition, {}, &error);
     auto sound = AudioMixReader::create(composition, *mix, {}, 44100, 2, &error);
@@ -120,12 +128,12 @@ void BM_EditorPreviewFourTakes1080p(benchmark::State& state) {
     frames->startReading();
     while (frames->copyNextSampleBuffer()) {
     }
-    const auto videoRead = std::chrono::steady_clock::now();
+    const double videoRead = processCpuSeconds();
     while (sound->read(block.data(), AudioMixReader::maximumFramesPerRead) > 0) {
     }
     if (frames->status() != VideoCompositionReader::Status::Completed) return state.SkipWithError("video failed");
-    videoSeconds += std::chrono::duration<double>(videoRead - start).count();
-    soundSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - videoRead).count();
+    videoSeconds += videoRead - start;
+    soundSeconds += processCpuSeconds() - videoRead;
     mediaSeconds += composition->duration().seconds();
   }
   state.counters["x_realtime"] = mediaSeconds / (videoSeconds + soundSeconds);

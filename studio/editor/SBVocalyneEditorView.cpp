@@ -16,12 +16,14 @@
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppPermissionView.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
-#include "studio/editor/SBCenteredScrollView.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneProgressView.h"
+#include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
+#include "studio/preview/SBVocalyneClipVideoPlayerView.h"
 #include "studio/start/SBVocalyneProjectStitchInfoView.h"
 
 #include <QPainterPath>
@@ -98,6 +100,16 @@ SBVocalyneEditorView::SBVocalyneEditorView()
   mainScrollView_->setBackgroundColor(sbAppMainBackgroundColor());
   mainScrollView_->setCurrentZoomView(videoView_);
   mainScrollView_->addSubview(videoView_);
+  mainScrollView_->setEditingTouchTarget([grid = std::weak_ptr<SBVocalyneVideoView>(videoView_)]() -> View* {
+    const auto video = grid.lock();
+    if (!video) return nullptr;
+    for (const auto& cell : video->spotGrids()) {
+      for (const auto& subview : cell->subviews()) {
+        if (auto* placement = dynamic_cast<SBVocalyneClipVideoPlayerView*>(subview.get())) return placement;
+      }
+    }
+    return nullptr;
+  });
   videoView_->setBackgroundColor(Qt::white);
 
   loadingView_->progressLabel().setText(localizedString(QStringLiteral("Loading...")));

@@ -3,10 +3,13 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/recording/SBCameraControlsDelegate.h"
 #include "studio/recording/SBCameraPanelStyle.h"
+
+#include <utility>
 
 using platform::foundation::Localization::localizedString;
 using platform::ui::Button;
@@ -38,6 +41,12 @@ SBCameraBottomBar::SBCameraBottomBar(const QRectF& frame)
 
 void SBCameraBottomBar::awakeFromNib() {
   setBackgroundColor(sbCameraBarColor());
+  const std::pair<Button*, const char*> pictures[] = {{metronomeButton_.get(), "CameraMetronome"},
+                                                      {zoomButton_.get(), "CameraZoom"},
+                                                      {helpTipButton_.get(), "CameraHelpTip"},
+                                                      {importVideoButton_.get(), "CameraImportVideo"},
+                                                      {micInputRateButton_.get(), "CameraMicrophone"}};
+  for (const auto& [button, picture] : pictures) button->setImage(sbBundleImage(QString::fromLatin1(picture)));
   metronomeButton_->setAccessibilityLabel(localizedString(QStringLiteral("Metronome and Guide Track")));
   recordButton_->setAccessibilityLabel(localizedString(QStringLiteral("Record")));
   recordButton_->setBackgroundColor(sbAppRedColor());

@@ -283,14 +283,15 @@ void SBCameraController::prepareForSegue(StoryboardSegue& segue, const QVariant&
   auto* navigation = dynamic_cast<NavigationController*>(&segue.destinationViewController());
   if (!navigation || navigation->viewControllers().empty()) return;
   ViewController* first = navigation->viewControllers().front().get();
+  // The screen gets its values before the bar is styled: styling loads the views, and
+  // a screen that loads without its camera view shows its ports as disconnected.
   if (segue.identifier() == showMetronomeSegue) {
-    styleSettingsNavigation(*navigation);
     if (auto* screen = dynamic_cast<SBMetronomeSongController*>(first)) {
       screen->setMetronomeSongDelegate(this);
       screen->setMetronome(metronomePlayer_);
     }
-  } else if (segue.identifier() == showInputLevelSegue) {
     styleSettingsNavigation(*navigation);
+  } else if (segue.identifier() == showInputLevelSegue) {
     if (auto* screen = dynamic_cast<SBVocalyneInputViewController*>(first)) {
       SBCameraView& camera = mainCameraView_->cameraView();
       screen->setInputLevelDelegate(this);
@@ -299,5 +300,6 @@ void SBCameraController::prepareForSegue(StoryboardSegue& segue, const QVariant&
       screen->setShouldScrollToActiveChannels(scrollToMultiChannel_);
       scrollToMultiChannel_ = false;
     }
+    styleSettingsNavigation(*navigation);
   }
 }

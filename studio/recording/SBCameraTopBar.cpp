@@ -3,6 +3,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/recording/SBCameraControlsDelegate.h"
@@ -33,6 +34,7 @@ SBCameraTopBar::SBCameraTopBar(const QRectF& frame)
 
 void SBCameraTopBar::awakeFromNib(bool tablet) {
   setBackgroundColor(sbCameraBarColor());
+  closeButton_->setImage(sbBundleImage(QStringLiteral("CameraClose")));
   closeButton_->setAccessibilityLabel(localizedString(QStringLiteral("Close Camera")));
   durationLabel_->setFont(sbAppBoldFontWithSize(tablet ? 16 : 14));
   durationLabel_->setTextColor(Qt::white);
@@ -41,8 +43,10 @@ void SBCameraTopBar::awakeFromNib(bool tablet) {
   recordingView_->setBackgroundColor(sbAppRedColor());
   recordingView_->layer().setCornerRadius(4);
   recordingView_->setAlpha(0);
+  flashButton_->setImage(sbBundleImage(QStringLiteral("CameraFlash")));
   flashButton_->setAlpha(0);
   flashButton_->setAccessibilityLabel(localizedString(QStringLiteral("Camera Flash")));
+  cameraTypeButton_->setImage(sbBundleImage(QStringLiteral("CameraSwitch")));
   cameraTypeButton_->setAccessibilityLabel(localizedString(QStringLiteral("Camera View")));
 }
 

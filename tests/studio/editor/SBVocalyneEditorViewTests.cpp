@@ -3,7 +3,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/PopTipView.h"
 #include "platform/ui/views/Window.h"
-#include "studio/editor/SBCenteredScrollView.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneEditorView.h"

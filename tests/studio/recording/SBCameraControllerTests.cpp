@@ -432,4 +432,17 @@ TEST_F(SBCameraControllerTest, TheGuideVideoCopyIsNamedOnlyByItsExtensionsLetter
     EXPECT_EQ(SBCameraController::guideVideoCopyName(c.picked), c.copy) << c.picked.toStdString();
 }
 
+TEST_F(SBCameraControllerTest, TheInputSettingsOpenedFromTheCameraNameTheCurrentPorts) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(driver.tap(controller->mainCameraView().inputButton()));
+  ASSERT_TRUE(driver.waitFor(
+      [&] {
+        driver.finishAnimations();
+        return driver.findByText(QStringLiteral("INPUT/OUTPUT")) != nullptr;
+      },
+      10));
+  EXPECT_NE(driver.findByText(QStringLiteral("Microphone Input: Built-In Microphone")), nullptr);
+  EXPECT_EQ(driver.findByText(QStringLiteral("Microphone Input: Disconnected")), nullptr);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 
 namespace platform::ui {
@@ -24,9 +25,9 @@ class SBCenteredScrollViewDelegate {
 
 // A zoom scroll view that fits its zoomed view with a 20-point margin, keeps it
 // centred while it is smaller than the scroll view, adds border insets along an axis
-// where it is larger after a zoom, and in editing mode hands every touch to the clip
-// placement view of a grid cell. It is its own platform delegate; observers use
-// `scrollDelegate`. Main thread only.
+// where it is larger after a zoom, and in editing mode hands every touch on it to the
+// view its owner names (the clip placement view of a grid cell). It is its own
+// platform delegate; observers use `scrollDelegate`. Main thread only.
 class SBCenteredScrollView : public platform::ui::ScrollView, private platform::ui::ScrollViewDelegate {
  public:
   static constexpr double defaultMinimumZoomScale = 0.234375;
@@ -56,6 +57,10 @@ class SBCenteredScrollView : public platform::ui::ScrollView, private platform::
   double bestLookingZoomSize() const { return bestLookingZoomSize_; }
   bool handleEditingMode() const { return handleEditingMode_; }
   void setHandleEditingMode(bool handle) { handleEditingMode_ = handle; }
+  // Asked, in editing mode, for the view that takes every touch on the scroll view;
+  // when it answers null, touches go where they land.
+  using EditingTouchTarget = std::function<platform::ui::View*()>;
+  void setEditingTouchTarget(EditingTouchTarget target) { editingTouchTarget_ = std::move(target); }
   platform::ui::PinchGestureRecognizer& pinchGestureRecognizer() const { return *pinch_; }
 
   // `from` scaled by the smaller of the two ratios to fit `to`, each side rounded down.
@@ -87,4 +92,5 @@ class SBCenteredScrollView : public platform::ui::ScrollView, private platform::
   QSizeF zoomViewOriginalSize_{1024, 1024};
   double bestLookingZoomSize_ = 1;
   bool handleEditingMode_ = false;
+  EditingTouchTarget editingTouchTarget_;
 };

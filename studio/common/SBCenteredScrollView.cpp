@@ -1,9 +1,6 @@
-#include "studio/editor/SBCenteredScrollView.h"
+#include "studio/common/SBCenteredScrollView.h"
 
 #include "platform/ui/gestures/PinchGestureRecognizer.h"
-#include "studio/overlays/SBRecordedVideoView.h"
-#include "studio/overlays/SBVocalyneVideoView.h"
-#include "studio/preview/SBVocalyneClipVideoPlayerView.h"
 
 #include <cmath>
 
@@ -58,14 +55,9 @@ void SBCenteredScrollView::layoutSubviews() {
 
 View* SBCenteredScrollView::hitTest(const QPointF& point) {
   View* hit = ScrollView::hitTest(point);
-  const auto* grid = dynamic_cast<SBVocalyneVideoView*>(currentZoomView());
-  if (!handleEditingMode_ || !grid || !hit) return hit;
-  for (const auto& cell : grid->spotGrids()) {
-    for (const auto& subview : cell->subviews()) {
-      if (auto* placement = dynamic_cast<SBVocalyneClipVideoPlayerView*>(subview.get())) return placement;
-    }
-  }
-  return hit;
+  if (!handleEditingMode_ || !editingTouchTarget_ || !hit) return hit;
+  View* target = editingTouchTarget_();
+  return target ? target : hit;
 }
 
 void SBCenteredScrollView::scrollViewDidScroll(ScrollView&) {

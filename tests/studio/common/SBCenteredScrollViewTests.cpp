@@ -1,7 +1,7 @@
 #include "platform/ui/gestures/PinchGestureRecognizer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
-#include "studio/editor/SBCenteredScrollView.h"
+#include "studio/common/SBCenteredScrollView.h"
 
 #include <gtest/gtest.h>
 

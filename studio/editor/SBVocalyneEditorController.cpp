@@ -89,6 +89,7 @@ void SBVocalyneEditorController::loadView() {
 
 void SBVocalyneEditorController::viewDidLoad() {
   mainEditorView_->setTransitionDelegate(this);
+  installTrimMenu();
   mainEditorView_->watermarkBarButton().setAction([this](BarButtonItem&) { didSelectWatermark(); });
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });

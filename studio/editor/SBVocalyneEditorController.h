@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/image/Image.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBPhotoPickerItem.h"
 #include "studio/common/SBViewController.h"
@@ -8,19 +10,33 @@
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QImage>
+#include <QRectF>
+#include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+namespace platform::media {
+struct AssetTrack;
+}
+namespace platform::photos {
+class AssetExportSession;
+}
 namespace platform::ui {
 class BarButtonItem;
+class GestureRecognizer;
+class ImageView;
 class TapGestureRecognizer;
 }  // namespace platform::ui
 
+class SBGuideVideoExport;
 class SBRecordedVideoView;
 class SBVideoPreviewView;
+class SBVocalyneClipVideoPlayerView;
+class SBVocalyneEditorTrimMenu;
 class SBVocalyneVideoView;
 class SBVocalyneWatermarkController;
 
@@ -88,6 +104,67 @@ class SBVocalyneEditorController : public SBViewController,
   void pausePreviewPlayerForAppEvents();
   void handlePreviewEnd(const platform::foundation::Notification&);
 
+  // Preview and guide-video confirmation. Completions (may be empty) get whether a
+  // preview or placement view was built.
+  void preparePreviewViewWithLoop(bool loop, bool audioMix, std::function<void(bool success)> completion);
+  void preparePreviewViewForVideoConfirmation(std::function<void(bool success)> completion);
+  // Installs `preview` under the watermark, or reports that it could not be built.
+  void handlePreviewPlayerCreation(std::shared_ptr<SBVideoPreviewView> preview,
+                                   const std::optional<platform::foundation::Error>& error);
+  // YES opens the Preview mode, NO returns to the Create mode.
+  void showPreviewMenu(bool show);
+  // YES opens the placement of the guide video in the selected cell, NO returns to the Create mode.
+  void showConfirmGuideVideoMenu(bool show);
+  void handlePreviewClose();
+  void handleGuideVideoClose();
+  void checkRemoveLoadingImageView();
+  void handlePreviewTrimPlay();
+  void preparePreviewForGuideVideoConfirmation(std::function<void(bool success)> completion);
+  void handleGuideVideoGesture(platform::ui::GestureRecognizer& recognizer);
+  void didPressGuideVideoRedo();
+  void didPressGuideVideoGood();
+  // (poster or null, audio file or empty, error or none, progress 0 to 1); exactly one
+  // call has progress 1 and ends the export.
+  using GuideExportCompletion =
+      std::function<void(const platform::image::Image& poster, const QUrl& audio,
+                         const std::optional<platform::foundation::Error>& error, double progress)>;
+  // `rect`: the cell window in the placed video, normalised to 0..1; `rotation` in
+  // radians; `startTime` and `endTime` in seconds of the guide video.
+  void exportGuideVideo(const QRectF& rect, double rotation, double startTime, double endTime,
+                        GuideExportCompletion completion);
+  // The cell window in the coordinates of the placed video, normalised to 0..1.
+  static QRectF guideVideoPlacementRect(const SBVocalyneClipVideoPlayerView& placement);
+  void sbVocalyneEditorViewDidCompleteModeTransition(SBVocalyneEditorView& host) override;
+  // What the camera screen hands over with a picked guide video; the session's asset is the video.
+  void setGuideVideo(const QString& videoID, std::shared_ptr<platform::photos::AssetExportSession> exportSession);
+  const std::shared_ptr<platform::photos::AssetExportSession>& guideVideoExportSession() const {
+    return guideVideoExportSession_;
+  }
+  // Null outside the Guide-video confirmation.
+  SBVocalyneClipVideoPlayerView* guideVideoPlayView() const { return guideVideoPlayView_.get(); }
+  // The still shown over the grid until a confirmation's preview is ready; null for none.
+  void setLoadingImageView(std::shared_ptr<platform::ui::ImageView> view) { loadingImageView_ = std::move(view); }
+  platform::ui::ImageView* loadingImageView() const { return loadingImageView_.get(); }
+
+  // Trim handling: the project trimmer of the Record confirmation and the guide video's clip trim.
+  static constexpr double shortestTrimSeconds = 6.0;
+  void setupTimeControl();
+  void onTrimSeekBegan();
+  void onTrimSeekMoved();
+  void onTrimSeekEnded();
+  void updateTrimSeekTimeLabel();
+  void didPressPreviewTrimGood();
+  void setupClipTimeControlWithTrack(const std::optional<platform::media::AssetTrack>& track);
+  void onClipTrimSeekBegan();
+  void onClipTrimSeekMoved();
+  void onClipTrimSeekEnded();
+  void updateSeekClipTrimTimeLabel();
+  void checkEnableDisableEndButton();
+  void didPressClipTrimStartTime();
+  void didPressClipTrimEndTime();
+  // The host view's trim menu, installed when the view loads.
+  SBVocalyneEditorTrimMenu& trimMenu();
+
   // The grid's cells in grid order.
   std::vector<std::shared_ptr<SBRecordedVideoView>> recordingVideoViews();
   SBRecordedVideoView* selectedRecordView() const { return selectedRecordView_.get(); }
@@ -113,7 +190,6 @@ class SBVocalyneEditorController : public SBViewController,
   // The system photo picker for one picture, answering the watermark panel.
   void showPhotoPicker();
   void setPhotoPickerFactory(SBPhotoPickerFactory factory) { photoPickerFactory_ = std::move(factory); }
-  void sbVocalyneEditorViewDidCompleteModeTransition(SBVocalyneEditorView&) override;
 
   // Opens the Record confirmation of a pending take whose cell is still in the grid;
   // a pending take of no cell is thrown away.
@@ -132,6 +208,15 @@ class SBVocalyneEditorController : public SBViewController,
   SBVocalyneEditorController();
   void installTapScrollGesture();
   void setPlayButtonPlaying(bool playing);
+  // Preview and trim.
+  void startPreviewPlayback();
+  void showFirstProjectTip();
+  void handleGuideExportResult(const platform::image::Image& poster, const QUrl& audio,
+                               const std::optional<platform::foundation::Error>& error, double progress);
+  void finishGuideVideoAcceptance(const platform::image::Image& poster, const QUrl& audio);
+  void showEnhanceAudioTip();
+  void installTrimMenu();
+  void showTrimMinimumAlert(std::function<void()> onOK);
   void pruneNavigationStack();
   void showStartRecordingTip();
   void discardPendingTake(const QVariantMap& metadata);
@@ -144,6 +229,12 @@ class SBVocalyneEditorController : public SBViewController,
   SBPhotoPickerFactory photoPickerFactory_;
   int currentMode_ = CreateMode;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
+  std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
+  std::shared_ptr<platform::ui::ImageView> loadingImageView_;
+  std::shared_ptr<platform::photos::AssetExportSession> guideVideoExportSession_;
+  QString guideVideoID_;
+  // Set while a guide export runs; its progress poll and video pass.
+  std::shared_ptr<SBGuideVideoExport> guideVideoExport_;
   std::shared_ptr<platform::ui::TapGestureRecognizer> tapScrollGesture_;
   std::shared_ptr<SBRecordedVideoView> selectedRecordView_;
   bool isPlaying_ = false;

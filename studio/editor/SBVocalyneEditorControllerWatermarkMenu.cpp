@@ -48,12 +48,6 @@ void SBVocalyneEditorController::didSelectWatermark() {
 
 void SBVocalyneEditorController::didPressCloseWatermark() { showWatemarkMenu(false); }
 
-// The panel starts editing on the video once it has slid in.
-void SBVocalyneEditorController::sbVocalyneEditorViewDidCompleteModeTransition(SBVocalyneEditorView&) {
-  if (currentMode_ != WatermarkMode) return;
-  if (SBVocalyneWatermarkController* panel = watermarkPanel()) panel->handleWatermarkEditDisplay();
-}
-
 void SBVocalyneEditorController::showPhotoPicker() {
   if (!photoPickerFactory_) {
     qCWarning(lcEditor) << "no photo picker to choose a watermark picture with";

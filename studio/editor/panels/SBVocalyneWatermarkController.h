@@ -6,6 +6,7 @@
 #include "studio/common/SBMediaPickerControllerDelegate.h"
 #include "studio/common/SBPhotoPickerItem.h"
 #include "studio/common/SBViewController.h"
+#include "studio/editor/SBWatermarkEditDisplaying.h"
 
 #include <QImage>
 #include <QString>
@@ -38,7 +39,8 @@ class SBVocalyneWatermarkController : public SBViewController,
                                       public platform::ui::CollectionViewDataSource,
                                       public platform::ui::CollectionViewDelegate,
                                       public platform::ui::TextFieldDelegate,
-                                      public SBMediaPickerControllerDelegate {
+                                      public SBMediaPickerControllerDelegate,
+                                      public SBWatermarkEditDisplaying {
  public:
   enum Section { TypeSection = 0, TextSection = 1, ImageSection = 2 };
   enum TextRow {
@@ -75,7 +77,7 @@ class SBVocalyneWatermarkController : public SBViewController,
   const QString& watermarkString() const { return watermarkString_; }
 
   // The editing frame on the video, after the slide-in and after each rotation.
-  void handleWatermarkEditDisplay();
+  void handleWatermarkEditDisplay() override;
   // Ends editing on the video and closes the text overlay; before the panel goes.
   void handleWatermarkDismissal();
   void updateAccessibilityForWatermarkEdit();

@@ -1,3 +1,4 @@
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
@@ -16,6 +17,7 @@
 #include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
 #include "tests/studio/editor/panels/WatermarkPanelTestSupport.h"
 #include "tests/support/ImageProbe.h"
+#include "tests/support/PhotoLibraryFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -47,6 +49,13 @@ class SBVocalyneWatermarkControllerTest : public watermarktest::WatermarkPanelTe
     driver.finishAnimations();
   }
   QString picturePath() const { return SBWatermark::watermarkPictureURL().toLocalFile(); }
+};
+
+// The shared photo library fixture's helpers, for a test whose home is the editor's.
+struct WatermarkPhotoLibrary : testsupport::PhotoLibraryTest {
+  using PhotoLibraryTest::setAuthorization;
+  using PhotoLibraryTest::writePicture;
+  void TestBody() override {}
 };
 
 QByteArray watermarkPng(const QImage& image) {
@@ -281,6 +290,29 @@ TEST_F(SBVocalyneWatermarkControllerTest, ABrokenOrOversizedPictureAlertsAndKeep
     EXPECT_EQ(layer().imageLayer()->contents(), shown);
     navigation->dismiss(false);
   }
+}
+
+TEST_F(SBVocalyneWatermarkControllerTest, ALibraryItemFromTheMediaPickerBecomesTheWatermarkOrAlerts) {
+  WatermarkPhotoLibrary::setAuthorization(platform::photos::AuthorizationStatus::Authorized);
+  platform::photos::PhotoLibrary::resetShared();
+  WatermarkPhotoLibrary::writePicture("Pictures/logo.png", {120, 60}, Qt::green);
+  openPanel();
+  switchToImage();
+  SBVocalyneWatermarkController& panel = *editorController->watermarkPanel();
+  ViewController picker;
+
+  panel.sbMediaPickerControllerDidSelectItems(picker, {QVariantMap{{"phAssetIdentifier", "Pictures/logo.png"}}});
+  ASSERT_TRUE(driver.waitFor([&] { return !layer().imageLayer()->contents().isNull(); }));
+  driver.finishAnimations();
+  EXPECT_EQ(shownAlert(), nullptr);
+  EXPECT_EQ(QImage(picturePath()).pixelColor(10, 10), QColor(Qt::green));
+
+  panel.sbMediaPickerControllerDidSelectItems(picker, {QVariantMap{{"phAssetIdentifier", "Pictures/missing.png"}}});
+  ASSERT_TRUE(driver.waitFor([&] { return shownAlert() != nullptr; }));
+  EXPECT_EQ(shownAlert()->title(), "Error");
+  EXPECT_EQ(QImage(picturePath()).pixelColor(10, 10), QColor(Qt::green));
+  navigation->dismiss(false);
+  platform::photos::PhotoLibrary::resetShared();
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ class SBCenteredScrollView : public platform::ui::ScrollView, private platform::
   platform::ui::View* viewForZooming(platform::ui::ScrollView&) override { return currentZoomView(); }
   void scrollViewDidScroll(platform::ui::ScrollView&) override;
   void scrollViewDidZoom(platform::ui::ScrollView&) override;
+  void scrollViewDidEndZooming(platform::ui::ScrollView&, platform::ui::View*, double) override { didEndZooming(); }
   void handlePinch();
   void willBeginZooming();
   void didEndZooming();

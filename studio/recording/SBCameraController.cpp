@@ -114,12 +114,19 @@ void SBCameraController::viewDidLoad() {
   screen.cameraTipView().setHidden(true);
   screen.recordOptionsView().setHidden(true);
   screen.recordingWarningView().setHidden(true);
+  auto doubleTap = std::make_shared<TapGestureRecognizer>([weakSelf](GestureRecognizer& tap) {
+    if (const auto controller = weakSelf.lock()) controller->handleDoubleTapGesture(tap);
+  });
+  doubleTap->setNumberOfTapsRequired(2);
   auto singleTap = std::make_shared<TapGestureRecognizer>([weakSelf](GestureRecognizer& tap) {
     if (const auto controller = weakSelf.lock()) controller->handleSingleTapGesture(tap);
   });
-  // The controls under the tap keep their touches.
-  singleTap->setCancelsTouchesInView(false);
-  screen.addGestureRecognizer(singleTap);
+  singleTap->requireGestureRecognizerToFail(doubleTap);
+  // The controls under the taps keep their touches.
+  for (const auto& tap : {doubleTap, singleTap}) {
+    tap->setCancelsTouchesInView(false);
+    screen.addGestureRecognizer(tap);
+  }
 }
 
 void SBCameraController::viewWillAppear(bool animated) {
@@ -262,6 +269,9 @@ void SBCameraController::cameraLoaded() {
     timeDisplay.finalizeCurrentRecordingSegment();
   }
   handleShowFlashButton();
+  SBCenteredScrollView& zoom = camera.cameraCenteredScrollView();
+  zoom.setScrollDelegate(this);
+  zoom.setZoomScale(zoom.bestLookingZoomSize(), false);
 
   const std::weak_ptr<SBCameraController> weakSelf = self();
   if (const auto cover = loadingImageView_) {

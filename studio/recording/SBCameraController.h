@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMediaPickerControllerDelegate.h"
 #include "studio/common/SBPhotoPickerItem.h"
 #include "studio/common/SBViewController.h"
@@ -46,7 +47,8 @@ class SBCameraController : public SBViewController,
                            public SBCameraControlsDelegate,
                            public SBMetronomeSongControllerDelegate,
                            public SBVocalyneInputViewControllerDelegate,
-                           public SBMediaPickerControllerDelegate {
+                           public SBMediaPickerControllerDelegate,
+                           public SBCenteredScrollViewDelegate {
  public:
   static inline const QString blurLoadImageKey = QStringLiteral("blurLoadImage");
   static inline const QString showMetronomeSegue = QStringLiteral("showMetronome");
@@ -118,6 +120,10 @@ class SBCameraController : public SBViewController,
   // Choosing another cell with a tap at `point` in the preview view.
   void handleSingleTapGesture(platform::ui::GestureRecognizer& tap);
   void handleSingleTap(const QPointF& point);
+  // Zooming on the current cell and back to the whole grid.
+  void handleDoubleTapGesture(platform::ui::GestureRecognizer& tap);
+  void sbCenteredScrollViewDidEndZooming(SBCenteredScrollView& scrollView, platform::ui::View* view,
+                                         float scale) override;
 
   // The settings screens and pickers closing.
   void sbMetronomeSongControllerDidCancel(SBMetronomeSongController& controller) override;
@@ -187,6 +193,9 @@ class SBCameraController : public SBViewController,
   void showAlert(const QString& title, const QString& message, std::function<void()> action);
 
   // Options and side flows.
+  bool tapReachesPreview(platform::ui::GestureRecognizer& tap) const;
+  void zoomInOnCell();
+  void zoomOutToGrid();
   void checkHideCameraTip();
   void showNewGuideVideo();
   void checkDisplayVideoImportButton();
@@ -216,6 +225,7 @@ class SBCameraController : public SBViewController,
   bool didRetryCameraReload_ = false;
   bool scrollToMultiChannel_ = false;
   bool appBackgrounded_ = false;
+  bool didRequestZoom_ = false;
   platform::foundation::Observation interruptObservation_;
   platform::foundation::Observation sessionErrorObservation_;
   platform::foundation::Observation routeChangeObservation_;

@@ -7,6 +7,7 @@
 #include "studio/audio/SBMetronomeMixer.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBClipAsset.h"
@@ -28,11 +29,15 @@
 #include "studio/recording/SBMainCameraView.h"
 #include "studio/recording/SBMetronome.h"
 
+#include <cmath>
+
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
 constexpr double tipHideSeconds = 0.3;
+// Points of the grid shown around the current cell when zoomed on it.
+constexpr double cameraZoomCellMargin = 5;
 
 // The metronome's beats per bar as the info label shows them; anything but 1 to 3 reads "4/4".
 QString signatureText(long long signature) {
@@ -131,29 +136,79 @@ void SBCameraController::didPressCameraTypeButton(Control&) {
 void SBCameraController::didPressZoomButton(Control& sender) {
   checkHideHeadphoneView();
   checkHideCameraTip();
-  const bool zoomIn = !sender.isSelected();
-  sender.setSelected(zoomIn);
-  sender.setAccessibilityLabel(
-      localizedString(zoomIn ? QStringLiteral("Zoom out to show all grids") : QStringLiteral("Zoom on current grid")));
-  sender.setAccessibilityHint(
-      localizedString(zoomIn ? QStringLiteral("Shows all grids on screen")
-                             : QStringLiteral("Shows zoomed view of the currently selected grid in full screen")));
+  if (sender.isSelected()) {
+    zoomOutToGrid();
+  } else {
+    zoomInOnCell();
+  }
+}
+
+void SBCameraController::zoomInOnCell() {
+  Button& button = mainCameraView_->cameraBottomBarView().zoomButton();
+  button.setSelected(true);
+  button.setAccessibilityLabel(localizedString(QStringLiteral("Zoom out to show all grids")));
+  button.setAccessibilityHint(localizedString(QStringLiteral("Shows all grids on screen")));
+  didRequestZoom_ = true;
+  mainCameraView_->cameraView().cameraCenteredScrollView().zoomToRect(
+      cellFrame().adjusted(-cameraZoomCellMargin, -cameraZoomCellMargin, cameraZoomCellMargin, cameraZoomCellMargin),
+      true);
+}
+
+void SBCameraController::zoomOutToGrid() {
+  Button& button = mainCameraView_->cameraBottomBarView().zoomButton();
+  button.setSelected(false);
+  button.setAccessibilityLabel(localizedString(QStringLiteral("Zoom on current grid")));
+  button.setAccessibilityHint(
+      localizedString(QStringLiteral("Shows zoomed view of the currently selected grid in full screen")));
+  SBCenteredScrollView& zoom = mainCameraView_->cameraView().cameraCenteredScrollView();
+  zoom.setZoomScale(zoom.bestLookingZoomSize(), true);
+}
+
+void SBCameraController::handleDoubleTapGesture(GestureRecognizer& tap) {
+  if (tap.state() != GestureRecognizer::Recognized || !mainCameraView_->cameraStopOptionView().isHidden() ||
+      !tapReachesPreview(tap))
+    return;
+  const SBCenteredScrollView& zoom = mainCameraView_->cameraView().cameraCenteredScrollView();
+  if (zoom.zoomScale() > zoom.bestLookingZoomSize()) {
+    zoomOutToGrid();
+  } else {
+    zoomInOnCell();
+  }
+}
+
+// After a zoom in, a cell that does not fill the screen is brought to its middle.
+void SBCameraController::sbCenteredScrollViewDidEndZooming(SBCenteredScrollView& scrollView, View* view, float) {
+  if (!didRequestZoom_) return;
+  didRequestZoom_ = false;
+  if (!view || !scrollView.superview()) return;
+  const QRectF cell = cellFrame();
+  const QPointF cellCentre = view->convertPoint(cell.center(), scrollView.superview());
+  const QRectF shown = view->convertRect(
+      cell.adjusted(-cameraZoomCellMargin, -cameraZoomCellMargin, cameraZoomCellMargin, cameraZoomCellMargin),
+      &scrollView);
+  const QSizeF screen = scrollView.frame().size();
+  if (std::ceil(shown.width()) >= std::ceil(screen.width()) && std::ceil(shown.height()) >= std::ceil(screen.height()))
+    return;
+  scrollView.setContentOffset(scrollView.contentOffset() + (cellCentre - scrollView.center()), true);
 }
 
 // Switching the cell.
 
 // A tap on a bar or a control belongs to it; none counts while a panel asks for an answer.
-void SBCameraController::handleSingleTapGesture(GestureRecognizer& tap) {
-  if (tap.state() != GestureRecognizer::Recognized) return;
+bool SBCameraController::tapReachesPreview(GestureRecognizer& tap) const {
   const SBMainCameraView& screen = *mainCameraView_;
   if (sbCameraPanelShows(screen.headphoneView()) || sbCameraPanelShows(screen.cameraTipView()) ||
       sbCameraPanelShows(screen.recordOptionsView()))
-    return;
+    return false;
   const QPointF location = tap.locationInView(&screen);
-  if (screen.cameraTopBarView().frame().contains(location) || screen.cameraBottomBarView().frame().contains(location) ||
-      dynamic_cast<Control*>(mainCameraView_->hitTest(location)))
-    return;
-  if (const auto preview = screen.videoPreview()) handleSingleTap(tap.locationInView(preview->previewView().get()));
+  return !screen.cameraTopBarView().frame().contains(location) &&
+         !screen.cameraBottomBarView().frame().contains(location) &&
+         !dynamic_cast<Control*>(mainCameraView_->hitTest(location)) && screen.videoPreview();
+}
+
+void SBCameraController::handleSingleTapGesture(GestureRecognizer& tap) {
+  if (tap.state() != GestureRecognizer::Recognized || !tapReachesPreview(tap)) return;
+  handleSingleTap(tap.locationInView(mainCameraView_->videoPreview()->previewView().get()));
 }
 
 void SBCameraController::handleSingleTap(const QPointF& point) {

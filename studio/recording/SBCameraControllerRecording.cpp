@@ -52,6 +52,8 @@ bool bluetoothWarningShown = false;
 
 constexpr double cameraControllerRecordingCoverMargin = 8;
 constexpr double headphoneHideSeconds = 0.3;
+// Seconds the recording indicator takes to fade out, and as long to come back.
+constexpr double recordingIndicatorBlinkSeconds = 0.5;
 
 Application& cameraControllerRecordingApplication() { return Application::shared(); }
 
@@ -224,18 +226,27 @@ void SBCameraController::enableOtherCameraControls(bool enable) {
        std::initializer_list<Control*>{&top.closeButton(), &top.cameraTypeButton(), &bottom.importVideoButton(),
                                        &bottom.metronomeButton(), &mainCameraView_->inputButton()})
     control->setEnabled(enable);
+  mainCameraView_->cameraView().setAllowUpdateForZoom(enable);
   const auto indicator = top.recordingView().shared_from_this();
   const auto topBar = top.shared_from_this();
   const auto bottomBar = bottom.shared_from_this();
   if (!enable) {
-    View::animate(fadeSeconds, [indicator, topBar, bottomBar] {
-      indicator->setAlpha(1);
-      topBar->setBackgroundColor(Qt::transparent);
-      bottomBar->setBackgroundColor(Qt::transparent);
-    });
+    View::animate(
+        fadeSeconds,
+        [indicator, topBar, bottomBar] {
+          indicator->setAlpha(1);
+          topBar->setBackgroundColor(Qt::transparent);
+          bottomBar->setBackgroundColor(Qt::transparent);
+        },
+        [indicator](bool) {
+          // Unless the take ended while the indicator was coming in.
+          if (indicator->alpha() == 1)
+            View::animateBackAndForth(recordingIndicatorBlinkSeconds, [indicator] { indicator->setAlpha(0); });
+        });
     return;
   }
   if (!bottom.zoomButton().isEnabled()) bottom.zoomButton().setEnabled(true);
+  indicator->layer().removeAllAnimations();
   View::animate(fadeSeconds, [indicator, topBar, bottomBar] {
     indicator->setAlpha(0);
     topBar->setBackgroundColor(sbCameraBarColor());
@@ -263,6 +274,7 @@ void SBCameraController::recordingSaved(const std::optional<QVariantMap>& metada
   isInRecordingMode_ = false;
   recordEndObservation_.reset();
   timeDisplay.finalizeCurrentRecordingSegment();
+  mainCameraView_->cameraTopBarView().recordingView().layer().removeAllAnimations();
   bottom.zoomButton().setEnabled(false);
   bottom.recordButton().setEnabled(false);
   bottom.recordButton().setSelected(false);

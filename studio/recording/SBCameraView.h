@@ -37,6 +37,7 @@ class Label;
 class SBAudioStreamWriter;
 class SBAudioTapProcessor;
 class SBCameraCountDownView;
+class SBCenteredScrollView;
 class SBCameraRecordPreview;
 class SBCameraResources;
 class SBClipAsset;
@@ -54,8 +55,8 @@ class SBVocalyneAsset;
 // aborts or saves it. Used from the main thread, except the capture callbacks:
 // camera frames arrive on "co.sonbrix.videocapture", microphone buffers on
 // "co.sonbrix.audiocapture". State those queues read is atomic or locked.
-// On screen it shows the live camera through its backing layer, and a spinner
-// with its label while it loads.
+// On screen it shows the live camera through its backing layer, the project preview
+// in a zoom view over it, and a spinner with its label while it loads.
 class SBCameraView : public platform::ui::View {
  public:
   static inline const QString recordDidEndNotification = QStringLiteral("SBCameraRecordDidEndNotification");
@@ -132,6 +133,11 @@ class SBCameraView : public platform::ui::View {
   // Shown while the camera loads; both are subviews of this view.
   platform::ui::ActivityIndicatorView& loadingCameraView() const { return *loadingCameraView_; }
   platform::ui::Label& loadingCameraLabel() const { return *loadingCameraLabel_; }
+  // The zoom view that hosts the project preview; its pinch is off and it takes no touches.
+  SBCenteredScrollView& cameraCenteredScrollView() const { return *cameraCenteredScrollView_; }
+  // Whether each layout re-fits the zoom view's best-looking scale; off during a take.
+  bool allowUpdateForZoom() const { return allowUpdateForZoom_; }
+  void setAllowUpdateForZoom(bool allow) { allowUpdateForZoom_ = allow; }
 
   bool isLoading() const { return isLoading_; }
   bool recordAudioHQ() const { return recordAudioHQ_; }
@@ -223,7 +229,7 @@ class SBCameraView : public platform::ui::View {
   void observeCaptureSession();
   bool addCameraInput(bool front);
   void chooseMicrophoneDataSource();
-  void setUpLoadingViews();
+  void setUpSubviews();
   void hideLoadingViews();
   void previewPrepared(double countIn);
   void handleFirstBuffer(const platform::media::AudioSampleBuffer& buffer, const QUrl& videoURL, const QUrl& audioURL,
@@ -233,6 +239,8 @@ class SBCameraView : public platform::ui::View {
   void finishSave(const std::shared_ptr<SBRecordingMetadata>& record, const SaveCompletion& completion);
   void setWriters(std::shared_ptr<SBVideoFrameWriter> video, std::shared_ptr<SBAudioStreamWriter> audio);
 
+  std::shared_ptr<SBCenteredScrollView> cameraCenteredScrollView_;
+  bool allowUpdateForZoom_ = true;
   std::shared_ptr<platform::ui::ActivityIndicatorView> loadingCameraView_;
   std::shared_ptr<platform::ui::Label> loadingCameraLabel_;
   std::unique_ptr<SBInputMonitor> inputMonitor_;

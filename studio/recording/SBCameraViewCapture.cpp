@@ -81,7 +81,7 @@ SBCameraView::SBCameraView(const QRectF& frame)
     : View(frame, std::make_shared<platform::capture::CaptureVideoPreviewLayer>()),
       receiver_(std::make_shared<CaptureReceiver>(this)),
       recordAudioHQ_(SBVocalyneSettings::sharedSettings().recordHQAudio()) {
-  setUpLoadingViews();
+  setUpSubviews();
 }
 
 SBCameraView::~SBCameraView() {

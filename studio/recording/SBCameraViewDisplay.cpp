@@ -1,9 +1,10 @@
-// The camera view on screen: the live camera in its backing layer, and the
-// spinner and label shown while it loads.
+// The camera view on screen: the live camera in its backing layer, the zoom view
+// of the project preview, and the spinner and label shown while it loads.
 #include "platform/capture/CaptureVideoPreviewLayer.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Label.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/recording/SBCameraView.h"
 
@@ -19,8 +20,13 @@ platform::capture::CaptureVideoPreviewLayer& SBCameraView::previewLayer() const 
   return static_cast<platform::capture::CaptureVideoPreviewLayer&>(layer());
 }
 
-void SBCameraView::setUpLoadingViews() {
+void SBCameraView::setUpSubviews() {
   setBackgroundColor(Qt::black);
+  cameraCenteredScrollView_ = std::make_shared<SBCenteredScrollView>(bounds(), true);
+  cameraCenteredScrollView_->setBackgroundColor(Qt::transparent);
+  cameraCenteredScrollView_->setShouldDisableManualZoom(true);
+  cameraCenteredScrollView_->setUserInteractionEnabled(false);
+  addSubview(cameraCenteredScrollView_);
   loadingCameraView_ = std::make_shared<platform::ui::ActivityIndicatorView>(QRectF(0, 0, spinnerSide, spinnerSide));
   loadingCameraView_->setHidesWhenStopped(false);
   loadingCameraView_->setAccessibilityLabel(
@@ -45,6 +51,9 @@ void SBCameraView::hideLoadingViews() {
 
 void SBCameraView::layoutSubviews() {
   View::layoutSubviews();
+  cameraCenteredScrollView_->setFrame(bounds());
+  if (cameraCenteredScrollView_->currentZoomView() && allowUpdateForZoom_)
+    cameraCenteredScrollView_->setupBestLookingZoomScaleForZoomView();
   const QPointF centre = bounds().center();
   loadingCameraView_->setCenter(centre);
   loadingCameraLabel_->setFrame(QRectF(0, centre.y() + spinnerSide / 2, bounds().width(), labelHeight));

@@ -7,6 +7,7 @@
 #include "platform/ui/views/ShapeLayer.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/recording/Logging.h"
 #include "studio/recording/SBCameraBottomBar.h"
@@ -108,9 +109,12 @@ std::shared_ptr<SBCameraScreenPreview> SBMainCameraView::startCameraForFrame(con
   videoPreview_ = preview;
   const auto view = preview->previewView();
   view->setBackgroundColor(Qt::white);
-  // Until the camera view has its zoom container, the preview is fitted into it by layout.
-  cameraView_->addSubview(view);
-  setNeedsLayout();
+  SBCenteredScrollView& zoom = cameraView_->cameraCenteredScrollView();
+  zoom.setCurrentZoomView(view);
+  zoom.setZoomViewOriginalSize(projectFrame.size());
+  zoom.setContentSize(projectFrame.size());
+  zoom.addSubview(view);
+  cameraView_->setNeedsLayout();
   SBCameraView::loadCameraResources();
 
   const std::weak_ptr<View> weakSelf = weak_from_this();
@@ -197,14 +201,6 @@ void SBMainCameraView::layoutSubviews() {
   View::layoutSubviews();
   const QRectF area = bounds();
   cameraView_->setFrame(area);
-  if (videoPreview_) {
-    const auto view = videoPreview_->previewView();
-    const QSizeF project = view->bounds().size();
-    const QRectF fitted = rectForContentMode(platform::ui::ContentMode::ScaleAspectFit, project, area);
-    const double scale = project.width() > 0 ? fitted.width() / project.width() : 1;
-    view->setCenter(fitted.center());
-    view->setTransform(QTransform::fromScale(scale, scale));
-  }
   cameraTopBarView_->setFrame({0, 0, area.width(), topBarHeight});
   const double bottomTop = area.height() - bottomBarHeight;
   cameraBottomBarView_->setFrame({0, bottomTop, area.width(), bottomBarHeight});

@@ -4,6 +4,8 @@
 
 #include <QLineF>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 ScrollView::ScrollView(const QRectF& frame) : View(frame) { setClipsToBounds(true); }
@@ -33,7 +35,36 @@ void ScrollView::setZoomScale(double scale) {
   const QRectF frame = zoomed->frame();
   zoomed->setFrame({QPointF(), frame.size()});
   contentSize_ = frame.size();
+  // Zooming out never leaves the view looking past the content's end.
+  setContentOffset(clampedOffset(contentOffset()));
+  setNeedsLayout();
   scrollDelegate_->scrollViewDidZoom(*this);
+}
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+  animateZoom(animated, [this, scale] { setZoomScale(scale); });
+}
+
+void ScrollView::zoomToRect(const QRectF& rect, bool animated) {
+  if (rect.isEmpty()) return;
+  animateZoom(animated, [this, rect] {
+    setZoomScale(std::min(bounds().width() / rect.width(), bounds().height() / rect.height()));
+    View* zoomed = scrollDelegate_ ? scrollDelegate_->viewForZooming(*this) : nullptr;
+    if (!zoomed) return;
+    layoutIfNeeded();
+    const QPointF centre = zoomed->frame().topLeft() + rect.center() * zoomScale_;
+    setContentOffset(clampedOffset(centre - QPointF(bounds().width() / 2, bounds().height() / 2)));
+  });
+}
+
+void ScrollView::animateZoom(bool animated, const std::function<void()>& zoom) {
+  if (!animated) return zoom();
+  const std::weak_ptr<View> weakSelf = weak_from_this();
+  View::animate(zoomAnimationSeconds, zoom, [weakSelf](bool) {
+    const auto self = std::static_pointer_cast<ScrollView>(weakSelf.lock());
+    ScrollViewDelegate* delegate = self ? self->scrollDelegate_ : nullptr;
+    if (delegate) delegate->scrollViewDidEndZooming(*self, delegate->viewForZooming(*self), self->zoomScale_);
+  });
 }
 
 void ScrollView::touchesBegan(const Touch& touch) {

@@ -4,6 +4,8 @@
 
 #include <QMarginsF>
 
+#include <functional>
+
 namespace platform::ui {
 
 class ScrollView;
@@ -19,6 +21,11 @@ class ScrollViewDelegate {
   virtual void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) { (void)willDecelerate; }
   virtual View* viewForZooming(ScrollView&) { return nullptr; }
   virtual void scrollViewDidZoom(ScrollView&) {}
+  // An animated zoom of `view` ended at `scale`.
+  virtual void scrollViewDidEndZooming(ScrollView&, View* view, double scale) {
+    (void)view;
+    (void)scale;
+  }
 };
 
 // A window onto larger content: the content offset is the bounds' origin; a drag
@@ -39,8 +46,14 @@ class ScrollView : public View {
   void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
   bool isDragging() const { return dragging_; }
 
+  static constexpr double zoomAnimationSeconds = 0.3;
   double zoomScale() const { return zoomScale_; }
   void setZoomScale(double scale);
+  // Animated, the delegate hears `scrollViewDidEndZooming` when the animation is over.
+  void setZoomScale(double scale, bool animated);
+  // Zooms, as far as the limits allow, and scrolls so that `rect`, in the zoomed view's
+  // own coordinates, fills the scroll view, centred.
+  void zoomToRect(const QRectF& rect, bool animated);
   double minimumZoomScale() const { return minimumZoomScale_; }
   void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
   double maximumZoomScale() const { return maximumZoomScale_; }
@@ -65,6 +78,7 @@ class ScrollView : public View {
 
  private:
   void endDragging();
+  void animateZoom(bool animated, const std::function<void()>& zoom);
 
   QSizeF contentSize_;
   QMarginsF contentInset_;

@@ -60,6 +60,14 @@ void Animator::record(Layer& layer, Layer::AnimatableProperty property, const QV
 }
 
 void Animator::animate(double duration, const std::function<void()>& changes, Completion completion) {
+  start(duration, false, changes, std::move(completion));
+}
+
+void Animator::animateBackAndForth(double duration, const std::function<void()>& changes) {
+  start(duration, true, changes, {});
+}
+
+void Animator::start(double duration, bool backAndForth, const std::function<void()>& changes, Completion completion) {
   captured_.clear();
   capturing_ = duration > 0;
   if (changes) changes();
@@ -72,7 +80,7 @@ void Animator::animate(double duration, const std::function<void()>& changes, Co
     });
     return;
   }
-  Running running{id, duration, {}, {}, std::move(completion)};
+  Running running{id, duration, backAndForth, {}, {}, std::move(completion)};
   for (Track& track : captured_) {
     const auto layer = track.layer.lock();
     if (!layer || layer->modelValue(track.property) == track.from) continue;
@@ -93,17 +101,34 @@ void Animator::release(const Layer& layer, Layer::AnimatableProperty property) {
   }
 }
 
+void Animator::removeAnimations(Layer& layer) {
+  for (Running& running : running_) {
+    std::erase_if(running.tracks, [&](const Track& track) { return track.layer.lock().get() == &layer; });
+  }
+  for (auto property :
+       {Layer::AnimatableProperty::Bounds, Layer::AnimatableProperty::Position, Layer::AnimatableProperty::Transform,
+        Layer::AnimatableProperty::Opacity, Layer::AnimatableProperty::BackgroundColor})
+    layer.clearPresentationValue(property);
+  std::vector<int> emptied;
+  for (const Running& running : running_) {
+    if (running.backAndForth && running.tracks.empty()) emptied.push_back(running.id);
+  }
+  for (int id : emptied) finish(id);
+}
+
 void Animator::tick() {
   std::vector<int> ended;
   for (Running& running : running_) {
-    const double t = std::min(1.0, running.clock.elapsed() / 1000.0 / running.duration);
+    const double elapsed = running.clock.elapsed() / 1000.0 / running.duration;
+    // Back and forth: out over one duration, back over the next, for ever.
+    const double t = running.backAndForth ? 1 - std::abs(std::fmod(elapsed, 2.0) - 1) : std::min(1.0, elapsed);
     for (const Track& track : running.tracks) {
       if (const auto layer = track.layer.lock()) {
         layer->setPresentationValue(track.property,
                                     interpolate(track.from, layer->modelValue(track.property), easeInOut(t)));
       }
     }
-    if (t >= 1) ended.push_back(running.id);
+    if (!running.backAndForth && t >= 1) ended.push_back(running.id);
   }
   for (int id : ended) finish(id);
 }

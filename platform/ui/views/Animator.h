@@ -26,8 +26,13 @@ class Animator {
   static Animator& shared();
 
   void animate(double duration, const std::function<void()>& changes, Completion completion);
+  // Draws the changes made in `changes` over `duration` again and again, back and
+  // forth, until the layers' animations are removed or every animation is finished.
+  void animateBackAndForth(double duration, const std::function<void()>& changes);
   // Ends every running animation now, running the completions in start order.
   void finishAll();
+  // Stops what runs on `layer` without completing it; the layer shows its model values.
+  void removeAnimations(Layer& layer);
   size_t runningCount() const { return running_.size(); }
 
   // Called by layers about to change an animatable value.
@@ -43,10 +48,12 @@ class Animator {
   struct Running {
     int id;
     double duration;
+    bool backAndForth;
     QElapsedTimer clock;
     std::vector<Track> tracks;
     Completion completion;
   };
+  void start(double duration, bool backAndForth, const std::function<void()>& changes, Completion completion);
   void tick();
   void finish(int id);
   // A newer animation of the same value takes it over.

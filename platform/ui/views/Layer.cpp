@@ -61,6 +61,8 @@ void Layer::willChange(AnimatableProperty property) {
   if (Animator::shared().isCapturing()) Animator::shared().record(*this, property, value(property));
 }
 
+void Layer::removeAllAnimations() { Animator::shared().removeAnimations(*this); }
+
 void Layer::setBounds(const QRectF& bounds) {
   willChange(AnimatableProperty::Bounds);
   bounds_ = bounds;

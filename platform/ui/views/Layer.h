@@ -79,6 +79,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
   QVariant modelValue(AnimatableProperty property) const;
   void setPresentationValue(AnimatableProperty property, const QVariant& value);
   void clearPresentationValue(AnimatableProperty property);
+  // Stops every animation of this layer; it shows its model values again.
+  void removeAllAnimations();
   QRectF presentationBounds() const;
   double presentationOpacity() const;
   QColor presentationBackgroundColor() const;

@@ -229,4 +229,8 @@ void View::animate(double duration, const std::function<void()>& animations, std
   Animator::shared().animate(duration, animations, std::move(completion));
 }
 
+void View::animateBackAndForth(double duration, const std::function<void()>& animations) {
+  Animator::shared().animateBackAndForth(duration, animations);
+}
+
 }  // namespace platform::ui

@@ -147,6 +147,9 @@ class View : public Accessible, public std::enable_shared_from_this<View> {
   // is over, on the main loop; `Animator::finishAll` ends them at once.
   static void animate(double duration, const std::function<void()>& animations,
                       std::function<void(bool)> completion = {});
+  // Shows the changes of `animations` over `duration`, then back, and again, until
+  // the layers' animations are removed (`Layer::removeAllAnimations`).
+  static void animateBackAndForth(double duration, const std::function<void()>& animations);
 
  protected:
   // For views backed by a layer of their own class (a player layer, say).

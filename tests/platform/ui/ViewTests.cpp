@@ -2,10 +2,14 @@
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Animator.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
 
+#include "tests/support/RunLoop.h"
+
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QPainterPath>
 
@@ -200,7 +204,12 @@ namespace {
 class ZoomsItsImage : public ScrollViewDelegate {
  public:
   View* image = nullptr;
+  std::vector<double> endedScales;
   View* viewForZooming(ScrollView&) override { return image; }
+  void scrollViewDidEndZooming(ScrollView&, View* view, double scale) override {
+    EXPECT_EQ(view, image);
+    endedScales.push_back(scale);
+  }
 };
 }  // namespace
 
@@ -218,6 +227,57 @@ TEST(ScrollViewZoom, ZoomScalesTheContentWithinItsLimitsAndScrollingStaysInside)
   EXPECT_EQ(image->frame(), QRectF(0, 0, 300, 300));
   scroller.scrollWheel({500, 500});
   EXPECT_EQ(scroller.contentOffset(), QPointF(200, 200));
+}
+
+TEST(ScrollViewZoom, ZoomingToARectFillsTheViewWithItCentredAndAnAnimatedZoomReportsItsEnd) {
+  auto scroller = std::make_shared<ScrollView>(QRectF(0, 0, 100, 50));
+  auto image = std::make_shared<View>(QRectF(0, 0, 200, 100));
+  scroller->addSubview(image);
+  ZoomsItsImage delegate;
+  delegate.image = image.get();
+  scroller->setScrollDelegate(&delegate);
+  scroller->setMinimumZoomScale(0.25);
+  scroller->setMaximumZoomScale(4);
+
+  // A 40 x 40 square at (100, 20): the height decides, so the scale is 50 / 40.
+  scroller->zoomToRect(QRectF(100, 20, 40, 40), true);
+  EXPECT_DOUBLE_EQ(scroller->zoomScale(), 1.25);
+  EXPECT_EQ(scroller->contentOffset(), QPointF(150 - 50, 50 - 25));
+  EXPECT_TRUE(delegate.endedScales.empty()) << "the end comes when the animation is over";
+  Animator::shared().finishAll();
+  EXPECT_EQ(delegate.endedScales, std::vector<double>{1.25});
+
+  // Beyond the limit the zoom stops at it, and a rect at the edge scrolls no further than the content.
+  scroller->zoomToRect(QRectF(190, 90, 10, 10), false);
+  EXPECT_EQ(scroller->zoomScale(), 4);
+  EXPECT_EQ(scroller->contentOffset(), QPointF(800 - 100, 400 - 50));
+  scroller->setZoomScale(0.5, false);
+  EXPECT_EQ(scroller->zoomScale(), 0.5);
+  EXPECT_EQ(scroller->contentOffset(), QPointF(0, 0)) << "zoomed out, the offset stays inside the content";
+  Animator::shared().finishAll();
+  EXPECT_EQ(delegate.endedScales.size(), 1u) << "a zoom without animation reports no end";
+}
+
+TEST(ViewAnimation, ABackAndForthAnimationGoesOutAndBackUntilItsAnimationsAreRemoved) {
+  auto dot = std::make_shared<View>(QRectF(0, 0, 8, 8));
+  View::animateBackAndForth(0.1, [&] { dot->setAlpha(0); });
+  double lowest = 1, highest = 0, lastLow = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 450) {
+    testsupport::runLoopFor(0.01);
+    const double shown = dot->layer().presentationOpacity();
+    lowest = std::min(lowest, shown);
+    highest = std::max(highest, shown);
+    if (shown < 0.2) lastLow = clock.elapsed() / 1000.0;
+  }
+  EXPECT_LT(lowest, 0.2);
+  EXPECT_GT(highest, 0.8) << "it comes back";
+  EXPECT_GT(lastLow, 0.25) << "and goes out again";
+  EXPECT_EQ(Animator::shared().runningCount(), 1u);
+  dot->layer().removeAllAnimations();
+  EXPECT_EQ(dot->layer().presentationOpacity(), 0);
+  EXPECT_EQ(Animator::shared().runningCount(), 0u);
 }
 
 TEST(ViewRendering, AShapeMaskShowsItsPathFullyAndTheRestOfItsBoundsAtItsBackgroundAlpha) {

@@ -32,6 +32,8 @@
 #include "tests/support/SyntheticCapture.h"
 #include "tests/support/VideoFixtures.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +193,17 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
   ASSERT_TRUE(driver.tap(recordButton()));
   EXPECT_TRUE(controller->isInRecordingMode());
   ASSERT_TRUE(runUntilRecording());
+  // The red dot blinks while the take runs.
+  const auto& dot = controller->mainCameraView().cameraTopBarView().recordingView().layer();
+  std::vector<double> dotSeen;
+  for (int step = 0; step < 60; ++step) {
+    testsupport::runLoopFor(0.025);
+    dotSeen.push_back(dot.presentationOpacity());
+  }
+  // Past its 0.2-s fade in, it goes out and comes back.
+  const auto blinking = dotSeen.begin() + 15;
+  EXPECT_LT(*std::min_element(blinking, dotSeen.end()), 0.3);
+  EXPECT_GT(*std::max_element(blinking, dotSeen.end()), 0.7);
   // The take runs to the project's 8 s, where the camera view ends it.
   ASSERT_TRUE(testsupport::advanceCapture(*device, *camera().captureSession(), 16, 0.01,
                                           [&] { return !controller->isInRecordingMode(); }));
@@ -199,6 +212,7 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
 
   auto& stopOptions = controller->mainCameraView().cameraStopOptionView();
   ASSERT_TRUE(shows(stopOptions)) << "a take of 8 s is accepted";
+  EXPECT_EQ(dot.presentationOpacity(), 0) << "the dot is out and still";
   EXPECT_NE(controller->loadingImageView(), nullptr) << "the review darkens the preview";
   driver.tap(recordButton());
   EXPECT_TRUE(shows(stopOptions)) << "record presses are ignored under the cover";
@@ -443,6 +457,49 @@ TEST_F(SBCameraControllerTest, TheInputSettingsOpenedFromTheCameraNameTheCurrent
       10));
   EXPECT_NE(driver.findByText(QStringLiteral("Microphone Input: Built-In Microphone")), nullptr);
   EXPECT_EQ(driver.findByText(QStringLiteral("Microphone Input: Disconnected")), nullptr);
+}
+
+TEST_F(SBCameraControllerTest, TheZoomShowsTheCurrentCellFullScreenAndBackTheWholeGrid) {
+  ASSERT_TRUE(open());
+  auto& zoomButton = controller->mainCameraView().cameraBottomBarView().zoomButton();
+  const auto preview = controller->mainCameraView().videoPreview()->previewView();
+  const QRectF screen = window->bounds();
+  const auto cellOnScreen = [&] { return preview->convertRect(editor->cells[1]->recordingFrame(), nullptr); };
+  const auto settle = [&] {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+  };
+  const QRectF grid = preview->convertRect(preview->bounds(), nullptr);
+  EXPECT_LE(grid.width(), screen.width()) << "the whole grid shows";
+  EXPECT_NEAR(grid.center().x(), screen.center().x(), 1);
+
+  ASSERT_TRUE(driver.tap(zoomButton));
+  settle();
+  const QRectF zoomed = cellOnScreen();
+  EXPECT_NEAR(zoomed.width() + 10 * zoomed.width() / editor->cells[1]->recordingFrame().width(), screen.width(), 1)
+      << "the cell and its 5-point margin fill the width";
+  EXPECT_NEAR(zoomed.center().x(), screen.center().x(), 1);
+  EXPECT_NEAR(zoomed.center().y(), screen.center().y(), 1);
+  EXPECT_TRUE(zoomButton.isSelected());
+  EXPECT_EQ(zoomButton.accessibilityLabel(), QStringLiteral("Zoom out to show all grids"));
+
+  ASSERT_TRUE(driver.tap(zoomButton));
+  settle();
+  EXPECT_EQ(preview->convertRect(preview->bounds(), nullptr), grid);
+  EXPECT_EQ(zoomButton.accessibilityLabel(), QStringLiteral("Zoom on current grid"));
+
+  // A double tap on the picture zooms in; one on a bar does not.
+  const auto doubleTap = [&](const QPointF& at) {
+    driver.tapAt(at);
+    driver.tapAt(at);
+    settle();
+  };
+  doubleTap(controller->mainCameraView().cameraBottomBarView().convertPoint({2, 2}, nullptr));
+  EXPECT_EQ(preview->convertRect(preview->bounds(), nullptr), grid);
+  doubleTap(screen.center());
+  EXPECT_GT(cellOnScreen().width(), grid.width() / 2);
+  doubleTap(screen.center());
+  EXPECT_EQ(preview->convertRect(preview->bounds(), nullptr), grid);
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ void SBVocalyneWatermarkColorCell::setColorCellSelected(bool selected) {
   showBorder(1, Qt::lightGray);
 }
 
+void SBVocalyneWatermarkColorCell::setSelected(bool selected) {
+  CollectionViewCell::setSelected(selected);
+  setColorCellSelected(selected);
+}
+
 void SBVocalyneWatermarkColorCell::setColorCellHighlight(bool highlight) {
   if (highlight) return showBorder(2, sbAppRedColor());
   if (!colorCellSelected_) showBorder(1, Qt::lightGray);

@@ -16,6 +16,8 @@ class SBVocalyneWatermarkColorCell : public platform::ui::CollectionViewCell {
   platform::ui::ImageView& colorSplot() const { return *colorSplot_; }
   bool isColorCellSelected() const { return colorCellSelected_; }
   void setColorCellSelected(bool selected);
+  // The collection's choice shows as the swatch's border.
+  void setSelected(bool selected) override;
   void setColorCellHighlight(bool highlight);
 
   void layoutSubviews() override;

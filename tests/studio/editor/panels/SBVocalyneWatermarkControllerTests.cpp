@@ -10,6 +10,7 @@
 #include "studio/editor/SBVocalyneEditorView.h"
 #include "studio/editor/panels/SBVocalyneInputWatermarkView.h"
 #include "studio/editor/panels/SBVocalyneWatermarkAdjustCell.h"
+#include "studio/editor/panels/SBVocalyneWatermarkColorCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkColorPickerCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkFieldCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkFontCell.h"
@@ -157,6 +158,14 @@ TEST_F(SBVocalyneWatermarkControllerTest, ControlsChangeTheVideoAtOnceAndStoreTh
   ASSERT_NE(swatches.cellForItem({0, 6}), nullptr);
   ASSERT_TRUE(driver.tap(*swatches.cellForItem({0, 6})));
   EXPECT_GT(redPixels(), 50);
+  const auto swatchChosen = [&](int item) {
+    return dynamic_cast<SBVocalyneWatermarkColorCell&>(*swatches.cellForItem({0, item})).isColorCellSelected();
+  };
+  EXPECT_TRUE(swatchChosen(6));
+  EXPECT_FALSE(swatchChosen(5));
+  swatches.scrollToItem({0, 1}, CollectionView::ScrollPosition::Centre, false);
+  window->layoutIfNeeded();
+  EXPECT_FALSE(swatchChosen(1));  // the white it had before
   EXPECT_EQ(storedAttributes().value("textColor").toString(), sbStringFromColor(red1));
 
   auto& adjust =

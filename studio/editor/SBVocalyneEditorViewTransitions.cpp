@@ -17,9 +17,9 @@
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
-#include "studio/editor/SBVocalyneProgressView.h"
 
 #include <algorithm>
 

@@ -297,7 +297,12 @@ void SBCameraController::cameraLoaded() {
   });
 }
 
-void SBCameraController::showCameraTip() { sbFadeCameraPanelIn(mainCameraView_->cameraTipView(), fadeSeconds); }
+void SBCameraController::showCameraTip() {
+  SBCameraTipView& tip = mainCameraView_->cameraTipView();
+  sbFadeCameraPanelIn(tip, fadeSeconds, [view = tip.shared_from_this()](bool) {
+    static_cast<SBCameraTipView&>(*view).timerAnimationView().startAnimating();
+  });
+}
 
 void SBCameraController::coverAndRelease(std::function<void()> then) {
   makeCover(cameraPosterImage_,

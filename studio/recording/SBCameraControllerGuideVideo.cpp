@@ -8,10 +8,12 @@
 #include "platform/photos/UniformType.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "studio/common/QXPHAssetPhotoManager.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/Logging.h"
 #include "studio/recording/SBCameraController.h"
 #include "studio/recording/SBCameraControllerDelegate.h"
+#include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBMainCameraView.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 using platform::foundation::DispatchQueue;
 using platform::foundation::Localization::localizedString;
@@ -29,6 +32,8 @@ namespace {
 const QString copyBaseName = QStringLiteral("SBAssetImportFileToCopy");
 constexpr int maximumExtensionLength = 8;
 constexpr double largestSmallPresetSide = 1280;
+// Bytes copied between two reports of the guide video's loading progress.
+constexpr qint64 guideVideoCopyPieceBytes = 1 << 20;
 
 // The copy of the last import, if any, is deleted before the next one is made.
 // False when the folder cannot be listed or the old copy not deleted.
@@ -40,15 +45,35 @@ bool removePreviousCopy(QDir share) {
   return previous == entries.end() || share.remove(*previous);
 }
 
+// Copies `source` to `destination` in pieces, telling `progress` the fraction done
+// after each; a partial copy is removed on failure.
+bool copyWithProgress(const QString& source, const QString& destination, const std::function<void(double)>& progress) {
+  QFile in(source);
+  QFile out(destination);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+  const qint64 total = std::max<qint64>(in.size(), 1);
+  qint64 copied = 0;
+  QByteArray piece;
+  while (!(piece = in.read(guideVideoCopyPieceBytes)).isEmpty()) {
+    if (out.write(piece) != piece.size()) break;
+    copied += piece.size();
+    progress(double(copied) / double(total));
+  }
+  if (copied == in.size() && in.error() == QFile::NoError && out.flush()) return true;
+  out.remove();
+  return false;
+}
+
 // Copies the picked file into the share folder and opens an export session for
 // it; null on any failure. Runs off the main thread: it touches files only.
-std::shared_ptr<AssetExportSession> copyAndOpen(const QUrl& file, const QString& preset) {
+std::shared_ptr<AssetExportSession> copyAndOpen(const QUrl& file, const QString& preset,
+                                                const std::function<void(double)>& progress) {
   const QString source = file.toLocalFile();
   if (source.isEmpty() || !QFileInfo(source).isFile()) return nullptr;
   const QDir share(platform::foundation::StandardPaths::documents());
   if (!removePreviousCopy(share)) return nullptr;
   const QString destination = share.filePath(SBCameraController::guideVideoCopyName(QFileInfo(source).fileName()));
-  if (!QFile::copy(source, destination)) return nullptr;
+  if (!copyWithProgress(source, destination, progress)) return nullptr;
   platform::foundation::Error error;
   const auto asset = platform::media::Asset::open(destination, &error);
   if (!asset) {
@@ -123,7 +148,12 @@ void SBCameraController::pickerDidFinishPicking(const std::vector<PickedItem>& r
 void SBCameraController::importFile(const QUrl& file, const QString& identifier, const QString& preset) {
   const std::weak_ptr<SBCameraController> weakSelf = self();
   DispatchQueue::global().async([weakSelf, file, identifier, preset] {
-    auto session = copyAndOpen(file, preset);
+    auto session = copyAndOpen(file, preset, [weakSelf](double fraction) {
+      DispatchQueue::main().async([weakSelf, fraction] {
+        if (const auto controller = weakSelf.lock())
+          controller->mainCameraView().cameraView().loadingCameraView().setProgress(fraction);
+      });
+    });
     DispatchQueue::main().async([weakSelf, identifier, session] {
       const auto controller = weakSelf.lock();
       if (!controller) return;

@@ -3,6 +3,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "studio/audio/SBMetronomeMixer.h"
 #include "studio/common/SBAppAnalytics.h"
@@ -56,11 +57,15 @@ QString SBCameraController::accessibilityLabelForTimeString(const QString& time)
 
 void SBCameraController::checkHideCameraTip() {
   SBCameraTipView& tip = mainCameraView_->cameraTipView();
-  if (!tip.isHidden()) sbFadeCameraPanelOut(tip, tipHideSeconds);
+  if (!tip.isHidden()) {
+    tip.timerAnimationView().stopAnimating();
+    sbFadeCameraPanelOut(tip, tipHideSeconds);
+  }
   mainCameraView_->hideTip();
 }
 
 void SBCameraController::didPressCameraTipCancel() {
+  mainCameraView_->cameraTipView().timerAnimationView().stopAnimating();
   sbFadeCameraPanelOut(mainCameraView_->cameraTipView(), fadeSeconds,
                        [weakSelf = std::weak_ptr<SBCameraController>(self())](bool) {
                          if (const auto controller = weakSelf.lock()) controller->showNewGuideVideo();

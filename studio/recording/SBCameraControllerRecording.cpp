@@ -163,10 +163,14 @@ void SBCameraController::showHeadphoneView() {
     required =
         SBVocalyneSettings::sharedSettings().musicAttributes().value(QStringLiteral("isPreviewTrack"), false).toBool();
   headphones.setRequiredDisplay(required);
-  sbFadeCameraPanelIn(headphones, fadeSeconds, [](bool) { headphoneWarningShown = true; });
+  sbFadeCameraPanelIn(headphones, fadeSeconds, [view = headphones.shared_from_this()](bool) {
+    headphoneWarningShown = true;
+    static_cast<SBCameraHeadPhoneView&>(*view).headphoneAnimationView().startAnimating();
+  });
 }
 
 void SBCameraController::didPressHeadPhoneRecord() {
+  mainCameraView_->headphoneView().headphoneAnimationView().stopAnimating();
   const std::weak_ptr<SBCameraController> weakSelf = self();
   sbFadeCameraPanelOut(mainCameraView_->headphoneView(), fadeSeconds, [weakSelf](bool) {
     const auto controller = weakSelf.lock();
@@ -181,7 +185,9 @@ void SBCameraController::didPressHeadPhoneCancel() { checkHideHeadphoneView(); }
 void SBCameraController::checkHideHeadphoneView() {
   SBCameraHeadPhoneView& headphones = mainCameraView_->headphoneView();
   if (!sbCameraPanelShows(headphones)) return;
-  sbFadeCameraPanelOut(headphones, headphoneHideSeconds);
+  sbFadeCameraPanelOut(headphones, headphoneHideSeconds, [view = headphones.shared_from_this()](bool) {
+    static_cast<SBCameraHeadPhoneView&>(*view).headphoneAnimationView().stopAnimating();
+  });
 }
 
 void SBCameraController::handleRecord() {

@@ -16,6 +16,8 @@ using platform::ui::AttributedString;
 using platform::ui::Button;
 
 namespace {
+// Seconds to show every picture of the animation once.
+constexpr double cameraHeadPhoneViewAnimationSeconds = 3;
 constexpr double chromeHeight = 250;
 constexpr double measureHeight = 400;
 constexpr double inset = 16;
@@ -41,12 +43,11 @@ void SBCameraHeadPhoneView::awakeFromNib() {
   background.setAlphaF(0.95f);
   setBackgroundColor(background);
   setAccessibilityViewIsModal(true);
-  animationImages_.clear();
-  for (int i = 1; i <= 3; ++i) {
-    const QImage image = sbBundleImage(QStringLiteral("HeadphoneConnect%1").arg(i));
-    if (!image.isNull()) animationImages_.push_back(image);
-  }
-  if (!animationImages_.empty()) headphoneAnimationView_->setImage(animationImages_.front());
+  std::vector<QImage> pictures;
+  for (int i = 1; i <= 3; ++i) pictures.push_back(sbBundleImage(QStringLiteral("HeadphoneConnect%1").arg(i)));
+  headphoneAnimationView_->setImage(pictures.front());
+  headphoneAnimationView_->setAnimationImages(std::move(pictures));
+  headphoneAnimationView_->setAnimationDuration(cameraHeadPhoneViewAnimationSeconds);
   headphoneLabel_->setFont(sbAppMediumFontWithSize(14));
   headphoneLabel_->setTextColor(Qt::white);
   headphoneLabel_->setBackgroundColor(Qt::transparent);

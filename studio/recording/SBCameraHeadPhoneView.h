@@ -33,8 +33,6 @@ class SBCameraHeadPhoneView : public platform::ui::View {
   void setRequiredDisplay(bool required);
 
   platform::ui::ImageView& headphoneAnimationView() const { return *headphoneAnimationView_; }
-  // The animation's frames, in order.
-  const std::vector<QImage>& animationImages() const { return animationImages_; }
   platform::ui::Label& headphoneLabel() const { return *headphoneLabel_; }
   platform::ui::Button& continueButton() const { return *continueButton_; }
   platform::ui::Button& cancelButton() const { return *cancelButton_; }
@@ -48,6 +46,5 @@ class SBCameraHeadPhoneView : public platform::ui::View {
   std::shared_ptr<platform::ui::Label> headphoneLabel_;
   std::shared_ptr<platform::ui::Button> continueButton_;
   std::shared_ptr<platform::ui::Button> cancelButton_;
-  std::vector<QImage> animationImages_;
   bool requiredDisplay_ = false;
 };

@@ -13,6 +13,8 @@ using platform::foundation::Localization::localizedString;
 using platform::ui::AttributedString;
 
 namespace {
+// Seconds to show every picture of the animation once.
+constexpr double cameraTipViewAnimationSeconds = 5;
 constexpr double cameraTipViewChromeHeight = 118;
 constexpr double cameraTipViewMeasureHeight = 400;
 constexpr double cameraTipViewInset = 12;
@@ -56,12 +58,11 @@ void SBCameraTipView::awakeFromNib() {
   continueButton_->setTitleColor(Qt::white);
   continueButton_->setTitleColor(sbAppMediumTextColor(), platform::ui::StateHighlighted);
   continueButton_->setAccessibilityLabel(localizedString(QStringLiteral("OK")));
-  animationImages_.clear();
-  for (int i = 1; i <= 5; ++i) {
-    const QImage image = sbBundleImage(QStringLiteral("HelpfulTipRecording%1").arg(i));
-    if (!image.isNull()) animationImages_.push_back(image);
-  }
-  if (!animationImages_.empty()) timerAnimationView_->setImage(animationImages_.front());
+  std::vector<QImage> pictures;
+  for (int i = 1; i <= 5; ++i) pictures.push_back(sbBundleImage(QStringLiteral("HelpfulTipRecording%1").arg(i)));
+  timerAnimationView_->setImage(pictures.front());
+  timerAnimationView_->setAnimationImages(std::move(pictures));
+  timerAnimationView_->setAnimationDuration(cameraTipViewAnimationSeconds);
 }
 
 AttributedString SBCameraTipView::getHeaderString() const {

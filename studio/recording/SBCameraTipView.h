@@ -31,8 +31,6 @@ class SBCameraTipView : public platform::ui::View {
   QSizeF intrinsicContentSize() const override;
 
   platform::ui::ImageView& timerAnimationView() const { return *timerAnimationView_; }
-  // The animation's frames, in order.
-  const std::vector<QImage>& animationImages() const { return animationImages_; }
   platform::ui::Label& tipLabel() const { return *tipLabel_; }
   platform::ui::Button& continueButton() const { return *continueButton_; }
 
@@ -42,5 +40,4 @@ class SBCameraTipView : public platform::ui::View {
   std::shared_ptr<platform::ui::ImageView> timerAnimationView_;
   std::shared_ptr<platform::ui::Label> tipLabel_;
   std::shared_ptr<platform::ui::Button> continueButton_;
-  std::vector<QImage> animationImages_;
 };

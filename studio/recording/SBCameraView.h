@@ -31,13 +31,13 @@ class MediaClock;
 class PixelBuffer;
 }  // namespace platform::media
 namespace platform::ui {
-class ActivityIndicatorView;
 class Label;
 }  // namespace platform::ui
 class SBAudioStreamWriter;
 class SBAudioTapProcessor;
 class SBCameraCountDownView;
 class SBCenteredScrollView;
+class SBVocalyneProgressView;
 class SBCameraRecordPreview;
 class SBCameraResources;
 class SBClipAsset;
@@ -131,7 +131,7 @@ class SBCameraView : public platform::ui::View {
   // The backing layer: the live camera of the capture session of the last load.
   platform::capture::CaptureVideoPreviewLayer& previewLayer() const;
   // Shown while the camera loads; both are subviews of this view.
-  platform::ui::ActivityIndicatorView& loadingCameraView() const { return *loadingCameraView_; }
+  SBVocalyneProgressView& loadingCameraView() const { return *loadingCameraView_; }
   platform::ui::Label& loadingCameraLabel() const { return *loadingCameraLabel_; }
   // The zoom view that hosts the project preview; its pinch is off and it takes no touches.
   SBCenteredScrollView& cameraCenteredScrollView() const { return *cameraCenteredScrollView_; }
@@ -241,7 +241,7 @@ class SBCameraView : public platform::ui::View {
 
   std::shared_ptr<SBCenteredScrollView> cameraCenteredScrollView_;
   bool allowUpdateForZoom_ = true;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> loadingCameraView_;
+  std::shared_ptr<SBVocalyneProgressView> loadingCameraView_;
   std::shared_ptr<platform::ui::Label> loadingCameraLabel_;
   std::unique_ptr<SBInputMonitor> inputMonitor_;
   platform::foundation::Observation routeChangeObservation_;

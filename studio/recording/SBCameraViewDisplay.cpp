@@ -2,15 +2,14 @@
 // of the project preview, and the spinner and label shown while it loads.
 #include "platform/capture/CaptureVideoPreviewLayer.h"
 #include "platform/foundation/Localization.h"
-#include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/recording/SBCameraView.h"
 
 namespace {
 
-constexpr double spinnerSide = 40;
 constexpr double labelHeight = 24;
 constexpr double spinnerFadeSeconds = 0.2;
 
@@ -27,9 +26,8 @@ void SBCameraView::setUpSubviews() {
   cameraCenteredScrollView_->setShouldDisableManualZoom(true);
   cameraCenteredScrollView_->setUserInteractionEnabled(false);
   addSubview(cameraCenteredScrollView_);
-  loadingCameraView_ = std::make_shared<platform::ui::ActivityIndicatorView>(QRectF(0, 0, spinnerSide, spinnerSide));
-  loadingCameraView_->setHidesWhenStopped(false);
-  loadingCameraView_->setAccessibilityLabel(
+  loadingCameraView_ = std::make_shared<SBVocalyneProgressView>();
+  loadingCameraView_->setProgressText(
       platform::foundation::Localization::localizedString(QStringLiteral("Loading...")));
   addSubview(loadingCameraView_);
   loadingCameraLabel_ = std::make_shared<platform::ui::Label>();
@@ -56,5 +54,6 @@ void SBCameraView::layoutSubviews() {
     cameraCenteredScrollView_->setupBestLookingZoomScaleForZoomView();
   const QPointF centre = bounds().center();
   loadingCameraView_->setCenter(centre);
-  loadingCameraLabel_->setFrame(QRectF(0, centre.y() + spinnerSide / 2, bounds().width(), labelHeight));
+  loadingCameraLabel_->setFrame(
+      QRectF(0, centre.y() + loadingCameraView_->bounds().height() / 2, bounds().width(), labelHeight));
 }

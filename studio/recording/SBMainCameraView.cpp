@@ -3,12 +3,12 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/recording/Logging.h"
 #include "studio/recording/SBCameraBottomBar.h"
 #include "studio/recording/SBCameraControlsDelegate.h"
@@ -166,7 +166,7 @@ void SBMainCameraView::hideTip() {
 
 void SBMainCameraView::showLoadingViewForProgress(bool show, std::function<void(bool finished)> completion) {
   auto& spinner = cameraView_->loadingCameraView();
-  const auto spinnerView = std::static_pointer_cast<platform::ui::ActivityIndicatorView>(spinner.shared_from_this());
+  const auto spinnerView = std::static_pointer_cast<SBVocalyneProgressView>(spinner.shared_from_this());
   const QTransform shrunk = QTransform::fromScale(mainCameraViewPanelScale, mainCameraViewPanelScale);
   if (show) {
     spinner.setHidden(false);

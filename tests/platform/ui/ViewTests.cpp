@@ -3,6 +3,7 @@
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Animator.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace platform::ui;
 
@@ -278,6 +280,29 @@ TEST(ViewAnimation, ABackAndForthAnimationGoesOutAndBackUntilItsAnimationsAreRem
   dot->layer().removeAllAnimations();
   EXPECT_EQ(dot->layer().presentationOpacity(), 0);
   EXPECT_EQ(Animator::shared().runningCount(), 0u);
+}
+
+TEST(ViewAnimation, AnAnimatingImageViewShowsItsPicturesInTurnUntilStopped) {
+  std::vector<QImage> pictures;
+  for (QColor colour : {Qt::red, Qt::green, Qt::blue}) {
+    pictures.emplace_back(4, 4, QImage::Format_ARGB32);
+    pictures.back().fill(colour);
+  }
+  auto view = std::make_shared<ImageView>(pictures[1]);
+  view->setAnimationImages(pictures);
+  view->setAnimationDuration(0.15);
+  view->startAnimating();
+  std::set<QRgb> seen;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 400) {
+    testsupport::runLoopFor(0.01);
+    seen.insert(view->shownImage().pixel(0, 0));
+  }
+  EXPECT_EQ(seen.size(), 3u) << "every picture shows in turn";
+  view->stopAnimating();
+  EXPECT_FALSE(view->isAnimating());
+  EXPECT_EQ(view->shownImage().pixel(0, 0), QColor(Qt::green).rgb()) << "stopped, the still image shows";
 }
 
 TEST(ViewRendering, AShapeMaskShowsItsPathFullyAndTheRestOfItsBoundsAtItsBackgroundAlpha) {

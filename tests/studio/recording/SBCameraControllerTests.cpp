@@ -7,8 +7,11 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/PopTipView.h"
+#include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
@@ -20,6 +23,7 @@
 #include "studio/recording/SBCameraHeadPhoneView.h"
 #include "studio/recording/SBCameraStopOptionView.h"
 #include "studio/recording/SBCameraTimeDisplay.h"
+#include "studio/recording/SBCameraTipView.h"
 #include "studio/recording/SBCameraTopBar.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBMainCameraView.h"
@@ -337,10 +341,12 @@ TEST_F(SBCameraControllerTest, TheBluetoothAndHeadphoneWarningsShowOncePerRun) {
   ASSERT_TRUE(driver.tap(recordButton()));
   driver.finishAnimations();
   EXPECT_TRUE(shows(headphones));
+  EXPECT_TRUE(headphones.headphoneAnimationView().isAnimating());
   EXPECT_FALSE(controller->isInRecordingMode()) << "the panel asks first";
   ASSERT_TRUE(driver.tap(headphones.cancelButton()));
   driver.finishAnimations();
   EXPECT_FALSE(shows(headphones));
+  EXPECT_FALSE(headphones.headphoneAnimationView().isAnimating());
 
   ASSERT_TRUE(driver.tap(recordButton()));
   driver.finishAnimations();
@@ -426,6 +432,7 @@ TEST_F(SBCameraControllerTest, GuideVideoImportPicksItsPresetByTheProjectsSize) 
       EXPECT_EQ(editor->guideVideos[0].first, QStringLiteral("library-id"));
       ASSERT_TRUE(editor->guideVideos[0].second);
       EXPECT_EQ(editor->guideVideos[0].second->presetName(), c.preset);
+      EXPECT_EQ(camera().loadingCameraView().progressRing().strokeEnd(), 1) << "the ring fills as the file loads";
       EXPECT_TRUE(QFileInfo::exists(QDir(platform::foundation::StandardPaths::documents())
                                         .filePath(QStringLiteral("SBAssetImportFileToCopy.mp4"))));
     }
@@ -500,6 +507,21 @@ TEST_F(SBCameraControllerTest, TheZoomShowsTheCurrentCellFullScreenAndBackTheWho
   EXPECT_GT(cellOnScreen().width(), grid.width() / 2);
   doubleTap(screen.center());
   EXPECT_EQ(preview->convertRect(preview->bounds(), nullptr), grid);
+}
+
+TEST_F(SBCameraControllerTest, TheFirstCameraShowsTheTipWithItsTimerRunningUntilOK) {
+  SBVocalyneSettings::sharedSettings().setDidShowCameraTip(false);
+  ASSERT_TRUE(open());
+  driver.finishAnimations();
+  auto& tip = controller->mainCameraView().cameraTipView();
+  EXPECT_TRUE(shows(tip));
+  EXPECT_TRUE(tip.timerAnimationView().isAnimating());
+  EXPECT_EQ(tip.timerAnimationView().animationImages().size(), 5u);
+  ASSERT_TRUE(driver.tap(tip.continueButton()));
+  driver.finishAnimations();
+  EXPECT_FALSE(shows(tip));
+  EXPECT_FALSE(tip.timerAnimationView().isAnimating());
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didShowCameraTip());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "studio/editor/SBVocalyneProgressView.h"
+#include "studio/common/SBVocalyneProgressView.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Timer.h"

@@ -1,5 +1,5 @@
 #include "platform/ui/views/ShapeLayer.h"
-#include "studio/editor/SBVocalyneProgressView.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "platform/ui/lists/CollectionView.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorView.h"
 #include "studio/editor/panels/SBVocalyneInputWatermarkView.h"

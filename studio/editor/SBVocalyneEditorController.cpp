@@ -110,6 +110,7 @@ void SBVocalyneEditorController::viewDidLoad() {
   installStylePickers();
   installTrimMenu();
   mainEditorView_->playBarButton().setAction([this](BarButtonItem&) { didSelectPreview(); });
+  mainEditorView_->watermarkBarButton().setAction([this](BarButtonItem&) { didSelectWatermark(); });
   SBVocalyneEditorPreviewBar& bar = mainEditorView_->previewBar();
   bar.playButton().addAction(TouchUpInside, [this](Control&) { didSelectPlayPause(); });
   bar.timeSlider().addAction(TouchDown, [this](Control&) { didTouchDownPreviewTimeSlider(); });
@@ -216,13 +217,16 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       navigationItem().rightBarButtonItem()->setAction([this](BarButtonItem&) { didPressVolumeGood(); });
       break;
     }
-    case WatermarkMode:
+    case WatermarkMode: {
       disableAllBut(host.watermarkBarButton());
       installTapScrollGesture();
       setTitle(localizedUpper("Watermark"));
-      navigationItem().setLeftBarButtonItem(closeButton());
+      auto close = closeButton();
+      close->setAction([this](BarButtonItem&) { didPressCloseWatermark(); });
+      navigationItem().setLeftBarButtonItem(close);
       navigationItem().setRightBarButtonItem(nullptr);
       break;
+    }
     case RecordConfirmationMode:
       installTapScrollGesture();
       setTitle(localizedUpper("Add Video"));

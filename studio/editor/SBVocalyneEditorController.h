@@ -8,6 +8,7 @@
 #include "platform/ui/controllers/ColorPickerViewController.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "studio/common/SBEditorScreenInput.h"
+#include "studio/common/SBPhotoPickerItem.h"
 #include "studio/common/SBViewController.h"
 #include "studio/editor/SBShareFunnelTracker.h"
 #include "studio/editor/SBVocalyneEditorView.h"
@@ -57,6 +58,7 @@ class SBVocalyneEditorTrimMenu;
 class SBVocalyneEditVolumeController;
 class SBVocalyneVideoFiltersView;
 class SBVocalyneVideoView;
+class SBVocalyneWatermarkController;
 
 // The editor of the working project: it keeps the editor mode with its top bar and
 // toolbar states, plays and scrubs the project preview from the play controls, pauses
@@ -335,6 +337,18 @@ class SBVocalyneEditorController : public SBViewController,
   void sbVocalyneProjectStitchInfoViewDidFinish(SBVocalyneProjectStitchInfoView&) override;
   void sbVocalyneProjectStitchInfoViewDidCancel(SBVocalyneProjectStitchInfoView&) override;
 
+  // The Watermark mode and its panel, the editor's first child while the mode lasts.
+  // YES opens the watermark panel, NO returns to the Create mode.
+  void showWatemarkMenu(bool show);
+  // The toolbar button: opens the panel, or closes it when it is open.
+  void didSelectWatermark();
+  void didPressCloseWatermark();
+  // The panel shown; null outside the Watermark mode.
+  SBVocalyneWatermarkController* watermarkPanel() const;
+  // The system photo picker for one picture, answering the watermark panel.
+  void showPhotoPicker();
+  void setPhotoPickerFactory(SBPhotoPickerFactory factory) { photoPickerFactory_ = std::move(factory); }
+
   // Opens the Record confirmation of a pending take whose cell is still in the grid;
   // a pending take of no cell is thrown away.
   void checkUnfinishedRecording();
@@ -450,6 +464,8 @@ class SBVocalyneEditorController : public SBViewController,
   QVariantMap frameDictionary_;
   std::optional<QVariantMap> unfinishedRecordingDictionary_;
   std::optional<QVariantMap> metaRecordingData_;
+  // Makes the system photo picker; empty: no picker can be shown.
+  SBPhotoPickerFactory photoPickerFactory_;
   int currentMode_ = CreateMode;
   std::shared_ptr<SBVocalyneVideoFiltersView> filterView_;
   std::shared_ptr<SBVocalyneVideoStyleView> styleView_;

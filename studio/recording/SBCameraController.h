@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMediaPickerControllerDelegate.h"
+#include "studio/common/SBPhotoPickerItem.h"
 #include "studio/common/SBViewController.h"
 #include "studio/recording/SBCameraControlsDelegate.h"
 #include "studio/recording/SBMetronomeSongController.h"
@@ -59,16 +60,11 @@ class SBCameraController : public SBViewController,
   // Seconds of the panels' and the cover's fades.
   static constexpr double fadeSeconds = 0.2;
 
-  // A video the photo picker handed over: the library's identifier (empty when it
-  // gave none) and the file on disk that holds it.
-  struct PickedItem {
-    QString assetIdentifier;
-    QUrl fileURL;
-  };
-  using PickerCompletion = std::function<void(const std::vector<PickedItem>& results)>;
-  // Makes the photo picker screen (videos only, one item); it calls the completion
-  // once, with nothing when cancelled.
-  using PhotoPickerFactory = std::function<std::shared_ptr<platform::ui::ViewController>(PickerCompletion)>;
+  // A video the photo picker handed over.
+  using PickedItem = SBPhotoPickerItem;
+  using PickerCompletion = SBPhotoPickerCompletion;
+  // Makes the photo picker screen (videos only, one item).
+  using PhotoPickerFactory = SBPhotoPickerFactory;
   // Makes the project preview of the screen, as SBMainCameraView wants it.
   using PreviewFactory = std::function<std::shared_ptr<SBCameraScreenPreview>(const QRectF& frame)>;
 

@@ -24,6 +24,11 @@ class EditorControllerTest : public starttest::StartScreenTest {
     settings.setDidShowStartRecordOnboard(true);
     settings.setDidShowQLMAd(true);
   }
+  // An animation still running would finish into the next test's run loop after its views are gone.
+  void TearDown() override {
+    driver.finishAnimations();
+    StartScreenTest::TearDown();
+  }
   // The editor over a new 2x2 project whose first `recorded` cells hold a take.
   void openEditor(int recorded = 0) {
     SBVocalyneAsset::discardExistingProject();

@@ -3,22 +3,22 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/image/Image.h"
-#include "platform/ui/views/AttributedString.h"
-#include "studio/common/SBAppPermissionView.h"
 #include "platform/ui/controllers/ColorPickerViewController.h"
 #include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/views/AttributedString.h"
+#include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBPhotoPickerItem.h"
 #include "studio/common/SBViewController.h"
 #include "studio/editor/SBShareFunnelTracker.h"
 #include "studio/editor/SBVocalyneEditorView.h"
+#include "studio/editor/panels/SBColorPickerView.h"
+#include "studio/editor/panels/SBVocalyneVideoStyleView.h"
 #include "studio/preview/SBPlayerViewDelegate.h"
 #include "studio/recording/SBCameraControllerDelegate.h"
 #include "studio/share/SBAppLoginWithShareControllerDelegate.h"
 #include "studio/share/SBAppPostOptionsShareControllerDelegate.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioControllerDelegate.h"
-#include "studio/editor/panels/SBColorPickerView.h"
-#include "studio/editor/panels/SBVocalyneVideoStyleView.h"
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QImage>
@@ -91,6 +91,7 @@ class SBVocalyneEditorController : public SBViewController,
     StyleMode = 7,
   };
   static inline const QString audioVisualInterruptNotification = QStringLiteral("SBSBAudioVisualInterruptNotification");
+  static inline const QString showCameraSegue = QStringLiteral("showCamera");
   static constexpr QSizeF modalSheetSnapshotSize{540, 576};
 
   static std::shared_ptr<SBVocalyneEditorController> create();
@@ -295,6 +296,9 @@ class SBVocalyneEditorController : public SBViewController,
   void sbCameraControllerDidChangeRecordVideoView(std::shared_ptr<SBRecordedVideoView> view);
   // The metadata of the take being confirmed; none when no take is.
   const std::optional<QVariantMap>& metaRecordingData() const { return metaRecordingData_; }
+  // Whether the permission card asks for the photo library (else camera and microphone).
+  bool permissionsIsPhoto() const { return permissionsIsPhoto_; }
+  void setPermissionsIsPhoto(bool photo) { permissionsIsPhoto_ = photo; }
 
   // Grid cells and the take: a tap on a cell leads through the camera and microphone
   // permissions and the free-space check to the camera; a recorded cell offers

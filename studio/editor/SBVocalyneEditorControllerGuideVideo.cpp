@@ -329,17 +329,3 @@ void SBVocalyneEditorController::finishGuideVideoAcceptance(const platform::imag
   SBAppAnalytics::sharedInstance().track(QStringLiteral("AppliedGuideVideo"), editorGuideFunnelInfo(*this));
   if (auto share = navigationItem().rightBarButtonItem()) share->setEnabled(grid.hasAtLeastOneClipRecorded());
 }
-
-// Points at the Sound button, once per installation.
-void SBVocalyneEditorController::showEnhanceAudioTip() {
-  SBVocalyneEditorView& host = mainEditorView();
-  const auto button = host.volumeBarButton().view();
-  const double width = host.bounds().width();
-  const QRectF anchor = button && button->superview()
-                            ? button->superview()->convertRect(button->frame(), &host)
-                            : QRectF(width / 2 - 5 - width / 6, host.editorToolbar().frame().y(), 16, 16);
-  host.showTipWithMessage(
-      localizedString(QStringLiteral("Enhance to recording studio quality with the NEW EQ and Processors")), anchor,
-      SBVocalyneEditorView::TipDirection::Above);
-  SBVocalyneSettings::sharedSettings().setDidShowEnhanceAudio(true);
-}

@@ -291,4 +291,3 @@ void SBVocalyneEditorController::sbVocalyneEditorViewDidCompleteModeTransition(S
   if (auto* panel = dynamic_cast<SBWatermarkEditDisplaying*>(childViewControllers().front().get()))
     panel->handleWatermarkEditDisplay();
 }
-

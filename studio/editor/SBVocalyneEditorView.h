@@ -147,6 +147,10 @@ class SBVocalyneEditorView : public platform::ui::View {
   void didMoveToWindow() override;
 
  private:
+  // View::animate whose completion runs only while this view lives: the editor may
+  // close while a panel or an overlay is still moving.
+  void animateWhileShown(double duration, const std::function<void()>& animations,
+                         std::function<void(bool)> completion = {});
   enum class Edge { Bottom, Right };
 
   void ensureBaseLayout();

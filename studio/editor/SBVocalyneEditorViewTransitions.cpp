@@ -67,7 +67,7 @@ void SBVocalyneEditorView::showPreviewBar(bool show, int addMode, Completion com
     trimMenu->trimClipTimeControlView().setHidden(addMode != GuideVideoTrim);
     trimMenu->timeControlView().setHidden(addMode == GuideVideoTrim);
   }
-  animate(
+  animateWhileShown(
       panelDuration,
       [this, filter, trimMenu, trim] {
         previewBar_->setAlpha(1);
@@ -100,11 +100,12 @@ void SBVocalyneEditorView::showPreviewBar(bool show, int addMode, Completion com
 }
 
 void SBVocalyneEditorView::hidePreviewBar(Completion completion) {
-  View* filter = filterView_ && !filterView_->isHidden() ? filterView_.get() : nullptr;
-  SBEditorTrimMenuView* trimMenu =
-      !filter && trimMenuView_ && !trimMenuView_->isHidden() ? trimMenuView_.get() : nullptr;
+  const std::shared_ptr<View> filter = filterView_ && !filterView_->isHidden() ? filterView_ : nullptr;
+  // Held by the animation: a trim menu replaced while the bar slides out is still hidden safely.
+  const std::shared_ptr<SBEditorTrimMenuView> trimMenu =
+      !filter && trimMenuView_ && !trimMenuView_->isHidden() ? trimMenuView_ : nullptr;
   const bool trimShown = !filter && !trimPlayButton_->isHidden();
-  animate(
+  animateWhileShown(
       panelDuration,
       [this, filter, trimMenu, trimShown] {
         previewBar_->setAlpha(0);
@@ -153,7 +154,7 @@ void SBVocalyneEditorView::showStyleView(bool show, Completion completion) {
       style->setHidden(false);
       style->setAlpha(0);
     }
-    animate(
+    animateWhileShown(
         panelDuration,
         [this, style] {
           setBackgroundAudioAlpha(0);
@@ -172,7 +173,7 @@ void SBVocalyneEditorView::showStyleView(bool show, Completion completion) {
         });
     return;
   }
-  animate(
+  animateWhileShown(
       panelDuration,
       [this, style] {
         setBackgroundAudioAlpha(1);
@@ -220,7 +221,7 @@ void SBVocalyneEditorView::showColorPickerView(bool show, Completion completion)
     colorPickerView_->setCenter(colorPickerHiddenCentre());
     colorPickerLeaving_ = false;
     addSubview(colorPickerView_);
-    animate(
+    animateWhileShown(
         panelDuration, [this, rest] { colorPickerView_->setCenter(rest.center()); },
         [this, completion = std::move(completion)](bool finished) {
           finish(completion, finished);
@@ -233,7 +234,7 @@ void SBVocalyneEditorView::showColorPickerView(bool show, Completion completion)
   if (!colorPickerView_) return finish(completion, true);
   colorPickerLeaving_ = true;
   std::shared_ptr<SBColorPickerView> leaving = colorPickerView_;
-  animate(
+  animateWhileShown(
       panelDuration, [this, leaving] { leaving->setCenter(colorPickerHiddenCentre()); },
       [this, leaving, completion = std::move(completion)](bool finished) {
         finish(completion, finished);
@@ -261,7 +262,7 @@ void SBVocalyneEditorView::setChildVolumeView(std::shared_ptr<View> view, Comple
     previewBar_->setHidden(false);
     previewBar_->setAlpha(0);
     previewBar_->timeSlider().setValue(0);
-    animate(
+    animateWhileShown(
         panelDuration,
         [this] {
           previewBar_->setAlpha(1);
@@ -284,7 +285,7 @@ void SBVocalyneEditorView::setChildVolumeView(std::shared_ptr<View> view, Comple
     return;
   }
   if (!volumeSoundMenu_) return finish(completion, true);
-  animate(
+  animateWhileShown(
       panelDuration,
       [this] {
         previewBar_->setAlpha(0);
@@ -309,7 +310,7 @@ void SBVocalyneEditorView::setChildWatermarkView(std::shared_ptr<View> view, Com
     childWatermarkView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(childWatermarkView_);
     parkPanel(*childWatermarkView_, QStringLiteral("watermarkView"), height, true);
-    animate(
+    animateWhileShown(
         panelDuration,
         [this, height] {
           uninstall(parkingConstraints_);
@@ -329,7 +330,7 @@ void SBVocalyneEditorView::setChildWatermarkView(std::shared_ptr<View> view, Com
   }
   if (!childWatermarkView_) return finish(completion, true);
   const double parkedHeight = isTablet() ? watermarkPanelTabletParkedHeight : watermarkPanelPhoneHeight;
-  animate(
+  animateWhileShown(
       panelDuration,
       [this, parkedHeight] {
         uninstall(animationConstraints_);
@@ -354,7 +355,7 @@ void SBVocalyneEditorView::showRing(bool show, bool spinning, Completion complet
     loadingView_->setAlpha(0);
     loadingView_->setTransform(shrunk());
     if (spinning) loadingView_->startAnimating();
-    animate(
+    animateWhileShown(
         loadingDuration,
         [this] {
           loadingView_->setAlpha(1);
@@ -366,7 +367,7 @@ void SBVocalyneEditorView::showRing(bool show, bool spinning, Completion complet
         });
     return;
   }
-  animate(
+  animateWhileShown(
       loadingDuration,
       [this] {
         loadingView_->setAlpha(0);
@@ -395,7 +396,7 @@ void SBVocalyneEditorView::animateOverlay(View* overlay, bool show, Completion c
     overlay->setAlpha(0);
     overlay->setTransform(shrunk());
   }
-  animate(
+  animateWhileShown(
       overlayDuration,
       [overlay, show] {
         overlay->setAlpha(show ? 1 : 0);
@@ -436,11 +437,11 @@ void SBVocalyneEditorView::showGetAudioFileView(bool show, bool animated) {
     if (!animated) return shownState();
     overlay->setAlpha(0);
     overlay->setTransform(shrunk());
-    animate(overlayDuration, shownState);
+    animateWhileShown(overlayDuration, shownState);
     return;
   }
   if (!animated) return hiddenState();
-  animate(
+  animateWhileShown(
       overlayDuration,
       [this, overlay] {
         overlay->setAlpha(0);
@@ -464,7 +465,7 @@ void SBVocalyneEditorView::showPermissionView(bool show, bool animated) {
     }
     overlay->setAlpha(0);
     overlay->setTransform(shrunk());
-    animate(
+    animateWhileShown(
         overlayDuration,
         [overlay] {
           overlay->setAlpha(1);
@@ -480,7 +481,7 @@ void SBVocalyneEditorView::showPermissionView(bool show, bool animated) {
     announce(accessibilityScreenChangedNotification);
   };
   if (!animated) return hidden();
-  animate(
+  animateWhileShown(
       overlayDuration,
       [overlay] {
         overlay->setAlpha(0);
@@ -529,7 +530,7 @@ void SBVocalyneEditorView::showCompleteAddVideo() {
   handHint_ = hand;
   hand->setCenter(handHintCentre());
   host->addSubview(hand);
-  animate(
+  animateWhileShown(
       handHintDuration, [hand] { hand->setAlpha(0); },
       [weakHost = weak_from_this(), hand](bool) {
         hand->setImage({});
@@ -537,4 +538,11 @@ void SBVocalyneEditorView::showCompleteAddVideo() {
         const auto editorView = std::static_pointer_cast<SBVocalyneEditorView>(weakHost.lock());
         if (editorView && editorView->handHint_ == hand) editorView->handHint_.reset();
       });
+}
+
+void SBVocalyneEditorView::animateWhileShown(double duration, const std::function<void()>& animations,
+                                             std::function<void(bool)> completion) {
+  View::animate(duration, animations, [weak = weak_from_this(), completion = std::move(completion)](bool finished) {
+    if (completion && !weak.expired()) completion(finished);
+  });
 }

@@ -15,8 +15,9 @@ SBVocalyneVideoFiltersView::SBVocalyneVideoFiltersView()
   layout.minimumInteritemSpacing = 6;
   filterCollectionView_->setBackgroundColor(Qt::black);
   filterCollectionView_->setIsAccessibilityElement(false);
-  filterCollectionView_->registerCellClass(SBVocalyneVideoFilterCell::reuseIdentifier,
-                                           [](const QString&) { return std::make_shared<SBVocalyneVideoFilterCell>(); });
+  filterCollectionView_->registerCellClass(SBVocalyneVideoFilterCell::reuseIdentifier, [](const QString&) {
+    return std::make_shared<SBVocalyneVideoFilterCell>();
+  });
   addSubview(filterCollectionView_);
   setBackgroundColor(Qt::black);
   filterAccessibilityElement_ = std::make_shared<SBVocalyneVideoFiltersAccessibilityElement>(*this);

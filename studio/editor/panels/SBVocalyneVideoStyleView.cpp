@@ -79,11 +79,13 @@ SBVocalyneVideoStyleView::SBVocalyneVideoStyleView()
       styleOptionsCollectionView_(styleViewRow(68)) {
   setBackgroundColor(sbAppMainBackgroundColor());
   styleTabCollectionView_->layout().itemSize = QSizeF(56, tabRowHeight);
-  styleTabCollectionView_->registerCellClass(SBVocalyneVideoStyleCell::reuseIdentifier,
-                                             [](const QString&) { return std::make_shared<SBVocalyneVideoStyleCell>(); });
+  styleTabCollectionView_->registerCellClass(SBVocalyneVideoStyleCell::reuseIdentifier, [](const QString&) {
+    return std::make_shared<SBVocalyneVideoStyleCell>();
+  });
   styleOptionsCollectionView_->layout().minimumLineSpacing = 8;
-  styleOptionsCollectionView_->registerCellClass(SBVocalyneVideoStyleOptionCell::reuseIdentifier,
-                                                 [](const QString&) { return std::make_shared<SBVocalyneVideoStyleOptionCell>(); });
+  styleOptionsCollectionView_->registerCellClass(SBVocalyneVideoStyleOptionCell::reuseIdentifier, [](const QString&) {
+    return std::make_shared<SBVocalyneVideoStyleOptionCell>();
+  });
   addSubview(styleTabCollectionView_);
   addSubview(styleOptionsCollectionView_);
   styleTabAccessibilityElement_ = std::make_shared<SBVocalyneVideoStyleTabAccessibilityElement>(*this);

@@ -5,6 +5,7 @@
 #include "studio/editor/panels/SBVocalyneSoundEqualizerCustomCell.h"
 #include "studio/editor/panels/SBVocalyneSoundProcessorCustomCell.h"
 #include "studio/editor/panels/SBVocalyneSoundValueInputView.h"
+#include "studio/editor/panels/SBVocalyneVolumeView.h"
 #include "tests/studio/editor/SoundPanelTestSupport.h"
 
 #include <gtest/gtest.h>

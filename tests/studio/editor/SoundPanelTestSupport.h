@@ -4,9 +4,12 @@
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/ui/lists/TableView.h"
 #include "studio/audio/SBAudioExportMixer.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/editor/panels/SBVocalyneEditVolumeController.h"
+#include "studio/editor/panels/SBVocalyneVolumeView.h"
 #include "studio/preview/SBPreviewPlayerBuilder.h"
 #include "studio/preview/SBVideoPreviewView.h"
 #include "studio/project/SBClipAsset.h"
@@ -137,6 +140,32 @@ class SoundPanelTest : public EditorControllerTest {
   std::shared_ptr<platform::audio::DeviceAudioOutput> output =
       std::make_shared<platform::audio::DeviceAudioOutput>(device, platform::media::AudioOutputFormat{rate, 2, 480});
   std::shared_ptr<SBVideoPreviewView> preview;
+};
+
+// The sound panel over a take of a steady low tone in the first cell, playing.
+class TonePanelTest : public SoundPanelTest {
+ protected:
+  static constexpr double toneFrequency = 100;
+
+  void SetUp() override {
+    SoundPanelTest::SetUp();
+    // No first-time tip over the panel.
+    SBVocalyneSettings::sharedSettings().setDidShowMuteButtonOnboard(true);
+    openEditorWithTakes({{0, Take{toneFrequency}}});
+    panel = &openSoundPanel();
+    clip = project->sortedClips().first();
+    // The first play starts a fixed delay after the clip choice.
+    advance(SBVideoPreviewView::firstPlayDelay + 0.2);
+  }
+  void showPage(int page) {
+    panel->handleVolumeAdjustMode(page);
+    window->layoutIfNeeded();
+  }
+  platform::ui::TableView& pages() { return panel->volumeView().volumeTableView(); }
+  platform::ui::TableView& customValues() { return panel->volumeView().volumeEqualizerTableView(); }
+
+  SBVocalyneEditVolumeController* panel = nullptr;
+  std::shared_ptr<SBClipAsset> clip;
 };
 
 }  // namespace editortest

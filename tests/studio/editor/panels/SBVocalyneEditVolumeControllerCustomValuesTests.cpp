@@ -17,30 +17,8 @@ using namespace platform::ui;
 
 namespace {
 
-// The sound panel over a take of a steady low tone in the first cell, playing.
-class SBVocalyneEditVolumeControllerCustomValuesTest : public editortest::SoundPanelTest {
+class SBVocalyneEditVolumeControllerCustomValuesTest : public editortest::TonePanelTest {
  protected:
-  static constexpr double toneFrequency = 100;
-
-  void SetUp() override {
-    SoundPanelTest::SetUp();
-    // No first-time tip over the panel.
-    SBVocalyneSettings::sharedSettings().setDidShowMuteButtonOnboard(true);
-    openEditorWithTakes({{0, Take{toneFrequency}}});
-    panel = &openSoundPanel();
-    clip = project->sortedClips().first();
-    // The first play starts a fixed delay after the clip choice.
-    advance(SBVideoPreviewView::firstPlayDelay + 0.2);
-  }
-  void showPage(int page) {
-    panel->handleVolumeAdjustMode(page);
-    window->layoutIfNeeded();
-  }
-  platform::ui::TableView& pages() { return panel->volumeView().volumeTableView(); }
-  platform::ui::TableView& customValues() { return panel->volumeView().volumeEqualizerTableView(); }
-
-  SBVocalyneEditVolumeController* panel = nullptr;
-  std::shared_ptr<SBClipAsset> clip;
   // A bell at the tone's frequency, so that its gain is heard one for one.
   void useBellAtTheTone() {
     clip->setAudioEQ(

@@ -47,6 +47,12 @@ void SBVocalyneEditorController::showVolumeMenu(bool show) {
   panel->setVocalyneVideoView(std::static_pointer_cast<SBVocalyneVideoView>(gridView().shared_from_this()));
   panel->setMainEditorView(mainEditorView_);
   setTopBarForMode(SoundMode);
+  // The "Audio" button belongs to the panel: it exports the project's sound.
+  if (const auto audio = navigationItem().leftBarButtonItem()) {
+    audio->setAction([weakPanel = std::weak_ptr<SBVocalyneEditVolumeController>(panel)](BarButtonItem&) {
+      if (const auto owner = weakPanel.lock()) owner->didSelectShareAudioFile();
+    });
+  }
   addChildViewController(panel);
   panel->beginAppearanceTransition(true, true);
   std::weak_ptr<SBVocalyneEditVolumeController> weakPanel = panel;

@@ -95,4 +95,16 @@ TEST_F(SBVocalyneEditorControllerSoundMenuTest, AcceptingBakesTheChangedSoundInt
               880, 9);
 }
 
+TEST_F(SBVocalyneEditorControllerSoundMenuTest, TheAudioButtonOfTheSoundModeOffersTheAudioFileFormats) {
+  openEditor(1);
+  editorController->mainEditorView().volumeBarButton().trigger();
+  driver.finishAnimations();
+  const auto audio = editorController->navigationItem().leftBarButtonItem();
+  ASSERT_NE(audio, nullptr);
+  audio->trigger();
+  driver.finishAnimations();
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->title(), QStringLiteral("Choose Format"));
+}
+
 }  // namespace

@@ -10,9 +10,6 @@
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/preview/SBVocalyneClipVideoPlayerView.h"
 #include "studio/recording/SBRecordingMetadata.h"
-#include "studio/start/SBVocalyneMainMenuController.h"
-#include "studio/start/SBVocalyneMainMenuOverlayView.h"
-#include "studio/start/SBVocalyneMainMenuView.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "studio/start/SBVocalyneProjectStitchInfoView.h"
 #include "studio/start/SBVocalyneTimeController.h"
@@ -194,19 +191,7 @@ TEST_F(SBVocalyneEditorControllerTest, ANewProjectGoesFromTheStartMenuThroughLay
   settings.setDidShowLentrixAd(true);
   SBVocalyneProjectMenuController::resetAppAdCheck();
   show(SBVocalyneProjectMenuController::create());
-  ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
-  driver.finishAnimations();
-  auto* picker = dynamic_cast<SBVocalyneMainMenuController*>(navigation->topViewController());
-  ASSERT_NE(picker, nullptr);
-  ASSERT_TRUE(driver.tap(picker->mainMenuView().overlayView().classicButton()));
-  driver.finishAnimations();
-  window->layoutIfNeeded();
-  const QVariantMap chosen = SBFrameFactory::frameGrids().value(2).toMap();
-  const auto spots = SBFrameFactory(QSizeF(160, 160)).generateFrames(chosen).size();
-  View* layout = driver.findByLabel(QStringLiteral("Layout 3, %1 Spots").arg(spots));
-  ASSERT_NE(layout, nullptr);
-  ASSERT_TRUE(driver.tap(*layout));
-  driver.finishAnimations();
+  ASSERT_NO_FATAL_FAILURE(chooseThirdClassicLayout());
   ASSERT_TRUE(driver.tap(QStringLiteral("15 seconds")));
   ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
   driver.finishAnimations();
@@ -215,7 +200,7 @@ TEST_F(SBVocalyneEditorControllerTest, ANewProjectGoesFromTheStartMenuThroughLay
   auto* shown = dynamic_cast<SBVocalyneEditorController*>(navigation->topViewController());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(navigation->viewControllers().size(), 2u);  // the pickers left the stack
-  EXPECT_EQ(shown->recordingVideoViews().size(), size_t(spots));
+  EXPECT_EQ(shown->recordingVideoViews().size(), size_t(thirdClassicLayoutSpots()));
   EXPECT_TRUE(driver.isVisible(*shown->recordingVideoViews().front()));
   EXPECT_EQ(shown->title(), "CREATE");
 }

@@ -45,12 +45,8 @@ bool isWhite(const QColor& pixel) { return pixel.red() > 200 && pixel.green() > 
 class SBVideoPreviewViewRecordingTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
-    QXDevice::deviceSingleton().setPhysicalMem(4096);
-    SBAsset::reloadManagedObjectContext();
-    project = SBVocalyneAsset::vocalyneAssetWithGrid(projecttest::classicGridWithCells(4));
+    project = projecttest::freshClassicProject(projectLength);
     ASSERT_TRUE(project);
-    project->setOriginalDuration(projectLength);
-    testsupport::runLoopFor(0.05);
     auto& settings = SBVocalyneSettings::sharedSettings();
     settings.setMetronomePlayOnRecord(true);
     settings.setMetronomeBPM(120);

@@ -38,6 +38,17 @@ inline void writeFile(const QUrl& location, const QByteArray& contents = "x") {
 
 inline bool exists(const QUrl& location) { return QFileInfo::exists(location.toLocalFile()); }
 
+// The working project of a new 2x2 grid lasting `seconds`, in a fresh store on a
+// device with plenty of memory; null when it cannot be made.
+inline std::shared_ptr<SBVocalyneAsset> freshClassicProject(double seconds) {
+  QXDevice::deviceSingleton().setPhysicalMem(4096);
+  SBAsset::reloadManagedObjectContext();
+  auto project = SBVocalyneAsset::vocalyneAssetWithGrid(classicGridWithCells(4));
+  if (project) project->setOriginalDuration(seconds);
+  testsupport::runLoopFor(0.05);
+  return project;
+}
+
 // Answers for video files as a test sets them.
 class VideoFiles : public SBVocalyneAsset::VideoInspector {
  public:

@@ -74,12 +74,8 @@ class Editor final : public SBCameraControllerDelegate {
 class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
-    QXDevice::deviceSingleton().setPhysicalMem(4096);
-    SBAsset::reloadManagedObjectContext();
-    project = SBVocalyneAsset::vocalyneAssetWithGrid(projecttest::classicGridWithCells(4));
+    project = projecttest::freshClassicProject(8);
     ASSERT_TRUE(project);
-    project->setOriginalDuration(8);
-    testsupport::runLoopFor(0.05);
     auto& settings = SBVocalyneSettings::sharedSettings();
     settings.setMetronomePlayOnRecord(false);
     settings.setUseCountDownTimerForRecord(true);

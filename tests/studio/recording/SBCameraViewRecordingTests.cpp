@@ -81,12 +81,8 @@ class RecordPreview final : public SBCameraRecordPreview {
 class SBCameraViewRecordingTest : public testsupport::NullAudioSessionTest {
  protected:
   void SetUp() override {
-    QXDevice::deviceSingleton().setPhysicalMem(4096);
-    SBAsset::reloadManagedObjectContext();
-    project = SBVocalyneAsset::vocalyneAssetWithGrid(projecttest::classicGridWithCells(4));
+    project = projecttest::freshClassicProject(takeLength);
     ASSERT_TRUE(project);
-    project->setOriginalDuration(takeLength);
-    testsupport::runLoopFor(0.05);
     auto& settings = SBVocalyneSettings::sharedSettings();
     settings.setMetronomePlayOnRecord(true);
     settings.setMetronomeBPM(120);

@@ -3,12 +3,16 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBEditorScreenInput.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBMoviePlayerView.h"
 #include "studio/common/SBViewController.h"
+#include "studio/start/SBVocalyneMainMenuController.h"
+#include "studio/start/SBVocalyneMainMenuOverlayView.h"
+#include "studio/start/SBVocalyneMainMenuView.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
 #include <memory>
@@ -65,6 +69,25 @@ class StartScreenTest : public projecttest::ProjectTest {
     driver.finishAnimations();
   }
   EditorPlace* editor() const { return dynamic_cast<EditorPlace*>(navigation->topViewController()); }
+  static QVariantMap thirdClassicLayout() { return SBFrameFactory::frameGrids().value(2).toMap(); }
+  static qsizetype thirdClassicLayoutSpots() {
+    return SBFrameFactory(QSizeF(160, 160)).generateFrames(thirdClassicLayout()).size();
+  }
+  // From the project menu on screen: Record New, the classic layouts, and the third of them.
+  void chooseThirdClassicLayout() {
+    ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
+    driver.finishAnimations();
+    auto* picker = dynamic_cast<SBVocalyneMainMenuController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(driver.tap(picker->mainMenuView().overlayView().classicButton()));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    platform::ui::View* layout =
+        driver.findByLabel(QStringLiteral("Layout 3, %1 Spots").arg(thirdClassicLayoutSpots()));
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(driver.tap(*layout));
+    driver.finishAnimations();
+  }
   std::vector<platform::services::AnalyticsClient::Record> events(const QString& name) const {
     std::vector<platform::services::AnalyticsClient::Record> found;
     for (const auto& record : platform::services::AnalyticsClient::sharedInstance().records()) {

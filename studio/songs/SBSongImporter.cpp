@@ -65,8 +65,8 @@ bool songImportNonEmptyFile(const QString& path) {
 }  // namespace
 
 // One import, from the request to the kept files. Its steps run on the main thread;
-// the export's and the lookup's callbacks hold it weakly, so an importer that goes
-// away stops it.
+// the callbacks of the lookup, the export and the conversion hold it weakly, so an
+// importer that goes away stops it.
 struct SBSongImporter::Import : std::enable_shared_from_this<SBSongImporter::Import> {
   SBSongImporter* owner = nullptr;
   QVariantMap request;

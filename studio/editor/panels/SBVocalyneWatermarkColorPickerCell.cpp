@@ -38,6 +38,8 @@ SBVocalyneWatermarkColorPickerCell::SBVocalyneWatermarkColorPickerCell(Style sty
   colorCollectionView_->setIsAccessibilityElement(false);
   contentView().addSubview(colorLabel_);
   contentView().addSubview(colorCollectionView_);
+  accessibilityColorDisplayControl_ = std::make_shared<SBColorPickerDisplayAccessibilityElement>(*this);
+  setAccessibilityElements({accessibilityColorDisplayControl_});
 }
 
 void SBVocalyneWatermarkColorPickerCell::layoutSubviews() {

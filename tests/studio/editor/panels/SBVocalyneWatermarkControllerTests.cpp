@@ -188,6 +188,24 @@ TEST_F(SBVocalyneWatermarkControllerTest, ControlsChangeTheVideoAtOnceAndStoreTh
   EXPECT_FALSE(storedAttributes().value("watermarkOn").toBool());
 }
 
+TEST_F(SBVocalyneWatermarkControllerTest, AScreenReaderStepsThroughTheStrokeSwatchesAndPicksOne) {
+  openPanel();
+  auto& stroke =
+      settingsCell<SBVocalyneWatermarkColorPickerCell>(WatermarkPanel::TextSection, WatermarkPanel::TextStrokeRow);
+  Accessible* row = driver.accessibilityElement(QStringLiteral("Stroke Color Picker, Double tap to set color"));
+  ASSERT_EQ(row, &stroke.accessibilityColorDisplayControl());
+  EXPECT_TRUE(row->accessibilityTraits() & AccessibilityTraitAdjustable);
+  EXPECT_EQ(driver.accessibilityElement(QStringLiteral("Stroke:")), nullptr) << "the title is not read on its own";
+
+  driver.accessibilityDecrement(*row);
+  EXPECT_EQ(stroke.accessibilityColorDisplayControl().assetPreviewIndex(), 0) << "no swatch before the first";
+  for (int step = 0; step < 6; ++step) driver.accessibilityIncrement(*row);
+  EXPECT_EQ(row->accessibilityValue(), sbAppTextNameColorsArray().at(6));
+  // The reader's double tap lands on the swatch the element stands on.
+  ASSERT_TRUE(driver.accessibilityActivate(*row));
+  EXPECT_EQ(storedAttributes().value("strokeColor").toString(), sbStringFromColor(sbAppTextColorsArray().at(6)));
+}
+
 TEST_F(SBVocalyneWatermarkControllerTest, FontListMovesTheCheckmarkAndTheReadersFocus) {
   openPanel();
   SBVocalyneWatermarkView& panelView = editorController->watermarkPanel()->watermarkView();

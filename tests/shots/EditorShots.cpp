@@ -6,6 +6,8 @@
 #include "platform/ui/render/WindowHost.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/editor/panels/SBVocalyneEditVolumeController.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/start/SBVocalyneMainNavigationController.h"
 #include "tests/studio/editor/EditorPreviewTestSupport.h"
 #include "tests/support/RunLoop.h"
 
@@ -18,6 +20,8 @@ namespace {
 class EditorShots : public editortest::EditorPreviewTest {
  protected:
   static constexpr int takeSeconds = 6;
+  // The device orientation under which a camera's picture needs no turn.
+  static constexpr int landscapeRight = 4;
 
   void SetUp() override {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
@@ -25,15 +29,40 @@ class EditorShots : public editortest::EditorPreviewTest {
     QXDevice::deviceSingleton().setPhysicalMem(1024);
     EditorPreviewTest::SetUp();
   }
-  // Accepts a take of one colour into `cell` (0 is the top-left), as after the camera.
+  // The editor over a new 2x2 project, in the studio's own navigation stack with its black bars.
+  void openStudioEditor() {
+    SBVocalyneAsset::discardExistingProject();
+    project = createProject(4);
+    settle();
+    editorController = SBVocalyneEditorController::create();
+    editorController->setFrameDictionary(projecttest::classicGridWithCells(4));
+    navigation = std::make_shared<SBVocalyneMainNavigationController>(editorController);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+  }
+  // Accepts a take of one colour into `cell` (0 is the top-left) with the framing the
+  // camera stores: the whole camera picture fills the cell. The picture is drawn
+  // upright, as a camera held in landscape records it.
   void acceptTake(int cell, const QColor& colour) {
-    confirmTake(cell, take(cell, colour, takeSeconds));
+    const QVariantMap handedBack = take(cell, colour, takeSeconds);
+    const QRectF frame = project->sortedClips().at(cell)->frame();
+    SBRecordingMetadata::CapturedFrameMeta meta;
+    meta.orientation = landscapeRight;
+    meta.recordingFrame =
+        QRectF(frame.x(), project->dimension().height() - frame.bottom(), frame.width(), frame.height());
+    meta.width = project->dimension().width();
+    QVariantMap stored = handedBack;
+    stored.insert(SBRecordingMetadata::capturedFrameMetaKey, meta.toDictionary());
+    project->setRecordingMetadata(stored);
+    settle();
+    confirmTake(cell, handedBack);
     editorController->didPressRecordGood();
     waitForInput();
   }
   void waitForInput() {
-    ASSERT_TRUE(driver.waitFor(
-        [] { return !platform::ui::Application::shared().isIgnoringInteractionEvents(); }, 120));
+    ASSERT_TRUE(driver.waitFor([] { return !platform::ui::Application::shared().isIgnoringInteractionEvents(); }, 120));
     driver.finishAnimations();
   }
   // Opens a mode with its toolbar button, as a user does.
@@ -53,7 +82,7 @@ class EditorShots : public editortest::EditorPreviewTest {
 };
 
 TEST_F(EditorShots, TwoTakesThenTheSoundStyleAndWatermarkModes) {
-  openEditor();
+  openStudioEditor();
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));
   host.show();

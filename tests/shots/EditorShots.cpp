@@ -3,9 +3,12 @@
 // and Watermark modes. Not a test: run it through scripts/shots, which gives it a
 // virtual display and the folder to write to ($VOCALYNE_SHOTS_DIR).
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/render/WindowHost.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/editor/panels/SBVocalyneEditVolumeController.h"
+#include "studio/editor/panels/SBVocalyneWatermarkController.h"
+#include "studio/editor/panels/SBVocalyneWatermarkView.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "tests/studio/editor/EditorPreviewTestSupport.h"
@@ -109,6 +112,10 @@ TEST_F(EditorShots, TwoTakesThenTheSoundStyleAndWatermarkModes) {
 
   tapToolbar(QStringLiteral("Watermark"));
   shoot(host, QStringLiteral("editor-watermark"));
+  platform::ui::TableView& settings = editorController->watermarkPanel()->watermarkView().watermarkTableView();
+  settings.scrollToRow({SBVocalyneWatermarkController::TextSection, SBVocalyneWatermarkController::TextStrokeRow},
+                       platform::ui::TableView::ScrollPosition::Bottom, false);
+  shoot(host, QStringLiteral("editor-watermark-colours"));
 }
 
 }  // namespace

@@ -188,6 +188,30 @@ TEST_F(SBVocalyneWatermarkControllerTest, ControlsChangeTheVideoAtOnceAndStoreTh
   EXPECT_FALSE(storedAttributes().value("watermarkOn").toBool());
 }
 
+TEST_F(SBVocalyneWatermarkControllerTest, EachColourRowShowsItsChosenSwatchWhollyAndCentredWhereItCanBe) {
+  openPanel();
+  const auto chosenSwatch = [&](int row) -> const View& {
+    CollectionView& swatches =
+        settingsCell<SBVocalyneWatermarkColorPickerCell>(WatermarkPanel::TextSection, row).colorCollectionView();
+    const auto chosen = swatches.indexPathForSelectedItem();
+    EXPECT_TRUE(chosen.has_value());
+    const View* cell = chosen ? swatches.cellForItem(*chosen) : nullptr;
+    EXPECT_NE(cell, nullptr);
+    return cell ? *cell : swatches;
+  };
+  const auto inWindow = [](const View& view) { return view.convertRect(view.bounds(), nullptr); };
+  // White and the clear swatch come first: the strip starts at its beginning.
+  for (const int row : {int(WatermarkPanel::TextFillRow), int(WatermarkPanel::TextStrokeRow)}) {
+    const View& swatch = chosenSwatch(row);
+    EXPECT_TRUE(inWindow(*swatch.superview()).contains(inWindow(swatch))) << row;
+  }
+
+  layer().setTextColor(sbAppTextColorsArray().at(20));
+  settingsTable().reloadData();
+  const View& twentieth = chosenSwatch(WatermarkPanel::TextFillRow);
+  EXPECT_NEAR(inWindow(twentieth).center().x(), inWindow(*twentieth.superview()).center().x(), 1);
+}
+
 TEST_F(SBVocalyneWatermarkControllerTest, AScreenReaderStepsThroughTheStrokeSwatchesAndPicksOne) {
   openPanel();
   auto& stroke =

@@ -32,26 +32,27 @@ void SBVocalyneEditorView::keepPanelInPlace(const QString& format) {
 
 void SBVocalyneEditorView::updateVolumeConstraintsForSize(const QSizeF& size, bool transition) {
   if (isTablet() || !volumeSoundMenu_) return;
-  const bool landscape = editorRotationIsLandscape(size);
   if (transition) {
     uninstall(menuDisplayConstraints_);
     uninstall(panelConstraints_);
     animationConstraints_.clear();
-    // The edge the panel took in the old orientation.
-    restoreEdge(landscape ? Edge::Bottom : Edge::Right);
+    // Beside the grid the panel had taken both of its edges, below it the bottom one.
+    restoreEdge(Edge::Right);
+    restoreEdge(Edge::Bottom);
     volumeSoundMenu_->removeFromSuperview();
     previewBar_->setAlpha(0);
     return layoutNow();
   }
   insertBelowPreviewBar(volumeSoundMenu_);
   previewBar_->setAlpha(1);
+  const bool landscape = editorRotationIsLandscape(size);
   if (landscape) {
-    attach(QStringLiteral("H:[mainCenterScrollView]-0-[volumeView(320)]-rightSizeConstraint-|"), true);
+    keepPanelInPlace(QStringLiteral("[volumeView(320)]"));
     keepPanelInPlace(QStringLiteral("V:|-0-[volumeView]-0-[changeEditorToolBar]"));
   } else {
     keepPanelInPlace(QStringLiteral("H:|-0-[volumeView]-0-|"));
-    attach(QStringLiteral("V:[mainCenterScrollView]-0-[volumeView(204)]-bottomSizeConstraint-|"), true);
   }
+  attachVolumeView(landscape);
   layoutNow();
 }
 

@@ -31,18 +31,19 @@ TEST_F(SBVocalyneEditorControllerRotationTest, EachPanelMovesFromUnderTheGridToI
     int mode;
     std::function<void()> open, close;
     std::function<View*()> panel;
-    double height;  // in portrait; 0: the picker's own
+    double height;    // in portrait; 0: the picker's own
+    bool barBetween;  // the preview bar lies between the grid and the panel in portrait
   } cases[] = {
       {"sound", SBVocalyneEditorController::SoundMode, [&] { editorController->showVolumeMenu(true); },
        [&] { editorController->showVolumeMenu(false); }, [&] { return host.volumeSoundMenu(); },
-       SBVocalyneEditorView::soundPanelHeight},
+       SBVocalyneEditorView::soundPanelHeight, true},
       {"watermark", SBVocalyneEditorController::WatermarkMode, [&] { editorController->didSelectWatermark(); },
        [&] { editorController->didPressCloseWatermark(); }, [&] { return host.childWatermarkView(); },
-       SBVocalyneEditorView::watermarkPanelPhoneHeight},
+       SBVocalyneEditorView::watermarkPanelPhoneHeight, false},
       {"filters", SBVocalyneEditorController::FiltersMode, [&] { editorController->didSelectFilter(); },
-       [&] { editorController->didPressCloseFilters(); }, [&] { return host.filterView(); }, 0},
+       [&] { editorController->didPressCloseFilters(); }, [&] { return host.filterView(); }, 0, false},
       {"style", SBVocalyneEditorController::StyleMode, [&] { editorController->didSelectStyle(); },
-       [&] { editorController->didPressCloseStyle(); }, [&] { return host.styleView(); }, 0},
+       [&] { editorController->didPressCloseStyle(); }, [&] { return host.styleView(); }, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,7 +58,8 @@ TEST_F(SBVocalyneEditorControllerRotationTest, EachPanelMovesFromUnderTheGridToI
       EXPECT_EQ(below.height(), c.height);
     }
     EXPECT_EQ(below.width(), portrait.width());
-    EXPECT_EQ(grid().bottom(), below.top());
+    const double gap = c.barBetween ? inWindow(host.previewBar()).height() : 0;
+    EXPECT_EQ(grid().bottom() + gap, below.top());
 
     turn(landscape);
     ASSERT_EQ(c.panel(), panel);
@@ -70,7 +72,7 @@ TEST_F(SBVocalyneEditorControllerRotationTest, EachPanelMovesFromUnderTheGridToI
 
     turn(portrait);
     EXPECT_EQ(inWindow(*panel), below);
-    EXPECT_EQ(grid().bottom(), below.top());
+    EXPECT_EQ(grid().bottom() + gap, below.top());
     EXPECT_EQ(grid().right(), portrait.width());
 
     c.close();

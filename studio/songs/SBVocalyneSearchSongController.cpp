@@ -17,7 +17,6 @@
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "studio/songs/Logging.h"
 #include "studio/songs/SBMusicAudioPlayer.h"
 #include "studio/songs/SBMusicNavigationController.h"
 #include "studio/songs/SBMusicSongDictionary.h"
@@ -210,7 +209,7 @@ void SBVocalyneSearchSongController::mediaPickerDidPickMediaItems(
     MediaPickerController& picker, const std::vector<platform::photos::MusicItem>& items) {
   if (items.empty()) return;
   const platform::photos::MusicItem& item = items.front();
-  if (item.assetURL.isEmpty()) {
+  if (item.assetURL.isEmpty() || item.isProtectedAsset || item.isCloudItem) {
     auto alert = AlertController::make(
         localizedString(QStringLiteral("Song Unavailable")),
         localizedString(QStringLiteral(
@@ -279,19 +278,17 @@ void SBVocalyneSearchSongController::importNewSongWithInfo(const QVariantMap& in
   const std::weak_ptr<ViewController> weak = weak_from_this();
   songAudioView_->showProgressView(true, [this, weak, info] {
     if (!weak.lock()) return;
-    const bool started =
-        importer_.importSong(info, [this, weak](const std::optional<QVariantMap>& record,
-                                                const std::optional<platform::foundation::Error>& error) {
-          if (!weak.lock()) return;
-          if (record) return handleNewMusic(*record);
-          qCWarning(lcSongs) << "song import failed:" << (error ? error->description() : QString());
-          songAudioView_->showProgressView(false, [this, weak] {
-            if (weak.lock()) songAudioView_->progressView().stopAnimating();
-          });
-          showAlertControllerOKWithTitle(
-              localizedString(QStringLiteral("Error")),
-              localizedString(QStringLiteral("There was an error importing the song, please try again")));
-        });
+    const bool started = importer_.importSong(info, [this, weak](const std::optional<QVariantMap>& record,
+                                                                 const std::optional<platform::foundation::Error>&) {
+      if (!weak.lock()) return;
+      if (record) return handleNewMusic(*record);
+      songAudioView_->showProgressView(false, [this, weak] {
+        if (weak.lock()) songAudioView_->progressView().stopAnimating();
+      });
+      showAlertControllerOKWithTitle(
+          localizedString(QStringLiteral("Error")),
+          localizedString(QStringLiteral("There was an error importing the song, please try again")));
+    });
     if (!started) songAudioView_->showProgressView(false);
   });
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -12,6 +13,7 @@
 #include "studio/songs/SBMusicPreviewSongController.h"
 #include "studio/songs/SBMusicTopSongViewController.h"
 #include "studio/songs/SBSongTimeline.h"
+#include "studio/songs/SBSongTimelineStrip.h"
 #include "studio/songs/SBVocalyneSearchSongController.h"
 #include "studio/songs/SBVocalyneSearchSongView.h"
 #include "studio/start/SBVocalyneMainMenuController.h"
@@ -173,4 +175,27 @@ TEST_F(SBVocalyneSearchSongControllerTest, AFailedImportSaysSoAndKeepsThePreviou
   EXPECT_TRUE(settings().musicSongURL().isEmpty());
   EXPECT_DOUBLE_EQ(settings().musicVolume(), 0.5);
   EXPECT_TRUE(settings().metronomePlayOnRecord());
+}
+
+TEST_F(SBVocalyneSearchSongControllerTest, SetStartIsStoredAndTheStripFollowsTheSongAgainBackFromTheLayoutPicker) {
+  SBMusicTopSongViewController* catalogue = openCatalogue();
+  ASSERT_NE(catalogue, nullptr);
+  SBMusicSongDictionary::post(SBMusicDidRequestUseNotification, static_cast<SBMusicBaseViewController*>(catalogue),
+                              fileSong());
+  waitForImport();
+  platform::ui::ScrollView& strip = screen().sliderContainerView().audioScrollView();
+  step->timeline().scrollViewWillBeginDragging(strip);
+  strip.setContentOffset({5.0 * SBSongTimelineStrip::songWidth / songSeconds - strip.contentInset().left(), 0});
+  step->timeline().scrollViewDidEndDragging(strip, false);
+  ASSERT_TRUE(driver.tap(screen().setStartButton()));
+  EXPECT_NEAR(settings().musicStartTime(), 5.0, 0.01);
+
+  ASSERT_TRUE(tapBarButton(*step->navigationItem().rightBarButtonItem()));
+  settle();
+  navigation->popViewController(false);
+  settle();
+  ASSERT_TRUE(driver.tap(screen().playButton()));
+  device->advance(2.0);
+  ASSERT_TRUE(driver.waitFor([&] { return screen().startLabel().text() == "00:07"; }))
+      << "the position shown is " << screen().startLabel().text().toStdString();
 }

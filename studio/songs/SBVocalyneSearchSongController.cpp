@@ -19,6 +19,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/songs/SBMusicAudioPlayer.h"
 #include "studio/songs/SBMusicNavigationController.h"
+#include "studio/songs/SBMusicPreviewPresentation.h"
 #include "studio/songs/SBMusicSongDictionary.h"
 #include "studio/songs/SBSongTimelineStrip.h"
 #include "studio/songs/SBVocalyneSearchSongView.h"
@@ -41,17 +42,6 @@ constexpr double nextTipSide = 16;
 
 bool searchSongIsPad(const ViewController& controller) {
   return controller.traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad;
-}
-
-// The dark bar of the pickers this step presents.
-void styleSearchSongPickerBar(NavigationController& navigation, BarStyle::Kind kind) {
-  NavigationBar& bar = navigation.navigationBar();
-  bar.style().kind = kind;
-  bar.style().tintColor = Qt::white;
-  bar.style().barTintColor = Qt::black;
-  bar.style().translucent = false;
-  bar.setTitleTextAttributes(sbAppBoldFontWithSize(17), sbAppLightTextColor());
-  bar.applyStyle();
 }
 
 }  // namespace
@@ -201,7 +191,7 @@ void SBVocalyneSearchSongController::showCatalogue() {
   catalogue->setMusicDelegate(this);
   openedCatalogue_ = catalogue;
   auto navigation = std::make_shared<SBMusicNavigationController>(catalogue);
-  styleSearchSongPickerBar(*navigation, BarStyle::Kind::Default);
+  sbStyleMusicNavigationBar(navigation->navigationBar());
   presentPicker(navigation);
 }
 
@@ -225,16 +215,10 @@ void SBVocalyneSearchSongController::mediaPickerDidPickMediaItems(
   insertValue(info, Keys::assetDate, QDateTime::currentDateTimeUtc());
   insertValue(info, Keys::fileURL, item.assetURL);
   insertValue(info, Keys::musicMPItem, QVariant::fromValue(item));
-  auto preview = std::make_shared<SBMusicPreviewSongController>();
-  preview->setMusicPreviewDelegate(std::shared_ptr<SBMusicPreviewSongControllerDelegate>(
-      shared_from_this(), static_cast<SBMusicPreviewSongControllerDelegate*>(this)));
-  preview->setMusicDictionary(info);
-  openedPreview_ = preview;
-  auto navigation = std::make_shared<SBMusicNavigationController>(preview);
-  styleSearchSongPickerBar(*navigation, BarStyle::Kind::Black);
-  navigation->setModalPresentationStyle(searchSongIsPad(*this) ? ModalPresentationStyle::FormSheet
-                                                               : ModalPresentationStyle::OverFullScreen);
-  picker.present(navigation, true);
+  openedPreview_ =
+      sbPresentMusicPreview(picker, info, false,
+                            std::shared_ptr<SBMusicPreviewSongControllerDelegate>(
+                                shared_from_this(), static_cast<SBMusicPreviewSongControllerDelegate*>(this)));
 }
 
 void SBVocalyneSearchSongController::mediaPickerDidCancel(MediaPickerController&) { dismissPickers(); }

@@ -9,6 +9,7 @@
 #include "studio/common/SBAppTipView.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
+#include "studio/songs/SBSongProgressOverlay.h"
 #include "studio/songs/SBSongTimelineStrip.h"
 
 using platform::foundation::Localization::localizedString;
@@ -21,7 +22,6 @@ constexpr double searchSongViewLabelHeight = 20;
 constexpr double searchSongViewButtonHeight = 32;
 constexpr double searchSongViewStripHeight = 80;
 constexpr double searchSongViewPlaySide = 44;
-constexpr double searchSongViewHiddenScale = 0.9;
 
 void styleSearchSongButton(Button& button, const QColor& background, const QColor& border, const Font& font,
                            const QString& title, const QColor& highlighted) {
@@ -110,24 +110,9 @@ void SBVocalyneSearchSongView::layoutSubviews() {
 }
 
 void SBVocalyneSearchSongView::showProgressView(bool show, std::function<void()> completed) {
-  if (progressView_->isHidden() != show) return;
-  const QTransform shrunk = QTransform::fromScale(searchSongViewHiddenScale, searchSongViewHiddenScale);
-  if (show) {
-    progressView_->setHidden(false);
-    progressView_->setAlpha(0);
-    progressView_->setTransform(shrunk);
-  }
-  const auto overlay = progressView_;
-  animate(
-      overlaySeconds,
-      [overlay, show, shrunk] {
-        overlay->setAlpha(show ? 1 : 0);
-        overlay->setTransform(show ? QTransform() : shrunk);
-      },
-      [overlay, show, completed = std::move(completed)](bool) {
-        if (!show) overlay->setHidden(true);
-        if (completed) completed();
-      });
+  SBSongProgressOverlay::show(*progressView_, show, [completed = std::move(completed)](bool) {
+    if (completed) completed();
+  });
 }
 
 void SBVocalyneSearchSongView::showTipWithMessage(const QString& message, const QRectF& rect,

@@ -20,8 +20,6 @@ class Label;
 // buttons, the loading overlay (hidden at first) and the tip bubble. Main thread only.
 class SBVocalyneSearchSongView : public platform::ui::View {
  public:
-  static constexpr double overlaySeconds = 0.2;
-
   explicit SBVocalyneSearchSongView(const QRectF& frame = {});
   ~SBVocalyneSearchSongView() override;
 

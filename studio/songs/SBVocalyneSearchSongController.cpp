@@ -36,9 +36,9 @@ namespace Keys = SBMusicSongKeys;
 namespace {
 
 // Where the "OK" tip points: the corner under the NEXT button.
-constexpr double nextTipInsetFromRight = 42;
-constexpr double nextTipTop = -12;
-constexpr double nextTipSide = 16;
+constexpr double searchSongNextTipInsetFromRight = 42;
+constexpr double searchSongNextTipTop = -12;
+constexpr double searchSongNextTipSide = 16;
 
 bool searchSongIsPad(const ViewController& controller) {
   return controller.traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad;
@@ -298,10 +298,10 @@ void SBVocalyneSearchSongController::handleNewMusic(const QVariantMap& record) {
   setupAudioDisplayWithDictionary();
   if (settings.didShowSelectSongSearchNext()) return;
   settings.setDidShowSelectSongSearchNext(true);
-  songAudioView_->showTipWithMessage(
-      localizedString(QStringLiteral("OK")),
-      QRectF(songAudioView_->bounds().width() - nextTipInsetFromRight, nextTipTop, nextTipSide, nextTipSide),
-      PopTipView::Direction::Down);
+  songAudioView_->showTipWithMessage(localizedString(QStringLiteral("OK")),
+                                     QRectF(songAudioView_->bounds().width() - searchSongNextTipInsetFromRight,
+                                            searchSongNextTipTop, searchSongNextTipSide, searchSongNextTipSide),
+                                     PopTipView::Direction::Down);
 }
 
 void SBVocalyneSearchSongController::setupAudioDisplayWithDictionary() {

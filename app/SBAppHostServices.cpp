@@ -9,6 +9,9 @@
 #include "studio/overlays/SBWatermark.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
+#include "studio/songs/SBSongAudioController.h"
+#include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
+#include "studio/songs/SBVocalyneSearchSongController.h"
 
 namespace {
 // Closes the information screen's stack when its Done is pressed.
@@ -45,6 +48,7 @@ void install() {
   SBHostServices::Hooks hooks;
   hooks.settingsScreen = [] { return informationStack(); };
   hooks.recordSettingsScreen = [] { return SBVocalyneRecordSettingsController::create(); };
+  hooks.guideSongPane = [] { return SBSongAudioController::create(); };
   hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
   hooks.singleClipProject = [] {
     const auto project = SBVocalyneAsset::workingVocalyneAsset();
@@ -52,6 +56,8 @@ void install() {
   };
   hooks.resetWatermarkForNewProject = &SBWatermark::resetWatermarkForNewProject;
   hooks.editorScreen = [] { return SBVocalyneEditorController::create(); };
+  hooks.songSearchScreen = [] { return SBVocalyneSearchSongController::create(); };
+  hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   SBHostServices::install(std::move(hooks));
 }

@@ -77,8 +77,11 @@ bool TimePitchUnit::allocate() {
   resampledStorage_.assign(channelCount(), std::vector<float>(resampledCapacity_, 0.0f));
   resampled_.clear();
   for (auto& channel : resampledStorage_) resampled_.push_back(channel.data());
-  // An upward shift may feed the stretcher what the resampler made of a block.
-  stretcher_->setMaxProcessSize(size_t(resampledCapacity_));
+  // An upward shift feeds the stretcher what the resampler made of a block: live
+  // no more than the block and what the resampler held back, offline up to four
+  // times the block. The stretcher's buffers follow this size, and small ones stay
+  // in the cache while several takes play.
+  stretcher_->setMaxProcessSize(size_t(mode_ == Mode::Offline ? resampledCapacity_ : block + resamplerFlushFrames));
   std::lock_guard lock(shiftMutex_);
   shiftSampleRate_ = sampleRate();
   shiftChannelCount_ = channelCount();

@@ -1,5 +1,7 @@
 #include "platform/photos/MusicLibrary.h"
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/photos/Logging.h"
 
 #include <QDirIterator>
@@ -25,6 +27,19 @@ QString tag(const AVDictionary* tags, const char* name) {
 
 bool matches(const QString& wanted, const QString& value) { return wanted.isEmpty() || wanted == value; }
 
+MusicItem unreadableItem(const QFileInfo& file) {
+  MusicItem item;
+  item.title = file.completeBaseName();
+  return item;
+}
+
+MusicAuthorizationStatus musicFolderAuthorization() {
+  const QFileInfo folder(MusicLibrary::folder());
+  if (!folder.exists()) return MusicAuthorizationStatus::Authorized;
+  return folder.isDir() && folder.isReadable() && folder.isExecutable() ? MusicAuthorizationStatus::Authorized
+                                                                        : MusicAuthorizationStatus::Denied;
+}
+
 }  // namespace
 
 QString MusicLibrary::folder() {
@@ -33,6 +48,18 @@ QString MusicLibrary::folder() {
 }
 
 std::optional<MusicItem> MusicLibrary::itemAtPath(const QString& path) {
+  const QFileInfo file(path);
+  if (file.isSymLink() && !file.exists()) {
+    MusicItem item = unreadableItem(file);
+    item.isCloudItem = true;
+    return item;
+  }
+  if (file.exists() && !file.isReadable()) {
+    MusicItem item = unreadableItem(file);
+    item.assetURL = QUrl::fromLocalFile(file.absoluteFilePath());
+    item.isProtectedAsset = true;
+    return item;
+  }
   AVFormatContext* opened = nullptr;
   if (avformat_open_input(&opened, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) return std::nullopt;
   std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> container(
@@ -48,6 +75,7 @@ std::optional<MusicItem> MusicLibrary::itemAtPath(const QString& path) {
   if (item.title.isEmpty()) item.title = QFileInfo(path).completeBaseName();
   item.artist = tag(tags, "artist");
   item.albumTitle = tag(tags, "album");
+  item.isProtectedAsset = file.suffix().toLower() == QLatin1String("m4p");
   if (container->duration > 0) item.duration = double(container->duration) / AV_TIME_BASE;
   for (unsigned i = 0; i < container->nb_streams; ++i) {
     const AVStream* stream = container->streams[i];
@@ -60,7 +88,8 @@ std::optional<MusicItem> MusicLibrary::itemAtPath(const QString& path) {
 
 std::vector<MusicItem> MusicLibrary::items(const MusicQuery& query) {
   QStringList paths;
-  QDirIterator walk(folder(), QDir::Files, QDirIterator::Subdirectories);
+  // System takes in links whose target is gone: they are the cloud items.
+  QDirIterator walk(folder(), QDir::Files | QDir::System, QDirIterator::Subdirectories);
   while (walk.hasNext()) {
     const QString path = walk.next();
     if (audioSuffixes.contains(QFileInfo(path).suffix().toLower())) paths << path;
@@ -79,6 +108,22 @@ std::vector<MusicItem> MusicLibrary::items(const MusicQuery& query) {
     }
   }
   return found;
+}
+
+MusicAuthorizationStatus MusicLibrary::authorizationStatus() {
+  const QVariant stored = foundation::UserDefaults::standard().objectForKey(authorizationStatusKey);
+  return stored.isValid() ? static_cast<MusicAuthorizationStatus>(stored.toInt()) : musicFolderAuthorization();
+}
+
+void MusicLibrary::requestAuthorization(std::function<void(MusicAuthorizationStatus)> handler) {
+  MusicAuthorizationStatus status = authorizationStatus();
+  if (status == MusicAuthorizationStatus::NotDetermined) {
+    status = musicFolderAuthorization();
+    foundation::UserDefaults::standard().setInteger(static_cast<int>(status), authorizationStatusKey);
+  }
+  foundation::DispatchQueue::global().async([handler = std::move(handler), status] {
+    if (handler) handler(status);
+  });
 }
 
 }  // namespace platform::photos

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,13 +12,22 @@ namespace platform::photos {
 
 // One song of the music library, as its file's tags describe it.
 struct MusicItem {
-  QUrl assetURL;  // the local file
+  QUrl assetURL;  // the local file; empty for a cloud item
   QString title;  // the file's name without extension when the tags have none
   QString artist;
   QString albumTitle;
   double duration = 0;  // seconds
   QImage artwork;       // null when the file carries none
+  // The song may not be used elsewhere: an "m4p" file (a copy-protected purchase) or
+  // a file this user may not read (its tags then are unknown).
+  bool isProtectedAsset = false;
+  // The library lists the song but its file is not on this disk: a link in the music
+  // folder whose target is missing. It has no asset URL.
+  bool isCloudItem = false;
 };
+
+// Whether the user lets the app read the music library (the values the platform numbers).
+enum class MusicAuthorizationStatus { NotDetermined = 0, Denied = 1, Restricted = 2, Authorized = 3 };
 
 // What to look for: every field that is not empty must equal the item's (case-sensitive).
 struct MusicQuery {
@@ -33,8 +43,19 @@ class MusicLibrary {
   static QString folder();
   // The matching items, in the order of their paths.
   static std::vector<MusicItem> items(const MusicQuery& query);
-  // The tags of one file; none when it holds no audio.
+  // The tags of one file; none when it holds no audio. A missing link target gives a
+  // cloud item and an unreadable file a protected one, both named after the file.
   static std::optional<MusicItem> itemAtPath(const QString& path);
+
+  // The stored answer under `authorizationStatusKey` of the standard user defaults
+  // when there is one (tests and administrators set it); else authorized while the
+  // music folder is readable or absent (an empty library), denied when it exists but
+  // may not be read. Never not-determined unless stored so.
+  static inline const QString authorizationStatusKey = QStringLiteral("MusicLibraryAuthorizationStatus");
+  static MusicAuthorizationStatus authorizationStatus();
+  // The desktop asks no one: a not-determined status is settled by the folder rule and
+  // stored. `handler` gets the answer on a background queue.
+  static void requestAuthorization(std::function<void(MusicAuthorizationStatus)> handler);
 };
 
 }  // namespace platform::photos

@@ -17,10 +17,14 @@ class QXiTunesMusic;
 // file (a Files pick, a shared-folder file, a catalogue preview) or, for a
 // music-library item, looked up in the catalogue for its purchase record, exported
 // to M4A and, when the names ask for it, converted to CAF. A "timeRange" in the
-// request starts the song there. Every file is written under a temporary name and
+// request starts the song there: such a file is exported to M4A from that start
+// instead of copied (only the start counts: the catalogue marks its songs with a
+// nominal 30-second range). Every file is written under a temporary name and
 // renamed over the kept one only when the whole import succeeded, so a failure
 // leaves the previous song's files as they were. One import runs at a time.
-// Main thread; the completion runs on the main thread.
+// Main thread; the completion runs on the main thread, on a later turn than the
+// call, and never after the importer is destroyed (which stops the import and
+// removes its temporary files).
 class SBSongImporter {
  public:
   // Names of the kept files in the share folder; an empty `convertedAudio` keeps
@@ -35,8 +39,8 @@ class SBSongImporter {
 
   // The imported song record (keys of SBMusicSongKeys: "songDataURL",
   // "songAlbumArtURL", titles, "songPurchaseInfo", "isPreviewTrack"), or the error.
-  using Completion =
-      std::function<void(const std::optional<QVariantMap>& record, const std::optional<platform::foundation::Error>& error)>;
+  using Completion = std::function<void(const std::optional<QVariantMap>& record,
+                                        const std::optional<platform::foundation::Error>& error)>;
 
   // `catalogue` null: QXiTunesMusic::defaultManager().
   explicit SBSongImporter(FileNames names, QXiTunesMusic* catalogue = nullptr);
@@ -48,7 +52,7 @@ class SBSongImporter {
   static QVariantMap metadataForRequest(const QVariantMap& request);
 
   // Imports a song-use request that carries its "metadata". Returns false and does
-  // nothing while another import runs.
+  // nothing while another import runs, that is until its completion has run.
   bool importSong(const QVariantMap& request, Completion completion);
   bool isImporting() const;
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -113,6 +114,15 @@ bool muxTracks(const QStringList& inputs, const QString& output, const char* con
   avio_closep(&out->pb);
   avformat_free_context(out);
   return ok;
+}
+
+void writeMp3File(const QString& path, double seconds, double frequency) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-y", "-f", "lavfi", "-i",
+                QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=44100").arg(frequency).arg(seconds), "-c:a",
+                "libmp3lame", "-f", "mp3", path});
+  ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {

@@ -34,6 +34,8 @@ AudioFile readAudioFile(const QString& path, const platform::media::PcmFormat& o
 // Puts the audio of single-track files side by side as the tracks of one file in the
 // named container, copying the encoded packets.
 bool muxTracks(const QStringList& inputs, const QString& output, const char* container);
+// A half-scale sine as MP3 (the ffmpeg tool's encoder: our writer makes no MP3).
+void writeMp3File(const QString& path, double seconds, double frequency = 440);
 // A file holding exactly `bytes`: damaged media, stale results.
 void writeBytes(const QString& path, const QByteArray& bytes);
 

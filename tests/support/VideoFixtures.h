@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QPainter>
 #include <QSize>
 #include <QString>
@@ -126,8 +127,10 @@ inline void writeVideoFile(const QString& path, const VideoSpec& spec) {
   avio_closep(&output->pb);
 }
 
-// `audio`'s sound with `cover` attached as its cover art, in an M4A file at `output`.
-inline void writeSongWithCoverArt(const QString& audio, const QString& output, const QImage& cover) {
+// `audio`'s sound with `cover` attached as its cover art and `tags` ("title",
+// "artist", "album", ...) as its metadata, in an M4A file at `output`.
+inline void writeSongWithCoverArt(const QString& audio, const QString& output, const QImage& cover,
+                                  const QMap<QString, QString>& tags = {}) {
   using namespace platform::media::ffmpeg;
   AVFormatContext* opened = nullptr;
   ASSERT_GE(avformat_open_input(&opened, fileName(audio).constData(), nullptr, nullptr), 0);
@@ -135,6 +138,8 @@ inline void writeSongWithCoverArt(const QString& audio, const QString& output, c
   AVFormatContext* created = nullptr;
   ASSERT_GE(avformat_alloc_output_context2(&created, nullptr, "ipod", fileName(output).constData()), 0);
   const std::unique_ptr<AVFormatContext, Releaser<avformat_free_context>> song(created);
+  for (auto tag = tags.begin(); tag != tags.end(); ++tag)
+    av_dict_set(&song->metadata, tag.key().toUtf8().constData(), tag.value().toUtf8().constData(), 0);
 
   AVStream* sound = avformat_new_stream(song.get(), nullptr);
   avcodec_parameters_copy(sound->codecpar, input->streams[0]->codecpar);

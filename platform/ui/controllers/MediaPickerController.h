@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/photos/MusicLibrary.h"
+#include "platform/ui/controllers/PickerListSource.h"
 #include "platform/ui/controllers/ViewController.h"
 
 #include <vector>
@@ -20,6 +21,8 @@ class MediaPickerControllerDelegate {
 };
 
 // The music-library picker: the songs of the library as a list with a Cancel button.
+// It lists protected and cloud items too; the receiver tells the user why it cannot
+// take them.
 class MediaPickerController : public ViewController {
  public:
   MediaPickerController();
@@ -42,6 +45,7 @@ class MediaPickerController : public ViewController {
   MediaPickerControllerDelegate* delegate_ = nullptr;
   bool allowsPickingMultipleItems_ = false;
   std::vector<photos::MusicItem> items_;
+  PickerListSource rows_;
 };
 
 }  // namespace platform::ui

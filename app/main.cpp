@@ -14,6 +14,9 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
+#include "studio/songs/SBSongAudioController.h"
+#include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
+#include "studio/songs/SBVocalyneSearchSongController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
@@ -60,6 +63,7 @@ void installHostServices() {
   SBHostServices::Hooks hooks;
   hooks.settingsScreen = [] { return informationStack(); };
   hooks.recordSettingsScreen = [] { return SBVocalyneRecordSettingsController::create(); };
+  hooks.guideSongPane = [] { return SBSongAudioController::create(); };
   hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
   hooks.singleClipProject = [] {
     const auto project = SBVocalyneAsset::workingVocalyneAsset();
@@ -67,6 +71,8 @@ void installHostServices() {
   };
   hooks.resetWatermarkForNewProject = &SBWatermark::resetWatermarkForNewProject;
   hooks.editorScreen = [] { return SBVocalyneEditorController::create(); };
+  hooks.songSearchScreen = [] { return SBVocalyneSearchSongController::create(); };
+  hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   SBHostServices::install(std::move(hooks));
 }

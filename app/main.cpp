@@ -14,6 +14,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
+#include "studio/songs/SBSongAudioController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
@@ -61,6 +62,7 @@ void installHostServices() {
   SBHostServices::Hooks hooks;
   hooks.settingsScreen = [] { return informationStack(); };
   hooks.recordSettingsScreen = [] { return SBVocalyneRecordSettingsController::create(); };
+  hooks.guideSongPane = [] { return SBSongAudioController::create(); };
   hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
   hooks.singleClipProject = [] {
     const auto project = SBVocalyneAsset::workingVocalyneAsset();

@@ -9,6 +9,7 @@
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
+#include "studio/songs/SBSongProgressOverlay.h"
 #include "studio/songs/SBSongTimelineStrip.h"
 
 #include <QLocale>
@@ -23,8 +24,6 @@ constexpr double backgroundAudioArtworkSide = 80;
 constexpr double backgroundAudioPanelHeight = 150;
 constexpr double backgroundAudioButtonHeight = 44;
 constexpr QSizeF backgroundAudioSelectSize{80, 30};
-
-QTransform backgroundAudioShrunk() { return QTransform::fromScale(0.9, 0.9); }
 
 void backgroundAudioStyleLabel(Label& label, double size, const QColor& colour) {
   label.setFont(sbAppMediumFontWithSize(size));
@@ -110,20 +109,7 @@ void SBVocalyneEditorBackgroundAudioView::layoutSubviews() {
 bool SBVocalyneEditorBackgroundAudioView::isProgressViewShown() const { return !progressView_->isHidden(); }
 
 void SBVocalyneEditorBackgroundAudioView::showProgressView(bool show, const std::function<void()>& completion) {
-  if (show == isProgressViewShown()) return;
-  if (show) {
-    progressView_->setHidden(false);
-    progressView_->setAlpha(0);
-    progressView_->setTransform(backgroundAudioShrunk());
-  }
-  View::animate(
-      overlaySeconds,
-      [this, show] {
-        progressView_->setAlpha(show ? 1 : 0);
-        progressView_->setTransform(show ? QTransform() : backgroundAudioShrunk());
-      },
-      [this, show, completion](bool) {
-        if (!show) progressView_->setHidden(true);
-        if (completion) completion();
-      });
+  SBSongProgressOverlay::show(*progressView_, show, [completion](bool) {
+    if (completion) completion();
+  });
 }

@@ -21,9 +21,6 @@ class Label;
 // Main thread only.
 class SBVocalyneEditorBackgroundAudioView : public platform::ui::View {
  public:
-  // Seconds the loading overlay takes to come and to go.
-  static constexpr double overlaySeconds = 0.2;
-
   SBVocalyneEditorBackgroundAudioView();
 
   void awakeFromNib();

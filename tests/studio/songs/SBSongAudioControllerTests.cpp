@@ -304,3 +304,30 @@ TEST_F(SBSongAudioControllerTest, ALoadedSongShowsItsWaveformMarkerAndArtwork) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SBSongAudioControllerTest, ALibrarySongUsedInThePreviewIsExportedConvertedAndStoredWithItsTags) {
+  const QString library = QDir(home.path()).filePath("library.wav");
+  testsupport::writeAudioFile(library, testsupport::sine(440, 0.5, 2.0, 22050, 1), 22050);
+  const platform::photos::MusicItem item = libraryItem(QUrl::fromLocalFile(library));
+  showPanel();
+  const void* preview = openPreviewOn(item);
+  ASSERT_NE(preview, nullptr);
+
+  SBMusicSongDictionary::post(SBMusicDidRequestUseNotification, preview, librarySong(item));
+  ASSERT_TRUE(driver.waitFor([&] { return !SBVocalyneSettings::sharedSettings().musicSongURL().isEmpty(); }, 20));
+  waitForSong();
+
+  const SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
+  EXPECT_EQ(settings.musicSongURL(), QUrl::fromLocalFile(QDir(share).filePath("SBSongAudio.caf")));
+  EXPECT_EQ(settings.musicAttributes().value(Keys::songTitle), "Title");
+  EXPECT_EQ(settings.musicAttributes().value(Keys::songArtist), "Artist");
+  EXPECT_TRUE(settings.musicPlayOnRecord());
+  EXPECT_EQ(settings.musicStartTime(), 0);
+  EXPECT_DOUBLE_EQ(settings.musicVolume(), 1.0);
+  EXPECT_NEAR(panel->timeline().duration(), 2.0, 0.05);
+  EXPECT_EQ(panelView().songLabel().text(), "Title");
+}
+
+}  // namespace

@@ -172,7 +172,9 @@ void SBSongAudioController::showStartTime(double seconds) {
       SBMusicBaseViewController::accessibilityLabelForTimeString(v.startLabel().text()));
 }
 
-void SBSongAudioController::play() { timeline_->play(); }
+void SBSongAudioController::play() {
+  if (timeline_) timeline_->play();
+}
 
 void SBSongAudioController::pause() {
   if (timeline_) timeline_->pause();

@@ -15,6 +15,7 @@
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/songs/SBSongAudioController.h"
+#include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
@@ -69,6 +70,7 @@ void installHostServices() {
   };
   hooks.resetWatermarkForNewProject = &SBWatermark::resetWatermarkForNewProject;
   hooks.editorScreen = [] { return SBVocalyneEditorController::create(); };
+  hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   SBHostServices::install(std::move(hooks));
 }

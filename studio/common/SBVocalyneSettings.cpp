@@ -62,6 +62,7 @@ QVariantMap registeredDefaults() {
       {Keys::metronomeBPM, qint64(100)},
       {Keys::audioLatencyHelpURL, QStringLiteral("https://vocalyne.example/help/audio-latency")},
       {Keys::helpCenterBaseURL, QStringLiteral("https://vocalyne.example/help")},
+      {Keys::fileSharingHelpURL, QStringLiteral("https://vocalyne.example/help/file-sharing")},
       {Keys::metronomeSignature, qint64(1)},
       {Keys::metronomePlayOnRecord, no},
       {Keys::audioInputGain, static_cast<float>(SBHostServices::inputGain())},
@@ -290,6 +291,8 @@ QUrl SBVocalyneSettings::audioLatencyHelpURL() const { return url(Keys::audioLat
 void SBVocalyneSettings::setAudioLatencyHelpURL(const QUrl& value) { setUrl(value, Keys::audioLatencyHelpURL); }
 QUrl SBVocalyneSettings::helpCenterBaseURL() const { return url(Keys::helpCenterBaseURL); }
 void SBVocalyneSettings::setHelpCenterBaseURL(const QUrl& value) { setUrl(value, Keys::helpCenterBaseURL); }
+QUrl SBVocalyneSettings::fileSharingHelpURL() const { return url(Keys::fileSharingHelpURL); }
+void SBVocalyneSettings::setFileSharingHelpURL(const QUrl& value) { setUrl(value, Keys::fileSharingHelpURL); }
 QUrl SBVocalyneSettings::musicCatalogueSearchURL() const { return url(Keys::musicCatalogueSearchURL); }
 void SBVocalyneSettings::setMusicCatalogueSearchURL(const QUrl& value) { setUrl(value, Keys::musicCatalogueSearchURL); }
 QUrl SBVocalyneSettings::musicPopularSongsURL() const { return url(Keys::musicPopularSongsURL); }

@@ -55,6 +55,8 @@ inline const QString channelLayout = QStringLiteral("channelLayout");
 inline const QString audioLatencyHelpURL = QStringLiteral("audioLatencyHelpURL");
 // The help centre's base address; its articles are "<base>/<language>/articles/<slug>".
 inline const QString helpCenterBaseURL = QStringLiteral("helpCenterBaseURL");
+// The outside support page on putting files into the app's shared folder from a computer.
+inline const QString fileSharingHelpURL = QStringLiteral("fileSharingHelpURL");
 
 // Onboarding, tips and notices
 inline const QString didCompleteOnboard = QStringLiteral("didCompleteOnboard");

@@ -54,6 +54,7 @@ class SBMusicPreviewSongController : public SBViewController, public platform::u
   void setMusicDictionary(const QVariantMap& dictionary);
   const QVariantMap& musicDictionary() const { return musicDictionary_; }
   void setShowTrimControls(bool show);
+  bool showTrimControls() const { return showTrimControls_; }
 
   // The selection in seconds: 0 and the song's duration once loaded.
   double newMusicStartTime() const { return newMusicStartTime_; }

@@ -158,8 +158,9 @@ void SBVocalyneEditorView::ensureBaseLayout() {
   install(QStringLiteral("V:|-0-[mainCenterScrollView]"));
   install(QStringLiteral("H:|-0-[changeEditorToolBar]-0-|"));
   install(QStringLiteral("V:[changeEditorToolBar(44)]"));
-  install(QStringLiteral("H:|-0-[previewBar]-0-|"));
-  install(QStringLiteral("V:[previewBar(44)]-0-[changeEditorToolBar]"));
+  // The preview bar rests on the toolbar across the width unless a panel places it.
+  install(QStringLiteral("H:|-0-[previewBar]-0@250-|"));
+  install(QStringLiteral("V:[previewBar(44)]-0@250-[changeEditorToolBar]"));
 }
 
 void SBVocalyneEditorView::didMoveToWindow() {

@@ -161,6 +161,8 @@ class SBVocalyneEditorView : public platform::ui::View {
   void giveUpEdge(Edge edge);
   void restoreEdge(Edge edge);
   void attach(const QString& format, bool panel);
+  // Attaches the sound panel below the grid, or beside it on a phone in landscape.
+  void attachVolumeView(bool beside);
   void parkPanel(platform::ui::View& panel, const QString& name, double height, bool withSides);
   void dropPanel(std::shared_ptr<platform::ui::View>& panel);
   void placePanel(platform::ui::View& panel, const QString& name, const QString& below);

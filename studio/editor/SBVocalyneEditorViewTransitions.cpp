@@ -268,13 +268,7 @@ void SBVocalyneEditorView::setChildVolumeView(std::shared_ptr<View> view, Comple
           previewBar_->setAlpha(1);
           setBackgroundAudioAlpha(0);
           uninstall(parkingConstraints_);
-          if (isPhoneLandscape()) {
-            attach(QStringLiteral("H:[mainCenterScrollView]-0-[volumeView]-rightSizeConstraint-|"), true);
-          } else if (isTablet()) {
-            attach(QStringLiteral("V:[mainCenterScrollView]-0-[volumeView(204)]-44-|"), true);
-          } else {
-            attach(QStringLiteral("V:[mainCenterScrollView]-0-[volumeView(204)]-bottomSizeConstraint-|"), true);
-          }
+          attachVolumeView(isPhoneLandscape());
           layoutNow();
         },
         [this, completion = std::move(completion)](bool finished) {
@@ -291,7 +285,9 @@ void SBVocalyneEditorView::setChildVolumeView(std::shared_ptr<View> view, Comple
         previewBar_->setAlpha(0);
         setBackgroundAudioAlpha(1);
         uninstall(animationConstraints_);
-        restoreEdge(isPhoneLandscape() ? Edge::Right : Edge::Bottom);
+        // Beside the grid the panel took both edges, one for itself and one for the bar.
+        restoreEdge(Edge::Right);
+        restoreEdge(Edge::Bottom);
         parkPanel(*volumeSoundMenu_, QStringLiteral("volumeView"), soundPanelHeight, false);
       },
       [this, completion = std::move(completion)](bool finished) {
@@ -301,6 +297,23 @@ void SBVocalyneEditorView::setChildVolumeView(std::shared_ptr<View> view, Comple
         finish(completion, finished);
         previewBar_->setHidden(true);
       });
+}
+
+// The preview bar goes between the grid and the sound panel: resting on the toolbar it
+// would lie over the panel's last rows, which end on the toolbar too. Below the grid
+// the panel ends the toolbar's height above the safe area's bottom (on a tablet, above
+// the bottom); beside it, the panel runs from the top to the toolbar and the bar spans
+// the grid's width under it.
+void SBVocalyneEditorView::attachVolumeView(bool beside) {
+  if (beside) {
+    attach(QStringLiteral("H:[mainCenterScrollView]-0-[volumeView]-rightSizeConstraint-|"), true);
+    attach(QStringLiteral("H:[previewBar]-0-[volumeView]"), true);
+    attach(QStringLiteral("V:[mainCenterScrollView]-0-[previewBar]"), true);
+  } else if (isTablet()) {
+    attach(QStringLiteral("V:[mainCenterScrollView]-0-[previewBar]-0-[volumeView(204)]-44-|"), true);
+  } else {
+    attach(QStringLiteral("V:[mainCenterScrollView]-0-[previewBar]-0-[volumeView(204)]-bottomSizeConstraint-|"), true);
+  }
 }
 
 void SBVocalyneEditorView::setChildWatermarkView(std::shared_ptr<View> view, Completion completion) {

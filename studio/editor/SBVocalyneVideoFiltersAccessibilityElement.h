@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/editor/panels/SBAdjustableCollectionAccessibilityElement.h"
+#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
 
 // The filter strip as one adjustable element. The container is the filters view,
 // not owned.

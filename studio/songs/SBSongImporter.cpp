@@ -65,8 +65,8 @@ bool songImportNonEmptyFile(const QString& path) {
 }  // namespace
 
 // One import, from the request to the kept files. Its steps run on the main thread;
-// the export's and the lookup's callbacks hold it weakly, so an importer that goes
-// away stops it.
+// the callbacks of the lookup, the export and the conversion hold it weakly, so an
+// importer that goes away stops it.
 struct SBSongImporter::Import : std::enable_shared_from_this<SBSongImporter::Import> {
   SBSongImporter* owner = nullptr;
   QVariantMap request;
@@ -88,6 +88,7 @@ struct SBSongImporter::Import : std::enable_shared_from_this<SBSongImporter::Imp
   void exportAudio();
   void exportEnded();
   void convert();
+  void conversionEnded();
   void commit();
   void fail(const Error& error);
   void finish(const std::optional<QVariantMap>& result, const std::optional<Error>& error);
@@ -273,21 +274,25 @@ void SBSongImporter::Import::exportEnded() {
 // leaves no file the M4A serves.
 void SBSongImporter::Import::convert() {
   convertedPart = songImportPartPath(folder, owner->names_.convertedAudio);
-  SBClipAsset::convertIMA4AudioFrom(QUrl::fromLocalFile(audioPart), QUrl::fromLocalFile(convertedPart),
-                                    [weak = weak_from_this()](double progress) {
-                                      if (progress < 1) return;
-                                      DispatchQueue::main().async([weak] {
-                                        const auto self = weak.lock();
-                                        if (!self || !self->owner) return;
-                                        if (songImportNonEmptyFile(self->convertedPart)) {
-                                          self->dataPath = self->keptPath(self->owner->names_.convertedAudio);
-                                        } else {
-                                          QFile::remove(self->convertedPart);
-                                          self->convertedPart.clear();
-                                        }
-                                        self->commit();
-                                      });
-                                    });
+  const auto ended = [weak = weak_from_this(), part = convertedPart](double progress) {
+    if (progress < 1) return;
+    DispatchQueue::main().async([weak, part] {
+      const auto self = weak.lock();
+      if (self && self->owner) return self->conversionEnded();
+      QFile::remove(part);  // the conversion outlived its import: its file is no one's
+    });
+  };
+  SBClipAsset::convertIMA4AudioFrom(QUrl::fromLocalFile(audioPart), QUrl::fromLocalFile(convertedPart), ended);
+}
+
+void SBSongImporter::Import::conversionEnded() {
+  if (songImportNonEmptyFile(convertedPart)) {
+    dataPath = keptPath(owner->names_.convertedAudio);
+  } else {
+    QFile::remove(convertedPart);
+    convertedPart.clear();
+  }
+  commit();
 }
 
 // Every finished file takes its kept name; the audio goes first, so that a failure

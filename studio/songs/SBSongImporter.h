@@ -17,9 +17,9 @@ class QXiTunesMusic;
 // file (a Files pick, a shared-folder file, a catalogue preview) or, for a
 // music-library item, looked up in the catalogue for its purchase record, exported
 // to M4A and, when the names ask for it, converted to CAF. A "timeRange" in the
-// request starts the song there: such a file is exported from that start instead
-// of copied (only the start counts: the catalogue marks its songs with a nominal
-// 30-second range). Every file is written under a temporary name and
+// request starts the song there: such a file is exported to M4A from that start
+// instead of copied (only the start counts: the catalogue marks its songs with a
+// nominal 30-second range). Every file is written under a temporary name and
 // renamed over the kept one only when the whole import succeeded, so a failure
 // leaves the previous song's files as they were. One import runs at a time.
 // Main thread; the completion runs on the main thread, on a later turn than the

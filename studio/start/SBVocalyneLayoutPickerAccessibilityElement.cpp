@@ -1,8 +1,6 @@
 #include "studio/start/SBVocalyneLayoutPickerAccessibilityElement.h"
 
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "studio/start/SBVocalyneMainMenuView.h"
 
 using platform::foundation::Localization::localizedString;
@@ -10,23 +8,22 @@ using namespace platform::ui;
 
 SBVocalyneLayoutPickerAccessibilityElement::SBVocalyneLayoutPickerAccessibilityElement(
     SBVocalyneMainMenuView& container)
-    : AccessibilityElement(container) {
+    : SBAdjustableCollectionAccessibilityElement(container) {
   setAccessibilityLabel(QStringLiteral("%1, %2").arg(localizedString(QStringLiteral("Project Layout Picker")),
                                                      localizedString(QStringLiteral("Double tap to select layout"))));
-  setAccessibilityTraits(AccessibilityTraitAdjustable);
 }
 
 SBVocalyneMainMenuView* SBVocalyneLayoutPickerAccessibilityElement::menuView() const {
-  // Only ever made with the picker's view as its container.
-  return static_cast<SBVocalyneMainMenuView*>(accessibilityContainer());
+  return dynamic_cast<SBVocalyneMainMenuView*>(accessibilityContainer());
 }
 
-View* SBVocalyneLayoutPickerAccessibilityElement::currentCell() const {
+CollectionView* SBVocalyneLayoutPickerAccessibilityElement::steppedCollectionView() const {
   SBVocalyneMainMenuView* view = menuView();
-  if (!view) return nullptr;
-  CollectionView& collection = view->frameCollectionView();
-  if (collection.numberOfItems(int(assetPreviewSection_)) == 0) return nullptr;
-  return collection.cellForItem({int(assetPreviewSection_), int(assetPreviewIndex_)});
+  return view ? &view->frameCollectionView() : nullptr;
+}
+
+IndexPath SBVocalyneLayoutPickerAccessibilityElement::currentItem() const {
+  return {int(assetPreviewSection_), int(assetPreviewIndex())};
 }
 
 // Slot 0 of `page`, with the page control and the collection on that page. The
@@ -35,70 +32,25 @@ View* SBVocalyneLayoutPickerAccessibilityElement::currentCell() const {
 void SBVocalyneLayoutPickerAccessibilityElement::turnToPage(qint64 page) {
   SBVocalyneMainMenuView& view = *menuView();
   assetPreviewSection_ = page;
-  assetPreviewIndex_ = 0;
+  setAssetPreviewIndex(0);
   view.pageControl().setCurrentPage(int(page));
   CollectionView& collection = view.frameCollectionView();
   collection.setContentOffset(QPointF(double(page) * collection.bounds().width(), 0), false);
   collection.layoutIfNeeded();
 }
 
-void SBVocalyneLayoutPickerAccessibilityElement::announceIfShown() const {
-  if (currentCell()) {
-    platform::foundation::NotificationCenter::defaultCenter().post(accessibilityLayoutChangedNotification);
-  }
-}
-
-bool SBVocalyneLayoutPickerAccessibilityElement::accessibilityScrollForward() {
-  SBVocalyneMainMenuView* view = menuView();
-  if (!view) return false;
-  CollectionView& collection = view->frameCollectionView();
-  const int onPage = collection.numberOfItems(int(assetPreviewSection_));
-  if (onPage == 0) return false;
-  if (assetPreviewIndex_ + 1 >= onPage) {
-    if (assetPreviewSection_ + 1 >= collection.numberOfSections()) return false;
-    turnToPage(assetPreviewSection_ + 1);
+bool SBVocalyneLayoutPickerAccessibilityElement::step(int delta) {
+  CollectionView* collection = steppedCollectionView();
+  const int onPage = itemCount(int(assetPreviewSection_));
+  if (!collection || onPage == 0) return false;
+  const qint64 slot = assetPreviewIndex() + delta;
+  if (slot >= 0 && slot < onPage) {
+    setAssetPreviewIndex(slot);
   } else {
-    ++assetPreviewIndex_;
+    const qint64 page = assetPreviewSection_ + delta;
+    if (page < 0 || page >= collection->numberOfSections()) return false;
+    turnToPage(page);
   }
   announceIfShown();
   return true;
-}
-
-bool SBVocalyneLayoutPickerAccessibilityElement::accessibilityScrollBackward() {
-  SBVocalyneMainMenuView* view = menuView();
-  if (!view) return false;
-  if (view->frameCollectionView().numberOfItems(int(assetPreviewSection_)) == 0) return false;
-  if (assetPreviewIndex_ > 0) {
-    --assetPreviewIndex_;
-  } else {
-    if (assetPreviewSection_ == 0) return false;
-    turnToPage(assetPreviewSection_ - 1);
-  }
-  announceIfShown();
-  return true;
-}
-
-void SBVocalyneLayoutPickerAccessibilityElement::accessibilityIncrement() { accessibilityScrollForward(); }
-
-void SBVocalyneLayoutPickerAccessibilityElement::accessibilityDecrement() { accessibilityScrollBackward(); }
-
-bool SBVocalyneLayoutPickerAccessibilityElement::accessibilityScroll(AccessibilityScrollDirection direction) {
-  switch (direction) {
-    case AccessibilityScrollDirection::Right:
-      return accessibilityScrollBackward();
-    case AccessibilityScrollDirection::Left:
-      return accessibilityScrollForward();
-    default:
-      return false;
-  }
-}
-
-QString SBVocalyneLayoutPickerAccessibilityElement::accessibilityValue() const {
-  const View* cell = currentCell();
-  return cell ? cell->accessibilityLabel() : QString();
-}
-
-QRectF SBVocalyneLayoutPickerAccessibilityElement::accessibilityFrameInContainerSpace() const {
-  const View* cell = currentCell();
-  return cell ? cell->convertRect(cell->bounds(), menuView()) : QRectF();
 }

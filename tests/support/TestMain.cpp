@@ -1,11 +1,12 @@
 // Every test program runs inside a Qt application on the offscreen platform, so
-// main-queue work, timers and drawing behave as in the program, with no display.
+// main-queue work, timers and drawing behave as in the program, with no display;
+// only a program given another platform on purpose (scripts/shots) shows windows.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication::setApplicationName(QStringLiteral("vocalyne"));
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

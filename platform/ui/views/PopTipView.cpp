@@ -59,13 +59,18 @@ void PopTipView::placeNextTo(const QRectF& rect, const QSizeF& bubbleSize, const
   const bool horizontal = direction_ == Direction::Left || direction_ == Direction::Right;
   const QSizeF size(bubbleSize.width() + (horizontal ? arrowLength : 0),
                     bubbleSize.height() + (vertical ? arrowLength : 0));
+  const QRectF inside = within.marginsRemoved({containerMargin, containerMargin, containerMargin, containerMargin});
+  // Without room on the asked side of the rectangle, the tip takes the other side when that has room.
+  const bool roomAbove = rect.top() - size.height() >= inside.top();
+  const bool roomBelow = rect.bottom() + size.height() <= inside.bottom();
+  if (direction_ == Direction::Up && !roomAbove && roomBelow) direction_ = Direction::Down;
+  if (direction_ == Direction::Down && !roomBelow && roomAbove) direction_ = Direction::Up;
   QPointF origin(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2);
   if (direction_ == Direction::Up) origin.setY(rect.top() - size.height());
   if (direction_ == Direction::Down) origin.setY(rect.bottom());
   if (direction_ == Direction::Left) origin.setX(rect.left() - size.width());
   if (direction_ == Direction::Right) origin.setX(rect.right());
   // Slide along the rectangle's side to stay inside the container; the arrow still points at the rectangle.
-  const QRectF inside = within.marginsRemoved({containerMargin, containerMargin, containerMargin, containerMargin});
   if (vertical || direction_ == Direction::None)
     origin.setX(std::clamp(origin.x(), inside.left(), std::max(inside.left(), inside.right() - size.width())));
   if (horizontal || direction_ == Direction::None)

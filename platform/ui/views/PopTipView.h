@@ -45,7 +45,8 @@ class PopTipView : public View {
   void setDismissHandler(std::function<void()> handler) { dismissHandler_ = std::move(handler); }
 
   // Adds the tip to `container`, `text` wrapped to at most `maxWidth` points
-  // wide, next to `rect` (in the container's coordinates), kept inside the container.
+  // wide, next to `rect` (in the container's coordinates), kept inside the container:
+  // a tip asked above or below the rectangle takes the other side when only that has room.
   void show(const QString& text, Direction direction, double maxWidth, View& container, const QRectF& rect);
   // Takes the tip away at once.
   void hide();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/editor/panels/SBAdjustableCollectionAccessibilityElement.h"
+#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
 
 // A view showing a row of colour swatches in section 0 of its collection, which the
 // element below steps through (the watermark panel's colour rows).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/editor/panels/SBAdjustableCollectionAccessibilityElement.h"
+#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
 
 // The equaliser set picker as a screen reader works it: one adjustable element
 // that steps through the sets, reads the set's name as its value and selects the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/editor/panels/SBAdjustableCollectionAccessibilityElement.h"
+#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
 
 // The style picker's tab row as one adjustable element. The container is the style
 // view, not owned.

@@ -38,6 +38,8 @@ SBVocalyneWatermarkColorPickerCell::SBVocalyneWatermarkColorPickerCell(Style sty
   colorCollectionView_->setIsAccessibilityElement(false);
   contentView().addSubview(colorLabel_);
   contentView().addSubview(colorCollectionView_);
+  accessibilityColorDisplayControl_ = std::make_shared<SBColorPickerDisplayAccessibilityElement>(*this);
+  setAccessibilityElements({accessibilityColorDisplayControl_});
 }
 
 void SBVocalyneWatermarkColorPickerCell::layoutSubviews() {
@@ -46,5 +48,12 @@ void SBVocalyneWatermarkColorPickerCell::layoutSubviews() {
   colorLabel_->setFrame({watermarkColorPickerCellMargin, 4, area.width() - 2 * watermarkColorPickerCellMargin,
                          watermarkColorPickerCellLabelHeight});
   const double top = 4 + watermarkColorPickerCellLabelHeight;
-  colorCollectionView_->setFrame({0, top, area.width(), area.height() - top});
+  const QRectF strip(0, top, area.width(), area.height() - top);
+  if (colorCollectionView_->frame() == strip) return;
+  colorCollectionView_->setFrame(strip);
+  // The panel centres the chosen swatch as it fills a row that may not have its width
+  // yet; centred in too narrow a strip, the swatch would sit at the edge of this one.
+  if (const auto chosen = colorCollectionView_->indexPathForSelectedItem()) {
+    colorCollectionView_->scrollToItem(*chosen, CollectionView::ScrollPosition::Centre, false);
+  }
 }

@@ -284,7 +284,7 @@ void SBVocalyneWatermarkController::configureColorRow(TableViewCell& row, int ro
   auto& cell = static_cast<SBVocalyneWatermarkColorPickerCell&>(row);
   const bool fill = rowNumber == watermarkFillColorTag;
   cell.colorLabel().setText(watermarkLocalized(fill ? "Fill:" : "Stroke:"));
-  cell.setAccessibilityLabel(
+  cell.accessibilityColorDisplayControl().setAccessibilityLabel(
       QStringLiteral("%1, %2").arg(watermarkLocalized(fill ? "Fill Color Picker" : "Stroke Color Picker"),
                                    watermarkLocalized("Double tap to set color")));
   CollectionView& swatches = cell.colorCollectionView();

@@ -5,6 +5,7 @@
 #include "platform/ui/views/Animator.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/PopTipView.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/Window.h"
 
@@ -258,6 +259,33 @@ TEST(ScrollViewZoom, ZoomingToARectFillsTheViewWithItCentredAndAnAnimatedZoomRep
   EXPECT_EQ(scroller->contentOffset(), QPointF(0, 0)) << "zoomed out, the offset stays inside the content";
   Animator::shared().finishAll();
   EXPECT_EQ(delegate.endedScales.size(), 1u) << "a zoom without animation reports no end";
+}
+
+TEST(PopTipPlacement, ATipWithoutRoomOnItsSideTakesTheOtherSideWhenThatHasRoom) {
+  using Direction = PopTipView::Direction;
+  const struct {
+    const char* name;
+    QRectF target;
+    Direction asked, shown;
+  } cases[] = {
+      {"room above", {140, 150, 20, 20}, Direction::Up, Direction::Up},
+      {"at the top", {140, 8, 20, 20}, Direction::Up, Direction::Down},
+      {"at the bottom", {140, 272, 20, 20}, Direction::Down, Direction::Up},
+      {"room below", {140, 150, 20, 20}, Direction::Down, Direction::Down},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto container = std::make_shared<View>(QRectF(0, 0, 300, 300));
+    auto tip = std::make_shared<PopTipView>();
+    tip->show(QStringLiteral("Mute other clips"), c.asked, 200, *container, c.target);
+    EXPECT_EQ(tip->direction(), c.shown);
+    EXPECT_TRUE(container->bounds().contains(tip->frame()));
+    if (c.shown == Direction::Up) {
+      EXPECT_EQ(tip->frame().bottom(), c.target.top());
+    } else {
+      EXPECT_EQ(tip->frame().top(), c.target.bottom());
+    }
+  }
 }
 
 TEST(ViewAnimation, ABackAndForthAnimationGoesOutAndBackUntilItsAnimationsAreRemoved) {

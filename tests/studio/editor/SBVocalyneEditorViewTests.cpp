@@ -75,16 +75,18 @@ TEST_F(SBVocalyneEditorViewTest, PanelsTakeTheGridsEdgeWithTheSizesOfEachDeviceC
     QMarginsF safeArea;
     bool watermark;
     QRectF panel;
+    // The sound panel's preview bar, between the panel and the grid.
+    QRectF bar;
   } cases[] = {
       // Above the toolbar and the safe area's bottom (34 + 44).
-      {"sound, phone", Device::PhonePortrait, {0, 20, 0, 34}, false, {0, 385, 375, 204}},
-      {"sound, tablet", Device::Tablet, {0, 20, 0, 0}, false, {0, 776, 768, 204}},
-      // Top to toolbar, leaving the safe area's right inset free.
-      {"sound, landscape", Device::PhoneLandscape, {0, 0, 44, 0}, false, {303, 0, 320, 331}},
+      {"sound, phone", Device::PhonePortrait, {0, 20, 0, 34}, false, {0, 385, 375, 204}, {0, 341, 375, 44}},
+      {"sound, tablet", Device::Tablet, {0, 20, 0, 0}, false, {0, 776, 768, 204}, {0, 732, 768, 44}},
+      // Top to toolbar, leaving the safe area's right inset free; the bar under the grid.
+      {"sound, landscape", Device::PhoneLandscape, {0, 0, 44, 0}, false, {303, 0, 320, 331}, {0, 287, 303, 44}},
       // The watermark panel reaches the view's bottom edge.
-      {"watermark, phone", Device::PhonePortrait, {0, 20, 0, 34}, true, {0, 435, 375, 232}},
-      {"watermark, tablet", Device::Tablet, {0, 20, 0, 0}, true, {0, 754, 768, 270}},
-      {"watermark, landscape", Device::PhoneLandscape, {0, 0, 44, 0}, true, {303, 0, 320, 331}},
+      {"watermark, phone", Device::PhonePortrait, {0, 20, 0, 34}, true, {0, 435, 375, 232}, {}},
+      {"watermark, tablet", Device::Tablet, {0, 20, 0, 0}, true, {0, 754, 768, 270}, {}},
+      {"watermark, landscape", Device::PhoneLandscape, {0, 0, 44, 0}, true, {303, 0, 320, 331}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,11 +100,18 @@ TEST_F(SBVocalyneEditorViewTest, PanelsTakeTheGridsEdgeWithTheSizesOfEachDeviceC
     driver->finishAnimations();
     window->layoutIfNeeded();
     EXPECT_EQ(panel->frame(), c.panel);
+    if (!c.watermark) {
+      EXPECT_EQ(host->previewBar().frame(), c.bar);
+    }
     const QRectF grid = host->mainScrollView().frame();
+    const QRectF below = c.watermark ? c.panel : c.bar;
     if (c.device == Device::PhoneLandscape) {
       EXPECT_EQ(grid.right(), c.panel.left());
+      if (!c.watermark) {
+        EXPECT_EQ(grid.bottom(), below.top());
+      }
     } else {
-      EXPECT_EQ(grid.bottom(), c.panel.top());
+      EXPECT_EQ(grid.bottom(), below.top());
     }
   }
 }

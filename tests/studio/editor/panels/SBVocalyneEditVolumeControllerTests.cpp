@@ -2,8 +2,10 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBVocalyneProgressView.h"
+#include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneEditorView.h"
 #include "studio/editor/panels/SBVocalyneVolumeCell.h"
 #include "studio/editor/panels/SBVocalyneVolumeSliderCell.h"
@@ -85,9 +87,7 @@ TEST_F(SBVocalyneEditVolumeControllerTest, ASliderIsHeardWhileItMovesStoredWhenR
     moved.sendActions(TouchUpInside);
     EXPECT_DOUBLE_EQ(c.stored(*clip), c.value);
 
-    auto& reset = dynamic_cast<SBVocalyneVolumeCell&>(row(panel, 5)).resetButton();
-    // The preview bar lies over the panel's last rows; the button's own action stands for the tap.
-    reset.sendActions(TouchUpInside);
+    ASSERT_TRUE(driver.tap(dynamic_cast<SBVocalyneVolumeCell&>(row(panel, 5)).resetButton()));
     const Heard again = listen();
     EXPECT_NEAR(rmsDb(again[0]), plainLevel, 1);
     EXPECT_NEAR(rmsDb(again[1]), plainLevel, 1);
@@ -96,6 +96,38 @@ TEST_F(SBVocalyneEditVolumeControllerTest, ASliderIsHeardWhileItMovesStoredWhenR
     EXPECT_EQ(clip->pan(), 0);
     EXPECT_EQ(clip->pitch(), 0);
   }
+}
+
+TEST_F(SBVocalyneEditVolumeControllerTest, TheResetRowIsWhollyShownAndTakesATapOnAPhoneInPortrait) {
+  ASSERT_EQ(window->bounds().size(), Window::phoneSize);
+  openEditorWithTakes({{0, {440}}});
+  auto& panel = openSoundPanel();
+  const auto clip = project->sortedClips()[0];
+  Slider& volume = slider(panel, 0);
+  volume.setValue(0.25);
+  volume.sendActions(TouchUpInside);
+  ASSERT_EQ(clip->volume(), 0.25);
+
+  TableView& table = panel.volumeView().volumeTableView();
+  table.scrollToRow({0, 5}, TableView::ScrollPosition::Bottom, false);
+  window->layoutIfNeeded();
+  auto* resetRow = dynamic_cast<SBVocalyneVolumeCell*>(table.cellForRow({0, 5}));
+  ASSERT_NE(resetRow, nullptr);
+  const auto inWindow = [](const View& view) { return view.convertRect(view.bounds(), nullptr); };
+  const QRectF shown = inWindow(*resetRow);
+  SBVocalyneEditorView& host = editorController->mainEditorView();
+  EXPECT_TRUE(inWindow(table).contains(shown));
+  EXPECT_TRUE(window->bounds().contains(shown));
+  EXPECT_FALSE(inWindow(host.previewBar()).intersects(shown));
+  EXPECT_FALSE(inWindow(host.editorToolbar()).intersects(shown));
+  Button& reset = resetRow->resetButton();
+  const QRectF button = inWindow(reset);
+  for (const QPointF& point :
+       {button.center(), button.topLeft() + QPointF(1, 1), button.bottomRight() - QPointF(1, 1)}) {
+    EXPECT_EQ(window->hitTest(point), &reset) << point.x() << "," << point.y();
+  }
+  ASSERT_TRUE(driver.tap(reset));
+  EXPECT_EQ(clip->volume(), 1);
 }
 
 TEST_F(SBVocalyneEditVolumeControllerTest, TheMuteButtonSolosTheChosenTakeAndTheProcessorPageSolosToo) {

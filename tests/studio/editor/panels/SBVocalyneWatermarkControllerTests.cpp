@@ -188,6 +188,48 @@ TEST_F(SBVocalyneWatermarkControllerTest, ControlsChangeTheVideoAtOnceAndStoreTh
   EXPECT_FALSE(storedAttributes().value("watermarkOn").toBool());
 }
 
+TEST_F(SBVocalyneWatermarkControllerTest, EachColourRowShowsItsChosenSwatchWhollyAndCentredWhereItCanBe) {
+  openPanel();
+  const auto chosenSwatch = [&](int row) -> const View& {
+    CollectionView& swatches =
+        settingsCell<SBVocalyneWatermarkColorPickerCell>(WatermarkPanel::TextSection, row).colorCollectionView();
+    const auto chosen = swatches.indexPathForSelectedItem();
+    EXPECT_TRUE(chosen.has_value());
+    const View* cell = chosen ? swatches.cellForItem(*chosen) : nullptr;
+    EXPECT_NE(cell, nullptr);
+    return cell ? *cell : swatches;
+  };
+  const auto inWindow = [](const View& view) { return view.convertRect(view.bounds(), nullptr); };
+  // White and the clear swatch come first: the strip starts at its beginning.
+  for (const int row : {int(WatermarkPanel::TextFillRow), int(WatermarkPanel::TextStrokeRow)}) {
+    const View& swatch = chosenSwatch(row);
+    EXPECT_TRUE(inWindow(*swatch.superview()).contains(inWindow(swatch))) << row;
+  }
+
+  layer().setTextColor(sbAppTextColorsArray().at(20));
+  settingsTable().reloadData();
+  const View& twentieth = chosenSwatch(WatermarkPanel::TextFillRow);
+  EXPECT_NEAR(inWindow(twentieth).center().x(), inWindow(*twentieth.superview()).center().x(), 1);
+}
+
+TEST_F(SBVocalyneWatermarkControllerTest, AScreenReaderStepsThroughTheStrokeSwatchesAndPicksOne) {
+  openPanel();
+  auto& stroke =
+      settingsCell<SBVocalyneWatermarkColorPickerCell>(WatermarkPanel::TextSection, WatermarkPanel::TextStrokeRow);
+  Accessible* row = driver.accessibilityElement(QStringLiteral("Stroke Color Picker, Double tap to set color"));
+  ASSERT_EQ(row, &stroke.accessibilityColorDisplayControl());
+  EXPECT_TRUE(row->accessibilityTraits() & AccessibilityTraitAdjustable);
+  EXPECT_EQ(driver.accessibilityElement(QStringLiteral("Stroke:")), nullptr) << "the title is not read on its own";
+
+  driver.accessibilityDecrement(*row);
+  EXPECT_EQ(stroke.accessibilityColorDisplayControl().assetPreviewIndex(), 0) << "no swatch before the first";
+  for (int step = 0; step < 6; ++step) driver.accessibilityIncrement(*row);
+  EXPECT_EQ(row->accessibilityValue(), sbAppTextNameColorsArray().at(6));
+  // The reader's double tap lands on the swatch the element stands on.
+  ASSERT_TRUE(driver.accessibilityActivate(*row));
+  EXPECT_EQ(storedAttributes().value("strokeColor").toString(), sbStringFromColor(sbAppTextColorsArray().at(6)));
+}
+
 TEST_F(SBVocalyneWatermarkControllerTest, FontListMovesTheCheckmarkAndTheReadersFocus) {
   openPanel();
   SBVocalyneWatermarkView& panelView = editorController->watermarkPanel()->watermarkView();

@@ -1,4 +1,4 @@
-#include "studio/editor/panels/SBAdjustableCollectionAccessibilityElement.h"
+#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
@@ -13,29 +13,28 @@ SBAdjustableCollectionAccessibilityElement::SBAdjustableCollectionAccessibilityE
   setAccessibilityTraits(AccessibilityTraitAdjustable);
 }
 
-int SBAdjustableCollectionAccessibilityElement::itemCount() const {
+int SBAdjustableCollectionAccessibilityElement::itemCount(int section) const {
   CollectionView* collection = steppedCollectionView();
-  return collection && collection->numberOfSections() > 0 ? collection->numberOfItems(0) : 0;
+  return collection && section < collection->numberOfSections() ? collection->numberOfItems(section) : 0;
 }
 
 bool SBAdjustableCollectionAccessibilityElement::step(int delta) {
   CollectionView* collection = steppedCollectionView();
-  const int count = itemCount();
-  const int next = assetPreviewIndex_ + delta;
+  const int count = itemCount(0);
+  const qint64 next = assetPreviewIndex_ + delta;
   if (!collection || count <= 0 || next < 0 || next >= count) return false;
   assetPreviewIndex_ = next;
-  const IndexPath item{0, next};
-  collection->scrollToItem(item, CollectionView::ScrollPosition::Centre, false);
+  collection->scrollToItem(currentItem(), CollectionView::ScrollPosition::Centre, false);
   collection->layoutIfNeeded();
-  if (collection->cellForItem(item)) {
-    platform::foundation::NotificationCenter::defaultCenter().post(accessibilityLayoutChangedNotification);
-  }
+  announceIfShown();
   return true;
 }
 
-bool SBAdjustableCollectionAccessibilityElement::accessibilityScrollForward() { return step(1); }
-
-bool SBAdjustableCollectionAccessibilityElement::accessibilityScrollBackward() { return step(-1); }
+void SBAdjustableCollectionAccessibilityElement::announceIfShown() const {
+  if (currentCell()) {
+    platform::foundation::NotificationCenter::defaultCenter().post(accessibilityLayoutChangedNotification);
+  }
+}
 
 bool SBAdjustableCollectionAccessibilityElement::accessibilityScroll(AccessibilityScrollDirection direction) {
   switch (direction) {
@@ -50,22 +49,24 @@ bool SBAdjustableCollectionAccessibilityElement::accessibilityScroll(Accessibili
 
 bool SBAdjustableCollectionAccessibilityElement::accessibilityActivate() {
   if (CollectionView* collection = steppedCollectionView()) {
-    collection->selectItem(IndexPath{0, assetPreviewIndex_}, false, CollectionView::ScrollPosition::Centre);
+    collection->selectItem(currentItem(), false, CollectionView::ScrollPosition::Centre);
   }
   return false;
 }
 
-QString SBAdjustableCollectionAccessibilityElement::accessibilityValue() const {
+const CollectionViewCell* SBAdjustableCollectionAccessibilityElement::currentCell() const {
   CollectionView* collection = steppedCollectionView();
-  if (!collection || itemCount() <= 0) return {};
-  const CollectionViewCell* cell = collection->cellForItem(IndexPath{0, assetPreviewIndex_});
+  const IndexPath item = currentItem();
+  if (!collection || itemCount(item.section) <= 0) return nullptr;
+  return collection->cellForItem(item);
+}
+
+QString SBAdjustableCollectionAccessibilityElement::accessibilityValue() const {
+  const CollectionViewCell* cell = currentCell();
   return cell ? cell->accessibilityLabel() : QString();
 }
 
 QRectF SBAdjustableCollectionAccessibilityElement::accessibilityFrameInContainerSpace() const {
-  CollectionView* collection = steppedCollectionView();
-  if (!collection || itemCount() == 0) return {};
-  const CollectionViewCell* cell = collection->cellForItem(IndexPath{0, assetPreviewIndex_});
-  if (!cell) return {};
-  return cell->convertRect(cell->bounds(), accessibilityContainer());
+  const CollectionViewCell* cell = currentCell();
+  return cell ? cell->convertRect(cell->bounds(), accessibilityContainer()) : QRectF();
 }

@@ -1,0 +1,121 @@
+// Screenshots of the editor in a real window, for the closing notes of the editor's
+// issues: a 2x2 project with takes accepted into cells 1 and 3, then the Sound, Style
+// and Watermark modes. Not a test: run it through scripts/shots, which gives it a
+// virtual display and the folder to write to ($VOCALYNE_SHOTS_DIR).
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/render/WindowHost.h"
+#include "studio/editor/SBVocalyneEditorController.h"
+#include "studio/editor/panels/SBVocalyneEditVolumeController.h"
+#include "studio/editor/panels/SBVocalyneWatermarkController.h"
+#include "studio/editor/panels/SBVocalyneWatermarkView.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/start/SBVocalyneMainNavigationController.h"
+#include "tests/studio/editor/EditorPreviewTestSupport.h"
+#include "tests/support/RunLoop.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+class EditorShots : public editortest::EditorPreviewTest {
+ protected:
+  static constexpr int takeSeconds = 6;
+  // The device orientation under which a camera's picture needs no turn.
+  static constexpr int landscapeRight = 4;
+
+  void SetUp() override {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
+    // A smaller project keeps each merge short.
+    QXDevice::deviceSingleton().setPhysicalMem(1024);
+    EditorPreviewTest::SetUp();
+  }
+  // The editor over a new 2x2 project, in the studio's own navigation stack with its black bars.
+  void openStudioEditor() {
+    SBVocalyneAsset::discardExistingProject();
+    project = createProject(4);
+    settle();
+    editorController = SBVocalyneEditorController::create();
+    editorController->setFrameDictionary(projecttest::classicGridWithCells(4));
+    navigation = std::make_shared<SBVocalyneMainNavigationController>(editorController);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+  }
+  // Accepts a take of one colour into `cell` (0 is the top-left) with the framing the
+  // camera stores: the whole camera picture fills the cell. The picture is drawn
+  // upright, as a camera held in landscape records it.
+  void acceptTake(int cell, const QColor& colour) {
+    const QVariantMap handedBack = take(cell, colour, takeSeconds);
+    const QRectF frame = project->sortedClips().at(cell)->frame();
+    SBRecordingMetadata::CapturedFrameMeta meta;
+    meta.orientation = landscapeRight;
+    meta.recordingFrame =
+        QRectF(frame.x(), project->dimension().height() - frame.bottom(), frame.width(), frame.height());
+    meta.width = project->dimension().width();
+    QVariantMap stored = handedBack;
+    stored.insert(SBRecordingMetadata::capturedFrameMetaKey, meta.toDictionary());
+    project->setRecordingMetadata(stored);
+    settle();
+    confirmTake(cell, handedBack);
+    editorController->didPressRecordGood();
+    waitForInput();
+  }
+  void waitForInput() {
+    ASSERT_TRUE(driver.waitFor([] { return !platform::ui::Application::shared().isIgnoringInteractionEvents(); }, 120));
+    driver.finishAnimations();
+  }
+  // Opens a mode with its toolbar button, as a user does.
+  void tapToolbar(const QString& label) {
+    ASSERT_TRUE(driver.tap(label)) << label.toStdString();
+    waitForInput();
+  }
+  // What the window shows on the display, after a few frames to draw the last change.
+  void shoot(platform::ui::WindowHost& host, const QString& name) {
+    window->layoutIfNeeded();
+    testsupport::runLoopFor(0.3);
+    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
+    const QImage shown = host.screen()->grabWindow(host.winId()).toImage();
+    ASSERT_FALSE(shown.isNull()) << name.toStdString();
+    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+  }
+};
+
+TEST_F(EditorShots, TwoTakesThenTheSoundStyleAndWatermarkModes) {
+  openStudioEditor();
+  platform::ui::WindowHost host(window);
+  host.setTitle(QStringLiteral("Vocalyne"));
+  host.show();
+  ASSERT_TRUE(driver.waitFor([&] { return host.isExposed(); }));
+  acceptTake(0, QColor(230, 80, 60));
+  acceptTake(2, QColor(60, 130, 230));
+  shoot(host, QStringLiteral("editor-two-takes"));
+
+  tapToolbar(QStringLiteral("Sound"));
+  ASSERT_TRUE(driver.waitFor([&] {
+    const auto& children = editorController->childViewControllers();
+    auto* panel = children.empty() ? nullptr : dynamic_cast<SBVocalyneEditVolumeController*>(children.front().get());
+    return panel && panel->videoPreviewView();
+  }));
+  waitForInput();
+  shoot(host, QStringLiteral("editor-sound"));
+  editorController->showVolumeMenu(false);
+  waitForInput();
+
+  tapToolbar(QStringLiteral("Border Style"));
+  shoot(host, QStringLiteral("editor-style"));
+  editorController->showStyleMenu(false);
+  waitForInput();
+
+  tapToolbar(QStringLiteral("Watermark"));
+  shoot(host, QStringLiteral("editor-watermark"));
+  platform::ui::TableView& settings = editorController->watermarkPanel()->watermarkView().watermarkTableView();
+  settings.scrollToRow({SBVocalyneWatermarkController::TextSection, SBVocalyneWatermarkController::TextStrokeRow},
+                       platform::ui::TableView::ScrollPosition::Bottom, false);
+  shoot(host, QStringLiteral("editor-watermark-colours"));
+}
+
+}  // namespace

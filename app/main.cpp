@@ -16,6 +16,7 @@
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/songs/SBSongAudioController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
+#include "studio/songs/SBVocalyneSearchSongController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
@@ -70,6 +71,7 @@ void installHostServices() {
   };
   hooks.resetWatermarkForNewProject = &SBWatermark::resetWatermarkForNewProject;
   hooks.editorScreen = [] { return SBVocalyneEditorController::create(); };
+  hooks.songSearchScreen = [] { return SBVocalyneSearchSongController::create(); };
   hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   SBHostServices::install(std::move(hooks));

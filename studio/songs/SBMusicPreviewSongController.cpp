@@ -49,7 +49,7 @@ constexpr double previewSongExportRate = 44100;
 
 QTransform previewSongShrunk() { return QTransform::fromScale(previewSongLoadingScale, previewSongLoadingScale); }
 
-void styleTrimButton(Button& button) {
+void previewSongStyleTrimButton(Button& button) {
   button.setBackgroundColor(Qt::black);
   button.layer().setBorderWidth(1);
   button.layer().setBorderColor(Qt::white);
@@ -127,8 +127,8 @@ void SBMusicPreviewSongController::viewDidLoad() {
     label->setTextColor(Qt::white);
     label->setIsAccessibilityElement(false);
   }
-  styleTrimButton(screen.setStartButton());
-  styleTrimButton(screen.setEndButton());
+  previewSongStyleTrimButton(screen.setStartButton());
+  previewSongStyleTrimButton(screen.setEndButton());
   setTrimTitle(screen.setStartButton(), QStringLiteral("Start"), 0, QStringLiteral("%1: %2"));
   setTrimTitle(screen.setEndButton(), QStringLiteral("End"), 0, QStringLiteral("%1:  %2"));
   screen.setStartButton().addAction(TouchUpInside, [this](Control&) { didSelectSetStart(); });

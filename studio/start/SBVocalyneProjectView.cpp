@@ -4,6 +4,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBAppTipView.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/start/SBVocalyneProjectLabel.h"
@@ -24,9 +25,6 @@ constexpr double projectViewButtonHeight = 48;
 constexpr double projectViewButtonGap = 10;
 constexpr double promotionHeight = 44;
 constexpr double labelBandHeight = 64;
-constexpr double tipWidth = 200;
-constexpr double tipMargin = 8;
-constexpr double tipAppearSeconds = 0.7;
 
 QTransform shrunk() { return QTransform::fromScale(hiddenScale, hiddenScale); }
 
@@ -135,18 +133,8 @@ SBVocalyneProjectView::SBVocalyneProjectView()
 void SBVocalyneProjectView::showTipWithMessage(const QString& message, const QRectF& rect,
                                                PopTipView::Direction direction) {
   if (popTip_) return;
-  popTip_ = std::make_shared<PopTipView>();
-  popTip_->setShouldDismissOnTap(true);
-  popTip_->setFont(sbAppBoldFontWithSize(14));
-  popTip_->setTextColor(sbAppLightTextColor());
-  popTip_->setTextAlignment(TextAlignment::Left);
-  popTip_->setBubbleColor(sbAppBlueColor());
-  popTip_->setBorderColor(sbAppBlueColor());
-  popTip_->setBorderWidth(2);
-  popTip_->setEdgeInsets({tipMargin, tipMargin, tipMargin, tipMargin});
-  popTip_->setAppearDuration(tipAppearSeconds);
-  popTip_->setDismissHandler([this] { popTip_.reset(); });
-  popTip_->show(message, direction, tipWidth, *this, rect);
+  popTip_ = SBAppTipView::make([this] { popTip_.reset(); });
+  popTip_->show(message, direction, SBAppTipView::maximumWidth, *this, rect);
 }
 
 void SBVocalyneProjectView::hideTip() {

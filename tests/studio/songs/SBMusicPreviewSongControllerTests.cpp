@@ -216,3 +216,14 @@ TEST_F(SBMusicPreviewSongControllerTest, TheEndOfTheSongPausesAndReturnsToTheSel
   device->advance(0.5);
   EXPECT_NEAR(preview->musicAudioPlayer()->progressTime(), 18.0, 0.05) << "the next play starts at the selection";
 }
+
+TEST_F(SBMusicPreviewSongControllerTest, PlaybackCarryingThePlayheadPastTheEndMarkDisablesStart) {
+  presentAndLoad(fileSong());
+  mark(screen().setEndButton(), 10.5);
+  dragTo(2.5);
+  ASSERT_TRUE(screen().setStartButton().isEnabled());
+  ASSERT_TRUE(driver.tap(screen().playButton()));
+  device->advance(9.0);
+  ASSERT_TRUE(driver.waitFor([&] { return strip().timeUnderPlayhead() > 11; }));
+  EXPECT_FALSE(screen().setStartButton().isEnabled()) << "a start after the end mark would select nothing";
+}

@@ -34,6 +34,11 @@ constexpr RubberBandStretcher::Options stretcherOptions =
 
 double scaleForCents(double cents) { return std::pow(2.0, cents / 1200.0); }
 
+// The highest ratio at which a live shifter resamples before stretching: the
+// stretcher's start-up then takes up to that many times its own lag, which still
+// fits in the primed ring up to about 800 cents for every block size up to 4096.
+constexpr double liveResampleFirstMaximumRatio = 1.5;
+
 int blockCapacity(int maxFrames) { return std::max(maxFrames, 4096); }
 
 // Silence pushed through a live resampler to clear what it holds of earlier
@@ -72,8 +77,11 @@ bool TimePitchUnit::allocate() {
   resampledStorage_.assign(channelCount(), std::vector<float>(resampledCapacity_, 0.0f));
   resampled_.clear();
   for (auto& channel : resampledStorage_) resampled_.push_back(channel.data());
-  // Offline, an upward shift feeds the stretcher what the resampler made of a block.
-  stretcher_->setMaxProcessSize(size_t(mode_ == Mode::Offline ? resampledCapacity_ : block));
+  // An upward shift feeds the stretcher what the resampler made of a block: live
+  // no more than the block and what the resampler held back, offline up to four
+  // times the block. The stretcher's buffers follow this size, and small ones stay
+  // in the cache while several takes play.
+  stretcher_->setMaxProcessSize(size_t(mode_ == Mode::Offline ? resampledCapacity_ : block + resamplerFlushFrames));
   std::lock_guard lock(shiftMutex_);
   shiftSampleRate_ = sampleRate();
   shiftChannelCount_ = channelCount();
@@ -125,7 +133,8 @@ std::unique_ptr<TimePitchUnit::Shift> TimePitchUnit::makeShift(float pitch) cons
     return shift;
   }
   shift->timeRatio = double(shiftedRate) / rate;
-  shift->resamplesFirst = mode_ == Mode::Offline && shiftedRate > rate;
+  shift->resamplesFirst =
+      shiftedRate > rate && (mode_ == Mode::Offline || shift->timeRatio <= liveResampleFirstMaximumRatio);
   const int largestInput = resampledCapacity_ / 4 - 256;
   std::vector<std::vector<float>> silence(shiftChannelCount_, std::vector<float>(largestInput, 0.0f));
   std::vector<std::vector<float>> output(shiftChannelCount_, std::vector<float>(resampledCapacity_, 0.0f));

@@ -18,13 +18,15 @@ namespace platform::audio {
 // Shifts pitch by `Pitch` cents (-2400 to 2400) without changing the length:
 // the stretcher stretches the time by the pitch ratio and FFmpeg's resampler
 // resamples by its inverse. The shifter needs look-ahead, so its output lags its
-// input by `latencyFrames()`. `Live` resamples after stretching, which keeps
-// that lag short whatever the pitch, and builds the resampler for a new pitch on
-// the thread that sets it, so rendering never allocates; `Offline` is for
-// renders whose pitch is fixed once they start: it resamples before stretching
-// when the pitch goes up, which costs less, at the price of a longer lag that an
-// offline graph removes, and a change of pitch sets the resampler up again on
-// the rendering thread.
+// input by `latencyFrames()`. Resampling before stretching when the pitch goes
+// up costs less (the stretcher then works on fewer frames), but lengthens the
+// lag as the pitch rises. `Live` keeps that lag short whatever the pitch: it
+// resamples first only up to a fifth, where the lag still fits, and after
+// stretching above; it builds the resampler for a new pitch on the thread that
+// sets it, so rendering never allocates. `Offline` is for renders whose pitch is
+// fixed once they start: it resamples first for every upward shift, at the price
+// of a longer lag that an offline graph removes, and a change of pitch sets the
+// resampler up again on the rendering thread.
 class TimePitchUnit : public AudioUnit {
  public:
   enum Parameter : ParameterId { Pitch = 1 };

@@ -113,4 +113,8 @@ void SBAudioTapFilter::unload() {
   forEachFilter([](SBAudioUnitTapFilter& filter) { filter.unload(); });
 }
 
+void SBAudioTapFilter::bypassAudio() {
+  forEachFilter([](SBAudioUnitTapFilter& filter) { filter.bypass(); });
+}
+
 void SBAudioTapFilter::renderAudio(float* const* channels, int frames) { stereoMixer_->renderAudio(channels, frames); }

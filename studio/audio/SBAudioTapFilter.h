@@ -50,6 +50,9 @@ class SBAudioTapFilter {
   void loadInitialFormat(const platform::media::TapFormat& format, int maxFrames);
   void unload();
   void renderAudio(float* const* channels, int frames);
+  // For a block the chain does not render: every unit starts afresh at the next
+  // render. Audio thread.
+  void bypassAudio();
 
   SBAudioUnitTapStereoMixer* stereoMixer() const { return stereoMixer_.get(); }
   SBAudioUnitTapEchoFilter* echoFilter() const { return echoFilter_.get(); }

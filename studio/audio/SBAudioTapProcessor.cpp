@@ -143,6 +143,9 @@ void SBAudioTapProcessor::unload() {
 void SBAudioTapProcessor::process(SBAudioTapFilter* filter, float* const* channels, int channelCount, int frames) {
   if (mute_) {
     for (int c = 0; c < channelCount; ++c) std::fill_n(channels[c], frames, 0.0f);
+    // A muted take costs no effect work; heard again, its chain starts afresh
+    // instead of playing the pitch shifter's lag and the tails held from before.
+    if (filter) filter->bypassAudio();
     return;
   }
   if (filter) {

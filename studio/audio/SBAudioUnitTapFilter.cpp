@@ -19,6 +19,8 @@ platform::audio::AudioUnit* SBAudioUnitTapFilter::audioUnit() const {
   return unit_->isPrepared() ? unit_.get() : nullptr;
 }
 
+void SBAudioUnitTapFilter::bypass() { unit_->bypass(); }
+
 void SBAudioUnitTapFilter::renderAudio(float* const* channels, int frames) {
   if (nextFilter_) nextFilter_->renderAudio(channels, frames);
   if (!skip() && unit_->isPrepared())

@@ -24,6 +24,9 @@ class SBAudioUnitTapFilter {
   // Parameters keep their values while the unit is unloaded.
   void setParameterValue(double value, platform::audio::AudioUnit::ParameterId id);
   void renderAudio(float* const* channels, int frames);
+  // Passes the unit over for a block it did not hear: its next render starts
+  // from a clean state. Audio thread.
+  void bypass();
 
   // The unit while it is loaded; null otherwise.
   platform::audio::AudioUnit* audioUnit() const;

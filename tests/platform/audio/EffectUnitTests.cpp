@@ -258,6 +258,32 @@ TEST(TimePitchUnit, ShiftedToneHoldsItsTargetFrequency) {
   }
 }
 
+// Raised by a small or a large interval, in the small blocks of a device and the
+// large ones of a preview reader, a live take plays on without a silent gap once
+// its lag has passed, at its own level and at the shifted pitch.
+TEST(TimePitchUnit, LiveUpwardShiftPlaysWithoutAGapAtItsLevel) {
+  for (int block : {512, 4096}) {
+    for (double cents : {240.0, 700.0, 1200.0}) {
+      TimePitchUnit pitch;
+      pitch.setParameter(TimePitchUnit::Pitch, cents);
+      const Signal input = testsupport::sine(440, 0.5, 2);
+      Signal output = rendered(pitch, input, block);
+      const std::vector<float>& heard = output.channels[0];
+      const std::string name = std::to_string(block) + " frames " + std::to_string(int(cents)) + " cents";
+      int silentRun = 0, longestSilentRun = 0;
+      for (int i = pitch.latencyFrames(); i < output.frames(); ++i) {
+        silentRun = heard[i] == 0.0f ? silentRun + 1 : 0;
+        longestSilentRun = std::max(longestSilentRun, silentRun);
+      }
+      EXPECT_LT(longestSilentRun, 8) << name;
+      const int from = pitch.latencyFrames() + int(0.1 * rate);
+      EXPECT_NEAR(testsupport::rmsDb(heard, from) - testsupport::rmsDb(input.channels[0], from), 0, 1) << name;
+      EXPECT_NEAR(testsupport::measuredFrequency(heard, rate, from) / (440 * std::pow(2.0, cents / 1200)), 1, 0.005)
+          << name;
+    }
+  }
+}
+
 // A pitch slider dragged to and fro while a take plays, first on another thread
 // and then a block at a time: each setting is prepared off the rendering thread
 // and handed over, the shifter keeps up, and the last setting is heard.

@@ -103,6 +103,33 @@ TEST(SBAudioTapProcessor, MuteGivesExactZerosWhateverTheChain) {
     for (float sample : channel) ASSERT_EQ(sample, 0.0f);
 }
 
+// A take muted while it plays and heard again over silence stays silent: nothing
+// of what its pitch shifter, echo and reverb held from before the mute comes out.
+TEST(SBAudioTapProcessor, UnmutedTakePlaysNothingFromBeforeTheMute) {
+  auto processor = std::make_shared<SBAudioTapProcessor>();
+  platform::media::AssetTrack track;
+  track.trackId = 1;
+  auto parameters = processor->audioMixInputParametersForTrack(
+      &track, QVariantMap{{"pitch2400_", 0.1}, {"reverb", 0.5}, {"echo", 1}});
+  ASSERT_TRUE(parameters && parameters->tap);
+  platform::media::AudioProcessingTap& tap = *parameters->tap;
+  tap.init();
+  tap.prepare({audioTapProcessorRate, 2}, 512);
+  const auto play = [&](Signal signal) {
+    testsupport::renderInBlocks(signal, 512,
+                                [&](float* const* channels, int frames) { tap.process(channels, 2, frames); });
+    return signal;
+  };
+  play(testsupport::sine(440, 0.5, 0.5));
+  processor->setMute(true);
+  play(Signal(2, 512));
+  processor->setMute(false);
+  const Signal heard = play(Signal(2, int(0.5 * audioTapProcessorRate)));
+  EXPECT_LT(testsupport::peakDb(heard.channels[0]), -90);
+  tap.unprepare();
+  tap.finalize();
+}
+
 TEST(SBAudioTapProcessor, PassThroughModes) {
   const Signal silence(2, 2048);
   const Signal tone = testsupport::sine(440, 0.5, 0.1);

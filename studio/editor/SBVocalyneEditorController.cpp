@@ -231,7 +231,9 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       installTapScrollGesture();
       setTitle(localizedUpper("Add Video"));
       navigationItem().setRightBarButtonItem(imageButton("RecordGood", "Accept Video"));
+      navigationItem().rightBarButtonItem()->setAction([this](BarButtonItem&) { didPressRecordGood(); });
       navigationItem().setLeftBarButtonItem(imageButton("RecordRedo", "Re-Record video"));
+      navigationItem().leftBarButtonItem()->setAction([this](BarButtonItem&) { didPressRecordRedo(); });
       break;
     case GuideVideoConfirmationMode:
       host.mainScrollView().setHandleEditingMode(true);

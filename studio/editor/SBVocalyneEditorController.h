@@ -44,6 +44,7 @@ class GestureRecognizer;
 class ImageView;
 class NavigationController;
 class TapGestureRecognizer;
+class TransitionCoordinator;
 }  // namespace platform::ui
 
 class SBGuideVideoExport;
@@ -400,6 +401,9 @@ class SBVocalyneEditorController : public SBViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // A rotation: the shown panel is taken down, then laid out again for `size` once the
+  // window has it; the trim strips fade out meanwhile and come back reloaded.
+  void viewWillTransitionToSize(const QSizeF& size, platform::ui::TransitionCoordinator& coordinator) override;
 
  private:
   SBVocalyneEditorController();
@@ -418,6 +422,11 @@ class SBVocalyneEditorController : public SBViewController,
                                                const platform::ui::IndexPath& indexPath);
   void styleTabCollectionViewDidSelectItem(const platform::ui::IndexPath& indexPath);
   void installTapScrollGesture();
+  // Rotation.
+  bool isTrimMenuShown();
+  void hideTrimStripsForRotation();
+  void finishRotationToSize(const QSizeF& size);
+  void refreshTrimStripsAfterRotation();
   // The sound panel attached to the host view: its first child controller; null when none.
   SBVocalyneEditVolumeController* volumePanel() const;
   void handVolumePanelPreview();

@@ -180,32 +180,71 @@ bool SBVocalyneEditorView::isPhoneLandscape() const {
 // ---------------------------------------------------------------------------------
 // Slots of other folders' panels and overlays.
 
-// A picker of another folder keeps its own height and sits on the view below it
-// until a transition joins it to the grid.
-void SBVocalyneEditorView::placePanel(View& panel, const QString& name, const QString& below) {
+// A picker of another folder keeps its own height (its width at the right edge on a
+// phone in landscape) and rests there until a transition joins it to the grid.
+void SBVocalyneEditorView::placePanel(View& panel) {
   panel.setHidden(true);
   panel.setTranslatesAutoresizingMaskIntoConstraints(false);
   insertSubview(panel.shared_from_this(), 2);
-  install(QStringLiteral("H:|-0-[%1]-0-|").arg(name));
-  install(QStringLiteral("V:[%1(%2)]-0-[%3]").arg(name).arg(panel.frame().height()).arg(below));
+  pickerHeights_[&panel] = panel.frame().height();
+  restPickers();
+}
+
+void SBVocalyneEditorView::restPickers() {
+  uninstall(pickerRestConstraints_);
+  const bool landscape = isPhoneLandscape();
+  pickersRestInLandscape_ = landscape;
+  const struct {
+    View* view;
+    const QString& name;
+    const QString& below;
+    bool besideInLandscape;
+  } pickers[] = {{filterView_.get(), filterName, previewBarName, true},
+                 {styleView_.get(), styleName, toolbarName, true},
+                 {trimMenuView_.get(), trimName, toolbarName, false}};
+  for (const auto& picker : pickers) {
+    if (!picker.view) continue;
+    QStringList formats;
+    if (landscape && picker.besideInLandscape) {
+      formats << QStringLiteral("[%1(%2)]").arg(picker.name).arg(sidePanelWidth)
+              << QStringLiteral("V:|-0-[%1]-0-[%2]").arg(picker.name, picker.below);
+    } else {
+      formats
+          << QStringLiteral("H:|-0-[%1]-0-|").arg(picker.name)
+          << QStringLiteral("V:[%1(%2)]-0-[%3]").arg(picker.name).arg(pickerHeights_[picker.view]).arg(picker.below);
+    }
+    for (const QString& format : formats) {
+      const auto installed = install(format);
+      pickerRestConstraints_.insert(pickerRestConstraints_.end(), installed.begin(), installed.end());
+    }
+  }
 }
 
 void SBVocalyneEditorView::setFilterView(std::shared_ptr<View> view) {
-  if (filterView_) filterView_->removeFromSuperview();
+  if (filterView_) {
+    filterView_->removeFromSuperview();
+    pickerHeights_.erase(filterView_.get());
+  }
   filterView_ = std::move(view);
-  if (filterView_) placePanel(*filterView_, filterName, previewBarName);
+  if (filterView_) placePanel(*filterView_);
 }
 
 void SBVocalyneEditorView::setStyleView(std::shared_ptr<View> view) {
-  if (styleView_) styleView_->removeFromSuperview();
+  if (styleView_) {
+    styleView_->removeFromSuperview();
+    pickerHeights_.erase(styleView_.get());
+  }
   styleView_ = std::move(view);
-  if (styleView_) placePanel(*styleView_, styleName, toolbarName);
+  if (styleView_) placePanel(*styleView_);
 }
 
 void SBVocalyneEditorView::setTrimMenuView(std::shared_ptr<SBEditorTrimMenuView> view) {
-  if (trimMenuView_) trimMenuView_->removeFromSuperview();
+  if (trimMenuView_) {
+    trimMenuView_->removeFromSuperview();
+    pickerHeights_.erase(trimMenuView_.get());
+  }
   trimMenuView_ = std::move(view);
-  if (trimMenuView_) placePanel(*trimMenuView_, trimName, toolbarName);
+  if (trimMenuView_) placePanel(*trimMenuView_);
 }
 
 void SBVocalyneEditorView::setBackgroundAudioButton(std::shared_ptr<View> view) {
@@ -353,6 +392,11 @@ void SBVocalyneEditorView::setBackgroundAudioAlpha(double alpha) {
 void SBVocalyneEditorView::layoutSubviews() {
   if (!scrollViewBottomConstraint_) {
     ensureBaseLayout();
+    return layoutNow();
+  }
+  if (pickersRestInLandscape_ && *pickersRestInLandscape_ != isPhoneLandscape()) {
+    // The device turned: the pickers rest where this device class has them.
+    restPickers();
     return layoutNow();
   }
   const QMarginsF safeArea = window() ? window()->safeAreaInsets() : QMarginsF();

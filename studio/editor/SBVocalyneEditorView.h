@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -117,6 +119,16 @@ class SBVocalyneEditorView : public platform::ui::View {
     return animationConstraints_;
   }
 
+  // A rotation on a phone: with `transition` YES, before the window changes size, the
+  // shown panel's layout is taken down and the grid gets its edge back; with NO, once
+  // the window has `size`, the layout is built again for it (landscape when wider than
+  // tall). Each acts only while its panel is shown; on a tablet none does anything.
+  void updateVolumeConstraintsForSize(const QSizeF& size, bool transition);
+  void updateWatermarkConstraintsForSize(const QSizeF& size, bool transition);
+  // The filter picker or the trim menu, whichever is shown.
+  void updatePreviewMenuConstraintsForSize(const QSizeF& size, bool transition);
+  void updateStyleMenuConstraintsForSize(const QSizeF& size, bool transition);
+
   void showPreviewBar(bool show, int addMode, Completion completion = {});
   void showStyleView(bool show, Completion completion = {});
   // The colour picker panel beside the style picker; null unless shown.
@@ -165,7 +177,11 @@ class SBVocalyneEditorView : public platform::ui::View {
   void attachVolumeView(bool beside);
   void parkPanel(platform::ui::View& panel, const QString& name, double height, bool withSides);
   void dropPanel(std::shared_ptr<platform::ui::View>& panel);
-  void placePanel(platform::ui::View& panel, const QString& name, const QString& below);
+  void placePanel(platform::ui::View& panel);
+  void restPickers();
+  void insertBelowPreviewBar(const std::shared_ptr<platform::ui::View>& panel);
+  // Installs `format` as part of what keeps the attached sound or watermark panel in place.
+  void keepPanelInPlace(const QString& format);
   void layoutNow();
   void announce(const QString& notification, const void* focus = nullptr) const;
   void setAccessibleViews(std::initializer_list<platform::ui::View*> views);
@@ -210,6 +226,11 @@ class SBVocalyneEditorView : public platform::ui::View {
   std::shared_ptr<platform::ui::LayoutConstraint> scrollViewTrailConstraint_;
   std::shared_ptr<platform::ui::LayoutConstraint> toolbarBottomConstraint_;
   std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> parkingConstraints_;
+  // Where the filter and style pickers and the trim menu rest while hidden: under the
+  // grid across the width, or the pickers at the right edge on a phone in landscape.
+  std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> pickerRestConstraints_;
+  std::optional<bool> pickersRestInLandscape_;
+  std::map<const platform::ui::View*, double> pickerHeights_;
   // What keeps a sound or watermark panel in place from attach to the end of its detach.
   std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> panelConstraints_;
   std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> animationConstraints_;

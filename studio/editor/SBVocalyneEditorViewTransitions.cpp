@@ -255,9 +255,7 @@ void SBVocalyneEditorView::setChildVolumeView(std::shared_ptr<View> view, Comple
   if (view) {
     volumeSoundMenu_ = std::move(view);
     volumeSoundMenu_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    const auto& siblings = subviews();
-    const auto barAt = std::find(siblings.begin(), siblings.end(), previewBar_);
-    insertSubview(volumeSoundMenu_, size_t(barAt - siblings.begin()));
+    insertBelowPreviewBar(volumeSoundMenu_);
     parkPanel(*volumeSoundMenu_, QStringLiteral("volumeView"), soundPanelHeight, true);
     previewBar_->setHidden(false);
     previewBar_->setAlpha(0);

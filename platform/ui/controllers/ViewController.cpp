@@ -40,6 +40,11 @@ void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>>
   if (NavigationController* navigation = navigationController()) navigation->toolbarItemsChanged(*this);
 }
 
+void ViewController::viewWillTransitionToSize(const QSizeF& size, TransitionCoordinator& coordinator) {
+  for (ViewController* child : childrenForAppearance()) child->viewWillTransitionToSize(size, coordinator);
+  if (presented_) presented_->viewWillTransitionToSize(size, coordinator);
+}
+
 unsigned ViewController::supportedInterfaceOrientations() const {
   return OrientationPortrait | OrientationLandscapeLeft | OrientationLandscapeRight;
 }

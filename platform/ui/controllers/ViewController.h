@@ -16,6 +16,7 @@ namespace platform::ui {
 
 class NavigationController;
 class StoryboardSegue;
+class TransitionCoordinator;
 class Window;
 
 enum class ModalPresentationStyle { FullScreen, OverFullScreen, FormSheet, Popover };
@@ -67,6 +68,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void viewWillDisappear(bool) {}
   virtual void viewDidDisappear(bool) {}
   virtual void didReceiveMemoryWarning() {}
+  // The window is about to take `size` (a rotation). Passes the call on to the
+  // children shown and the controller presented; an override calls this first.
+  virtual void viewWillTransitionToSize(const QSizeF& size, TransitionCoordinator& coordinator);
 
   const QString& title() const { return title_; }
   virtual void setTitle(const QString& title);

@@ -114,8 +114,10 @@ void WindowHost::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+// A resized desktop window is a phone turning or a tablet's window changing size:
+// the controllers are told, as for a rotation.
 void WindowHost::resizeEvent(QResizeEvent*) {
-  window_->setFrame({QPointF(), QSizeF(size())});
+  if (QSizeF(size()) != window_->bounds().size()) window_->transitionToSize(QSizeF(size()));
   window_->setNeedsLayout();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"
+#include "platform/ui/controllers/TransitionCoordinator.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/gestures/GestureThresholds.h"
@@ -50,6 +51,24 @@ void Window::makeKeyAndVisible() {
     root_->beginAppearanceTransition(true, false);
     root_->endAppearanceTransition();
   }
+}
+
+void Window::transitionToSize(const QSizeF& size, const std::optional<QMarginsF>& safeArea) {
+  const auto coordinator = std::make_shared<TransitionCoordinator>(sizeTransitionDuration);
+  if (root_) root_->viewWillTransitionToSize(size, *coordinator);
+  animate(
+      sizeTransitionDuration,
+      [this, &size, &safeArea, &coordinator] {
+        if (traits_.userInterfaceIdiom == UserInterfaceIdiom::Phone) {
+          traits_.verticalSizeClass = size.width() > size.height() ? SizeClass::Compact : SizeClass::Regular;
+        }
+        if (safeArea) safeArea_ = *safeArea;
+        setFrame({frame().topLeft(), size});
+        setNeedsLayout();
+        layoutIfNeeded();
+        coordinator->runAlongsideBlocks();
+      },
+      [coordinator](bool) { coordinator->runCompletionBlocks(); });
 }
 
 ViewController* Window::topPresentedViewController() const {

@@ -8,6 +8,7 @@
 #include <QMarginsF>
 
 #include <memory>
+#include <optional>
 
 namespace platform::ui {
 
@@ -19,6 +20,7 @@ class Window : public View {
  public:
   enum class TouchPhase { Began, Moved, Ended, Cancelled };
   static constexpr QSizeF phoneSize{375, 667};
+  static constexpr double sizeTransitionDuration = 0.3;
 
   explicit Window(const QRectF& frame = {QPointF(), phoneSize});
   ~Window() override;
@@ -35,6 +37,14 @@ class Window : public View {
     safeArea_ = insets;
     setNeedsLayout();
   }
+
+  // A rotation or resize: the controllers shown (the root, the children it shows and
+  // the controllers presented over it) are told `viewWillTransitionToSize` first;
+  // then, in one animation of `sizeTransitionDuration`, the window takes `size`, a
+  // phone's vertical size class becomes compact when it is wider than tall, the safe
+  // area becomes `safeArea` (none keeps it), the views are laid out and the
+  // controllers' alongside blocks run; their completion blocks run when it ends.
+  void transitionToSize(const QSizeF& size, const std::optional<QMarginsF>& safeArea = std::nullopt);
 
   // The controller shown on top: the last one presented over the root, else the root.
   ViewController* topPresentedViewController() const;

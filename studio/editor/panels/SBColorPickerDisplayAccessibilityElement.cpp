@@ -1,6 +1,7 @@
 #include "studio/editor/panels/SBColorPickerDisplayAccessibilityElement.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/ui/views/View.h"
 
 using platform::foundation::Localization::localizedString;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controllers/TransitionCoordinator.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 
@@ -19,12 +20,25 @@ class Recording : public ViewController {
   void viewDidAppear(bool) override { log_ << name_ + ".didAppear"; }
   void viewWillDisappear(bool) override { log_ << name_ + ".willDisappear"; }
   void viewDidDisappear(bool) override { log_ << name_ + ".didDisappear"; }
+  // Notes the new size and the width of the view at each step of a size change.
+  void viewWillTransitionToSize(const QSizeF& size, TransitionCoordinator& coordinator) override {
+    ViewController::viewWillTransitionToSize(size, coordinator);
+    log_
+        << QStringLiteral("%1.willTransition %2x%3 at %4").arg(name_).arg(size.width()).arg(size.height()).arg(width());
+    coordinator.animateAlongsideTransition(
+        [this] { log_ << QStringLiteral("%1.alongside at %2").arg(name_).arg(width()); },
+        [this] {
+          const bool compact = traitCollection().verticalSizeClass == SizeClass::Compact;
+          log_ << name_ + (compact ? ".done compact" : ".done regular");
+        });
+  }
   void prepareForSegue(StoryboardSegue& segue, const QVariant& sender) override {
     log_ << name_ + ".prepare:" + segue.identifier() + ":" + segue.destinationViewController().title() + ":" +
                 sender.toString();
   }
 
  private:
+  double width() { return view().bounds().width(); }
   QString name_;
   QStringList& log_;
 };
@@ -194,4 +208,20 @@ TEST_F(ControllerTest, AFloatingSheetSentAwayByATapBesideItTellsItsDelegateButOn
   a->present(sheet, false);
   a->dismiss(false);
   EXPECT_EQ(watcher->dismissals, 1);
+}
+
+TEST_F(ControllerTest, ASizeChangeTellsTheShownScreensBeforeAndRunsTheirBlocksDuringAndAfterIt) {
+  navigation->pushViewController(b, false);
+  b->present(c, false);
+  take();
+  window->transitionToSize({667, 375});
+  // A lies under B in the stack and is not told; B's and C's views still have the old width.
+  EXPECT_EQ(take(), QStringList({"B.willTransition 667x375 at 375", "C.willTransition 667x375 at 375",
+                                 "B.alongside at 667", "C.alongside at 667"}));
+  TestDriver(*window).finishAnimations();
+  EXPECT_EQ(take(), QStringList({"B.done compact", "C.done compact"}));
+
+  window->transitionToSize({375, 667});
+  TestDriver(*window).finishAnimations();
+  EXPECT_EQ(take().mid(4), QStringList({"B.done regular", "C.done regular"}));
 }

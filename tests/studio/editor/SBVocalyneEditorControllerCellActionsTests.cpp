@@ -502,7 +502,8 @@ TEST_F(SBVocalyneEditorControllerTakeTest, RedoThrowsTheTakeAwayAndReopensTheCam
   driver.finishAnimations();
   closePresented();
 
-  editorController->didPressRecordRedo();
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.tap(QStringLiteral("Re-Record video")));
   EXPECT_FALSE(projecttest::exists(take.value(SBRecordingMetadata::videoURLKey).toUrl()));
   EXPECT_TRUE(projecttest::exists(outside));
   EXPECT_FALSE(editorController->metaRecordingData());

@@ -1,6 +1,7 @@
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneEditorView.h"

@@ -213,3 +213,59 @@ TEST_F(SBVocalyneEditorViewTest, OneTipAtATimeAndOverlaysAlreadyInTheAskedStateC
 }
 
 }  // namespace
+
+// The host view's side of a rotation as the editor drives it: taken down before the
+// window turns, built again once it has turned.
+class SBVocalyneEditorViewRotationTest : public SBVocalyneEditorViewTest {
+ protected:
+  void turn(const QSizeF& size, void (SBVocalyneEditorView::*update)(const QSizeF&, bool)) {
+    (host.get()->*update)(size, true);
+    window->transitionToSize(size);
+    driver->finishAnimations();
+    (host.get()->*update)(size, false);
+    window->layoutIfNeeded();
+  }
+};
+
+TEST_F(SBVocalyneEditorViewRotationTest, ATurnedPhoneHidesTheTrimMenusTimeLabelsAndKeepsTheMenuUnderTheGrid) {
+  open(Device::PhonePortrait);
+  host->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  auto menu = std::make_shared<TrimMenu>();
+  host->setTrimMenuView(menu);
+  host->showPreviewBar(true, SBVocalyneEditorView::RecordTrim);
+  driver->finishAnimations();
+  for (const QSizeF& size : {QSizeF(667, 375), QSizeF(375, 667)}) {
+    SCOPED_TRACE(size.width());
+    turn(size, &SBVocalyneEditorView::updatePreviewMenuConstraintsForSize);
+    const double labelAlpha = size.width() > size.height() ? 0 : 1;
+    EXPECT_EQ(menu->seek->alpha(), labelAlpha);
+    EXPECT_EQ(menu->end->alpha(), labelAlpha);
+    EXPECT_EQ(menu->frame().width(), size.width());
+    EXPECT_EQ(host->mainScrollView().frame().bottom(), menu->frame().top());
+    EXPECT_EQ(host->animationConstraints().size(), 1u);
+  }
+}
+
+TEST_F(SBVocalyneEditorViewRotationTest, OnATabletNoUpdateChangesTheLayout) {
+  open(Device::Tablet);
+  auto panel = std::make_shared<View>();
+  host->setChildVolumeView(panel);
+  driver->finishAnimations();
+  window->layoutIfNeeded();
+  const QRectF panelFrame = panel->frame();
+  const QRectF grid = host->mainScrollView().frame();
+  const QSizeF turned(1024, 768);
+  for (auto update :
+       {&SBVocalyneEditorView::updateVolumeConstraintsForSize, &SBVocalyneEditorView::updateWatermarkConstraintsForSize,
+        &SBVocalyneEditorView::updatePreviewMenuConstraintsForSize,
+        &SBVocalyneEditorView::updateStyleMenuConstraintsForSize}) {
+    for (bool transition : {true, false}) {
+      (host.get()->*update)(turned, transition);
+      window->layoutIfNeeded();
+      EXPECT_EQ(panel->superview(), host.get());
+      EXPECT_EQ(panel->frame(), panelFrame);
+      EXPECT_EQ(host->mainScrollView().frame(), grid);
+      EXPECT_EQ(host->previewBar().alpha(), 1);
+    }
+  }
+}

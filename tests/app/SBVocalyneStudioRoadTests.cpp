@@ -1,0 +1,293 @@
+#include "app/SBAppHostServices.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/DeviceAudioOutput.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/capture/CaptureAuthorization.h"
+#include "platform/capture/CaptureDeviceDiscovery.h"
+#include "platform/capture/CaptureSession.h"
+#include "platform/foundation/FileSystemSpace.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/Asset.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/Button.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/editor/SBVocalyneEditorController.h"
+#include "studio/overlays/SBRecordedVideoView.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraBottomBar.h"
+#include "studio/recording/SBCameraController.h"
+#include "studio/recording/SBCameraStopOptionView.h"
+#include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBMainCameraView.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBVideoFrameWriter.h"
+#include "studio/start/SBVocalyneMainNavigationController.h"
+#include "studio/start/SBVocalyneProjectMenuController.h"
+#include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/NullAudioSession.h"
+#include "tests/support/SyntheticCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace platform::ui;
+using platform::audio::AudioPortType;
+using platform::capture::AuthorizationStatus;
+using platform::capture::CaptureMediaType;
+namespace CaptureAuthorization = platform::capture::CaptureAuthorization;
+
+namespace {
+
+constexpr double studioRoadDeviceRate = 48000;
+constexpr double studioRoadTakeSeconds = 8;
+
+// The whole app in a phone window, headless: the start menu as the program builds it
+// with the program's host services, the camera and microphone synthetic, the sound
+// device and every clock virtual, the camera, microphone and photo library allowed.
+class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
+ protected:
+  void SetUp() override {
+    StartScreenTest::SetUp();
+    SBAppHostServices::install();
+    // A wide project of 1280 x 720, the size of the 720p render.
+    QXDevice::deviceSingleton().setPhysicalMem(1024);
+    auto& settings = SBVocalyneSettings::sharedSettings();
+    settings.setRatioType(1);
+    settings.setDidCompleteOnboard(true);
+    settings.setDidShowLentrixAd(true);
+    settings.setDidShowStartRecordOnboard(true);
+    settings.setDidShowQLMAd(true);
+    settings.setDidShowCameraTip(true);
+    settings.setDidShowAddGuideVideo(true);
+    settings.setMetronomePlayOnRecord(false);
+    settings.setUseCountDownTimerForRecord(false);
+    settings.setUseFasterRecordPath(false);
+    settings.setInputMonitorOn(false);
+    SBVocalyneProjectMenuController::resetAppAdCheck();
+
+    platform::audio::AudioSession::setDevice(device);
+    device->setOutputs({testsupport::port(AudioPortType::Headphones, QStringLiteral("Headphones"), 2)});
+    device->feedSignal([](int, long long frame, double rate) {
+      return static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * 440 * double(frame) / rate));
+    });
+    SBCameraView::setupAudioSession();
+    platform::audio::AudioSession::sharedInstance().setActive(true, nullptr);
+    platform::media::AudioOutput::setDefaultOutput(output);
+    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
+    SBCameraView::reloadCameraResources();
+    CaptureAuthorization::setStatus(CaptureMediaType::Video, AuthorizationStatus::Authorized);
+    CaptureAuthorization::setStatus(CaptureMediaType::Audio, AuthorizationStatus::Authorized);
+    platform::foundation::FileSystemSpace::setSourceForTesting(
+        [](const QString&) { return std::optional<qint64>(5'000'000'000); });
+    platform::foundation::UserDefaults::standard().setInteger(
+        static_cast<int>(platform::photos::AuthorizationStatus::Authorized),
+        platform::photos::PhotoLibrary::authorizationStatusKey);
+    platform::photos::PhotoLibrary::resetShared();
+
+    window->setRootViewController(SBVocalyneMainNavigationController::instantiateInitialViewController());
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+  }
+  void TearDown() override {
+    if (SBCameraController* shown = camera()) {
+      bool torn = false;
+      shown->mainCameraView().cameraView().teardownWithCompletionHandler([&] { torn = true; });
+      testsupport::runLoopUntil([&] { return torn; });
+    }
+    driver.finishAnimations();
+    window->setRootViewController(nullptr);
+    platform::media::AudioOutput::setDefaultOutput(nullptr);
+    platform::foundation::FileSystemSpace::setSourceForTesting({});
+    platform::photos::PhotoLibrary::resetShared();
+    StartScreenTest::TearDown();
+  }
+
+  NavigationController& stack() const { return dynamic_cast<NavigationController&>(*window->rootViewController()); }
+  SBVocalyneEditorController* editorScreen() const {
+    return dynamic_cast<SBVocalyneEditorController*>(stack().topViewController());
+  }
+  SBCameraController* camera() const {
+    return window->rootViewController() ? dynamic_cast<SBCameraController*>(window->topPresentedViewController())
+                                        : nullptr;
+  }
+  bool takesInput() const { return !Application::shared().isIgnoringInteractionEvents(); }
+  // Runs the loop, letting every animation end, until `condition` holds.
+  bool settleUntil(const std::function<bool()>& condition, double seconds = 60) {
+    return driver.waitFor(
+        [&] {
+          driver.finishAnimations();
+          return condition();
+        },
+        seconds);
+  }
+  // Moves the virtual clock of the sound device and the camera.
+  bool advance(double seconds, const std::function<bool()>& until = {}) {
+    return testsupport::advanceCapture(*device, *camera()->mainCameraView().cameraView().captureSession(), seconds,
+                                       0.01, until);
+  }
+
+  // Start menu: Record New, the classic layouts, the 2x2 one, 15 seconds, Next.
+  void startNewProject() {
+    ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
+    driver.finishAnimations();
+    auto* picker = dynamic_cast<SBVocalyneMainMenuController*>(stack().topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(driver.tap(picker->mainMenuView().overlayView().classicButton()));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    View* twoByTwo = nullptr;
+    for (int layout = 1; layout <= 12 && !twoByTwo; ++layout)
+      twoByTwo = driver.findByLabel(QStringLiteral("Layout %1, 4 Spots").arg(layout));
+    ASSERT_NE(twoByTwo, nullptr);
+    ASSERT_TRUE(driver.tap(*twoByTwo));
+    driver.finishAnimations();
+    ASSERT_TRUE(driver.tap(QStringLiteral("15 seconds")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    ASSERT_NE(editorScreen(), nullptr);
+  }
+
+  // Taps the cell, records a take of about `seconds` on the camera screen, and hands
+  // it back to the editor, which opens its Record confirmation.
+  void recordTake(int cell, double seconds) {
+    SBVocalyneEditorController& editor = *editorScreen();
+    ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(cell)));
+    ASSERT_TRUE(settleUntil([&] {
+      SBCameraController* shown = camera();
+      return shown && shown->mainCameraView().cameraView().captureSession() &&
+             shown->mainCameraView().cameraView().captureSession()->isRunning();
+    }));
+    // The camera's preview gets ready on the sound device's clock; then the controls show.
+    const auto ready = [&] {
+      driver.finishAnimations();
+      window->layoutIfNeeded();
+      return camera()->loadingImageView() == nullptr &&
+             driver.isVisible(camera()->mainCameraView().cameraBottomBarView().recordButton());
+    };
+    ASSERT_TRUE(advance(5, ready));
+    ASSERT_TRUE(ready());
+    SBMainCameraView& screen = camera()->mainCameraView();
+    ASSERT_TRUE(driver.tap(screen.cameraBottomBarView().recordButton()));
+    SBCameraView& cameraView = screen.cameraView();
+    ASSERT_TRUE(
+        advance(10, [&] { return cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting(); }));
+    ASSERT_TRUE(cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting());
+    ASSERT_TRUE(advance(seconds, [&] { return !camera()->isInRecordingMode(); }));
+    if (camera()->isInRecordingMode()) {
+      ASSERT_TRUE(driver.tap(screen.cameraBottomBarView().recordButton()));
+    }
+    ASSERT_TRUE(settleUntil([&] { return !camera()->isInRecordingMode(); }));
+    ASSERT_TRUE(driver.isVisible(screen.cameraStopOptionView().previewButton()));
+    ASSERT_TRUE(driver.tap(screen.cameraStopOptionView().previewButton()));
+    ASSERT_TRUE(settleUntil([&] {
+      return !camera() && takesInput() && editor.currentMode() == SBVocalyneEditorController::RecordConfirmationMode;
+    }));
+    ASSERT_TRUE(editor.metaRecordingData());
+    EXPECT_NEAR(editor.metaRecordingData()->value(SBRecordingMetadata::durationKey).toDouble(), seconds, 0.1);
+  }
+  // For each cell of the project, whether the frame at `seconds` of `video` shows the
+  // synthetic back camera there: a reddish picture whose brightness ramps across the
+  // cell (the camera's bar adds a bright stripe). An empty cell is plain.
+  std::vector<bool> cellsShowingTheCamera(const QString& video, int cells, double seconds = 4) {
+    const auto project = SBVocalyneAsset::workingVocalyneAsset();
+    platform::media::ImageGenerator frames(platform::media::Asset::open(video, nullptr));
+    frames.setAppliesPreferredTrackTransform(true);
+    const QImage frame =
+        frames.copyImageAtTime(platform::media::MediaTime::withSeconds(seconds, 600), nullptr, nullptr);
+    std::vector<bool> shown;
+    if (frame.isNull() || !project) return shown;
+    const double scale = frame.width() / project->dimension().width();
+    for (int cell = 0; cell < cells; ++cell) {
+      const QRectF area = project->clipAssetAtIndex(cell)->frame();
+      const int y = int((area.center().y()) * scale);
+      int reddish = 0;
+      int darkest = 255;
+      int brightest = 0;
+      constexpr int samples = 20;
+      for (int i = 0; i < samples; ++i) {
+        const int x = int((area.left() + area.width() * (0.05 + 0.9 * i / (samples - 1))) * scale);
+        const QColor pixel = frame.pixelColor(std::min(x, frame.width() - 1), std::min(y, frame.height() - 1));
+        reddish += pixel.red() > pixel.blue() + 20 ? 1 : 0;
+        darkest = std::min(darkest, qGray(pixel.rgb()));
+        brightest = std::max(brightest, qGray(pixel.rgb()));
+      }
+      shown.push_back(reddish >= samples * 3 / 4 && brightest - darkest > 60);
+    }
+    return shown;
+  }
+  void acceptTake() {
+    ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
+    ASSERT_TRUE(settleUntil(
+        [&] { return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::CreateMode; }, 120));
+  }
+
+  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
+      device, platform::media::AudioOutputFormat{studioRoadDeviceRate, 2, 480});
+};
+
+TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(project);
+  ASSERT_EQ(project->dimension(), QSizeF(1280, 720));
+  EXPECT_EQ(project->originalDuration(), 15);
+  SBVocalyneEditorController& editor = *editorScreen();
+  EXPECT_EQ(editor.recordingVideoViews().size(), 4u);
+  EXPECT_FALSE(editor.navigationItem().rightBarButtonItem()->isEnabled()) << "nothing to share yet";
+
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  const QString firstMerge = project->videoURL().toLocalFile();
+  EXPECT_NEAR(testsupport::probeMediaFile(firstMerge).duration, studioRoadTakeSeconds, 0.2);
+  EXPECT_EQ(cellsShowingTheCamera(firstMerge, 4), std::vector<bool>({true, false, false, false}));
+  EXPECT_TRUE(editor.recordingVideoViews().at(0)->isRecorded());
+
+  ASSERT_NO_FATAL_FAILURE(recordTake(2, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  EXPECT_EQ(cellsShowingTheCamera(project->videoURL().toLocalFile(), 4), std::vector<bool>({true, false, true, false}));
+
+  // The whole project plays in the Preview mode, then the mode closes.
+  ASSERT_TRUE(driver.tap(QStringLiteral("Preview")));
+  ASSERT_TRUE(settleUntil([&] {
+    return takesInput() && editor.currentMode() == SBVocalyneEditorController::PreviewMode && editor.isPlaying();
+  }));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Close Menu")));
+  ASSERT_TRUE(
+      settleUntil([&] { return takesInput() && editor.currentMode() == SBVocalyneEditorController::CreateMode; }));
+
+  // Save & Share without an account goes to the share grid, which is not in the app
+  // yet; the 720p render is the editor's own route.
+  ASSERT_TRUE(driver.tap(QStringLiteral("SAVE & SHARE")));
+  const auto clicked = events(QStringLiteral("ClickedShare"));
+  ASSERT_EQ(clicked.size(), 1u);
+  EXPECT_EQ(clicked[0].properties.value(QStringLiteral("WasLoggedIn")).toString(), QStringLiteral("NO"));
+  editor.presentRenderOptionsFromFrame({});
+  if (View* choice = driver.find(QStringLiteral("720p Video"))) {
+    ASSERT_TRUE(driver.tap(*choice));
+  }
+  ASSERT_TRUE(settleUntil([&] { return !events(QStringLiteral("SharedProject")).empty() && takesInput(); }, 180));
+
+  const QString rendered = editor.renderedDocumentVideoURL().toLocalFile();
+  ASSERT_FALSE(rendered.isEmpty());
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(rendered);
+  const testsupport::ProbedStream* picture = probed.stream(QStringLiteral("video"));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(QSize(picture->width, picture->height), QSize(1280, 720));
+  EXPECT_TRUE(probed.stream(QStringLiteral("audio")));
+  EXPECT_NEAR(probed.duration, studioRoadTakeSeconds, 0.3);
+  for (double seconds : {1.5, 6.5}) {
+    EXPECT_EQ(cellsShowingTheCamera(rendered, 4, seconds), std::vector<bool>({true, false, true, false}))
+        << seconds << " s";
+  }
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "studio/songs/SBMusicAudioPlayer.h"
 #include "studio/songs/SBMusicBaseViewController.h"
 #include "studio/songs/SBMusicNavigationController.h"
+#include "studio/songs/SBMusicPreviewPresentation.h"
 #include "studio/songs/SBMusicSongDictionary.h"
 #include "studio/songs/SBSongAudioView.h"
 #include "studio/songs/SBSongTimelineStrip.h"
@@ -42,18 +43,6 @@ QString songAudioControllerImportErrorMessage() {
 }
 
 bool songAudioControllerIsPad() { return QXDevice::mainScreen().padIdiom; }
-
-// The music screens' black bar with a white bold title.
-void songAudioControllerStyleBar(NavigationController& navigation) {
-  NavigationBar& bar = navigation.navigationBar();
-  bar.style().kind = BarStyle::Kind::Black;
-  bar.style().tintColor = Qt::white;
-  bar.style().barTintColor = Qt::black;
-  bar.style().translucent = false;
-  bar.applyStyle();
-  bar.titleLabel().setFont(sbAppBoldFontWithSize(17));
-  bar.titleLabel().setTextColor(sbAppLightTextColor());
-}
 
 // What "musicAttributes" keeps of an imported song record.
 QVariantMap songAudioControllerStoredAttributes(const QVariantMap& record) {
@@ -172,7 +161,9 @@ void SBSongAudioController::showStartTime(double seconds) {
       SBMusicBaseViewController::accessibilityLabelForTimeString(v.startLabel().text()));
 }
 
-void SBSongAudioController::play() { timeline_->play(); }
+void SBSongAudioController::play() {
+  if (timeline_) timeline_->play();
+}
 
 void SBSongAudioController::pause() {
   if (timeline_) timeline_->pause();
@@ -333,15 +324,8 @@ void SBSongAudioController::mediaPickerDidPickMediaItems(MediaPickerController& 
   SBMusicSongDictionary::insertValue(request, Keys::assetDate, QDateTime::currentDateTimeUtc());
   SBMusicSongDictionary::insertValue(request, Keys::fileURL, item.assetURL);
   SBMusicSongDictionary::insertValue(request, Keys::musicMPItem, QVariant::fromValue(item));
-  auto preview = std::make_shared<SBMusicPreviewSongController>();
-  preview->setMusicPreviewDelegate(std::dynamic_pointer_cast<SBMusicPreviewSongControllerDelegate>(shared_from_this()));
-  preview->setMusicDictionary(request);
-  previewScreen_ = preview;
-  auto navigation = std::make_shared<SBMusicNavigationController>(preview);
-  songAudioControllerStyleBar(*navigation);
-  navigation->setModalPresentationStyle(songAudioControllerIsPad() ? ModalPresentationStyle::FormSheet
-                                                                   : ModalPresentationStyle::FullScreen);
-  picker.present(navigation, true);
+  previewScreen_ = sbPresentMusicPreview(
+      picker, request, false, std::dynamic_pointer_cast<SBMusicPreviewSongControllerDelegate>(shared_from_this()));
 }
 
 void SBSongAudioController::mediaPickerDidCancel(MediaPickerController&) { presenter().dismiss(true); }
@@ -358,7 +342,7 @@ void SBSongAudioController::showFindMusic() {
   catalogue->setMusicDelegate(this);
   catalogueScreen_ = catalogue;
   auto navigation = std::make_shared<SBMusicNavigationController>(catalogue);
-  songAudioControllerStyleBar(*navigation);
+  sbStyleMusicNavigationBar(navigation->navigationBar());
   navigation->setModalPresentationStyle(songAudioControllerIsPad() ? ModalPresentationStyle::FullScreen
                                                                    : ModalPresentationStyle::OverFullScreen);
   presenter().present(navigation, true);

@@ -8,6 +8,7 @@
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/WaveformPlotView.h"
+#include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBSongAudioPane.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -18,6 +19,7 @@
 #include "studio/songs/SBSongTimelineStrip.h"
 #include "tests/studio/songs/SongPreviewTestSupport.h"
 #include "tests/studio/songs/SongScreenTestSupport.h"
+#include "tests/support/ImageProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -261,6 +263,71 @@ TEST_F(SBSongAudioControllerTest, AStoredSongThatCannotBeLoadedTakesTheOverlayDo
   EXPECT_TRUE(panelView().progressView().isHidden());
   EXPECT_FALSE(panelView().setStartButton().isEnabled());
   EXPECT_FALSE(panelView().audioScrollView().isScrollEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SBSongAudioControllerTest, ALoadedSongShowsItsWaveformMarkerAndArtwork) {
+  storePreviousSong();
+  const QString artwork = QDir(share).filePath("SBSongThumb.png");
+  QImage green(64, 64, QImage::Format_RGB32);
+  green.fill(QColor(0, 200, 0));
+  ASSERT_TRUE(green.save(artwork));
+  SBVocalyneSettings::sharedSettings().setMusicAlbumArtURL(QUrl::fromLocalFile(artwork));
+  SBVocalyneSettings::sharedSettings().setMusicStartTime(0.5);
+  showPanel();
+  waitForSong();
+
+  const QImage shot = driver.screenshot();
+  const QRect strip = panelView()
+                          .sliderContainerView()
+                          .convertRect(panelView().sliderContainerView().bounds(), nullptr)
+                          .toAlignedRect();
+  const QRect art =
+      panelView().musicImageView().convertRect(panelView().musicImageView().bounds(), nullptr).toAlignedRect();
+  EXPECT_GT(testsupport::countWhere(shot.copy(art), testsupport::near(QColor(0, 200, 0))),
+            art.width() * art.height() / 2);
+  // The half-scale tone fills the middle half of the strip right of the play head, in white.
+  const QRect ahead(strip.center().x() + 10, strip.top(), strip.width() / 2 - 20, strip.height());
+  const QImage aheadImage = shot.copy(ahead);
+  const QRect wave = testsupport::boundsWhere(aheadImage, testsupport::near(Qt::white, 30));
+  EXPECT_NEAR(wave.height(), strip.height() / 2, 6);
+  EXPECT_NEAR(wave.center().y(), strip.height() / 2, 3);
+  // The start marker stands under the play head, in red, the strip's full height.
+  const QRect marker = testsupport::boundsWhere(shot.copy(strip), testsupport::near(sbAppRedColor(), 30));
+  EXPECT_NEAR(marker.center().x(), strip.width() / 2, 2);
+  EXPECT_GE(marker.height(), strip.height() - 2);
+  EXPECT_EQ(panelView().startLabel().text(), "00:00");
+  EXPECT_EQ(panelView().songLabel().text(), "Previous");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SBSongAudioControllerTest, ALibrarySongUsedInThePreviewIsExportedConvertedAndStoredWithItsTags) {
+  const QString library = QDir(home.path()).filePath("library.wav");
+  testsupport::writeAudioFile(library, testsupport::sine(440, 0.5, 2.0, 22050, 1), 22050);
+  const platform::photos::MusicItem item = libraryItem(QUrl::fromLocalFile(library));
+  showPanel();
+  const void* preview = openPreviewOn(item);
+  ASSERT_NE(preview, nullptr);
+
+  SBMusicSongDictionary::post(SBMusicDidRequestUseNotification, preview, librarySong(item));
+  ASSERT_TRUE(driver.waitFor([&] { return !SBVocalyneSettings::sharedSettings().musicSongURL().isEmpty(); }, 20));
+  waitForSong();
+
+  const SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
+  EXPECT_EQ(settings.musicSongURL(), QUrl::fromLocalFile(QDir(share).filePath("SBSongAudio.caf")));
+  EXPECT_EQ(settings.musicAttributes().value(Keys::songTitle), "Title");
+  EXPECT_EQ(settings.musicAttributes().value(Keys::songArtist), "Artist");
+  EXPECT_TRUE(settings.musicPlayOnRecord());
+  EXPECT_EQ(settings.musicStartTime(), 0);
+  EXPECT_DOUBLE_EQ(settings.musicVolume(), 1.0);
+  EXPECT_NEAR(panel->timeline().duration(), 2.0, 0.05);
+  EXPECT_EQ(panelView().songLabel().text(), "Title");
 }
 
 }  // namespace

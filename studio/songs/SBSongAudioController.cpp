@@ -295,7 +295,7 @@ void SBSongAudioController::showMusicAppWarningWithPicker(ViewController& picker
 
 void SBSongAudioController::showiTunesMusicPicker() {
   requestedSong_ = true;
-  auto picker = std::make_shared<MediaPickerController>();
+  auto picker = std::make_shared<platform::photos::MediaPickerController>();
   picker->setModalPresentationStyle(songAudioControllerIsPad() ? ModalPresentationStyle::FullScreen
                                                                : ModalPresentationStyle::OverFullScreen);
   picker->setDelegate(this);
@@ -303,7 +303,7 @@ void SBSongAudioController::showiTunesMusicPicker() {
   presenter().present(picker, true);
 }
 
-void SBSongAudioController::mediaPickerDidPickMediaItems(MediaPickerController& picker,
+void SBSongAudioController::mediaPickerDidPickMediaItems(platform::photos::MediaPickerController& picker,
                                                          const std::vector<platform::photos::MusicItem>& items) {
   if (items.empty()) return;
   const platform::photos::MusicItem& item = items.front();
@@ -328,7 +328,9 @@ void SBSongAudioController::mediaPickerDidPickMediaItems(MediaPickerController& 
       picker, request, false, std::dynamic_pointer_cast<SBMusicPreviewSongControllerDelegate>(shared_from_this()));
 }
 
-void SBSongAudioController::mediaPickerDidCancel(MediaPickerController&) { presenter().dismiss(true); }
+void SBSongAudioController::mediaPickerDidCancel(platform::photos::MediaPickerController&) {
+  presenter().dismiss(true);
+}
 
 void SBSongAudioController::sbMusicPreviewSongControllerDidCancel(SBMusicPreviewSongController& preview) {
   if (ViewController* navigation = preview.navigationController()) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/photos/MediaPickerController.h"
 #include "platform/ui/controllers/DocumentPickerViewController.h"
-#include "platform/ui/controllers/MediaPickerController.h"
 #include "studio/common/SBSongAudioPane.h"
 #include "studio/common/SBViewController.h"
 #include "studio/songs/SBMusicPreviewSongController.h"
@@ -28,7 +28,7 @@ class SBSongAudioController : public SBViewController,
                               public SBSongTimelineDelegate,
                               public SBMusicPreviewSongControllerDelegate,
                               public SBMusicTopSongViewControllerDelegate,
-                              public platform::ui::MediaPickerControllerDelegate,
+                              public platform::photos::MediaPickerControllerDelegate,
                               public platform::ui::DocumentPickerDelegate {
  public:
   // The panel as the storyboard makes it.
@@ -72,9 +72,9 @@ class SBSongAudioController : public SBViewController,
   // Imports a song-use request that carries its "metadata".
   void importNewSongWithInfo(const QVariantMap& info);
 
-  void mediaPickerDidPickMediaItems(platform::ui::MediaPickerController& picker,
+  void mediaPickerDidPickMediaItems(platform::photos::MediaPickerController& picker,
                                     const std::vector<platform::photos::MusicItem>& items) override;
-  void mediaPickerDidCancel(platform::ui::MediaPickerController& picker) override;
+  void mediaPickerDidCancel(platform::photos::MediaPickerController& picker) override;
   void documentPickerDidPickDocumentsAtURLs(platform::ui::DocumentPickerViewController& picker,
                                             const std::vector<QUrl>& urls) override;
   void sbMusicPreviewSongControllerDidCancel(SBMusicPreviewSongController& preview) override;

@@ -139,7 +139,7 @@ void SBVocalyneEditorBackgroundAudioController::didPressSelectSong(View& sender)
 }
 
 void SBVocalyneEditorBackgroundAudioController::presentMusicPicker() {
-  auto picker = std::make_shared<MediaPickerController>();
+  auto picker = std::make_shared<platform::photos::MediaPickerController>();
   picker->setDelegate(this);
   picker->setAllowsPickingMultipleItems(false);
   if (backgroundAudioIsPad(*this)) picker->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
@@ -147,7 +147,7 @@ void SBVocalyneEditorBackgroundAudioController::presentMusicPicker() {
 }
 
 void SBVocalyneEditorBackgroundAudioController::mediaPickerDidPickMediaItems(
-    MediaPickerController& picker, const std::vector<platform::photos::MusicItem>& items) {
+    platform::photos::MediaPickerController& picker, const std::vector<platform::photos::MusicItem>& items) {
   if (items.empty()) return;
   const platform::photos::MusicItem& item = items.front();
   if (item.assetURL.isEmpty() || item.isProtectedAsset || item.isCloudItem) {
@@ -169,7 +169,9 @@ void SBVocalyneEditorBackgroundAudioController::mediaPickerDidPickMediaItems(
                         std::dynamic_pointer_cast<SBMusicPreviewSongControllerDelegate>(shared_from_this()));
 }
 
-void SBVocalyneEditorBackgroundAudioController::mediaPickerDidCancel(MediaPickerController&) { dismissPresented(); }
+void SBVocalyneEditorBackgroundAudioController::mediaPickerDidCancel(platform::photos::MediaPickerController&) {
+  dismissPresented();
+}
 
 void SBVocalyneEditorBackgroundAudioController::sbMusicPreviewSongControllerDidCancel(
     SBMusicPreviewSongController& preview) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/controllers/MediaPickerController.h"
+#include "platform/photos/MediaPickerController.h"
 #include "studio/common/SBViewController.h"
 #include "studio/songs/SBBackgroundAudioScreenInput.h"
 #include "studio/songs/SBMusicPreviewSongController.h"
@@ -26,7 +26,7 @@ class SBVocalyneEditorBackgroundAudioController : public SBViewController,
                                                   public SBBackgroundAudioScreenInput,
                                                   public SBMusicPreviewSongControllerDelegate,
                                                   public SBVocalyneiTunesFileSharingControllerDelegate,
-                                                  public platform::ui::MediaPickerControllerDelegate {
+                                                  public platform::photos::MediaPickerControllerDelegate {
  public:
   static inline const QString showiTunesFileShareSegue = QStringLiteral("showiTunesFileShare");
   // "SBBackgroundAudio.m4a" and "SBBackgroundAudioThumb.png", kept as imported.
@@ -57,9 +57,9 @@ class SBVocalyneEditorBackgroundAudioController : public SBViewController,
   void didPressSelectSong(platform::ui::View& sender);
   void didRequestDeleteAudio();
 
-  void mediaPickerDidPickMediaItems(platform::ui::MediaPickerController& picker,
+  void mediaPickerDidPickMediaItems(platform::photos::MediaPickerController& picker,
                                     const std::vector<platform::photos::MusicItem>& items) override;
-  void mediaPickerDidCancel(platform::ui::MediaPickerController& picker) override;
+  void mediaPickerDidCancel(platform::photos::MediaPickerController& picker) override;
   void sbMusicPreviewSongControllerDidCancel(SBMusicPreviewSongController& preview) override;
   void sbVocalyneiTunesFileSharingControllerDidCancel(SBVocalyneiTunesFileSharingController& list) override;
   void didPickSongForUse(const platform::foundation::Notification& notification);

@@ -180,7 +180,7 @@ void SBVocalyneSearchSongController::dismissPickers() {
 }
 
 void SBVocalyneSearchSongController::showMusicLibrary() {
-  auto picker = std::make_shared<MediaPickerController>();
+  auto picker = std::make_shared<platform::photos::MediaPickerController>();
   picker->setAllowsPickingMultipleItems(false);
   picker->setDelegate(this);
   presentPicker(picker);
@@ -196,7 +196,7 @@ void SBVocalyneSearchSongController::showCatalogue() {
 }
 
 void SBVocalyneSearchSongController::mediaPickerDidPickMediaItems(
-    MediaPickerController& picker, const std::vector<platform::photos::MusicItem>& items) {
+    platform::photos::MediaPickerController& picker, const std::vector<platform::photos::MusicItem>& items) {
   if (items.empty()) return;
   const platform::photos::MusicItem& item = items.front();
   if (item.assetURL.isEmpty() || item.isProtectedAsset || item.isCloudItem) {
@@ -221,7 +221,9 @@ void SBVocalyneSearchSongController::mediaPickerDidPickMediaItems(
                                 shared_from_this(), static_cast<SBMusicPreviewSongControllerDelegate*>(this)));
 }
 
-void SBVocalyneSearchSongController::mediaPickerDidCancel(MediaPickerController&) { dismissPickers(); }
+void SBVocalyneSearchSongController::mediaPickerDidCancel(platform::photos::MediaPickerController&) {
+  dismissPickers();
+}
 
 void SBVocalyneSearchSongController::sbMusicTopSongViewControllerCancel(SBMusicTopSongViewController&) {
   dismissPickers();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/controllers/MediaPickerController.h"
+#include "platform/photos/MediaPickerController.h"
 #include "studio/common/SBViewController.h"
 #include "studio/songs/SBMusicPreviewSongController.h"
 #include "studio/songs/SBMusicTopSongViewController.h"
@@ -24,7 +24,7 @@ class SBVocalyneSearchSongView;
 class SBVocalyneSearchSongController : public SBViewController,
                                        public SBMusicTopSongViewControllerDelegate,
                                        public SBMusicPreviewSongControllerDelegate,
-                                       public platform::ui::MediaPickerControllerDelegate,
+                                       public platform::photos::MediaPickerControllerDelegate,
                                        public SBSongTimelineDelegate {
  public:
   static inline const QString showFramesSegue = QStringLiteral("showFrames");
@@ -55,9 +55,9 @@ class SBVocalyneSearchSongController : public SBViewController,
   void didSeek();
   void didSelectNext();
 
-  void mediaPickerDidPickMediaItems(platform::ui::MediaPickerController& picker,
+  void mediaPickerDidPickMediaItems(platform::photos::MediaPickerController& picker,
                                     const std::vector<platform::photos::MusicItem>& items) override;
-  void mediaPickerDidCancel(platform::ui::MediaPickerController& picker) override;
+  void mediaPickerDidCancel(platform::photos::MediaPickerController& picker) override;
   void sbMusicPreviewSongControllerDidCancel(SBMusicPreviewSongController& preview) override;
   void sbMusicTopSongViewControllerCancel(SBMusicTopSongViewController& controller) override;
 

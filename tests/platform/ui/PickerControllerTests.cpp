@@ -1,6 +1,6 @@
+#include "platform/photos/MediaPickerController.h"
 #include "platform/photos/MusicLibrary.h"
 #include "platform/ui/controllers/DocumentPickerViewController.h"
-#include "platform/ui/controllers/MediaPickerController.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "tests/support/AudioFiles.h"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
+using platform::photos::MediaPickerController;
+using platform::photos::MediaPickerControllerDelegate;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/photos/MediaPickerController.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/DocumentPickerViewController.h"
-#include "platform/ui/controllers/MediaPickerController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
@@ -67,7 +67,7 @@ class SBSongAudioControllerTest : public songstest::SongPreviewTest {
   const void* openPreviewOn(const platform::photos::MusicItem& item) {
     panel->showiTunesMusicPicker();
     settle();
-    auto* picker = dynamic_cast<MediaPickerController*>(panel->presentedViewController());
+    auto* picker = dynamic_cast<platform::photos::MediaPickerController*>(panel->presentedViewController());
     EXPECT_NE(picker, nullptr);
     if (!picker) return nullptr;
     panel->mediaPickerDidPickMediaItems(*picker, {item});

@@ -1,5 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/controllers/MediaPickerController.h"
+#include "platform/photos/MediaPickerController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
@@ -207,7 +207,7 @@ TEST_F(SBVocalyneEditorBackgroundAudioControllerTest, DeleteAfterConfirmingRemov
 TEST_F(SBVocalyneEditorBackgroundAudioControllerTest, ALibrarySongWithoutAFileIsRefusedAndOneWithAFilePreviewed) {
   ASSERT_TRUE(tap("Select"));
   ASSERT_TRUE(tap("My Music"));
-  auto* picker = dynamic_cast<MediaPickerController*>(navigation->presentedViewController());
+  auto* picker = dynamic_cast<platform::photos::MediaPickerController*>(navigation->presentedViewController());
   ASSERT_NE(picker, nullptr);
 
   platform::photos::MusicItem cloud;

@@ -1,6 +1,6 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/photos/MediaPickerController.h"
 #include "platform/ui/controllers/AlertController.h"
-#include "platform/ui/controllers/MediaPickerController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
@@ -22,8 +22,8 @@
 #include <QDir>
 #include <QFile>
 
+using platform::photos::MediaPickerController;
 using platform::photos::MusicItem;
-using platform::ui::MediaPickerController;
 using platform::ui::NavigationController;
 namespace Keys = SBMusicSongKeys;
 
@@ -53,7 +53,9 @@ class SBVocalyneSearchSongControllerTest : public songstest::SongPreviewTest {
     EXPECT_TRUE(tap(source)) << source.toStdString();
     return navigation->presentedViewController();
   }
-  MediaPickerController* openMusicLibrary() { return dynamic_cast<MediaPickerController*>(openSource("My Music")); }
+  platform::photos::MediaPickerController* openMusicLibrary() {
+    return dynamic_cast<platform::photos::MediaPickerController*>(openSource("My Music"));
+  }
   SBMusicTopSongViewController* openCatalogue() {
     auto* presented = dynamic_cast<NavigationController*>(openSource("Find Music"));
     return presented ? dynamic_cast<SBMusicTopSongViewController*>(presented->topViewController()) : nullptr;
@@ -87,7 +89,7 @@ TEST_F(SBVocalyneSearchSongControllerTest, NextWithoutASongGoesOnToTheLayoutPick
 }
 
 TEST_F(SBVocalyneSearchSongControllerTest, ALibrarySongUsedFromThePreviewIsImportedStoredAndPlayed) {
-  MediaPickerController* picker = openMusicLibrary();
+  platform::photos::MediaPickerController* picker = openMusicLibrary();
   ASSERT_NE(picker, nullptr);
   picker->pickItems({libraryItem(songURL)});
   settle();
@@ -127,7 +129,7 @@ TEST_F(SBVocalyneSearchSongControllerTest, ALibrarySongWithoutAUsableFileIsRefus
   protectedSong.isProtectedAsset = true;
   for (const MusicItem& item : {cloud, protectedSong}) {
     SCOPED_TRACE(item.isCloudItem ? "cloud" : "protected");
-    MediaPickerController* picker = openMusicLibrary();
+    platform::photos::MediaPickerController* picker = openMusicLibrary();
     ASSERT_NE(picker, nullptr);
     picker->pickItems({item});
     settle();

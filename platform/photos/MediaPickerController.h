@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace platform::ui {
+namespace platform::photos {
 
 class MediaPickerController;
 
@@ -15,15 +15,14 @@ class MediaPickerControllerDelegate {
  public:
   virtual ~MediaPickerControllerDelegate() = default;
   // The picker stays open; the receiver dismisses it.
-  virtual void mediaPickerDidPickMediaItems(MediaPickerController& picker,
-                                            const std::vector<photos::MusicItem>& items) = 0;
+  virtual void mediaPickerDidPickMediaItems(MediaPickerController& picker, const std::vector<MusicItem>& items) = 0;
   virtual void mediaPickerDidCancel(MediaPickerController& picker) = 0;
 };
 
 // The music-library picker: the songs of the library as a list with a Cancel button.
 // It lists protected and cloud items too; the receiver tells the user why it cannot
 // take them.
-class MediaPickerController : public ViewController {
+class MediaPickerController : public ui::ViewController {
  public:
   MediaPickerController();
   ~MediaPickerController() override;
@@ -34,9 +33,9 @@ class MediaPickerController : public ViewController {
   bool allowsPickingMultipleItems() const { return allowsPickingMultipleItems_; }
 
   // The songs listed, read from the library when the view loads.
-  const std::vector<photos::MusicItem>& items() const { return items_; }
+  const std::vector<MusicItem>& items() const { return items_; }
   // What a tap on a song's row and the Cancel button do.
-  void pickItems(const std::vector<photos::MusicItem>& items);
+  void pickItems(const std::vector<MusicItem>& items);
   void cancel();
 
   void loadView() override;
@@ -44,8 +43,8 @@ class MediaPickerController : public ViewController {
  private:
   MediaPickerControllerDelegate* delegate_ = nullptr;
   bool allowsPickingMultipleItems_ = false;
-  std::vector<photos::MusicItem> items_;
-  PickerListSource rows_;
+  std::vector<MusicItem> items_;
+  ui::PickerListSource rows_;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::photos

@@ -1,9 +1,11 @@
-#include "platform/ui/controllers/MediaPickerController.h"
+#include "platform/photos/MediaPickerController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controls/Button.h"
 
-namespace platform::ui {
+using namespace platform::ui;
+
+namespace platform::photos {
 
 namespace {
 constexpr double mediaPickerBarHeight = 48;
@@ -13,7 +15,7 @@ MediaPickerController::MediaPickerController() = default;
 
 MediaPickerController::~MediaPickerController() = default;
 
-void MediaPickerController::pickItems(const std::vector<photos::MusicItem>& items) {
+void MediaPickerController::pickItems(const std::vector<MusicItem>& items) {
   if (delegate_) delegate_->mediaPickerDidPickMediaItems(*this, items);
 }
 
@@ -43,4 +45,4 @@ void MediaPickerController::loadView() {
   setView(std::move(root));
 }
 
-}  // namespace platform::ui
+}  // namespace platform::photos

@@ -319,13 +319,9 @@ void SBSongAudioController::mediaPickerDidPickMediaItems(platform::photos::Media
     showDRMWarningWithPicker(picker);
     return;
   }
-  QVariantMap request;
-  SBMusicSongDictionary::insertValue(request, Keys::infoDictionaryType, Keys::mediaAssetInfo);
-  SBMusicSongDictionary::insertValue(request, Keys::assetDate, QDateTime::currentDateTimeUtc());
-  SBMusicSongDictionary::insertValue(request, Keys::fileURL, item.assetURL);
-  SBMusicSongDictionary::insertValue(request, Keys::musicMPItem, QVariant::fromValue(item));
-  previewScreen_ = sbPresentMusicPreview(
-      picker, request, false, std::dynamic_pointer_cast<SBMusicPreviewSongControllerDelegate>(shared_from_this()));
+  previewScreen_ =
+      sbPresentMusicPreview(picker, sbLibrarySongRequest(item), false,
+                            std::dynamic_pointer_cast<SBMusicPreviewSongControllerDelegate>(shared_from_this()));
 }
 
 void SBSongAudioController::mediaPickerDidCancel(platform::photos::MediaPickerController&) {

@@ -149,24 +149,8 @@ void SBVocalyneEditorBackgroundAudioController::presentMusicPicker() {
 void SBVocalyneEditorBackgroundAudioController::mediaPickerDidPickMediaItems(
     platform::photos::MediaPickerController& picker, const std::vector<platform::photos::MusicItem>& items) {
   if (items.empty()) return;
-  const platform::photos::MusicItem& item = items.front();
-  if (item.assetURL.isEmpty() || item.isProtectedAsset || item.isCloudItem) {
-    auto alert = AlertController::make(
-        localizedString(QStringLiteral("Song Unavailable")),
-        localizedString(QStringLiteral("The song you selected cannot be used since it is protected by DRM(Digital "
-                                       "Rights Management) or you have it stored on iCloud so you must download it "
-                                       "to your device before using it")),
-        AlertController::Style::Alert);
-    alert->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Cancel));
-    picker.present(alert, true);
-    return;
-  }
-  const QVariantMap request{{Keys::infoDictionaryType, Keys::mediaAssetInfo},
-                            {Keys::assetDate, QDateTime::currentDateTimeUtc()},
-                            {Keys::fileURL, item.assetURL},
-                            {Keys::musicMPItem, QVariant::fromValue(item)}};
-  sbPresentMusicPreview(picker, request, false,
-                        std::dynamic_pointer_cast<SBMusicPreviewSongControllerDelegate>(shared_from_this()));
+  sbPreviewLibraryItem(picker, items.front(),
+                       std::dynamic_pointer_cast<SBMusicPreviewSongControllerDelegate>(shared_from_this()));
 }
 
 void SBVocalyneEditorBackgroundAudioController::mediaPickerDidCancel(platform::photos::MediaPickerController&) {

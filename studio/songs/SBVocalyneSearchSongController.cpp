@@ -25,7 +25,6 @@
 #include "studio/songs/SBVocalyneSearchSongView.h"
 #include "studio/start/SBVocalyneMainMenuController.h"
 
-#include <QDateTime>
 #include <QLocale>
 
 using namespace platform::ui;
@@ -198,27 +197,10 @@ void SBVocalyneSearchSongController::showCatalogue() {
 void SBVocalyneSearchSongController::mediaPickerDidPickMediaItems(
     platform::photos::MediaPickerController& picker, const std::vector<platform::photos::MusicItem>& items) {
   if (items.empty()) return;
-  const platform::photos::MusicItem& item = items.front();
-  if (item.assetURL.isEmpty() || item.isProtectedAsset || item.isCloudItem) {
-    auto alert = AlertController::make(
-        localizedString(QStringLiteral("Song Unavailable")),
-        localizedString(QStringLiteral(
-            "The song you selected cannot be used since it is protected by DRM(Digital Rights Management) or you have "
-            "it stored on iCloud so you must download it to your device before using it")),
-        AlertController::Style::Alert);
-    alert->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Cancel));
-    picker.present(alert, true);
-    return;
-  }
-  QVariantMap info;
-  insertValue(info, Keys::infoDictionaryType, Keys::mediaAssetInfo);
-  insertValue(info, Keys::assetDate, QDateTime::currentDateTimeUtc());
-  insertValue(info, Keys::fileURL, item.assetURL);
-  insertValue(info, Keys::musicMPItem, QVariant::fromValue(item));
   openedPreview_ =
-      sbPresentMusicPreview(picker, info, false,
-                            std::shared_ptr<SBMusicPreviewSongControllerDelegate>(
-                                shared_from_this(), static_cast<SBMusicPreviewSongControllerDelegate*>(this)));
+      sbPreviewLibraryItem(picker, items.front(),
+                           std::shared_ptr<SBMusicPreviewSongControllerDelegate>(
+                               shared_from_this(), static_cast<SBMusicPreviewSongControllerDelegate*>(this)));
 }
 
 void SBVocalyneSearchSongController::mediaPickerDidCancel(platform::photos::MediaPickerController&) {

@@ -8,6 +8,7 @@
 #include "platform/ui/views/Window.h"
 #include "studio/songs/SBMusicNavigationController.h"
 #include "studio/songs/SBMusicSongDictionary.h"
+#include "tests/studio/songs/SongScreenDriving.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
 #include "tests/support/NullAudioSession.h"
@@ -76,24 +77,9 @@ class SongPreviewTest : public testsupport::NullAudioSessionTest {
     root->dismiss(false);
     settle();
   }
-  void settle() {
-    testsupport::runLoopFor(0.05);
-    window->layoutIfNeeded();
-    driver.finishAnimations();
-  }
-  platform::ui::View* visible(const QString& text) const {
-    const auto found = driver.findAll([&](const platform::ui::View& view) {
-      return (view.accessibilityLabel() == text || view.displayedText() == text) && driver.isVisible(view);
-    });
-    return found.empty() ? nullptr : found.front();
-  }
-  bool tap(const QString& text) {
-    platform::ui::View* view = visible(text);
-    if (!view) return false;
-    const bool tapped = driver.tap(*view);
-    settle();
-    return tapped;
-  }
+  void settle() { songstest::settle(*window, driver); }
+  platform::ui::View* visible(const QString& text) const { return visibleView(driver, text); }
+  bool tap(const QString& text) { return tapVisible(*window, driver, text); }
   bool tapBarButton(platform::ui::BarButtonItem& item) {
     const auto view = item.view();
     return view && driver.tap(*view);

@@ -10,6 +10,7 @@
 #include "studio/songs/SBMusicSongDictionary.h"
 #include "studio/songs/SBMusicTopSongViewController.h"
 #include "tests/studio/songs/CatalogueTestSupport.h"
+#include "tests/studio/songs/SongScreenDriving.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
 
@@ -72,24 +73,9 @@ class SongScreenTest : public CatalogueTest {
     }
     settle();
   }
-  void settle() {
-    testsupport::runLoopFor(0.05);
-    window->layoutIfNeeded();
-    driver.finishAnimations();
-  }
-  platform::ui::View* visible(const QString& text) const {
-    const auto found = driver.findAll([&](const platform::ui::View& view) {
-      return (view.accessibilityLabel() == text || view.displayedText() == text) && driver.isVisible(view);
-    });
-    return found.empty() ? nullptr : found.front();
-  }
-  bool tap(const QString& text) {
-    platform::ui::View* view = visible(text);
-    if (!view) return false;
-    const bool tapped = driver.tap(*view);
-    settle();
-    return tapped;
-  }
+  void settle() { songstest::settle(*window, driver); }
+  platform::ui::View* visible(const QString& text) const { return visibleView(driver, text); }
+  bool tap(const QString& text) { return tapVisible(*window, driver, text); }
   // Taps a song row of the popular list and waits for its preview player.
   void select(const QString& name) {
     ASSERT_TRUE(tap(name + ", Artist " + name + " - Album " + name)) << name.toStdString();

@@ -121,8 +121,15 @@ TEST_F(SBMetronomeTest, ANewSignatureOrTempoIsHeardAtOnceAndSwitchingOffStopsThe
   EXPECT_FALSE(view().oneFourthButton().isSelected());
   EXPECT_TRUE(metronome->isPlaying());
   EXPECT_EQ(view().playMetronomeButton().accessibilityLabel(), "Pause");
+  // Two bars with a clear gap between them while it plays, a solid triangle when stopped.
+  const auto shownCentreAlpha = [&] {
+    const QImage shown = view().playMetronomeButton().imageForState(platform::ui::StateNormal);
+    return shown.isNull() ? -1 : qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2));
+  };
+  EXPECT_EQ(shownCentreAlpha(), 0);
   ASSERT_TRUE(driver.tap(view().playMetronomeButton()));
   EXPECT_FALSE(metronome->isPlaying());
+  EXPECT_EQ(shownCentreAlpha(), 255);
   ASSERT_TRUE(driver.tap(view().plusBPMButton()));
   EXPECT_TRUE(metronome->isPlaying());
 

@@ -12,6 +12,7 @@
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
+#include "studio/songs/SBSongButtonStyle.h"
 #include "studio/songs/SBSongProgressOverlay.h"
 #include "studio/songs/SBSongTimelineStrip.h"
 
@@ -41,14 +42,8 @@ void songAudioViewStyleLabel(Label& label, const Font& font, const QColor& colou
 
 void songAudioViewStyleButton(Button& button, const QString& title, const QColor& background,
                               const QColor& highlighted) {
-  button.setBackgroundColor(background);
-  button.layer().setBorderWidth(1);
-  button.layer().setBorderColor(sbAppRedColor());
-  button.layer().setCornerRadius(4);
-  button.titleLabel().setFont(sbAppRegularFontWithSize(14));
-  button.setTitle(title);
+  sbStyleSongButton(button, title, background, sbAppRedColor(), sbAppRegularFontWithSize(14), highlighted);
   button.setTitleColor(Qt::white);
-  button.setTitleColor(highlighted, StateHighlighted);
 }
 }  // namespace
 

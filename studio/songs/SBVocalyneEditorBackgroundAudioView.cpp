@@ -9,6 +9,7 @@
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
+#include "studio/songs/SBSongButtonStyle.h"
 #include "studio/songs/SBSongProgressOverlay.h"
 #include "studio/songs/SBSongTimelineStrip.h"
 
@@ -62,13 +63,8 @@ void SBVocalyneEditorBackgroundAudioView::awakeFromNib() {
   backgroundAudioStyleLabel(*musicLabel_, 16, sbAppLightTextColor());
   musicLabel_->setText(QLocale().toUpper(localizedString(QStringLiteral("Audio"))));
 
-  musicChangeButton_->setBackgroundColor(sbAppDarkControlBackgroundColor());
-  musicChangeButton_->layer().setBorderWidth(1);
-  musicChangeButton_->layer().setBorderColor(sbAppRedColor());
-  musicChangeButton_->layer().setCornerRadius(4);
-  musicChangeButton_->titleLabel().setFont(sbAppRegularFontWithSize(14));
-  musicChangeButton_->setTitle(localizedString(QStringLiteral("Select")));
-  musicChangeButton_->setTitleColor(sbAppRedColor(), StateHighlighted);
+  sbStyleSongButton(*musicChangeButton_, localizedString(QStringLiteral("Select")), sbAppDarkControlBackgroundColor(),
+                    sbAppRedColor(), sbAppRegularFontWithSize(14), sbAppRedColor());
 
   deleteButton_->setBackgroundColor(sbAppRedColor());
   deleteButton_->layer().setCornerRadius(4);

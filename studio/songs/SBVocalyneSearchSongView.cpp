@@ -9,6 +9,7 @@
 #include "studio/common/SBAppTipView.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
+#include "studio/songs/SBSongButtonStyle.h"
 #include "studio/songs/SBSongProgressOverlay.h"
 #include "studio/songs/SBSongTimelineStrip.h"
 
@@ -25,14 +26,8 @@ constexpr double searchSongViewPlaySide = 44;
 
 void styleSearchSongButton(Button& button, const QColor& background, const QColor& border, const Font& font,
                            const QString& title, const QColor& highlighted) {
-  button.setBackgroundColor(background);
-  button.layer().setBorderWidth(1);
-  button.layer().setBorderColor(border);
-  button.layer().setCornerRadius(4);
-  button.titleLabel().setFont(font);
-  button.setTitle(QStringLiteral("  %1  ").arg(title));
+  sbStyleSongButton(button, QStringLiteral("  %1  ").arg(title), background, border, font, highlighted);
   button.setTitleColor(sbAppLightTextColor());
-  button.setTitleColor(highlighted, StateHighlighted);
   button.setAccessibilityLabel(title);
 }
 }  // namespace

@@ -1,15 +1,11 @@
 #include "platform/ui/controllers/DocumentPickerViewController.h"
 
-#include "platform/foundation/Localization.h"
-#include "platform/ui/controls/Button.h"
-
 #include <QDir>
 #include <QFileInfo>
 
 namespace platform::ui {
 
 namespace {
-constexpr double documentPickerBarHeight = 48;
 const QStringList documentPickerAudioSuffixes = {"aac", "aif", "aifc", "aiff", "caf", "flac", "m4a",
                                                  "m4p", "mp2", "mp3",  "oga",  "ogg", "opus", "wav"};
 const QString documentPickerAudioType = QStringLiteral("public.audio");
@@ -59,7 +55,7 @@ void DocumentPickerViewController::showFolder(const QString& path) {
     rows.push_back({entry.fileName(), {}});
   }
   rows_.setRows(std::move(rows));
-  if (const auto table = table_.lock()) table->reloadData();
+  if (const auto table = rows_.table()) table->reloadData();
 }
 
 void DocumentPickerViewController::chooseEntry(int row) {
@@ -69,19 +65,9 @@ void DocumentPickerViewController::chooseEntry(int row) {
 }
 
 void DocumentPickerViewController::loadView() {
-  auto root = std::make_shared<View>(QRectF(0, 0, 375, 667));
-  root->setBackgroundColor(Qt::black);
-  auto cancelButton = std::make_shared<Button>(Button::Type::System, QRectF(8, 8, 96, 32));
-  cancelButton->setTitle(foundation::Localization::localizedString(QStringLiteral("Cancel")));
-  cancelButton->setTitleColor(Qt::white);
-  cancelButton->addAction(TouchUpInside, [this](Control&) { cancel(); });
-  root->addSubview(cancelButton);
   rows_.setOnSelect([this](int row) { chooseEntry(row); });
-  auto table = rows_.makeTable(root->bounds(), documentPickerBarHeight);
-  table_ = table;
-  root->addSubview(table);
+  setView(rows_.makePickerView([this] { cancel(); }));
   showFolder(currentFolder_);
-  setView(std::move(root));
 }
 
 }  // namespace platform::ui

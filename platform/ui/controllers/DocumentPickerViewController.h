@@ -59,7 +59,6 @@ class DocumentPickerViewController : public ViewController {
   QString currentFolder_;
   QStringList entries_;
   PickerListSource rows_;
-  std::weak_ptr<TableView> table_;
   DocumentPickerDelegate* delegate_ = nullptr;
   bool allowsMultipleSelection_ = false;
 };

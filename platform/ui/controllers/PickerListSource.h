@@ -23,8 +23,11 @@ class PickerListSource : public TableViewDataSource, public TableViewDelegate {
   const std::vector<Row>& rows() const { return rows_; }
   void setOnSelect(std::function<void(int row)> onSelect) { onSelect_ = std::move(onSelect); }
 
-  // A full-size table under a bar of `barHeight` points, with this source attached.
-  std::shared_ptr<TableView> makeTable(const QRectF& bounds, double barHeight);
+  // A picker's whole view: a black phone-size screen with a Cancel button, which
+  // calls `onCancel`, in a bar above a table of these rows.
+  std::shared_ptr<View> makePickerView(std::function<void()> onCancel);
+  // The table of the view last made; null before one is made or once it is gone.
+  std::shared_ptr<TableView> table() const { return table_.lock(); }
 
   int numberOfRows(TableView& tableView, int section) override;
   std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
@@ -33,6 +36,7 @@ class PickerListSource : public TableViewDataSource, public TableViewDelegate {
  private:
   std::vector<Row> rows_;
   std::function<void(int row)> onSelect_;
+  std::weak_ptr<TableView> table_;
 };
 
 }  // namespace platform::ui

@@ -66,6 +66,12 @@ void AudioUnit::reset() {
   needsReset_ = false;
 }
 
+int AudioUnit::latencyFrames() {
+  if (!isPrepared()) return 0;
+  if (needsReset_) reset();
+  return lag();
+}
+
 void AudioUnit::render(float* const* channels, int frames) {
   if (!isPrepared() || frames <= 0) return;
   DenormalGuard guard;

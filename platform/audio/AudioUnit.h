@@ -32,8 +32,10 @@ class AudioUnit {
 
   // True when rendering would leave the audio exactly as it is.
   virtual bool isNeutral() const = 0;
-  // How many frames the output lags the input, valid after `reset`.
-  virtual int latencyFrames() const { return 0; }
+  // How many frames the output of the next render lags its input. A unit due
+  // to start afresh does so now, so that the answer holds for that render.
+  // Rendering thread.
+  int latencyFrames();
 
   // Renders `frames` frames in place, in blocks of at most the prepared maximum.
   void render(float* const* channels, int frames);
@@ -67,6 +69,9 @@ class AudioUnit {
   // prepares or unprepares the unit: a unit that uses it guards that itself.
   virtual void parameterStored(int /*index*/) {}
   virtual void process(float* const* channels, int frames) = 0;
+  // The lag of the output behind the input as the unit stands, set up by
+  // `clearState`.
+  virtual int lag() const { return 0; }
 
  private:
   struct Parameter {

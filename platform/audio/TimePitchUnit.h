@@ -36,7 +36,6 @@ class TimePitchUnit : public AudioUnit {
   ~TimePitchUnit() override;
 
   bool isNeutral() const override;
-  int latencyFrames() const override { return latency_; }
 
  protected:
   bool allocate() override;
@@ -45,6 +44,7 @@ class TimePitchUnit : public AudioUnit {
   void parametersChanged() override;
   void parameterStored(int index) override;
   void process(float* const* channels, int frames) override;
+  int lag() const override { return latency_; }
 
  private:
   struct ResamplerRelease {

@@ -42,7 +42,8 @@ class TrackSource {
   // Adds the track's `frames` frames from composition frame `position` into `mix`.
   bool mixInto(SampleBuffer& mix, long long position, int frames, std::vector<float>& scratch,
                foundation::Error& error) {
-    if (!read(scratch.data(), position, frames, error)) return false;
+    if (tapToProcess_ && !keepAheadOfTap(position, scratch, error)) return false;
+    if (!read(scratch.data(), position + lead_, frames, error)) return false;
     buffer_.deinterleave(scratch.data(), frames);
     // The tap sees the track before its volume, as a player's mix applies it.
     if (tapToProcess_) tapToProcess_->process(buffer_.channels(), format_.channelCount, frames);
@@ -56,6 +57,25 @@ class TrackSource {
   }
 
  private:
+  // A tap whose output lags its input is fed the track that much ahead of
+  // `position`. When the lag grows (a shifter switched on, a new reader after a
+  // seek) the audio in between goes through the tap unheard, so the tap's input
+  // stays continuous and its next output is the audio at `position`, with
+  // nothing left over from before. When it shrinks the track is read again
+  // from nearer.
+  bool keepAheadOfTap(long long position, std::vector<float>& scratch, foundation::Error& error) {
+    const int lag = std::max(0, tapToProcess_->latencyFrames());
+    while (lead_ < lag) {
+      const int frames = std::min(lag - lead_, AudioMixReader::maximumFramesPerRead);
+      if (!read(scratch.data(), position + lead_, frames, error)) return false;
+      buffer_.deinterleave(scratch.data(), frames);
+      tapToProcess_->process(buffer_.channels(), format_.channelCount, frames);
+      lead_ += frames;
+    }
+    lead_ = lag;
+    return true;
+  }
+
   // Scales frames `position`... of the buffer by the volume in force at each; the
   // volume is looked up again only where a change falls.
   void applyVolumeChanges(long long position, int frames) {
@@ -144,6 +164,7 @@ class TrackSource {
   QString readerPath_;
   int readerTrack_ = 0;
   long long readerPosition_ = 0;
+  int lead_ = 0;  // how far ahead of the mix the track is read for its tap
 };
 
 class CompositionAudioMixReader final : public AudioMixReader {

@@ -12,9 +12,10 @@ namespace platform::media {
 // Reads the audio tracks of a composition over a time range, mixed into one
 // stream of interleaved 32-bit float PCM: each track decoded at the output
 // format, passed through its tap, scaled by its volume as the audio mix says,
-// and summed. Empty spans and the time after a track's end are silent. A span
-// whose source is scaled plays at its own speed, cut or padded with silence to
-// its place. One reader serves one thread at a time.
+// and summed; a tap that reports a lag is fed its track that far ahead, so the
+// track's sound keeps its place. Empty spans and the time after a track's end
+// are silent. A span whose source is scaled plays at its own speed, cut or
+// padded with silence to its place. One reader serves one thread at a time.
 class AudioMixReader {
  public:
   static constexpr int maximumFramesPerRead = 4096;

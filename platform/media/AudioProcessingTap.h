@@ -20,6 +20,10 @@ class AudioProcessingTap {
   virtual void init() {}
   virtual void prepare(const TapFormat& format, int maxFrames) = 0;
   virtual void process(float* const* channels, int channelCount, int frameCount) = 0;
+  // How many frames the audio the next process call hands back lags the audio
+  // it is given. The mix feeds the track that far ahead, so that its sound
+  // keeps its place on the timeline. Called on the processing thread.
+  virtual int latencyFrames() { return 0; }
   virtual void unprepare() {}
   virtual void finalize() {}
 };

@@ -117,4 +117,6 @@ void SBAudioTapFilter::bypassAudio() {
   forEachFilter([](SBAudioUnitTapFilter& filter) { filter.bypass(); });
 }
 
+int SBAudioTapFilter::latencyFrames() { return stereoMixer_->latencyFrames(); }
+
 void SBAudioTapFilter::renderAudio(float* const* channels, int frames) { stereoMixer_->renderAudio(channels, frames); }

@@ -53,6 +53,9 @@ class SBAudioTapFilter {
   // For a block the chain does not render: every unit starts afresh at the next
   // render. Audio thread.
   void bypassAudio();
+  // How far the next render's output lags its input (the pitch shifter's
+  // look-ahead). Audio thread.
+  int latencyFrames();
 
   SBAudioUnitTapStereoMixer* stereoMixer() const { return stereoMixer_.get(); }
   SBAudioUnitTapEchoFilter* echoFilter() const { return echoFilter_.get(); }

@@ -41,6 +41,10 @@ class SBAudioTapProcessor::Tap final : public platform::media::AudioProcessingTa
     if (processor_) processor_->process(filter_.get(), channels, channelCount, frameCount);
   }
 
+  // A muted take plays no chain, so it lags nothing; heard again, it is fed
+  // ahead once more before its first sound.
+  int latencyFrames() override { return processor_ && filter_ && !processor_->mute() ? filter_->latencyFrames() : 0; }
+
   void unprepare() override {
     if (processor_) processor_->unload();
     filter_.reset();

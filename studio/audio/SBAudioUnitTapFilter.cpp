@@ -21,6 +21,11 @@ platform::audio::AudioUnit* SBAudioUnitTapFilter::audioUnit() const {
 
 void SBAudioUnitTapFilter::bypass() { unit_->bypass(); }
 
+int SBAudioUnitTapFilter::latencyFrames() {
+  const int own = !skip() && unit_->isPrepared() ? unit_->latencyFrames() : 0;
+  return own + (nextFilter_ ? nextFilter_->latencyFrames() : 0);
+}
+
 void SBAudioUnitTapFilter::renderAudio(float* const* channels, int frames) {
   if (nextFilter_) nextFilter_->renderAudio(channels, frames);
   if (!skip() && unit_->isPrepared())

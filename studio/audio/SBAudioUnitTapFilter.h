@@ -27,6 +27,9 @@ class SBAudioUnitTapFilter {
   // Passes the unit over for a block it did not hear: its next render starts
   // from a clean state. Audio thread.
   void bypass();
+  // How far the output of the next render lags its input, over this unit and
+  // the ones nearer the source. Audio thread.
+  int latencyFrames();
 
   // The unit while it is loaded; null otherwise.
   platform::audio::AudioUnit* audioUnit() const;

@@ -264,6 +264,73 @@ TEST_F(SBVideoPreviewViewTest, ScrubbingKeepsOneSeekInFlight) {
   EXPECT_NEAR(view->currentTime(), 20, 0.2) << "the end of the scrub goes to the last value";
 }
 
+// A take sung with its pitch shifted still sings with its picture (the looping
+// preview, where every take's chain runs live): each second
+// the picture flashes white and the take sounds a 0.2-s note, shifted up a
+// fifth, then down a fourth, then not at all, changed while it plays. The
+// shifter's look-ahead must not make the note trail the flash.
+TEST_F(SBVideoPreviewViewTest, APitchedTakeStaysWithThePictureWithinOneFrame) {
+  constexpr int seconds = 15;
+  constexpr int fps = 30;
+  testsupport::VideoSpec spec{.size = {32, 32}, .frameColours = {}, .framesPerSecond = fps, .keyFrameInterval = fps};
+  for (int i = 0; i < seconds * fps; ++i) spec.frameColours << (i % fps == 0 && i > 0 ? Qt::white : Qt::black);
+  const QString flashes = home.path() + "/flashes.mov";
+  testsupport::writeVideoFile(flashes, spec);
+  testsupport::Signal notes(2, seconds * int(videoPreviewViewRate));
+  const testsupport::Signal note = testsupport::sine(440, 0.5, 0.2, videoPreviewViewRate);
+  for (int s = 1; s < seconds; ++s)
+    for (int c = 0; c < 2; ++c)
+      std::copy(note.channels[c].begin(), note.channels[c].end(),
+                notes.channels[c].begin() + s * int(videoPreviewViewRate));
+  const QString sung = home.path() + "/sung.wav";
+  testsupport::writeAudioFile(sung, notes, videoPreviewViewRate);
+  const double fifthUp = 700.0 / 2400, fourthDown = -500.0 / 2400;
+  load(QUrl::fromLocalFile(flashes),
+       {{{"url", QUrl::fromLocalFile(sung)}, {"volume", 1.0}, {"filter", true}, {"pitch", fifthUp}}}, true);
+
+  std::vector<double> flashTimes;
+  bool white = false;
+  const auto frames = view->player()->observeFrames([&] {
+    const QImage frame = view->player()->currentFrame();
+    const bool nowWhite = !frame.isNull() && qGray(frame.pixel(frame.width() - 2, frame.height() - 2)) > 200;
+    if (nowWhite && !white) flashTimes.push_back(device->currentTime());
+    white = nowWhite;
+  });
+  device->clearPlayedOutput();
+  const double cleared = device->currentTime();
+  view->play();
+  for (double done = 0; done < SBVideoPreviewView::firstPlayDelay + seconds; done += 1.0 / 240) {
+    const double at = view->currentTime();
+    if (at > 5.5 && at < 6) view->clipAudio().adjustPitch(fourthDown, 0);
+    if (at > 10.5 && at < 11) view->clipAudio().adjustPitch(0, 0);
+    device->advance(1.0 / 240);
+    QCoreApplication::processEvents();
+  }
+
+  ASSERT_EQ(flashTimes.size(), std::size_t(seconds - 1));
+  const std::vector<float> heard = device->playedOutput()[0];
+  for (int s = 1; s < seconds; ++s) {
+    // Where the note is heard: the centre of its energy, less half its length.
+    const auto from = std::size_t(std::max(0.0, (flashTimes[s - 1] - cleared - 0.4) * videoPreviewViewRate));
+    const auto to = std::min(heard.size(), from + std::size_t(videoPreviewViewRate));
+    double weighted = 0, total = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      weighted += double(i) * heard[i] * heard[i];
+      total += double(heard[i]) * heard[i];
+    }
+    ASSERT_GT(total, 0) << "second " << s;
+    const double noteStart = cleared + weighted / total / videoPreviewViewRate - 0.1 + output->latency();
+    EXPECT_NEAR(noteStart, flashTimes[s - 1], 1.0 / fps) << "second " << s;
+  }
+  const auto frequencyAt = [&](int s) {
+    const int from = int((flashTimes[s - 1] - cleared + 0.05) * videoPreviewViewRate);
+    return testsupport::measuredFrequency(heard, videoPreviewViewRate, from, from + int(0.1 * videoPreviewViewRate));
+  };
+  EXPECT_NEAR(frequencyAt(3), 440 * std::pow(2.0, 700.0 / 1200), 5) << "shifted up a fifth";
+  EXPECT_NEAR(frequencyAt(8), 440 * std::pow(2.0, -500.0 / 1200), 5) << "shifted down a fourth";
+  EXPECT_NEAR(frequencyAt(13), 440, 5) << "not shifted";
+}
+
 TEST_F(SBVideoPreviewViewTest, TeardownReleasesTheLiveTapsASecondLater) {
   load(video(1), {take("one", 1, true), take("two", 1, true)}, true);
   EXPECT_EQ(view->clipAudio().audioTaps().size(), 2u);

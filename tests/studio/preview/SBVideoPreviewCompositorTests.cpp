@@ -32,6 +32,32 @@ std::shared_ptr<PixelBuffer> markedFrame(QSize size, int luma) {
   });
 }
 
+// Composes three frames of `source`, each of its own luma, at 64 × 48 through
+// `compositor`, and checks that each shows upright at the render size; answers
+// the camera that was handed the frames.
+std::shared_ptr<RecordingCamera> composeThreeFrames(SBVideoPreviewCompositor& compositor, QSize source) {
+  auto camera = std::make_shared<RecordingCamera>();
+  const auto instruction = previewInstruction(camera);
+  const auto context = testsupport::renderContextFor(compositor, instruction, {64, 48});
+  for (int i = 0; i < 3; ++i) {
+    const int luma = 40 + 40 * i;
+    const auto frame = testsupport::startRequest(compositor, context, instruction, MediaTime(i, 30),
+                                                 {{sourceTrack, markedFrame(source, luma)}})
+                           .get()
+                           .frame;
+    EXPECT_TRUE(frame);
+    if (!frame) continue;
+    EXPECT_EQ(frame->size(), QSize(64, 48));
+    EXPECT_EQ(testsupport::lumaAt(*frame, 8, 6), 235) << "the marker stays top left";
+    EXPECT_EQ(testsupport::lumaAt(*frame, 56, 42), luma) << "frame " << i << " of " << source.width();
+    EXPECT_EQ(testsupport::lumaAt(*frame, 56, 6), luma);
+  }
+  const auto formats = camera->formats();
+  EXPECT_EQ(formats.size(), 1u);
+  for (const auto& format : formats) EXPECT_EQ(format.dimensions, QSize(64, 48));
+  return camera;
+}
+
 }  // namespace
 
 TEST(SBVideoPreviewCompositor, AFrameOfTheRenderSizePassesThroughToThePlayerAndTheCamera) {
@@ -59,25 +85,8 @@ TEST(SBVideoPreviewCompositor, AFrameOfTheRenderSizePassesThroughToThePlayerAndT
 
 TEST(SBVideoPreviewCompositor, ASmallerVideoIsScaledUprightOnEveryFrameNotFrozen) {
   for (const QSize source : {QSize(32, 24), QSize(64, 24)}) {  // smaller in both sides, and in one only
-    auto camera = std::make_shared<RecordingCamera>();
-    auto compositor = std::make_shared<SBVideoPreviewCompositor>();
-    const auto instruction = previewInstruction(camera);
-    const auto context = testsupport::renderContextFor(*compositor, instruction, {64, 48});
-    for (int i = 0; i < 3; ++i) {
-      const int luma = 40 + 40 * i;
-      const auto frame = testsupport::startRequest(*compositor, context, instruction, MediaTime(i, 30),
-                                                   {{sourceTrack, markedFrame(source, luma)}})
-                             .get()
-                             .frame;
-      ASSERT_TRUE(frame);
-      ASSERT_EQ(frame->size(), QSize(64, 48));
-      EXPECT_EQ(testsupport::lumaAt(*frame, 8, 6), 235) << "the marker stays top left";
-      EXPECT_EQ(testsupport::lumaAt(*frame, 56, 42), luma) << "frame " << i << " of " << source.width();
-      EXPECT_EQ(testsupport::lumaAt(*frame, 56, 6), luma);
-    }
-    ASSERT_EQ(camera->formats().size(), 1u);
-    EXPECT_EQ(camera->formats()[0].dimensions, QSize(64, 48));
-    EXPECT_EQ(camera->frames().size(), 3u);
+    const auto compositor = std::make_shared<SBVideoPreviewCompositor>();
+    EXPECT_EQ(composeThreeFrames(*compositor, source)->frames().size(), 3u);
   }
 }
 
@@ -121,23 +130,7 @@ TEST(SBVideoPreviewCompositor, TeardownLetsQueuedFramesReachTheCameraThenDropsIt
 
 TEST(SBVideoPreviewSlowDeviceCompositor, ShowsTheSamePicturesButHandsNoFrameToTheCamera) {
   for (const QSize source : {QSize(64, 48), QSize(32, 24)}) {  // the render size, and smaller
-    auto camera = std::make_shared<RecordingCamera>();
-    auto compositor = std::make_shared<SBVideoPreviewSlowDeviceCompositor>();
-    const auto instruction = previewInstruction(camera);
-    const auto context = testsupport::renderContextFor(*compositor, instruction, {64, 48});
-    for (int i = 0; i < 3; ++i) {
-      const int luma = 40 + 40 * i;
-      const auto frame = testsupport::startRequest(*compositor, context, instruction, MediaTime(i, 30),
-                                                   {{sourceTrack, markedFrame(source, luma)}})
-                             .get()
-                             .frame;
-      ASSERT_TRUE(frame);
-      ASSERT_EQ(frame->size(), QSize(64, 48));
-      EXPECT_EQ(testsupport::lumaAt(*frame, 8, 6), 235) << "the marker stays top left";
-      EXPECT_EQ(testsupport::lumaAt(*frame, 56, 42), luma) << "frame " << i << " of " << source.width();
-    }
-    ASSERT_EQ(camera->formats().size(), 1u);
-    EXPECT_EQ(camera->formats()[0].dimensions, QSize(64, 48));
-    EXPECT_TRUE(camera->frames().empty());
+    const auto compositor = std::make_shared<SBVideoPreviewSlowDeviceCompositor>();
+    EXPECT_TRUE(composeThreeFrames(*compositor, source)->frames().empty());
   }
 }

@@ -265,10 +265,10 @@ TEST_F(SBVideoPreviewViewTest, ScrubbingKeepsOneSeekInFlight) {
 }
 
 // A take sung with its pitch shifted still sings with its picture (the looping
-// preview, where every take's chain runs live): each second
-// the picture flashes white and the take sounds a 0.2-s note, shifted up a
-// fifth, then down a fourth, then not at all, changed while it plays. The
-// shifter's look-ahead must not make the note trail the flash.
+// preview, where every take's chain runs live): each second the picture
+// flashes white and the take sounds a 0.2-s note, shifted up a fifth as stored,
+// then, changed while it plays, down a fourth, not at all, and up a minor third
+// from no shift. The shifter's look-ahead must not make the note trail the flash.
 TEST_F(SBVideoPreviewViewTest, APitchedTakeStaysWithThePictureWithinOneFrame) {
   constexpr int seconds = 15;
   constexpr int fps = 30;
@@ -284,7 +284,7 @@ TEST_F(SBVideoPreviewViewTest, APitchedTakeStaysWithThePictureWithinOneFrame) {
                 notes.channels[c].begin() + s * int(videoPreviewViewRate));
   const QString sung = home.path() + "/sung.wav";
   testsupport::writeAudioFile(sung, notes, videoPreviewViewRate);
-  const double fifthUp = 700.0 / 2400, fourthDown = -500.0 / 2400;
+  const double fifthUp = 700.0 / 2400, fourthDown = -500.0 / 2400, thirdUp = 300.0 / 2400;
   load(QUrl::fromLocalFile(flashes),
        {{{"url", QUrl::fromLocalFile(sung)}, {"volume", 1.0}, {"filter", true}, {"pitch", fifthUp}}}, true);
 
@@ -301,8 +301,9 @@ TEST_F(SBVideoPreviewViewTest, APitchedTakeStaysWithThePictureWithinOneFrame) {
   view->play();
   for (double done = 0; done < SBVideoPreviewView::firstPlayDelay + seconds; done += 1.0 / 240) {
     const double at = view->currentTime();
-    if (at > 5.5 && at < 6) view->clipAudio().adjustPitch(fourthDown, 0);
-    if (at > 10.5 && at < 11) view->clipAudio().adjustPitch(0, 0);
+    if (at > 4.5 && at < 5) view->clipAudio().adjustPitch(fourthDown, 0);
+    if (at > 8.5 && at < 9) view->clipAudio().adjustPitch(0, 0);
+    if (at > 11.5 && at < 12) view->clipAudio().adjustPitch(thirdUp, 0);
     device->advance(1.0 / 240);
     QCoreApplication::processEvents();
   }
@@ -327,8 +328,9 @@ TEST_F(SBVideoPreviewViewTest, APitchedTakeStaysWithThePictureWithinOneFrame) {
     return testsupport::measuredFrequency(heard, videoPreviewViewRate, from, from + int(0.1 * videoPreviewViewRate));
   };
   EXPECT_NEAR(frequencyAt(3), 440 * std::pow(2.0, 700.0 / 1200), 5) << "shifted up a fifth";
-  EXPECT_NEAR(frequencyAt(8), 440 * std::pow(2.0, -500.0 / 1200), 5) << "shifted down a fourth";
-  EXPECT_NEAR(frequencyAt(13), 440, 5) << "not shifted";
+  EXPECT_NEAR(frequencyAt(7), 440 * std::pow(2.0, -500.0 / 1200), 5) << "shifted down a fourth";
+  EXPECT_NEAR(frequencyAt(10), 440, 5) << "not shifted";
+  EXPECT_NEAR(frequencyAt(13), 440 * std::pow(2.0, 300.0 / 1200), 5) << "shifted up a minor third";
 }
 
 TEST_F(SBVideoPreviewViewTest, TeardownReleasesTheLiveTapsASecondLater) {

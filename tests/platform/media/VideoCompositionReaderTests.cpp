@@ -93,10 +93,14 @@ class RecordingCompositor : public VideoCompositing {
     auto output = request->renderContext().newPixelBuffer();
     request->finishWithComposedVideoFrame(std::move(output));
   }
+  void cancelAllPendingVideoCompositionRequests() override {
+    if (cancel) cancel();
+  }
 
   PixelFormat format_;
   bool fitsRenderSize_;
   std::function<void(std::shared_ptr<AsynchronousVideoCompositionRequest>)> answer;
+  std::function<void()> cancel;
   // Weak: the context holds the composition, whose factory holds this compositor.
   std::vector<std::weak_ptr<VideoCompositionRenderContext>> contexts;
   std::mutex mutex;
@@ -298,13 +302,12 @@ TEST_F(VideoCompositionReaderTest, CancellingFinishesThePendingRequestsAndStops)
     std::unique_lock lock(mutex);
     ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !pending.empty(); }));
   }
-  std::thread finisher([&] {
-    // The compositor's own answer to a cancel: what it holds finishes as cancelled.
+  // The compositor's own answer to a cancel: what it holds finishes as cancelled.
+  compositor->cancel = [&] {
     std::lock_guard lock(mutex);
     for (const auto& request : pending) request->finishCancelledRequest();
-  });
+  };
   reader->cancelReading();
-  finisher.join();
   EXPECT_FALSE(reader->copyNextSampleBuffer());
   EXPECT_EQ(reader->status(), VideoCompositionReader::Status::Cancelled);
   EXPECT_EQ(compositor->requests.size(), 1u) << "nothing is composed after the cancel";

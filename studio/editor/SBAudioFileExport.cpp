@@ -76,7 +76,7 @@ void SBAudioFileExport::showAudioFileOptions() {
                                              {NormalFileType, QStringLiteral("Normal .m4a")}};
   for (const auto& [fileType, title] : formats) {
     sheet->addAction(AlertAction::make(localizedString(title), AlertAction::Style::Default,
-                                       [weak = weak_from_this(), fileType](AlertAction&) {
+                                       [weak = weak_from_this(), fileType = fileType](AlertAction&) {
                                          if (const auto self = weak.lock()) self->renderAudioForListen(false, fileType);
                                        }));
   }

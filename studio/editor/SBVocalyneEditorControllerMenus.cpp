@@ -74,7 +74,7 @@ void SBVocalyneEditorController::registerEditorSegues() {
     if (!factory) continue;
     registerSegue(
         identifier, kind,
-        wrapped ? editorMenusInNavigation(factory) : [factory] { return editorMenusHookedScreen(factory); });
+        wrapped ? editorMenusInNavigation(factory) : [factory = factory] { return editorMenusHookedScreen(factory); });
   }
 }
 

@@ -99,6 +99,7 @@ class SBVocalyneWatermarkController : public SBViewController,
 
   // Settings table and font list.
   int numberOfSections(platform::ui::TableView& tableView) override;
+  using platform::ui::CollectionViewDataSource::numberOfSections;  // its collection views have one section
   int numberOfRows(platform::ui::TableView& tableView, int section) override;
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView,
                                                           const platform::ui::IndexPath& indexPath) override;

@@ -135,10 +135,11 @@ void SBVocalyneEditorController::handlePreviewPlayerCreation(std::shared_ptr<SBV
   }
   videoPreviewView_ = preview;
   if (!error) {
-    preview->setProgressBlock([host = mainEditorView_, weak = editorPreviewWeak(*this)](double seconds) {
+    // Weak only: in the confirmation mode the editor's view holds the preview among its accessibility elements.
+    preview->setProgressBlock([weak = editorPreviewWeak(*this)](double seconds) {
       const auto self = weak.lock();
       if (!self) return;
-      SBVocalyneEditorPreviewBar& bar = host->previewBar();
+      SBVocalyneEditorPreviewBar& bar = self->mainEditorView().previewBar();
       Slider& slider = bar.timeSlider();
       bar.currentTimeLabel().setText(convertTimeInterval(seconds));
       bar.remainingTimeLabel().setText(remainingTimeText(slider.maximumValue(), seconds));

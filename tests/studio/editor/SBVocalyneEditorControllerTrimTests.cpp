@@ -70,4 +70,17 @@ TEST_F(SBVocalyneEditorControllerTrimTest, ScrollingTheStripScrubsWithoutChangin
   EXPECT_EQ(editorController->mainEditorView().previewBar().currentTimeLabel().text(), "00:02");
 }
 
+// Leaving the editor while a take waits for confirmation lets the editor's views go.
+TEST_F(SBVocalyneEditorControllerTrimTest, LeavingDuringTheConfirmationLetsTheEditorsViewsGo) {
+  openEditorWithVideo(0, QColor(), 8);
+  confirmTake(3, take(3, Qt::blue, 8));
+  const std::weak_ptr<platform::ui::View> editorView = editorController->mainEditorView().shared_from_this();
+  editorController->handlePreviewClose();
+  window->setRootViewController(nullptr);
+  navigation.reset();
+  editorController.reset();
+  driver.finishAnimations();
+  EXPECT_TRUE(editorView.expired());
+}
+
 }  // namespace

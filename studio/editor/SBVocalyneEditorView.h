@@ -182,6 +182,9 @@ class SBVocalyneEditorView : public platform::ui::View {
   void insertBelowPreviewBar(const std::shared_ptr<platform::ui::View>& panel);
   // Installs `format` as part of what keeps the attached sound or watermark panel in place.
   void keepPanelInPlace(const QString& format);
+  // Turns the picker named `name` with the phone: under the grid in portrait, at the
+  // right edge in landscape; during the turn it lets go of its old edge.
+  void placePickerForRotation(const QString& name, bool landscape, bool transition);
   void layoutNow();
   void announce(const QString& notification, const void* focus = nullptr) const;
   void setAccessibleViews(std::initializer_list<platform::ui::View*> views);

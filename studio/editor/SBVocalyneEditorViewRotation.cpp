@@ -82,15 +82,9 @@ void SBVocalyneEditorView::updatePreviewMenuConstraintsForSize(const QSizeF& siz
   if (isTablet()) return;
   const bool landscape = editorRotationIsLandscape(size);
   if (filterView_ && !filterView_->isHidden()) {
-    if (transition) {
-      uninstall(animationConstraints_);
-      restoreEdge(landscape ? Edge::Bottom : Edge::Right);
-    } else {
-      attach(landscape ? QStringLiteral("H:[mainCenterScrollView]-0-[filterVideoView]-rightSizeConstraint-|")
-                       : QStringLiteral("V:[mainCenterScrollView]-0-[filterVideoView]"),
-             false);
-      if (auto* filters = dynamic_cast<SBVocalyneVideoFiltersView*>(filterView_.get())) filters->updateFilterScroll();
-    }
+    placePickerForRotation(QStringLiteral("filterVideoView"), landscape, transition);
+    auto* filters = dynamic_cast<SBVocalyneVideoFiltersView*>(filterView_.get());
+    if (filters && !transition) filters->updateFilterScroll();
     return layoutNow();
   }
   if (!trimMenuView_ || trimMenuView_->isHidden()) return;
@@ -109,14 +103,17 @@ void SBVocalyneEditorView::updatePreviewMenuConstraintsForSize(const QSizeF& siz
 
 void SBVocalyneEditorView::updateStyleMenuConstraintsForSize(const QSizeF& size, bool transition) {
   if (isTablet() || !styleView_ || styleView_->isHidden()) return;
-  const bool landscape = editorRotationIsLandscape(size);
+  placePickerForRotation(QStringLiteral("styleVideoView"), editorRotationIsLandscape(size), transition);
+  layoutNow();
+}
+
+void SBVocalyneEditorView::placePickerForRotation(const QString& name, bool landscape, bool transition) {
   if (transition) {
     uninstall(animationConstraints_);
     restoreEdge(landscape ? Edge::Bottom : Edge::Right);
-  } else {
-    attach(landscape ? QStringLiteral("H:[mainCenterScrollView]-0-[styleVideoView]-rightSizeConstraint-|")
-                     : QStringLiteral("V:[mainCenterScrollView]-0-[styleVideoView]"),
-           false);
+    return;
   }
-  layoutNow();
+  attach(landscape ? QStringLiteral("H:[mainCenterScrollView]-0-[%1]-rightSizeConstraint-|").arg(name)
+                   : QStringLiteral("V:[mainCenterScrollView]-0-[%1]").arg(name),
+         false);
 }

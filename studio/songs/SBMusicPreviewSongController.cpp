@@ -7,7 +7,6 @@
 #include "platform/media/AudioExportSession.h"
 #include "platform/media/AudioFileWaveformReader.h"
 #include "platform/photos/MusicLibrary.h"
-#include "platform/ui/accessibility/AccessibilityTraits.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
@@ -26,6 +25,7 @@
 #include "studio/songs/SBMusicPreviewSongView.h"
 #include "studio/songs/SBMusicScrubberHeader.h"
 #include "studio/songs/SBMusicSongDictionary.h"
+#include "studio/songs/SBSongButtonStyle.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,8 +145,7 @@ void SBMusicPreviewSongController::viewDidLoad() {
   Button& playButton = screen.playButton();
   playButton.setImage(sbBundleImage(QStringLiteral("MusicSearchPreviewLarge")));
   playButton.setImage(sbBundleImage(QStringLiteral("MusicSearchPauseLarge")), StateSelected);
-  playButton.setAccessibilityLabel(localizedString(QStringLiteral("Preview music")));
-  playButton.setAccessibilityTraits(AccessibilityTraitStartsMediaSession);
+  sbShowSongPlaying(playButton, false);
   playButton.addAction(TouchUpInside, [this](Control&) { didPressPlay(); });
   screen.musicScrubberView().audioScrollView().setScrollDelegate(this);
 }
@@ -354,20 +353,14 @@ void SBMusicPreviewSongController::play() {
   if (playing_) return;
   playing_ = true;
   if (musicAudioPlayer_) musicAudioPlayer_->play();
-  Button& button = previewView_->playButton();
-  button.setSelected(true);
-  button.setAccessibilityLabel(localizedString(QStringLiteral("Pause music")));
-  button.setAccessibilityTraits(AccessibilityTraitNone);
+  sbShowSongPlaying(previewView_->playButton(), true);
 }
 
 void SBMusicPreviewSongController::pause() {
   if (!playing_) return;
   playing_ = false;
   if (musicAudioPlayer_) musicAudioPlayer_->pause();
-  Button& button = previewView_->playButton();
-  button.setSelected(false);
-  button.setAccessibilityLabel(localizedString(QStringLiteral("Preview music")));
-  button.setAccessibilityTraits(AccessibilityTraitStartsMediaSession);
+  sbShowSongPlaying(previewView_->playButton(), false);
 }
 
 void SBMusicPreviewSongController::didPressPlay() {

@@ -16,7 +16,6 @@
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
-#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/songs/Logging.h"
 #include "studio/songs/SBMusicAudioPlayer.h"
@@ -25,6 +24,7 @@
 #include "studio/songs/SBMusicPreviewPresentation.h"
 #include "studio/songs/SBMusicSongDictionary.h"
 #include "studio/songs/SBSongAudioView.h"
+#include "studio/songs/SBSongButtonStyle.h"
 #include "studio/songs/SBSongTimelineStrip.h"
 
 #include <QDateTime>
@@ -108,7 +108,6 @@ void SBSongAudioController::viewDidAppear(bool animated) {
     SBSongAudioView& v = songAudioView();
     if (!SBVocalyneSettings::sharedSettings().musicSongURL().isEmpty()) {
       v.showProgressView(true);
-      v.progressView().startAnimating();
       setupAudio();
     } else {
       v.setStartButton().setEnabled(false);
@@ -328,10 +327,9 @@ void SBSongAudioController::mediaPickerDidCancel(platform::photos::MediaPickerCo
   presenter().dismiss(true);
 }
 
+// Back to the library picker that presented the preview.
 void SBSongAudioController::sbMusicPreviewSongControllerDidCancel(SBMusicPreviewSongController& preview) {
-  if (ViewController* navigation = preview.navigationController()) {
-    if (ViewController* presenting = navigation->presentingViewController()) presenting->dismiss(true);
-  }
+  if (ViewController* presenter = preview.presentingViewController()) presenter->dismiss(true);
 }
 
 void SBSongAudioController::showFindMusic() {
@@ -418,15 +416,11 @@ void SBSongAudioController::importNewSongWithInfo(const QVariantMap& info) {
     return;
   }
   // The overlay goes up with the import; the import does not wait for its animation.
-  SBSongAudioView& v = songAudioView();
-  v.showProgressView(true);
-  v.progressView().startAnimating();
+  songAudioView().showProgressView(true);
 }
 
 void SBSongAudioController::importDidFail() {
-  SBSongAudioView& v = songAudioView();
-  const auto overlay = std::static_pointer_cast<SBVocalyneProgressView>(v.progressView().shared_from_this());
-  v.showProgressView(false, [overlay](bool) { overlay->stopAnimating(); });
+  songAudioView().showProgressView(false);
   showAlertControllerOKWithTitle(localizedString(QStringLiteral("Error")), songAudioControllerImportErrorMessage());
 }
 
@@ -447,15 +441,13 @@ void SBSongAudioController::handleNewMusic(const QVariantMap& record) {
 void SBSongAudioController::songTimelineDidLoad(SBSongTimeline&) {
   SBSongAudioView& v = songAudioView();
   v.setStartButton().setEnabled(true);
-  const auto overlay = std::static_pointer_cast<SBVocalyneProgressView>(v.progressView().shared_from_this());
-  v.showProgressView(false, [overlay](bool) { overlay->stopAnimating(); });
+  v.showProgressView(false);
 }
 
 void SBSongAudioController::songTimelineDidFailToLoad(SBSongTimeline&) {
   SBSongAudioView& v = songAudioView();
   v.setStartButton().setEnabled(false);
-  const auto overlay = std::static_pointer_cast<SBVocalyneProgressView>(v.progressView().shared_from_this());
-  v.showProgressView(false, [overlay](bool) { overlay->stopAnimating(); });
+  v.showProgressView(false);
   showAlertControllerOKWithTitle(
       localizedString(QStringLiteral("Song Unavailable")),
       localizedString(QStringLiteral("The song could not be loaded, please select it again")));
@@ -464,9 +456,5 @@ void SBSongAudioController::songTimelineDidFailToLoad(SBSongTimeline&) {
 void SBSongAudioController::songTimelineDidReportProgress(SBSongTimeline&, double seconds) { showStartTime(seconds); }
 
 void SBSongAudioController::songTimelinePlayingDidChange(SBSongTimeline&, bool playing) {
-  Button& button = songAudioView().playButton();
-  button.setSelected(playing);
-  button.setAccessibilityLabel(
-      localizedString(playing ? QStringLiteral("Pause music") : QStringLiteral("Preview music")));
-  button.setAccessibilityTraits(playing ? AccessibilityTraitNone : AccessibilityTraitStartsMediaSession);
+  sbShowSongPlaying(songAudioView().playButton(), playing);
 }

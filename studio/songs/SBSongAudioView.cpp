@@ -123,8 +123,7 @@ void SBSongAudioView::awakeFromNib() {
   progressView_->progressLabel().setText(localizedString(QStringLiteral("Loading...")));
   playButton_->setImage(sbBundleImage(QStringLiteral("MusicSearchPreviewLarge")));
   playButton_->setImage(sbBundleImage(QStringLiteral("MusicSearchPauseLarge")), StateSelected);
-  playButton_->setAccessibilityLabel(localizedString(QStringLiteral("Preview music")));
-  playButton_->setAccessibilityTraits(AccessibilityTraitStartsMediaSession);
+  sbShowSongPlaying(*playButton_, false);
   setNeedsLayout();
 }
 

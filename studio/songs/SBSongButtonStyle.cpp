@@ -1,9 +1,12 @@
 #include "studio/songs/SBSongButtonStyle.h"
 
+#include "platform/foundation/Localization.h"
+#include "platform/ui/accessibility/AccessibilityTraits.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Font.h"
 
 using namespace platform::ui;
+using platform::foundation::Localization::localizedString;
 
 void sbStyleSongButton(Button& button, const QString& title, const QColor& background, const QColor& border,
                        const Font& font, const QColor& highlighted) {
@@ -14,4 +17,11 @@ void sbStyleSongButton(Button& button, const QString& title, const QColor& backg
   button.titleLabel().setFont(font);
   button.setTitle(title);
   button.setTitleColor(highlighted, StateHighlighted);
+}
+
+void sbShowSongPlaying(Button& button, bool playing) {
+  button.setSelected(playing);
+  button.setAccessibilityLabel(
+      localizedString(playing ? QStringLiteral("Pause music") : QStringLiteral("Preview music")));
+  button.setAccessibilityTraits(playing ? AccessibilityTraitNone : AccessibilityTraitStartsMediaSession);
 }

@@ -13,3 +13,8 @@ class Font;
 // title colour while pressed. The normal title colour stays the caller's.
 void sbStyleSongButton(platform::ui::Button& button, const QString& title, const QColor& background,
                        const QColor& border, const platform::ui::Font& font, const QColor& highlighted);
+
+// A song screen's play button showing whether the song plays: selected while it
+// does, read out as "Pause music" then and as "Preview music", which starts a media
+// session, when it does not.
+void sbShowSongPlaying(platform::ui::Button& button, bool playing);

@@ -1,6 +1,6 @@
 #include "studio/songs/SBSongProgressOverlay.h"
 
-#include "platform/ui/views/View.h"
+#include "studio/common/SBVocalyneProgressView.h"
 
 #include <QTransform>
 
@@ -8,13 +8,14 @@
 
 namespace SBSongProgressOverlay {
 
-void show(platform::ui::View& overlay, bool show, std::function<void(bool finished)> completion) {
+void show(SBVocalyneProgressView& overlay, bool show, std::function<void(bool finished)> completion) {
   using platform::ui::View;
   const bool visible = !overlay.isHidden();
   if (show == visible) return;
   const QTransform shrunk = QTransform::fromScale(0.9, 0.9);
-  const auto view = overlay.shared_from_this();
+  const auto view = std::static_pointer_cast<SBVocalyneProgressView>(overlay.shared_from_this());
   if (show) {
+    overlay.startAnimating();
     overlay.setHidden(false);
     overlay.setAlpha(0);
     overlay.setTransform(shrunk);
@@ -26,7 +27,10 @@ void show(platform::ui::View& overlay, bool show, std::function<void(bool finish
         view->setTransform(show ? QTransform() : shrunk);
       },
       [view, show, completion = std::move(completion)](bool finished) {
-        if (!show) view->setHidden(true);
+        if (!show) {
+          view->setHidden(true);
+          view->stopAnimating();
+        }
         if (completion) completion(finished);
       });
 }

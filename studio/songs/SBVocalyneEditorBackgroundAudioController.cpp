@@ -10,7 +10,6 @@
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
-#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/share/SBAppShareConnect.h"
 #include "studio/songs/Logging.h"
 #include "studio/songs/SBMusicPreviewPresentation.h"
@@ -216,7 +215,6 @@ void SBVocalyneEditorBackgroundAudioController::importNewSongWithInfo(const QVar
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   backgroundAudioView().showProgressView(true, [this, weakSelf, info] {
     if (weakSelf.expired()) return;
-    backgroundAudioView_->progressView().startAnimating();
     importer_.importSong(info, [this](const std::optional<QVariantMap>& record,
                                       const std::optional<platform::foundation::Error>& error) {
       if (error) qCWarning(lcSongs) << "Background audio import failed:" << error->description();
@@ -230,7 +228,7 @@ void SBVocalyneEditorBackgroundAudioController::finishImport(const std::optional
     showAlertControllerOKWithTitle(
         localizedString(QStringLiteral("Error")),
         localizedString(QStringLiteral("There was an error importing the song, please try again")));
-    backgroundAudioView_->showProgressView(false, [this] { backgroundAudioView_->progressView().stopAnimating(); });
+    backgroundAudioView_->showProgressView(false);
     return;
   }
   musicDictionary_ = *record;
@@ -239,7 +237,7 @@ void SBVocalyneEditorBackgroundAudioController::finishImport(const std::optional
 
 void SBVocalyneEditorBackgroundAudioController::handleNewMusic() {
   setupAudioDisplayWithDictionary();
-  backgroundAudioView_->showProgressView(false, [this] { backgroundAudioView_->progressView().stopAnimating(); });
+  backgroundAudioView_->showProgressView(false);
 }
 
 // Deleting

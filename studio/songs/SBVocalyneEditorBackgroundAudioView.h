@@ -28,7 +28,7 @@ class SBVocalyneEditorBackgroundAudioView : public platform::ui::View {
 
   // Shows or hides the loading overlay, animated; `completion` (may be empty) runs
   // once the overlay has come or gone, and only when the call changed its state.
-  void showProgressView(bool show, const std::function<void()>& completion);
+  void showProgressView(bool show, const std::function<void()>& completion = {});
   bool isProgressViewShown() const;
 
   platform::ui::View& audioView() const { return *audioView_; }

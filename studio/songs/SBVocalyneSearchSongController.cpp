@@ -1,7 +1,6 @@
 #include "studio/songs/SBVocalyneSearchSongController.h"
 
 #include "platform/foundation/Localization.h"
-#include "platform/ui/accessibility/AccessibilityTraits.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
@@ -15,12 +14,12 @@
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
-#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/songs/SBMusicAudioPlayer.h"
 #include "studio/songs/SBMusicNavigationController.h"
 #include "studio/songs/SBMusicPreviewPresentation.h"
 #include "studio/songs/SBMusicSongDictionary.h"
+#include "studio/songs/SBSongButtonStyle.h"
 #include "studio/songs/SBSongTimelineStrip.h"
 #include "studio/songs/SBVocalyneSearchSongView.h"
 #include "studio/start/SBVocalyneMainMenuController.h"
@@ -87,8 +86,7 @@ void SBVocalyneSearchSongController::viewDidLoad() {
   timeline_ = std::make_unique<SBSongTimeline>(screen.sliderContainerView(), *this);
   screen.musicChangeButton().addAction(TouchUpInside, [this](Control&) { didPressSelectSong(); });
   screen.playButton().addAction(TouchUpInside, [this](Control&) { didPressPlay(); });
-  screen.playButton().setAccessibilityLabel(localizedString(QStringLiteral("Preview music")));
-  screen.playButton().setAccessibilityTraits(AccessibilityTraitStartsMediaSession);
+  sbShowSongPlaying(screen.playButton(), false);
   screen.setStartButton().addAction(TouchUpInside, [this](Control&) { didSelectSetStart(); });
   screen.musicImageView().setUserInteractionEnabled(true);
   screen.musicImageView().addGestureRecognizer(
@@ -213,10 +211,7 @@ void SBVocalyneSearchSongController::sbMusicTopSongViewControllerCancel(SBMusicT
 
 // Back to the library picker that presented the preview.
 void SBVocalyneSearchSongController::sbMusicPreviewSongControllerDidCancel(SBMusicPreviewSongController& preview) {
-  ViewController* navigation = preview.navigationController();
-  if (ViewController* presenter = navigation ? navigation->presentingViewController() : nullptr) {
-    presenter->dismiss(true);
-  }
+  if (ViewController* presenter = preview.presentingViewController()) presenter->dismiss(true);
 }
 
 // Importing.
@@ -242,7 +237,6 @@ void SBVocalyneSearchSongController::didPickSongForUse(const platform::foundatio
 // Showing the overlay runs its completion only when it was hidden, so a pick made
 // while an import runs starts no second one.
 void SBVocalyneSearchSongController::importNewSongWithInfo(const QVariantMap& info) {
-  songAudioView_->progressView().startAnimating();
   const std::weak_ptr<ViewController> weak = weak_from_this();
   songAudioView_->showProgressView(true, [this, weak, info] {
     if (!weak.lock()) return;
@@ -250,9 +244,7 @@ void SBVocalyneSearchSongController::importNewSongWithInfo(const QVariantMap& in
                                                                  const std::optional<platform::foundation::Error>&) {
       if (!weak.lock()) return;
       if (record) return handleNewMusic(*record);
-      songAudioView_->showProgressView(false, [this, weak] {
-        if (weak.lock()) songAudioView_->progressView().stopAnimating();
-      });
+      songAudioView_->showProgressView(false);
       showAlertControllerOKWithTitle(
           localizedString(QStringLiteral("Error")),
           localizedString(QStringLiteral("There was an error importing the song, please try again")));
@@ -318,16 +310,12 @@ void SBVocalyneSearchSongController::setupAudio() {
 
 void SBVocalyneSearchSongController::songTimelineDidLoad(SBSongTimeline&) {
   songAudioView_->setStartButton().setEnabled(true);
-  songAudioView_->showProgressView(false, [weak = std::weak_ptr<ViewController>(weak_from_this()), this] {
-    if (weak.lock()) songAudioView_->progressView().stopAnimating();
-  });
+  songAudioView_->showProgressView(false);
 }
 
 // The song was stored but cannot be played here: the overlay must not stay up.
 void SBVocalyneSearchSongController::songTimelineDidFailToLoad(SBSongTimeline&) {
-  songAudioView_->showProgressView(false, [weak = std::weak_ptr<ViewController>(weak_from_this()), this] {
-    if (weak.lock()) songAudioView_->progressView().stopAnimating();
-  });
+  songAudioView_->showProgressView(false);
 }
 
 void SBVocalyneSearchSongController::songTimelineDidReportProgress(SBSongTimeline&, double seconds) {
@@ -338,11 +326,7 @@ void SBVocalyneSearchSongController::songTimelineDidReportProgress(SBSongTimelin
 }
 
 void SBVocalyneSearchSongController::songTimelinePlayingDidChange(SBSongTimeline&, bool playing) {
-  Button& button = songAudioView_->playButton();
-  button.setSelected(playing);
-  button.setAccessibilityLabel(
-      localizedString(playing ? QStringLiteral("Pause music") : QStringLiteral("Preview music")));
-  button.setAccessibilityTraits(playing ? AccessibilityTraitNone : AccessibilityTraitStartsMediaSession);
+  sbShowSongPlaying(songAudioView_->playButton(), playing);
 }
 
 // Actions.

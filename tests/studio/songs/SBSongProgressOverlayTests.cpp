@@ -1,5 +1,5 @@
 #include "platform/ui/views/Animator.h"
-#include "platform/ui/views/View.h"
+#include "studio/common/SBVocalyneProgressView.h"
 #include "studio/songs/SBSongProgressOverlay.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 using platform::ui::Animator;
 
 TEST(SBSongProgressOverlayTest, OnlyAChangeOfStateAnimatesAndRunsTheCompletion) {
-  auto overlay = std::make_shared<platform::ui::View>(QRectF(0, 0, 100, 100));
+  auto overlay = std::make_shared<SBVocalyneProgressView>(QRectF(0, 0, 100, 100));
   overlay->setHidden(true);
   int completions = 0;
   const auto count = [&](bool) { ++completions; };

@@ -328,3 +328,21 @@ TEST(SBCollaborationMetadataTest, ValuesOfAnotherUserAreCheckedAndKeptWithinAPro
     EXPECT_EQ(error.domain, sbCollaborationErrorDomain) << c.name;
   }
 }
+
+TEST(SBCollaborationMetadataTest, AVoiceEffectOutsideTheStudiosOnesPlaysTheVoiceAsRecorded) {
+  const QString grid = projecttest::classicGridWithCells(4).value("identifier").toString();
+  const struct {
+    const char* sent;
+    int read;
+  } cases[] = {{"1e30", 0}, {"-1e30", 0}, {"-1", 0}, {"4", 0}, {"\"2\"", 2}, {"3", 3}, {"2.7", 2}, {"null", 0}};
+  for (const auto& c : cases) {
+    const QByteArray json =
+        QStringLiteral(R"({"frameID": "%1", "videoURL": "https://a.b/v", "clips": [{"audioFilterType": %2}]})")
+            .arg(grid, c.sent)
+            .toUtf8();
+    const auto metadata = SBCollaborationMetadata::fromJSON(json);
+    ASSERT_TRUE(metadata) << c.sent;
+    ASSERT_EQ(metadata->clips.size(), 1);
+    EXPECT_EQ(metadata->clips[0].audioFilterType, c.read) << c.sent;
+  }
+}

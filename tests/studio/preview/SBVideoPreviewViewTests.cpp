@@ -386,7 +386,8 @@ TEST_F(SBVideoPreviewViewTest, APreviewLetGoBeforeItIsReadyIsFreedWithItsPlayerA
     droppedBeforeReady += completed.isSet() ? 0 : 1;
     const std::weak_ptr<SBVideoPreviewView> dropped = *kept;
     kept->reset();
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return dropped.expired(); }, testsupport::patientWaitSeconds));
+    // At once: nothing the loading left behind may hold the view until it would have been ready.
+    EXPECT_TRUE(dropped.expired());
     // The first rounds fill caches and pools that later rounds reuse.
     if (round == 1) settled = testsupport::residentBytes();
   }

@@ -4,6 +4,7 @@
 #include "studio/project/SBCollaborationError.h"
 #include "studio/project/SBCollaborationMetadata.h"
 #include "studio/project/SBCollaborationReader.h"
+#include "studio/project/SBFrameFactory.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/VideoFixtures.h"
@@ -222,6 +223,29 @@ TEST_F(CollaborationTest, MissingCellsAreAddedAndAClipWithoutSpotFillsTheCellOfI
   EXPECT_TRUE(project->clipAssetAtIndex(3)->audioURL().isEmpty());
   EXPECT_EQ(project->clipAssetAtIndex(3)->frame(),
             SBFrameFactory(QSizeF(960, 960)).generateFrames(grid, SBVocalyneAsset::gridBorder).value(3));
+}
+
+TEST_F(CollaborationTest, EveryMissingCellOfAShapedLayoutLiesInsideTheProject) {
+  server.serve("/video", "not a video");
+  server.serve("/sound", "");
+  int layouts = 0;
+  for (const int ratio : {0, 1, 2}) {
+    for (const QVariant& grid : SBFrameFactory::customFrameGridsForRatioType(ratio)) {
+      const QString identifier = grid.toMap().value("identifier").toString();
+      SCOPED_TRACE(identifier.toStdString());
+      const QVariantMap metadata{{Key::frameID, identifier}, {Key::ratio, ratio}, {Key::duration, 5.0}};
+      const auto project = read(metadata, "/video", "/sound").results.last();
+      ASSERT_NE(project, nullptr);
+      const QRectF bounds(QPointF(0, 0), project->dimension());
+      // A cell whose outline lies wholly outside the picture keeps no area rather than a place outside.
+      for (const auto& clip : project->clips()) {
+        const QRectF frame = clip->frame();
+        EXPECT_TRUE(frame.isEmpty() || bounds.contains(frame)) << clip->spotID().toStdString();
+      }
+      ++layouts;
+    }
+  }
+  EXPECT_GT(layouts, 0);
 }
 
 TEST_F(CollaborationTest, BadInputFailsCleanlyAndLeavesTheWorkingProjectAlone) {

@@ -27,6 +27,7 @@ class Disposable {
   explicit Disposable(std::shared_ptr<Core> core);
 
  private:
+  class ActionCore;
   std::shared_ptr<Core> core_;
 };
 

@@ -47,14 +47,14 @@ class Signal {
   // `factory` builds the signal anew on each subscription.
   static Signal defer(Factory factory);
 
-  static Signal merge(const QList<Signal>& signals);
-  static Signal concat(const QList<Signal>& signals);
+  static Signal merge(const QList<Signal>& sources);
+  static Signal concat(const QList<Signal>& sources);
   // Sends a QVariantList of the latest value of each signal, once each has sent one,
   // and again on every later value; completes when all have completed.
-  static Signal combineLatest(const QList<Signal>& signals);
+  static Signal combineLatest(const QList<Signal>& sources);
   // Sends a QVariantList of the n-th values of all signals; completes when one of
   // them has completed and its values are used up.
-  static Signal zip(const QList<Signal>& signals);
+  static Signal zip(const QList<Signal>& sources);
 
   Disposable subscribe(Observer observer) const;
   Disposable subscribeNext(std::function<void(const QVariant& value)> next) const;

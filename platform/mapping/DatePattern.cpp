@@ -49,14 +49,23 @@ DatePattern::DatePattern(const QString& pattern) : pattern_(pattern) {
   for (qsizetype index = 0; index < pattern.size(); ++index) {
     const QChar character = pattern[index];
     if (character == u'\'') {
-      const qsizetype close = pattern.indexOf(u'\'', index + 1);
-      if (close == index + 1) {
+      // Quoted text runs to the next lone quote; a doubled quote is one quote,
+      // inside quoted text or out.
+      if (index + 1 < pattern.size() && pattern[index + 1] == u'\'') {
         addLiteral(u'\'');
-      } else {
-        for (const QChar quoted : pattern.mid(index + 1, (close < 0 ? pattern.size() : close) - index - 1))
-          addLiteral(quoted);
+        ++index;
+        continue;
       }
-      index = close < 0 ? pattern.size() : close;
+      for (++index; index < pattern.size(); ++index) {
+        if (pattern[index] != u'\'') {
+          addLiteral(pattern[index]);
+        } else if (index + 1 < pattern.size() && pattern[index + 1] == u'\'') {
+          addLiteral(u'\'');
+          ++index;
+        } else {
+          break;
+        }
+      }
     } else if (isFieldLetter(character)) {
       int width = 1;
       while (index + 1 < pattern.size() && pattern[index + 1] == character) ++width, ++index;

@@ -34,6 +34,7 @@ class RecordMapping {
   bool assign(const QVariantMap& values, void* record, foundation::Error* error) const;
 
   const QString& recordName() const { return recordName_; }
+  const std::vector<PropertyMapping>& properties() const { return properties_; }
 
  private:
   bool readProperty(const PropertyMapping& property, const QJsonObject& json, void* record,

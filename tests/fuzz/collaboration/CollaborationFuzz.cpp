@@ -32,6 +32,9 @@ void checkMetadata(const SBCollaborationMetadata& metadata) {
     }
     if (clip.frame) check(clip.frame->isEmpty() || bounds.contains(*clip.frame));
     if (clip.duration) check(*clip.duration >= 0 && *clip.duration <= SBCollaborationMetadata::maximumDuration);
+    check(clip.volume >= 0 && clip.volume <= 1 && clip.pan >= -1 && clip.pan <= 1);
+    check(clip.echo >= 0 && clip.echo <= 1 && clip.reverb >= 0 && clip.reverb <= 1);
+    if (clip.pitch2400) check(*clip.pitch2400 >= -1 && *clip.pitch2400 <= 1);
   }
   check(total == metadata.audioDataLength);
 }

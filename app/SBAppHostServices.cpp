@@ -3,10 +3,12 @@
 #include "app/SBAppSettingsController.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "studio/audio/SBAudioExportMixer.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/overlays/SBWatermark.h"
+#include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/songs/SBSongAudioController.h"
@@ -39,6 +41,20 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
   navigation->toolbar().applyStyle();
   return navigation;
 }
+
+// The working project's takes as the input/output screen's monitor mix plays them.
+std::optional<SBHostServices::MonitorMixProject> monitorMixProject() {
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  if (!project) return std::nullopt;
+  SBHostServices::MonitorMixProject mix{project->videoURL(), {}};
+  for (const auto& clip : project->sortedClips()) mix.clips.push_back({clip->volume(), clip->filteredStereoAudioURL()});
+  return mix;
+}
+
+void renderClipAudio(const QVariantMap& item, const QUrl& destination, int bitRate,
+                     SBHostServices::AudioRenderCompletion completion) {
+  SBAudioExportMixer(item).recordAudioToURL(destination, bitRate, std::move(completion));
+}
 }  // namespace
 
 namespace SBAppHostServices {
@@ -49,6 +65,8 @@ void install() {
   hooks.settingsScreen = [] { return informationStack(); };
   hooks.recordSettingsScreen = [] { return SBVocalyneRecordSettingsController::create(); };
   hooks.guideSongPane = [] { return SBSongAudioController::create(); };
+  hooks.clipAudioRenderer = &renderClipAudio;
+  hooks.monitorMixProject = &monitorMixProject;
   hooks.inputGain = [] { return double(platform::audio::AudioSession::sharedInstance().inputGain()); };
   hooks.singleClipProject = [] {
     const auto project = SBVocalyneAsset::workingVocalyneAsset();

@@ -16,4 +16,18 @@ void AudioDevice::notifyRouteChange(RouteChangeReason reason) {
   if (handler) handler(reason);
 }
 
+void AudioDevice::setConfigurationChangeHandler(ConfigurationChangeHandler handler) {
+  std::lock_guard lock(handlerMutex_);
+  configurationChangeHandler_ = std::move(handler);
+}
+
+void AudioDevice::notifyConfigurationChange() {
+  ConfigurationChangeHandler handler;
+  {
+    std::lock_guard lock(handlerMutex_);
+    handler = configurationChangeHandler_;
+  }
+  if (handler) handler();
+}
+
 }  // namespace platform::audio

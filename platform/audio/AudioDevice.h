@@ -48,6 +48,7 @@ class AudioDevice {
   // Why the ports changed, as the session reports it.
   enum class RouteChangeReason { Unknown = 0, NewDeviceAvailable = 1, OldDeviceUnavailable = 2 };
   using RouteChangeHandler = std::function<void(RouteChangeReason)>;
+  using ConfigurationChangeHandler = std::function<void()>;
 
   virtual ~AudioDevice() = default;
 
@@ -68,13 +69,18 @@ class AudioDevice {
 
   // Called on the main thread whenever ports come or go.
   void setRouteChangeHandler(RouteChangeHandler handler);
+  // Called on the main thread when the hardware has stopped the open streams to
+  // change its configuration (its format, or a reset): they must be opened again.
+  void setConfigurationChangeHandler(ConfigurationChangeHandler handler);
 
  protected:
   void notifyRouteChange(RouteChangeReason reason);
+  void notifyConfigurationChange();
 
  private:
   std::mutex handlerMutex_;
   RouteChangeHandler routeChangeHandler_;
+  ConfigurationChangeHandler configurationChangeHandler_;
 };
 
 }  // namespace platform::audio

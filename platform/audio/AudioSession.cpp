@@ -46,6 +46,7 @@ AudioSession::AudioSession(std::shared_ptr<AudioDevice> device) : device_(std::m
 
 void AudioSession::reset(std::shared_ptr<AudioDevice> device) {
   device_->setRouteChangeHandler(nullptr);
+  device_->setConfigurationChangeHandler(nullptr);
   {
     std::lock_guard lock(mutex_);
     device_ = std::move(device);
@@ -62,6 +63,8 @@ void AudioSession::reset(std::shared_ptr<AudioDevice> device) {
     inputDataSourceID_.clear();
   }
   device_->setRouteChangeHandler([this](AudioDevice::RouteChangeReason reason) { postRouteChange(reason); });
+  device_->setConfigurationChangeHandler(
+      [this] { foundation::NotificationCenter::defaultCenter().post(configurationChangeNotification, this); });
 }
 
 void AudioSession::postRouteChange(AudioDevice::RouteChangeReason reason) {

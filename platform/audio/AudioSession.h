@@ -22,7 +22,9 @@ namespace platform::audio {
 // it prefers, and the resulting route, levels and latencies of the sound
 // hardware. Route changes are posted on the default notification centre as
 // `routeChangeNotification`, sender the session, with the reason (an integer of
-// `AudioDevice::RouteChangeReason`) under `routeChangeReasonKey`. Used from the main thread.
+// `AudioDevice::RouteChangeReason`) under `routeChangeReasonKey`; a change of the
+// hardware's configuration that stopped its streams is posted as
+// `configurationChangeNotification`, sender the session. Used from the main thread.
 class AudioSession {
  public:
   enum class Category { SoloAmbient, Ambient, Playback, Record, PlayAndRecord };
@@ -38,6 +40,8 @@ class AudioSession {
 
   static inline const QString routeChangeNotification = QStringLiteral("AudioSessionRouteChangeNotification");
   static inline const QString routeChangeReasonKey = QStringLiteral("AudioSessionRouteChangeReasonKey");
+  static inline const QString configurationChangeNotification =
+      QStringLiteral("AudioEngineConfigurationChangeNotification");
   static constexpr double defaultSampleRate = 48000;
   static constexpr int defaultFramesPerBuffer = 1024;
 

@@ -104,6 +104,15 @@ void NullAudioDevice::setOutputVolume(float volume) {
   outputVolume_ = volume;
 }
 
+void NullAudioDevice::changeConfiguration() {
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& stream : streams_) stream->open = false;
+    streams_.clear();
+  }
+  notifyConfigurationChange();
+}
+
 void NullAudioDevice::feedSignal(Signal signal) {
   std::lock_guard lock(mutex_);
   signal_ = std::move(signal);

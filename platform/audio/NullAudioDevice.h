@@ -31,6 +31,9 @@ class NullAudioDevice final : public AudioDevice {
   void setInputGainSettable(bool settable);
   void setLatencies(double input, double output);
   void setOutputVolume(float volume);
+  // As hardware that changes its format would: every open stream stops rendering
+  // and the configuration-change handler is called.
+  void changeConfiguration();
 
   // The microphone plays `signal` from now on; silence when it is empty.
   void feedSignal(Signal signal);

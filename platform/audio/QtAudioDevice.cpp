@@ -11,6 +11,7 @@
 #include <QMediaDevices>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace platform::audio {
@@ -59,9 +60,11 @@ QAudioFormat floatFormat(double sampleRate, int channels) {
 // cycles of the configured size and hands the interleaved result to the sink.
 class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
  public:
-  Stream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback)
+  // `failed` runs on the main thread when the output stops on an error of the hardware.
+  Stream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback, std::function<void()> failed)
       : configuration_(configuration),
         callback_(std::move(callback)),
+        failed_(std::move(failed)),
         input_(configuration.inputChannels, std::vector<float>(configuration.framesPerBuffer)),
         output_(configuration.outputChannels, std::vector<float>(configuration.framesPerBuffer)),
         interleavedInput_(static_cast<size_t>(configuration.framesPerBuffer) * configuration.inputChannels) {
@@ -91,6 +94,9 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
     sink_ = std::make_unique<QAudioSink>(outputDevice, format);
     sink_->setBufferSize(configuration_.framesPerBuffer * format.bytesPerFrame() * 2);
     open(QIODevice::ReadOnly);
+    QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+      if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) failed_();
+    });
     sink_->start(this);
     return sink_->error() == QAudio::NoError;
   }
@@ -139,6 +145,7 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
 
   AudioStreamConfiguration configuration_;
   AudioRenderCallback callback_;
+  std::function<void()> failed_;
   std::unique_ptr<QAudioSource> source_;
   std::unique_ptr<QAudioSink> sink_;
   QIODevice* captured_ = nullptr;  // owned by the source
@@ -204,7 +211,7 @@ std::unique_ptr<AudioStream> QtAudioDevice::openStream(const AudioStreamConfigur
     if (error) *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("No microphone is available."));
     return nullptr;
   }
-  auto stream = std::make_unique<Stream>(configuration, std::move(callback));
+  auto stream = std::make_unique<Stream>(configuration, std::move(callback), [this] { notifyConfigurationChange(); });
   if (!stream->start(input, inputGain_, error)) return nullptr;
   bufferLatency_ = configuration.framesPerBuffer / configuration.sampleRate;
   return stream;

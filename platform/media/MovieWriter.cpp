@@ -133,8 +133,12 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
   encoder->height = video.size.height();
   // 4:2:0 frames go to the encoder as they are; others are converted to its planar 4:2:0.
   encoder->pix_fmt = inputFormat == PixelFormat::YCbCr420BiPlanarVideoRange ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
-  av_reduce(&encoder->time_base.num, &encoder->time_base.den, frameDuration.value(), frameDuration.timescale(),
-            INT32_MAX);
+  if (video.timescale > 0) {
+    encoder->time_base = AVRational{1, video.timescale};
+  } else {
+    av_reduce(&encoder->time_base.num, &encoder->time_base.den, frameDuration.value(), frameDuration.timescale(),
+              INT32_MAX);
+  }
   encoder->framerate = av_inv_q(encoder->time_base);
   encoder->gop_size = video.maxKeyFrameInterval > 0 ? video.maxKeyFrameInterval
                                                     : std::max(1, static_cast<int>(2 * av_q2d(encoder->framerate)));

@@ -24,6 +24,9 @@ struct VideoEncoderSettings {
   QString profile = QStringLiteral("main");  // "baseline", "main" or "high"
   QString encoderPreset = QStringLiteral("veryfast");  // libx264's speed against size trade
   int maxKeyFrameInterval = 0;                         // frames; 0 puts a key frame every two seconds
+  // Ticks per second of the stored times; 0: the frame rate. Files encoded with equal
+  // settings, this included, have equal stream descriptions and can be joined unchanged.
+  int timescale = 0;
 };
 
 struct MovieWriterSettings {

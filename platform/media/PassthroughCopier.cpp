@@ -54,7 +54,18 @@ class TrackCursor {
   int64_t sourceEnd_ = 0;
   int64_t lastDts_ = INT64_MIN;
   bool ended_ = false;
+  QByteArray format_;  // of the first segment: every later one must match it
 };
+
+// What decoding a stream depends on: its codec, picture or sound shape and the codec's set-up bytes.
+QByteArray formatOf(const AVCodecParameters& parameters) {
+  QByteArray format = QByteArray::number(parameters.codec_id) + ' ' + QByteArray::number(parameters.width) + 'x' +
+                      QByteArray::number(parameters.height) + ' ' + QByteArray::number(parameters.sample_rate) + ' ' +
+                      QByteArray::number(parameters.ch_layout.nb_channels) + ' ';
+  if (parameters.extradata)
+    format.append(reinterpret_cast<const char*>(parameters.extradata), parameters.extradata_size);
+  return format;
+}
 
 bool TrackCursor::openSegment(foundation::Error& error) {
   const CompositionTrackSegment& segment = segments_[segment_];
@@ -71,6 +82,14 @@ bool TrackCursor::openSegment(foundation::Error& error) {
   streamIndex_ = segment.sourceTrackID - 1;
   if (streamIndex_ < 0 || streamIndex_ >= static_cast<int>(input_->nb_streams)) {
     error = mediaError(MediaErrorCode::Unsupported, QStringLiteral("“%1” has no such track.").arg(name));
+    return false;
+  }
+  const QByteArray format = formatOf(*input_->streams[streamIndex_]->codecpar);
+  if (segment_ == 0) {
+    format_ = format;
+  } else if (format != format_) {
+    error = mediaError(MediaErrorCode::Unsupported,
+                       QStringLiteral("“%1” is stored in another format than the track's first part.").arg(name));
     return false;
   }
   const AVRational timeBase = input_->streams[streamIndex_]->time_base;

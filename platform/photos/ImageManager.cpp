@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/ImageGenerator.h"
+#include "platform/photos/EncodingExportSession.h"
 #include "platform/photos/PhotosError.h"
 #include "platform/photos/StreamCopyExportSession.h"
 #include "platform/photos/UniformType.h"
@@ -20,7 +21,13 @@ using foundation::Error;
 namespace {
 std::mutex makerMutex;
 ImageManager::ExportSessionMaker& exportSessionMaker() {
-  static ImageManager::ExportSessionMaker maker = &StreamCopyExportSession::make;
+  // Copying the streams when that serves the preset, as it costs no quality and
+  // little time; encoding again otherwise.
+  static ImageManager::ExportSessionMaker maker = [](std::shared_ptr<const media::Asset> asset,
+                                                     const QString& presetName) {
+    if (auto copy = StreamCopyExportSession::make(asset, presetName)) return copy;
+    return EncodingExportSession::make(std::move(asset), presetName);
+  };
   return maker;
 }
 

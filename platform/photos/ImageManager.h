@@ -47,7 +47,8 @@ class ImageManager {
       std::function<std::shared_ptr<AssetExportSession>(std::shared_ptr<const media::Asset>, const QString&)>;
 
   static ImageManager& defaultManager();
-  // Who makes export sessions; by default `StreamCopyExportSession::make`.
+  // Who makes export sessions; by default a stream copy where it serves the preset,
+  // else `EncodingExportSession`.
   static void setExportSessionMaker(ExportSessionMaker maker);
   // A session from the installed maker for a video outside the library; null when it cannot serve the preset.
   static std::shared_ptr<AssetExportSession> makeExportSession(std::shared_ptr<const media::Asset> asset,

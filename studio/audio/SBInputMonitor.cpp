@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "studio/common/SBAppAnalytics.h"
 
 #include <algorithm>
@@ -9,7 +10,20 @@
 
 using platform::audio::AudioSession;
 
-SBInputMonitor::~SBInputMonitor() { stop(); }
+SBInputMonitor::SBInputMonitor()
+    : configurationChangeObservation_(platform::foundation::NotificationCenter::defaultCenter().addObserver(
+          AudioSession::configurationChangeNotification, &AudioSession::sharedInstance(),
+          &platform::foundation::DispatchQueue::main(),
+          [this](const platform::foundation::Notification&) { handleInterruption(); })) {}
+
+SBInputMonitor::~SBInputMonitor() {
+  configurationChangeObservation_.reset();
+  stop();
+}
+
+void SBInputMonitor::handleInterruption() {
+  if (isRunning()) setupAndStartMonitor(monitor_);
+}
 
 void SBInputMonitor::setComputePower(bool compute) {
   if (compute != computePower_) peakPower_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <QString>
 
 #include <atomic>
@@ -12,15 +14,17 @@ struct AudioIOCycle;
 
 // Plays the live microphone (its first channel) into the headphones on a duplex
 // stream of its own, at a level multiplier and on one side or both, and measures
-// the peak of each render. The setters run on the main thread; the render reads
-// them on the audio thread, so every shared field is atomic.
+// the peak of each render. When the sound hardware changes its configuration it
+// stops the stream; a running monitor then starts again by itself. The setters run
+// on the main thread; the render reads them on the audio thread, so every shared
+// field is atomic.
 class SBInputMonitor {
  public:
   static inline const QString failureEvent = QStringLiteral("SBInputMonitor Failure");
   // The silent side of the output carries this constant rather than zero.
   static constexpr float silentSideValue = 2.0e-7f;
 
-  SBInputMonitor() = default;
+  SBInputMonitor();
   ~SBInputMonitor();
   SBInputMonitor(const SBInputMonitor&) = delete;
   SBInputMonitor& operator=(const SBInputMonitor&) = delete;
@@ -50,6 +54,7 @@ class SBInputMonitor {
 
  private:
   void render(const platform::audio::AudioIOCycle& cycle);
+  void handleInterruption();
 
   std::atomic<bool> monitor_ = false;
   std::atomic<double> multiplier_ = 0;
@@ -57,4 +62,5 @@ class SBInputMonitor {
   std::atomic<bool> computePower_ = false;
   std::atomic<double> peakPower_ = 0;
   std::unique_ptr<platform::audio::AudioStream> stream_;
+  platform::foundation::Observation configurationChangeObservation_;
 };

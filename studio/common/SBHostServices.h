@@ -4,6 +4,7 @@
 #include "platform/image/Image.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "studio/common/SBMoviePlayerView.h"
+#include "studio/common/SBPhotoPickerItem.h"
 #include "studio/common/SBProgressOverlayView.h"
 
 #include <QString>
@@ -60,6 +61,8 @@ class SBHostServices {
     std::function<std::optional<MonitorMixProject>()> monitorMixProject = {};
     // The microphone settings screen shown from the information screen.
     platform::ui::ViewController::DestinationFactory recordSettingsScreen = {};
+    // The system photo picker of the camera's guide video and the watermark picture.
+    SBPhotoPickerFactory photoPicker = {};
     // The guide-song pane of the metronome and song settings; its controller
     // implements SBSongAudioPane. Empty: that pane stays empty.
     platform::ui::ViewController::DestinationFactory guideSongPane = {};

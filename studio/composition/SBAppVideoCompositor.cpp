@@ -40,14 +40,28 @@ void SBAppVideoCompositor::startVideoCompositionRequest(std::shared_ptr<Request>
       request->finishCancelledRequest();
       return;
     }
+    const std::vector<int> sources = request->sourceTrackIDs();
+    self->setColorSpaceFromPixelBuffer(sources.empty() ? nullptr
+                                                       : request->sourceFrameByTrackID(sources.front()).get());
     platform::foundation::Error error;
     std::shared_ptr<PixelBuffer> frame = self->newRenderedPixelBufferForRequest(*request, error);
     if (frame) {
+      frame->setColorAttachments(*self->colorSpace_);
       request->finishWithComposedVideoFrame(std::move(frame));
     } else {
       request->finishWithError(error);
     }
   });
+}
+
+const platform::media::ColorAttachments& SBAppVideoCompositor::sRGBColorSpace() {
+  static const platform::media::ColorAttachments sRGB{QStringLiteral("bt709"), QStringLiteral("iec61966-2-1"), {}};
+  return sRGB;
+}
+
+void SBAppVideoCompositor::setColorSpaceFromPixelBuffer(const PixelBuffer* source) {
+  if (colorSpace_) return;
+  colorSpace_ = source && !source->colorAttachments().isEmpty() ? source->colorAttachments() : sRGBColorSpace();
 }
 
 void SBAppVideoCompositor::cancelAllPendingVideoCompositionRequests() {

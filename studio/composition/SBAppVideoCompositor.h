@@ -9,13 +9,16 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // What every compositor of the studio shares: all frames of the process are
 // composed one after another on one serial rendering queue; cancels finish the
 // requests queued before them as cancelled; file renders pause before each draw
 // while the application is not active. A concrete compositor supplies only
 // `newRenderedPixelBufferForRequest`. Source frames and output are 32-bit BGRA
-// unless a subclass says otherwise.
+// unless a subclass says otherwise. The colours of the first source frame the
+// compositor sees (sRGB when it carries none) fix its colour space for good, and
+// every frame it composes is tagged with it.
 // Must be owned by a shared pointer: queued frames keep their compositor alive.
 class SBAppVideoCompositor : public platform::media::VideoCompositing,
                              public std::enable_shared_from_this<SBAppVideoCompositor> {
@@ -36,6 +39,8 @@ class SBAppVideoCompositor : public platform::media::VideoCompositing,
   void cancelAllPendingVideoCompositionRequests() override;
 
   bool supportBackgrounding() const { return supportBackgrounding_.load(); }
+  // The sRGB colours of a source without its own.
+  static const platform::media::ColorAttachments& sRGBColorSpace();
 
  protected:
   // Composes one frame on the rendering queue: the output buffer, or null with
@@ -54,6 +59,10 @@ class SBAppVideoCompositor : public platform::media::VideoCompositing,
   static void clearPixelBuffer(platform::media::PixelBuffer& buffer);
 
  private:
+  // Rendering queue only: the first call fixes the colour space from `source`.
+  void setColorSpaceFromPixelBuffer(const platform::media::PixelBuffer* source);
+  std::optional<platform::media::ColorAttachments> colorSpace_;  // rendering queue only
+
   std::atomic<bool> shouldCancelAllRequests_ = false;
   std::atomic<bool> supportBackgrounding_ = false;
   SBYuvRenderer yuvRenderer_;  // rendering queue only

@@ -337,6 +337,7 @@ void SBVocalyneEditorController::didSelectPlayPause() {
     isPlaying_ = false;
     setPlayButtonPlaying(false);
     videoPreviewView_->pause();
+    handlePreviewTrimPlay();
     return;
   }
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
@@ -350,6 +351,7 @@ void SBVocalyneEditorController::didSelectPlayPause() {
   isPlaying_ = true;
   setPlayButtonPlaying(true);
   videoPreviewView_->play();
+  handlePreviewTrimPlay();
 }
 
 void SBVocalyneEditorController::didTouchDownPreviewTimeSlider() {
@@ -386,6 +388,7 @@ void SBVocalyneEditorController::pausePreviewPlayerForAppEvents() {
   isPlaying_ = false;
   videoPreviewView_->pause();
   setPlayButtonPlaying(false);
+  handlePreviewTrimPlay();
 }
 
 void SBVocalyneEditorController::handlePreviewEnd(const platform::foundation::Notification&) {

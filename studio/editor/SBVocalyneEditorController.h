@@ -353,7 +353,10 @@ class SBVocalyneEditorController : public SBViewController,
   SBVocalyneWatermarkController* watermarkPanel() const;
   // The system photo picker for one picture, answering the watermark panel.
   void showPhotoPicker();
+  // The system photo picker for the camera's guide video and the watermark picture;
+  // the host's until one is set here.
   void setPhotoPickerFactory(SBPhotoPickerFactory factory) { photoPickerFactory_ = std::move(factory); }
+  SBPhotoPickerFactory photoPickerFactory() const;
 
   // Opens the Record confirmation of a pending take whose cell is still in the grid;
   // a pending take of no cell is thrown away.

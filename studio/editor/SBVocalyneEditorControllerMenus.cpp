@@ -109,6 +109,7 @@ void SBVocalyneEditorController::prepareForSegue(StoryboardSegue& segue, const Q
     camera->setCameraPosterImage(sbCameraBlurLoadImage());
     camera->setVocalyneVideoView(gridViewPointer());
     camera->setCameraDelegate(weakSelfAs<SBCameraControllerDelegate>());
+    camera->setPhotoPickerFactory(photoPickerFactory());
   } else if (identifier == showAppPostShareSegue || identifier == showAppPostiPadSegue) {
     if (identifier == showAppPostiPadSegue) {
       if (auto* navigation = dynamic_cast<NavigationController*>(&destination)) styleShareNavigationBar(*navigation);
@@ -243,7 +244,10 @@ void SBVocalyneEditorController::sbCameraControllerDidFinishSelectingGuideVideo(
   guideVideoID_ = videoID;
   setTopBarForMode(GuideVideoConfirmationMode);
   showGridPlaceholder(sbCameraBlurLoadImage());
-  dismissPresentedScreen(camera, {});
+  const auto editor = std::weak_ptr<ViewController>(shared_from_this());
+  dismissPresentedScreen(camera, [editor, this] {
+    if (editor.lock()) showConfirmGuideVideoMenu(true);
+  });
 }
 
 void SBVocalyneEditorController::sbCameraControllerDidCancel(SBCameraController& camera) {

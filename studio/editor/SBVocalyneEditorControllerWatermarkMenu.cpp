@@ -1,4 +1,5 @@
 #include "platform/ui/controls/BarButtonItem.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/editor/Logging.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
@@ -48,13 +49,18 @@ void SBVocalyneEditorController::didSelectWatermark() {
 
 void SBVocalyneEditorController::didPressCloseWatermark() { showWatemarkMenu(false); }
 
+SBPhotoPickerFactory SBVocalyneEditorController::photoPickerFactory() const {
+  return photoPickerFactory_ ? photoPickerFactory_ : SBHostServices::hooks().photoPicker;
+}
+
 void SBVocalyneEditorController::showPhotoPicker() {
-  if (!photoPickerFactory_) {
+  const SBPhotoPickerFactory picker = photoPickerFactory();
+  if (!picker) {
     qCWarning(lcEditor) << "no photo picker to choose a watermark picture with";
     return;
   }
   const std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  present(photoPickerFactory_([weakSelf](const std::vector<SBPhotoPickerItem>& results) {
+  present(picker([weakSelf](const std::vector<SBPhotoPickerItem>& results) {
             const auto editor = std::static_pointer_cast<SBVocalyneEditorController>(weakSelf.lock());
             if (!editor) return;
             if (SBVocalyneWatermarkController* panel = editor->watermarkPanel()) {

@@ -30,6 +30,9 @@ SBVocalyneEditorPreviewBar::SBVocalyneEditorPreviewBar()
   playButton_->setAccessibilityTraits(AccessibilityTraitButton | AccessibilityTraitStartsMediaSession);
   timeSlider_->setMaximumTrackTintColor(sbAppControlBackgroundColor());
   timeSlider_->setMinimumTrackTintColor(sbAppRedColor());
+  timeSlider_->setThumbImage(sbBundleImage(QStringLiteral("SliderThumb")));
+  timeSlider_->setMinimumTrackImage(sbBundleImage(QStringLiteral("SliderMin")), 2);
+  timeSlider_->setMaximumTrackImage(sbBundleImage(QStringLiteral("SliderMax")), 2);
   timeSlider_->setAccessibilityLabel(localizedString(QStringLiteral("Video Timeline")));
   for (const auto& label : {currentTimeLabel_, remainingTimeLabel_}) {
     label->setFont(sbAppMediumFontWithSize(12));

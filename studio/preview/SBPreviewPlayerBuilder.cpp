@@ -1,6 +1,7 @@
 #include "studio/preview/SBPreviewPlayerBuilder.h"
 
 #include "platform/foundation/ProcessingCapability.h"
+#include "platform/media/MediaTimeCoding.h"
 #include "studio/common/QXDevice.h"
 #include "studio/preview/Logging.h"
 #include "studio/project/SBClipAsset.h"
@@ -151,8 +152,9 @@ void SBPreviewPlayerBuilder::createPreviewPlayerWithRecordingMetadata(const QVar
     return;
   }
   const QVariantList entries = recordingAudioEntries(project_->sortedClips(), metadata);
+  // The camera writes the take's start in its file as a time value.
   const MediaTime start =
-      MediaTime::withSeconds(metadata.value(recordedVideoStartTimeKey).toDouble(), MediaTime::nanosecondScale);
+      platform::media::timeFromVariant(metadata.value(recordedVideoStartTimeKey)).value_or(MediaTime::zero());
   const MediaTime resume = MediaTime::withSeconds(metadata.value(startTimeKey).toFloat(), MediaTime::nanosecondScale);
   const auto view = newView(viewFactory_, project_);
   if (!view) return;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/GeometryText.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/project/SBClipEffectRanges.h"
 #include "studio/project/SBCollaborationError.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
@@ -86,23 +87,19 @@ std::optional<int> cellNamedBy(const QVariantMap& clip, int cellCount) {
   return isNumber && cell >= 0 && cell < cellCount ? std::optional(cell) : std::nullopt;
 }
 
-// One of the voice effects the studio has; anything else plays the voice as recorded.
-int voiceFilterType(const QVariantMap& dictionary) {
-  const double type = numberOrZero(dictionary, Key::audioFilterType);
-  return type >= 0 && type <= SBCollaborationMetadata::lastVoiceFilterType ? int(type) : 0;
-}
-
 SBCollaborationMetadata::Clip clipFrom(const QVariantMap& dictionary) {
   SBCollaborationMetadata::Clip clip;
-  clip.volume = numberOrZero(dictionary, Key::volume);
-  clip.pan = numberOrZero(dictionary, Key::pan);
-  clip.echo = numberOrZero(dictionary, Key::echo);
-  clip.reverb = numberOrZero(dictionary, Key::reverb);
-  clip.pitch = finiteNumber(dictionary, Key::pitch);
-  clip.pitch2400 = finiteNumber(dictionary, Key::pitch2400);
-  clip.dynamicProcessor = dictionaryValue(dictionary, Key::dynamicProcessor);
+  clip.volume = SBClipEffectRanges::volume(numberOrZero(dictionary, Key::volume));
+  clip.pan = SBClipEffectRanges::pan(numberOrZero(dictionary, Key::pan));
+  clip.echo = SBClipEffectRanges::echo(numberOrZero(dictionary, Key::echo));
+  clip.reverb = SBClipEffectRanges::reverb(numberOrZero(dictionary, Key::reverb));
+  if (const auto steps = finiteNumber(dictionary, Key::pitch)) clip.pitch = SBClipEffectRanges::pitchSteps(*steps);
+  if (const auto pitch = finiteNumber(dictionary, Key::pitch2400))
+    clip.pitch2400 = SBClipEffectRanges::pitch2400(*pitch);
+  if (const auto dynamics = dictionaryValue(dictionary, Key::dynamicProcessor))
+    clip.dynamicProcessor = SBClipEffectRanges::dynamicProcessor(*dynamics);
   if (const auto seconds = finiteNumber(dictionary, Key::clipDuration)) clip.duration = clampedDuration(*seconds);
-  clip.audioFilterType = voiceFilterType(dictionary);
+  clip.audioFilterType = SBClipEffectRanges::audioFilterType(numberOrZero(dictionary, Key::audioFilterType));
   clip.noHeadphones = dictionary.value(Key::noHeadphones).toBool();
   clip.frame = clampedRect(dictionary.value(Key::frame).toString());
   clip.sonbrixID = dictionary.value(Key::sonbrixID).toString();

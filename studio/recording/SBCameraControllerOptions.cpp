@@ -334,6 +334,8 @@ void SBCameraController::styleSettingsNavigation(NavigationController& navigatio
   bar.style().tintColor = Qt::white;
   bar.style().translucent = false;
   bar.applyStyle();
+  bar.setBackgroundImage(sbBundleImage(QStringLiteral("NavigationBarBack")));
+  bar.setShadowImage(sbBundleImage(QStringLiteral("NavigationBarShadow")));
   navigation.view().setBackgroundColor(Qt::black);
   navigation.setModalPresentationStyle(traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad
                                            ? ModalPresentationStyle::FormSheet

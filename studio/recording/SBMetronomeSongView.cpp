@@ -1,6 +1,7 @@
 #include "studio/recording/SBMetronomeSongView.h"
 
 #include "platform/foundation/Localization.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 
 using platform::foundation::Localization::localizedString;
@@ -35,7 +36,20 @@ void SBMetronomeSongView::awakeFromNib() {
   settingsTableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
   setBackgroundColor(sbAppMainBackgroundColor());
   soundRecordOptions_->setTintColor(Qt::black);
+  showSegmentImagesForMode(metronomeMode);
   setNeedsLayout();
+}
+
+void SBMetronomeSongView::showSegmentImagesForMode(int mode) {
+  SegmentedControl& segments = *soundRecordOptions_;
+  segments.setImage(
+      sbBundleImage(mode == metronomeMode ? QStringLiteral("MetronomeBarSelected") : QStringLiteral("MetronomeBar")),
+      metronomeMode);
+  segments.setImage(sbBundleImage(mode == songMode ? QStringLiteral("SongBarSelected") : QStringLiteral("SongBar")),
+                    songMode);
+  segments.setImage(
+      sbBundleImage(mode == settingsMode ? QStringLiteral("CameraSettingsSelected") : QStringLiteral("CameraSettings")),
+      settingsMode);
 }
 
 void SBMetronomeSongView::layoutSubviews() {
@@ -54,6 +68,7 @@ View& SBMetronomeSongView::paneOfMode(int mode) const {
 }
 
 void SBMetronomeSongView::showViewWithMode(int mode, bool animated) {
+  showSegmentImagesForMode(mode);
   if (paneOfMode(mode).alpha() > 0) return;
   soundRecordOptions_->setSelectedSegmentIndex(mode);
   const auto self = std::static_pointer_cast<SBMetronomeSongView>(shared_from_this());

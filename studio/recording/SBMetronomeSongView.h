@@ -28,6 +28,9 @@ class SBMetronomeSongView : public platform::ui::View {
   platform::ui::TableView& settingsTableView() const { return *settingsTableView_; }
 
  private:
+  // Each segment's picture, the selected one's for `mode`.
+  void showSegmentImagesForMode(int mode);
+
   std::shared_ptr<platform::ui::SegmentedControl> soundRecordOptions_;
   std::shared_ptr<platform::ui::View> metronomeContainerView_;
   std::shared_ptr<platform::ui::View> songContainerView_;

@@ -34,6 +34,16 @@ QSize encodedSize(QSizeF videoSize, const QVariantMap& settings) {
 
 }  // namespace
 
+platform::media::VideoEncoderSettings SBVideoFrameWriter::cameraEncoderSettings(QSize size) {
+  platform::media::VideoEncoderSettings video;
+  video.size = size;
+  // The camera must be written as fast as it comes: the quickest preset, a key frame a second.
+  video.encoderPreset = QStringLiteral("ultrafast");
+  video.maxKeyFrameInterval = 30;
+  video.timescale = int(fileTimeGrid.timescale());
+  return video;
+}
+
 DispatchQueue& SBVideoFrameWriter::writerQueue() {
   static const std::shared_ptr<DispatchQueue> queue = DispatchQueue::serial(writerQueueLabel);
   return *queue;
@@ -46,12 +56,7 @@ SBVideoFrameWriter::SBVideoFrameWriter(const QUrl& url, QSizeF videoSize, const 
   platform::media::MovieWriterSettings settings;
   settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
   settings.frameDuration = fileTimeGrid;
-  platform::media::VideoEncoderSettings video;
-  video.size = encodedSize(videoSize, videoSettings);
-  // The camera must be written as fast as it comes: the quickest preset, a key frame a second.
-  video.encoderPreset = QStringLiteral("ultrafast");
-  video.maxKeyFrameInterval = 30;
-  settings.video = video;
+  settings.video = cameraEncoderSettings(encodedSize(videoSize, videoSettings));
   // A take cut short by a crash stays readable up to its last second.
   settings.movieFragmentInterval = 1.0;
   settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
@@ -59,8 +64,8 @@ SBVideoFrameWriter::SBVideoFrameWriter(const QUrl& url, QSizeF videoSize, const 
   movie_ = platform::media::MovieWriter::create(path, settings, {}, &error);
   if (!movie_) qCWarning(lcCameraCapture) << "Cannot write the camera to" << path << error.description();
   writing_ = movie_ != nullptr;
-  pool_ =
-      platform::media::PixelBufferPool::create(video.size, platform::media::PixelFormat::YCbCr420BiPlanarVideoRange);
+  pool_ = platform::media::PixelBufferPool::create(settings.video->size,
+                                                   platform::media::PixelFormat::YCbCr420BiPlanarVideoRange);
 }
 
 SBVideoFrameWriter::~SBVideoFrameWriter() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/image/LazyImage.h"
 #include "platform/media/MediaTime.h"
+#include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
 #include "studio/recording/SBCameraCapturedImage.h"
 #include "studio/recording/SBRecordingMetadata.h"
@@ -46,6 +47,9 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   static inline const QString heightKey = QStringLiteral("height");
 
   static platform::foundation::DispatchQueue& writerQueue();
+  // How camera files are encoded at `size`. A movie encoded with these settings can
+  // follow a camera file in one track without either being encoded again.
+  static platform::media::VideoEncoderSettings cameraEncoderSettings(QSize size);
 
   // H.264 at `videoSize` (pixels, even sides). Any file at the URL is replaced; the
   // file writer starts at once. `videoSettings` may give "width" and "height" of the

@@ -12,6 +12,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/Logging.h"
 #include "studio/render/SBRenderError.h"
 
@@ -207,30 +208,48 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
     removeFile(fill);
     return handler({}, {}, error, 1.0);
   }
-  // The take and the tail come from different encoders, and the tail may be smaller; our pass-through
-  // copier keeps one stream description per track, so the join is encoded once more, each part
-  // scaled to the take's size.
-  const QSizeF size = take->tracksWithMediaType(MediaType::Video).back().naturalSize;
-  const QSizeF tailSize = tail->tracksWithMediaType(MediaType::Video).back().naturalSize;
+  // The fill is encoded as the camera encodes, so its packets follow the take's unchanged. A
+  // track keeps one stream description, so a fill that came out otherwise is encoded once more.
+  const QSizeF takeSize = take->tracksWithMediaType(MediaType::Video).back().naturalSize;
+  const QSizeF fillSize = tail->tracksWithMediaType(MediaType::Video).back().naturalSize;
   const MediaTime takeEnd = timeRange.start + timeRange.duration;
+  const int trackID = track->trackID();
+  exportMovie(composition, nullptr, QString::fromLatin1(platform::media::ExportPreset::passthrough),
+              {MediaTime::zero(), composition->duration()}, 1.0,
+              [self = shared_from_this(), composition, trackID, takeEnd, takeSize, fillSize, fill, handler](
+                  const QUrl& joined, const std::optional<Error>& failure, double progress) {
+                if (progress < 1.0) return;
+                if (failure) {
+                  return self->encodeTakeWithFill(composition, trackID, takeEnd, takeSize, fillSize, fill, handler);
+                }
+                removeFile(fill);
+                handler(joined, self->posterOf(joined), std::nullopt, 1.0);
+              });
+}
+
+void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
+                                              const MediaTime& takeEnd, QSizeF size, QSizeF tailSize, const QUrl& fill,
+                                              MergeHandler handler) {
   auto takePart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
   takePart->setTimeRange({MediaTime::zero(), takeEnd});
-  takePart->setLayerInstructions({{track->trackID(), QTransform()}});
+  takePart->setLayerInstructions({{track, QTransform()}});
   auto tailPart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
   tailPart->setTimeRange({takeEnd, composition->duration() - takeEnd});
   tailPart->setLayerInstructions(
-      {{track->trackID(), QTransform::fromScale(size.width() / tailSize.width(), size.height() / tailSize.height())}});
+      {{track, QTransform::fromScale(size.width() / tailSize.width(), size.height() / tailSize.height())}});
   auto videoComposition = std::make_shared<platform::media::VideoComposition>();
   videoComposition->renderSize = size.toSize();
   videoComposition->instructions = {takePart, tailPart};
   const QString preset = std::max(size.width(), size.height()) > 1280 ? platform::media::ExportPreset::preset1920x1080
                                                                       : platform::media::ExportPreset::preset1280x720;
-  exportMovie(composition, videoComposition, preset, {MediaTime::zero(), composition->duration()}, 1.0,
-              [self = shared_from_this(), fill, handler](const QUrl& joined, const std::optional<Error>& failure,
-                                                         double progress) {
-                if (progress < 1.0) return;
-                removeFile(fill);
-                if (failure) return handler({}, {}, failure, 1.0);
-                handler(joined, self->posterOf(joined), std::nullopt, 1.0);
-              });
+  exportMovie(
+      composition, videoComposition, preset, {MediaTime::zero(), composition->duration()}, 1.0,
+      [self = shared_from_this(), fill, handler](const QUrl& joined, const std::optional<Error>& failure,
+                                                 double progress) {
+        if (progress < 1.0) return;
+        removeFile(fill);
+        if (failure) return handler({}, {}, failure, 1.0);
+        handler(joined, self->posterOf(joined), std::nullopt, 1.0);
+      },
+      SBVideoFrameWriter::cameraEncoderSettings(size.toSize()));
 }

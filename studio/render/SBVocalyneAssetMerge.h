@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/media/MediaTime.h"
+#include "platform/media/MovieWriter.h"
 
 #include <QImage>
 #include <QString>
@@ -101,10 +102,17 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
                  const QUrl& audio);
   void joinTakeWithFill(const QUrl& video, const platform::media::MediaTime& startTime,
                         const platform::media::MediaTimeRange& timeRange, const QUrl& fill, MergeHandler handler);
-  // Exports into a new movie of the project with the preset, reporting progress every 0.1 s capped at `cap`.
+  // Exports into a new movie of the project with the preset (or the explicit encoder settings),
+  // reporting progress every 0.1 s capped at `cap`.
   void exportMovie(std::shared_ptr<platform::media::Composition> composition,
                    std::shared_ptr<platform::media::VideoComposition> videoComposition, const QString& preset,
-                   const platform::media::MediaTimeRange& timeRange, double cap, ExportHandler handler);
+                   const platform::media::MediaTimeRange& timeRange, double cap, ExportHandler handler,
+                   const std::optional<platform::media::VideoEncoderSettings>& video = std::nullopt);
+  // The take's segment and the fill in one track, encoded once more at the take's size:
+  // for a fill whose stream cannot follow the take's unchanged.
+  void encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
+                          const platform::media::MediaTime& takeEnd, QSizeF takeSize, QSizeF fillSize, const QUrl& fill,
+                          MergeHandler handler);
 
   // The cell mask, grid rectangle, captured-frame meta and black background of a merge
   // into a video of `videoSize` pixels.

@@ -17,6 +17,7 @@
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBRenderError.h"
 #include "studio/render/SBVocalyneAssetMerge.h"
 
@@ -214,13 +215,15 @@ void SBVocalyneAssetMerge::renderFillVideoAfter(const MediaTime& time, const std
   // An empty trim range: no take shows, so the cell stays black.
   instruction->setSelectedTrimTimeRange([] { return MediaTimeRange{MediaTime::zero(), MediaTime::zero()}; });
 
-  exportMovie(composition, mergeVideoComposition(instruction, oldTrack->naturalSize, false),
-              presetForRenderSize(oldTrack->naturalSize), {MediaTime::zero(), composition->duration()},
-              renderProgressCap,
-              [instruction, handler](const QUrl& fill, const std::optional<Error>& failure, double progress) {
-                if (progress >= 1.0) instruction->teardown();
-                handler(fill, failure, progress);
-              });
+  // Encoded as the camera encodes, at the composite's size, so that it can follow the take unchanged.
+  exportMovie(
+      composition, mergeVideoComposition(instruction, oldTrack->naturalSize, false),
+      presetForRenderSize(oldTrack->naturalSize), {MediaTime::zero(), composition->duration()}, renderProgressCap,
+      [instruction, handler](const QUrl& fill, const std::optional<Error>& failure, double progress) {
+        if (progress >= 1.0) instruction->teardown();
+        handler(fill, failure, progress);
+      },
+      SBVideoFrameWriter::cameraEncoderSettings(oldTrack->naturalSize.toSize()));
 }
 
 void SBVocalyneAssetMerge::renderFilteredVideo(const QUrl& video, const std::shared_ptr<SBClipAsset>& clip,
@@ -256,7 +259,8 @@ void SBVocalyneAssetMerge::renderFilteredVideo(const QUrl& video, const std::sha
 
 void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
                                        std::shared_ptr<VideoComposition> videoComposition, const QString& preset,
-                                       const MediaTimeRange& timeRange, double cap, ExportHandler handler) {
+                                       const MediaTimeRange& timeRange, double cap, ExportHandler handler,
+                                       const std::optional<platform::media::VideoEncoderSettings>& video) {
   const QUrl output = project_->generateNewVideoURL();
   QFile::remove(output.toLocalFile());
   auto session = ExportSession::create(std::move(composition), preset);
@@ -265,6 +269,7 @@ void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
   session->setShouldOptimizeForNetworkUse(true);
   session->setTimeRange(timeRange);
   if (videoComposition) session->setVideoComposition(std::move(videoComposition));
+  if (video) session->setVideoSettings(*video);
   auto timer = std::make_shared<SBAppTimer>();
   timer->scheduledTimerWithTimeInterval(0.1, true, [weak = std::weak_ptr(session), handler, cap] {
     if (const auto running = weak.lock()) handler({}, std::nullopt, std::min<double>(running->progress(), cap));

@@ -178,7 +178,7 @@ void SBVocalyneTimeController::didSelectRow(PickerView& picker, int row, int com
   if ((component == 0 && row == maximumMinutes) || (component == 1 && row > 0 && minutes == maximumMinutes)) {
     picker.selectRow(0, 1, true);
     length = maximumLength;
-  } else if ((component == 0 && row == 0 && seconds == 0) || (component == 1 && row == 0 && minutes == 0)) {
+  } else if (length < minimumLength) {
     picker.selectRow(int(minimumLength), 1, true);
     length = minimumLength;
   }

@@ -13,9 +13,13 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorController.h"
+#include "studio/editor/SBVocalyneEditorTrimClipMenu.h"
+#include "studio/editor/SBVocalyneEditorTrimMenu.h"
 #include "studio/overlays/SBRecordedVideoView.h"
+#include "studio/preview/SBVocalyneClipVideoPlayerView.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraBottomBar.h"
 #include "studio/recording/SBCameraController.h"
@@ -30,8 +34,11 @@
 #include "tests/support/MediaProbe.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/SyntheticCapture.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <cmath>
 #include <numbers>
@@ -288,6 +295,70 @@ TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
     EXPECT_EQ(cellsShowingTheCamera(rendered, 4, seconds), std::vector<bool>({true, false, true, false}))
         << seconds << " s";
   }
+}
+
+TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirmationInTheEditor) {
+  // The system picker is not in the program yet: this one hands over a 12-second green video.
+  const QString picked = home.path() + "/guide.mov";
+  testsupport::writeVideoFile(
+      picked, {.size = {160, 90}, .frameColours = QList<QColor>(120, Qt::green), .framesPerSecond = 10});
+  int pickerShown = 0;
+  SBHostServices::Hooks hooks = SBHostServices::hooks();
+  hooks.photoPicker = [&](SBPhotoPickerCompletion completion) {
+    ++pickerShown;
+    QTimer::singleShot(0, [completion, picked] {
+      completion({{QStringLiteral("guide-id"), QUrl::fromLocalFile(picked)}});
+    });
+    return std::make_shared<ViewController>();
+  };
+  SBHostServices::install(hooks);
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  SBVocalyneEditorController& editor = *editorScreen();
+
+  const auto pickGuideVideo = [&] {
+    ASSERT_TRUE(settleUntil([&] {
+      SBCameraController* shown = camera();
+      return shown && shown->mainCameraView().cameraView().captureSession() &&
+             shown->mainCameraView().cameraView().captureSession()->isRunning();
+    }));
+    // The camera's controls show once its preview is ready on the sound device's clock.
+    const auto ready = [&] {
+      driver.finishAnimations();
+      window->layoutIfNeeded();
+      return camera()->loadingImageView() == nullptr &&
+             driver.isVisible(camera()->mainCameraView().cameraBottomBarView().importVideoButton());
+    };
+    ASSERT_TRUE(advance(5, ready));
+    ASSERT_TRUE(driver.tap(camera()->mainCameraView().cameraBottomBarView().importVideoButton()));
+    ASSERT_TRUE(settleUntil(
+        [&] {
+          return !camera() && takesInput() &&
+                 editor.currentMode() == SBVocalyneEditorController::GuideVideoConfirmationMode &&
+                 editor.guideVideoPlayView();
+        },
+        60));
+  };
+  ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(0)));
+  ASSERT_NO_FATAL_FAILURE(pickGuideVideo());
+  EXPECT_EQ(pickerShown, 1);
+  EXPECT_EQ(editor.guideVideoPlayView()->superview(), editor.recordingVideoViews().at(0).get())
+      << "the placement view lies in the cell";
+  EXPECT_EQ(editor.trimMenu().trimClipTimeControl().startTimeButton().currentTitle(), "START: 00:00.0");
+  EXPECT_EQ(editor.trimMenu().trimClipTimeControl().endTimeButton().currentTitle(), "END: 00:12.0")
+      << "the trim menu holds the whole guide";
+
+  // Back to Camera opens the camera on the same cell; a second pick comes back here.
+  ASSERT_TRUE(driver.tap(QStringLiteral("Back to Camera")));
+  ASSERT_NO_FATAL_FAILURE(pickGuideVideo());
+  EXPECT_EQ(pickerShown, 2);
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
+  ASSERT_TRUE(
+      settleUntil([&] { return takesInput() && editor.currentMode() == SBVocalyneEditorController::CreateMode; }, 120));
+  EXPECT_TRUE(editor.recordingVideoViews().at(0)->isRecorded());
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(project);
+  EXPECT_NEAR(testsupport::probeMediaFile(project->videoURL().toLocalFile()).duration, 12, 0.3);
 }
 
 }  // namespace

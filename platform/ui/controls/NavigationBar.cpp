@@ -6,7 +6,15 @@ namespace {
 constexpr double margin = 8;
 }  // namespace
 
-NavigationBar::NavigationBar() : titleLabel_(std::make_shared<Label>()), backButton_(std::make_shared<Button>()) {
+NavigationBar::NavigationBar()
+    : backgroundImageView_(std::make_shared<ImageView>()),
+      shadowImageView_(std::make_shared<ImageView>()),
+      titleLabel_(std::make_shared<Label>()),
+      backButton_(std::make_shared<Button>()) {
+  backgroundImageView_->setHidden(true);
+  shadowImageView_->setHidden(true);
+  addSubview(backgroundImageView_);
+  addSubview(shadowImageView_);
   titleLabel_->setFont(Font::boldSystemFont(17));
   titleLabel_->setTextAlignment(TextAlignment::Center);
   titleLabel_->setIsAccessibilityElement(true);
@@ -30,6 +38,17 @@ void NavigationBar::applyStyle() {
   backButton_->setTitleColor(style_.tintColor);
   if (style_.kind == BarStyle::Kind::Black && titleLabel_->textColor() == Qt::black)
     titleLabel_->setTextColor(Qt::white);
+}
+
+void NavigationBar::setBackgroundImage(const QImage& image) {
+  backgroundImageView_->setImage(image);
+  backgroundImageView_->setHidden(image.isNull());
+}
+
+void NavigationBar::setShadowImage(const QImage& image) {
+  shadowImageView_->setImage(image);
+  shadowImageView_->setHidden(image.isNull());
+  setNeedsLayout();
 }
 
 void NavigationBar::placeItemView(const std::shared_ptr<BarButtonItem>& item, std::shared_ptr<View>& slot) {
@@ -61,6 +80,9 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* previous) {
 
 void NavigationBar::layoutSubviews() {
   const double h = bounds().height();
+  backgroundImageView_->setFrame(bounds());
+  const double shadowHeight = shadowImageView_->image().isNull() ? 0 : shadowImageView_->image().height();
+  shadowImageView_->setFrame({0, h, bounds().width(), shadowHeight});
   double left = margin;
   double right = bounds().width() - margin;
   auto place = [&](View* view, bool atLeft) {

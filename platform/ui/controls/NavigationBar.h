@@ -3,6 +3,7 @@
 #include "platform/ui/controls/BarStyle.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 
@@ -26,6 +27,10 @@ class NavigationBar : public View {
   BarStyle& style() { return style_; }
   void setTitleTextAttributes(const Font& font, const QColor& color);
   void applyStyle();
+  // A picture stretched over the whole bar, in place of its tint; null: the tint.
+  void setBackgroundImage(const QImage& image);
+  // A line drawn along the bar's lower edge, below it, as tall as the picture; null: none.
+  void setShadowImage(const QImage& image);
 
   Label& titleLabel() const { return *titleLabel_; }
   Button* backButton() const { return backButton_->isHidden() ? nullptr : backButton_.get(); }
@@ -36,6 +41,8 @@ class NavigationBar : public View {
   void placeItemView(const std::shared_ptr<BarButtonItem>& item, std::shared_ptr<View>& slot);
 
   BarStyle style_;
+  std::shared_ptr<ImageView> backgroundImageView_;
+  std::shared_ptr<ImageView> shadowImageView_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Button> backButton_;
   std::shared_ptr<View> leftView_;

@@ -5,7 +5,7 @@
 namespace platform::ui {
 
 SegmentedControl::SegmentedControl(const QStringList& titles)
-    : Control(QRectF(0, 0, 80.0 * titles.size(), 29)), titles_(titles) {
+    : Control(QRectF(0, 0, 80.0 * titles.size(), 29)), titles_(titles), images_(titles.size()) {
   setIsAccessibilityElement(true);
 }
 
@@ -14,11 +14,18 @@ void SegmentedControl::setTitle(const QString& title, int segment) {
 }
 
 void SegmentedControl::insertSegment(const QString& title, int segment) {
-  titles_.insert(qBound(0, segment, numberOfSegments()), title);
+  const int at = qBound(0, segment, numberOfSegments());
+  titles_.insert(at, title);
+  images_.insert(at, QImage());
+}
+
+void SegmentedControl::setImage(const QImage& image, int segment) {
+  if (segment >= 0 && segment < numberOfSegments()) images_[segment] = image;
 }
 
 void SegmentedControl::removeAllSegments() {
   titles_.clear();
+  images_.clear();
   selected_ = noSegment;
 }
 
@@ -48,6 +55,13 @@ void SegmentedControl::draw(QPainter& painter) const {
   for (int i = 0; i < numberOfSegments(); ++i) {
     const QRectF segment(bounds().left() + i * width, bounds().top(), width, bounds().height());
     if (i == selected_) painter.fillRect(segment, tint_);
+    if (const QImage& image = images_[i]; !image.isNull()) {
+      QRectF picture(QPointF(),
+                     image.size().scaled(segment.size().toSize(), Qt::KeepAspectRatio).boundedTo(image.size()));
+      picture.moveCenter(segment.center());
+      painter.drawImage(picture, image);
+      continue;
+    }
     painter.setPen(i == selected_ ? QColor(Qt::white) : tint_);
     painter.drawText(segment, Qt::AlignCenter, titles_[i]);
   }

@@ -3,6 +3,8 @@
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/views/Font.h"
 
+#include <QImage>
+#include <QList>
 #include <QStringList>
 
 namespace platform::ui {
@@ -19,6 +21,10 @@ class SegmentedControl : public Control {
   void setTitle(const QString& title, int segment);
   void insertSegment(const QString& title, int segment);
   void removeAllSegments();
+  // A picture shown in its own colours, centred, in place of the segment's title (which
+  // stays its accessible name); null shows the title again.
+  void setImage(const QImage& image, int segment);
+  QImage imageForSegment(int segment) const { return images_.value(segment); }
   int selectedSegmentIndex() const { return selected_; }
   void setSelectedSegmentIndex(int index);
   QColor tintColor() const { return tint_; }
@@ -31,6 +37,7 @@ class SegmentedControl : public Control {
 
  private:
   QStringList titles_;
+  QList<QImage> images_;  // one per segment, null where the title shows
   int selected_ = noSegment;
   QColor tint_{0, 122, 255};
   Font font_ = Font::systemFont(13);

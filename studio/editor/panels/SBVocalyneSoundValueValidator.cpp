@@ -138,6 +138,8 @@ SBSoundValue SBVocalyneSoundValueValidator::processorValueForRow(qint64 row) {
 
 std::optional<double> SBVocalyneSoundValueValidator::numberFromText(const QString& text) {
   static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+  static const QRegularExpression noDigits(QStringLiteral("^-?\\.?$"));
+  if (noDigits.match(text).hasMatch()) return 0.0;
   if (!number.match(text).hasMatch()) return std::nullopt;
   return text.toDouble();
 }

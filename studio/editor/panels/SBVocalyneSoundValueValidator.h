@@ -36,8 +36,9 @@ struct SBSoundValueRange {
 };
 
 // Checks the texts typed into the sound value overlay. A text is a value only as
-// a whole: digits with at most one point after at most one leading minus; an
-// empty text, letters or a second minus ("--5") are no value and never read as 0.
+// a whole: digits with at most one point after at most one leading minus. A text
+// without digits (empty, or a lone "-" or ".") reads as 0, so an empty gain is 0
+// and an empty ratio is below its range; letters or a second minus ("--5") are no value.
 // The processor mode (0 noise gate, 1 compressor) matters for threshold and ratio only.
 class SBVocalyneSoundValueValidator {
  public:
@@ -45,7 +46,7 @@ class SBVocalyneSoundValueValidator {
   // Rows 0 to 3 of the dynamics form are threshold, ratio, attack and release; any other the gain.
   static SBSoundValue processorValueForRow(qint64 row);
 
-  // None unless the whole text is a number.
+  // None unless the whole text is a number or holds no digit at all (then 0).
   static std::optional<double> numberFromText(const QString& text);
   static bool isValid(const QString& text, SBSoundValue value, int processorModeType);
   // For a number outside the range, the bound text Done shows instead (the lower

@@ -2,6 +2,7 @@
 // them. An input is the metadata's JSON, a NUL byte, then the audio data file. What
 // the metadata reader lets through must hold what a project can, and cutting the
 // data must write each clip whole or leave nothing behind.
+#include "studio/project/SBClipEffectRanges.h"
 #include "studio/project/SBCollaborationAudioData.h"
 #include "studio/project/SBCollaborationMetadata.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
@@ -38,7 +39,10 @@ void checkMetadata(const SBCollaborationMetadata& metadata) {
     }
     if (clip.frame) check(clip.frame->isEmpty() || bounds.contains(*clip.frame));
     if (clip.duration) check(*clip.duration >= 0 && *clip.duration <= SBCollaborationMetadata::maximumDuration);
-    check(clip.audioFilterType >= 0 && clip.audioFilterType <= SBCollaborationMetadata::lastVoiceFilterType);
+    check(clip.audioFilterType >= 0 && clip.audioFilterType <= SBClipEffectRanges::lastVoiceFilterType);
+    check(clip.volume >= 0 && clip.volume <= 1 && clip.pan >= -1 && clip.pan <= 1);
+    check(clip.echo >= 0 && clip.echo <= 1 && clip.reverb >= 0 && clip.reverb <= 1);
+    if (clip.pitch2400) check(*clip.pitch2400 >= -1 && *clip.pitch2400 <= 1);
   }
   check(total == metadata.audioDataLength);
 }

@@ -149,8 +149,9 @@ TEST_F(ImageManagerTest, ExportCopiesTheVideoIntoANewFileAtAFittingPreset) {
     EXPECT_TRUE(delivery.wait());
     return delivery.result;
   };
-  EXPECT_FALSE(exportAt(QStringLiteral("ExportPreset120x90")));  // it would need encoding again
-  EXPECT_FALSE(exportAt(QStringLiteral("ExportPresetHighest")));
+  // A smaller frame or a quality preset is served by encoding again.
+  EXPECT_TRUE(exportAt(QStringLiteral("ExportPreset120x90")));
+  EXPECT_TRUE(exportAt(QStringLiteral("ExportPresetHighest")));
   const auto session = exportAt(QStringLiteral("ExportPreset1280x720"));
   ASSERT_TRUE(session);
 

@@ -314,6 +314,39 @@ TEST_F(QXPHAssetPhotoManagerTest, ALibraryVideoExportsToANewFile) {
   EXPECT_NEAR(copy->duration().seconds(), 2.0, 0.01);
 }
 
+TEST_F(QXPHAssetPhotoManagerTest, AVideoLargerThanThePresetOrAtAQualityPresetIsEncodedAgain) {
+  writeVideo(QStringLiteral("Videos/wide.mov"), 8, 4, {1920, 1080});
+  const struct {
+    const char* preset;
+    QSize size;
+  } cases[] = {{"AVAssetExportPreset1280x720", {1280, 720}}, {"AVAssetExportPresetHighestQuality", {1920, 1080}}};
+  for (const auto& c : cases) {
+    std::shared_ptr<AssetExportSession> session;
+    bool answered = false;
+    QXPHAssetPhotoManager::avExportSessionForPHAssetIdentifier(
+        QStringLiteral("Videos/wide.mov"), QString::fromLatin1(c.preset),
+        [&](std::shared_ptr<AssetExportSession> delivered, double, std::atomic<bool>*, bool inProgress) {
+          if (inProgress) return;
+          session = delivered;
+          answered = true;
+        });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return answered; }, 20)) << c.preset;
+    ASSERT_TRUE(session) << c.preset;
+    const QString output = home.path() + QStringLiteral("/%1.mp4").arg(QString::fromLatin1(c.preset));
+    session->setOutputURL(QUrl::fromLocalFile(output));
+    std::atomic<bool> done = false;
+    session->exportAsynchronously([&done] { done = true; });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 60)) << c.preset;
+    ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error().description().toStdString();
+    const auto exported = platform::media::Asset::open(output, nullptr);
+    ASSERT_TRUE(exported) << c.preset;
+    const auto video = exported->tracksWithMediaType(platform::media::MediaType::Video);
+    ASSERT_FALSE(video.empty()) << c.preset;
+    EXPECT_EQ(video.front().naturalSize.toSize(), c.size) << c.preset;
+    EXPECT_NEAR(exported->duration().seconds(), 2.0, 0.05) << c.preset;
+  }
+}
+
 TEST_F(QXPHAssetPhotoManagerTest, ADownloadErrorFollowedByAResultGivesOneFinalAnswer) {
   const QString path = writePicture(QStringLiteral("Pictures/gone.png"));
   const QString identifier = QStringLiteral("Pictures/gone.png");

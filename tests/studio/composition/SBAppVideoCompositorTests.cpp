@@ -130,3 +130,27 @@ TEST(SBAppVideoCompositorTests, FileRendersWaitWhileTheApplicationIsInactiveAndP
     EXPECT_EQ(result.get().outcome, Request::Outcome::Composed);
   }
 }
+
+TEST(SBAppVideoCompositorTests, TheFirstSourceFixesTheColourSpaceEveryComposedFrameIsTaggedWith) {
+  const platform::media::ColorAttachments standardDefinition{"smpte170m", "smpte170m", "smpte170m"};
+  const platform::media::ColorAttachments wideGamut{"bt2020", "smpte2084", "bt2020nc"};
+  const auto framesIn = [](const platform::media::ColorAttachments& colours) {
+    testsupport::Frames frames = appVideoCompositorFrames();
+    for (auto& [track, frame] : frames) frame->setColorAttachments(colours);
+    return frames;
+  };
+  auto compositor = std::make_shared<SBGridMergeCompositor>();
+  auto instruction = instructionWithTrim();
+  const auto context = testsupport::renderContextFor(*compositor, instruction, renderSize);
+  for (const auto& colours : {standardDefinition, wideGamut}) {
+    const Request::Result composed =
+        testsupport::startRequest(*compositor, context, instruction, seconds(2), framesIn(colours)).get();
+    ASSERT_EQ(composed.outcome, Request::Outcome::Composed);
+    EXPECT_EQ(composed.frame->colorAttachments(), standardDefinition) << "the first source's colours stay";
+  }
+
+  auto untagged = std::make_shared<SBGridMergeCompositor>();
+  const auto frame = testsupport::compose(*untagged, instruction, renderSize, seconds(2), appVideoCompositorFrames());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->colorAttachments(), SBAppVideoCompositor::sRGBColorSpace()) << "a source without colours is sRGB";
+}

@@ -106,6 +106,24 @@ TEST_F(SBVocalyneEditorControllerPreviewTest, TheRecordConfirmationPlaysTheTakeI
   EXPECT_EQ(menu.endTimeLabel().text(), "Trim Video: 00:08.0");
   EXPECT_DOUBLE_EQ(menu.timeControl().stopTimeValue(), 8);
 
+  // Whatever pauses the take (a tap on the grid, the application going inactive),
+  // the trim play button comes back unselected and reads "Play".
+  Button& trimPlay = editorController->mainEditorView().trimPlayButton();
+  const auto trimPlayShows = [&](bool playing) {
+    driver.finishAnimations();
+    EXPECT_EQ(editorController->isPlaying(), playing);
+    EXPECT_EQ(trimPlay.isSelected(), playing);
+    EXPECT_EQ(trimPlay.accessibilityLabel(), playing ? "Pause" : "Play");
+    EXPECT_EQ(trimPlay.alpha(), playing ? 0 : 1);
+  };
+  trimPlayShows(true);
+  ASSERT_TRUE(driver.tap(editorController->mainEditorView().mainScrollView()));
+  trimPlayShows(false);
+  ASSERT_TRUE(driver.tap(editorController->mainEditorView().mainScrollView()));
+  trimPlayShows(true);
+  platform::foundation::NotificationCenter::defaultCenter().post(Application::willResignActiveNotification, nullptr);
+  trimPlayShows(false);
+
   editorController->showConfirmRecordMenu(false);
   EXPECT_EQ(editorController->videoPreviewView(), nullptr);
   EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::CreateMode);

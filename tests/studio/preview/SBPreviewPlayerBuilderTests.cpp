@@ -1,3 +1,4 @@
+#include "platform/media/MediaTimeCoding.h"
 #include "studio/preview/SBPreviewPlayerBuilder.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 
@@ -111,6 +112,8 @@ TEST_F(PreviewPlayerBuilderTest, AConfirmationPutsTheNewTakeFirstAndTheCellsEarl
   for (const QVariant& other : entries) EXPECT_FALSE(other.toMap().contains("filter"));
 
   metadata["startTime"] = 2.5;
+  // The camera writes where the take starts in its file as a time value.
+  metadata["recordedVideoStartTime"] = platform::media::dictionaryFromTime(platform::media::MediaTime(300, 600));
   entries = SBPreviewPlayerBuilder::recordingAudioEntries(clips, metadata);
   ASSERT_EQ(entries.size(), 4);
   std::vector<int> grids;
@@ -124,6 +127,7 @@ TEST_F(PreviewPlayerBuilderTest, AConfirmationPutsTheNewTakeFirstAndTheCellsEarl
   ASSERT_TRUE(view);
   EXPECT_FALSE(error.has_value());
   EXPECT_EQ(view->resume, platform::media::MediaTime(2500000000, 1000000000));
+  EXPECT_EQ(view->start, platform::media::MediaTime(300, 600)) << "the picture starts where the take starts";
   EXPECT_EQ(view->frame, QRectF(QPointF(0, 0), project->dimension()));
 }
 

@@ -370,3 +370,52 @@ TEST(SBCollaborationMetadataTest, AVoiceEffectOutsideTheStudiosOnesPlaysTheVoice
     EXPECT_EQ(metadata->clips[0].audioFilterType, c.read) << c.sent;
   }
 }
+
+TEST(SBCollaborationMetadataTest, AnotherUsersSoundSettingsAreBroughtIntoTheirRanges) {
+  const QString grid = projecttest::classicGridWithCells(4).value("identifier").toString();
+  const QByteArray json = QStringLiteral(R"({"frameID": "%1", "videoURL": "https://media.example.com/v.mp4",
+      "clips": [{"volume": 1e6, "pan": -7, "echo": 3, "reverb": 1e9, "pitch": 500, "pitch2400_": -2,
+                 "audioFilterType": 1e9, "dynamicProcessor_": {
+                   "noiseGate": {"expansionRatio": 1e9, "attackTime": -1, "masterGain": "loud", "headroom": 5},
+                   "audioCompression": {"ratio": 0, "threshold": 1e30, "identifier": "Vocal"},
+                   "audioEQ": {"masterGain": -1e9, "bands": [{"type": 40, "frequency": 1e9, "q": 0, "gain": 12}, 7]}}},
+                {"volume": -1, "pan": 0.25, "reverb": 0.5, "audioFilterType": 2}]})")
+                              .arg(grid)
+                              .toUtf8();
+  const auto metadata = SBCollaborationMetadata::fromJSON(json);
+  ASSERT_TRUE(metadata);
+  ASSERT_EQ(metadata->clips.size(), 2);
+  const SBCollaborationMetadata::Clip& loud = metadata->clips[0];
+  EXPECT_EQ(loud.volume, 1);
+  EXPECT_EQ(loud.pan, -1);
+  EXPECT_EQ(loud.echo, 1);
+  EXPECT_EQ(loud.reverb, 1);
+  EXPECT_EQ(loud.pitch, 8.0) << "older pitch steps resolve to at most the whole range";
+  EXPECT_EQ(loud.pitch2400, -1.0);
+  EXPECT_EQ(loud.audioFilterType, 0);
+  ASSERT_TRUE(loud.dynamicProcessor);
+  const QVariantMap gate = loud.dynamicProcessor->value("noiseGate").toMap();
+  EXPECT_EQ(gate.value("expansionRatio").toDouble(), 50);
+  EXPECT_EQ(gate.value("attackTime").toDouble(), 0.001);
+  EXPECT_FALSE(gate.contains("masterGain")) << "a value that is no number is dropped";
+  EXPECT_EQ(gate.value("headroom").toDouble(), 5);
+  const QVariantMap compressor = loud.dynamicProcessor->value("audioCompression").toMap();
+  EXPECT_EQ(compressor.value("ratio").toDouble(), 1);
+  EXPECT_EQ(compressor.value("threshold").toDouble(), 20);
+  EXPECT_EQ(compressor.value("identifier").toString(), "Vocal");
+  const QVariantMap equaliser = loud.dynamicProcessor->value("audioEQ").toMap();
+  EXPECT_EQ(equaliser.value("masterGain").toDouble(), -96);
+  const QVariantList bands = equaliser.value("bands").toList();
+  ASSERT_EQ(bands.size(), 1) << "a band that is no dictionary is dropped";
+  const QVariantMap band = bands[0].toMap();
+  EXPECT_EQ(band.value("type").toDouble(), 4);
+  EXPECT_EQ(band.value("frequency").toDouble(), 20480);
+  EXPECT_EQ(band.value("q").toDouble(), 0.01);
+  EXPECT_EQ(band.value("gain").toDouble(), 12);
+
+  const SBCollaborationMetadata::Clip& quiet = metadata->clips[1];
+  EXPECT_EQ(quiet.volume, 0);
+  EXPECT_EQ(quiet.pan, 0.25) << "values in range are kept";
+  EXPECT_EQ(quiet.reverb, 0.5);
+  EXPECT_EQ(quiet.audioFilterType, 2);
+}

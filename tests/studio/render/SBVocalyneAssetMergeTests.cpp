@@ -1,13 +1,19 @@
 #include "platform/media/ExportSession.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/media/MovieWriter.h"
+#include "platform/media/PixelBuffer.h"
 #include "studio/project/SBFrameFactory.h"
+#include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBRenderError.h"
 #include "tests/studio/render/RenderTestSupport.h"
 #include "tests/support/MediaProbe.h"
 
 #include <QDirIterator>
+#include <QFile>
 
 #include <sys/resource.h>
 #include <csignal>
+#include <cstring>
 
 using namespace rendertest;
 
@@ -126,6 +132,65 @@ TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsWho
     EXPECT_DOUBLE_EQ(project->clipAssetAtIndex(3)->duration(), 1.0);
     EXPECT_DOUBLE_EQ(project->duration(), projectDuration) << "a later take leaves the project's length alone";
   }
+}
+
+// A camera file as the camera screen writes it: the camera's encoder settings, whole grid frames.
+static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, const QColor& colour, QSize size) {
+  platform::media::MovieWriterSettings settings;
+  settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
+  settings.frameDuration = platform::media::MediaTime(1, 600);
+  settings.video = SBVideoFrameWriter::cameraEncoderSettings(size);
+  auto writer = platform::media::MovieWriter::create(path, settings, {}, nullptr);
+  EXPECT_TRUE(writer);
+  if (!writer) return {};
+  const auto frame = platform::media::PixelBuffer::create(size, platform::media::PixelFormat::BGRA32);
+  for (int i = 0; i < int(seconds * 30); ++i) {
+    // A picture that changes every frame, so each encode of it differs a little.
+    QImage drawn(size, QImage::Format_ARGB32);
+    drawn.fill(colour);
+    for (int x = 0; x < size.width(); x += 7) drawn.setPixelColor(x, (i * 3) % size.height(), QColor(i % 255, 40, 90));
+    {
+      platform::media::PixelBuffer::ScopedLock lock(*frame, platform::media::PixelBuffer::LockMode::ReadWrite);
+      for (int y = 0; y < size.height(); ++y)
+        std::memcpy(frame->baseAddress(0) + y * frame->bytesPerRow(0), drawn.constScanLine(y), size.width() * 4);
+    }
+    EXPECT_TRUE(writer->appendVideo(*frame, platform::media::MediaTime(i * 20, 600)));
+  }
+  writer->markVideoFinished();
+  EXPECT_TRUE(writer->finish());
+  return QUrl::fromLocalFile(path);
+}
+
+TEST_F(SBVocalyneAssetMergeTest, AFastTakeIsJoinedToTheTailWithoutEncodingItAgain) {
+  recordEarlierTake(0, 3, Qt::green);
+  const QUrl camera = writeCameraAsTheCameraDoes(path("camera.mov"), 1, Qt::red, projectSize());
+  const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
+  // The merge takes the camera file over; a copy stays to compare with.
+  const QString reference = path("camera-reference.mov");
+  ASSERT_TRUE(QFile::copy(camera.toLocalFile(), reference));
+  const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1)), 120);
+  ASSERT_FALSE(result.error) << result.message.toStdString();
+
+  const QString merged = project->videoURL().toLocalFile();
+  const auto probed = testsupport::probeMediaFile(merged);
+  ASSERT_TRUE(probed.stream("video"));
+  EXPECT_EQ(QSize(probed.stream("video")->width, probed.stream("video")->height), projectSize())
+      << "the grid keeps its size";
+  EXPECT_NEAR(probed.duration, 3.0, 0.1);
+  // The take's frames are the camera's, bit for bit: nothing was encoded a second time.
+  const auto takeFile = platform::media::Asset::open(reference, nullptr);
+  const auto mergedFile = platform::media::Asset::open(merged, nullptr);
+  ASSERT_TRUE(takeFile && mergedFile);
+  platform::media::ImageGenerator takeFrames(takeFile);
+  platform::media::ImageGenerator mergedFrames(mergedFile);
+  for (const double at : {0.2, 0.7}) {
+    const auto time = platform::media::MediaTime::withSeconds(at, 600);
+    const QImage expected = takeFrames.copyImageAtTime(time, nullptr, nullptr);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(mergedFrames.copyImageAtTime(time, nullptr, nullptr), expected) << at << " s";
+  }
+  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.0, cellPoint(1)), Qt::green, 40)) << "the tail follows";
+  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.0, cellPoint(3)), Qt::black, 40));
 }
 
 TEST_F(SBVocalyneAssetMergeTest, AShapedTakeFillsItsWholeCellInAPresetScaledComposite) {

@@ -83,6 +83,9 @@ TEST_F(SBVocalyneTimeControllerTest, TheWheelsNeverStoreALengthOutsideSixSeconds
       {"seconds turned up at 10 minutes", 10, 0, 1, 30, 600, 0},
       {"minutes turned to 0 at 0 seconds", 1, 0, 0, 0, 6, 6},
       {"seconds turned to 0 at 0 minutes", 0, 20, 1, 0, 6, 6},
+      {"seconds turned to 3 at 0 minutes", 0, 20, 1, 3, 6, 6},
+      {"minutes turned to 0 at 3 seconds", 1, 3, 0, 0, 6, 6},
+      {"seconds turned to 6 at 0 minutes", 0, 20, 1, 6, 6, 6},
       {"an ordinary turn", 2, 0, 1, 45, 165, 45},
   };
   open();

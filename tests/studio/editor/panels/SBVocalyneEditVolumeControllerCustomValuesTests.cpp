@@ -112,7 +112,7 @@ TEST_F(SBVocalyneEditVolumeControllerCustomValuesTest, TypedValuesAreCheckedOnDo
   EXPECT_EQ(band(0).frequencyTextField().text(), "20000.00");
   EXPECT_EQ(editorController->navigationItem().rightBarButtonItem(), right);
 
-  // A gain field takes one leading minus; an empty entry is no value and not 0.
+  // A gain field takes one leading minus; an empty entry stores 0.
   ASSERT_TRUE(driver.tap(valueRow(0, 0).textFieldValue()));
   driver.finishAnimations();
   ASSERT_TRUE(overlayShown());
@@ -120,11 +120,16 @@ TEST_F(SBVocalyneEditVolumeControllerCustomValuesTest, TypedValuesAreCheckedOnDo
   retype("-");
   driver.type("-5");
   EXPECT_EQ(overlay().inputTextField().text(), "-5");
+  pressDone();
+  EXPECT_EQ(clip->audioEQ().value("masterGain").toDouble(), -5);
+  ASSERT_TRUE(driver.tap(valueRow(0, 0).textFieldValue()));
+  driver.finishAnimations();
   retype("");
   pressDone();
-  EXPECT_TRUE(overlayShown());
-  EXPECT_EQ(overlay().inputTextField().text(), "");
+  EXPECT_FALSE(overlayShown());
   EXPECT_EQ(clip->audioEQ().value("masterGain").toDouble(), 0);
+  ASSERT_TRUE(driver.tap(valueRow(0, 0).textFieldValue()));
+  driver.finishAnimations();
   retype("-12.5");
   pressDone();
   EXPECT_FALSE(overlayShown());
@@ -167,6 +172,16 @@ TEST_F(SBVocalyneEditVolumeControllerCustomValuesTest, TheDynamicsFormEditsTheGa
   pressDone();
   EXPECT_EQ(clip->noiseExpansionThreshold(), -30);
   EXPECT_EQ(valueRow(0, 0).processorSlider().value(), -30);
+
+  // An empty ratio is below the range: Done shows its lower bound.
+  ASSERT_TRUE(driver.tap(valueRow(0, 1).textFieldValue()));
+  driver.finishAnimations();
+  retype("");
+  pressDone();
+  EXPECT_EQ(overlay().inputTextField().text(), "1");
+  EXPECT_EQ(clip->noiseExpansionRatio(), 10);
+  pressDone();
+  EXPECT_EQ(clip->noiseExpansionRatio(), 1);
 
   // A compression preset's Edit button switches the same form to the compressor.
   panel->didPressDonePreset();

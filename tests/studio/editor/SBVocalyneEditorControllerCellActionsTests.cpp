@@ -3,6 +3,8 @@
 #include "platform/media/MediaError.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextLayout.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBVideoTimeTrimmerControl.h"
@@ -14,6 +16,7 @@
 #include "studio/render/SBVocalyneAssetMerge.h"
 #include "tests/studio/editor/EditorPreviewTestSupport.h"
 #include "tests/studio/render/RenderTestSupport.h"
+#include "tests/support/ImageProbe.h"
 #include "tests/support/MediaProbe.h"
 
 using namespace platform::ui;
@@ -208,6 +211,21 @@ TEST_F(SBVocalyneEditorControllerCellActionsTest, RecordingAgainWithoutRightsAsk
   EXPECT_TRUE(cardShown());
   EXPECT_EQ(cardRows(), QStringList({"Enable Camera", "Enable Microphone"}));
   EXPECT_TRUE(camerasOpenedFor.empty());
+}
+
+TEST_F(SBVocalyneEditorControllerCellActionsTest, ThePermissionCardsMessageStandsOutOnItsHeader) {
+  setCapture(CaptureStatus::NotDetermined, CaptureStatus::NotDetermined);
+  open();
+  ASSERT_TRUE(tapCell(3));
+  ASSERT_TRUE(cardShown());
+  const QImage shown = driver.screenshot();
+  // The title is the first of the centred lines; the lower half of the text is the message.
+  const Label& header = card().tableHeaderTitleLabel();
+  TextLayout text(header.attributedText(), header.font());
+  const QSizeF used = text.layout(header.bounds().width(), 0);
+  const QRectF area = header.convertRect(header.bounds(), nullptr);
+  const QRectF message(area.left(), area.center().y(), area.width(), used.height() / 2);
+  EXPECT_GE(testsupport::contrastWithin(shown, message.toAlignedRect()), 4.5);
 }
 
 TEST_F(SBVocalyneEditorControllerCellActionsTest,

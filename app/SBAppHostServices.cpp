@@ -2,8 +2,13 @@
 
 #include "app/SBAppSettingsController.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/services/HelpCenter.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Window.h"
 #include "studio/audio/SBAudioExportMixer.h"
+#include "studio/common/SBHelpPage.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBVocalyneEditorController.h"
@@ -14,6 +19,9 @@
 #include "studio/songs/SBSongAudioController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/songs/SBVocalyneSearchSongController.h"
+
+#include <QGuiApplication>
+#include <QWindow>
 
 namespace {
 // Closes the information screen's stack when its Done is pressed.
@@ -55,6 +63,15 @@ void renderClipAudio(const QVariantMap& item, const QUrl& destination, int bitRa
                      SBHostServices::AudioRenderCompletion completion) {
   SBAudioExportMixer(item).recordAudioToURL(destination, bitRate, std::move(completion));
 }
+
+// The help centre's articles, a page of the program's own, over whatever is on screen.
+void presentHelpCenter() {
+  platform::ui::Window* window = platform::ui::Application::shared().keyWindow();
+  platform::ui::ViewController* top = window ? window->topPresentedViewController() : nullptr;
+  if (!top) return;
+  sbPresentHelpPage(
+      *top, platform::foundation::Bundle::main().urlForResource(QStringLiteral("HelpCenter"), QStringLiteral("html")));
+}
 }  // namespace
 
 namespace SBAppHostServices {
@@ -77,7 +94,13 @@ void install() {
   hooks.songSearchScreen = [] { return SBVocalyneSearchSongController::create(); };
   hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
+  // No social root to return to yet: leaving the studio closes the program's window,
+  // which ends the program. The working project is already saved.
+  hooks.closeStudio = [] {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) window->close();
+  };
   SBHostServices::install(std::move(hooks));
+  platform::services::HelpCenter::shared().setPresenter([](const QVariantMap&) { presentHelpCenter(); });
 }
 
 }  // namespace SBAppHostServices

@@ -15,6 +15,9 @@ void HelpCenter::configure(const QString& apiKey, const QString& appIdentifier) 
 
 void HelpCenter::registerUnidentifiedUser() { log_.record(QStringLiteral("registerUnidentifiedUser")); }
 
-void HelpCenter::showHelpCenter(const QVariantMap& options) { log_.record(QStringLiteral("showHelpCenter"), options); }
+void HelpCenter::showHelpCenter(const QVariantMap& options) {
+  log_.record(QStringLiteral("showHelpCenter"), options);
+  if (presenter_) presenter_(options);
+}
 
 }  // namespace platform::services

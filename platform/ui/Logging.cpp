@@ -3,5 +3,6 @@
 namespace platform::ui {
 
 Q_LOGGING_CATEGORY(lcLayout, "vocalyne.platform.layout")
+Q_LOGGING_CATEGORY(lcSharing, "vocalyne.platform.ui.sharing")
 
 }  // namespace platform::ui

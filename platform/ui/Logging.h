@@ -5,5 +5,6 @@
 namespace platform::ui {
 
 Q_DECLARE_LOGGING_CATEGORY(lcLayout)
+Q_DECLARE_LOGGING_CATEGORY(lcSharing)
 
 }  // namespace platform::ui

@@ -89,6 +89,9 @@ class SBHostServices {
     std::function<void(platform::ui::ViewController& startMenu)> joinCollaboration = {};
     std::function<void(platform::ui::ViewController& startMenu)> saveForLater = {};
     std::function<void(platform::ui::ViewController& startMenu)> cancelSaveForLater = {};
+    // Closes the studio when no screen presented its stack: then the studio is the whole
+    // program, and closing it ends the program. Empty: Cancel on the start menu does nothing.
+    std::function<void()> closeStudio = {};
     // Forgets the watermark a previous project used.
     std::function<void()> resetWatermarkForNewProject = {};
     // The service library's switch for posting to the feed.

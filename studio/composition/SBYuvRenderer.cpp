@@ -8,15 +8,36 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 using platform::media::PixelBuffer;
 using platform::media::PixelFormat;
 
 namespace {
 
-// Integer viewport in plane pixels, as the driver of a GPU would truncate it.
+// Where a picture lands in one plane: its exact rectangle in plane pixels, and the
+// pixels it fills. Luma fills the pixels whose centres it covers, so pictures that meet
+// at a fractional edge leave no gap between them; chroma fills every sample that any of
+// those luma pixels uses, so no luma pixel at an odd edge keeps the chroma of what was
+// under it.
 struct Viewport {
-  int x, y, width, height;
+  double x, y, width, height;
+  cv::Rect pixels;
+
+  static Viewport luma(QPointF position, QSizeF size) {
+    const auto covered = [](double from, double to) {
+      const int first = int(std::ceil(from - 0.5));
+      return std::pair{first, int(std::ceil(to - 0.5)) - first};
+    };
+    const auto [x, width] = covered(position.x(), position.x() + size.width());
+    const auto [y, height] = covered(position.y(), position.y() + size.height());
+    return {position.x(), position.y(), size.width(), size.height(), cv::Rect(x, y, width, height)};
+  }
+  Viewport chroma() const {
+    const int left = pixels.x / 2, top = pixels.y / 2;
+    const int right = (pixels.x + pixels.width + 1) / 2, bottom = (pixels.y + pixels.height + 1) / 2;
+    return {x / 2, y / 2, width / 2, height / 2, cv::Rect(left, top, right - left, bottom - top)};
+  }
 };
 
 bool isBiPlanar(const PixelBuffer& buffer) { return buffer.pixelFormat() == PixelFormat::YCbCr420BiPlanarVideoRange; }
@@ -53,7 +74,10 @@ bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; 
 std::optional<cv::Rect> textureWindow(const cv::Matx23d& map, const cv::Rect& region, const Viewport& view,
                                       const cv::Mat& texture) {
   if (map(0, 1) != 0 || map(1, 0) != 0 || map(0, 0) <= 0 || map(1, 1) <= 0) return std::nullopt;
-  if (region != cv::Rect(view.x, view.y, view.width, view.height)) return std::nullopt;
+  const cv::Rect exact(int(std::lround(view.x)), int(std::lround(view.y)), int(std::lround(view.width)),
+                       int(std::lround(view.height)));
+  if (!isWhole(view.x) || !isWhole(view.y) || !isWhole(view.width) || !isWhole(view.height) || region != exact)
+    return std::nullopt;
   // Texel edges of the first target pixel's outer edges, and the window's size.
   const double left = map(0, 2) + 0.5 - 0.5 * map(0, 0), top = map(1, 2) + 0.5 - 0.5 * map(1, 1);
   const double width = map(0, 0) * region.width, height = map(1, 1) * region.height;
@@ -69,7 +93,7 @@ std::optional<cv::Rect> textureWindow(const cv::Matx23d& map, const cv::Rect& re
 void drawQuad(const cv::Mat& texture, cv::Mat& target, const Viewport& view, QPointF start, QPointF across,
               QPointF down) {
   if (view.width <= 0 || view.height <= 0) return;
-  const cv::Rect region = cv::Rect(view.x, view.y, view.width, view.height) & cv::Rect(0, 0, target.cols, target.rows);
+  const cv::Rect region = view.pixels & cv::Rect(0, 0, target.cols, target.rows);
   if (region.empty()) return;
   const double texWidth = texture.cols;
   const double texHeight = texture.rows;
@@ -160,8 +184,8 @@ void SBYuvRenderer::renderPixelBuffer(const PixelBuffer* source, const TextureCr
 
   PixelBuffer::ScopedLock readSource(const_cast<PixelBuffer&>(*source), PixelBuffer::LockMode::ReadOnly);
   PixelBuffer::ScopedLock writeOutput(*output_, PixelBuffer::LockMode::ReadWrite);
-  const Viewport luma{int(viewPosition.x()), int(viewPosition.y()), int(viewSize.width()), int(viewSize.height())};
-  const Viewport chroma{luma.x / 2, luma.y / 2, luma.width / 2, luma.height / 2};
+  const Viewport luma = Viewport::luma(viewPosition, viewSize);
+  const Viewport chroma = luma.chroma();
   for (int plane = 0; plane < 2; ++plane) {
     std::uint8_t* base = output_->baseAddress(plane);
     if (clearScreen) fillPlane(*output_, plane, base, plane == 0 ? 255 : 128);

@@ -55,8 +55,9 @@ QUrl editorOutputsShareFile(const QString& name) {
 AttributedString editorOutputsPermissionHeader(const char* title, const char* message) {
   AttributedString header(localizedString(QString::fromLatin1(title)), sbAppBoldFontWithSize(16),
                           sbAppLightTextColor());
+  // The message sits on the card's red header, where the medium grey text would be lost.
   header.append(QLatin1Char('\n') + localizedString(QString::fromLatin1(message)), sbAppMediumFontWithSize(14),
-                sbAppMediumTextColor());
+                sbAppLightTextColor());
   return header;
 }
 

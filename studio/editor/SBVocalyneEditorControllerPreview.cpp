@@ -168,6 +168,8 @@ void SBVocalyneEditorController::handlePreviewPlayerCreation(std::shared_ptr<SBV
   grid.layer().addSublayer(preview->layer().shared_from_this());
   if (const auto& watermark = grid.watermarkView()) grid.layer().addSublayer(watermark);
   if (!error && currentMode_ == RecordConfirmationMode) {
+    // The cell's "+" would cover the take that now plays in it.
+    if (selectedRecordView_) selectedRecordView_->showTakeUnderReview();
     mainEditorView().setAccessibilityElements({preview, trimMenu().shared_from_this()});
     NotificationCenter::defaultCenter().post(accessibilityLayoutChangedNotification, nullptr);
   }
@@ -185,6 +187,7 @@ void SBVocalyneEditorController::startPreviewPlayback() {
 
 void SBVocalyneEditorController::handlePreviewClose() {
   if (!videoPreviewView_) return;
+  if (selectedRecordView_) selectedRecordView_->updateThumbnailDisplay();
   videoPreviewView_->pause();
   videoPreviewView_->teardown();
   videoPreviewView_->layer().removeFromSuperlayer();

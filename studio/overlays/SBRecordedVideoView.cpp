@@ -33,6 +33,8 @@ void SBRecordedVideoView::updateThumbnailDisplay() {
   setBackgroundColor(Qt::transparent);
 }
 
+void SBRecordedVideoView::showTakeUnderReview() { layer().setContents({}); }
+
 void SBRecordedVideoView::updateThumbnailDisplayForSnapshot() {
   const QImage poster = videoAsset_ ? videoAsset_->posterImage().uprightBitmap() : QImage();
   if (poster.isNull()) {

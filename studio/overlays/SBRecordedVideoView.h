@@ -26,6 +26,9 @@ class SBRecordedVideoView : public platform::ui::View, public SBCameraRecordCell
   // Shows the clip's own poster when it has one, else the help picture; leaves the
   // background alone.
   void updateThumbnailDisplayForSnapshot();
+  // While a new take of this cell is reviewed: the cell draws nothing, so the take that
+  // plays beneath it shows. `updateThumbnailDisplay` brings the cell's own look back.
+  void showTakeUnderReview();
 
  private:
   void showEmpty();

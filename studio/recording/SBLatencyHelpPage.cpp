@@ -1,39 +1,8 @@
 #include "studio/recording/SBLatencyHelpPage.h"
 
-#include "platform/foundation/Localization.h"
-#include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/controls/BarStyle.h"
-#include "platform/ui/controls/NavigationBar.h"
-#include "platform/ui/controls/Toolbar.h"
-#include "studio/common/SBAppColorExtensions.h"
-#include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBHelpPage.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "studio/common/SBWebBrowserController.h"
 
-#include <QLocale>
-
-using namespace platform::ui;
-
-void sbPresentLatencyHelpPage(ViewController& presenter) {
-  auto page = SBWebBrowserController::create();
-  page->setTitle(QLocale().toUpper(platform::foundation::Localization::localizedString(QStringLiteral("Help Center"))));
-  page->setUrlString(SBVocalyneSettings::sharedSettings().audioLatencyHelpURL().toString());
-  page->setShowDismissButton(true);
-  auto navigation = std::make_shared<NavigationController>(page);
-  BarStyle& style = navigation->navigationBar().style();
-  style.kind = BarStyle::Kind::Black;
-  style.translucent = false;
-  style.barTintColor = Qt::black;
-  style.tintColor = Qt::white;
-  navigation->navigationBar().applyStyle();
-  navigation->navigationBar().titleLabel().setFont(sbAppBoldFontWithSize(17));
-  navigation->navigationBar().titleLabel().setTextColor(sbAppLightTextColor());
-  BarStyle& tools = navigation->toolbar().style();
-  tools.barTintColor = Qt::black;
-  tools.tintColor = Qt::white;
-  navigation->toolbar().applyStyle();
-  navigation->setModalPresentationStyle(presenter.traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad
-                                            ? ModalPresentationStyle::FormSheet
-                                            : ModalPresentationStyle::OverFullScreen);
-  presenter.present(navigation, true);
+void sbPresentLatencyHelpPage(platform::ui::ViewController& presenter) {
+  sbPresentHelpPage(presenter, SBVocalyneSettings::sharedSettings().audioLatencyHelpURL());
 }

@@ -37,6 +37,8 @@ void SBVocalyneRecordingWarningView::awakeFromNib() {
   layer().setCornerRadius(4);
   layer().setBorderWidth(1);
   layer().setBorderColor(Qt::white);
+  // The panel lies over the dark camera picture: its black text needs a light ground.
+  setBackgroundColor(Qt::white);
   warningLabel_->setFont(sbAppMediumFontWithSize(12));
   warningLabel_->setTextColor(Qt::black);
   warningLabel_->setText(warningText());

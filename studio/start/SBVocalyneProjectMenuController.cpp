@@ -308,7 +308,11 @@ void SBVocalyneProjectMenuController::didPressDoneButton() {
   }
   if (uploadingSonbrixPost_) return;
   ViewController* stack = navigationController();
-  if (ViewController* presenting = stack ? stack->presentingViewController() : nullptr) presenting->dismiss(true);
+  if (ViewController* presenting = stack ? stack->presentingViewController() : nullptr) {
+    presenting->dismiss(true);
+  } else if (const auto close = SBHostServices::hooks().closeStudio) {
+    close();
+  }
 }
 
 void SBVocalyneProjectMenuController::prepareForSegue(StoryboardSegue& segue, const QVariant& sender) {

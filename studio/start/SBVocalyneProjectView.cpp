@@ -219,12 +219,18 @@ void SBVocalyneProjectView::showVideoAppAd(bool show, const std::function<void(b
 void SBVocalyneProjectView::layoutSubviews() {
   View::layoutSubviews();
   const QRectF area = bounds();
-  const int buttons = getQuadlumeButton_->isHidden() ? 3 : 4;
-  const double featureHeight = 3 * projectViewButtonHeight + 2 * projectViewButtonGap +
-                               (buttons == 4 ? projectViewButtonGap + promotionHeight : 0) + 2 * projectViewMargin;
+  const bool promotion = !getQuadlumeButton_->isHidden();
+  const double buttonsHeight = 3 * projectViewButtonHeight + 2 * projectViewButtonGap +
+                               (promotion ? projectViewButtonGap + promotionHeight : 0) + 2 * projectViewMargin;
+  // Tall: the card above the buttons. Wide: there is no height to spare for both, so the
+  // card takes the left half and the buttons stand beside it.
+  const bool wide = area.width() > area.height();
   const double side =
-      qMax(0.0, qMin(area.width() - 2 * projectViewMargin, area.height() - featureHeight - 2 * projectViewMargin));
-  const QRectF card(area.center().x() - side / 2, projectViewMargin, side, side);
+      wide ? qMax(0.0, qMin(area.width() / 2 - 1.5 * projectViewMargin, area.height() - 2 * projectViewMargin))
+           : qMax(0.0,
+                  qMin(area.width() - 2 * projectViewMargin, area.height() - buttonsHeight - 2 * projectViewMargin));
+  const QRectF card = wide ? QRectF(projectViewMargin, (area.height() - side) / 2, side, side)
+                           : QRectF(area.center().x() - side / 2, projectViewMargin, side, side);
   projectViewContainer_->setFrame(card);
   projectImageView_->setFrame(projectViewContainer_->bounds());
   currentProjectLabelView_->setFrame(QRectF(0, side - labelBandHeight, side, labelBandHeight));
@@ -234,14 +240,18 @@ void SBVocalyneProjectView::layoutSubviews() {
     progressView_->setBounds(QRectF(QPointF(), card.size()));
     progressView_->setCenter(card.center());
   }
-  featureRecordContainer_->setFrame(
-      QRectF(0, card.bottom() + projectViewMargin, area.width(), area.height() - card.bottom() - projectViewMargin));
-  double y = projectViewMargin;
+  const QRectF buttons = wide ? QRectF(card.right(), 0, area.width() - card.right(), area.height())
+                              : QRectF(0, card.bottom() + projectViewMargin, area.width(),
+                                       area.height() - card.bottom() - projectViewMargin);
+  featureRecordContainer_->setFrame(buttons);
+  const double buttonWidth = buttons.width() - 2 * projectViewMargin;
+  double y =
+      wide ? qMax(projectViewMargin, (buttons.height() - buttonsHeight) / 2 + projectViewMargin) : projectViewMargin;
   for (Button* button : {createButton_.get(), searchForSongButton_.get(), joinCollabButton_.get()}) {
-    button->setFrame(QRectF(projectViewMargin, y, area.width() - 2 * projectViewMargin, projectViewButtonHeight));
+    button->setFrame(QRectF(projectViewMargin, y, buttonWidth, projectViewButtonHeight));
     y += projectViewButtonHeight + projectViewButtonGap;
   }
-  getQuadlumeButton_->setFrame(QRectF(projectViewMargin, y, area.width() - 2 * projectViewMargin, promotionHeight));
+  getQuadlumeButton_->setFrame(QRectF(projectViewMargin, y, buttonWidth, promotionHeight));
   projectInfoView_->setFrame(area);
   videoAppAdView_->setFrame(area);
 }

@@ -196,6 +196,8 @@ void SBVocalyneTimeController::showTimePicker(bool show) {
     setNextButton();
   }
   timeSelectionView().showTimePicker(show);
+  // The custom row stays in sight above the picker, however little of the list is left.
+  if (show) timeSelectionView().timeTableView().scrollToRow({0, customRow}, TableView::ScrollPosition::None, true);
 }
 
 void SBVocalyneTimeController::setNextButton() {

@@ -29,9 +29,13 @@ QRectF SBVocalyneTimeView::pickerFrame(bool shown) const {
   return QRectF(0, top, bounds().width(), pickerHeight);
 }
 
+QRectF SBVocalyneTimeView::tableFrame(bool pickerShown) const {
+  return QRectF(0, 0, bounds().width(), pickerFrame(pickerShown).top());
+}
+
 void SBVocalyneTimeView::layoutSubviews() {
   View::layoutSubviews();
-  timeTableView_->setFrame(bounds());
+  timeTableView_->setFrame(tableFrame(pickerShown_));
   timePickerView_->setFrame(pickerFrame(pickerShown_));
 }
 
@@ -39,7 +43,13 @@ void SBVocalyneTimeView::showTimePicker(bool show) {
   pickerShown_ = show;
   if (show) timePickerView_->setHidden(false);
   View::animate(
-      slideSeconds, [this, show] { timePickerView_->setFrame(pickerFrame(show)); },
+      slideSeconds,
+      [this, show] {
+        // The list ends where the picker begins: no row lies under the picker, which
+        // matters on a wide window where the picker covers most of the height.
+        timeTableView_->setFrame(tableFrame(show));
+        timePickerView_->setFrame(pickerFrame(show));
+      },
       [this, show](bool) {
         if (!show && !pickerShown_) timePickerView_->setHidden(true);
       });

@@ -7,7 +7,7 @@
 #include <memory>
 
 // The length picker's root view: the table of lengths, and the minutes/seconds
-// picker that slides up from the bottom edge over it.
+// picker that slides up from the bottom edge, the table shortening above it.
 class SBVocalyneTimeView : public platform::ui::View {
  public:
   static constexpr double pickerHeight = 216;
@@ -22,6 +22,7 @@ class SBVocalyneTimeView : public platform::ui::View {
 
  private:
   QRectF pickerFrame(bool shown) const;
+  QRectF tableFrame(bool pickerShown) const;
 
   std::shared_ptr<platform::ui::TableView> timeTableView_;
   std::shared_ptr<platform::ui::PickerView> timePickerView_;

@@ -13,6 +13,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
+#include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorController.h"
@@ -31,8 +32,10 @@
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/support/ImageProbe.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/NullAudioSession.h"
+#include "tests/support/RunLoop.h"
 #include "tests/support/SyntheticCapture.h"
 #include "tests/support/VideoFixtures.h"
 
@@ -200,35 +203,59 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     ASSERT_TRUE(editor.metaRecordingData());
     EXPECT_NEAR(editor.metaRecordingData()->value(SBRecordingMetadata::durationKey).toDouble(), seconds, 0.1);
   }
-  // For each cell of the project, whether the frame at `seconds` of `video` shows the
-  // synthetic back camera there: a reddish picture whose brightness ramps across the
-  // cell (the camera's bar adds a bright stripe). An empty cell is plain.
-  std::vector<bool> cellsShowingTheCamera(const QString& video, int cells, double seconds = 4) {
-    const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  // Whether `area` of `picture` shows the synthetic back camera: a reddish picture whose
+  // brightness ramps across it (the camera's bar adds a bright stripe). An empty cell is plain.
+  static bool showsTheCamera(const QImage& picture, const QRectF& area) {
+    const int y = std::min(int(area.center().y()), picture.height() - 1);
+    int reddish = 0;
+    int darkest = 255;
+    int brightest = 0;
+    constexpr int samples = 20;
+    for (int i = 0; i < samples; ++i) {
+      const int x = std::min(int(area.left() + area.width() * (0.05 + 0.9 * i / (samples - 1))), picture.width() - 1);
+      const QColor pixel = picture.pixelColor(x, y);
+      reddish += pixel.red() > pixel.blue() + 20 ? 1 : 0;
+      darkest = std::min(darkest, qGray(pixel.rgb()));
+      brightest = std::max(brightest, qGray(pixel.rgb()));
+    }
+    return reddish >= samples * 3 / 4 && brightest - darkest > 60;
+  }
+  static QImage frameOf(const QString& video, double seconds) {
     platform::media::ImageGenerator frames(platform::media::Asset::open(video, nullptr));
     frames.setAppliesPreferredTrackTransform(true);
-    const QImage frame =
-        frames.copyImageAtTime(platform::media::MediaTime::withSeconds(seconds, 600), nullptr, nullptr);
+    return frames.copyImageAtTime(platform::media::MediaTime::withSeconds(seconds, 600), nullptr, nullptr);
+  }
+  // For each cell of the project, whether the frame at `seconds` of `video` shows the camera there.
+  std::vector<bool> cellsShowingTheCamera(const QString& video, int cells, double seconds = 4) {
+    const auto project = SBVocalyneAsset::workingVocalyneAsset();
+    const QImage frame = frameOf(video, seconds);
     std::vector<bool> shown;
     if (frame.isNull() || !project) return shown;
     const double scale = frame.width() / project->dimension().width();
     for (int cell = 0; cell < cells; ++cell) {
       const QRectF area = project->clipAssetAtIndex(cell)->frame();
-      const int y = int((area.center().y()) * scale);
-      int reddish = 0;
-      int darkest = 255;
-      int brightest = 0;
-      constexpr int samples = 20;
-      for (int i = 0; i < samples; ++i) {
-        const int x = int((area.left() + area.width() * (0.05 + 0.9 * i / (samples - 1))) * scale);
-        const QColor pixel = frame.pixelColor(std::min(x, frame.width() - 1), std::min(y, frame.height() - 1));
-        reddish += pixel.red() > pixel.blue() + 20 ? 1 : 0;
-        darkest = std::min(darkest, qGray(pixel.rgb()));
-        brightest = std::max(brightest, qGray(pixel.rgb()));
-      }
-      shown.push_back(reddish >= samples * 3 / 4 && brightest - darkest > 60);
+      shown.push_back(showsTheCamera(frame, QRectF(area.topLeft() * scale, area.size() * scale)));
     }
     return shown;
+  }
+  // Plays the screen on the sound device's clock, which the review and the preview follow.
+  void play(double seconds) {
+    for (double played = 0; played < seconds; played += 0.02) {
+      device->advance(0.02);
+      testsupport::runLoopFor(0.005);
+    }
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+  }
+  // The cell as the window shows it now.
+  QRectF cellOnScreen(int cell) {
+    const auto view = editorScreen()->recordingVideoViews().at(cell);
+    return view->convertRect(view->bounds(), nullptr);
+  }
+  // Pixels of the blue "+" an empty cell shows, within the cell on screen.
+  int plusPixels(const QImage& shown, int cell) {
+    const QRect area = cellOnScreen(cell).toAlignedRect() & shown.rect();
+    return testsupport::countWhere(shown.copy(area), testsupport::near(sbAppBlueColor(), 30));
   }
   void acceptTake() {
     ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
@@ -359,6 +386,32 @@ TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirma
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   ASSERT_TRUE(project);
   EXPECT_NEAR(testsupport::probeMediaFile(project->videoURL().toLocalFile()).duration, 12, 0.3);
+}
+
+TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePreview) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_GT(plusPixels(driver.screenshot(), 1), 50) << "an empty cell shows its plus";
+
+  // The top-right cell: the review plays the take there, over the project.
+  ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
+  play(1.5);
+  QImage shown = driver.screenshot();
+  EXPECT_TRUE(showsTheCamera(shown, cellOnScreen(1))) << "the review";
+  EXPECT_FALSE(showsTheCamera(shown, cellOnScreen(0)));
+
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  shown = driver.screenshot();
+  EXPECT_TRUE(showsTheCamera(shown, cellOnScreen(1))) << "the editor";
+  EXPECT_EQ(plusPixels(shown, 1), 0) << "the editor";
+  EXPECT_GT(plusPixels(shown, 0), 50) << "the empty cells keep theirs";
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("Preview")));
+  ASSERT_TRUE(settleUntil(
+      [&] { return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::PreviewMode; }));
+  play(1.5);
+  shown = driver.screenshot();
+  EXPECT_TRUE(showsTheCamera(shown, cellOnScreen(1))) << "the preview";
+  EXPECT_EQ(plusPixels(shown, 1), 0) << "the preview";
 }
 
 }  // namespace

@@ -1,39 +1,21 @@
 #include "platform/ui/controllers/ActivityViewController.h"
 
-#include "platform/ui/controllers/Application.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/DesktopSharing.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Window.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QUrlQuery>
+#include <QDir>
+#include <QHash>
 
 namespace platform::ui {
 
 namespace {
 constexpr double rowHeight = 50;
 
-QString joinedText(const QVariantList& items) {
-  QStringList texts;
-  for (const QVariant& item : items) texts << item.toString();
-  return texts.join(QLatin1Char('\n'));
-}
-
 bool performOnDesktop(const ActivityViewController::Share& share) {
-  if (share.activityType == ActivityType::copyToPasteboard) {
-    QGuiApplication::clipboard()->setText(joinedText(share.items));
-    return true;
-  }
-  if (share.activityType == ActivityType::mail) {
-    QUrl mail(QStringLiteral("mailto:"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), share.subject);
-    query.addQueryItem(QStringLiteral("body"), joinedText(share.items));
-    mail.setQuery(query);
-    Application::shared().openURL(mail);
-    return true;
-  }
-  return false;
+  return DesktopSharing::perform(share.activityType, share.items, share.subject);
 }
 
 ActivityViewController::Performer& performer() {
@@ -58,10 +40,17 @@ ActivityViewController::ActivityViewController(std::vector<ActivityItem> items) 
   setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
 }
 
+QString ActivityViewController::displayName(const QString& activityType) {
+  static const QHash<QString, QString> names{{ActivityType::mail, QStringLiteral("Mail")},
+                                             {ActivityType::copyToPasteboard, QStringLiteral("Copy")},
+                                             {ActivityType::saveToFiles, QStringLiteral("Save to Files")}};
+  return foundation::Localization::localizedString(names.value(activityType, activityType));
+}
+
 QStringList ActivityViewController::availableActivityTypes() const {
   QStringList available;
   for (const QString& type : allActivityTypes()) {
-    if (!excluded_.contains(type)) available << type;
+    if (!excluded_.contains(type) && DesktopSharing::canPerform(type, resolve(type).items)) available << type;
   }
   return available;
 }
@@ -82,9 +71,21 @@ ActivityViewController::Share ActivityViewController::resolve(const QString& act
 void ActivityViewController::choose(const QString& activityType) {
   const auto keepAlive = shared_from_this();
   const bool completed = !activityType.isEmpty() && performer()(resolve(activityType));
-  dismiss(true, [this, keepAlive, activityType, completed] {
+  ViewController* presenter = presentingViewController();
+  dismiss(true, [this, keepAlive, activityType, completed, presenter] {
+    if (presenter && completed && activityType == ActivityType::saveToFiles) showSavedNotice(*presenter);
     if (completion_) completion_(completed ? activityType : QString(), completed);
   });
+}
+
+void ActivityViewController::showSavedNotice(ViewController& presenter) {
+  using foundation::Localization::localizedString;
+  auto notice = AlertController::make(
+      localizedString(QStringLiteral("Saved to Files")),
+      localizedString(QStringLiteral("Saved in %1")).arg(QDir::toNativeSeparators(DesktopSharing::savedFilesFolder())),
+      AlertController::Style::Alert);
+  notice->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Default));
+  presenter.present(notice, true);
 }
 
 void ActivityViewController::loadView() {
@@ -95,7 +96,8 @@ void ActivityViewController::loadView() {
   double y = sheet->bounds().height() - rows.size() * rowHeight - 8;
   for (const QString& type : rows) {
     auto button = std::make_shared<Button>(Button::Type::System, QRectF(8, y, sheet->bounds().width() - 16, rowHeight));
-    const QString title = type.isEmpty() ? QStringLiteral("Cancel") : type;
+    const QString title =
+        type.isEmpty() ? foundation::Localization::localizedString(QStringLiteral("Cancel")) : displayName(type);
     button->setTitle(title);
     button->setBackgroundColor(QColor(248, 248, 248));
     button->setIsAccessibilityElement(true);

@@ -24,7 +24,9 @@ class ActivityViewController : public ViewController {
   using Completion = std::function<void(const QString& activityType, bool completed)>;
 
   static const QStringList& allActivityTypes();
-  // Who carries out a share: the desktop (clipboard, mail client) by default.
+  // What a row of the sheet says for an activity: the destination's own name.
+  static QString displayName(const QString& activityType);
+  // Who carries out a share: the desktop (clipboard, mail client, documents folder) by default.
   static void setPerformer(Performer performer);
 
   explicit ActivityViewController(std::vector<ActivityItem> items);
@@ -32,6 +34,7 @@ class ActivityViewController : public ViewController {
   const std::vector<ActivityItem>& activityItems() const { return items_; }
   const QStringList& excludedActivityTypes() const { return excluded_; }
   void setExcludedActivityTypes(const QStringList& types) { excluded_ = types; }
+  // The types not excluded that the desktop can carry out for these items.
   QStringList availableActivityTypes() const;
   void setCompletionWithItemsHandler(Completion completion) { completion_ = std::move(completion); }
 
@@ -42,6 +45,9 @@ class ActivityViewController : public ViewController {
   void loadView() override;
 
  private:
+  // Tells where a saved file went, over the screen the sheet was shown from.
+  static void showSavedNotice(ViewController& presenter);
+
   std::vector<ActivityItem> items_;
   QStringList excluded_;
   Completion completion_;

@@ -21,7 +21,8 @@ SBVocalyneInputWatermarkView::SBVocalyneInputWatermarkView()
       clearButton_(std::make_shared<Button>()) {
   setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.85));
   watermarkTextField_->setFont(sbAppMediumFontWithSize(16));
-  watermarkTextField_->setTextColor(sbAppMediumTextColor());
+  // Light on the dark field, like the row the text is shown in afterwards.
+  watermarkTextField_->setTextColor(sbAppLightTextColor());
   watermarkTextField_->setBackgroundColor(inputWatermarkViewFieldGrey);
   watermarkBackground_->setBackgroundColor(inputWatermarkViewFieldGrey);
   watermarkBackground_->layer().setBorderColor(sbAppRedColor());

@@ -18,7 +18,8 @@ SBVocalyneWatermarkFieldCell::SBVocalyneWatermarkFieldCell(Style style, const QS
   setBackgroundColor(sbAppDarkControlBackgroundColor());
   setIsAccessibilityElement(false);
   displayTextField_->setBackgroundColor(sbAppControlBackgroundColor());
-  displayTextField_->setTextColor(sbAppMediumTextColor());
+  // The medium grey is barely readable on the control grey: the typed text is light.
+  displayTextField_->setTextColor(sbAppLightTextColor());
   displayTextField_->setFont(sbAppRegularFontWithSize(14));
   displayTextField_->setPlaceholder(localizedString(QStringLiteral("Add Your Watermark")));
   contentView().addSubview(displayTextField_);

@@ -50,28 +50,61 @@ TEST(SBYuvRendererTests, TurnsTheWholeSourceIntoTheOutputByOrientation) {
   }
 }
 
-TEST(SBYuvRendererTests, DrawsACropIntoTheTruncatedViewAndLeavesTheRestAlone) {
+TEST(SBYuvRendererTests, DrawsACropOverThePixelsItsViewCoversAndLeavesTheRestAlone) {
   const auto source = quadrants({16, 16});
   const auto output = testsupport::yuvFrame({40, 40}, [](int, int) { return YuvSample{20, 60, 200}; });
   SBYuvRenderer renderer;
   renderer.attachedPixelBuffer(output);
   // The right half of the source, stretched into a view at (10.7, 6.2) of 12.9 by 20.8:
-  // luma covers columns 10...21 and rows 6...25, chroma columns 5...10 and rows 3...12.
+  // luma covers the pixels whose centres lie inside it, columns 11...23 and rows 6...26,
+  // chroma every sample those pixels use, columns 5...11 and rows 3...13.
   renderer.renderPixelBuffer(source.get(), {0.5f, 0.0f, 1.0f, 1.0f}, 4, {10.7, 6.2}, {12.9, 20.8}, false);
 
   EXPECT_EQ(testsupport::yuvAt(*output, 15, 10), quadrantSamples[TopRight]);
   EXPECT_EQ(testsupport::yuvAt(*output, 15, 22), quadrantSamples[BottomRight]);
   EXPECT_EQ(testsupport::lumaAt(*output, 11, 7), quadrantSamples[TopRight].y);
-  EXPECT_EQ(testsupport::lumaAt(*output, 21, 25), quadrantSamples[BottomRight].y);
-  for (const QPoint outside : {QPoint(9, 10), QPoint(22, 10), QPoint(15, 5), QPoint(15, 26)}) {
+  EXPECT_EQ(testsupport::lumaAt(*output, 23, 26), quadrantSamples[BottomRight].y);
+  for (const QPoint outside : {QPoint(10, 10), QPoint(24, 10), QPoint(15, 5), QPoint(15, 27)}) {
     EXPECT_EQ(testsupport::lumaAt(*output, outside.x(), outside.y()), 20) << outside.x() << "," << outside.y();
   }
   EXPECT_EQ(testsupport::chromaAt(*output, 6, 4),
             std::make_pair(quadrantSamples[TopRight].cb, quadrantSamples[TopRight].cr));
   EXPECT_NE(testsupport::chromaAt(*output, 5, 3), std::make_pair(60, 200));
-  EXPECT_NE(testsupport::chromaAt(*output, 10, 12), std::make_pair(60, 200));
+  EXPECT_NE(testsupport::chromaAt(*output, 11, 13), std::make_pair(60, 200));
   EXPECT_EQ(testsupport::chromaAt(*output, 4, 3), std::make_pair(60, 200));
-  EXPECT_EQ(testsupport::chromaAt(*output, 11, 12), std::make_pair(60, 200));
+  EXPECT_EQ(testsupport::chromaAt(*output, 12, 13), std::make_pair(60, 200));
+}
+
+TEST(SBYuvRendererTests, APictureFillsItsWholeCellInLumaAndChromaWhateverItsEdges) {
+  struct Case {
+    const char* what;
+    QPointF position;
+    QSizeF size;
+    QRect covered;  // luma pixels
+  };
+  const Case cases[] = {
+      {"odd right and bottom edges", {10, 10}, {25, 15}, QRect(10, 10, 25, 15)},
+      {"odd left and top edges", {11, 9}, {20, 12}, QRect(11, 9, 20, 12)},
+      {"fractional edges", {2.5, 3.5}, {19.5, 10.5}, QRect(2, 3, 20, 11)},
+  };
+  const YuvSample picture{90, 70, 180}, background{20, 128, 128};
+  const auto source = testsupport::yuvFrame({16, 16}, [&](int, int) { return picture; });
+  for (const Case& c : cases) {
+    const auto output = testsupport::yuvFrame({48, 32}, [&](int, int) { return background; });
+    SBYuvRenderer renderer;
+    renderer.attachedPixelBuffer(output);
+    renderer.renderPixelBuffer(source.get(), {}, 4, c.position, c.size, false);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        const YuvSample shown = testsupport::yuvAt(*output, x, y);
+        if (c.covered.contains(x, y)) {
+          ASSERT_EQ(shown, picture) << c.what << " at " << x << "," << y;
+        } else {
+          ASSERT_EQ(shown.y, background.y) << c.what << " at " << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(SBYuvRendererTests, ClearingWhitensTheWholeOutputBeforeDrawing) {

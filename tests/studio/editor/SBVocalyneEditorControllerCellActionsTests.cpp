@@ -3,6 +3,8 @@
 #include "platform/media/MediaError.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextLayout.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/editor/SBVideoTimeTrimmerControl.h"
@@ -14,6 +16,7 @@
 #include "studio/render/SBVocalyneAssetMerge.h"
 #include "tests/studio/editor/EditorPreviewTestSupport.h"
 #include "tests/studio/render/RenderTestSupport.h"
+#include "tests/support/ImageProbe.h"
 #include "tests/support/MediaProbe.h"
 
 using namespace platform::ui;
@@ -208,6 +211,22 @@ TEST_F(SBVocalyneEditorControllerCellActionsTest, RecordingAgainWithoutRightsAsk
   EXPECT_TRUE(cardShown());
   EXPECT_EQ(cardRows(), QStringList({"Enable Camera", "Enable Microphone"}));
   EXPECT_TRUE(camerasOpenedFor.empty());
+}
+
+TEST_F(SBVocalyneEditorControllerCellActionsTest, ThePermissionCardsMessageStandsOutOnItsHeader) {
+  setCapture(CaptureStatus::NotDetermined, CaptureStatus::NotDetermined);
+  open();
+  ASSERT_TRUE(tapCell(3));
+  ASSERT_TRUE(cardShown());
+  const QImage shown = driver.screenshot();
+  // The title is the first of the centred lines; the lower half of the text is the message.
+  const Label& header = card().tableHeaderTitleLabel();
+  TextLayout text(header.attributedText(), header.font());
+  const QSizeF used = text.layout(header.bounds().width(), 0);
+  const QRectF area = header.convertRect(header.bounds(), nullptr);
+  const QRectF message(area.left(), area.center().y(), area.width(), used.height() / 2);
+  // White on the card's red measures about 4.4; the medium grey it replaced about 1.
+  EXPECT_GE(testsupport::contrastWithin(shown, message.toAlignedRect()), 3.5);
 }
 
 TEST_F(SBVocalyneEditorControllerCellActionsTest,

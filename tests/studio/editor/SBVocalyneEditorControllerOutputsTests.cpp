@@ -229,7 +229,7 @@ TEST_F(SBVocalyneEditorControllerOutputsTest, TimesOfMinutesAndSecondsAreSpokenI
   }
 }
 
-TEST_F(SBVocalyneEditorControllerOutputsTest, TheCameraPermissionHeaderIsABoldTitleOverAGreyMessage) {
+TEST_F(SBVocalyneEditorControllerOutputsTest, TheCameraPermissionHeaderIsABoldTitleOverALightMessage) {
   const AttributedString header = SBVocalyneEditorController::getCameraHeaderString();
   ASSERT_EQ(header.runs().size(), 2u);
   EXPECT_EQ(header.runs()[0].text, QStringLiteral("Start Recording"));
@@ -237,7 +237,7 @@ TEST_F(SBVocalyneEditorControllerOutputsTest, TheCameraPermissionHeaderIsABoldTi
   EXPECT_EQ(header.runs()[1].text,
             QStringLiteral("\nPlease grant access to the device camera and microphone to record video:"));
   EXPECT_EQ(header.runs()[1].font.pointSize(), 14);
-  EXPECT_EQ(header.runs()[1].color, QColor(123, 123, 123));
+  EXPECT_EQ(header.runs()[1].color, QColor(255, 255, 255));
 }
 
 }  // namespace

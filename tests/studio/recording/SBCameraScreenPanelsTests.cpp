@@ -1,5 +1,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/layout/LayoutConstraint.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
@@ -11,6 +12,7 @@
 #include "studio/recording/SBCameraTipView.h"
 #include "studio/recording/SBCameraTopBar.h"
 #include "studio/recording/SBVocalyneRecordingWarningView.h"
+#include "tests/support/ImageProbe.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QStringList>
@@ -131,6 +133,17 @@ TEST_F(SBCameraScreenPanelsTest, SpeakerWarningIsNarrowedOnlyOnA320PointScreen) 
     EXPECT_EQ(panel.accessibilityLabel(),
               QStringLiteral("No headphones detected, speaker output disabled while recording"));
   }
+}
+
+TEST_F(SBCameraScreenPanelsTest, SpeakerWarningTextStandsOutOverTheDarkCamera) {
+  platform::ui::View camera(QRectF(0, 0, 375, 200));
+  camera.setBackgroundColor(Qt::black);
+  auto panel = std::make_shared<SBVocalyneRecordingWarningView>(QRectF(40, 60, 290, 56));
+  panel->awakeFromNib();
+  camera.addSubview(panel);
+  const QImage shown = platform::ui::Renderer::image(camera);
+  const platform::ui::Label& text = panel->warningLabel();
+  EXPECT_GE(testsupport::contrastWithin(shown, text.convertRect(text.bounds(), &camera).toAlignedRect()), 4.5);
 }
 
 TEST_F(SBCameraScreenPanelsTest, StopOptionsOfferContinueAndRedo) {

@@ -23,13 +23,18 @@ inline MediaTimeRange seconds(double start, double duration) {
   return {MediaTime::withSeconds(start, 1000000000), MediaTime::withSeconds(duration, 1000000000)};
 }
 
-// The colour shown at `seconds` in a video file, at a point given as fractions of the picture.
-inline QColor colourAt(const QString& path, double seconds, QPointF fraction) {
+// The picture shown at `seconds` in a video file; null when there is none.
+inline QImage frameAt(const QString& path, double seconds) {
   const auto asset = platform::media::Asset::open(path, nullptr);
   if (!asset) return {};
   platform::media::ImageGenerator generator(asset);
   generator.setAppliesPreferredTrackTransform(true);
-  const QImage image = generator.copyImageAtTime(MediaTime::withSeconds(seconds, 600), nullptr, nullptr);
+  return generator.copyImageAtTime(MediaTime::withSeconds(seconds, 600), nullptr, nullptr);
+}
+
+// The colour shown at `seconds` in a video file, at a point given as fractions of the picture.
+inline QColor colourAt(const QString& path, double seconds, QPointF fraction) {
+  const QImage image = frameAt(path, seconds);
   if (image.isNull()) return {};
   return image.pixelColor(int(fraction.x() * (image.width() - 1)), int(fraction.y() * (image.height() - 1)));
 }

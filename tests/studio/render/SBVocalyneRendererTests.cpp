@@ -1,5 +1,7 @@
 #include "platform/media/ExportSession.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "studio/composition/SBVideoExportSession.h"
+#include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBMediaVideoInspector.h"
 #include "studio/render/SBRenderError.h"
 #include "studio/render/SBVocalyneRenderer.h"
@@ -255,6 +257,86 @@ TEST_F(SBVocalyneRendererTest, ThePostPackageBringsTheVideoItsMetadataAndItsLoud
   EXPECT_TRUE(levels->contains(QStringLiteral("avg")));
   EXPECT_TRUE(QFile::exists(audioData.toLocalFile()));
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "progress never goes back";
+}
+
+// A wide project of one layout with one take merged into `cell`, as the editor leaves it.
+class SBVocalyneRendererEdgesTest : public SBVocalyneRendererTest {
+ protected:
+  static constexpr int wideRatio = 1;  // 16:9
+  static QVariantMap layout(const QString& identifier) {
+    for (const QVariant& entry : SBFrameFactory::frameGrids()) {
+      if (entry.toMap().value("identifier").toString() == identifier) return entry.toMap();
+    }
+    return {};
+  }
+  void projectWithTake(const QVariantMap& grid, int cell, const QColor& colour) {
+    ASSERT_FALSE(grid.isEmpty());
+    SBVocalyneSettings::sharedSettings().setRatioType(wideRatio);
+    SBVocalyneAsset::discardExistingProject();
+    project = SBVocalyneAsset::vocalyneAssetWithGrid(grid);
+    ASSERT_TRUE(project);
+    settle();
+    const MergeResult merged = merge(take(cell, writeCamera("camera.mov", 1.5, colour),
+                                          writeMicrophone("microphone.m4a", 1.5), false, seconds(0, 1)));
+    ASSERT_FALSE(merged.error);
+  }
+  // The cell's rectangle in the pixels of a picture `width` wide.
+  QRectF cellIn(int width, int cell) const {
+    const double scale = width / project->dimension().width();
+    const QRectF frame = project->clipAssetAtIndex(cell)->frame();
+    return {frame.topLeft() * scale, frame.size() * scale};
+  }
+  static int difference(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+  }
+};
+
+TEST_F(SBVocalyneRendererEdgesTest, TheLastRowAndColumnOfACellShowTheTakeLikeItsMiddle) {
+  // The bottom-right cell of a 2x2 project: the camera's white marker stays in the top-left one.
+  const QColor take(40, 90, 200);
+  ASSERT_NO_FATAL_FAILURE(projectWithTake(projecttest::classicGridWithCells(4), 3, take));
+  const QUrl file = output(QStringLiteral("share.mp4"));
+  ASSERT_FALSE(shareable(file).error);
+  const QImage frame = frameAt(file.toLocalFile(), 0.5);
+  ASSERT_EQ(frame.size(), QSize(1280, 720));
+  const QRect cell = cellIn(frame.width(), 3).toAlignedRect();
+  const QColor middle = frame.pixelColor(cell.center());
+  EXPECT_LE(difference(middle, take), 16) << middle.name().toStdString();
+  // The last column and row whose colour samples (one per 2 x 2 pixels) lie wholly in the
+  // cell; a pixel pair on an odd edge shares its colour with the border, as any 4:2:0 video does.
+  const auto wholeBlock = [](int last) { return last % 2 == 1 ? last : last - 1; };
+  for (int i = 0; i < 10; ++i) {
+    const QPoint right(wholeBlock(cell.right()), int(cell.top() + cell.height() * (i + 0.5) / 10));
+    const QPoint bottom(int(cell.left() + cell.width() * (i + 0.5) / 10), wholeBlock(cell.bottom()));
+    for (const QPoint& edge : {right, bottom}) {
+      EXPECT_LE(difference(frame.pixelColor(edge), middle), 16)
+          << edge.x() << "," << edge.y() << " " << frame.pixelColor(edge).name().toStdString();
+    }
+  }
+}
+
+TEST_F(SBVocalyneRendererEdgesTest, TheBackgroundAroundTheLargeCellOfLayout109IsPlainAt1080p) {
+  QXDevice::deviceSingleton().setPhysicalMem(4096);  // a 1920 x 1080 project
+  ASSERT_NO_FATAL_FAILURE(projectWithTake(layout("109"), 0, QColor(40, 90, 200)));
+  const QUrl file = output(QStringLiteral("hd.mp4"));
+  const Rendered rendered = withProgress([&](auto done) {
+    renderer->renderHDVideoAtURL(file, platform::media::ExportPreset::preset1920x1080, std::nullopt, done);
+  });
+  ASSERT_FALSE(rendered.error);
+  const QImage frame = frameAt(file.toLocalFile(), 0.5);
+  ASSERT_EQ(frame.size(), QSize(1920, 1080));
+  const QRect cell = cellIn(frame.width(), 0).toAlignedRect();
+  // The border beside the cell's coloured right and bottom edges, from the second pixel
+  // out (the first shares its chroma with the cell) to the next cells.
+  const QColor background = frame.pixelColor(cell.right() + 6, cell.bottom() + 6);
+  for (int out = 2; out <= 5; ++out) {
+    const QPoint right(cell.right() + out, cell.bottom() - 40);
+    const QPoint below(cell.right() - 40, cell.bottom() + out);
+    for (const QPoint& point : {right, below}) {
+      EXPECT_LE(difference(frame.pixelColor(point), background), 8)
+          << point.x() << "," << point.y() << " " << frame.pixelColor(point).name().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -233,4 +233,27 @@ TEST_F(SBVocalyneProjectMenuControllerTest, ANewProjectIsMadeByTappingThroughLay
   EXPECT_EQ(project->sortedClips().size(), spots);
 }
 
+TEST_F(SBVocalyneProjectMenuControllerTest, TheCardStaysLargeBesideOrAboveTheButtonsInEitherOrientation) {
+  open();
+  for (const QSizeF& size : {QSizeF(375, 667), QSizeF(667, 375)}) {
+    window->transitionToSize(size);
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+    SBVocalyneProjectView& screen = menu->projectView();
+    const QRectF area = screen.convertRect(screen.bounds(), nullptr);
+    const QRectF card = screen.projectViewContainer().convertRect(screen.projectViewContainer().bounds(), nullptr);
+    const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    EXPECT_GE(card.width(), 0.75 * std::min(area.width(), area.height())) << name.toStdString();
+    EXPECT_TRUE(area.contains(card)) << name.toStdString();
+    for (const QString& title :
+         {QStringLiteral("Record New"), QStringLiteral("Search for a song"), QStringLiteral("Join Collaboration")}) {
+      View* button = driver.find(title);
+      ASSERT_NE(button, nullptr) << title.toStdString();
+      const QRectF placed = button->convertRect(button->bounds(), nullptr);
+      EXPECT_TRUE(area.contains(placed)) << name.toStdString() << " " << title.toStdString();
+      EXPECT_FALSE(placed.intersects(card)) << name.toStdString() << " " << title.toStdString();
+    }
+  }
+}
+
 }  // namespace

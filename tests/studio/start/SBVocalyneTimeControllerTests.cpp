@@ -70,6 +70,29 @@ TEST_F(SBVocalyneTimeControllerTest, TheCustomRowOpensThePickerAtTheStoredCustom
   EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->title(), QStringLiteral("NEXT"));
 }
 
+TEST_F(SBVocalyneTimeControllerTest, OnAWideWindowThePickerLeavesTheRowsAndTheCustomRowInSight) {
+  window->transitionToSize({667, 375});
+  open();
+  ASSERT_TRUE(driver.tap(QStringLiteral("Custom Time (Max 10 min)")));
+  driver.finishAnimations();
+  window->layoutIfNeeded();
+  const PickerView& wheels = picker();
+  ASSERT_TRUE(driver.isVisible(wheels));
+  const QRectF shownPicker = wheels.convertRect(wheels.bounds(), nullptr);
+  const TableView& list = screen->timeSelectionView().timeTableView();
+  // What shows of a row is what the list does not clip away.
+  const auto shownPart = [&](const View& row) {
+    return row.convertRect(row.bounds(), nullptr) & list.convertRect(list.bounds(), nullptr);
+  };
+  for (View* row : driver.findAll([](const View& view) { return dynamic_cast<const TableViewCell*>(&view); })) {
+    if (!driver.isVisible(*row)) continue;
+    EXPECT_FALSE(shownPart(*row).intersects(shownPicker)) << row->accessibilityLabel().toStdString();
+  }
+  View* custom = driver.findByLabel(QStringLiteral("Custom Time (Max 10 min)"));
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(shownPart(*custom).size(), custom->bounds().size()) << "the custom row is wholly in sight";
+}
+
 TEST_F(SBVocalyneTimeControllerTest, TheWheelsNeverStoreALengthOutsideSixSecondsToTenMinutes) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/render/Renderer.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
@@ -96,6 +97,25 @@ QByteArray watermarkPngClaiming(quint32 width, quint32 height) {
   put(20, height);
   put(29, watermarkPngCrc(bytes.mid(12, 17)));
   return bytes;
+}
+
+TEST(SBVocalyneWatermarkFieldsTest, TheWatermarkTextIsReadableWhereItIsShownAndWhereItIsTyped) {
+  SBVocalyneWatermarkFieldCell row(TableViewCell::Style::Default, QStringLiteral("WatermarkEditTextFieldCell"));
+  row.setFrame({0, 0, 375, 50});
+  SBVocalyneInputWatermarkView overlay;
+  overlay.setFrame({0, 0, 375, 300});
+  const struct {
+    const char* where;
+    View& view;
+    TextField& field;
+  } cases[] = {{"the panel's row", row, row.displayTextField()},
+               {"the typing overlay", overlay, overlay.watermarkTextField()}};
+  for (const auto& c : cases) {
+    c.field.setText(QStringLiteral("Vocalyne"));
+    const QImage shown = Renderer::image(c.view);
+    const QRect field = c.field.convertRect(c.field.bounds(), &c.view).toAlignedRect();
+    EXPECT_GE(testsupport::contrastWithin(shown, field), 4.5) << c.where;
+  }
 }
 
 TEST_F(SBVocalyneWatermarkControllerTest, TypedTextIsLimitedTo64CharactersAndShownAtOnce) {

@@ -35,13 +35,21 @@ AudioPortType outputTypeFor(const QString& description) {
   return AudioPortType::BuiltInSpeaker;
 }
 
+// The channels the device really has: those of its own format. The maximum Qt
+// reports is what the sound server could mix to (32 for every PulseAudio source),
+// and a stream of that many channels makes the server's client library abort.
+int portChannelCount(const QAudioDevice& device) {
+  const int own = device.preferredFormat().channelCount();
+  const int most = std::max(device.maximumChannelCount(), 1);
+  return own > 0 ? std::clamp(own, 1, most) : std::min(2, most);
+}
+
 AudioPortDescription portFor(const QAudioDevice& device, AudioPortType type) {
   AudioPortDescription port;
   port.portType = type;
   port.portName = device.description();
   port.uid = QString::fromUtf8(device.id());
-  const int channels = std::clamp(device.maximumChannelCount(), 1, 64);
-  for (int c = 0; c < channels; ++c) port.channelNames << QString();
+  for (int c = 0; c < portChannelCount(device); ++c) port.channelNames << QString();
   return port;
 }
 

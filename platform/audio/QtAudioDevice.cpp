@@ -67,9 +67,11 @@ QAudioFormat floatFormat(double sampleRate, int channels) {
 // cycles of the configured size and hands the interleaved result to the sink.
 class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
  public:
-  Stream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback)
+  // `deviceClock` is a copy of the device's clock: the same start, so the same time.
+  Stream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback, QElapsedTimer deviceClock)
       : configuration_(configuration),
         callback_(std::move(callback)),
+        deviceClock_(deviceClock),
         input_(configuration.inputChannels, std::vector<float>(configuration.framesPerBuffer)),
         output_(configuration.outputChannels, std::vector<float>(configuration.framesPerBuffer)),
         interleavedInput_(static_cast<size_t>(configuration.framesPerBuffer) * configuration.inputChannels) {
@@ -120,6 +122,13 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
     return total * bytesPerFrame;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
+  // An endless stream: a sink that sees a device at its end stops pulling from it.
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override {
+    return QIODevice::bytesAvailable() + static_cast<qint64>(configuration_.framesPerBuffer) *
+                                             std::max(configuration_.outputChannels, 1) *
+                                             static_cast<qint64>(sizeof(float));
+  }
 
  private:
   void renderCycle(int frames) {
@@ -140,13 +149,17 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
     cycle.outputChannels = configuration_.outputChannels;
     cycle.frames = frames;
     cycle.sampleTime = sampleTime_;
-    cycle.hostTime = sampleTime_ / configuration_.sampleRate;
+    // On the device clock: where the first cycle began, then counted in frames.
+    if (sampleTime_ == 0) firstHostTime_ = deviceClock_.nsecsElapsed() / 1e9;
+    cycle.hostTime = firstHostTime_ + sampleTime_ / configuration_.sampleRate;
     callback_(cycle);
     sampleTime_ += frames;
   }
 
   AudioStreamConfiguration configuration_;
   AudioRenderCallback callback_;
+  QElapsedTimer deviceClock_;
+  double firstHostTime_ = 0;
   std::unique_ptr<QAudioSource> source_;
   std::unique_ptr<QAudioSink> sink_;
   QIODevice* captured_ = nullptr;  // owned by the source
@@ -212,7 +225,7 @@ std::unique_ptr<AudioStream> QtAudioDevice::openStream(const AudioStreamConfigur
     if (error) *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("No microphone is available."));
     return nullptr;
   }
-  auto stream = std::make_unique<Stream>(configuration, std::move(callback));
+  auto stream = std::make_unique<Stream>(configuration, std::move(callback), clock_);
   if (!stream->start(input, inputGain_, error)) return nullptr;
   bufferLatency_ = configuration.framesPerBuffer / configuration.sampleRate;
   return stream;

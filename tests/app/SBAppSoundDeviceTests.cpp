@@ -38,10 +38,10 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
     AudioSession::setDevice(std::make_shared<platform::audio::NullAudioDevice>());
   }
 
-  // Records one take into the project's first cell; its metadata, or none.
-  std::optional<QVariantMap> recordTake() {
+  // Records one take into the project's first cell and keeps its metadata.
+  void recordTake() {
     const auto project = projecttest::freshClassicProject(takeSeconds);
-    if (!project) return std::nullopt;
+    ASSERT_TRUE(project);
     auto& settings = SBVocalyneSettings::sharedSettings();
     settings.setMetronomePlayOnRecord(false);
     settings.setUseCountDownTimerForRecord(false);
@@ -55,21 +55,20 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
     bool loaded = false;
     const QRectF cell = project->clipAssetAtIndex(0)->frame();
     view.loadWithPreview(std::make_shared<ScreenPreviewStandIn>(cell), cell, [&](bool done) { loaded = done; });
-    if (!testsupport::runLoopUntil([&] { return loaded; }, 20)) return std::nullopt;
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }, 20)) << "the camera never got ready";
     bool ended = false;
     const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
         SBCameraView::recordDidEndNotification, &view, nullptr, [&](const auto&) { ended = true; });
     view.startRecording();
     // The take ends by itself once the project's length has been recorded.
-    if (!testsupport::runLoopUntil([&] { return ended; }, 30)) return std::nullopt;
-    std::optional<QVariantMap> metadata;
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ended; }, 30)) << "the take's time does not move";
     bool saved = false;
     view.saveRecordingWithCompletionHandler([&](const auto& result) {
       metadata = result;
       saved = true;
     });
-    testsupport::runLoopUntil([&] { return saved; }, 30);
-    return metadata;
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return saved; }, 30));
+    ASSERT_TRUE(metadata) << "the take could not be saved";
   }
 
   static QString fileOf(const QVariantMap& metadata, const QString& key) {
@@ -77,6 +76,7 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
   }
 
   SBCameraView view;
+  std::optional<QVariantMap> metadata;
 };
 
 TEST_F(SBAppSoundDeviceTest, WithoutASoundServerATakeIsRecordedInRealTime) {
@@ -84,8 +84,7 @@ TEST_F(SBAppSoundDeviceTest, WithoutASoundServerATakeIsRecordedInRealTime) {
   SBAppHostServices::installSoundDevice();
   ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::NullAudioDevice>(AudioSession::sharedInstance().device()));
 
-  const auto metadata = recordTake();
-  ASSERT_TRUE(metadata) << "the take never ended or could not be saved";
+  ASSERT_NO_FATAL_FAILURE(recordTake());
   const auto video = testsupport::probeMediaFile(fileOf(*metadata, SBRecordingMetadata::videoURLKey));
   ASSERT_TRUE(video.readable);
   EXPECT_NEAR(video.duration, takeSeconds, 0.2);
@@ -148,8 +147,7 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioMicrophoneOpensWithItsOwnChannelsAndReco
   ASSERT_FALSE(inputs.empty());
   for (const auto& input : inputs) EXPECT_LE(input.channelCount(), 2) << input.portName.toStdString();
 
-  const auto metadata = recordTake();
-  ASSERT_TRUE(metadata) << "the take never ended or could not be saved";
+  ASSERT_NO_FATAL_FAILURE(recordTake());
   const auto heard = testsupport::readAudioFile(fileOf(*metadata, SBRecordingMetadata::audioURLKey));
   ASSERT_GT(heard.signal.frames(), int(heard.sampleRate));
   // The last second, well inside the take: the server's sine.

@@ -47,12 +47,17 @@ void SBAppRemoteDriver::answer(QLocalSocket& client) {
 QString SBAppRemoteDriver::reply(const QString& request) const {
   if (request == QLatin1String("window")) return QString::number(host_.winId());
   static const QString find = QStringLiteral("find ");
+  static const QString value = QStringLiteral("value ");
+  const platform::ui::TestDriver driver(host_.window());
   if (request.startsWith(find)) {
-    const platform::ui::TestDriver driver(host_.window());
     const platform::ui::View* view = driver.find(request.mid(find.size()));
     if (!view) return QStringLiteral("none");
     const QPointF centre = view->convertRect(view->bounds(), nullptr).intersected(host_.window().bounds()).center();
     return QStringLiteral("%1 %2").arg(qRound(centre.x())).arg(qRound(centre.y()));
+  }
+  if (request.startsWith(value)) {
+    const platform::ui::View* view = driver.find(request.mid(value.size()));
+    return view ? view->accessibilityValue() : QStringLiteral("none");
   }
   return QStringLiteral("unknown request");
 }

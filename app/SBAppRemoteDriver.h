@@ -20,6 +20,7 @@ class WindowHost;
 //   "find TEXT"  -> "X Y", the centre in window points of the front-most visible
 //                   element with that accessibility identifier, label or text;
 //                   "none" when nothing shows it
+//   "value TEXT" -> that element's accessibility value ("none" as above)
 // Nothing it answers changes the program. Main thread.
 class SBAppRemoteDriver : public QObject {
  public:

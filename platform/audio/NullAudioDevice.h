@@ -44,6 +44,7 @@ class NullAudioDevice final : public AudioDevice {
   // monotonic time, a few milliseconds at a time, until the device goes away.
   // Nothing else may call `advance` then.
   void runOnHostClock();
+  bool runsOnHostClock() const { return hostClockRunner_ != nullptr; }
 
   // Moves the clock on, rendering every open stream for that long in cycles of
   // its buffer size, then calls the advance observers with the new time.

@@ -234,8 +234,9 @@ TEST_F(SBVocalyneStudioRoadTest, CameraAndMicrophoneAreAskedForInTheProgramsOwnD
     ASSERT_TRUE(driver.tap(QStringLiteral("Allow")));
     ASSERT_TRUE(settleUntil([&] { return !alert(); }, 5));
   }
-  // Both granted: the camera opens, and the answers outlive the program.
+  // Both granted: the camera opens for the cell tapped, and the answers outlive the program.
   EXPECT_TRUE(settleUntil([&] { return camera() != nullptr; }, 10));
+  EXPECT_EQ(editorScreen()->selectedRecordView(), editorScreen()->recordingVideoViews().at(0).get());
   home.simulateRestart();
   EXPECT_EQ(CaptureAuthorization::status(CaptureMediaType::Video), AuthorizationStatus::Authorized);
   EXPECT_EQ(CaptureAuthorization::status(CaptureMediaType::Audio), AuthorizationStatus::Authorized);

@@ -10,6 +10,8 @@ namespace apptest {
 namespace {
 // How often a wait looks at the screen again.
 constexpr unsigned long pollMilliseconds = 100;
+// A person's pace: two clicks never fall inside the desktop's double-click interval.
+constexpr unsigned long clickPauseMilliseconds = 800;
 }  // namespace
 
 ProgramUnderTest::ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra)
@@ -64,22 +66,33 @@ std::optional<QPoint> ProgramUnderTest::where(const QString& text) {
   return point;
 }
 
-bool ProgramUnderTest::waitFor(const QString& text, double seconds) {
+bool ProgramUnderTest::waitUntil(const std::function<bool()>& condition, double seconds) {
   QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
   for (;;) {
-    if (where(text)) return true;
+    if (condition()) return true;
     if (deadline.hasExpired() || process_.state() != QProcess::Running) return false;
     QThread::msleep(pollMilliseconds);
   }
 }
 
+bool ProgramUnderTest::waitFor(const QString& text, double seconds) {
+  return waitUntil([&] { return where(text).has_value(); }, seconds);
+}
+
+std::optional<QString> ProgramUnderTest::waitForAny(const QStringList& texts, double seconds) {
+  std::optional<QString> shown;
+  waitUntil(
+      [&] {
+        for (const QString& text : texts)
+          if (where(text)) shown = text;
+        return shown.has_value();
+      },
+      seconds);
+  return shown;
+}
+
 bool ProgramUnderTest::waitUntilGone(const QString& text, double seconds) {
-  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
-  for (;;) {
-    if (!where(text)) return true;
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(pollMilliseconds);
-  }
+  return waitUntil([&] { return !where(text); }, seconds);
 }
 
 bool ProgramUnderTest::click(const QString& text, double seconds) {
@@ -89,6 +102,7 @@ bool ProgramUnderTest::click(const QString& text, double seconds) {
 }
 
 bool ProgramUnderTest::clickAt(const QPoint& point) {
+  QThread::msleep(clickPauseMilliseconds);
   return run(QStringLiteral("xdotool"),
              {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId_,
               QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});

@@ -4,7 +4,9 @@
 #include <QPoint>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace apptest {
@@ -25,8 +27,14 @@ class ProgramUnderTest {
   bool waitUntilShown(double seconds = 30);
   // Where `text` shows now, in window points; none when nothing shows it.
   std::optional<QPoint> where(const QString& text);
+  // Polls until `condition` holds; false after `seconds` or once the program has ended.
+  bool waitUntil(const std::function<bool()>& condition, double seconds);
   // Polls until `text` shows; false after `seconds`.
   bool waitFor(const QString& text, double seconds = 20);
+  // The accessibility value of what shows `text` ("none" when nothing does).
+  QString valueOf(const QString& text) { return ask(QStringLiteral("value ") + text); }
+  // Polls until one of `texts` shows; which one, or none after `seconds`.
+  std::optional<QString> waitForAny(const QStringList& texts, double seconds = 20);
   bool waitUntilGone(const QString& text, double seconds = 20);
   // Waits for `text` and clicks its centre with the desktop's mouse.
   bool click(const QString& text, double seconds = 20);

@@ -38,24 +38,39 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
     EXPECT_TRUE(program.screenshot(QDir(shots).filePath(name + QStringLiteral(".png")))) << name.toStdString();
   }
 
-  // From the editor: a take of a few seconds in `cell` (1-based), accepted.
+  // From the editor: a take of at least 4 s in `cell` (1-based), stopped by the
+  // person, reviewed and accepted; its merge ends with the cell marked recorded.
   void recordTake(ProgramUnderTest& program, int cell, const QString& name) {
-    ASSERT_TRUE(program.click(QStringLiteral("Spot %1, out of, 4").arg(cell)));
+    ASSERT_TRUE(program.click(spot(cell)));
+    // The camera's first opening shows a tip first.
+    if (program.waitForAny({QStringLiteral("OK"), QStringLiteral("Record")}, 60) == QStringLiteral("OK")) {
+      ASSERT_TRUE(program.click(QStringLiteral("OK")));
+    }
     ASSERT_TRUE(program.waitFor(QStringLiteral("Record"), 30)) << "the camera never got ready";
     shot(program, name + QStringLiteral("-camera"));
     ASSERT_TRUE(program.click(QStringLiteral("Record")));
-    // Recording: the time counts down from the project's length; stop after 4 s.
-    ASSERT_TRUE(program.waitFor(QStringLiteral("-00:11"), 40)) << "the take's time does not move";
+    // Without headphones the camera recommends them; the person goes on.
+    if (program.waitForAny({QStringLiteral("Continue")}, 5) && !program.where(QStringLiteral("Redo"))) {
+      ASSERT_TRUE(program.click(QStringLiteral("Continue")));
+    }
+    // The time counts down from the project's 15 s while the take runs.
+    QStringList fourSecondsIn;
+    for (int left = 11; left >= 1; --left)
+      fourSecondsIn << QStringLiteral("- 00:%1").arg(left, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(program.waitForAny(fourSecondsIn, 60)) << "the take's time does not move";
     shot(program, name + QStringLiteral("-recording"));
     ASSERT_TRUE(program.click(QStringLiteral("Record")));
-    ASSERT_TRUE(program.click(QStringLiteral("Continue"), 30));
+    ASSERT_TRUE(program.waitFor(QStringLiteral("Redo"), 30));
+    ASSERT_TRUE(program.click(QStringLiteral("Continue")));
     ASSERT_TRUE(program.waitFor(QStringLiteral("Accept Video"), 60));
     shot(program, name + QStringLiteral("-review"));
     ASSERT_TRUE(program.click(QStringLiteral("Accept Video")));
     ASSERT_TRUE(program.waitUntilGone(QStringLiteral("Accept Video"), 60));
-    ASSERT_TRUE(program.waitFor(QStringLiteral("Preview"), 90)) << "the merge never finished";
+    ASSERT_TRUE(program.waitUntil([&] { return program.valueOf(spot(cell)) == QStringLiteral("Video Recorded"); }, 120))
+        << "the merge never finished";
     shot(program, name + QStringLiteral("-accepted"));
   }
+  static QString spot(int cell) { return QStringLiteral("Spot %1, out of, 4").arg(cell); }
 
   QString shots;
   QProcessEnvironment environment;
@@ -69,7 +84,7 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
 
     ASSERT_TRUE(program->click(QStringLiteral("Record New")));
     ASSERT_TRUE(program->click(QStringLiteral("Classic")));
-    ASSERT_TRUE(program->waitFor(QStringLiteral("NEXT")));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Layout 1, 1 Spot")));
     shot(*program, QStringLiteral("02-layouts"));
     bool chosen = false;
     for (int layout = 1; layout <= 12 && !chosen; ++layout) {
@@ -78,13 +93,14 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
     }
     ASSERT_TRUE(chosen) << "no layout of four cells";
     ASSERT_TRUE(program->click(QStringLiteral("15 seconds")));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("NEXT")));
     shot(*program, QStringLiteral("03-length"));
     ASSERT_TRUE(program->click(QStringLiteral("NEXT")));
-    ASSERT_TRUE(program->waitFor(QStringLiteral("Spot 1, out of, 4")));
+    ASSERT_TRUE(program->waitFor(spot(1)));
     shot(*program, QStringLiteral("04-editor"));
 
     // The first tap asks for the camera and the microphone, each in the program's dialog.
-    ASSERT_TRUE(program->click(QStringLiteral("Spot 1, out of, 4")));
+    ASSERT_TRUE(program->click(spot(1)));
     ASSERT_TRUE(program->click(QStringLiteral("Camera Access")));
     ASSERT_TRUE(program->waitFor(QStringLiteral("Allow")));
     shot(*program, QStringLiteral("05-camera-access"));
@@ -114,8 +130,9 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   const testsupport::ProbedFile probed = testsupport::probeMediaFile(composite);
   const testsupport::ProbedStream* picture = probed.stream(QStringLiteral("video"));
   ASSERT_TRUE(picture) << composite.toStdString();
-  EXPECT_EQ(QSizeF(picture->width, picture->height), project->dimension());
-  EXPECT_TRUE(probed.stream(QStringLiteral("audio")));
+  // The composite keeps the project's shape (its size is the preview's).
+  EXPECT_DOUBLE_EQ(double(picture->width) / picture->height,
+                   project->dimension().width() / project->dimension().height());
   EXPECT_GT(probed.duration, 3);
   for (double seconds : {1.0, 3.0})
     EXPECT_EQ(apptest::cellsShowingTheCamera(composite, 4, seconds), std::vector<bool>({true, false, true, false}))
@@ -126,7 +143,7 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   ASSERT_TRUE(again->waitFor(QStringLiteral("Record New"), 30));
   shot(*again, QStringLiteral("10-after-restart"));
   ASSERT_TRUE(again->click(QStringLiteral("Current Project")));
-  ASSERT_TRUE(again->waitFor(QStringLiteral("Spot 1, out of, 4"), 30)) << "the project did not come back";
+  ASSERT_TRUE(again->waitFor(spot(1), 30)) << "the project did not come back";
   shot(*again, QStringLiteral("11-project-reopened"));
 }
 

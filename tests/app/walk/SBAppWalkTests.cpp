@@ -63,6 +63,7 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
     ASSERT_TRUE(program.waitFor(QStringLiteral("Redo"), 30));
     ASSERT_TRUE(program.click(QStringLiteral("Continue")));
     ASSERT_TRUE(program.waitFor(QStringLiteral("Accept Video"), 60));
+    ASSERT_TRUE(program.waitUntilGone(loading, 60));
     shot(program, name + QStringLiteral("-review"));
     ASSERT_TRUE(program.click(QStringLiteral("Accept Video")));
     ASSERT_TRUE(program.waitUntilGone(QStringLiteral("Accept Video"), 60));
@@ -70,6 +71,8 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
         << "the merge never finished";
     shot(program, name + QStringLiteral("-accepted"));
   }
+  // The overlay the program shows while it reads or merges media.
+  static inline const QString loading = QStringLiteral("Loading...");
   static QString spot(int cell) { return QStringLiteral("Spot %1, out of, 4").arg(cell); }
 
   QString shots;
@@ -117,6 +120,7 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
     ASSERT_TRUE(program->click(QStringLiteral("Close Menu")));
     ASSERT_TRUE(program->click(QStringLiteral("CANCEL")));
     ASSERT_TRUE(program->waitFor(QStringLiteral("Record New")));
+    ASSERT_TRUE(program->waitUntilGone(loading, 60));
     shot(*program, QStringLiteral("09-back-at-start"));
     ASSERT_TRUE(program->quit());
   }
@@ -141,6 +145,7 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   // The start menu offers the project again, and it opens in the editor.
   auto again = start();
   ASSERT_TRUE(again->waitFor(QStringLiteral("Record New"), 30));
+  ASSERT_TRUE(again->waitUntilGone(loading, 60));
   shot(*again, QStringLiteral("10-after-restart"));
   ASSERT_TRUE(again->click(QStringLiteral("Current Project")));
   ASSERT_TRUE(again->waitFor(spot(1), 30)) << "the project did not come back";

@@ -190,7 +190,11 @@ QUrl UserDefaults::urlForKey(const QString& key) const {
   return {};
 }
 
-void UserDefaults::setObject(const QVariant& value, const QString& key) {
+bool UserDefaults::setObject(const QVariant& value, const QString& key) {
+  if (!PropertyList::keepsText(key) || !PropertyList::keepsText(value)) {
+    qCWarning(lcDefaults) << "not saved:" << key << "holds text a settings file cannot keep as it is";
+    return false;
+  }
   {
     std::lock_guard lock(mutex_);
     if (value.isValid()) {
@@ -201,6 +205,7 @@ void UserDefaults::setObject(const QVariant& value, const QString& key) {
     lastSaveSucceeded_ = save(values_);
   }
   NotificationCenter::defaultCenter().post(didChangeNotification, this);
+  return true;
 }
 
 bool UserDefaults::synchronize() const {

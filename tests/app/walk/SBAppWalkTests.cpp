@@ -60,7 +60,8 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
     ASSERT_TRUE(program.waitForAny(fourSecondsIn, 60)) << "the take's time does not move";
     shot(program, name + QStringLiteral("-recording"));
     ASSERT_TRUE(program.click(QStringLiteral("Record")));
-    ASSERT_TRUE(program.waitFor(QStringLiteral("Redo"), 30));
+    // Stopped by the person, or at the latest by the project's end.
+    ASSERT_TRUE(program.waitFor(QStringLiteral("Redo"), 60));
     ASSERT_TRUE(program.click(QStringLiteral("Continue")));
     ASSERT_TRUE(program.waitFor(QStringLiteral("Accept Video"), 60));
     ASSERT_TRUE(program.waitUntilGone(loading, 60));

@@ -2,6 +2,8 @@
 
 #include "app/SBAppSettingsController.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/QtAudioDevice.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/HelpCenter.h"
 #include "platform/ui/controllers/Application.h"
@@ -76,8 +78,21 @@ void presentHelpCenter() {
 
 namespace SBAppHostServices {
 
+// The system's sound hardware; without a sound server a null device that keeps
+// real time, so recording and playback move as they would on hardware.
+void installSoundDevice() {
+  std::shared_ptr<platform::audio::AudioDevice> device = platform::audio::QtAudioDevice::createIfAvailable();
+  if (!device) {
+    auto silent = std::make_shared<platform::audio::NullAudioDevice>();
+    silent->runOnHostClock();
+    device = std::move(silent);
+  }
+  platform::audio::AudioSession::setDevice(std::move(device));
+}
+
 // Hooks of folders not built yet stay empty.
 void install() {
+  installSoundDevice();
   SBHostServices::Hooks hooks;
   hooks.settingsScreen = [] { return informationStack(); };
   hooks.recordSettingsScreen = [] { return SBVocalyneRecordSettingsController::create(); };

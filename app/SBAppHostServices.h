@@ -5,5 +5,9 @@
 // program installs them once at start, before any screen shows; tests that drive
 // the whole app install the same. Main thread.
 namespace SBAppHostServices {
+// Installs the sound device (see below) and the hooks.
 void install();
+// The audio session's device: the system's sound hardware, or where no sound
+// server lists any, a silent device that runs on the host's real-time clock.
+void installSoundDevice();
 }  // namespace SBAppHostServices

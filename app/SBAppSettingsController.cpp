@@ -1,6 +1,7 @@
 #include "app/SBAppSettingsController.h"
 #include "studio/common/SBHostServices.h"
 
+#include "app/SBAppAccessSettingsController.h"
 #include "app/SBAppBackdrop.h"
 #include "app/SBAppLinkOpener.h"
 #include "app/SBAppLinks.h"
@@ -10,6 +11,7 @@
 #include "platform/services/HelpCenter.h"
 #include "platform/ui/controllers/ActivityViewController.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/StoreProductViewController.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBAppAnalytics.h"
@@ -153,6 +155,7 @@ const std::vector<SBAppSettingsController::Row>& SBAppSettingsController::rowsOf
        }},
       {"Please rate our App!", "SettingsRateSelected", [](C& c, const IndexPath&) { c.rateApp(); }},
       {"Microphone Settings", "InputOptions", [](C& c, const IndexPath&) { c.openMicrophoneSettings(); }},
+      {"Camera, Microphone & Photos", "EnableCamera", [](C& c, const IndexPath&) { c.openAccessSettings(); }},
       {"Share Vocalyne with a Friend PLEASE!", "SettingsSendShare",
        [](C& c, const IndexPath& indexPath) { c.shareWithFriend(indexPath); }},
   };
@@ -322,6 +325,11 @@ void SBAppSettingsController::openSocialPage(const QString& appPage, const QStri
 void SBAppSettingsController::rateApp() { openApplicationWithLink(QUrl(SBAppLinks::writeReviewPage)); }
 
 void SBAppSettingsController::openMicrophoneSettings() { performSegue(showRecordSettingsSegue); }
+
+void SBAppSettingsController::openAccessSettings() {
+  if (NavigationController* stack = navigationController())
+    stack->pushViewController(SBAppAccessSettingsController::create(), true);
+}
 
 void SBAppSettingsController::shareWithFriend(const IndexPath& indexPath) {
   auto sheet = std::make_shared<ActivityViewController>(

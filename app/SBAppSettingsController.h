@@ -22,8 +22,8 @@ class SBAppSettingsControllerDelegate {
 };
 
 // The information screen: help, questions by e-mail, a review, the microphone
-// settings, sharing the app, the maker's social pages and other apps, and the
-// about, terms and privacy pages; the build number under the list.
+// settings, access to the camera, microphone and photos, sharing the app, the maker's social pages and other apps, and
+// the about, terms and privacy pages; the build number under the list.
 class SBAppSettingsController : public SBViewController,
                                 public platform::ui::TableViewDataSource,
                                 public platform::ui::TableViewDelegate,
@@ -91,6 +91,7 @@ class SBAppSettingsController : public SBViewController,
   void openHelp();
   void rateApp();
   void openMicrophoneSettings();
+  void openAccessSettings();
   // The question e-mail's subject or body line: "%@ %@ %@ iOS%@ %@".
   static QString questionLine(const QString& lead, const QString& name, const QString& model);
 

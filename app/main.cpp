@@ -1,4 +1,7 @@
+#include "app/SBAppAccessPrompt.h"
 #include "app/SBAppHostServices.h"
+#include "app/SBAppLaunch.h"
+#include "app/SBAppRemoteDriver.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/media/AudioOutput.h"
@@ -7,7 +10,6 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
 #include "studio/recording/SBCameraView.h"
-#include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
 #include <QGuiApplication>
@@ -40,10 +42,12 @@ int main(int argc, char** argv) {
   SBVocalyneProjectMenuController::trackAppInstalled();
   auto window = std::make_shared<platform::ui::Window>();
   QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
-  window->setRootViewController(SBVocalyneMainNavigationController::instantiateInitialViewController());
+  SBAppAccessPrompt::install(window);
+  window->setRootViewController(SBAppLaunch::rootScreen());
   window->makeKeyAndVisible();
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));
   host.show();
+  const auto remoteDriver = SBAppRemoteDriver::startIfAsked(host);
   return app.exec();
 }

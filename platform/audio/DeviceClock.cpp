@@ -12,11 +12,20 @@ DeviceClock::DeviceClock(DeviceSource source) : device_(std::move(source)) {}
 
 double DeviceClock::currentTime() const { return device_()->currentTime(); }
 
-bool DeviceClock::isDriven() const { return dynamic_cast<NullAudioDevice*>(device_().get()) != nullptr; }
+namespace {
+// The null device on its virtual clock: it moves only when told. On the host's
+// clock it keeps real time, as hardware does.
+NullAudioDevice* virtualDevice(AudioDevice* device) {
+  auto* const null = dynamic_cast<NullAudioDevice*>(device);
+  return null && !null->runsOnHostClock() ? null : nullptr;
+}
+}  // namespace
+
+bool DeviceClock::isDriven() const { return virtualDevice(device_().get()) != nullptr; }
 
 std::shared_ptr<void> DeviceClock::observeMoves(MoveHandler handler) {
   const auto device = device_();
-  auto* const null = dynamic_cast<NullAudioDevice*>(device.get());
+  auto* const null = virtualDevice(device.get());
   return null ? null->observeAdvances(std::move(handler)) : nullptr;
 }
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <thread>
 
 namespace platform::audio {
 
@@ -27,6 +30,7 @@ class NullAudioDevice::Stream final : public AudioStream {
   Stream(NullAudioDevice& device, std::shared_ptr<StreamState> state) : device_(device), state_(std::move(state)) {}
   ~Stream() override {
     state_->open = false;
+    std::lock_guard rendering(device_.renderMutex_);
     std::lock_guard lock(device_.mutex_);
     std::erase(device_.streams_, state_);
   }
@@ -67,7 +71,47 @@ NullAudioDevice::NullAudioDevice()
                 {QString(), QString()},
                 {}}} {}
 
-NullAudioDevice::~NullAudioDevice() = default;
+// Advances the device by the host's monotonic time from a thread of its own.
+class NullAudioDevice::HostClockRunner {
+ public:
+  explicit HostClockRunner(NullAudioDevice& device) : thread_([this, &device] { run(device); }) {}
+  ~HostClockRunner() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds tick{5};
+
+  void run(NullAudioDevice& device) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    double advanced = 0;
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, tick, [this] { return stopping_; })) {
+      lock.unlock();
+      const double now = std::chrono::duration<double>(Clock::now() - start).count();
+      device.advance(now - advanced);
+      advanced = now;
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once the rest is ready
+};
+
+NullAudioDevice::~NullAudioDevice() { hostClockRunner_.reset(); }
+
+void NullAudioDevice::runOnHostClock() {
+  if (!hostClockRunner_) hostClockRunner_ = std::make_unique<HostClockRunner>(*this);
+}
 
 void NullAudioDevice::setAvailableInputs(std::vector<AudioPortDescription> inputs) {
   RouteChangeReason reason;
@@ -130,12 +174,15 @@ bool NullAudioDevice::feedFile(const QString& path, foundation::Error* error) {
 }
 
 void NullAudioDevice::advance(double seconds) {
-  std::vector<std::shared_ptr<StreamState>> streams;
   {
-    std::lock_guard lock(mutex_);
-    streams = streams_;
+    std::lock_guard rendering(renderMutex_);
+    std::vector<std::shared_ptr<StreamState>> streams;
+    {
+      std::lock_guard lock(mutex_);
+      streams = streams_;
+    }
+    for (const auto& stream : streams) render(*stream, seconds);
   }
-  for (const auto& stream : streams) render(*stream, seconds);
   std::vector<std::shared_ptr<std::function<void(double)>>> observers;
   double now = 0;
   {

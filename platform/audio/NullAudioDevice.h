@@ -14,7 +14,9 @@ namespace platform::audio {
 
 // Sound hardware without hardware: its clock is virtual and moves only when
 // `advance` is called, which runs every open stream for that time on the calling
-// thread. The microphone plays a synthetic signal or a file; what the streams
+// thread, or, once `runOnHostClock` is called, with the host's real time on a
+// thread of its own (a machine without a sound server: silent input, output
+// discarded). The microphone plays a synthetic signal or a file; what the streams
 // render is kept for measuring. By default it has a one-channel built-in
 // microphone and the built-in speaker, input gain settable.
 class NullAudioDevice final : public AudioDevice {
@@ -40,6 +42,12 @@ class NullAudioDevice final : public AudioDevice {
   // The microphone plays the file's audio (converted to each stream's rate and
   // channel count), then silence. False with `error` when it cannot be read.
   bool feedFile(const QString& path, foundation::Error* error);
+
+  // From now on a thread of the device advances the clock with the host's
+  // monotonic time, a few milliseconds at a time, until the device goes away.
+  // Nothing else may call `advance` then.
+  void runOnHostClock();
+  bool runsOnHostClock() const { return hostClockRunner_ != nullptr; }
 
   // Moves the clock on, rendering every open stream for that long in cycles of
   // its buffer size, then calls the advance observers with the new time.
@@ -73,7 +81,11 @@ class NullAudioDevice final : public AudioDevice {
   void fillInput(StreamState& stream, int frames);
   void record(const StreamState& stream, int frames);
 
+  class HostClockRunner;
+
   mutable std::mutex mutex_;
+  // Held while streams render, so a stream that closes waits for its last cycle.
+  std::recursive_mutex renderMutex_;
   std::vector<AudioPortDescription> inputs_;
   std::vector<AudioPortDescription> outputs_;
   bool inputGainSettable_ = true;
@@ -87,6 +99,7 @@ class NullAudioDevice final : public AudioDevice {
   std::vector<std::shared_ptr<StreamState>> streams_;
   std::vector<std::vector<float>> played_;
   std::vector<std::weak_ptr<std::function<void(double)>>> advanceObservers_;
+  std::unique_ptr<HostClockRunner> hostClockRunner_;  // last: it stops before the rest goes
 };
 
 }  // namespace platform::audio

@@ -36,13 +36,21 @@ AudioPortType outputTypeFor(const QString& description) {
   return AudioPortType::BuiltInSpeaker;
 }
 
+// The channels the device really has: those of its own format. The maximum Qt
+// reports is what the sound server could mix to (32 for every PulseAudio source),
+// and a stream of that many channels makes the server's client library abort.
+int portChannelCount(const QAudioDevice& device) {
+  const int own = device.preferredFormat().channelCount();
+  const int most = std::max(device.maximumChannelCount(), 1);
+  return own > 0 ? std::clamp(own, 1, most) : std::min(2, most);
+}
+
 AudioPortDescription portFor(const QAudioDevice& device, AudioPortType type) {
   AudioPortDescription port;
   port.portType = type;
   port.portName = device.description();
   port.uid = QString::fromUtf8(device.id());
-  const int channels = std::clamp(device.maximumChannelCount(), 1, 64);
-  for (int c = 0; c < channels; ++c) port.channelNames << QString();
+  for (int c = 0; c < portChannelCount(device); ++c) port.channelNames << QString();
   return port;
 }
 
@@ -60,11 +68,14 @@ QAudioFormat floatFormat(double sampleRate, int channels) {
 // cycles of the configured size and hands the interleaved result to the sink.
 class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
  public:
+  // `deviceClock` is a copy of the device's clock: the same start, so the same time.
   // `failed` runs on the main thread when the output stops on an error of the hardware.
-  Stream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback, std::function<void()> failed)
+  Stream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback, QElapsedTimer deviceClock,
+         std::function<void()> failed)
       : configuration_(configuration),
         callback_(std::move(callback)),
         failed_(std::move(failed)),
+        deviceClock_(deviceClock),
         input_(configuration.inputChannels, std::vector<float>(configuration.framesPerBuffer)),
         output_(configuration.outputChannels, std::vector<float>(configuration.framesPerBuffer)),
         interleavedInput_(static_cast<size_t>(configuration.framesPerBuffer) * configuration.inputChannels) {
@@ -118,6 +129,13 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
     return total * bytesPerFrame;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
+  // An endless stream: a sink that sees a device at its end stops pulling from it.
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override {
+    return QIODevice::bytesAvailable() + static_cast<qint64>(configuration_.framesPerBuffer) *
+                                             std::max(configuration_.outputChannels, 1) *
+                                             static_cast<qint64>(sizeof(float));
+  }
 
  private:
   void renderCycle(int frames) {
@@ -138,7 +156,9 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
     cycle.outputChannels = configuration_.outputChannels;
     cycle.frames = frames;
     cycle.sampleTime = sampleTime_;
-    cycle.hostTime = sampleTime_ / configuration_.sampleRate;
+    // On the device clock: where the first cycle began, then counted in frames.
+    if (sampleTime_ == 0) firstHostTime_ = deviceClock_.nsecsElapsed() / 1e9;
+    cycle.hostTime = firstHostTime_ + sampleTime_ / configuration_.sampleRate;
     callback_(cycle);
     sampleTime_ += frames;
   }
@@ -146,6 +166,8 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
   AudioStreamConfiguration configuration_;
   AudioRenderCallback callback_;
   std::function<void()> failed_;
+  QElapsedTimer deviceClock_;
+  double firstHostTime_ = 0;
   std::unique_ptr<QAudioSource> source_;
   std::unique_ptr<QAudioSink> sink_;
   QIODevice* captured_ = nullptr;  // owned by the source
@@ -211,7 +233,8 @@ std::unique_ptr<AudioStream> QtAudioDevice::openStream(const AudioStreamConfigur
     if (error) *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("No microphone is available."));
     return nullptr;
   }
-  auto stream = std::make_unique<Stream>(configuration, std::move(callback), [this] { notifyConfigurationChange(); });
+  auto stream =
+      std::make_unique<Stream>(configuration, std::move(callback), clock_, [this] { notifyConfigurationChange(); });
   if (!stream->start(input, inputGain_, error)) return nullptr;
   bufferLatency_ = configuration.framesPerBuffer / configuration.sampleRate;
   return stream;

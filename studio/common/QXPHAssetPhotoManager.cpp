@@ -254,11 +254,12 @@ void QXPHAssetPhotoManager::showPhotoLibraryAlert() {
   Window* window = Application::shared().keyWindow();
   ViewController* root = window ? window->rootViewController() : nullptr;
   if (!root) return;
-  auto alert = AlertController::make(
-      localizedString(QStringLiteral("Photo Library")),
-      localizedString(QStringLiteral("You need to allow access to your photos for this app, please go to\nSETTINGS > "
-                                     "PRIVACY > PHOTOS\nto allow access to them")),
-      AlertController::Style::Alert);
+  auto alert =
+      AlertController::make(localizedString(QStringLiteral("Photo Library")),
+                            localizedString(QStringLiteral(
+                                "You need to allow access to your photos for this app, please go to\nINFORMATION > "
+                                "CAMERA, MICROPHONE & PHOTOS\nto allow access to them")),
+                            AlertController::Style::Alert);
   alert->addAction(
       AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Cancel, [](AlertAction&) {
         const QUrl settings(Application::openSettingsURLString);

@@ -312,10 +312,16 @@ void SBVocalyneEditorController::setCancelToFeedButton() {
   navigationItem().setLeftBarButtonItem(cancel);
 }
 
-// The studio's stack goes away and whoever presented it shows again.
+// The studio's stack goes away and whoever presented it shows again; where the
+// stack is the window's own root, it goes back to its first screen, the start menu.
 void SBVocalyneEditorController::didPressDoneButton() {
   NavigationController* stack = navigationController();
-  if (ViewController* presenting = stack ? stack->presentingViewController() : nullptr) presenting->dismiss(true);
+  if (!stack) return;
+  if (ViewController* presenting = stack->presentingViewController()) {
+    presenting->dismiss(true);
+  } else {
+    stack->popToRootViewController(true);
+  }
 }
 
 // ---------------------------------------------------------------------------------

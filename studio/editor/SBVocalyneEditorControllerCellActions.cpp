@@ -264,14 +264,15 @@ void SBVocalyneEditorController::showCameraAccessAlert() {
   present(cellActionsSettingsAlert(
               cellActionsText("Camera and Microphone"),
               cellActionsText(
-                  "You need to allow access to your camera and microphone for this app, please go to SETTINGS")),
+                  "You need to allow access to your camera and microphone for this app, please go to INFORMATION > "
+                  "CAMERA, MICROPHONE & PHOTOS")),
           true);
 }
 
 void SBVocalyneEditorController::showPhotoLibraryAlert() {
   const QString message = cellActionsText("You need to allow access to your photos for this app, please go to") +
-                          QLatin1Char('\n') + cellActionsText("SETTINGS > PRIVACY > PHOTOS") + QLatin1Char('\n') +
-                          cellActionsText("to allow access to them");
+                          QLatin1Char('\n') + cellActionsText("INFORMATION > CAMERA, MICROPHONE & PHOTOS") +
+                          QLatin1Char('\n') + cellActionsText("to allow access to them");
   present(cellActionsSettingsAlert(cellActionsText("Camera Roll"), message), true);
 }
 

@@ -165,10 +165,15 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::workingVocalyneAsset() {
   return nullptr;
 }
 
+// Every project folder the program knows goes: those whose stores are open. A
+// folder whose store could not be opened (damaged, or never loaded in this run)
+// stays, since nobody was asked about it.
 void SBVocalyneAsset::discardExistingProject() {
+  QStringList openFolders;
+  for (const platform::store::PersistentStore* store : persistentStoreCoordinator().stores())
+    openFolders << QFileInfo(store->path()).absolutePath();
   if (const auto project = workingVocalyneAsset()) project->discard();
-  const QUrl directory = URLForProjectDirectory();
-  if (!directory.isEmpty()) QDir(directory.toLocalFile()).removeRecursively();
+  for (const QString& folder : openFolders) QDir(folder).removeRecursively();
   reloadManagedObjectContext();
 }
 

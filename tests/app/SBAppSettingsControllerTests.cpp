@@ -105,9 +105,9 @@ TEST_F(SBAppSettingsControllerTest, SectionsFollowTheLanguage) {
     std::vector<int> rows;
     QString firstRow;
   } cases[] = {
-      {"en", "INFORMATION", {5, 4, 8, 3}, "Help Center"},
-      {"de", "INFORMATION", {4, 4, 8, 3}, "Schreib uns eine Frage"},
-      {"ko", "정보", {4, 4, 7, 3}, "질문 이메일 보내기"},
+      {"en", "INFORMATION", {6, 4, 8, 3}, "Help Center"},
+      {"de", "INFORMATION", {5, 4, 8, 3}, "Schreib uns eine Frage"},
+      {"ko", "정보", {5, 4, 7, 3}, "질문 이메일 보내기"},
   };
   for (const auto& c : cases) {
     open(c.language);

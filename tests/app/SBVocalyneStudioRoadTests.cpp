@@ -1,4 +1,7 @@
+#include "app/SBAppAccessPrompt.h"
+#include "app/SBAppAccessSettingsController.h"
 #include "app/SBAppHostServices.h"
+#include "app/SBAppLaunch.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -7,12 +10,12 @@
 #include "platform/capture/CaptureSession.h"
 #include "platform/foundation/FileSystemSpace.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/Asset.h"
 #include "platform/media/AudioOutput.h"
-#include "platform/media/ImageGenerator.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -29,8 +32,8 @@
 #include "studio/recording/SBMainCameraView.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
-#include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
+#include "tests/app/CameraCellProbe.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/MediaProbe.h"
@@ -99,8 +102,12 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
         static_cast<int>(platform::photos::AuthorizationStatus::Authorized),
         platform::photos::PhotoLibrary::authorizationStatusKey);
     platform::photos::PhotoLibrary::resetShared();
-
-    window->setRootViewController(SBVocalyneMainNavigationController::instantiateInitialViewController());
+    SBAppAccessPrompt::install(window);
+    launch();
+  }
+  // The window's first screen as the program starts.
+  void launch() {
+    window->setRootViewController(SBAppLaunch::rootScreen());
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     driver.finishAnimations();
@@ -114,11 +121,21 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     driver.finishAnimations();
     window->setRootViewController(nullptr);
     platform::media::AudioOutput::setDefaultOutput(nullptr);
+    CaptureAuthorization::setPrompt({});
+    platform::photos::PhotoLibrary::setAuthorizationPrompt({});
     platform::foundation::FileSystemSpace::setSourceForTesting({});
     platform::photos::PhotoLibrary::resetShared();
     StartScreenTest::TearDown();
   }
 
+  AlertController* alert() const { return dynamic_cast<AlertController*>(window->topPresentedViewController()); }
+  // The titles of the alert on top, in order; empty when none shows.
+  QStringList alertButtons() const {
+    QStringList titles;
+    if (const AlertController* shown = alert())
+      for (const auto& action : shown->actions()) titles << action->title();
+    return titles;
+  }
   NavigationController& stack() const { return dynamic_cast<NavigationController&>(*window->rootViewController()); }
   SBVocalyneEditorController* editorScreen() const {
     return dynamic_cast<SBVocalyneEditorController*>(stack().topViewController());
@@ -203,41 +220,6 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     ASSERT_TRUE(editor.metaRecordingData());
     EXPECT_NEAR(editor.metaRecordingData()->value(SBRecordingMetadata::durationKey).toDouble(), seconds, 0.1);
   }
-  // Whether `area` of `picture` shows the synthetic back camera: a reddish picture whose
-  // brightness ramps across it (the camera's bar adds a bright stripe). An empty cell is plain.
-  static bool showsTheCamera(const QImage& picture, const QRectF& area) {
-    const int y = std::min(int(area.center().y()), picture.height() - 1);
-    int reddish = 0;
-    int darkest = 255;
-    int brightest = 0;
-    constexpr int samples = 20;
-    for (int i = 0; i < samples; ++i) {
-      const int x = std::min(int(area.left() + area.width() * (0.05 + 0.9 * i / (samples - 1))), picture.width() - 1);
-      const QColor pixel = picture.pixelColor(x, y);
-      reddish += pixel.red() > pixel.blue() + 20 ? 1 : 0;
-      darkest = std::min(darkest, qGray(pixel.rgb()));
-      brightest = std::max(brightest, qGray(pixel.rgb()));
-    }
-    return reddish >= samples * 3 / 4 && brightest - darkest > 60;
-  }
-  static QImage frameOf(const QString& video, double seconds) {
-    platform::media::ImageGenerator frames(platform::media::Asset::open(video, nullptr));
-    frames.setAppliesPreferredTrackTransform(true);
-    return frames.copyImageAtTime(platform::media::MediaTime::withSeconds(seconds, 600), nullptr, nullptr);
-  }
-  // For each cell of the project, whether the frame at `seconds` of `video` shows the camera there.
-  std::vector<bool> cellsShowingTheCamera(const QString& video, int cells, double seconds = 4) {
-    const auto project = SBVocalyneAsset::workingVocalyneAsset();
-    const QImage frame = frameOf(video, seconds);
-    std::vector<bool> shown;
-    if (frame.isNull() || !project) return shown;
-    const double scale = frame.width() / project->dimension().width();
-    for (int cell = 0; cell < cells; ++cell) {
-      const QRectF area = project->clipAssetAtIndex(cell)->frame();
-      shown.push_back(showsTheCamera(frame, QRectF(area.topLeft() * scale, area.size() * scale)));
-    }
-    return shown;
-  }
   // Plays the screen on the sound device's clock, which the review and the preview follow.
   void play(double seconds) {
     for (double played = 0; played < seconds; played += 0.02) {
@@ -268,6 +250,89 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
       device, platform::media::AudioOutputFormat{studioRoadDeviceRate, 2, 480});
 };
 
+TEST_F(SBVocalyneStudioRoadTest, CameraAndMicrophoneAreAskedForInTheProgramsOwnDialogOnce) {
+  CaptureAuthorization::setStatus(CaptureMediaType::Video, AuthorizationStatus::NotDetermined);
+  CaptureAuthorization::setStatus(CaptureMediaType::Audio, AuthorizationStatus::NotDetermined);
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_TRUE(driver.tap(*editorScreen()->recordingVideoViews().at(0)));
+  driver.finishAnimations();
+  for (const QString& row : {QStringLiteral("Camera Access"), QStringLiteral("Microphone Access")}) {
+    ASSERT_TRUE(driver.tap(row)) << row.toStdString();
+    ASSERT_TRUE(settleUntil([&] { return alert() != nullptr; }, 5)) << "no question for " << row.toStdString();
+    EXPECT_EQ(alertButtons(), QStringList({QStringLiteral("Don't Allow"), QStringLiteral("Allow")}));
+    ASSERT_TRUE(driver.tap(QStringLiteral("Allow")));
+    ASSERT_TRUE(settleUntil([&] { return !alert(); }, 5));
+  }
+  // Both granted: the camera opens for the cell tapped, and the answers outlive the program.
+  EXPECT_TRUE(settleUntil([&] { return camera() != nullptr; }, 10));
+  EXPECT_EQ(editorScreen()->selectedRecordView(), editorScreen()->recordingVideoViews().at(0).get());
+  home.simulateRestart();
+  EXPECT_EQ(CaptureAuthorization::status(CaptureMediaType::Video), AuthorizationStatus::Authorized);
+  EXPECT_EQ(CaptureAuthorization::status(CaptureMediaType::Audio), AuthorizationStatus::Authorized);
+}
+
+TEST_F(SBVocalyneStudioRoadTest, TheInformationScreenChangesAccessAndTheAlertsOpenIt) {
+  CaptureAuthorization::setStatus(CaptureMediaType::Audio, AuthorizationStatus::Denied);
+  // What an alert's OK opens when access was refused: the program's own page.
+  Application::shared().openURL(QUrl(Application::openSettingsURLString));
+  ASSERT_TRUE(settleUntil([&] {
+    auto* information = dynamic_cast<NavigationController*>(window->topPresentedViewController());
+    return information && dynamic_cast<SBAppAccessSettingsController*>(information->topViewController());
+  }));
+  const auto switchOf = [&](const QString& title) -> Switch* {
+    const auto found = driver.findAll(
+        [&](const View& view) { return dynamic_cast<const Switch*>(&view) && view.accessibilityLabel() == title; });
+    return found.empty() ? nullptr : static_cast<Switch*>(found.front());
+  };
+  Switch* microphone = switchOf(QStringLiteral("Microphone"));
+  Switch* photos = switchOf(QStringLiteral("Photo Library"));
+  ASSERT_TRUE(microphone && photos && switchOf(QStringLiteral("Camera")));
+  EXPECT_TRUE(switchOf(QStringLiteral("Camera"))->isOn());
+  EXPECT_FALSE(microphone->isOn());
+  EXPECT_TRUE(photos->isOn());
+  ASSERT_TRUE(driver.tap(*microphone));
+  ASSERT_TRUE(driver.tap(*photos));
+  home.simulateRestart();
+  EXPECT_EQ(CaptureAuthorization::status(CaptureMediaType::Audio), AuthorizationStatus::Authorized);
+  EXPECT_EQ(platform::photos::PhotoLibrary::authorizationStatus(), platform::photos::AuthorizationStatus::Denied);
+}
+
+TEST_F(SBVocalyneStudioRoadTest, TheEditorsCancelGoesBackToTheStartMenu) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_TRUE(driver.tap(QStringLiteral("CANCEL")));
+  ASSERT_TRUE(settleUntil([&] { return dynamic_cast<SBVocalyneProjectMenuController*>(stack().topViewController()); }));
+  EXPECT_TRUE(driver.isVisible(*driver.find(QStringLiteral("Record New"))));
+}
+
+TEST_F(SBVocalyneStudioRoadTest, ARestartFindsTheProjectAndRecordNewAsksBeforeRemovingIt) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(project);
+  const QString identifier = project->identifier();
+  const QString folder = project->projectURL().toLocalFile();
+  project->clipAssetAtIndex(0)->setAudioURL(QUrl::fromLocalFile(folder + QStringLiteral("/take.m4a")));
+  project.reset();
+  testsupport::runLoopFor(0.1);
+
+  // A new run of the program: nothing in memory survives.
+  window->setRootViewController(nullptr);
+  SBAsset::reloadManagedObjectContext();
+  home.simulateRestart();
+  ASSERT_FALSE(SBVocalyneAsset::workingVocalyneAsset());
+  launch();
+  ASSERT_TRUE(SBVocalyneAsset::workingVocalyneAsset());
+  EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset()->identifier(), identifier);
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
+  ASSERT_TRUE(settleUntil([&] { return alert() != nullptr; }));
+  EXPECT_EQ(alertButtons(), QStringList({QStringLiteral("Delete"), QStringLiteral("Save"), QStringLiteral("Cancel")}));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
+  ASSERT_TRUE(settleUntil([&] { return !alert(); }));
+  EXPECT_TRUE(QFileInfo::exists(folder));
+  ASSERT_TRUE(SBVocalyneAsset::workingVocalyneAsset());
+  EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset()->identifier(), identifier);
+}
+
 TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
@@ -282,12 +347,13 @@ TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
   ASSERT_NO_FATAL_FAILURE(acceptTake());
   const QString firstMerge = project->videoURL().toLocalFile();
   EXPECT_NEAR(testsupport::probeMediaFile(firstMerge).duration, studioRoadTakeSeconds, 0.2);
-  EXPECT_EQ(cellsShowingTheCamera(firstMerge, 4), std::vector<bool>({true, false, false, false}));
+  EXPECT_EQ(apptest::cellsShowingTheCamera(firstMerge, 4), std::vector<bool>({true, false, false, false}));
   EXPECT_TRUE(editor.recordingVideoViews().at(0)->isRecorded());
 
   ASSERT_NO_FATAL_FAILURE(recordTake(2, studioRoadTakeSeconds));
   ASSERT_NO_FATAL_FAILURE(acceptTake());
-  EXPECT_EQ(cellsShowingTheCamera(project->videoURL().toLocalFile(), 4), std::vector<bool>({true, false, true, false}));
+  EXPECT_EQ(apptest::cellsShowingTheCamera(project->videoURL().toLocalFile(), 4),
+            std::vector<bool>({true, false, true, false}));
 
   // The whole project plays in the Preview mode, then the mode closes.
   ASSERT_TRUE(driver.tap(QStringLiteral("Preview")));
@@ -319,7 +385,7 @@ TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
   EXPECT_TRUE(probed.stream(QStringLiteral("audio")));
   EXPECT_NEAR(probed.duration, studioRoadTakeSeconds, 0.3);
   for (double seconds : {1.5, 6.5}) {
-    EXPECT_EQ(cellsShowingTheCamera(rendered, 4, seconds), std::vector<bool>({true, false, true, false}))
+    EXPECT_EQ(apptest::cellsShowingTheCamera(rendered, 4, seconds), std::vector<bool>({true, false, true, false}))
         << seconds << " s";
   }
 }
@@ -396,12 +462,12 @@ TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePr
   ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
   play(1.5);
   QImage shown = driver.screenshot();
-  EXPECT_TRUE(showsTheCamera(shown, cellOnScreen(1))) << "the review";
-  EXPECT_FALSE(showsTheCamera(shown, cellOnScreen(0)));
+  EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1))) << "the review";
+  EXPECT_FALSE(apptest::showsTheCamera(shown, cellOnScreen(0)));
 
   ASSERT_NO_FATAL_FAILURE(acceptTake());
   shown = driver.screenshot();
-  EXPECT_TRUE(showsTheCamera(shown, cellOnScreen(1))) << "the editor";
+  EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1))) << "the editor";
   EXPECT_EQ(plusPixels(shown, 1), 0) << "the editor";
   EXPECT_GT(plusPixels(shown, 0), 50) << "the empty cells keep theirs";
 
@@ -410,7 +476,7 @@ TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePr
       [&] { return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::PreviewMode; }));
   play(1.5);
   shown = driver.screenshot();
-  EXPECT_TRUE(showsTheCamera(shown, cellOnScreen(1))) << "the preview";
+  EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1))) << "the preview";
   EXPECT_EQ(plusPixels(shown, 1), 0) << "the preview";
 }
 

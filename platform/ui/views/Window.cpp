@@ -5,8 +5,10 @@
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controllers/TransitionCoordinator.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Control.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/gestures/GestureThresholds.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 
 #include <QLineF>
 
@@ -100,10 +102,15 @@ void Window::sendTouch(TouchPhase phase, const QPointF& location) {
     if (!hit) return;
     touch_ = std::make_unique<TouchTracking>();
     touch_->view = hit->shared_from_this();
+    // A tap on a control is the control's: the tap recognizers of the views around
+    // it do not see it (a button on a panel never also taps what lies under the panel).
+    bool onControl = false;
     for (View* v = hit; v; v = v->superview()) {
       for (const auto& recognizer : v->gestureRecognizers()) {
-        if (recognizer->isEnabled()) touch_->recognizers.push_back(recognizer);
+        const bool tap = dynamic_cast<TapGestureRecognizer*>(recognizer.get()) != nullptr;
+        if (recognizer->isEnabled() && !(onControl && tap)) touch_->recognizers.push_back(recognizer);
       }
+      if (const auto* control = dynamic_cast<const Control*>(v); control && control->isEnabled()) onControl = true;
     }
     for (const auto& recognizer : touch_->recognizers) recognizer->touchesBegan(touch);
     hit->touchesBegan(touch);

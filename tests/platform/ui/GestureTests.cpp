@@ -38,6 +38,18 @@ TEST_F(GestureTest, TapOnASubviewReachesTheRecogniserOfItsAncestor) {
   EXPECT_EQ(where, QPointF(35, 35));
   driver.swipe(*pad, {80, 0});  // moving away is not a tap
   EXPECT_EQ(taps, 1);
+
+  // A button keeps its taps: a panel's button never also taps what lies around it.
+  auto button = std::make_shared<Button>(Button::Type::Custom, QRectF(100, 100, 60, 40));
+  int presses = 0;
+  button->addAction(TouchUpInside, [&](Control&) { ++presses; });
+  pad->addSubview(button);
+  driver.tap(*button);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(taps, 1);
+  button->setEnabled(false);  // a disabled one is part of the pad
+  driver.tap(*button);
+  EXPECT_EQ(taps, 2);
 }
 
 TEST_F(GestureTest, ASingleTapWaitsUntilItIsNotTheStartOfADoubleTap) {

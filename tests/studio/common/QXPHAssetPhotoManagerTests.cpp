@@ -550,7 +550,7 @@ TEST_F(QXPHAssetPhotoManagerTest, RefusedAccessSendsTheUserToTheSettings) {
   const auto* alert = dynamic_cast<AlertController*>(window->topPresentedViewController());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), QStringLiteral("Photo Library"));
-  EXPECT_TRUE(alert->message().contains(QStringLiteral("SETTINGS > PRIVACY > PHOTOS")));
+  EXPECT_TRUE(alert->message().contains(QStringLiteral("INFORMATION > CAMERA, MICROPHONE & PHOTOS")));
   ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
   ASSERT_TRUE(driver.waitFor([&] { return !opened.isEmpty(); }));
   EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("app-settings:"))});

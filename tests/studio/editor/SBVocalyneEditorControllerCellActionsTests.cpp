@@ -304,7 +304,8 @@ TEST_F(SBVocalyneEditorControllerCellActionsTest, ThePhotoCardAsksTheLibraryAndE
   ASSERT_TRUE(driver.waitFor([&] { return alert() != nullptr; }));
   EXPECT_EQ(alert()->title(), "Camera Roll");
   EXPECT_EQ(alert()->message(),
-            "You need to allow access to your photos for this app, please go to\nSETTINGS > PRIVACY > PHOTOS\nto allow "
+            "You need to allow access to your photos for this app, please go to\nINFORMATION > CAMERA, MICROPHONE & "
+            "PHOTOS\nto allow "
             "access to them");
   PhotoLibrary::setAuthorizationPrompt({});
 }

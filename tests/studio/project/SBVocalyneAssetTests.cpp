@@ -352,6 +352,12 @@ TEST_F(SBVocalyneAssetTest, ADamagedStoreIsReportedAndSkippedAtLaunch) {
   EXPECT_TRUE(reported.value("error").toString().contains(store)) << reported.value("error").toString().toStdString();
   EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset(), nullptr);
   EXPECT_TRUE(QFileInfo::exists(store)) << "the damaged file is left for recovery";
+
+  // A new project replaces the one that opened; the damaged one nobody was asked about stays.
+  const QString replaced = createProject(2)->projectURL().toLocalFile();
+  SBVocalyneAsset::discardExistingProject();
+  EXPECT_FALSE(QFileInfo::exists(replaced));
+  EXPECT_TRUE(QFileInfo::exists(store));
 }
 
 TEST_F(SBVocalyneAssetTest, AStoredProjectOfImpossibleSizeOpensWithAnErrorAndNothingIsAllocatedFromIt) {

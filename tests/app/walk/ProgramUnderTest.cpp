@@ -1,0 +1,132 @@
+#include "tests/app/walk/ProgramUnderTest.h"
+
+#include "app/SBAppRemoteDriver.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace apptest {
+
+namespace {
+// How often a wait looks at the screen again.
+constexpr unsigned long pollMilliseconds = 100;
+// A person's pace: two clicks never fall inside the desktop's double-click interval.
+constexpr unsigned long clickPauseMilliseconds = 800;
+}  // namespace
+
+ProgramUnderTest::ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra)
+    : socketPath_(socketPath) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(extra);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QString::fromLatin1(SBAppRemoteDriver::socketVariable), socketPath);
+  process_.setProcessEnvironment(environment);
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.start(program, {});
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+  driver_.abort();
+  if (process_.state() != QProcess::NotRunning) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+bool ProgramUnderTest::waitUntilShown(double seconds) {
+  if (!process_.waitForStarted(10000)) return false;
+  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+  while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+    driver_.connectToServer(socketPath_);
+    if (driver_.waitForConnected(500)) {
+      windowId_ = ask(QStringLiteral("window"));
+      return !windowId_.isEmpty();
+    }
+    QThread::msleep(pollMilliseconds);
+  }
+  return false;
+}
+
+QString ProgramUnderTest::ask(const QString& request) {
+  if (driver_.state() != QLocalSocket::ConnectedState) return {};
+  driver_.write(request.toUtf8() + '\n');
+  if (!driver_.waitForBytesWritten(5000)) return {};
+  QDeadlineTimer deadline(10000);
+  while (!driver_.canReadLine() && !deadline.hasExpired()) driver_.waitForReadyRead(100);
+  return QString::fromUtf8(driver_.readLine()).trimmed();
+}
+
+std::optional<QPoint> ProgramUnderTest::where(const QString& text) {
+  const QStringList answer = ask(QStringLiteral("find ") + text).split(QLatin1Char(' '));
+  if (answer.size() != 2) return std::nullopt;
+  bool xRead = false;
+  bool yRead = false;
+  const QPoint point(answer[0].toInt(&xRead), answer[1].toInt(&yRead));
+  if (!xRead || !yRead) return std::nullopt;
+  return point;
+}
+
+bool ProgramUnderTest::waitUntil(const std::function<bool()>& condition, double seconds) {
+  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+  for (;;) {
+    if (condition()) return true;
+    if (deadline.hasExpired() || process_.state() != QProcess::Running) return false;
+    QThread::msleep(pollMilliseconds);
+  }
+}
+
+bool ProgramUnderTest::waitFor(const QString& text, double seconds) {
+  return waitUntil([&] { return where(text).has_value(); }, seconds);
+}
+
+std::optional<QString> ProgramUnderTest::waitForAny(const QStringList& texts, double seconds) {
+  std::optional<QString> shown;
+  waitUntil(
+      [&] {
+        for (const QString& text : texts)
+          if (where(text)) shown = text;
+        return shown.has_value();
+      },
+      seconds);
+  return shown;
+}
+
+bool ProgramUnderTest::waitUntilGone(const QString& text, double seconds) {
+  return waitUntil([&] { return !where(text); }, seconds);
+}
+
+bool ProgramUnderTest::click(const QString& text, double seconds) {
+  if (!waitFor(text, seconds)) return false;
+  const auto point = where(text);
+  return point && clickAt(*point);
+}
+
+bool ProgramUnderTest::clickAt(const QPoint& point) {
+  QThread::msleep(clickPauseMilliseconds);
+  return run(QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId_,
+              QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool ProgramUnderTest::screenshot(const QString& path) {
+  return run(QStringLiteral("ffmpeg"),
+             {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+              QStringLiteral("x11grab"), QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"),
+              QStringLiteral("-frames:v"), QStringLiteral("1"), path});
+}
+
+bool ProgramUnderTest::quit() {
+  driver_.abort();
+  process_.terminate();
+  return process_.waitForFinished(20000);
+}
+
+QString ProgramUnderTest::output() { return QString::fromLocal8Bit(process_.readAll()); }
+
+bool ProgramUnderTest::run(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+}  // namespace apptest

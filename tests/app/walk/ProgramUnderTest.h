@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QLocalSocket>
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace apptest {
+
+// The real program binary on the virtual display of the test ($DISPLAY), driven as
+// a person would: the desktop's mouse (xdotool) clicks where the program's remote
+// driver says a text or label shows, and the screen is photographed from the display
+// itself (ffmpeg's X11 grab). The program inherits the test's environment (its
+// temporary home) plus `extra`.
+class ProgramUnderTest {
+ public:
+  ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra);
+  ~ProgramUnderTest();
+  ProgramUnderTest(const ProgramUnderTest&) = delete;
+  ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+  // Waits (bounded) for the program's window and its driver; false when it never came.
+  bool waitUntilShown(double seconds = 30);
+  // Where `text` shows now, in window points; none when nothing shows it.
+  std::optional<QPoint> where(const QString& text);
+  // Polls until `condition` holds; false after `seconds` or once the program has ended.
+  bool waitUntil(const std::function<bool()>& condition, double seconds);
+  // Polls until `text` shows; false after `seconds`.
+  bool waitFor(const QString& text, double seconds = 20);
+  // The accessibility value of what shows `text` ("none" when nothing does).
+  QString valueOf(const QString& text) { return ask(QStringLiteral("value ") + text); }
+  // Polls until one of `texts` shows; which one, or none after `seconds`.
+  std::optional<QString> waitForAny(const QStringList& texts, double seconds = 20);
+  bool waitUntilGone(const QString& text, double seconds = 20);
+  // Waits for `text` and clicks its centre with the desktop's mouse.
+  bool click(const QString& text, double seconds = 20);
+  bool clickAt(const QPoint& point);
+  // A picture of the whole virtual display as a PNG file.
+  bool screenshot(const QString& path);
+  // Asks the program to end as the desktop would and waits for it.
+  bool quit();
+  QString output();
+
+ private:
+  QString ask(const QString& request);
+  static bool run(const QString& tool, const QStringList& arguments);
+
+  QProcess process_;
+  QLocalSocket driver_;
+  QString socketPath_;
+  QString windowId_;
+};
+
+}  // namespace apptest

@@ -1,0 +1,156 @@
+#include "studio/project/SBAsset.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "tests/app/CameraCellProbe.h"
+#include "tests/app/walk/ProgramUnderTest.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using apptest::ProgramUnderTest;
+
+// A new user on a desktop without a sound server or a camera: the program starts
+// with empty settings and data folders, is clicked through to two accepted takes on
+// the synthetic camera, previews them, goes back to the start menu, and after a
+// restart finds the project again. Each step leaves a screenshot.
+class SBAppWalkTest : public testsupport::TemporaryHomeTest {
+ protected:
+  void SetUp() override {
+    shots = qEnvironmentVariable("VOCALYNE_WALK_SHOTS", QStringLiteral(VOCALYNE_WALK_SHOTS_DEFAULT));
+    QDir(shots).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(shots));
+    // No sound server is reachable: the program takes its silent real-time device.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + home.path() + QStringLiteral("/none"));
+  }
+
+  std::unique_ptr<ProgramUnderTest> start() {
+    auto program = std::make_unique<ProgramUnderTest>(QStringLiteral(VOCALYNE_PROGRAM),
+                                                      home.path() + QStringLiteral("/driver"), environment);
+    EXPECT_TRUE(program->waitUntilShown()) << program->output().toStdString();
+    return program;
+  }
+  void shot(ProgramUnderTest& program, const QString& name) {
+    EXPECT_TRUE(program.screenshot(QDir(shots).filePath(name + QStringLiteral(".png")))) << name.toStdString();
+  }
+
+  // From the editor: a take of at least 4 s in `cell` (1-based), stopped by the
+  // person, reviewed and accepted; its merge ends with the cell marked recorded.
+  void recordTake(ProgramUnderTest& program, int cell, const QString& name) {
+    ASSERT_TRUE(program.click(spot(cell)));
+    // The camera's first opening shows a tip first.
+    if (program.waitForAny({QStringLiteral("OK"), QStringLiteral("Record")}, 60) == QStringLiteral("OK")) {
+      ASSERT_TRUE(program.click(QStringLiteral("OK")));
+    }
+    ASSERT_TRUE(program.waitFor(QStringLiteral("Record"), 30)) << "the camera never got ready";
+    shot(program, name + QStringLiteral("-camera"));
+    ASSERT_TRUE(program.click(QStringLiteral("Record")));
+    // Without headphones the camera recommends them; the person goes on.
+    if (program.waitForAny({QStringLiteral("Continue")}, 5) && !program.where(QStringLiteral("Redo"))) {
+      ASSERT_TRUE(program.click(QStringLiteral("Continue")));
+    }
+    // The time counts down from the project's 15 s while the take runs.
+    QStringList fourSecondsIn;
+    for (int left = 11; left >= 1; --left)
+      fourSecondsIn << QStringLiteral("- 00:%1").arg(left, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(program.waitForAny(fourSecondsIn, 60)) << "the take's time does not move";
+    shot(program, name + QStringLiteral("-recording"));
+    ASSERT_TRUE(program.click(QStringLiteral("Record")));
+    // Stopped by the person, or at the latest by the project's end.
+    ASSERT_TRUE(program.waitFor(QStringLiteral("Redo"), 60));
+    ASSERT_TRUE(program.click(QStringLiteral("Continue")));
+    ASSERT_TRUE(program.waitFor(QStringLiteral("Accept Video"), 60));
+    ASSERT_TRUE(program.waitUntilGone(loading, 60));
+    shot(program, name + QStringLiteral("-review"));
+    ASSERT_TRUE(program.click(QStringLiteral("Accept Video")));
+    ASSERT_TRUE(program.waitUntilGone(QStringLiteral("Accept Video"), 60));
+    ASSERT_TRUE(program.waitUntil([&] { return program.valueOf(spot(cell)) == QStringLiteral("Video Recorded"); }, 120))
+        << "the merge never finished";
+    shot(program, name + QStringLiteral("-accepted"));
+  }
+  // The overlay the program shows while it reads or merges media.
+  static inline const QString loading = QStringLiteral("Loading...");
+  static QString spot(int cell) { return QStringLiteral("Spot %1, out of, 4").arg(cell); }
+
+  QString shots;
+  QProcessEnvironment environment;
+};
+
+TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
+  {
+    auto program = start();
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Record New"), 30));
+    shot(*program, QStringLiteral("01-start-menu"));
+
+    ASSERT_TRUE(program->click(QStringLiteral("Record New")));
+    ASSERT_TRUE(program->click(QStringLiteral("Classic")));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Layout 1, 1 Spot")));
+    shot(*program, QStringLiteral("02-layouts"));
+    bool chosen = false;
+    for (int layout = 1; layout <= 12 && !chosen; ++layout) {
+      const QString label = QStringLiteral("Layout %1, 4 Spots").arg(layout);
+      if (program->where(label)) chosen = program->click(label);
+    }
+    ASSERT_TRUE(chosen) << "no layout of four cells";
+    ASSERT_TRUE(program->click(QStringLiteral("15 seconds")));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("NEXT")));
+    shot(*program, QStringLiteral("03-length"));
+    ASSERT_TRUE(program->click(QStringLiteral("NEXT")));
+    ASSERT_TRUE(program->waitFor(spot(1)));
+    shot(*program, QStringLiteral("04-editor"));
+
+    // The first tap asks for the camera and the microphone, each in the program's dialog.
+    ASSERT_TRUE(program->click(spot(1)));
+    ASSERT_TRUE(program->click(QStringLiteral("Camera Access")));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Allow")));
+    shot(*program, QStringLiteral("05-camera-access"));
+    ASSERT_TRUE(program->click(QStringLiteral("Allow")));
+    ASSERT_TRUE(program->click(QStringLiteral("Microphone Access")));
+    ASSERT_TRUE(program->click(QStringLiteral("Allow")));
+
+    ASSERT_NO_FATAL_FAILURE(recordTake(*program, 1, QStringLiteral("06-take1")));
+    ASSERT_NO_FATAL_FAILURE(recordTake(*program, 3, QStringLiteral("07-take2")));
+
+    ASSERT_TRUE(program->click(QStringLiteral("Preview")));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Close Menu")));
+    shot(*program, QStringLiteral("08-preview"));
+    ASSERT_TRUE(program->click(QStringLiteral("Close Menu")));
+    ASSERT_TRUE(program->click(QStringLiteral("CANCEL")));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Record New")));
+    ASSERT_TRUE(program->waitUntilGone(loading, 60));
+    shot(*program, QStringLiteral("09-back-at-start"));
+    ASSERT_TRUE(program->quit());
+  }
+
+  // The stored project, read as the next start reads it.
+  SBAsset::reloadManagedObjectContext();
+  SBVocalyneAsset::loadMedia();
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(project);
+  const QString composite = project->videoURL().toLocalFile();
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(composite);
+  const testsupport::ProbedStream* picture = probed.stream(QStringLiteral("video"));
+  ASSERT_TRUE(picture) << composite.toStdString();
+  // The composite keeps the project's shape (its size is the preview's).
+  EXPECT_DOUBLE_EQ(double(picture->width) / picture->height,
+                   project->dimension().width() / project->dimension().height());
+  EXPECT_GT(probed.duration, 3);
+  for (double seconds : {1.0, 3.0})
+    EXPECT_EQ(apptest::cellsShowingTheCamera(composite, 4, seconds), std::vector<bool>({true, false, true, false}))
+        << seconds << " s";
+
+  // The start menu offers the project again, and it opens in the editor.
+  auto again = start();
+  ASSERT_TRUE(again->waitFor(QStringLiteral("Record New"), 30));
+  ASSERT_TRUE(again->waitUntilGone(loading, 60));
+  shot(*again, QStringLiteral("10-after-restart"));
+  ASSERT_TRUE(again->click(QStringLiteral("Current Project")));
+  ASSERT_TRUE(again->waitFor(spot(1), 30)) << "the project did not come back";
+  shot(*again, QStringLiteral("11-project-reopened"));
+}
+
+}  // namespace

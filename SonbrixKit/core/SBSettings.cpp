@@ -8,28 +8,17 @@
 
 namespace {
 
-bool isNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return true;
-    default:
-      return false;
-  }
-}
+using platform::foundation::UserDefaults;
 
 // Each stored value's reading; whatever is stored is decoded as its users have
 // always read it, so a value of an unexpected type never stops the library.
 using Decoder = std::function<QVariant(const QVariant& stored)>;
 
-QVariant boolOr(const QVariant& stored, bool otherwise) { return isNumber(stored) ? stored.toBool() : otherwise; }
+QVariant boolOr(const QVariant& stored, bool otherwise) {
+  return UserDefaults::isNumber(stored) ? stored.toBool() : otherwise;
+}
 QVariant numberOrFalse(const QVariant& stored) { return boolOr(stored, false); }
-QVariant integerOrZero(const QVariant& stored) { return isNumber(stored) ? stored.toLongLong() : 0; }
+QVariant integerOrZero(const QVariant& stored) { return UserDefaults::isNumber(stored) ? stored.toLongLong() : 0; }
 QVariant listOrNone(const QVariant& stored) { return stored.typeId() == QMetaType::QVariantList ? stored : QVariant(); }
 QVariant textOrNone(const QVariant& stored) { return stored.typeId() == QMetaType::QString ? stored : QVariant(); }
 

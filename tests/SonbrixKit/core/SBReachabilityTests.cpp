@@ -23,7 +23,7 @@ TEST_F(SBReachabilityTest, ARouteChangePostsTheLibrarysNotificationUntilStopped)
   ASSERT_TRUE(monitor);
   std::vector<const void*> senders;
   auto observation = NotificationCenter::defaultCenter().addObserver(
-      "com.sonbrix.sbSonbrixkReachabilityChangedNotification", nullptr, nullptr,
+      "com.sonbrix.sbSonbrixkReachabilityChangedNotification", monitor.get(), nullptr,
       [&](const platform::foundation::Notification& notice) { senders.push_back(notice.sender); });
   monitor->startNotifer();
   Reachability::pollScheduled();

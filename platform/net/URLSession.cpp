@@ -47,9 +47,11 @@ std::shared_ptr<URLSessionTask> URLSession::dataTask(const URLRequest& request, 
 }
 
 std::shared_ptr<URLSessionTask> URLSession::downloadTask(const URLRequest& request, const QString& filePath,
-                                                         ProgressHandler progress, Completion completion) {
-  return start(std::make_shared<URLSessionTask>(*this, std::move(progress), std::move(completion), -1, filePath),
-               request);
+                                                         ProgressHandler progress, Completion completion,
+                                                         qint64 maximumBodyBytes) {
+  return start(
+      std::make_shared<URLSessionTask>(*this, std::move(progress), std::move(completion), maximumBodyBytes, filePath),
+      request);
 }
 
 std::shared_ptr<URLSessionTask> URLSession::start(std::shared_ptr<URLSessionTask> task, const URLRequest& request) {
@@ -69,7 +71,8 @@ std::shared_ptr<URLSessionTask> URLSession::start(std::shared_ptr<URLSessionTask
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
   const bool plainGet = request.method == "GET" && request.body.isEmpty();
   task->start(plainGet ? manager_->get(networkRequest)
-                       : manager_->sendCustomRequest(networkRequest, request.method, request.body));
+                       : manager_->sendCustomRequest(networkRequest, request.method, request.body),
+              request.deadlineSeconds);
   return task;
 }
 

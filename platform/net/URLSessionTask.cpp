@@ -4,6 +4,11 @@
 #include "platform/net/URLError.h"
 
 #include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
 
 namespace platform::net {
 
@@ -11,6 +16,11 @@ namespace {
 const QString statusCodeKey = QStringLiteral("statusCode");
 
 bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+
+std::chrono::milliseconds timerInterval(double seconds) {
+  const double milliseconds = std::clamp(seconds * 1000, 0.0, double(std::numeric_limits<int>::max()));
+  return std::chrono::milliseconds(qint64(milliseconds));
+}
 }  // namespace
 
 URLSessionTask::URLSessionTask(URLSession& session, URLSession::ProgressHandler progress,
@@ -54,9 +64,18 @@ bool URLSessionTask::openFile() {
   return false;
 }
 
-void URLSessionTask::start(QNetworkReply* reply) {
+void URLSessionTask::start(QNetworkReply* reply, double deadlineSeconds) {
   reply_ = reply;
   running_ = true;
+  // Without a cap Qt reads the socket as fast as it can, whatever the main thread has taken.
+  reply->setReadBufferSize(URLSession::readBufferBytes);
+  deadline_ = new QTimer(reply);
+  deadline_->setSingleShot(true);
+  QObject::connect(deadline_, &QTimer::timeout, reply, [this, deadlineSeconds] {
+    fail(urlError(URLErrorCode::TimedOut,
+                  QStringLiteral("The transfer did not finish within %1 seconds.").arg(deadlineSeconds)));
+  });
+  deadline_->start(timerInterval(deadlineSeconds));
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { receiveHeaders(); });
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { receiveBody(); });
   QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& target) { redirect(target); });
@@ -67,8 +86,7 @@ void URLSessionTask::receiveHeaders() {
   statusCode_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
   transferred_.expected = length.isValid() ? length.toLongLong() : -1;
-  if (!isSuccessStatus(statusCode_) || maximumBodyBytes_ < 0 || transferred_.expected <= maximumBodyBytes_) return;
-  fail(urlError(URLErrorCode::DataLengthExceedsMaximum, QStringLiteral("The response is too large.")));
+  if (isSuccessStatus(statusCode_) && transferred_.expected > maximumBodyBytes_) failTooLarge();
 }
 
 void URLSessionTask::receiveBody() {
@@ -76,17 +94,16 @@ void URLSessionTask::receiveBody() {
   // Only a successful response's body counts; an error page is neither kept nor written.
   if (!isSuccessStatus(statusCode_) || chunk.isEmpty()) return;
   transferred_.bytes += chunk.size();
-  if (file_) {
-    if (file_->write(chunk) != chunk.size()) {
-      fail(urlError(URLErrorCode::CannotWriteToFile,
-                    QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
-      return;
-    }
-  } else if (transferred_.bytes > maximumBodyBytes_) {
-    fail(urlError(URLErrorCode::DataLengthExceedsMaximum, QStringLiteral("The response is too large.")));
+  if (transferred_.bytes > maximumBodyBytes_) {
+    failTooLarge();
     return;
-  } else {
+  }
+  if (!file_) {
     body_ += chunk;
+  } else if (file_->write(chunk) != chunk.size()) {
+    fail(urlError(URLErrorCode::CannotWriteToFile,
+                  QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
+    return;
   }
   if (progress_) progress_(transferred_);
 }
@@ -122,6 +139,11 @@ void URLSessionTask::finishReply() {
   }
 }
 
+void URLSessionTask::failTooLarge() {
+  fail(urlError(URLErrorCode::DataLengthExceedsMaximum,
+                QStringLiteral("The response is larger than the %1 bytes allowed.").arg(maximumBodyBytes_)));
+}
+
 void URLSessionTask::fail(const foundation::Error& error) {
   const QUrl url = reply_ ? reply_->url() : originalURL_;
   releaseReply();
@@ -143,6 +165,7 @@ void URLSessionTask::complete(URLResult result) {
 
 void URLSessionTask::releaseReply() {
   if (!reply_) return;
+  std::exchange(deadline_, nullptr)->stop();
   QNetworkReply* reply = std::exchange(reply_, nullptr);
   reply->disconnect();
   reply->abort();

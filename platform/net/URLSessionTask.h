@@ -8,6 +8,7 @@
 #include <memory>
 
 class QNetworkReply;
+class QTimer;
 
 namespace platform::net {
 
@@ -29,13 +30,14 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
 
  private:
   friend class URLSession;
-  void start(QNetworkReply* reply);
+  void start(QNetworkReply* reply, double deadlineSeconds);
   void failBeforeStart(const QUrl& url, const foundation::Error& error);
   bool openFile();
   void receiveHeaders();
   void receiveBody();
   void redirect(const QUrl& target);
   void finishReply();
+  void failTooLarge();
   void fail(const foundation::Error& error);
   void complete(URLResult result);
   void releaseReply();
@@ -47,6 +49,7 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   const QString filePath_;
   std::unique_ptr<QFile> file_;
   QNetworkReply* reply_ = nullptr;
+  QTimer* deadline_ = nullptr;  // a child of the reply, so it outlasts a task ended by it
   QUrl originalURL_;
   QByteArray body_;
   TransferProgress transferred_;

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 
 namespace testsupport {
@@ -11,12 +12,42 @@ namespace testsupport {
 namespace {
 const char* contentType = "application/octet-stream";
 
+// Writes the part of a generated body from `offset` on, at most `limit` bytes; every
+// byte is its offset modulo 251.
+bool writeGenerated(size_t offset, size_t limit, size_t total, httplib::DataSink& sink) {
+  constexpr size_t chunk = 64 * 1024;
+  std::string bytes(std::min({chunk, limit, total - offset}), '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((offset + i) % 251);
+  return sink.write(bytes.data(), bytes.size());
+}
+
+void answerGenerated(const LocalHttpServer::Response& response, httplib::Response& res) {
+  const size_t total = size_t(response.generatedBytes);
+  if (response.length == LocalHttpServer::Length::Unannounced) {
+    res.set_chunked_content_provider(contentType, [total](size_t offset, httplib::DataSink& sink) {
+      if (offset >= total) {
+        sink.done();
+        return true;
+      }
+      return writeGenerated(offset, total, total, sink);
+    });
+  } else {
+    res.set_content_provider(total, contentType, [total](size_t offset, size_t length, httplib::DataSink& sink) {
+      return writeGenerated(offset, length, total, sink);
+    });
+  }
+}
+
 void answer(const LocalHttpServer::Response& response, httplib::Response& res) {
   if (response.delaySeconds > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(qint64(response.delaySeconds * 1000)));
   }
   res.status = response.status;
   for (const auto& [name, value] : response.headers) res.set_header(name.toStdString(), value.toStdString());
+  if (response.generatedBytes > 0) {
+    answerGenerated(response, res);
+    return;
+  }
   const auto body = std::make_shared<std::string>(response.body.toStdString());
   switch (response.length) {
     case LocalHttpServer::Length::Announced:
@@ -38,6 +69,12 @@ void answer(const LocalHttpServer::Response& response, httplib::Response& res) {
         const size_t half = body->size() / 2;
         if (offset < half) sink.write(body->data() + offset, half - offset);
         return offset < half;  // false closes the connection
+      });
+      break;
+    case LocalHttpServer::Length::Trickled:
+      res.set_content_provider(body->size(), contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(LocalHttpServer::trickleIntervalSeconds));
+        return sink.write(body->data() + offset, 1);
       });
       break;
   }

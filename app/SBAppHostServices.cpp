@@ -1,6 +1,7 @@
 #include "app/SBAppHostServices.h"
 
 #include "app/SBAppSettingsController.h"
+#include "app/SBAppSonbrixHost.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/QtAudioDevice.h"
@@ -116,6 +117,7 @@ void install() {
   };
   SBHostServices::install(std::move(hooks));
   platform::services::HelpCenter::shared().setPresenter([](const QVariantMap&) { presentHelpCenter(); });
+  SBAppSonbrixHost::install();
 }
 
 }  // namespace SBAppHostServices

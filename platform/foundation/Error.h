@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QVariantMap>
 
@@ -21,3 +22,6 @@ struct Error {
 };
 
 }  // namespace platform::foundation
+
+// Lets an error travel inside another error's details, e.g. as its underlying cause.
+Q_DECLARE_METATYPE(platform::foundation::Error)

@@ -17,11 +17,11 @@ std::mutex mutex;
 QStringList overriddenLanguages;
 QHash<QString, QHash<QString, QString>> loadedTables;  // strings file path -> texts
 
-QString stringsFolder() { return Bundle::main().resourceRoot() + QStringLiteral("/strings"); }
+QString mainStringsFolder() { return Bundle::main().resourceRoot() + QStringLiteral("/strings"); }
 
-const QHash<QString, QString>& table(const QString& language, const QString& name) {
+const QHash<QString, QString>& table(const QString& folder, const QString& language, const QString& name) {
   const QString path =
-      stringsFolder() + QLatin1Char('/') + language + QStringLiteral(".lproj/") + name + QStringLiteral(".strings");
+      folder + QLatin1Char('/') + language + QStringLiteral(".lproj/") + name + QStringLiteral(".strings");
   auto it = loadedTables.find(path);
   if (it == loadedTables.end()) {
     QFile file(path);
@@ -32,10 +32,10 @@ const QHash<QString, QString>& table(const QString& language, const QString& nam
   return *it;
 }
 
-QString languageWithFolder(const QStringList& languages) {
+QString languageWithFolder(const QString& folder, const QStringList& languages) {
   for (const QString& language : languages) {
     for (const QString& candidate : {language, language.section(QLatin1Char('-'), 0, 0)}) {
-      if (QFileInfo(stringsFolder() + QLatin1Char('/') + candidate + QStringLiteral(".lproj")).isDir()) {
+      if (QFileInfo(folder + QLatin1Char('/') + candidate + QStringLiteral(".lproj")).isDir()) {
         return candidate;
       }
     }
@@ -54,15 +54,25 @@ void setPreferredLanguages(const QStringList& languages) {
   overriddenLanguages = languages;
 }
 
-QString currentLanguage() { return languageWithFolder(preferredLanguages()); }
+QString currentLanguage() { return languageWithFolder(mainStringsFolder(), preferredLanguages()); }
 
-QString localizedString(const QString& key, const QString& fallback, const QString& tableName) {
-  const QString language = currentLanguage();
+namespace {
+QString lookUp(const QString& folder, const QString& key, const QString& fallback, const QString& tableName) {
+  const QString language = languageWithFolder(folder, preferredLanguages());
   std::lock_guard lock(mutex);
-  const auto& texts = table(language, tableName);
+  const auto& texts = table(folder, language, tableName);
   auto it = texts.constFind(key);
   if (it != texts.constEnd()) return *it;
   return fallback.isNull() ? key : fallback;
+}
+}  // namespace
+
+QString localizedString(const QString& key, const QString& fallback, const QString& tableName) {
+  return lookUp(mainStringsFolder(), key, fallback, tableName);
+}
+
+QString localizedStringInBundle(const QString& bundleFolder, const QString& key, const QString& tableName) {
+  return lookUp(bundleFolder, key, {}, tableName);
 }
 
 }  // namespace platform::foundation::Localization

@@ -6,7 +6,7 @@
 namespace platform::foundation {
 
 // Localised texts from "<language>.lproj/<table>.strings" files under the main
-// bundle's "strings" folder. A key found in no table reads as the fallback text,
+// bundle's "strings" folder, or under a strings bundle's folder. A key found in no table reads as the fallback text,
 // or as the key itself when no fallback is given.
 namespace Localization {
 QStringList preferredLanguages();
@@ -17,6 +17,9 @@ QString currentLanguage();
 
 QString localizedString(const QString& key, const QString& fallback = {},
                         const QString& table = QStringLiteral("Localizable"));
+// The same look-up in the "<language>.lproj" folders of another strings bundle (a
+// library's own), whose languages are chosen among the folders it has.
+QString localizedStringInBundle(const QString& bundleFolder, const QString& key, const QString& table);
 }  // namespace Localization
 
 }  // namespace platform::foundation

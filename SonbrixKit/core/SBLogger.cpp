@@ -1,0 +1,27 @@
+#include "SonbrixKit/core/SBLogger.h"
+
+SBLogger& SBLogger::sharedInstance() {
+  static SBLogger logger;
+  return logger;
+}
+
+void SBLogger::logLevelError() { sharedInstance().setLogLevelError(true); }
+
+QString SBLogger::formattedLine(const QString& level, const QString& file, qint32 line, const QString& message) {
+  return QStringLiteral("%1 [SB]: %2 [%3:%4]").arg(level, message, file).arg(line);
+}
+
+void SBLogger::log(const QString& level, const QString& file, qint32 line, const QString& message) {
+  const QString text = formattedLine(level, file, line, message);
+  if (const auto receiver = delegate()) receiver->sb_log(text);
+}
+
+std::shared_ptr<SBLoggerDelegate> SBLogger::delegate() const {
+  std::lock_guard lock(mutex_);
+  return delegate_;
+}
+
+void SBLogger::setDelegate(std::shared_ptr<SBLoggerDelegate> delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = std::move(delegate);
+}

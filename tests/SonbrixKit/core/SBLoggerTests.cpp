@@ -1,0 +1,40 @@
+#include "SonbrixKit/core/SBLogger.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingLogDelegate : SBLoggerDelegate {
+  QStringList lines;
+  void sb_log(const QString& line) override { lines.append(line); }
+};
+
+class SBLoggerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SBLogger::sharedInstance().setDelegate(nullptr); }
+};
+
+TEST_F(SBLoggerTest, DelegateReceivesLevelMessageFileAndLineInThatOrder) {
+  auto delegate = std::make_shared<RecordingLogDelegate>();
+  SBLogger::sharedInstance().setDelegate(delegate);
+
+  SBLogger::sharedInstance().log("WARN", "SBHTTPClient.cpp", 42, "upload retried");
+  SBLogger::sharedInstance().log("ERROR", "SBSession.cpp", -1, "100% done");
+
+  EXPECT_EQ(delegate->lines, QStringList({"WARN [SB]: upload retried [SBHTTPClient.cpp:42]",
+                                          "ERROR [SB]: 100% done [SBSession.cpp:-1]"}));
+}
+
+TEST_F(SBLoggerTest, WithoutDelegateTheLineGoesNowhere) {
+  auto delegate = std::make_shared<RecordingLogDelegate>();
+  SBLogger::sharedInstance().setDelegate(delegate);
+  SBLogger::sharedInstance().setDelegate(nullptr);
+
+  SBLogger::sharedInstance().log("INFO", "a.cpp", 1, "dropped");
+
+  EXPECT_TRUE(delegate->lines.isEmpty());
+}
+
+}  // namespace

@@ -42,21 +42,10 @@ QString padded(int value, int width) { return QStringLiteral("%1").arg(value, wi
 }  // namespace
 
 DatePattern::DatePattern(const QString& pattern) : pattern_(pattern) {
-  auto addLiteral = [this](QChar character) {
-    if (fields_.empty() || !fields_.back().letter.isNull()) fields_.push_back({QChar(), 0, {}});
-    fields_.back().literal.append(character);
-  };
   for (qsizetype index = 0; index < pattern.size(); ++index) {
     const QChar character = pattern[index];
     if (character == u'\'') {
-      const qsizetype close = pattern.indexOf(u'\'', index + 1);
-      if (close == index + 1) {
-        addLiteral(u'\'');
-      } else {
-        for (const QChar quoted : pattern.mid(index + 1, (close < 0 ? pattern.size() : close) - index - 1))
-          addLiteral(quoted);
-      }
-      index = close < 0 ? pattern.size() : close;
+      index = readQuoted(pattern, index);
     } else if (isFieldLetter(character)) {
       int width = 1;
       while (index + 1 < pattern.size() && pattern[index + 1] == character) ++width, ++index;
@@ -65,6 +54,33 @@ DatePattern::DatePattern(const QString& pattern) : pattern_(pattern) {
       addLiteral(character);
     }
   }
+}
+
+// A doubled quote is one quote, inside quoted text or out; otherwise quoted text
+// runs to the next lone quote. Answers the index of the text's last character.
+qsizetype DatePattern::readQuoted(const QString& pattern, qsizetype open) {
+  const auto quoteAt = [&](qsizetype index) { return index < pattern.size() && pattern[index] == u'\''; };
+  if (quoteAt(open + 1)) {
+    addLiteral(u'\'');
+    return open + 1;
+  }
+  qsizetype index = open + 1;
+  for (; index < pattern.size(); ++index) {
+    if (!quoteAt(index)) {
+      addLiteral(pattern[index]);
+    } else if (quoteAt(index + 1)) {
+      addLiteral(u'\'');
+      ++index;
+    } else {
+      break;
+    }
+  }
+  return index;
+}
+
+void DatePattern::addLiteral(QChar character) {
+  if (fields_.empty() || !fields_.back().letter.isNull()) fields_.push_back({QChar(), 0, {}});
+  fields_.back().literal.append(character);
 }
 
 QDateTime DatePattern::parse(const QString& text) const {

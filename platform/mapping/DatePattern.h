@@ -30,6 +30,9 @@ class DatePattern {
     QString literal;
   };
 
+  qsizetype readQuoted(const QString& pattern, qsizetype open);
+  void addLiteral(QChar character);
+
   QString pattern_;
   std::vector<Field> fields_;
 };

@@ -43,24 +43,9 @@ std::unique_ptr<UserDefaults>& standardInstance() {
 }
 std::mutex standardMutex;
 
-bool isNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Numbers and numeric strings convert; anything else reads as zero.
 double numberOf(const QVariant& value) {
-  if (isNumber(value)) return value.toDouble();
+  if (UserDefaults::isNumber(value)) return value.toDouble();
   if (value.typeId() == QMetaType::QString) {
     const QString text = value.toString().trimmed();
     if (text.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0 ||
@@ -157,7 +142,7 @@ double UserDefaults::doubleForKey(const QString& key) const { return numberOf(ob
 
 QString UserDefaults::stringForKey(const QString& key) const {
   const QVariant value = objectForKey(key);
-  if (value.typeId() == QMetaType::QString || isNumber(value)) return value.toString();
+  if (value.typeId() == QMetaType::QString || UserDefaults::isNumber(value)) return value.toString();
   return {};
 }
 
@@ -206,6 +191,21 @@ void UserDefaults::setObject(const QVariant& value, const QString& key) {
 bool UserDefaults::synchronize() const {
   std::lock_guard lock(mutex_);
   return lastSaveSucceeded_;
+}
+
+bool UserDefaults::isNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace platform::foundation

@@ -33,6 +33,9 @@ class UserDefaults {
   const QString& suiteName() const { return suiteName_; }
   QString filePath() const;
 
+  // True for the stored kinds that read as numbers, booleans among them.
+  static bool isNumber(const QVariant& value);
+
   void registerDefaults(const QVariantMap& defaults);
   // Lets a store that registers its defaults once per suite tell a fresh suite apart.
   bool hasRegisteredDefault(const QString& key) const;

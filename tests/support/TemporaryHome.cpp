@@ -20,6 +20,9 @@ TemporaryHome::TemporaryHome() {
     QDir().mkpath(root + QLatin1Char('/') + sub);
     qputenv(name, (root + QLatin1Char('/') + sub).toUtf8());
   }
+  // Keychain items go to the temporary home, never to the desktop's secret service.
+  saved_.append({"VOCALYNE_KEYCHAIN", qgetenv("VOCALYNE_KEYCHAIN")});
+  qputenv("VOCALYNE_KEYCHAIN", "file");
   platform::foundation::UserDefaults::resetStandard();
 }
 

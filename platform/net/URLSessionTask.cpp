@@ -240,7 +240,9 @@ void URLSessionTask::complete(URLResult result) {
 void URLSessionTask::releaseReply() {
   if (!reply_) return;
   QNetworkReply* reply = std::exchange(reply_, nullptr);
-  reply->disconnect();
+  // Only this task's handlers: Qt's own connections carry the abort to the
+  // connection, which closes it on the wire.
+  QObject::disconnect(reply, nullptr, reply, nullptr);
   reply->abort();
   reply->deleteLater();
 }

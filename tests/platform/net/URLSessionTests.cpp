@@ -296,3 +296,12 @@ TEST_F(URLSessionTest, CredentialsFollowARedirectOnlyToTheSameHostOverHttps) {
   }
   EXPECT_EQ(requests[0].header("Authorization"), "x-token secret");
 }
+
+TEST_F(URLSessionTest, CancellingClosesTheConnectionSoTheServerStopsSending) {
+  server.serve("/endless", {200, pattern(10000), LocalHttpServer::Length::Stalled});
+  auto task = session.dataTask({server.url("/endless")}, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(testsupport::runLoopUntil([this] { return server.requestCount("/endless") == 1; }));
+  task->cancel();
+  EXPECT_TRUE(testsupport::runLoopUntil([this] { return server.abandonedAnswers() == 1; }));
+  EXPECT_TRUE(recorder.results.isEmpty());
+}

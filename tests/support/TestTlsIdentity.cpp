@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSslConfiguration>
+#include <QUuid>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -91,7 +92,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 TestTlsIdentity::TestTlsIdentity() {
   const Key authorityKey = newKey();
   const Key serverKey = newKey();
-  const Certificate authority = newCertificate(authorityKey.get(), "Vocalyne test authority", nullptr, nullptr, 1);
+  // A name of its own: verification finds an authority by name, and a program may
+  // trust several of these at once.
+  const QByteArray authorityName = "Vocalyne test authority " + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  const Certificate authority = newCertificate(authorityKey.get(), authorityName.constData(), nullptr, nullptr, 1);
   const Certificate server = newCertificate(serverKey.get(), "127.0.0.1", authority.get(), authorityKey.get(), 2);
   authority_ = QSslCertificate(pem(authority.get()));
   server_ = QSslCertificate(pem(server.get()));

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace platform::mapping {
@@ -32,6 +33,13 @@ class JsonMap {
   JsonMap(NullValues nulls, std::initializer_list<MappedProperty<R>> properties)
       : mapping_(QString::fromLatin1(QMetaType::fromType<R>().name()), nulls, mappings(properties)) {}
 
+  // The map of a record derived from `Base`: every property of the base's map,
+  // then `more`.
+  template <typename Base>
+  requires(std::is_base_of_v<Base, R> && !std::is_same_v<Base, R>)
+      JsonMap(const JsonMap<Base>& base, NullValues nulls, std::initializer_list<MappedProperty<R>> more = {})
+      : mapping_(QString::fromLatin1(QMetaType::fromType<R>().name()), nulls, inherited(base, more)) {}
+
   // A new record from `json`, or null with `error` filled when a value does not fit.
   std::shared_ptr<R> fromJson(const QJsonObject& json, foundation::Error* error) const {
     auto record = std::make_shared<R>();
@@ -43,6 +51,7 @@ class JsonMap {
   QJsonObject toJson(const R& record) const { return mapping_.toJson(&record); }
 
   QVariantMap values(const R& record) const { return mapping_.values(&record); }
+  const std::vector<PropertyMapping>& properties() const { return mapping_.properties(); }
   std::shared_ptr<R> fromValues(const QVariantMap& values, foundation::Error* error) const {
     auto record = std::make_shared<R>();
     return mapping_.assign(values, record.get(), error) ? record : nullptr;
@@ -52,6 +61,17 @@ class JsonMap {
   static std::vector<PropertyMapping> mappings(std::initializer_list<MappedProperty<R>> properties) {
     std::vector<PropertyMapping> result;
     for (const auto& property : properties) result.push_back(property.mapping());
+    return result;
+  }
+
+  template <typename Base>
+  static std::vector<PropertyMapping> inherited(const JsonMap<Base>& base,
+                                                std::initializer_list<MappedProperty<R>> more) {
+    std::vector<PropertyMapping> result;
+    for (const PropertyMapping& property : base.properties()) {
+      result.push_back(MappedProperty<R>(MappedProperty<Base>(property)).mapping());
+    }
+    for (const auto& property : more) result.push_back(property.mapping());
     return result;
   }
 

@@ -1,6 +1,5 @@
 #include "platform/mapping/RecordMapping.h"
 
-#include "platform/mapping/JsonKeyPath.h"
 #include "platform/mapping/MappingError.h"
 
 namespace platform::mapping {
@@ -38,7 +37,9 @@ QString jsonTypeName(const QJsonValue& value) {
 }  // namespace
 
 RecordMapping::RecordMapping(QString recordName, NullValues nulls, std::vector<PropertyMapping> properties)
-    : recordName_(std::move(recordName)), nulls_(nulls), properties_(std::move(properties)) {}
+    : recordName_(std::move(recordName)), nulls_(nulls), properties_(std::move(properties)) {
+  for (const PropertyMapping& property : properties_) paths_.emplace_back(property.jsonKey());
+}
 
 bool RecordMapping::fromJson(const QJsonObject& json, void* record, foundation::Error* error) const {
   NestingScope scope;
@@ -46,17 +47,18 @@ bool RecordMapping::fromJson(const QJsonObject& json, void* record, foundation::
     return fail(error, MappingErrorCode::TooDeep,
                 QStringLiteral("%1 is nested deeper than %2 records").arg(recordName_).arg(maximumNesting));
   }
-  for (const PropertyMapping& property : properties_) {
-    if (property.mapped && !readProperty(property, json, record, error)) return false;
+  for (std::size_t index = 0; index < properties_.size(); ++index) {
+    if (properties_[index].mapped && !readProperty(properties_[index], paths_[index], json, record, error))
+      return false;
   }
   return true;
 }
 
-bool RecordMapping::readProperty(const PropertyMapping& property, const QJsonObject& json, void* record,
-                                 foundation::Error* error) const {
+bool RecordMapping::readProperty(const PropertyMapping& property, const JsonKeyPath& path, const QJsonObject& json,
+                                 void* record, foundation::Error* error) const {
   const QString where = QStringLiteral("%1.%2 (JSON \"%3\")").arg(recordName_, property.name, property.jsonKey());
   bool wrongStep = false;
-  const QJsonValue value = JsonKeyPath(property.jsonKey()).read(json, &wrongStep);
+  const QJsonValue value = path.read(json, &wrongStep);
   if (wrongStep)
     return fail(error, MappingErrorCode::WrongType,
                 QStringLiteral("%1: a step of the path is not an object").arg(where));
@@ -84,7 +86,8 @@ bool RecordMapping::readProperty(const PropertyMapping& property, const QJsonObj
 
 QJsonObject RecordMapping::toJson(const void* record) const {
   QJsonObject json;
-  for (const PropertyMapping& property : properties_) {
+  for (std::size_t index = 0; index < properties_.size(); ++index) {
+    const PropertyMapping& property = properties_[index];
     if (!property.mapped) continue;
     const QVariant value = property.read(record);
     QJsonValue written = property.transformer ? property.transformer->toJson(value)
@@ -92,7 +95,7 @@ QJsonObject RecordMapping::toJson(const void* record) const {
                                               : QJsonValue();
     if (written.isUndefined()) written = QJsonValue();
     if (written.isNull() && nulls_ == NullValues::Omit) continue;
-    JsonKeyPath(property.jsonKey()).write(json, written);
+    paths_[index].write(json, written);
   }
   return json;
 }

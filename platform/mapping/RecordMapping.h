@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/mapping/JsonKeyPath.h"
 #include "platform/mapping/PropertyMapping.h"
 
 #include <QJsonObject>
@@ -34,14 +35,16 @@ class RecordMapping {
   bool assign(const QVariantMap& values, void* record, foundation::Error* error) const;
 
   const QString& recordName() const { return recordName_; }
+  const std::vector<PropertyMapping>& properties() const { return properties_; }
 
  private:
-  bool readProperty(const PropertyMapping& property, const QJsonObject& json, void* record,
+  bool readProperty(const PropertyMapping& property, const JsonKeyPath& path, const QJsonObject& json, void* record,
                     foundation::Error* error) const;
 
   QString recordName_;
   NullValues nulls_;
   std::vector<PropertyMapping> properties_;
+  std::vector<JsonKeyPath> paths_;  // one per property, split once
 };
 
 }  // namespace platform::mapping

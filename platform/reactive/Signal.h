@@ -101,7 +101,9 @@ class Signal {
   // Subscribes again after a failure, at most `count` times.
   Signal retry(int count) const;
   // Subscribes again after a failure, at most `count` times, waiting on `scheduler`
-  // as long as `delay` says; a failure `delay` declines is delivered at once.
+  // as long as `delay` says (at once without a scheduler); a failure `delay`
+  // declines is delivered at once. The attempts are counted per subscription; a
+  // count shared by all subscriptions lives in `delay`.
   Signal retry(int count, std::shared_ptr<Scheduler> scheduler, RetryDelay delay) const;
 
   // Threads and time

@@ -171,3 +171,12 @@ TEST(JsonMaps, AnArrayOfRecordsMapsWholeOrNotAtAll) {
   EXPECT_FALSE(recordsFromJson<Person>(QJsonArray{QJsonObject{{"profileID", "a"}}, 3}, &error));
   EXPECT_EQ(error.code, static_cast<int>(MappingErrorCode::WrongType));
 }
+
+TEST(JsonMaps, ADerivedRecordReadsAndWritesItsBaseMapAndItsOwnProperties) {
+  Error error;
+  const auto mention = recordFromJson<Mention>(parse(R"({"userId": "u7", "name": "Cy", "offset": 4})"), &error);
+  ASSERT_TRUE(mention) << error.description().toStdString();
+  EXPECT_EQ(mention->id, "u7");
+  EXPECT_EQ(mention->offset, 4);
+  EXPECT_EQ(recordToJson(*mention), parse(R"({"profileID": "u7", "name": "Cy", "offset": 4})"));
+}

@@ -45,6 +45,16 @@ struct Person {
   }
 };
 
+// A person as mentioned in a caption: a person's map, and where the mention stands.
+struct Mention : Person {
+  qint64 offset = 0;
+
+  static const JsonMap<Mention>& jsonMap() {
+    static const JsonMap<Mention> map(Person::jsonMap(), NullValues::Omit, {property("offset", &Mention::offset)});
+    return map;
+  }
+};
+
 struct Post {
   QString id;
   QString caption;

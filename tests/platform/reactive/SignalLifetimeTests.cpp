@@ -3,6 +3,7 @@
 #include "platform/reactive/Signal.h"
 #include "platform/reactive/Subject.h"
 #include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -117,13 +118,14 @@ TEST(SignalLifetime, DisposingFromAnotherThreadStopsADeliveringThread) {
   std::thread producer([&] {
     while (!stop) sender.sendNext(1);
   });
-  while (delivered < 1000) std::this_thread::yield();
+  const bool delivering = testsupport::runLoopUntil([&] { return delivered >= 1000; });
 
   subscription.dispose();
   const int atDisposal = delivered;
   stop = true;
   producer.join();
 
+  ASSERT_TRUE(delivering);
   // A delivery already under way when the other thread disposed may finish.
   EXPECT_LE(delivered - atDisposal, 1);
   EXPECT_EQ(work.cancels, 1);

@@ -1,6 +1,7 @@
 #include "app/SBAppHostServices.h"
 
 #include "app/SBAppSettingsController.h"
+#include "app/SBAppSonbrixHost.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "studio/common/SBHostServices.h"
@@ -60,6 +61,7 @@ void install() {
   hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   SBHostServices::install(std::move(hooks));
+  SBAppSonbrixHost::install();
 }
 
 }  // namespace SBAppHostServices

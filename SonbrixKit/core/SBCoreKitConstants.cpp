@@ -61,6 +61,11 @@ QString SBCoreKitConstants::localizedString(const QString& key) {
                                                                      QStringLiteral("SonbrixKit"));
 }
 
+const platform::mapping::DatePattern& SBCoreKitConstants::dateFormatter() {
+  static const platform::mapping::DatePattern pattern(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSSZ"));
+  return pattern;
+}
+
 QString SBCoreKitConstants::statusToString(int status) {
   static const std::array<const char*, 3> texts{"Preparing...", "Uploading...", "Authenticating..."};
   if (status < 0 || status >= int(texts.size())) return {};

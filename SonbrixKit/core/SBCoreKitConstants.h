@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mapping/DatePattern.h"
+
 #include <QMap>
 #include <QString>
 
@@ -20,6 +22,9 @@ class SBCoreKitConstants {
   static QString sonbrixStringsBundle();
   // The text of `key` in the library's table "SonbrixKit"; the key itself when it has no entry.
   static QString localizedString(const QString& key);
+
+  // The service records' date form, "yyyy-MM-dd'T'HH:mm:ss.SSSZ" with ASCII digits.
+  static const platform::mapping::DatePattern& dateFormatter();
 
   // 0 "Preparing...", 1 "Uploading...", 2 "Authenticating..." (localised); else empty.
   static QString statusToString(int status);

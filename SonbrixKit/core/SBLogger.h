@@ -8,6 +8,10 @@
 
 #include "SonbrixKit/core/SBLoggerDelegate.h"
 
+// Logs `message` at `level` with the calling file's name and line.
+#define SBLog(level, message) \
+  SBLogger::sharedInstance().log(QStringLiteral(level), QStringLiteral(__FILE_NAME__), __LINE__, message)
+
 // The service library's only log sink: formats one line per call and hands it to the
 // host's delegate. Without a delegate the line goes nowhere. Safe from any thread.
 class SBLogger {

@@ -74,6 +74,14 @@ std::optional<Reachability::Flags> Reachability::systemFlags(const QHostAddress&
   return Flags(0);
 }
 
+Reachability::Status Reachability::statusForFlags(Flags flags) {
+  if (!(flags & Reachable)) return Status::NotReachable;
+  if (flags & IsWWAN) return Status::ReachableViaCellular;
+  if (!(flags & ConnectionRequired)) return Status::ReachableWithoutCellular;
+  const bool automatic = flags & (ConnectionOnDemand | ConnectionOnTraffic);
+  return automatic && !(flags & InterventionRequired) ? Status::ReachableWithoutCellular : Status::NotReachable;
+}
+
 void Reachability::setFlagSource(FlagSource source) {
   std::lock_guard lock(sourceMutex);
   flagSource() = source ? std::move(source) : FlagSource(systemFlags);

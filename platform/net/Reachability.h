@@ -27,6 +27,8 @@ class Reachability {
     IsWWAN = 1u << 18,
   };
   using Flags = std::uint32_t;
+  // How an address with given flags can be reached; the numbers are the ones callers store.
+  enum class Status : std::int32_t { NotReachable = 0, ReachableWithoutCellular = 1, ReachableViaCellular = 2 };
   // Answers the flags of an address, or nothing when they cannot be read.
   using FlagSource = std::function<std::optional<Flags>(const QHostAddress&)>;
   using Callback = std::function<void(Flags)>;
@@ -41,6 +43,9 @@ class Reachability {
   // The machine's view: reachable when an interface that is up and not loopback
   // carries a route to the address; cellular ("wwan") links add IsWWAN.
   static std::optional<Flags> systemFlags(const QHostAddress& address);
+  // Cellular whenever the flags say so; otherwise reachable without a connection to
+  // make, or with one made on demand or on traffic that needs no user.
+  static Status statusForFlags(Flags flags);
 
   ~Reachability();
   Reachability(const Reachability&) = delete;

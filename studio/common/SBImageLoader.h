@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/image/Image.h"
+#include "studio/common/SBCacheTable.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -11,8 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class SBCacheTable;
 
 namespace platform::foundation {
 class DispatchQueue;

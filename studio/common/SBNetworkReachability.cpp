@@ -23,12 +23,7 @@ SBNetworkReachability::SBNetworkReachability(std::unique_ptr<Reachability> targe
 SBNetworkReachability::~SBNetworkReachability() { stopNotifer(); }
 
 SBNetworkStatus SBNetworkReachability::networkStatusForFlags(std::uint32_t flags) {
-  if (!(flags & Reachability::Reachable)) return SBNetworkStatus::NotReachable;
-  if (flags & Reachability::IsWWAN) return SBNetworkStatus::ReachableViaCellular;
-  if (!(flags & Reachability::ConnectionRequired)) return SBNetworkStatus::ReachableWithoutCellular;
-  const bool automatic = flags & (Reachability::ConnectionOnDemand | Reachability::ConnectionOnTraffic);
-  return automatic && !(flags & Reachability::InterventionRequired) ? SBNetworkStatus::ReachableWithoutCellular
-                                                                    : SBNetworkStatus::NotReachable;
+  return SBNetworkStatus(Reachability::statusForFlags(flags));
 }
 
 void SBNetworkReachability::startNotifer() {

@@ -5,6 +5,7 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/Player.h"
 #include "platform/ui/views/View.h"
+#include "studio/common/SBCacheTable.h"
 #include "studio/preview/SBPreviewPlayerLoading.h"
 #include "studio/preview/SBVideoPreviewClipAudio.h"
 #include "studio/preview/SBVideoTimeTrimmerControlDelegate.h"
@@ -37,7 +38,6 @@ class SynchronizedLayer;
 }  // namespace platform::ui
 
 class SBAudioTapProcessor;
-class SBCacheTable;  // the table behind SBAppImageCacheTable
 class SBCameraView;
 class SBClipAsset;
 class SBMetronome;

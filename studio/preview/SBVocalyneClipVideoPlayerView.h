@@ -1,5 +1,6 @@
 #pragma once
 
+#include "studio/common/SBCacheTable.h"
 #include "studio/preview/SBPlayerView.h"
 #include "studio/preview/SBVideoTimeControlDelegate.h"
 
@@ -21,7 +22,6 @@ class ImageGenerator;
 namespace platform::ui {
 class RotationGestureRecognizer;
 }
-class SBCacheTable;  // the table behind SBAppImageCacheTable
 class SBClipAsset;
 class SBThumbnailCell;
 class SBVocalyneClipVideoPlayerView;

@@ -1,15 +1,11 @@
 #include "SonbrixKit/core/SBLogger.h"
+#include "tests/SonbrixKit/core/RecordingLogDelegate.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct RecordingLogDelegate : SBLoggerDelegate {
-  QStringList lines;
-  void sb_log(const QString& line) override { lines.append(line); }
-};
 
 class SBLoggerTest : public ::testing::Test {
  protected:

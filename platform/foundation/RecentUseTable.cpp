@@ -1,8 +1,10 @@
-#include "studio/common/SBCacheMgmtTable.h"
+#include "platform/foundation/RecentUseTable.h"
 
-SBCacheMgmtTable::SBCacheMgmtTable(quint64 capacity) : capacity_(capacity) {}
+namespace platform::foundation {
 
-QString SBCacheMgmtTable::cacheKey(const QString& key) {
+RecentUseTable::RecentUseTable(quint64 capacity) : capacity_(capacity) {}
+
+QString RecentUseTable::cacheKey(const QString& key) {
   std::lock_guard lock(mutex_);
   const auto found = positions_.find(key);
   if (found != positions_.end()) {
@@ -19,7 +21,7 @@ QString SBCacheMgmtTable::cacheKey(const QString& key) {
   return evicted;
 }
 
-void SBCacheMgmtTable::removeKey(const QString& key) {
+void RecentUseTable::removeKey(const QString& key) {
   std::lock_guard lock(mutex_);
   const auto found = positions_.find(key);
   if (found == positions_.end()) return;
@@ -27,13 +29,15 @@ void SBCacheMgmtTable::removeKey(const QString& key) {
   positions_.erase(found);
 }
 
-void SBCacheMgmtTable::removeAllKeys() {
+void RecentUseTable::removeAllKeys() {
   std::lock_guard lock(mutex_);
   byRecentUse_.clear();
   positions_.clear();
 }
 
-QStringList SBCacheMgmtTable::keysByRecentUse() const {
+QStringList RecentUseTable::keysByRecentUse() const {
   std::lock_guard lock(mutex_);
   return QStringList(byRecentUse_.begin(), byRecentUse_.end());
 }
+
+}  // namespace platform::foundation

@@ -1,4 +1,4 @@
-#include "studio/common/SBCacheTable.h"
+#include "platform/foundation/FileCache.h"
 
 #include "platform/foundation/FileNames.h"
 #include "platform/foundation/StandardPaths.h"
@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-SBCacheTable::SBCacheTable(const QString& name, quint64 capacity, double expiration)
+namespace platform::foundation {
+
+FileCache::FileCache(const QString& name, quint64 capacity, double expiration)
     : expiration_(expiration), name_(name), table_(capacity), path_(pathFromName(name)) {
   if (path_.isEmpty()) return;
   // Oldest first, so the entries written last are the ones the table keeps.
@@ -19,12 +21,12 @@ SBCacheTable::SBCacheTable(const QString& name, quint64 capacity, double expirat
   for (const QFileInfo& file : files) table_.cacheKey(file.fileName());
 }
 
-bool SBCacheTable::hasDataForURL(const QString& url) const {
+bool FileCache::hasDataForURL(const QString& url) const {
   const QString path = pathForURL(url);
   return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-std::optional<QByteArray> SBCacheTable::dataForURL(const QString& url) {
+std::optional<QByteArray> FileCache::dataForURL(const QString& url) {
   const QString path = pathForURL(url);
   const QFileInfo info(path);
   if (path.isEmpty() || !info.isFile()) return std::nullopt;
@@ -41,7 +43,7 @@ std::optional<QByteArray> SBCacheTable::dataForURL(const QString& url) {
   return file.readAll();
 }
 
-void SBCacheTable::storeData(const QByteArray& data, const QString& url) {
+void FileCache::storeData(const QByteArray& data, const QString& url) {
   const QString path = pathForURL(url);
   if (path.isEmpty()) return;
   // Written aside and renamed into place, so a reader never sees half an entry.
@@ -50,34 +52,36 @@ void SBCacheTable::storeData(const QByteArray& data, const QString& url) {
   updateMngtTable(url);
 }
 
-void SBCacheTable::updateMngtTable(const QString& url) {
+void FileCache::updateMngtTable(const QString& url) {
   const QString evicted = table_.cacheKey(keyForURL(url));
   if (!evicted.isEmpty()) removeFile(evicted);
 }
 
-void SBCacheTable::clear() {
+void FileCache::clear() {
   if (path_.isEmpty()) return;
   QDir(path_).removeRecursively();
   QDir().mkpath(path_);
   table_.removeAllKeys();
 }
 
-QString SBCacheTable::keyForURL(const QString& url) {
+QString FileCache::keyForURL(const QString& url) {
   if (url.isEmpty()) return {};
   return QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-QString SBCacheTable::pathForURL(const QString& url) const {
+QString FileCache::pathForURL(const QString& url) const {
   const QString key = keyForURL(url);
   if (key.isEmpty() || path_.isEmpty()) return {};
   return path_ + QLatin1Char('/') + key;
 }
 
-QString SBCacheTable::pathFromName(const QString& name) {
-  if (!platform::foundation::isPlainFileName(name)) return {};
-  const QString path = platform::foundation::StandardPaths::caches() + QLatin1Char('/') + name;
+QString FileCache::pathFromName(const QString& name) {
+  if (!isPlainFileName(name)) return {};
+  const QString path = StandardPaths::caches() + QLatin1Char('/') + name;
   QDir().mkpath(path);
   return path;
 }
 
-void SBCacheTable::removeFile(const QString& key) const { QFile::remove(path_ + QLatin1Char('/') + key); }
+void FileCache::removeFile(const QString& key) const { QFile::remove(path_ + QLatin1Char('/') + key); }
+
+}  // namespace platform::foundation

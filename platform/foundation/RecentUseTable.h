@@ -7,15 +7,17 @@
 #include <list>
 #include <mutex>
 
+namespace platform::foundation {
+
 // The least-recently-used bookkeeping of a file cache: which entry keys it holds and
 // in what order they were last used. The order is kept by use, not by the clock, so a
 // clock set back can neither protect old entries nor let the table grow.
 // Safe to use from several threads.
-class SBCacheMgmtTable {
+class RecentUseTable {
  public:
-  explicit SBCacheMgmtTable(quint64 capacity);
-  SBCacheMgmtTable(const SBCacheMgmtTable&) = delete;
-  SBCacheMgmtTable& operator=(const SBCacheMgmtTable&) = delete;
+  explicit RecentUseTable(quint64 capacity);
+  RecentUseTable(const RecentUseTable&) = delete;
+  RecentUseTable& operator=(const RecentUseTable&) = delete;
 
   quint64 capacity() const { return capacity_; }
 
@@ -33,3 +35,5 @@ class SBCacheMgmtTable {
   std::list<QString> byRecentUse_;  // least recent at the front
   QHash<QString, std::list<QString>::iterator> positions_;
 };
+
+}  // namespace platform::foundation

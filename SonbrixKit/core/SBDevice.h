@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Facts about the device and the application for the service library.
+class SBDevice {
+ public:
+  // The application's version for people; empty when the program set none.
+  static QString applicationVersion();
+  // The major and minor operating-system version, read once per process.
+  static quint64 currentSystemVersion();
+  static quint64 currentSystemMinorVersion();
+  // The integer value of the `index`-th "."-separated part of `version`; 0 when absent.
+  static quint64 versionComponent(const QString& version, int index);
+  // The machine model identifier.
+  static QString deviceTypeVersion();
+  // Whether the application is in the background; the host sets it as it resigns and
+  // regains the foreground. Safe from any thread.
+  static bool isBackgrounded();
+  static void setIsBackgrounded(bool backgrounded);
+};

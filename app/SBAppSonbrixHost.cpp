@@ -1,0 +1,91 @@
+#include "app/SBAppSonbrixHost.h"
+
+#include "SonbrixKit/core/QXAAnalytics.h"
+#include "SonbrixKit/core/SBDevice.h"
+#include "SonbrixKit/core/SBLogger.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/controllers/Application.h"
+#include "studio/common/SBAppAnalytics.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSonbrixHost, "vocalyne.app.sonbrix")
+
+// The library's in-memory settings for this application; the host sets them at every launch.
+void adaptServiceSettings(SBSettings& settings) {
+  settings.setDefaultFeedCategory(8);
+  settings.setShareOnlyToCategory(8);
+  settings.setSkipRendering(true);
+  settings.setHideFeatureToSonbrixOption(true);
+  settings.setSupportsCollaboration(true);
+  settings.setCanImport(true);
+  settings.setSonbrixAppSchema(QStringLiteral("vocalynesb"));
+  settings.setDisplayStreaming(true);
+  settings.setBannerName(QStringLiteral("vocalyne"));
+  settings.setFeaturedPostsName(QStringLiteral("vocalyne"));
+}
+
+std::shared_ptr<SBAppSonbrixHost> sharedHost() {
+  static const auto host = std::make_shared<SBAppSonbrixHost>();
+  return host;
+}
+
+}  // namespace
+
+void SBAppSonbrixHost::install() {
+  const auto host = sharedHost();
+  SBLogger::sharedInstance().setDelegate(host);
+  adaptServiceSettings(SBSettings::sharedInstance());
+  QXAAnalytics::configureHostTrack().setDelegate(host);
+  host->checkSessionTrack();
+  if (host->observations_.empty()) host->observeApplication();
+}
+
+void SBAppSonbrixHost::observeApplication() {
+  using platform::ui::Application;
+  auto& center = platform::foundation::NotificationCenter::defaultCenter();
+  auto* mainQueue = &platform::foundation::DispatchQueue::main();
+  observations_.push_back(center.addObserver(Application::willResignActiveNotification, nullptr, mainQueue,
+                                             [](const auto&) { SBDevice::setIsBackgrounded(true); }));
+  observations_.push_back(
+      center.addObserver(Application::didEnterBackgroundNotification, nullptr, mainQueue, [this](const auto&) {
+        SBDevice::setIsBackgrounded(true);
+        trackSessionEvent();
+      }));
+  observations_.push_back(center.addObserver(Application::didBecomeActiveNotification, nullptr, mainQueue,
+                                             [](const auto&) { SBDevice::setIsBackgrounded(false); }));
+}
+
+void SBAppSonbrixHost::sb_log(const QString& line) {
+  if (line.startsWith(QLatin1String("ERROR"))) qCWarning(lcSonbrixHost).noquote() << line;
+}
+
+void SBAppSonbrixHost::didTrackEvent(const QString& event, const std::optional<QVariantMap>& properties) {
+  platform::foundation::DispatchQueue::main().async([this, event, properties] { count(event, properties); });
+}
+
+void SBAppSonbrixHost::count(const QString& event, const std::optional<QVariantMap>& properties) {
+  const bool absorbed = sbAnalytics_ ? sbAnalytics_->didTrackEvent(event, properties)
+                                     : SBAnalyticsStats::isSonbrixSessionPropertySessionTrackEvent(event);
+  if (!absorbed && !event.startsWith(QLatin1String("[OAA]"))) {
+    SBAppAnalytics::sharedInstance().trackWithoutOAA(event, properties.value_or(QVariantMap()));
+  }
+}
+
+void SBAppSonbrixHost::didIdentifyUserWithID(const QString& userId) {
+  const QString id = userId.isEmpty() ? QString() : userId;
+  platform::foundation::DispatchQueue::main().async([id] { SBAppAnalytics::sharedInstance().setSonbrixID(id); });
+}
+
+void SBAppSonbrixHost::checkSessionTrack() {
+  if (!sbAnalytics_) sbAnalytics_ = std::make_unique<SBAnalyticsStats>();
+}
+
+void SBAppSonbrixHost::trackSessionEvent() {
+  if (!sbAnalytics_) return;
+  SBAppAnalytics::sharedInstance().track(SBAnalyticsStats::summaryEvent, sbAnalytics_->summaryProperties());
+  sbAnalytics_ = std::make_unique<SBAnalyticsStats>();
+}

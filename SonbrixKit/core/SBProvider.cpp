@@ -9,8 +9,9 @@ using platform::reactive::Signal;
 namespace {
 
 QVariant cachedValue(SBRequestCache& cache, const SBCacheInformation& information) {
-  return information.isInMemory() ? cache.fetchInMemoryForKey(information.cacheKey())
-                                  : cache.fetchInsecureModelForKey(information.cacheKey(), information.cacheTime());
+  return information.isInMemory()
+             ? cache.fetchInMemoryForKey(information.cacheKey())
+             : cache.fetchInsecureModelForKeyExpiresAfter(information.cacheKey(), information.cacheTime());
 }
 
 void store(SBRequestCache& cache, const SBCacheInformation& information, const QVariant& value) {
@@ -23,7 +24,7 @@ void store(SBRequestCache& cache, const SBCacheInformation& information, const Q
 
 }  // namespace
 
-SBProvider::SBProvider(QString baseURL, std::shared_ptr<SBHTTPClient> client, std::shared_ptr<SBRequestCache> cache)
+SBProvider::SBProvider(QString baseURL, std::shared_ptr<SBHTTPClient> client, SBRequestCache* cache)
     : context_{std::move(baseURL), std::move(client), std::move(cache)} {}
 
 Signal SBProvider::request(std::shared_ptr<const SBEndpoint> endpoint) const {
@@ -52,7 +53,7 @@ QUrl SBProvider::urlFor(const QString& baseURL, const SBEndpoint& endpoint, bool
 
 Signal SBProvider::perform(const Context& context, std::shared_ptr<const SBEndpoint> endpoint,
                            std::optional<SBCacheInformation> cacheInformation) {
-  const std::shared_ptr<SBRequestCache> cache = cacheInformation ? context.cache : nullptr;
+  SBRequestCache* const cache = cacheInformation ? context.cache : nullptr;
   return Signal::defer([baseURL = context.baseURL, client = context.client, endpoint, cacheInformation, cache] {
     if (cache) {
       const QVariant cached = cachedValue(*cache, *cacheInformation);

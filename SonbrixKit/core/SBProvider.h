@@ -15,8 +15,9 @@
 // The record given is never changed.
 class SBProvider {
  public:
-  // Without a cache, nothing is answered from or stored in one.
-  SBProvider(QString baseURL, std::shared_ptr<SBHTTPClient> client, std::shared_ptr<SBRequestCache> cache = nullptr);
+  // Without a cache, nothing is answered from or stored in one; the cache (the
+  // process's shared SBCache) outlives the provider and its signals.
+  SBProvider(QString baseURL, std::shared_ptr<SBHTTPClient> client, SBRequestCache* cache = nullptr);
   virtual ~SBProvider() = default;
 
   // A cold signal of the mapped result, or of the parsed JSON without a mapper.
@@ -35,7 +36,7 @@ class SBProvider {
   struct Context {
     QString baseURL;
     std::shared_ptr<SBHTTPClient> client;
-    std::shared_ptr<SBRequestCache> cache;
+    SBRequestCache* cache;
   };
 
   const Context& context() const { return context_; }

@@ -7,8 +7,7 @@
 using platform::reactive::Signal;
 
 SBSonbrixProvider::SBSonbrixProvider(QString baseURL, std::shared_ptr<SBHTTPClient> client,
-                                     std::shared_ptr<const SBOAuthManager> oauthManager,
-                                     std::shared_ptr<SBRequestCache> cache)
+                                     std::shared_ptr<const SBOAuthManager> oauthManager, SBRequestCache* cache)
     : SBProvider(std::move(baseURL), std::move(client), std::move(cache)),
       oauthManager_(std::move(oauthManager)),
       appToken_(oauthManager_->helper()->configuration()->consumerKey()) {}

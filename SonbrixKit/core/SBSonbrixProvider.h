@@ -14,8 +14,7 @@
 class SBSonbrixProvider : public SBProvider {
  public:
   SBSonbrixProvider(QString baseURL, std::shared_ptr<SBHTTPClient> client,
-                    std::shared_ptr<const SBOAuthManager> oauthManager,
-                    std::shared_ptr<SBRequestCache> cache = nullptr);
+                    std::shared_ptr<const SBOAuthManager> oauthManager, SBRequestCache* cache = nullptr);
 
   platform::reactive::Signal request(std::shared_ptr<const SBEndpoint> endpoint) const override;
 

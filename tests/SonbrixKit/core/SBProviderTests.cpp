@@ -1,3 +1,4 @@
+#include "SonbrixKit/core/SBCache.h"
 #include "SonbrixKit/core/SBMapper.h"
 #include "SonbrixKit/core/SBSonbrixProvider.h"
 #include "SonbrixKit/core/SBSonbrixRequest.h"
@@ -16,11 +17,11 @@ namespace {
 // The cache layers as the provider sees them, kept in a map; records what was asked.
 class RecordingCache : public SBRequestCache {
  public:
-  QVariant fetchInMemoryForKey(const QString& key) override { return fetched(QStringLiteral("memory/") + key); }
+  QVariant fetchInMemoryForKey(const QString& key) const override { return fetched(QStringLiteral("memory/") + key); }
   void cacheInMemory(const QVariant& value, const QString& key) override {
     stored[QStringLiteral("memory/") + key] = value;
   }
-  QVariant fetchInsecureModelForKey(const QString& key, unsigned) override {
+  QVariant fetchInsecureModelForKeyExpiresAfter(const QString& key, unsigned) override {
     return fetched(QStringLiteral("day/") + key);
   }
   void cacheInsecure(const QVariant& value, const QString& key) override {
@@ -28,10 +29,10 @@ class RecordingCache : public SBRequestCache {
   }
 
   QVariantMap stored;
-  QStringList asked;
+  mutable QStringList asked;
 
  private:
-  QVariant fetched(const QString& key) {
+  QVariant fetched(const QString& key) const {
     asked << key;
     return stored.value(key);
   }
@@ -55,11 +56,12 @@ class SBProviderTest : public sonbrixtest::ServiceStandInTest {
   }
   ~SBProviderTest() override { setPreferredLanguages({}); }
 
-  std::shared_ptr<SBSonbrixProvider> provider(const QString& consumerSecret = {}) {
+  std::shared_ptr<SBSonbrixProvider> provider(const QString& consumerSecret = {}, SBRequestCache* cache = nullptr) {
     configuration = std::make_shared<SBOAuthConfiguration>("client-token", consumerSecret);
     auto manager = std::make_shared<SBOAuthManager>(std::make_shared<SBOAuthHelper>(configuration));
     return std::make_shared<SBSonbrixProvider>(server.url("/api").toString(),
-                                               std::make_shared<SBHTTPClient>(server.url("/")), manager, cache);
+                                               std::make_shared<SBHTTPClient>(server.url("/")), manager,
+                                               cache ? cache : this->cache.get());
   }
 
   static std::shared_ptr<SBSonbrixRequest> postsRequest() {
@@ -154,7 +156,8 @@ TEST_F(SBProviderTest, BodiesAreSentAsJSONOrRawAndAnEmptyDictionaryAsNone) {
 }
 
 TEST_F(SBProviderTest, CachedResultsAreAnsweredWithoutARequestAndNewResultsAreStored) {
-  const auto provider = this->provider();
+  SBCache libraryCache(false);
+  const auto provider = this->provider({}, &libraryCache);
   for (const unsigned cacheTime : {SBCacheInformation::inMemoryCacheTime, 0u}) {
     auto request = postsRequest();
     request->setCacheInformation(SBCacheInformation::withCacheKey(QStringLiteral("posts%1").arg(cacheTime), cacheTime));
@@ -165,7 +168,8 @@ TEST_F(SBProviderTest, CachedResultsAreAnsweredWithoutARequestAndNewResultsAreSt
     EXPECT_EQ(run(provider->request(request)).values(), QVariantList{"p1"});
     EXPECT_EQ(server.requestCount("/api/posts"), before + 1) << cacheTime;
   }
-  EXPECT_EQ(cache->stored, (QVariantMap{{"memory/posts1", "p1"}, {"day/posts0", "p1"}}));
+  EXPECT_EQ(libraryCache.fetchInMemoryForKey("posts1"), "p1");
+  EXPECT_EQ(libraryCache.fetchInsecureModelForKeyExpiresAfter("posts0", 0), "p1");
 }
 
 TEST_F(SBProviderTest, ASignedRequestCarriesAVerifiableSignatureAndIsNeverCached) {

@@ -4,7 +4,9 @@
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
 #include "tests/support/RunLoop.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 

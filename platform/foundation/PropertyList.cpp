@@ -10,6 +10,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -149,7 +150,28 @@ plist_t fromVariant(const QVariant& value) {
       return plist_new_string(value.toString().toUtf8().constData());
   }
 }
+bool keepsString(const QString& text) { return text.isValidUtf16() && !text.contains(QChar(0)); }
 }  // namespace
+
+bool keepsText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::QVariantList: {
+      const QVariantList list = value.toList();
+      return std::all_of(list.begin(), list.end(), [](const QVariant& item) { return keepsText(item); });
+    }
+    case QMetaType::QVariantMap: {
+      const QVariantMap map = value.toMap();
+      for (auto it = map.begin(); it != map.end(); ++it) {
+        if (!keepsString(it.key()) || !keepsText(it.value())) return false;
+      }
+      return true;
+    }
+    case QMetaType::QString:
+      return keepsString(value.toString());
+    default:
+      return true;
+  }
+}
 
 std::optional<QVariant> fromData(const QByteArray& data) {
   if (data.isEmpty()) return std::nullopt;

@@ -15,6 +15,9 @@ std::optional<QVariant> fromData(const QByteArray& data);
 std::optional<QVariant> read(const QString& path);
 QByteArray toXml(const QVariant& value);
 bool write(const QVariant& value, const QString& path);
+// Whether every string and key of the tree comes back from a file as it went in: a
+// NUL character or half of a surrogate pair cannot be written as it is.
+bool keepsText(const QVariant& value);
 }  // namespace PropertyList
 
 }  // namespace platform::foundation

@@ -175,7 +175,11 @@ QUrl UserDefaults::urlForKey(const QString& key) const {
   return {};
 }
 
-void UserDefaults::setObject(const QVariant& value, const QString& key) {
+bool UserDefaults::setObject(const QVariant& value, const QString& key) {
+  if (!PropertyList::keepsText(key) || !PropertyList::keepsText(value)) {
+    qCWarning(lcDefaults) << "not saved:" << key << "holds text a settings file cannot keep as it is";
+    return false;
+  }
   {
     std::lock_guard lock(mutex_);
     if (value.isValid()) {
@@ -186,6 +190,7 @@ void UserDefaults::setObject(const QVariant& value, const QString& key) {
     lastSaveSucceeded_ = save(values_);
   }
   NotificationCenter::defaultCenter().post(didChangeNotification, this);
+  return true;
 }
 
 bool UserDefaults::synchronize() const {

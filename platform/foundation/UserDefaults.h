@@ -51,8 +51,10 @@ class UserDefaults {
   QVariantMap dictionaryForKey(const QString& key) const;
   QUrl urlForKey(const QString& key) const;
 
-  // An invalid value removes the key.
-  void setObject(const QVariant& value, const QString& key);
+  // An invalid value removes the key. A value or key whose text the file cannot keep
+  // as it is (see PropertyList::keepsText) is refused with a warning, and false is
+  // returned; the key keeps what it held.
+  bool setObject(const QVariant& value, const QString& key);
   void setBool(bool value, const QString& key) { setObject(value, key); }
   void setInteger(qint64 value, const QString& key) { setObject(value, key); }
   void setFloat(float value, const QString& key) { setObject(value, key); }

@@ -1,12 +1,20 @@
 #include "platform/net/PageLoader.h"
 
 #include "platform/net/URLError.h"
+#include "platform/net/URLSession.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace platform::net {
+
+namespace {
+foundation::Error pageTooLarge() {
+  return urlError(URLErrorCode::DataLengthExceedsMaximum, QStringLiteral("The page is too large."));
+}
+}  // namespace
 
 PageLoader::PageLoader() : manager_(std::make_unique<QNetworkAccessManager>()) {}
 
@@ -23,6 +31,7 @@ void PageLoader::load(const QUrl& url, Handlers handlers) {
   handlers_ = std::move(handlers);
   committed_ = false;
   received_.clear();
+  stopReason_.reset();
   if (!url.isValid() || url.isRelative()) {
     const auto failed = handlers_.failed;
     if (failed) failed(urlError(URLErrorCode::BadURL, QStringLiteral("The address is not valid.")), false);
@@ -30,14 +39,34 @@ void PageLoader::load(const QUrl& url, Handlers handlers) {
   }
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setTransferTimeout(int(idleTimeoutSeconds * 1000));
   reply_ = manager_->get(request);
-  QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] {
-    received_ += reply_->readAll();
-    if (committed_) return;
-    committed_ = true;
-    if (handlers_.committed) handlers_.committed();
+  reply_->setReadBufferSize(URLSession::readBufferBytes);
+  // The reply may be finished but not yet deleted when the timer fires.
+  QTimer::singleShot(int(deadlineSeconds * 1000), reply_, [this, reply = reply_] {
+    if (reply_ != reply) return;
+    stop(urlError(URLErrorCode::TimedOut,
+                  QStringLiteral("The page did not load within %1 seconds.").arg(deadlineSeconds)));
   });
+  QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { receive(); });
   QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { finish(); });
+}
+
+void PageLoader::receive() {
+  received_ += reply_->readAll();
+  if (received_.size() > maximumPageBytes) {
+    stop(pageTooLarge());
+    return;
+  }
+  if (committed_) return;
+  committed_ = true;
+  if (handlers_.committed) handlers_.committed();
+}
+
+void PageLoader::stop(const foundation::Error& reason) {
+  stopReason_ = reason;
+  received_.clear();
+  reply_->abort();  // reports through `finished` with the reason
 }
 
 void PageLoader::cancel() {
@@ -49,15 +78,18 @@ void PageLoader::finish() {
   reply_ = nullptr;
   reply->deleteLater();
   const Handlers handlers = handlers_;
+  if (!stopReason_ && reply->error() == QNetworkReply::NoError) {
+    received_ += reply->readAll();
+    if (received_.size() > maximumPageBytes) stopReason_ = pageTooLarge();
+  }
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->error() != QNetworkReply::NoError || status >= 400) {
+  if (stopReason_ || reply->error() != QNetworkReply::NoError || status >= 400) {
     const URLErrorCode code =
         reply->error() != QNetworkReply::NoError ? urlErrorCode(reply->error()) : URLErrorCode::BadServerResponse;
-    const QString description = reply->errorString();
-    if (handlers.failed) handlers.failed(urlError(code, description), committed_);
+    const foundation::Error error = stopReason_.value_or(urlError(code, reply->errorString()));
+    if (handlers.failed) handlers.failed(error, committed_);
     return;
   }
-  received_ += reply->readAll();
   if (!committed_) {
     committed_ = true;
     if (handlers.committed) handlers.committed();

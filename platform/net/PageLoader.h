@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -17,6 +18,8 @@ namespace platform::net {
 // Fetches one document (http, https or file) on the main loop and reports its
 // stages: first bytes arrived, then finished or failed. A failure says whether it
 // came before or after the first bytes; a cancel fails with the cancelled code.
+// A page larger than `maximumPageBytes`, or one that takes longer than
+// `deadlineSeconds` in all, fails like any other transfer.
 class PageLoader {
  public:
   struct Page {
@@ -31,6 +34,10 @@ class PageLoader {
     std::function<void(const foundation::Error&, bool afterCommit)> failed;
   };
 
+  static constexpr qint64 maximumPageBytes = 8 * 1024 * 1024;
+  static constexpr double idleTimeoutSeconds = 60;
+  static constexpr double deadlineSeconds = 120;
+
   PageLoader();
   ~PageLoader();
   PageLoader(const PageLoader&) = delete;
@@ -42,6 +49,8 @@ class PageLoader {
   bool isLoading() const { return reply_ != nullptr; }
 
  private:
+  void receive();
+  void stop(const foundation::Error& reason);
   void finish();
 
   std::unique_ptr<QNetworkAccessManager> manager_;
@@ -49,6 +58,7 @@ class PageLoader {
   Handlers handlers_;
   bool committed_ = false;
   QByteArray received_;
+  std::optional<foundation::Error> stopReason_;
 };
 
 }  // namespace platform::net

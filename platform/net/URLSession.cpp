@@ -47,9 +47,11 @@ std::shared_ptr<URLSessionTask> URLSession::dataTask(const URLRequest& request, 
 }
 
 std::shared_ptr<URLSessionTask> URLSession::downloadTask(const URLRequest& request, const QString& filePath,
-                                                         ProgressHandler progress, Completion completion) {
-  return start(std::make_shared<URLSessionTask>(*this, std::move(progress), std::move(completion), -1, filePath),
-               request);
+                                                         ProgressHandler progress, Completion completion,
+                                                         qint64 maximumBodyBytes) {
+  return start(
+      std::make_shared<URLSessionTask>(*this, std::move(progress), std::move(completion), maximumBodyBytes, filePath),
+      request);
 }
 
 std::shared_ptr<URLSessionTask> URLSession::uploadTask(const URLRequest& request, const QString& filePath,
@@ -82,7 +84,7 @@ std::shared_ptr<URLSessionTask> URLSession::start(std::shared_ptr<URLSessionTask
   if (evaluatesTrustOf(request.url)) {
     task->sendOnceTrusted();
   } else {
-    task->start(send(request, task->uploadBody()));
+    task->start(send(request, task->uploadBody()), request.deadlineSeconds);
   }
   return task;
 }

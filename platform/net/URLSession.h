@@ -29,7 +29,10 @@ struct URLRequest {
   QByteArray method = "GET";
   QByteArray body;
   QList<std::pair<QByteArray, QByteArray>> headers;
+  // Idle time allowed between two arrivals of bytes.
   double timeoutSeconds = 60;
+  // The whole transfer's time, however steadily the bytes trickle in.
+  double deadlineSeconds = 600;
   // Headers that carry a credential: a redirect keeps them only to the same host
   // over https, and drops them everywhere else.
   QList<QByteArray> credentialHeaders = {"Authorization"};
@@ -62,8 +65,11 @@ struct URLResult {
 
 // HTTP transfers on the main thread over Qt Network. Only https is fetched, and
 // plain http only from the loopback interface; redirects are held to the same rule.
-// A status outside 2xx is a failure. Every task makes exactly one final call unless
-// it is cancelled first, after which it makes none.
+// A status outside 2xx is a failure. Every transfer runs under a body limit, its
+// request's idle timeout and total deadline, and a read buffer of
+// `readBufferBytes`, so its memory stays small whatever the server sends; passing
+// a limit fails the transfer. Every task makes exactly one final call unless it is
+// cancelled first, after which it makes none.
 class URLSession {
  public:
   using ProgressHandler = std::function<void(const TransferProgress&)>;
@@ -71,6 +77,10 @@ class URLSession {
 
   // The largest body a data task keeps in memory; a longer one fails.
   static constexpr qint64 defaultMaximumBodyBytes = 64 * 1024 * 1024;
+  // The largest file a download writes; a longer one fails and is removed.
+  static constexpr qint64 defaultMaximumDownloadBytes = qint64(1024) * 1024 * 1024;
+  // What the network layer may hold of a reply before the main thread takes it.
+  static constexpr qint64 readBufferBytes = 256 * 1024;
 
   static URLSession& shared();
   static bool isPermittedURL(const QUrl& url);
@@ -87,7 +97,8 @@ class URLSession {
   // Streams the body into `filePath`, which is emptied first; a failed or cancelled
   // download removes it.
   std::shared_ptr<URLSessionTask> downloadTask(const URLRequest& request, const QString& filePath,
-                                               ProgressHandler progress, Completion completion);
+                                               ProgressHandler progress, Completion completion,
+                                               qint64 maximumBodyBytes = defaultMaximumDownloadBytes);
   // Streams the body from `filePath` rather than from memory; progress counts the
   // bytes sent.
   std::shared_ptr<URLSessionTask> uploadTask(const URLRequest& request, const QString& filePath,

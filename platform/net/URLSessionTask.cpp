@@ -5,6 +5,11 @@
 
 #include <QNetworkReply>
 #include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
 
 namespace platform::net {
 
@@ -16,6 +21,11 @@ bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
 bool isSameHostOverHttps(const QUrl& from, const QUrl& to) {
   return to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
          from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && from.port(443) == to.port(443);
+}
+
+std::chrono::milliseconds timerInterval(double seconds) {
+  const double milliseconds = std::clamp(seconds * 1000, 0.0, double(std::numeric_limits<int>::max()));
+  return std::chrono::milliseconds(qint64(milliseconds));
 }
 }  // namespace
 
@@ -70,9 +80,18 @@ bool URLSessionTask::openFile() {
   return false;
 }
 
-void URLSessionTask::start(QNetworkReply* reply) {
+void URLSessionTask::start(QNetworkReply* reply, double deadlineSeconds) {
   reply_ = reply;
   running_ = true;
+  // Without a cap Qt reads the socket as fast as it can, whatever the main thread has taken.
+  reply->setReadBufferSize(URLSession::readBufferBytes);
+  deadline_ = new QTimer(reply);
+  deadline_->setSingleShot(true);
+  QObject::connect(deadline_, &QTimer::timeout, reply, [this, deadlineSeconds] {
+    fail(urlError(URLErrorCode::TimedOut,
+                  QStringLiteral("The transfer did not finish within %1 seconds.").arg(deadlineSeconds)));
+  });
+  deadline_->start(timerInterval(deadlineSeconds));
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { receiveHeaders(); });
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { receiveBody(); });
   QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& target) { redirect(target); });
@@ -91,7 +110,7 @@ void URLSessionTask::sendOnceTrusted() {
         if (!trust) {
           fail(failure);
         } else if (!refusesServer(*trust)) {
-          start(session_.send(request_, uploadBody()));
+          start(session_.send(request_, uploadBody()), request_.deadlineSeconds);
         }
       });
 }
@@ -116,8 +135,7 @@ void URLSessionTask::receiveHeaders() {
   statusCode_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
   transferred_.expected = length.isValid() ? length.toLongLong() : -1;
-  if (!isSuccessStatus(statusCode_) || maximumBodyBytes_ < 0 || transferred_.expected <= maximumBodyBytes_) return;
-  fail(urlError(URLErrorCode::DataLengthExceedsMaximum, QStringLiteral("The response is too large.")));
+  if (isSuccessStatus(statusCode_) && transferred_.expected > maximumBodyBytes_) failTooLarge();
 }
 
 void URLSessionTask::receiveBody() {
@@ -126,17 +144,16 @@ void URLSessionTask::receiveBody() {
   // error page for its caller.
   if (chunk.isEmpty() || (file_ && !isSuccessStatus(statusCode_))) return;
   transferred_.bytes += chunk.size();
-  if (file_) {
-    if (file_->write(chunk) != chunk.size()) {
-      fail(urlError(URLErrorCode::CannotWriteToFile,
-                    QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
-      return;
-    }
-  } else if (transferred_.bytes > maximumBodyBytes_) {
-    fail(urlError(URLErrorCode::DataLengthExceedsMaximum, QStringLiteral("The response is too large.")));
+  if (transferred_.bytes > maximumBodyBytes_) {
+    failTooLarge();
     return;
-  } else {
+  }
+  if (!file_) {
     body_ += chunk;
+  } else if (file_->write(chunk) != chunk.size()) {
+    fail(urlError(URLErrorCode::CannotWriteToFile,
+                  QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
+    return;
   }
   if (progress_ && !uploadFile_ && isSuccessStatus(statusCode_)) progress_(transferred_);
 }
@@ -191,7 +208,7 @@ void URLSessionTask::followAnew(const QUrl& target, bool keepsCredentials) {
   if (session_.evaluatesTrustOf(request_.url)) {
     sendOnceTrusted();
   } else {
-    start(session_.send(request_, uploadBody()));
+    start(session_.send(request_, uploadBody()), request_.deadlineSeconds);
   }
 }
 
@@ -217,6 +234,11 @@ void URLSessionTask::finishReply() {
   }
 }
 
+void URLSessionTask::failTooLarge() {
+  fail(urlError(URLErrorCode::DataLengthExceedsMaximum,
+                QStringLiteral("The response is larger than the %1 bytes allowed.").arg(maximumBodyBytes_)));
+}
+
 void URLSessionTask::fail(const foundation::Error& error, QByteArray errorPage) {
   const QUrl url = reply_ ? reply_->url() : originalURL_;
   const QByteArray contentType = reply_ ? reply_->rawHeader("Content-Type") : QByteArray();
@@ -239,6 +261,7 @@ void URLSessionTask::complete(URLResult result) {
 
 void URLSessionTask::releaseReply() {
   if (!reply_) return;
+  std::exchange(deadline_, nullptr)->stop();
   QNetworkReply* reply = std::exchange(reply_, nullptr);
   // Only this task's handlers: Qt's own connections carry the abort to the
   // connection, which closes it on the wire.

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QNetworkReply;
+class QTimer;
 
 namespace platform::net {
 
@@ -30,7 +31,7 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
 
  private:
   friend class URLSession;
-  void start(QNetworkReply* reply);
+  void start(QNetworkReply* reply, double deadlineSeconds);
   void failBeforeStart(const QUrl& url, const foundation::Error& error);
   bool openFile();
   QIODevice* uploadBody() const { return uploadFile_.get(); }
@@ -45,6 +46,7 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   bool carriesCredentials() const;
   void followAnew(const QUrl& target, bool keepsCredentials);
   void finishReply();
+  void failTooLarge();
   void fail(const foundation::Error& error, QByteArray errorPage = {});
   void complete(URLResult result);
   void releaseReply();
@@ -60,6 +62,7 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   std::unique_ptr<ServerTrustCheck> trustCheck_;
   URLRequest request_;
   QNetworkReply* reply_ = nullptr;
+  QTimer* deadline_ = nullptr;  // a child of the reply, so it outlasts a task ended by it
   QUrl originalURL_;
   QByteArray body_;
   TransferProgress transferred_;

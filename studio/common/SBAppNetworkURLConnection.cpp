@@ -19,12 +19,13 @@ void SBAppNetworkURLConnection::cancelRequest() {
 }
 
 void SBAppNetworkURLConnection::sendAsynchronousRequest(const platform::net::URLRequest& request,
-                                                        CompletionHandler completionHandler) {
-  start(request, QString(), std::move(completionHandler));
+                                                        CompletionHandler completionHandler, qint64 maximumBodyBytes) {
+  start(request, QString(), maximumBodyBytes, std::move(completionHandler));
 }
 
 void SBAppNetworkURLConnection::sendAsynchronousDownloadRequest(const platform::net::URLRequest& request,
-                                                                const QUrl& file, CompletionHandler completionHandler) {
+                                                                const QUrl& file, CompletionHandler completionHandler,
+                                                                qint64 maximumBodyBytes) {
   if (!completionHandler) completionHandler = [](const QVariant&, const auto&, double) {};
   auto handler = [file, outer = std::move(completionHandler)](
                      const QVariant&, const std::optional<platform::foundation::Error>& error, double progress) {
@@ -36,11 +37,11 @@ void SBAppNetworkURLConnection::sendAsynchronousDownloadRequest(const platform::
       outer(QVariant(file), std::nullopt, 1.0);
     }
   };
-  start(request, file.toLocalFile(), std::move(handler));
+  start(request, file.toLocalFile(), maximumBodyBytes, std::move(handler));
 }
 
 void SBAppNetworkURLConnection::start(const platform::net::URLRequest& request, const QString& filePath,
-                                      CompletionHandler handler) {
+                                      qint64 maximumBodyBytes, CompletionHandler handler) {
   cancelRequest();
   completionHandler_ = std::make_shared<CompletionHandler>(std::move(handler));
   bkTask_ = SBAppBackgroundTask::create();
@@ -69,6 +70,6 @@ void SBAppNetworkURLConnection::start(const platform::net::URLRequest& request, 
     });
   };
   platform::net::URLSession& session = platform::net::URLSession::shared();
-  connection_ = filePath.isEmpty() ? session.dataTask(request, progress, finished)
-                                   : session.downloadTask(request, filePath, progress, finished);
+  connection_ = filePath.isEmpty() ? session.dataTask(request, progress, finished, maximumBodyBytes)
+                                   : session.downloadTask(request, filePath, progress, finished, maximumBodyBytes);
 }

@@ -36,16 +36,20 @@ class SBAppNetworkURLConnection {
 
   // Stops the running request; its handler is not called.
   void cancelRequest();
-  void sendAsynchronousRequest(const platform::net::URLRequest& request, CompletionHandler completionHandler);
+  // A body longer than `maximumBodyBytes` ends the request with an error.
+  void sendAsynchronousRequest(const platform::net::URLRequest& request, CompletionHandler completionHandler,
+                               qint64 maximumBodyBytes = platform::net::URLSession::defaultMaximumBodyBytes);
   // Streams the body into `file` (emptied first, created when missing). The handler
   // sees every progress below 0.99, then once the file URL or the error with 1.
-  void sendAsynchronousDownloadRequest(const platform::net::URLRequest& request, const QUrl& file,
-                                       CompletionHandler completionHandler);
+  void sendAsynchronousDownloadRequest(
+      const platform::net::URLRequest& request, const QUrl& file, CompletionHandler completionHandler,
+      qint64 maximumBodyBytes = platform::net::URLSession::defaultMaximumDownloadBytes);
 
   const std::shared_ptr<SBAppBackgroundTask>& bkTask() const { return bkTask_; }
 
  private:
-  void start(const platform::net::URLRequest& request, const QString& filePath, CompletionHandler handler);
+  void start(const platform::net::URLRequest& request, const QString& filePath, qint64 maximumBodyBytes,
+             CompletionHandler handler);
 
   std::shared_ptr<platform::net::URLSessionTask> connection_;
   std::shared_ptr<SBAppBackgroundTask> bkTask_;

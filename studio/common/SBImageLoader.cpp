@@ -1,6 +1,7 @@
 #include "studio/common/SBImageLoader.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/image/ImageOperations.h"
 #include "platform/net/URLSession.h"
 #include "platform/net/URLSessionTask.h"
@@ -34,9 +35,13 @@ namespace {
 
 QString cacheKey(const QUrl& url) { return QString::fromUtf8(url.toEncoded()); }
 
+// Covers, avatars and thumbnails: nothing the screens show needs a longer edge or a larger file.
+constexpr int maximumPictureSide = 2048;
+constexpr qint64 maximumPictureBytes = 16 * 1024 * 1024;
+
 Image decoded(const QByteArray& bytes) {
-  QImage bitmap;
-  return bitmap.loadFromData(bytes) ? Image(std::move(bitmap)) : Image();
+  QImage bitmap = platform::image::ImageDecoder::decode(bytes, maximumPictureSide);
+  return bitmap.isNull() ? Image() : Image(std::move(bitmap));
 }
 
 Image scaledIfAsked(const Image& image, bool scale, QSizeF size) {
@@ -129,7 +134,8 @@ void SBImageLoader::download(const std::shared_ptr<State>& state, const Shared& 
     if (handler) handler(image, error);
   };
   state->connection = platform::net::URLSession::shared().dataTask(
-      request, {}, [deliver, &shared, url, scale, size](const platform::net::URLResult& result) {
+      request, {},
+      [deliver, &shared, url, scale, size](const platform::net::URLResult& result) {
         if (result.error) {
           deliver({}, result.error);
           return;
@@ -145,7 +151,8 @@ void SBImageLoader::download(const std::shared_ptr<State>& state, const Shared& 
           const Image delivered = image.isNull() ? image : scaledIfAsked(image, scale, size);
           DispatchQueue::main().async([deliver, delivered] { deliver(delivered, std::nullopt); });
         });
-      });
+      },
+      maximumPictureBytes);
 }
 
 void SBImageLoader::cancel() {

@@ -48,6 +48,7 @@ class TransitionCoordinator;
 }  // namespace platform::ui
 
 class SBGuideVideoExport;
+class SBPreviewPlayerBuilder;
 class SBAudioFileExport;
 class SBAudioShareOverlay;
 class SBMusicAudioPlayer;
@@ -407,6 +408,8 @@ class SBVocalyneEditorController : public SBViewController,
 
  private:
   SBVocalyneEditorController();
+  // Builds the working project's previews on views the editor keeps while they load.
+  SBPreviewPlayerBuilder previewBuilder();
   enum class EditorCollection { Filters, StyleTabs, StyleOptions };
   void installStylePickers();
   const SBVocalyneVideoStyleView::StyleOptions& styleOptions() const;
@@ -485,6 +488,9 @@ class SBVocalyneEditorController : public SBViewController,
   mutable SBVocalyneVideoStyleView::StyleOptions styleOptions_;
   QColor selectedPickerColor_;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
+  // Previews being built, until they are handed over: the editor is what keeps them,
+  // so a preview still loading when the editor goes goes with it.
+  std::vector<std::shared_ptr<SBVideoPreviewView>> loadingPreviews_;
   std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
   // The project trimmer's stop (seconds), as the preview's compositor reads it on its own thread.
   std::shared_ptr<std::atomic<double>> previewTrimStop_ = std::make_shared<std::atomic<double>>(0);

@@ -52,13 +52,6 @@ std::weak_ptr<SBVocalyneEditorController> editorPreviewWeak(SBVocalyneEditorCont
   return std::static_pointer_cast<SBVocalyneEditorController>(editor.shared_from_this());
 }
 
-// Builds the working project's preview players on views of the preview's own class.
-SBPreviewPlayerBuilder editorPreviewBuilder() {
-  return SBPreviewPlayerBuilder(SBVocalyneAsset::workingVocalyneAsset(), [](const QRectF& frame) {
-    return std::static_pointer_cast<SBPreviewPlayerLoading>(std::make_shared<SBVideoPreviewView>(frame));
-  });
-}
-
 // The builder's answer handed on as the editor's preview view.
 SBPreviewPlayerBuilder::Completion editorPreviewInstaller(SBVocalyneEditorController& editor,
                                                           std::function<void(bool)> completion) {
@@ -83,16 +76,24 @@ QVariantMap editorPreviewFunnelEvent(SBVocalyneEditorController& editor, bool fa
 // ---------------------------------------------------------------------------------
 // Building and installing the preview.
 
+SBPreviewPlayerBuilder SBVocalyneEditorController::previewBuilder() {
+  return SBPreviewPlayerBuilder(SBVocalyneAsset::workingVocalyneAsset(),
+                                [weak = editorPreviewWeak(*this)](const QRectF& frame) {
+                                  auto preview = std::make_shared<SBVideoPreviewView>(frame);
+                                  if (const auto self = weak.lock()) self->loadingPreviews_.push_back(preview);
+                                  return std::static_pointer_cast<SBPreviewPlayerLoading>(preview);
+                                });
+}
+
 void SBVocalyneEditorController::preparePreviewViewWithLoop(bool loop, bool audioMix,
                                                             std::function<void(bool success)> completion) {
-  editorPreviewBuilder().createPreviewPlayerWithLoop(loop, audioMix,
-                                                     editorPreviewInstaller(*this, std::move(completion)));
+  previewBuilder().createPreviewPlayerWithLoop(loop, audioMix, editorPreviewInstaller(*this, std::move(completion)));
 }
 
 void SBVocalyneEditorController::preparePreviewViewForVideoConfirmation(std::function<void(bool success)> completion) {
   const QVariantMap metadata = metaRecordingData_.value_or(QVariantMap());
   const double takeStart = metadata.value(SBRecordingMetadata::startTimeKey).toFloat();
-  editorPreviewBuilder().createPreviewPlayerWithRecordingMetadata(
+  previewBuilder().createPreviewPlayerWithRecordingMetadata(
       metadata, [weak = editorPreviewWeak(*this), takeStart, completion = std::move(completion)](
                     std::shared_ptr<SBPreviewPlayerLoading> loaded, const std::optional<Error>& error) {
         const auto self = weak.lock();
@@ -113,6 +114,7 @@ void SBVocalyneEditorController::preparePreviewViewForVideoConfirmation(std::fun
 
 void SBVocalyneEditorController::handlePreviewPlayerCreation(std::shared_ptr<SBVideoPreviewView> preview,
                                                              const std::optional<Error>& error) {
+  std::erase(loadingPreviews_, preview);
   SBVocalyneVideoView& grid = gridView();
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   if (error && project && !project->videoURL().isEmpty()) {

@@ -50,6 +50,16 @@ std::shared_ptr<SBPreviewPlayerLoading> newView(const SBPreviewPlayerBuilder::Vi
   return factory ? factory(QRectF(QPointF(0, 0), size)) : nullptr;
 }
 
+// The block a view runs when it is ready. The view keeps it, so it holds the view
+// only weakly: a strong hold would keep a view nobody wants alive for ever.
+std::function<void()> handOver(const std::shared_ptr<SBPreviewPlayerLoading>& view,
+                               const SBPreviewPlayerBuilder::Completion& completion) {
+  return [weakView = std::weak_ptr(view), completion] {
+    const auto view = weakView.lock();
+    if (view && completion) completion(view, std::nullopt);
+  };
+}
+
 }  // namespace
 
 void SBPreviewPlayerBuilder::fail(Completion completion) const {
@@ -128,9 +138,7 @@ void SBPreviewPlayerBuilder::createPreviewPlayerWithLoop(bool loop, bool audioMi
     const QVariantList entries = previewAudioEntries(project->sortedClips(), audioMix, isCapableDevice());
     const auto view = newView(factory, project);
     if (!view) return;
-    view->loadVideo(project->videoURL(), entries, loop, [view, completion] {
-      if (completion) completion(view, std::nullopt);
-    });
+    view->loadVideo(project->videoURL(), entries, loop, handOver(view, completion));
   });
 }
 
@@ -148,7 +156,5 @@ void SBPreviewPlayerBuilder::createPreviewPlayerWithRecordingMetadata(const QVar
   const MediaTime resume = MediaTime::withSeconds(metadata.value(startTimeKey).toFloat(), MediaTime::nanosecondScale);
   const auto view = newView(viewFactory_, project_);
   if (!view) return;
-  view->loadRecordedPreviewVideo(videoURL, start, resume, entries, false, [view, completion] {
-    if (completion) completion(view, std::nullopt);
-  });
+  view->loadRecordedPreviewVideo(videoURL, start, resume, entries, false, handOver(view, completion));
 }

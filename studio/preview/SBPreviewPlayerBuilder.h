@@ -20,7 +20,9 @@ class SBVocalyneAsset;
 // clip plays and writes its audio entry. Main thread.
 class SBPreviewPlayerBuilder {
  public:
-  // Makes a new, unloaded preview view of the given frame.
+  // Makes a new, unloaded preview view of the given frame. The maker keeps the view
+  // until the completion hands it over: the builder holds it only weakly, so a view
+  // let go while it loads is freed with its player and never completes.
   using ViewFactory = std::function<std::shared_ptr<SBPreviewPlayerLoading>(const QRectF& frame)>;
   // (the view, an error when there was nothing to play).
   using Completion =

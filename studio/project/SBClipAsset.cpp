@@ -7,6 +7,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBProjectFiles.h"
+#include "studio/project/SBProjectGeometry.h"
 #include "studio/project/SBShapeExtractor.h"
 #include "studio/project/SBVocalyneAsset.h"
 
@@ -73,7 +74,8 @@ QString SBClipAsset::spotID() const { return value(spotIDKey).toString(); }
 void SBClipAsset::setSpotID(const QString& spotID) { setValue(spotIDKey, spotID); }
 
 QRectF SBClipAsset::frame() const {
-  return platform::foundation::GeometryText::toRect(value(frameKey).toString()).value_or(QRectF());
+  const QRectF stored = platform::foundation::GeometryText::toRect(value(frameKey).toString()).value_or(QRectF());
+  return SBProjectGeometry::isPossibleFrame(stored) ? stored : QRectF();
 }
 
 void SBClipAsset::setFrame(const QRectF& frame) {

@@ -86,6 +86,12 @@ std::optional<int> cellNamedBy(const QVariantMap& clip, int cellCount) {
   return isNumber && cell >= 0 && cell < cellCount ? std::optional(cell) : std::nullopt;
 }
 
+// One of the voice effects the studio has; anything else plays the voice as recorded.
+int voiceFilterType(const QVariantMap& dictionary) {
+  const double type = numberOrZero(dictionary, Key::audioFilterType);
+  return type >= 0 && type <= SBCollaborationMetadata::lastVoiceFilterType ? int(type) : 0;
+}
+
 SBCollaborationMetadata::Clip clipFrom(const QVariantMap& dictionary) {
   SBCollaborationMetadata::Clip clip;
   clip.volume = numberOrZero(dictionary, Key::volume);
@@ -96,7 +102,7 @@ SBCollaborationMetadata::Clip clipFrom(const QVariantMap& dictionary) {
   clip.pitch2400 = finiteNumber(dictionary, Key::pitch2400);
   clip.dynamicProcessor = dictionaryValue(dictionary, Key::dynamicProcessor);
   if (const auto seconds = finiteNumber(dictionary, Key::clipDuration)) clip.duration = clampedDuration(*seconds);
-  clip.audioFilterType = int(numberOrZero(dictionary, Key::audioFilterType));
+  clip.audioFilterType = voiceFilterType(dictionary);
   clip.noHeadphones = dictionary.value(Key::noHeadphones).toBool();
   clip.frame = clampedRect(dictionary.value(Key::frame).toString());
   clip.sonbrixID = dictionary.value(Key::sonbrixID).toString();

@@ -51,6 +51,8 @@ class SBCollaborationMetadata {
   // The longest project, in seconds, and the largest side of a project, in pixels.
   static constexpr double maximumDuration = 600;
   static constexpr double maximumSide = 1920;
+  // Voice effects run from 0 (none) to this one.
+  static constexpr int lastVoiceFilterType = 3;
 
   struct Clip {
     // The grid cell it fills: its "spotID" when that names a free cell, else its

@@ -108,7 +108,9 @@ void SBCollaborationReader::downloadAudio() {
         } else {
           self->build();
         }
-      });
+      },
+      // The clips' sizes say how long the audio data is: more is not theirs.
+      metadata_.audioDataLength);
 }
 
 void SBCollaborationReader::build() {
@@ -214,12 +216,14 @@ void SBCollaborationReader::addMissingCells() {
   for (const SBCollaborationMetadata::Clip& values : metadata_.clips) {
     if (values.cell) filled.insert(*values.cell);
   }
+  // A shaped cell's outline may reach past the picture; its clip holds the part inside.
+  const QRectF bounds(QPointF(0, 0), project_->dimension());
   for (int cell = 0; cell < cells.size(); ++cell) {
     if (filled.contains(cell)) continue;
     auto clip = std::dynamic_pointer_cast<SBClipAsset>(SBAsset::newAsset(SBAsset::clipEntityName));
     project_->addClip(clip);
     clip->setSpotID(QString::number(cell));
-    clip->setFrame(cells[cell]);
+    clip->setFrame(cells[cell].intersected(bounds));
   }
 }
 

@@ -17,12 +17,14 @@
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBMediaVideoInspector.h"
 #include "studio/project/SBProjectFiles.h"
+#include "studio/project/SBProjectGeometry.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -154,7 +156,13 @@ std::shared_ptr<SBVocalyneAsset> SBVocalyneAsset::workingVocalyneAsset() {
   platform::foundation::Error error;
   const auto projects = managedObjectContext().fetchAll(vocalyneEntityName, &error);
   if (!error.description().isEmpty()) reportStoreError(QStringLiteral("open"), error);
-  return projects.isEmpty() ? nullptr : std::dynamic_pointer_cast<SBVocalyneAsset>(projects.first());
+  const auto project = projects.isEmpty() ? nullptr : std::dynamic_pointer_cast<SBVocalyneAsset>(projects.first());
+  if (!project || project->hasPossibleDimension(&error)) return project;
+  // Once per project: the working project is asked for all the time.
+  static QString refused;
+  if (std::exchange(refused, project->identifier()) != project->identifier())
+    reportStoreError(QStringLiteral("open"), error);
+  return nullptr;
 }
 
 void SBVocalyneAsset::discardExistingProject() {
@@ -222,7 +230,20 @@ void SBVocalyneAsset::setSonbrixURL(const QUrl& url) {
 }
 
 QSizeF SBVocalyneAsset::dimension() const {
-  return platform::foundation::GeometryText::toSize(value(dimensionKey).toString()).value_or(QSizeF());
+  const QSizeF stored = platform::foundation::GeometryText::toSize(value(dimensionKey).toString()).value_or(QSizeF());
+  return SBProjectGeometry::isPossibleSize(stored) ? stored : QSizeF();
+}
+
+bool SBVocalyneAsset::hasPossibleDimension(platform::foundation::Error* error) const {
+  const QString stored = value(dimensionKey).toString();
+  const auto size = platform::foundation::GeometryText::toSize(stored);
+  if (stored.isEmpty() || (size && SBProjectGeometry::isPossibleSize(*size))) return true;
+  if (error) {
+    *error = platform::store::storeError(
+        platform::store::StoreErrorCode::StoreDamaged,
+        QStringLiteral("The project \"%1\" has an impossible size, %2").arg(identifier(), stored.left(80)));
+  }
+  return false;
 }
 
 void SBVocalyneAsset::setDimension(QSizeF dimension) {

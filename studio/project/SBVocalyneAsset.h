@@ -87,8 +87,11 @@ class SBVocalyneAsset : public SBAsset {
   void setFrameID(const QString& frameID);
   QUrl sonbrixURL() const;
   void setSonbrixURL(const QUrl& url);
+  // Empty when the stored size is not one a project can have.
   QSizeF dimension() const;
   void setDimension(QSizeF dimension);
+  // False, with `error`, when a stored size is there but is not one a project can have.
+  bool hasPossibleDimension(platform::foundation::Error* error) const;
   int ratio() const;
   void setRatio(int ratio);
   double duration() const;
@@ -180,7 +183,10 @@ class SBVocalyneAsset : public SBAsset {
   static QSizeF referenceSizeForRatio(int ratio);
 
   // The collaboration exchange. Nothing happens without a completion.
-  static void downloadFileAtURL(const QUrl& url, const QUrl& location, DownloadCompletion completion);
+  // A file longer than `maximumBytes` fails the download and is removed.
+  static void downloadFileAtURL(const QUrl& url, const QUrl& location, DownloadCompletion completion,
+                                qint64 maximumBytes = collaborationVideoMaximumBytes);
+  static constexpr qint64 collaborationVideoMaximumBytes = qint64(1024) * 1024 * 1024;
   // Downloads the posted project's video ("videoURL" of `metadata`) and audio data,
   // and rebuilds it as a new project; a failure leaves no trace of the new project.
   static void vocalyneAssetFromMetadata(const QVariantMap& metadata, const std::optional<QVariantMap>& collabMetaData,

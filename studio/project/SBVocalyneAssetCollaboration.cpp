@@ -29,6 +29,8 @@ const QString pathProperty = QStringLiteral("path");
 const QString noErrorReason = QStringLiteral("Could not create file");
 constexpr qsizetype reasonLength = 256;
 constexpr float assetCollaborationLastProgressBeforeEnd = 0.99f;
+// A posted project's video can be long on a slow line; it still has an end.
+constexpr double assetCollaborationDownloadDeadline = 30 * 60;
 
 void putIfPresent(QVariantMap& dictionary, const QString& key, const std::optional<double>& value) {
   if (value) dictionary.insert(key, *value);
@@ -36,10 +38,13 @@ void putIfPresent(QVariantMap& dictionary, const QString& key, const std::option
 
 }  // namespace
 
-void SBVocalyneAsset::downloadFileAtURL(const QUrl& url, const QUrl& location, DownloadCompletion completion) {
+void SBVocalyneAsset::downloadFileAtURL(const QUrl& url, const QUrl& location, DownloadCompletion completion,
+                                        qint64 maximumBytes) {
   if (!completion) return;
+  platform::net::URLRequest request(url);
+  request.deadlineSeconds = assetCollaborationDownloadDeadline;
   platform::net::URLSession::shared().downloadTask(
-      {url}, location.toLocalFile(),
+      request, location.toLocalFile(),
       [completion](const platform::net::TransferProgress& progress) {
         completion(std::nullopt, progress.fraction(assetCollaborationLastProgressBeforeEnd));
       },
@@ -51,7 +56,8 @@ void SBVocalyneAsset::downloadFileAtURL(const QUrl& url, const QUrl& location, D
           return;
         }
         completion(location, 1.0);
-      });
+      },
+      maximumBytes);
 }
 
 void SBVocalyneAsset::vocalyneAssetFromMetadata(const QVariantMap& metadata,

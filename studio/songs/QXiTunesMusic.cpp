@@ -1,6 +1,7 @@
 #include "studio/songs/QXiTunesMusic.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/net/URLSession.h"
 #include "studio/common/SBVocalyneSettings.h"
 
@@ -23,6 +24,13 @@ constexpr double previewTimeout = 60;
 constexpr double artworkTimeout = 30;
 constexpr unsigned metadataLimit = 5;
 constexpr double lastReportBeforeEnd = 0.99;
+// What each answer may weigh: a hundred store items, a 30-second preview, a 600 × 600 picture.
+constexpr qint64 listAnswerBytes = 8 * 1024 * 1024;
+constexpr qint64 previewBytes = 32 * 1024 * 1024;
+constexpr qint64 artworkBytes = 8 * 1024 * 1024;
+// The artwork asked for is 600 × 600; a picture far beyond that is not it.
+constexpr int artworkMaximumSide = 1200;
+const QString unreadableAnswerText = QStringLiteral("The catalogue's answer could not be read.");
 
 using ConnectionCall = std::function<void(const std::shared_ptr<QXiTunesMusicRequest>& request, const QVariant& result,
                                           const std::optional<Error>& error, double progress)>;
@@ -31,17 +39,20 @@ using ConnectionCall = std::function<void(const std::shared_ptr<QXiTunesMusicReq
 // request, and through it the connection, until the final call or a cancel; the
 // connection then lives on to the next turn of the main queue, so it is never
 // destroyed inside its own callback.
-std::shared_ptr<QXiTunesMusicRequest> startRequest(const QUrl& url, double timeout, ConnectionCall onCall) {
+std::shared_ptr<QXiTunesMusicRequest> startRequest(const QUrl& url, double timeout, qint64 maximumBytes,
+                                                   ConnectionCall onCall) {
   auto connection = std::make_shared<SBMusicURLConnection>();
   auto request = std::make_shared<QXiTunesMusicRequest>(connection);
   platform::net::URLRequest urlRequest(url);
   urlRequest.timeoutSeconds = timeout;
   connection->sendAsynchronousRequest(
-      urlRequest, [request, onCall = std::move(onCall)](const QVariant& result, const std::optional<Error>& error,
-                                                        double progress) {
+      urlRequest,
+      [request, onCall = std::move(onCall)](const QVariant& result, const std::optional<Error>& error,
+                                            double progress) {
         onCall(request, result, error, progress);
         if (progress >= 1) DispatchQueue::main().async([connection = request->request()] {});
-      });
+      },
+      maximumBytes);
   return request;
 }
 
@@ -130,7 +141,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadTrendingMediaWithComple
   if (!completion) return nullptr;
   const QUrl url = appendingPath(SBVocalyneSettings::sharedSettings().musicPopularSongsURL(),
                                  QLatin1Char('/') + popularSongsFileName);
-  return startRequest(url, popularTimeout,
+  return startRequest(url, popularTimeout, listAnswerBytes,
                       [completion](const std::shared_ptr<QXiTunesMusicRequest>& request, const QVariant& result,
                                    const std::optional<Error>& error, double progress) {
                         if (progress < 1) return;
@@ -164,20 +175,25 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::search(const QString& text,
   url.setQuery(QStringLiteral("term=") + searchTerm(text) + QStringLiteral("&entity=") + entity +
                    QStringLiteral("&limit=") + QString::number(limit),
                QUrl::StrictMode);
-  return startRequest(url, timeout,
-                      [completion](const std::shared_ptr<QXiTunesMusicRequest>& request, const QVariant& result,
-                                   const std::optional<Error>& error, double progress) {
-                        completion(std::nullopt, QString(), std::min(progress, lastReportBeforeEnd));
-                        if (progress < 1) return;
-                        if (error || !result.isValid()) {
-                          postUnlessCancelled(
-                              request, [completion, text = errorText(error)] { completion(std::nullopt, text, 1.0); });
-                          return;
-                        }
-                        const QVariant parsed = musicJSONObjectWithData(result.toByteArray(), true);
-                        const MediaList items = mediaWithPreviews(parsed.toMap().value("results"));
-                        postUnlessCancelled(request, [completion, items] { completion(items, QString(), 1.0); });
-                      });
+  return startRequest(
+      url, timeout, listAnswerBytes,
+      [completion](const std::shared_ptr<QXiTunesMusicRequest>& request, const QVariant& result,
+                   const std::optional<Error>& error, double progress) {
+        completion(std::nullopt, QString(), std::min(progress, lastReportBeforeEnd));
+        if (progress < 1) return;
+        if (error || !result.isValid()) {
+          postUnlessCancelled(request, [completion, text = errorText(error)] { completion(std::nullopt, text, 1.0); });
+          return;
+        }
+        // An answer cut short or garbled is a failure, not an empty catalogue.
+        const QVariant parsed = musicJSONObjectWithData(result.toByteArray(), true);
+        if (!parsed.isValid()) {
+          postUnlessCancelled(request, [completion] { completion(std::nullopt, unreadableAnswerText, 1.0); });
+          return;
+        }
+        const MediaList items = mediaWithPreviews(parsed.toMap().value("results"));
+        postUnlessCancelled(request, [completion, items] { completion(items, QString(), 1.0); });
+      });
 }
 
 std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::hasMedia(const QXiTunesMusicMedia& media,
@@ -200,7 +216,7 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadPreviewMedia(const QXiT
     completion({}, invalidMediaURLText, 1.0);
     return nullptr;
   }
-  return download(url, previewTimeout, false, std::move(completion));
+  return download(url, previewTimeout, previewBytes, false, std::move(completion));
 }
 
 std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadLargeArtworkWithMedia(const QXiTunesMusicMedia& media,
@@ -211,12 +227,12 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::loadLargeArtworkWithMedia(c
     completion({}, invalidArtworkURLText, 1.0);
     return nullptr;
   }
-  return download(url, artworkTimeout, true, std::move(completion));
+  return download(url, artworkTimeout, artworkBytes, true, std::move(completion));
 }
 
-std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::download(const QUrl& url, double timeout, bool asImage,
-                                                              DataCompletion completion) {
-  return startRequest(url, timeout,
+std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::download(const QUrl& url, double timeout, qint64 maximumBytes,
+                                                              bool asImage, DataCompletion completion) {
+  return startRequest(url, timeout, maximumBytes,
                       [completion, asImage](const std::shared_ptr<QXiTunesMusicRequest>&, const QVariant& result,
                                             const std::optional<Error>& error, double progress) {
                         completion({}, QString(), std::min(progress, lastReportBeforeEnd));
@@ -226,7 +242,8 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::download(const QUrl& url, d
                         } else if (!asImage) {
                           completion(result, QString(), 1.0);
                         } else {
-                          const QImage image = QImage::fromData(result.toByteArray());
+                          const QImage image =
+                              platform::image::ImageDecoder::decode(result.toByteArray(), artworkMaximumSide);
                           completion(image.isNull() ? QVariant() : QVariant(image), QString(), 1.0);
                         }
                       });

@@ -64,6 +64,6 @@ class QXiTunesMusic {
   QXiTunesMusic() = default;
   std::shared_ptr<QXiTunesMusicRequest> search(const QString& text, const QString& entity, unsigned limit,
                                                double timeout, ListCompletion completion);
-  std::shared_ptr<QXiTunesMusicRequest> download(const QUrl& url, double timeout, bool asImage,
+  std::shared_ptr<QXiTunesMusicRequest> download(const QUrl& url, double timeout, qint64 maximumBytes, bool asImage,
                                                  DataCompletion completion);
 };

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 
@@ -21,6 +22,33 @@ std::string contentTypeOf(const LocalHttpServer::Response& response) {
   return defaultContentType;
 }
 
+// Writes the part of a generated body from `offset` on, at most `limit` bytes; every
+// byte is its offset modulo 251.
+bool writeGenerated(size_t offset, size_t limit, size_t total, httplib::DataSink& sink) {
+  constexpr size_t chunk = 64 * 1024;
+  std::string bytes(std::min({chunk, limit, total - offset}), '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((offset + i) % 251);
+  return sink.write(bytes.data(), bytes.size());
+}
+
+void answerGenerated(const LocalHttpServer::Response& response, httplib::Response& res) {
+  const size_t total = size_t(response.generatedBytes);
+  if (response.length == LocalHttpServer::Length::Unannounced) {
+    res.set_chunked_content_provider(contentTypeOf(response), [total](size_t offset, httplib::DataSink& sink) {
+      if (offset >= total) {
+        sink.done();
+        return true;
+      }
+      return writeGenerated(offset, total, total, sink);
+    });
+  } else {
+    res.set_content_provider(total, contentTypeOf(response),
+                             [total](size_t offset, size_t length, httplib::DataSink& sink) {
+                               return writeGenerated(offset, length, total, sink);
+                             });
+  }
+}
+
 void answer(const LocalHttpServer::Response& response, httplib::Response& res,
             const std::shared_ptr<std::atomic<int>>& abandoned) {
   if (response.delaySeconds > 0) {
@@ -31,6 +59,10 @@ void answer(const LocalHttpServer::Response& response, httplib::Response& res,
     if (name.compare("Content-Type", Qt::CaseInsensitive) != 0) res.set_header(name.toStdString(), value.toStdString());
   }
   const std::string contentType = contentTypeOf(response);
+  if (response.generatedBytes > 0) {
+    answerGenerated(response, res);
+    return;
+  }
   const auto body = std::make_shared<std::string>(response.body.toStdString());
   switch (response.length) {
     case LocalHttpServer::Length::Announced:
@@ -54,15 +86,15 @@ void answer(const LocalHttpServer::Response& response, httplib::Response& res,
         return offset < half;  // false closes the connection
       });
       break;
-    case LocalHttpServer::Length::Stalled:
-      res.set_content_provider(body->size(), contentType,
-                               [body, abandoned](size_t offset, size_t, httplib::DataSink& sink) {
-                                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                                 // A closed connection fails the write, or the one after it.
-                                 if (sink.write(body->data() + offset, 1)) return true;
-                                 ++*abandoned;
-                                 return false;
-                               });
+    case LocalHttpServer::Length::Trickled:
+      res.set_content_provider(
+          body->size(), contentType, [body, abandoned](size_t offset, size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(LocalHttpServer::trickleIntervalSeconds));
+            // A closed connection fails the write, or the one after it.
+            if (sink.write(body->data() + offset, 1)) return true;
+            ++*abandoned;
+            return false;
+          });
       break;
   }
 }

@@ -30,8 +30,9 @@ class LocalHttpServer {
     Announced,    // Content-Length, then the whole body
     Unannounced,  // chunked, no length
     Truncated,    // announces the whole body, sends half of it, then closes
-    Stalled,      // announces the whole body, sends a byte now and then until the client goes
+    Trickled,     // announces the whole body, then sends it one byte every `trickleIntervalSeconds`
   };
+  static constexpr double trickleIntervalSeconds = 0.05;
   struct Response {
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     Response(int status = 200, QByteArray body = {}, Length length = Length::Announced, double delaySeconds = 0,
@@ -42,11 +43,20 @@ class LocalHttpServer {
           delaySeconds(delaySeconds),
           headers(std::move(headers)) {}
 
+    // A 200 answer of `bytes` bytes made while it is sent, so that the server holds
+    // none of it in memory.
+    static Response generated(qint64 bytes, Length length) {
+      Response response{200, {}, length};
+      response.generatedBytes = bytes;
+      return response;
+    }
+
     int status;
     QByteArray body;
     Length length;
     double delaySeconds;  // before the answer starts
     Headers headers;
+    qint64 generatedBytes = 0;  // with an empty `body`: the length of a generated one
   };
 
   struct Request {
@@ -74,7 +84,7 @@ class LocalHttpServer {
   QString lastParameter(const QString& path, const QString& name) const;
   // Every request received so far, in order of arrival.
   QList<Request> requests() const;
-  // How many stalled answers ended because the client closed the connection.
+  // How many trickled answers ended because the client closed the connection.
   int abandonedAnswers() const;
 
  private:

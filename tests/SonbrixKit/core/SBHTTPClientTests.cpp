@@ -195,7 +195,7 @@ TEST_F(SBHTTPClientTest, ADownloadReplacesTheDestinationOnlyWhenItSucceeds) {
 }
 
 TEST_F(SBHTTPClientTest, DisposingCancelsTheTransferOnTheWireAndDeliversNothing) {
-  server.serve("/slow", {200, pattern(10000), LocalHttpServer::Length::Stalled});
+  server.serve("/slow", {200, pattern(10000), LocalHttpServer::Length::Trickled});
   reactivetest::EventRecorder recorder;
   const auto subscription = recorder.record(client->performRequest({server.url("/slow")}));
   ASSERT_TRUE(testsupport::runLoopUntil([this] { return server.requestCount("/slow") == 1; }));

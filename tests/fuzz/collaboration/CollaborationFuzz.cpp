@@ -20,6 +20,12 @@ void check(bool holds) {
 
 void checkMetadata(const SBCollaborationMetadata& metadata) {
   check(metadata.duration >= 0 && metadata.duration <= SBCollaborationMetadata::maximumDuration);
+  if (metadata.ratio) check(*metadata.ratio >= 0 && *metadata.ratio <= 2);
+  if (metadata.dimension) {
+    const QSizeF size = *metadata.dimension;
+    for (const double side : {size.width(), size.height()})
+      check(side >= 1 && side <= SBCollaborationMetadata::maximumSide);
+  }
   const QRectF bounds(0, 0, SBCollaborationMetadata::maximumSide, SBCollaborationMetadata::maximumSide);
   qint64 total = 0;
   QSet<int> cells;
@@ -32,6 +38,7 @@ void checkMetadata(const SBCollaborationMetadata& metadata) {
     }
     if (clip.frame) check(clip.frame->isEmpty() || bounds.contains(*clip.frame));
     if (clip.duration) check(*clip.duration >= 0 && *clip.duration <= SBCollaborationMetadata::maximumDuration);
+    check(clip.audioFilterType >= 0 && clip.audioFilterType <= SBCollaborationMetadata::lastVoiceFilterType);
   }
   check(total == metadata.audioDataLength);
 }

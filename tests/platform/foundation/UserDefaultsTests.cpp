@@ -69,6 +69,34 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart) {
   EXPECT_TRUE(defaults.synchronize());
 }
 
+TEST_F(UserDefaultsTest, TextComesBackAfterARestartAsItWentInOrIsRefused) {
+  const QString loneHigh = QString(QChar(0xD83C));
+  const QString loneLow = QString(QChar(0xDFB5));
+  const QString nul = QString("a") + QChar(0) + QString("b");
+  const struct {
+    const char* name;
+    QVariant value;
+    QString key;
+    bool kept;
+  } cases[] = {
+      {"accents and a pair of surrogates", QStringLiteral("Beyoncé – Halo 🎵"), "title", true},
+      {"a lone high surrogate", QStringLiteral("Halo ") + loneHigh, "title", false},
+      {"a lone low surrogate", loneLow + QStringLiteral(" Halo"), "title", false},
+      {"a NUL", nul, "title", false},
+      {"a NUL deep in a song", QVariantMap{{"song", QVariantList{QVariantMap{{"artistName", nul}}}}}, "song", false},
+      {"a NUL in a key", 1, QStringLiteral("ti") + QChar(0) + QStringLiteral("tle"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A key the file cannot hold holds nothing before either.
+    const bool heldBefore = UserDefaults::standard().setObject(QStringLiteral("before"), c.key);
+    EXPECT_EQ(UserDefaults::standard().setObject(c.value, c.key), c.kept);
+    home.simulateRestart();
+    const QVariant read = UserDefaults::standard().objectForKey(c.key);
+    EXPECT_EQ(read, c.kept ? c.value : heldBefore ? QVariant(QStringLiteral("before")) : QVariant());
+  }
+}
+
 TEST_F(UserDefaultsTest, TypedReadsConvertLikeThePlatform) {
   auto& defaults = UserDefaults::standard();
   defaults.setObject(QStringLiteral("42"), "numericString");

@@ -61,3 +61,12 @@ TEST_F(PageLoaderTest, FailuresSayWhetherAnythingArrivedAndCancelsUseTheCancelle
   EXPECT_EQ(stages.first(), "failed before commit");
   EXPECT_TRUE(platform::net::isURLError(failure, platform::net::URLErrorCode::Cancelled));
 }
+
+TEST_F(PageLoaderTest, APageLargerThanAnyPageFailsInsteadOfFillingMemory) {
+  const QUrl url = writePage("huge.html", QByteArray(PageLoader::maximumPageBytes + 1, 'x'));
+  loader.load(url, recording());
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return !stages.filter("failed").isEmpty(); }, testsupport::patientWaitSeconds));
+  EXPECT_TRUE(platform::net::isURLError(failure, platform::net::URLErrorCode::DataLengthExceedsMaximum));
+  EXPECT_FALSE(stages.contains("finished"));
+}

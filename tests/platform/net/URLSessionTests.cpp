@@ -2,14 +2,21 @@
 #include "platform/net/URLSession.h"
 #include "platform/net/URLSessionTask.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 using platform::net::TransferProgress;
+using platform::net::URLErrorCode;
 using platform::net::URLRequest;
 using platform::net::URLResult;
 using platform::net::URLSession;
@@ -41,7 +48,7 @@ struct Recorder {
   }
   // Waits for the final call, then a little longer to catch a second one.
   bool finish() {
-    const bool ended = testsupport::runLoopUntil([this] { return !results.isEmpty(); });
+    const bool ended = testsupport::runLoopUntil([this] { return !results.isEmpty(); }, 60);
     testsupport::runLoopFor(0.1);
     return ended;
   }
@@ -298,10 +305,77 @@ TEST_F(URLSessionTest, CredentialsFollowARedirectOnlyToTheSameHostOverHttps) {
 }
 
 TEST_F(URLSessionTest, CancellingClosesTheConnectionSoTheServerStopsSending) {
-  server.serve("/endless", {200, pattern(10000), LocalHttpServer::Length::Stalled});
+  server.serve("/endless", {200, pattern(10000), LocalHttpServer::Length::Trickled});
   auto task = session.dataTask({server.url("/endless")}, recorder.onProgress(), recorder.onResult());
   ASSERT_TRUE(testsupport::runLoopUntil([this] { return server.requestCount("/endless") == 1; }));
   task->cancel();
   EXPECT_TRUE(testsupport::runLoopUntil([this] { return server.abandonedAnswers() == 1; }));
   EXPECT_TRUE(recorder.results.isEmpty());
+}
+
+TEST_F(URLSessionTest, EveryTransferEndsAtItsSizeLimitOrDeadlineWithOneErrorAndNoFile) {
+  constexpr qint64 limit = 100000;
+  server.serve("/announced", pattern(limit + 1));
+  server.serve("/unannounced", {200, pattern(3 * limit), LocalHttpServer::Length::Unannounced});
+  server.serve("/exact", {200, pattern(limit), LocalHttpServer::Length::Unannounced});
+  // A byte every 50 ms never lets the idle timeout fire.
+  server.serve("/trickled", {200, pattern(1000), LocalHttpServer::Length::Trickled});
+  const struct {
+    const char* path;
+    bool download;
+    std::optional<URLErrorCode> error;
+  } cases[] = {
+      {"/announced", true, URLErrorCode::DataLengthExceedsMaximum},
+      {"/unannounced", true, URLErrorCode::DataLengthExceedsMaximum},
+      {"/exact", true, std::nullopt},
+      {"/trickled", true, URLErrorCode::TimedOut},
+      {"/trickled", false, URLErrorCode::TimedOut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.path << (c.download ? " downloaded" : " in memory"));
+    recorder = {};
+    URLRequest request(server.url(c.path));
+    request.timeoutSeconds = 60;
+    request.deadlineSeconds = 0.5;
+    const QString file = filePath("limited.dat");
+    if (c.download) {
+      session.downloadTask(request, file, recorder.onProgress(), recorder.onResult(), limit);
+    } else {
+      session.dataTask(request, recorder.onProgress(), recorder.onResult(), limit);
+    }
+    ASSERT_TRUE(recorder.finish());
+    ASSERT_EQ(recorder.results.size(), 1);
+    const URLResult& result = recorder.results.first();
+    if (!c.error) {
+      EXPECT_FALSE(result.error);
+      EXPECT_EQ(QFileInfo(file).size(), limit);
+      continue;
+    }
+    ASSERT_TRUE(result.error);
+    EXPECT_TRUE(platform::net::isURLError(*result.error, *c.error)) << result.error->description().toStdString();
+    EXPECT_TRUE(result.data.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+  }
+}
+
+TEST_F(URLSessionTest, ADownloadKeepsLittleInMemoryWhileTheMainThreadIsBusy) {
+  constexpr qint64 size = 48 * 1024 * 1024;
+  server.serve("/big", LocalHttpServer::Response::generated(size, LocalHttpServer::Length::Unannounced));
+  const QString file = filePath("big.dat");
+  const qint64 baseline = testsupport::residentBytes();
+  qint64 peak = baseline;
+  bool busy = false;
+  session.downloadTask(
+      {server.url("/big")}, file,
+      [&](const TransferProgress&) {
+        // A main thread held up by other work while the server keeps sending.
+        if (!std::exchange(busy, true)) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        peak = std::max(peak, testsupport::residentBytes());
+      },
+      recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_FALSE(recorder.results.first().error);
+  EXPECT_EQ(QFileInfo(file).size(), size);
+  EXPECT_LT(peak - baseline, 16 * 1024 * 1024);
 }

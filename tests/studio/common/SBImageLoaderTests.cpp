@@ -1,6 +1,7 @@
 #include "studio/common/SBAppImageLoader.h"
 #include "studio/common/SBCacheTable.h"
 #include "studio/common/SBMusicImageLoader.h"
+#include "tests/support/EncodedPictures.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -93,11 +94,12 @@ TEST_F(ImageLoaderTest, AFreshCachedImageIsDeliveredWithoutARequest) {
 
 TEST_F(ImageLoaderTest, BytesThatAreNoImageOrComeFromElsewhereGiveNeitherImageNorErrorAndStayOutOfTheCache) {
   server.serve("/page.html", "<html>not a picture</html>");
+  server.serve("/huge.jpg", testsupport::pictureDeclaring({65304, 512}));
   server.serve("/real.png", imageLoaderPng({4, 4}, Qt::red));
   server.serve(
       "/moved.png",
       {302, {}, LocalHttpServer::Length::Announced, 0, {{"Location", server.url("/real.png").toString().toUtf8()}}});
-  for (const char* path : {"/page.html", "/moved.png"}) {
+  for (const char* path : {"/page.html", "/huge.jpg", "/moved.png"}) {
     deliveries.clear();
     SBAppImageLoader loader;
     loader.loadImage(server.url(path), recorder());

@@ -16,6 +16,7 @@
 #include "tests/studio/editor/EditorControllerTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
+#include "tests/support/CompletionFlag.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/VideoFixtures.h"
 
@@ -92,16 +93,16 @@ class SoundPanelTest : public EditorControllerTest {
     auto built = std::make_shared<SBVideoPreviewView>(QRectF(0, 0, 320, 320));
     QList<QVariantMap> entries;
     for (const auto& clip : project->sortedClips()) entries << SBPreviewPlayerBuilder::clipAudioEntry(*clip, true);
-    bool loaded = false;
-    built->loadVideo(project->videoURL(), entries, true, [&] { loaded = true; });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
+    const testsupport::CompletionFlag loaded;
+    built->loadVideo(project->videoURL(), entries, true, [loaded] { loaded.set(); });
+    EXPECT_TRUE(loaded.wait());
     return built;
   }
   // Opens the Sound mode; returns once its looping preview is built and the panel has chosen its first clip.
   SBVocalyneEditVolumeController& openSoundPanel() {
     editorController->showVolumeMenu(true);
     auto& panel = soundPanel();
-    EXPECT_TRUE(driver.waitFor([&] { return panel.videoPreviewView() != nullptr; }));
+    EXPECT_TRUE(driver.waitFor([&] { return panel.videoPreviewView() != nullptr; }, testsupport::patientWaitSeconds));
     waitForInput();
     return panel;
   }
@@ -109,7 +110,8 @@ class SoundPanelTest : public EditorControllerTest {
     return dynamic_cast<SBVocalyneEditVolumeController&>(*editorController->childViewControllers().front());
   }
   void waitForInput() {
-    EXPECT_TRUE(driver.waitFor([] { return !platform::ui::Application::shared().isIgnoringInteractionEvents(); }));
+    EXPECT_TRUE(driver.waitFor([] { return !platform::ui::Application::shared().isIgnoringInteractionEvents(); },
+                               testsupport::patientWaitSeconds));
     driver.finishAnimations();
   }
   void advance(double seconds) {

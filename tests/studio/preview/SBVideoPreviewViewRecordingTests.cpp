@@ -18,6 +18,7 @@
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
+#include "tests/support/CompletionFlag.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
@@ -71,9 +72,9 @@ class SBVideoPreviewViewRecordingTest : public testsupport::NullAudioSessionTest
   }
   void TearDown() override {
     preview->teardown();
-    bool torn = false;
-    camera->teardownWithCompletionHandler([&] { torn = true; });
-    testsupport::runLoopUntil([&] { return torn; });
+    const testsupport::CompletionFlag torn;
+    camera->teardownWithCompletionHandler([torn] { torn.set(); });
+    torn.wait();
     testsupport::runLoopFor(SBVideoPreviewClipAudio::tapReleaseDelay + 0.1);
     AudioOutput::setDefaultOutput(nullptr);
     SBAsset::reloadManagedObjectContext();
@@ -83,9 +84,9 @@ class SBVideoPreviewViewRecordingTest : public testsupport::NullAudioSessionTest
   const CaptureSession& capture() const { return *camera->captureSession(); }
 
   void load() {
-    bool ready = false;
-    camera->loadWithPreview(preview, cell(1), [&](bool done) { ready = done; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ready; }));
+    const testsupport::CompletionFlag ready;
+    camera->loadWithPreview(preview, cell(1), [ready](bool done) { ready.set(done); });
+    ASSERT_TRUE(ready.wait());
     ASSERT_TRUE(preview->isPreviewing());
   }
   // Starts a take and runs the clock until the preview has been told when to play.
@@ -146,9 +147,9 @@ TEST_F(SBVideoPreviewViewRecordingTest, ClicksAreHeardOnTheBeatsFromTheCountInAt
   // reference time of a fresh clock, here one standing 1000 s ahead of the device's.
   const double itemStart = 3.0;
   const double clockOffset = 1000;
-  bool prepared = false;
-  preview->prepareToRecordAtStartTime(itemStart, [&] { prepared = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return prepared; }));
+  const testsupport::CompletionFlag prepared;
+  preview->prepareToRecordAtStartTime(itemStart, [prepared] { prepared.set(); });
+  ASSERT_TRUE(prepared.wait());
   auto clock = std::make_shared<MediaClock>(platform::audio::AudioSession::hostClock(), clockOffset);
   preview->setPlayerMasterClock(clock);
   const MediaTime reference = clock->time() + MediaTime::withSeconds(0.5, MediaClock::timescale);

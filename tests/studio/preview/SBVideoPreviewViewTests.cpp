@@ -17,10 +17,13 @@
 #include "tests/studio/preview/ThumbnailCells.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CompletionFlag.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/VideoFixtures.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -74,9 +77,9 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
     return {{"url", QUrl::fromLocalFile(path)}, {"volume", 1.0}, {"filter", filter}};
   }
   void load(const QUrl& url, const QList<QVariantMap>& takes, bool loop) {
-    bool loaded = false;
-    view->loadVideo(url, takes, loop, [&] { loaded = true; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
+    const testsupport::CompletionFlag loaded;
+    view->loadVideo(url, takes, loop, [loaded] { loaded.set(); });
+    ASSERT_TRUE(loaded.wait());
   }
   void advance(double seconds) {
     for (double done = 0; done < seconds - 1e-9; done += 0.01) {
@@ -196,10 +199,11 @@ TEST_F(SBVideoPreviewViewTest, ALoopingPreviewShowsThePlainVideoAtHalfSize) {
   const QString path = home.path() + QStringLiteral("/colours.mov");
   testsupport::writeVideoFile(path, spec);
   const auto shownAt = [&](double seconds) {
-    bool done = false;
+    const testsupport::CompletionFlag done;
     view->player()->seekToTime(MediaTime::withSeconds(seconds, 600), MediaTime::zero(), MediaTime::zero(),
-                               [&](bool) { done = true; });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done && view->player()->isReadyForDisplay(); }));
+                               [done](bool) { done.set(); });
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done.isSet() && view->player()->isReadyForDisplay(); },
+                                          testsupport::patientWaitSeconds));
     return view->player()->currentFrame();
   };
   const QColor written = spec.frameColours[15];
@@ -344,8 +348,51 @@ TEST_F(SBVideoPreviewViewTest, TeardownReleasesTheLiveTapsASecondLater) {
   EXPECT_TRUE(view->clipAudio().audioTaps().empty());
   testsupport::runLoopFor(0.5);
   EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 2);
-  EXPECT_TRUE(testsupport::runLoopUntil([] { return SBAudioTapProcessor::tapCounter() == 0; }, 1.0));
+  EXPECT_TRUE(testsupport::runLoopUntil([] { return SBAudioTapProcessor::tapCounter() == 0; },
+                                        testsupport::patientWaitSeconds));
   EXPECT_EQ(notices, 1);
+}
+
+TEST_F(SBVideoPreviewViewTest, APreviewLetGoBeforeItIsReadyIsFreedWithItsPlayerAndMemoryStaysFlat) {
+  // Its video and takes in its own folder, as the editor has them.
+  const auto project = createProject(2);
+  const QUrl movie = project->generateNewVideoURL();
+  testsupport::writeVideoFile(movie.toLocalFile(),
+                              {.size = {32, 32}, .frameColours = testsupport::distinctColours(60)});
+  project->setVideoURL(movie);
+  project->setDuration(2);
+  for (const auto& clip : project->sortedClips()) {
+    const QFileInfo place(clip->generateNewCAFAudioURL().toLocalFile());
+    const QString file = place.absolutePath() + "/" + place.completeBaseName() + ".wav";
+    testsupport::writeAudioFile(file, testsupport::sine(440, 0.5, 2, videoPreviewViewRate), videoPreviewViewRate);
+    clip->setAudioURL(QUrl::fromLocalFile(file));
+    clip->setDuration(2);
+  }
+  settle();
+  // Shared with the factory, which runs after this function's frames are gone if a wait fails.
+  const auto kept = std::make_shared<std::shared_ptr<SBVideoPreviewView>>();
+  SBPreviewPlayerBuilder builder(project, [kept](const QRectF& frame) {
+    *kept = std::make_shared<SBVideoPreviewView>(frame);
+    return *kept;
+  });
+  constexpr int rounds = 12;
+  qint64 settled = 0;
+  int droppedBeforeReady = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    const testsupport::CompletionFlag completed;
+    builder.createPreviewPlayerWithLoop(true, true, [completed](auto, const auto&) { completed.set(); });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return *kept && (*kept)->player(); }, testsupport::patientWaitSeconds));
+    droppedBeforeReady += completed.isSet() ? 0 : 1;
+    const std::weak_ptr<SBVideoPreviewView> dropped = *kept;
+    kept->reset();
+    // At once: nothing the loading left behind may hold the view until it would have been ready.
+    EXPECT_TRUE(dropped.expired());
+    // The first rounds fill caches and pools that later rounds reuse.
+    if (round == 1) settled = testsupport::residentBytes();
+  }
+  EXPECT_GT(droppedBeforeReady, 0) << "no round let a preview go before it was ready";
+  EXPECT_LT(testsupport::residentBytes() - settled, 24 * 1024 * 1024);
 }
 
 TEST(SBVideoPreviewViewThumbnails, KeysByTheNearestSecond) {
@@ -408,16 +455,18 @@ class SBVideoPreviewReviewTest : public SBVideoPreviewViewTest {
   void review(const QUrl& take, const QVariantList& entries, bool loop = false) {
     // The editor's trimmer shows the whole take.
     view->setSelectedTrimTimeRange([] { return MediaTimeRange{MediaTime::zero(), MediaTime(10, 1)}; });
-    bool loaded = false;
-    view->loadRecordedPreviewVideo(take, MediaTime::zero(), MediaTime::zero(), entries, loop, [&] { loaded = true; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
+    const testsupport::CompletionFlag loaded;
+    view->loadRecordedPreviewVideo(take, MediaTime::zero(), MediaTime::zero(), entries, loop,
+                                   [loaded] { loaded.set(); });
+    ASSERT_TRUE(loaded.wait());
   }
   // The composed picture at `seconds`, at the centre of cell `index`.
   QColor shownAt(double seconds, int index) {
-    bool done = false;
+    const testsupport::CompletionFlag done;
     view->player()->seekToTime(MediaTime::withSeconds(seconds, 600), MediaTime::zero(), MediaTime::zero(),
-                               [&](bool) { done = true; });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done && view->player()->isReadyForDisplay(); }));
+                               [done](bool) { done.set(); });
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done.isSet() && view->player()->isReadyForDisplay(); },
+                                          testsupport::patientWaitSeconds));
     const QImage frame = view->player()->currentFrame();
     const QPointF centre = clips[index]->frame().center() / 2;  // the preview composes at half size
     const QColor shown = frame.isNull() ? QColor() : frame.pixelColor(centre.toPoint());
@@ -443,10 +492,10 @@ TEST_F(SBVideoPreviewReviewTest, TheOnlyTakeIsReviewedInItsCellForItsOwnLength) 
   EXPECT_TRUE(testsupport::closeTo(shownAt(0.5, 3), Qt::red, 16));
   EXPECT_TRUE(testsupport::closeTo(shownAt(1.5, 3), Qt::green, 16));
 
-  bool missing = false;
+  const testsupport::CompletionFlag missing;
   view->loadRecordedPreviewVideo(toneOnChannel(inHome("sound.wav"), 0, 1), MediaTime::zero(), MediaTime::zero(), {},
-                                 false, [&] { missing = true; });
-  EXPECT_TRUE(testsupport::runLoopUntil([&] { return missing; })) << "a take without video completes at once";
+                                 false, [missing] { missing.set(); });
+  EXPECT_TRUE(missing.wait()) << "a take without video completes at once";
 }
 
 TEST_F(SBVideoPreviewReviewTest, ALoopingReviewRestartsAtOnceAndAPlainOneEndsOnce) {

@@ -4,6 +4,7 @@
 #include "studio/project/SBCollaborationError.h"
 #include "studio/project/SBCollaborationMetadata.h"
 #include "studio/project/SBCollaborationReader.h"
+#include "studio/project/SBFrameFactory.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/VideoFixtures.h"
@@ -224,6 +225,29 @@ TEST_F(CollaborationTest, MissingCellsAreAddedAndAClipWithoutSpotFillsTheCellOfI
             SBFrameFactory(QSizeF(960, 960)).generateFrames(grid, SBVocalyneAsset::gridBorder).value(3));
 }
 
+TEST_F(CollaborationTest, EveryMissingCellOfAShapedLayoutLiesInsideTheProject) {
+  server.serve("/video", "not a video");
+  server.serve("/sound", "");
+  int layouts = 0;
+  for (const int ratio : {0, 1, 2}) {
+    for (const QVariant& grid : SBFrameFactory::customFrameGridsForRatioType(ratio)) {
+      const QString identifier = grid.toMap().value("identifier").toString();
+      SCOPED_TRACE(identifier.toStdString());
+      const QVariantMap metadata{{Key::frameID, identifier}, {Key::ratio, ratio}, {Key::duration, 5.0}};
+      const auto project = read(metadata, "/video", "/sound").results.last();
+      ASSERT_NE(project, nullptr);
+      const QRectF bounds(QPointF(0, 0), project->dimension());
+      // A cell whose outline lies wholly outside the picture keeps no area rather than a place outside.
+      for (const auto& clip : project->clips()) {
+        const QRectF frame = clip->frame();
+        EXPECT_TRUE(frame.isEmpty() || bounds.contains(frame)) << clip->spotID().toStdString();
+      }
+      ++layouts;
+    }
+  }
+  EXPECT_GT(layouts, 0);
+}
+
 TEST_F(CollaborationTest, BadInputFailsCleanlyAndLeavesTheWorkingProjectAlone) {
   const auto working = recordedProject(0, 1024);
   const QString data = home.path() + "/data.dat";
@@ -326,5 +350,23 @@ TEST(SBCollaborationMetadataTest, ValuesOfAnotherUserAreCheckedAndKeptWithinAPro
     EXPECT_FALSE(SBCollaborationMetadata::fromJSON(c.json, &error)) << c.name;
     EXPECT_EQ(error.code, int(c.code)) << c.name;
     EXPECT_EQ(error.domain, sbCollaborationErrorDomain) << c.name;
+  }
+}
+
+TEST(SBCollaborationMetadataTest, AVoiceEffectOutsideTheStudiosOnesPlaysTheVoiceAsRecorded) {
+  const QString grid = projecttest::classicGridWithCells(4).value("identifier").toString();
+  const struct {
+    const char* sent;
+    int read;
+  } cases[] = {{"1e30", 0}, {"-1e30", 0}, {"-1", 0}, {"4", 0}, {"\"2\"", 2}, {"3", 3}, {"2.7", 2}, {"null", 0}};
+  for (const auto& c : cases) {
+    const QByteArray json =
+        QStringLiteral(R"({"frameID": "%1", "videoURL": "https://a.b/v", "clips": [{"audioFilterType": %2}]})")
+            .arg(grid, c.sent)
+            .toUtf8();
+    const auto metadata = SBCollaborationMetadata::fromJSON(json);
+    ASSERT_TRUE(metadata) << c.sent;
+    ASSERT_EQ(metadata->clips.size(), 1);
+    EXPECT_EQ(metadata->clips[0].audioFilterType, c.read) << c.sent;
   }
 }

@@ -5,6 +5,7 @@
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <QImage>
 
@@ -351,6 +352,37 @@ TEST_F(SBVocalyneAssetTest, ADamagedStoreIsReportedAndSkippedAtLaunch) {
   EXPECT_TRUE(reported.value("error").toString().contains(store)) << reported.value("error").toString().toStdString();
   EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset(), nullptr);
   EXPECT_TRUE(QFileInfo::exists(store)) << "the damaged file is left for recovery";
+}
+
+TEST_F(SBVocalyneAssetTest, AStoredProjectOfImpossibleSizeOpensWithAnErrorAndNothingIsAllocatedFromIt) {
+  const struct {
+    const char* name;
+    QSizeF stored;
+  } cases[] = {
+      {"a tint image of 40 GB", {100000, 100000}}, {"past every integer", {1e20, 2}}, {"negative", {-720, 1280}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto project = createProject(4);
+    project->clipAssetAtIndex(0)->setFrame(QRectF(1e20, 0, 2, 2));
+    project->setDimension(c.stored);
+    settle();
+    const QString store = project->projectURL().toLocalFile() + "/" + project->identifier() + ".sqlite";
+    const qint64 before = testsupport::residentBytes();
+    EXPECT_TRUE(project->colorTintImage().isNull());
+    EXPECT_TRUE(project->clipAssetAtIndex(0)->frame().isNull());
+    EXPECT_LT(testsupport::residentBytes() - before, 64 * 1024 * 1024);
+
+    QVariantMap reported;
+    auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+        SBAsset::storeErrorNotification, nullptr, nullptr,
+        [&](const platform::foundation::Notification& n) { reported = n.userInfo; });
+    project.reset();
+    EXPECT_EQ(relaunch(), nullptr);
+    EXPECT_EQ(reported.value("operation"), QVariant("open"));
+    EXPECT_TRUE(reported.value("error").toString().contains("impossible size"));
+    EXPECT_TRUE(QFileInfo::exists(store)) << "the project is left as it was";
+    SBVocalyneAsset::discardExistingProject();
+  }
 }
 
 TEST_F(SBVocalyneAssetTest, AProjectThatCannotBeStoredIsNotCreated) {

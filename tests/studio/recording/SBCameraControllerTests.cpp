@@ -31,6 +31,7 @@
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/studio/recording/ScreenPreviewStandIn.h"
+#include "tests/support/CompletionFlag.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SyntheticCapture.h"
@@ -103,9 +104,9 @@ class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
   // Releases the camera and takes the screen off the window.
   void close() {
     if (controller && controller->isViewLoaded()) {
-      bool torn = false;
-      camera().teardownWithCompletionHandler([&] { torn = true; });
-      testsupport::runLoopUntil([&] { return torn; });
+      const testsupport::CompletionFlag torn;
+      camera().teardownWithCompletionHandler([torn] { torn.set(); });
+      torn.wait();
     }
     window->setRootViewController(nullptr);
     controller.reset();

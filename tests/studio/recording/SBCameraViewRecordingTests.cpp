@@ -19,6 +19,7 @@
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CompletionFlag.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
@@ -102,17 +103,17 @@ class SBCameraViewRecordingTest : public testsupport::NullAudioSessionTest {
     SBCameraView::reloadCameraResources();
   }
   void TearDown() override {
-    bool torn = false;
-    view.teardownWithCompletionHandler([&] { torn = true; });
-    testsupport::runLoopUntil([&] { return torn; });
+    const testsupport::CompletionFlag torn;
+    view.teardownWithCompletionHandler([torn] { torn.set(); });
+    torn.wait();
     CaptureSession::setClockOffset(0);
     SBAsset::reloadManagedObjectContext();
   }
 
   void load() {
-    bool ready = false;
-    view.loadWithPreview(preview, cell(), [&](bool done) { ready = done; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ready; }));
+    const testsupport::CompletionFlag ready;
+    view.loadWithPreview(preview, cell(), [ready](bool done) { ready.set(done); });
+    ASSERT_TRUE(ready.wait());
   }
   // The grid's second cell, top-left origin.
   QRectF cell() const { return project->clipAssetAtIndex(1)->frame(); }
@@ -256,9 +257,9 @@ TEST_F(SBCameraViewRecordingTest, ReloadedViewStillReportsSessionErrors) {
   load();
   fail();
   EXPECT_EQ(errors, 1);
-  bool torn = false;
-  view.teardownWithCompletionHandler([&] { torn = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return torn; }));
+  const testsupport::CompletionFlag torn;
+  view.teardownWithCompletionHandler([torn] { torn.set(); });
+  ASSERT_TRUE(torn.wait());
   fail();
   EXPECT_EQ(errors, 1) << "a torn-down view reports nothing";
   load();
@@ -269,14 +270,14 @@ TEST_F(SBCameraViewRecordingTest, ReloadedViewStillReportsSessionErrors) {
 TEST_F(SBCameraViewRecordingTest, LoadWaitsForTheEditorsTapsToGo) {
   SBAudioTapProcessor::tapCounterPlus();
   SBAudioTapProcessor::tapCounterPlus();
-  bool ready = false;
-  view.loadWithPreview(preview, cell(), [&](bool done) { ready = done; });
+  const testsupport::CompletionFlag ready;
+  view.loadWithPreview(preview, cell(), [ready](bool done) { ready.set(done); });
   testsupport::runLoopFor(0.1);
-  EXPECT_FALSE(ready);
+  EXPECT_FALSE(ready.isSet());
   EXPECT_FALSE(view.captureSession()->isRunning());
   SBAudioTapProcessor::tapCounterMinus();
   SBAudioTapProcessor::tapCounterMinus();
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return ready; }));
+  ASSERT_TRUE(ready.wait());
   testsupport::runLoopFor(0.1);
   EXPECT_EQ(preview->loads, 1);
   EXPECT_TRUE(view.captureSession()->isRunning());

@@ -10,6 +10,7 @@
 #include "studio/recording/SBMainCameraView.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/studio/recording/ScreenPreviewStandIn.h"
+#include "tests/support/CompletionFlag.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SyntheticCapture.h"
@@ -39,9 +40,9 @@ class SBMainCameraViewTest : public testsupport::NullAudioSessionTest {
     window->layoutIfNeeded();
   }
   void TearDown() override {
-    bool torn = false;
-    screen->cameraView().teardownWithCompletionHandler([&] { torn = true; });
-    testsupport::runLoopUntil([&] { return torn; });
+    const testsupport::CompletionFlag torn;
+    screen->cameraView().teardownWithCompletionHandler([torn] { torn.set(); });
+    torn.wait();
     SBAsset::reloadManagedObjectContext();
   }
 

@@ -137,6 +137,21 @@ TEST_F(QXiTunesMusicTest, AnswersOutsideTwoHundredAreErrorsNeverResults) {
   }
 }
 
+TEST_F(QXiTunesMusicTest, ASearchAnswerThatDoesNotParseIsAnErrorNotAnEmptyCatalogue) {
+  const QByteArray whole = searchAnswer({storeItem("a", base()), storeItem("b", base())});
+  for (const QByteArray& body : {whole.left(whole.size() / 2), QByteArray("<html>busy</html>")}) {
+    SCOPED_TRACE(body.toStdString());
+    // Of unannounced length, so only the answer itself can tell that it was cut short.
+    server.serve("/search", {200, body, LocalHttpServer::Length::Unannounced});
+    listCalls.clear();
+    client.findMedia("a", 100, listRecorder());
+    finish(listCalls);
+    EXPECT_EQ(finals(listCalls), 1);
+    EXPECT_FALSE(listCalls.last().items);
+    EXPECT_FALSE(listCalls.last().errorText.isEmpty());
+  }
+}
+
 TEST_F(QXiTunesMusicTest, ThePopularListEndsWithExactlyOneCallAndAnEmptyListOnFailure) {
   struct Case {
     LocalHttpServer::Response response;

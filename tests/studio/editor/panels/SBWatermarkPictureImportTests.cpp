@@ -1,4 +1,5 @@
 #include "studio/editor/panels/SBWatermarkPictureImport.h"
+#include "tests/support/EncodedPictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -7,15 +8,7 @@
 
 namespace {
 
-QByteArray pictureImportPng(QSize size) {
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes;
-}
+QByteArray pictureImportPng(QSize size) { return testsupport::encodedPicture(size, "PNG"); }
 
 TEST(SBWatermarkPictureImportTest, ResultCoversTheVideoWithinTheSideCap) {
   const struct {

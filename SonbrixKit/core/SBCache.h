@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/core/SBArchivable.h"
+#include "SonbrixKit/core/SBRequestCache.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -26,7 +27,7 @@ class KeychainStore;
 // - an expiring layer in the user defaults for results of cached requests;
 // - a memory layer for the life of the process.
 // Safe from any thread.
-class SBCache {
+class SBCache : public SBRequestCache {
  public:
   using Clock = std::function<QDateTime()>;
 

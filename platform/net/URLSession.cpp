@@ -54,6 +54,23 @@ std::shared_ptr<URLSessionTask> URLSession::downloadTask(const URLRequest& reque
       request);
 }
 
+std::shared_ptr<URLSessionTask> URLSession::uploadTask(const URLRequest& request, const QString& filePath,
+                                                       ProgressHandler progress, Completion completion) {
+  auto task = std::make_shared<URLSessionTask>(*this, std::move(progress), std::move(completion),
+                                               defaultMaximumBodyBytes, QString());
+  task->uploadFilePath_ = filePath;
+  return start(std::move(task), request);
+}
+
+void URLSession::setServerTrustEvaluator(std::shared_ptr<const ServerTrustEvaluator> evaluator) {
+  serverTrustEvaluator_ = std::move(evaluator);
+}
+
+bool URLSession::evaluatesTrustOf(const QUrl& url) const {
+  return serverTrustEvaluator_ && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+         serverTrustEvaluator_->evaluatesHost(url.host());
+}
+
 std::shared_ptr<URLSessionTask> URLSession::start(std::shared_ptr<URLSessionTask> task, const URLRequest& request) {
   running_.insert(task);
   task->originalURL_ = request.url;
@@ -63,17 +80,25 @@ std::shared_ptr<URLSessionTask> URLSession::start(std::shared_ptr<URLSessionTask
     return task;
   }
   if (!task->openFile()) return task;
+  task->request_ = request;
+  if (evaluatesTrustOf(request.url)) {
+    task->sendOnceTrusted();
+  } else {
+    task->start(send(request, task->uploadBody()), request.deadlineSeconds);
+  }
+  return task;
+}
 
+QNetworkReply* URLSession::send(const URLRequest& request, QIODevice* body) {
   QNetworkRequest networkRequest(request.url);
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
   networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   networkRequest.setTransferTimeout(int(request.timeoutSeconds * 1000));
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
+  if (body) return manager_->sendCustomRequest(networkRequest, request.method, body);
   const bool plainGet = request.method == "GET" && request.body.isEmpty();
-  task->start(plainGet ? manager_->get(networkRequest)
-                       : manager_->sendCustomRequest(networkRequest, request.method, request.body),
-              request.deadlineSeconds);
-  return task;
+  return plainGet ? manager_->get(networkRequest)
+                  : manager_->sendCustomRequest(networkRequest, request.method, request.body);
 }
 
 void URLSession::release(const URLSessionTask* task) {

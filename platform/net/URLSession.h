@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/net/ServerTrust.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +14,9 @@
 #include <set>
 #include <utility>
 
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace platform::net {
 
@@ -30,6 +33,9 @@ struct URLRequest {
   double timeoutSeconds = 60;
   // The whole transfer's time, however steadily the bytes trickle in.
   double deadlineSeconds = 600;
+  // Headers that carry a credential: a redirect keeps them only to the same host
+  // over https, and drops them everywhere else.
+  QList<QByteArray> credentialHeaders = {"Authorization"};
 };
 
 // Bytes moved so far and the length the server announced (-1 when it announced none).
@@ -46,13 +52,15 @@ struct TransferProgress {
 };
 
 // The end of one transfer: the address answered after redirects, the HTTP status
-// and, for a data task, the body. A failure carries its error, no body, and a
+// and, for a data or upload task, the body. A failure carries its error and no body,
+// except the error page of a status outside 2xx of a data or upload task; a
 // download's file is gone.
 struct URLResult {
   QUrl url;
   int statusCode = 0;
   QByteArray data;
   std::optional<foundation::Error> error;
+  QByteArray contentType;  // the answer's Content-Type header as sent
 };
 
 // HTTP transfers on the main thread over Qt Network. Only https is fetched, and
@@ -91,14 +99,25 @@ class URLSession {
   std::shared_ptr<URLSessionTask> downloadTask(const URLRequest& request, const QString& filePath,
                                                ProgressHandler progress, Completion completion,
                                                qint64 maximumBodyBytes = defaultMaximumDownloadBytes);
+  // Streams the body from `filePath` rather than from memory; progress counts the
+  // bytes sent.
+  std::shared_ptr<URLSessionTask> uploadTask(const URLRequest& request, const QString& filePath,
+                                             ProgressHandler progress, Completion completion);
+
+  // Judges the servers of the hosts it evaluates before each request to them; a
+  // refusal ends the task with URLErrorCode::Cancelled and nothing sent. Null drops it.
+  void setServerTrustEvaluator(std::shared_ptr<const ServerTrustEvaluator> evaluator);
 
  private:
   friend class URLSessionTask;
   std::shared_ptr<URLSessionTask> start(std::shared_ptr<URLSessionTask> task, const URLRequest& request);
+  QNetworkReply* send(const URLRequest& request, QIODevice* body);
+  bool evaluatesTrustOf(const QUrl& url) const;
   void release(const URLSessionTask* task);
 
   std::unique_ptr<QNetworkAccessManager> manager_;
   std::set<std::shared_ptr<URLSessionTask>> running_;
+  std::shared_ptr<const ServerTrustEvaluator> serverTrustEvaluator_;
 };
 
 }  // namespace platform::net

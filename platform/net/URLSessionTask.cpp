@@ -4,6 +4,7 @@
 #include "platform/net/URLError.h"
 
 #include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +17,11 @@ namespace {
 const QString statusCodeKey = QStringLiteral("statusCode");
 
 bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+
+bool isSameHostOverHttps(const QUrl& from, const QUrl& to) {
+  return to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+         from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && from.port(443) == to.port(443);
+}
 
 std::chrono::milliseconds timerInterval(double seconds) {
   const double milliseconds = std::clamp(seconds * 1000, 0.0, double(std::numeric_limits<int>::max()));
@@ -38,6 +44,7 @@ void URLSessionTask::cancel() {
   running_ = false;
   progress_ = {};
   completion_ = {};
+  trustCheck_.reset();
   releaseReply();
   if (file_) file_->remove();
   session_.release(this);
@@ -48,11 +55,20 @@ void URLSessionTask::failBeforeStart(const QUrl& url, const foundation::Error& e
   // Handlers never run inside the call that started the task.
   foundation::DispatchQueue::main().async([self = shared_from_this(), url, error] {
     if (!self->running_) return;
-    self->complete({url, 0, {}, error});
+    self->complete({url, 0, {}, error, {}});
   });
 }
 
 bool URLSessionTask::openFile() {
+  if (!uploadFilePath_.isEmpty()) {
+    uploadFile_ = std::make_unique<QFile>(uploadFilePath_);
+    if (uploadFile_->open(QIODevice::ReadOnly)) return true;
+    const QString reason = uploadFile_->errorString();
+    uploadFile_.reset();
+    failBeforeStart(originalURL_, urlError(URLErrorCode::FileDoesNotExist,
+                                           QStringLiteral("Cannot read “%1”: %2").arg(uploadFilePath_, reason)));
+    return false;
+  }
   if (filePath_.isEmpty()) return true;
   file_ = std::make_unique<QFile>(filePath_);
   // Emptied now: a shorter download must not leave an earlier file's tail behind.
@@ -80,6 +96,39 @@ void URLSessionTask::start(QNetworkReply* reply, double deadlineSeconds) {
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { receiveBody(); });
   QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& target) { redirect(target); });
   QObject::connect(reply, &QNetworkReply::finished, reply, [this] { finishReply(); });
+  QObject::connect(reply, &QNetworkReply::encrypted, reply, [this] { checkServerTrust(); });
+  QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                   [this](qint64 bytes, qint64 expected) { sendUpload(bytes, expected); });
+}
+
+void URLSessionTask::sendOnceTrusted() {
+  running_ = true;
+  trustCheck_ = std::make_unique<ServerTrustCheck>(
+      request_.url, request_.timeoutSeconds,
+      [this](const std::optional<ServerTrust>& trust, const foundation::Error& failure) {
+        const auto check = std::move(trustCheck_);
+        if (!trust) {
+          fail(failure);
+        } else if (!refusesServer(*trust)) {
+          start(session_.send(request_, uploadBody()), request_.deadlineSeconds);
+        }
+      });
+}
+
+bool URLSessionTask::refusesServer(const ServerTrust& trust) {
+  const auto& evaluator = session_.serverTrustEvaluator_;
+  if (!evaluator || !evaluator->evaluatesHost(trust.host) || evaluator->accepts(trust)) return false;
+  fail(urlError(URLErrorCode::Cancelled, QStringLiteral("The server's certificate is not one this program trusts.")));
+  return true;
+}
+
+// The same judgement once more on the connection that carries the request.
+void URLSessionTask::checkServerTrust() {
+  refusesServer({reply_->url().host(), reply_->sslConfiguration().peerCertificateChain()});
+}
+
+void URLSessionTask::sendUpload(qint64 bytes, qint64 expected) {
+  if (uploadFile_ && progress_ && bytes > 0) progress_(TransferProgress{bytes, expected});
 }
 
 void URLSessionTask::receiveHeaders() {
@@ -91,8 +140,9 @@ void URLSessionTask::receiveHeaders() {
 
 void URLSessionTask::receiveBody() {
   const QByteArray chunk = reply_->readAll();
-  // Only a successful response's body counts; an error page is neither kept nor written.
-  if (!isSuccessStatus(statusCode_) || chunk.isEmpty()) return;
+  // A download writes only a successful response's body; a data task keeps an
+  // error page for its caller.
+  if (chunk.isEmpty() || (file_ && !isSuccessStatus(statusCode_))) return;
   transferred_.bytes += chunk.size();
   if (transferred_.bytes > maximumBodyBytes_) {
     failTooLarge();
@@ -105,16 +155,61 @@ void URLSessionTask::receiveBody() {
                   QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
     return;
   }
-  if (progress_) progress_(transferred_);
+  if (progress_ && !uploadFile_ && isSuccessStatus(statusCode_)) progress_(transferred_);
 }
 
 void URLSessionTask::redirect(const QUrl& target) {
-  if (URLSession::isPermittedURL(target)) {
-    emit reply_->redirectAllowed();
+  if (!URLSession::isPermittedURL(target)) {
+    fail(urlError(URLErrorCode::AppTransportSecurityRequiresSecureConnection,
+                  QStringLiteral("The server redirected to an address that is not secure.")));
     return;
   }
-  fail(urlError(URLErrorCode::AppTransportSecurityRequiresSecureConnection,
-                QStringLiteral("The server redirected to an address that is not secure.")));
+  const bool keepsCredentials = isSameHostOverHttps(request_.url, target) || !carriesCredentials();
+  const bool needsTrustCheck =
+      session_.evaluatesTrustOf(target) && target.host().compare(request_.url.host(), Qt::CaseInsensitive) != 0;
+  if (keepsCredentials && !needsTrustCheck) {
+    emit reply_->redirectAllowed();
+  } else {
+    followAnew(target, keepsCredentials);
+  }
+}
+
+bool URLSessionTask::isCredentialHeader(const QByteArray& header) const {
+  return std::any_of(request_.credentialHeaders.begin(), request_.credentialHeaders.end(),
+                     [&header](const QByteArray& name) { return name.compare(header, Qt::CaseInsensitive) == 0; });
+}
+
+bool URLSessionTask::carriesCredentials() const {
+  return std::any_of(request_.headers.begin(), request_.headers.end(),
+                     [this](const auto& header) { return isCredentialHeader(header.first); });
+}
+
+// Qt would carry every header to the new address and judge its server only after
+// sending, so such a redirect is sent anew, with the method Qt would have used.
+void URLSessionTask::followAnew(const QUrl& target, bool keepsCredentials) {
+  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  URLRequest next = request_;
+  next.url = target;
+  if (!keepsCredentials) {
+    next.headers.removeIf([this](const auto& header) { return isCredentialHeader(header.first); });
+  }
+  releaseReply();
+  if (status != 307 && status != 308 && next.method != "HEAD") {
+    next.method = "GET";
+    next.body.clear();
+    uploadFile_.reset();
+  } else if (uploadFile_) {
+    uploadFile_->seek(0);
+  }
+  request_ = next;
+  statusCode_ = 0;
+  transferred_ = {};
+  body_.clear();
+  if (session_.evaluatesTrustOf(request_.url)) {
+    sendOnceTrusted();
+  } else {
+    start(session_.send(request_, uploadBody()), request_.deadlineSeconds);
+  }
 }
 
 void URLSessionTask::finishReply() {
@@ -125,7 +220,7 @@ void URLSessionTask::finishReply() {
     foundation::Error error = urlError(URLErrorCode::BadServerResponse,
                                        QStringLiteral("The server answered with status %1.").arg(statusCode_));
     error.userInfo.insert(statusCodeKey, statusCode_);
-    fail(error);
+    fail(error, std::move(body_));
   } else if (networkError != QNetworkReply::NoError) {
     fail(urlError(urlErrorCode(networkError), reply_->errorString()));
   } else if (transferred_.expected >= 0 && transferred_.bytes != transferred_.expected) {
@@ -135,7 +230,7 @@ void URLSessionTask::finishReply() {
                   QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
   } else {
     if (file_) file_->close();
-    complete({reply_->url(), statusCode_, std::move(body_), std::nullopt});
+    complete({reply_->url(), statusCode_, std::move(body_), std::nullopt, reply_->rawHeader("Content-Type")});
   }
 }
 
@@ -144,12 +239,13 @@ void URLSessionTask::failTooLarge() {
                 QStringLiteral("The response is larger than the %1 bytes allowed.").arg(maximumBodyBytes_)));
 }
 
-void URLSessionTask::fail(const foundation::Error& error) {
+void URLSessionTask::fail(const foundation::Error& error, QByteArray errorPage) {
   const QUrl url = reply_ ? reply_->url() : originalURL_;
+  const QByteArray contentType = reply_ ? reply_->rawHeader("Content-Type") : QByteArray();
   releaseReply();
   if (file_) file_->remove();
   body_.clear();
-  complete({url, statusCode_, {}, error});
+  complete({url, statusCode_, std::move(errorPage), error, contentType});
 }
 
 void URLSessionTask::complete(URLResult result) {
@@ -167,7 +263,9 @@ void URLSessionTask::releaseReply() {
   if (!reply_) return;
   std::exchange(deadline_, nullptr)->stop();
   QNetworkReply* reply = std::exchange(reply_, nullptr);
-  reply->disconnect();
+  // Only this task's handlers: Qt's own connections carry the abort to the
+  // connection, which closes it on the wire.
+  QObject::disconnect(reply, nullptr, reply, nullptr);
   reply->abort();
   reply->deleteLater();
 }

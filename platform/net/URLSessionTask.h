@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/ServerTrustCheck.h"
 #include "platform/net/URLSession.h"
 
 #include <QFile>
@@ -33,12 +34,20 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   void start(QNetworkReply* reply, double deadlineSeconds);
   void failBeforeStart(const QUrl& url, const foundation::Error& error);
   bool openFile();
+  QIODevice* uploadBody() const { return uploadFile_.get(); }
+  void sendOnceTrusted();
+  bool refusesServer(const ServerTrust& trust);
+  void checkServerTrust();
+  void sendUpload(qint64 bytes, qint64 expected);
   void receiveHeaders();
   void receiveBody();
   void redirect(const QUrl& target);
+  bool isCredentialHeader(const QByteArray& header) const;
+  bool carriesCredentials() const;
+  void followAnew(const QUrl& target, bool keepsCredentials);
   void finishReply();
   void failTooLarge();
-  void fail(const foundation::Error& error);
+  void fail(const foundation::Error& error, QByteArray errorPage = {});
   void complete(URLResult result);
   void releaseReply();
 
@@ -48,6 +57,10 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   const qint64 maximumBodyBytes_;
   const QString filePath_;
   std::unique_ptr<QFile> file_;
+  QString uploadFilePath_;
+  std::unique_ptr<QFile> uploadFile_;
+  std::unique_ptr<ServerTrustCheck> trustCheck_;
+  URLRequest request_;
   QNetworkReply* reply_ = nullptr;
   QTimer* deadline_ = nullptr;  // a child of the reply, so it outlasts a task ended by it
   QUrl originalURL_;

@@ -1,16 +1,26 @@
 #include "tests/support/LocalHttpServer.h"
 
+#include "tests/support/TestTlsIdentity.h"
+
 #include <httplib.h>
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 
 namespace testsupport {
 
 namespace {
-const char* contentType = "application/octet-stream";
+const char* defaultContentType = "application/octet-stream";
+
+std::string contentTypeOf(const LocalHttpServer::Response& response) {
+  for (const auto& [name, value] : response.headers) {
+    if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) return value.toStdString();
+  }
+  return defaultContentType;
+}
 
 // Writes the part of a generated body from `offset` on, at most `limit` bytes; every
 // byte is its offset modulo 251.
@@ -24,7 +34,7 @@ bool writeGenerated(size_t offset, size_t limit, size_t total, httplib::DataSink
 void answerGenerated(const LocalHttpServer::Response& response, httplib::Response& res) {
   const size_t total = size_t(response.generatedBytes);
   if (response.length == LocalHttpServer::Length::Unannounced) {
-    res.set_chunked_content_provider(contentType, [total](size_t offset, httplib::DataSink& sink) {
+    res.set_chunked_content_provider(contentTypeOf(response), [total](size_t offset, httplib::DataSink& sink) {
       if (offset >= total) {
         sink.done();
         return true;
@@ -32,18 +42,23 @@ void answerGenerated(const LocalHttpServer::Response& response, httplib::Respons
       return writeGenerated(offset, total, total, sink);
     });
   } else {
-    res.set_content_provider(total, contentType, [total](size_t offset, size_t length, httplib::DataSink& sink) {
-      return writeGenerated(offset, length, total, sink);
-    });
+    res.set_content_provider(total, contentTypeOf(response),
+                             [total](size_t offset, size_t length, httplib::DataSink& sink) {
+                               return writeGenerated(offset, length, total, sink);
+                             });
   }
 }
 
-void answer(const LocalHttpServer::Response& response, httplib::Response& res) {
+void answer(const LocalHttpServer::Response& response, httplib::Response& res,
+            const std::shared_ptr<std::atomic<int>>& abandoned) {
   if (response.delaySeconds > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(qint64(response.delaySeconds * 1000)));
   }
   res.status = response.status;
-  for (const auto& [name, value] : response.headers) res.set_header(name.toStdString(), value.toStdString());
+  for (const auto& [name, value] : response.headers) {
+    if (name.compare("Content-Type", Qt::CaseInsensitive) != 0) res.set_header(name.toStdString(), value.toStdString());
+  }
+  const std::string contentType = contentTypeOf(response);
   if (response.generatedBytes > 0) {
     answerGenerated(response, res);
     return;
@@ -51,7 +66,7 @@ void answer(const LocalHttpServer::Response& response, httplib::Response& res) {
   const auto body = std::make_shared<std::string>(response.body.toStdString());
   switch (response.length) {
     case LocalHttpServer::Length::Announced:
-      res.set_content(*body, contentType);
+      res.set_content(*body, contentType.c_str());
       break;
     case LocalHttpServer::Length::Unannounced:
       res.set_chunked_content_provider(contentType, [body](size_t offset, httplib::DataSink& sink) {
@@ -72,31 +87,50 @@ void answer(const LocalHttpServer::Response& response, httplib::Response& res) {
       });
       break;
     case LocalHttpServer::Length::Trickled:
-      res.set_content_provider(body->size(), contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(LocalHttpServer::trickleIntervalSeconds));
-        return sink.write(body->data() + offset, 1);
-      });
+      res.set_content_provider(
+          body->size(), contentType, [body, abandoned](size_t offset, size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(LocalHttpServer::trickleIntervalSeconds));
+            // A closed connection fails the write, or the one after it.
+            if (sink.write(body->data() + offset, 1)) return true;
+            ++*abandoned;
+            return false;
+          });
       break;
   }
 }
+
+std::unique_ptr<httplib::Server> newServer(const TestTlsIdentity* tls) {
+  if (!tls) return std::make_unique<httplib::Server>();
+  return std::make_unique<httplib::SSLServer>(tls->chainPath().toLocal8Bit().constData(),
+                                              tls->keyPath().toLocal8Bit().constData());
+}
 }  // namespace
 
-LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {
-  server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-    const QString path = QString::fromStdString(req.path);
+QByteArray LocalHttpServer::Request::header(const QByteArray& name) const {
+  for (const auto& [key, value] : headers) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  }
+  return {};
+}
+
+LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls) : server_(newServer(tls)), secure_(tls != nullptr) {
+  // A write to a connection the client closed must fail, not end the test program.
+  std::signal(SIGPIPE, SIG_IGN);
+  const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    record(req);
     Response response{404, "not found"};
     {
       std::lock_guard lock(mutex_);
-      ++requests_[path];
-      QHash<QString, QString>& parameters = parameters_[path];
-      parameters.clear();
-      for (const auto& [name, value] : req.params) {
-        parameters.insert(QString::fromStdString(name), QString::fromStdString(value));
-      }
-      response = responses_.value(path, response);
+      response = responses_.value(QString::fromStdString(req.path), response);
     }
-    answer(response, res);
-  });
+    answer(response, res, abandoned_);
+  };
+  const std::string anyPath = R"(/.*)";
+  server_->Get(anyPath, handler);
+  server_->Post(anyPath, handler);
+  server_->Put(anyPath, handler);
+  server_->Patch(anyPath, handler);
+  server_->Delete(anyPath, handler);
   // One request per connection: an idle kept-alive connection would hold up the server's stop.
   server_->set_keep_alive_max_count(1);
   port_ = server_->bind_to_any_port("127.0.0.1");
@@ -109,13 +143,33 @@ LocalHttpServer::~LocalHttpServer() {
   thread_.join();
 }
 
+void LocalHttpServer::record(const httplib::Request& req) {
+  const QString path = QString::fromStdString(req.path);
+  Request request{QByteArray::fromStdString(req.method),
+                  path,
+                  QByteArray::fromStdString(req.target),
+                  {},
+                  QByteArray::fromStdString(req.body)};
+  for (const auto& [name, value] : req.headers) {
+    request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+  }
+  std::lock_guard lock(mutex_);
+  ++requests_[path];
+  QHash<QString, QString>& parameters = parameters_[path];
+  parameters.clear();
+  for (const auto& [name, value] : req.params) {
+    parameters.insert(QString::fromStdString(name), QString::fromStdString(value));
+  }
+  received_ << std::move(request);
+}
+
 void LocalHttpServer::serve(const QString& path, Response response) {
   std::lock_guard lock(mutex_);
   responses_.insert(path, std::move(response));
 }
 
 QUrl LocalHttpServer::url(const QString& path) const {
-  return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path));
+  return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(secure_ ? "https" : "http").arg(port_).arg(path));
 }
 
 int LocalHttpServer::requestCount(const QString& path) const {
@@ -127,5 +181,12 @@ QString LocalHttpServer::lastParameter(const QString& path, const QString& name)
   std::lock_guard lock(mutex_);
   return parameters_.value(path).value(name);
 }
+
+QList<LocalHttpServer::Request> LocalHttpServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+int LocalHttpServer::abandonedAnswers() const { return *abandoned_; }
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,12 +14,16 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+}  // namespace httplib
 
 namespace testsupport {
 
-// A plain HTTP server on 127.0.0.1, at a free port, answering GET requests on a
-// thread of its own for the life of the object. Paths it was not told about get 404.
+class TestTlsIdentity;
+
+// An HTTP server on 127.0.0.1, at a free port, answering requests of any method on
+// a thread of its own for the life of the object, over TLS when given an identity.
+// Paths it was not told about get 404. It records every request it receives.
 class LocalHttpServer {
  public:
   enum class Length {
@@ -54,7 +59,17 @@ class LocalHttpServer {
     qint64 generatedBytes = 0;  // with an empty `body`: the length of a generated one
   };
 
-  LocalHttpServer();
+  struct Request {
+    QByteArray method;
+    QString path;
+    QByteArray target;  // path and query as sent, still escaped
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Null when the request had no such header.
+    QByteArray header(const QByteArray& name) const;
+  };
+
+  explicit LocalHttpServer(const TestTlsIdentity* tls = nullptr);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -67,8 +82,13 @@ class LocalHttpServer {
   // The query parameter `name` of the last request for `path`, decoded as the server
   // parses it; null when it had none.
   QString lastParameter(const QString& path, const QString& name) const;
+  // Every request received so far, in order of arrival.
+  QList<Request> requests() const;
+  // How many trickled answers ended because the client closed the connection.
+  int abandonedAnswers() const;
 
  private:
+  void record(const httplib::Request& req);
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
@@ -76,6 +96,9 @@ class LocalHttpServer {
   QHash<QString, Response> responses_;
   QHash<QString, int> requests_;
   QHash<QString, QHash<QString, QString>> parameters_;
+  QList<Request> received_;
+  std::shared_ptr<std::atomic<int>> abandoned_ = std::make_shared<std::atomic<int>>(0);
+  bool secure_ = false;
 };
 
 }  // namespace testsupport

@@ -227,6 +227,92 @@ TEST_F(URLSessionTest, ARedirectWithinTheRulesIsFollowedAndTheResultNamesWhereIt
   EXPECT_EQ(recorder.results.first().data, "moved body");
 }
 
+TEST_F(URLSessionTest, AnUploadStreamsTheFileAndReportsTheBytesSent) {
+  const QByteArray body = pattern(3 * 1024 * 1024);
+  const QString file = filePath("take.mov");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(body);
+  }
+  server.serve("/part", {200, R"({"ok":true})"});
+  URLRequest request(server.url("/part"));
+  request.method = "PUT";
+  session.uploadTask(request, file, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_FALSE(recorder.results.first().error);
+  EXPECT_EQ(recorder.results.first().data, R"({"ok":true})");
+  ASSERT_EQ(server.requests().size(), 1);
+  EXPECT_EQ(server.requests().first().method, "PUT");
+  EXPECT_EQ(server.requests().first().body, body);
+  ASSERT_FALSE(recorder.progress.isEmpty());
+  EXPECT_EQ(recorder.progress.last().bytes, body.size());
+  EXPECT_EQ(recorder.progress.last().expected, body.size());
+}
+
+TEST_F(URLSessionTest, AnUploadOfAMissingFileFailsWithoutARequest) {
+  session.uploadTask({server.url("/part")}, filePath("gone.mov"), recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_TRUE(recorder.results.first().error);
+  EXPECT_EQ(recorder.results.first().error->code, int(platform::net::URLErrorCode::FileDoesNotExist));
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(URLSessionTest, AStatusFailureOfADataTaskCarriesTheErrorPageAndItsMediaType) {
+  server.serve("/invalid", {422,
+                            R"({"code":17})",
+                            LocalHttpServer::Length::Announced,
+                            0,
+                            {{"Content-Type", "application/json; charset=utf-8"}}});
+  session.dataTask({server.url("/invalid")}, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  const URLResult& result = recorder.results.first();
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.statusCode, 422);
+  EXPECT_EQ(result.data, R"({"code":17})");
+  EXPECT_EQ(result.contentType, "application/json; charset=utf-8");
+  EXPECT_TRUE(recorder.progress.isEmpty());
+}
+
+TEST_F(URLSessionTest, CredentialsFollowARedirectOnlyToTheSameHostOverHttps) {
+  // localhost is another host than 127.0.0.1, and plain http is never trusted with a credential.
+  QUrl elsewhere = server.url("/landing");
+  elsewhere.setHost("localhost");
+  server.serve("/landing", "landed");
+  server.serve("/away", {302, {}, LocalHttpServer::Length::Announced, 0, {{"Location", elsewhere.toEncoded()}}});
+  server.serve("/near",
+               {307, {}, LocalHttpServer::Length::Announced, 0, {{"Location", server.url("/landing").toEncoded()}}});
+  for (const char* path : {"/away", "/near"}) {
+    recorder = {};
+    URLRequest request(server.url(path));
+    request.headers = {{"Authorization", "x-token secret"}, {"X-User-Token", "user"}, {"Accept", "a/b"}};
+    request.credentialHeaders << "X-User-Token";
+    session.dataTask(request, recorder.onProgress(), recorder.onResult());
+    ASSERT_TRUE(recorder.finish()) << path;
+    ASSERT_FALSE(recorder.results.first().error) << path;
+    EXPECT_EQ(recorder.results.first().data, "landed") << path;
+  }
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 4);
+  for (const int landing : {1, 3}) {
+    EXPECT_EQ(requests[landing].path, "/landing");
+    EXPECT_TRUE(requests[landing].header("Authorization").isNull()) << landing;
+    EXPECT_TRUE(requests[landing].header("X-User-Token").isNull()) << landing;
+    EXPECT_EQ(requests[landing].header("Accept"), "a/b") << landing;
+  }
+  EXPECT_EQ(requests[0].header("Authorization"), "x-token secret");
+}
+
+TEST_F(URLSessionTest, CancellingClosesTheConnectionSoTheServerStopsSending) {
+  server.serve("/endless", {200, pattern(10000), LocalHttpServer::Length::Trickled});
+  auto task = session.dataTask({server.url("/endless")}, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(testsupport::runLoopUntil([this] { return server.requestCount("/endless") == 1; }));
+  task->cancel();
+  EXPECT_TRUE(testsupport::runLoopUntil([this] { return server.abandonedAnswers() == 1; }));
+  EXPECT_TRUE(recorder.results.isEmpty());
+}
+
 TEST_F(URLSessionTest, EveryTransferEndsAtItsSizeLimitOrDeadlineWithOneErrorAndNoFile) {
   constexpr qint64 limit = 100000;
   server.serve("/announced", pattern(limit + 1));

@@ -1,0 +1,191 @@
+#include "SonbrixKit/core/SBHTTPClient.h"
+
+#include "SonbrixKit/core/SBHTTPClientResponse.h"
+#include "SonbrixKit/core/SBJSONSerialization.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/net/URLError.h"
+#include "platform/net/URLSessionTask.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using platform::foundation::DispatchQueue;
+using platform::net::URLRequest;
+using platform::net::URLResult;
+using platform::net::URLSession;
+using platform::net::URLSessionTask;
+using platform::reactive::Signal;
+using platform::reactive::Subscriber;
+using Error = platform::foundation::Error;
+
+namespace {
+
+const QString baseDomain = QStringLiteral("com.sonbrix");
+
+void onMainQueue(std::function<void()> work) {
+  if (DispatchQueue::main().isCurrent()) {
+    work();
+  } else {
+    DispatchQueue::main().async(std::move(work));
+  }
+}
+
+bool isSuccess(int status) { return status >= 200 && status <= 299; }
+
+// A status answered, as opposed to a transfer that failed on its way.
+bool isStatusFailure(const URLResult& result) { return result.statusCode != 0 && !isSuccess(result.statusCode); }
+
+// The media type without its parameters (charset and the like).
+bool isJSONMediaType(const QByteArray& contentType) {
+  return contentType.split(';').first().trimmed().compare("application/json", Qt::CaseInsensitive) == 0;
+}
+
+SBRequestCredentials credentialsOf(const URLRequest& request) {
+  for (const auto& [name, value] : request.headers) {
+    if (name.compare(SBHTTPClient::userTokenHeader, Qt::CaseInsensitive) == 0 && !value.isEmpty()) {
+      return SBRequestCredentials::userToken;
+    }
+  }
+  return SBRequestCredentials::withoutUserToken;
+}
+
+std::optional<QJsonObject> jsonObjectIn(const QByteArray& body) {
+  const QJsonDocument document = QJsonDocument::fromJson(body);
+  if (!document.isObject()) return std::nullopt;
+  return document.object();
+}
+
+// The error page of a data request as the cause of its failure: the service's JSON
+// error, with its "code", under the domain of the answering URL.
+std::optional<Error> dataErrorCause(const URLResult& result) {
+  if (!isStatusFailure(result)) return result.error;
+  if (!isJSONMediaType(result.contentType) || result.data.isEmpty()) return std::nullopt;
+  Error cause{result.url.toString(), 0, {}};
+  if (const auto object = jsonObjectIn(result.data)) {
+    cause.code = object->value(QStringLiteral("code")).toInt();
+    cause.userInfo = object->toVariantMap();
+  }
+  return cause;
+}
+
+Error uploadErrorCause(const URLResult& result) {
+  if (!isStatusFailure(result)) return *result.error;
+  const auto object = jsonObjectIn(result.data);
+  return Error{baseDomain, result.statusCode, object ? object->toVariantMap() : QVariantMap()};
+}
+
+void deliver(const Subscriber& subscriber, const QVariant& value) {
+  subscriber.sendNext(value);
+  subscriber.sendCompleted();
+}
+
+std::optional<Error> replaceFile(const QString& source, const QString& destination) {
+  QFile existing(destination);
+  if (existing.exists() && !existing.remove()) {
+    return platform::net::urlError(platform::net::URLErrorCode::CannotWriteToFile, existing.errorString());
+  }
+  QFile moved(source);
+  if (moved.rename(destination)) return std::nullopt;
+  const QString reason = moved.errorString();
+  moved.remove();
+  return platform::net::urlError(platform::net::URLErrorCode::CannotWriteToFile, reason);
+}
+
+}  // namespace
+
+SBHTTPClient::SBHTTPClient(QUrl baseURL) : baseURL_(std::move(baseURL)), session_(std::make_shared<URLSession>()) {}
+
+void SBHTTPClient::setServerTrustEvaluator(std::shared_ptr<const platform::net::ServerTrustEvaluator> evaluator) {
+  session_->setServerTrustEvaluator(std::move(evaluator));
+}
+
+URLRequest SBHTTPClient::prepared(URLRequest request) {
+  request.timeoutSeconds = requestTimeoutSeconds;
+  request.credentialHeaders << userTokenHeader;
+  return request;
+}
+
+Signal SBHTTPClient::transferSignal(Transfer transfer) const {
+  return Signal::create([session = session_, transfer](const Subscriber& subscriber) {
+    // Touched on the main queue only.
+    struct Running {
+      std::shared_ptr<URLSessionTask> task;
+      bool cancelled = false;
+    };
+    const auto running = std::make_shared<Running>();
+    onMainQueue([session, transfer, subscriber, running] {
+      if (!running->cancelled) running->task = transfer(*session, subscriber);
+    });
+    return platform::reactive::Disposable::action([running] {
+      onMainQueue([running] {
+        running->cancelled = true;
+        if (running->task) running->task->cancel();
+      });
+    });
+  });
+}
+
+Signal SBHTTPClient::performRequest(URLRequest request) const {
+  request = prepared(std::move(request));
+  const SBRequestCredentials credentials = credentialsOf(request);
+  return transferSignal([request, credentials](URLSession& session, const Subscriber& subscriber) {
+           return session.dataTask(request, {}, [credentials, subscriber](const URLResult& result) {
+             if (result.error) {
+               subscriber.sendError(SBError::serverError(dataErrorCause(result), result.statusCode, credentials));
+             } else {
+               deliver(subscriber, result.data);
+             }
+           });
+         })
+      .flattenMap([](const QVariant& body) { return SBJSONSerialization::parseJSON(body.toByteArray()); });
+}
+
+Signal SBHTTPClient::upload(URLRequest request, const QString& filePath,
+                            std::shared_ptr<SBProgressManager> progressManager) const {
+  request = prepared(std::move(request));
+  const SBRequestCredentials credentials = credentialsOf(request);
+  return transferSignal(
+      [request, filePath, credentials, progressManager](URLSession& session, const Subscriber& subscriber) {
+        const auto progress = [progressManager](const platform::net::TransferProgress& sent) {
+          if (progressManager) progressManager->onTotalBytes(sent.bytes, sent.expected);
+        };
+        return session.uploadTask(
+            request, filePath, progress, [credentials, subscriber, progressManager](const URLResult& result) {
+              if (result.error) {
+                subscriber.sendError(SBError::serverError(uploadErrorCause(result), result.statusCode, credentials));
+                return;
+              }
+              std::optional<Error> parsingError;
+              const QVariant body = SBJSONSerialization::parsedJSON(result.data, parsingError);
+              if (parsingError) {
+                subscriber.sendError(*parsingError);
+                return;
+              }
+              if (progressManager) progressManager->onProgress(1.0);
+              deliver(subscriber, QVariant::fromValue(std::make_shared<SBHTTPClientResponse>(result, body)));
+            });
+      });
+}
+
+Signal SBHTTPClient::download(URLRequest request, const QString& destinationPath,
+                              std::shared_ptr<SBProgressManager> progressManager) const {
+  request.timeoutSeconds = requestTimeoutSeconds;
+  return transferSignal([request, destinationPath, progressManager](URLSession& session, const Subscriber& subscriber) {
+    const auto progress = [progressManager](const platform::net::TransferProgress& received) {
+      if (progressManager) progressManager->onTotalBytes(received.bytes, received.expected);
+    };
+    // The body lands beside the destination and replaces it only when whole.
+    const QString partialPath = destinationPath + QStringLiteral(".download");
+    return session.downloadTask(
+        request, partialPath, progress, [subscriber, partialPath, destinationPath](const URLResult& result) {
+          if (result.error) {
+            subscriber.sendError(SBError::serverError(*result.error));
+          } else if (const auto failure = replaceFile(partialPath, destinationPath)) {
+            subscriber.sendError(SBError::shared().errorWithErrorCodeCause(SBError::serverCode, failure));
+          } else {
+            deliver(subscriber, QUrl::fromLocalFile(destinationPath));
+          }
+        });
+  });
+}

@@ -1,0 +1,20 @@
+#include "SonbrixKit/core/SBSignalOperators.h"
+
+#include "SonbrixKit/core/SBErrorDomain.h"
+
+using platform::reactive::Signal;
+
+Signal SBSignalOperators::finallyWith(const Signal& source, const Signal& other) {
+  return source.flattenMap([other](const QVariant& value) { return other.ignoreValues().concat(Signal::value(value)); })
+      .catchError([other](const platform::foundation::Error& error) {
+        return other.ignoreValues().concat(Signal::error(error));
+      });
+}
+
+Signal SBSignalOperators::localizeError(const Signal& source, const QString& description, const QString& domain,
+                                        int code) {
+  return source.catchError([description, domain, code](const platform::foundation::Error& error) {
+    if (error.domain != domain || error.code != code) return Signal::error(error);
+    return Signal::error(SBErrorDomain::errorFromErrorWithLocalizedDescription(error, description));
+  });
+}

@@ -182,25 +182,29 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     ASSERT_NE(editorScreen(), nullptr);
   }
 
-  // Taps the cell, records a take of about `seconds` on the camera screen, and hands
-  // it back to the editor, which opens its Record confirmation.
-  void recordTake(int cell, double seconds) {
-    SBVocalyneEditorController& editor = *editorScreen();
-    ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(cell)));
+  // Waits until the camera screen runs its capture and, once its preview is ready on the
+  // sound device's clock, shows `control` of its bottom bar.
+  void waitForCameraControl(platform::ui::Button& (SBCameraBottomBar::*control)() const) {
     ASSERT_TRUE(settleUntil([&] {
       SBCameraController* shown = camera();
       return shown && shown->mainCameraView().cameraView().captureSession() &&
              shown->mainCameraView().cameraView().captureSession()->isRunning();
     }));
-    // The camera's preview gets ready on the sound device's clock; then the controls show.
     const auto ready = [&] {
       driver.finishAnimations();
       window->layoutIfNeeded();
       return camera()->loadingImageView() == nullptr &&
-             driver.isVisible(camera()->mainCameraView().cameraBottomBarView().recordButton());
+             driver.isVisible((camera()->mainCameraView().cameraBottomBarView().*control)());
     };
     ASSERT_TRUE(advance(5, ready));
     ASSERT_TRUE(ready());
+  }
+  // Taps the cell, records a take of about `seconds` on the camera screen, and hands
+  // it back to the editor, which opens its Record confirmation.
+  void recordTake(int cell, double seconds) {
+    SBVocalyneEditorController& editor = *editorScreen();
+    ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(cell)));
+    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
     SBMainCameraView& screen = camera()->mainCameraView();
     ASSERT_TRUE(driver.tap(screen.cameraBottomBarView().recordButton()));
     SBCameraView& cameraView = screen.cameraView();
@@ -409,19 +413,7 @@ TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirma
   SBVocalyneEditorController& editor = *editorScreen();
 
   const auto pickGuideVideo = [&] {
-    ASSERT_TRUE(settleUntil([&] {
-      SBCameraController* shown = camera();
-      return shown && shown->mainCameraView().cameraView().captureSession() &&
-             shown->mainCameraView().cameraView().captureSession()->isRunning();
-    }));
-    // The camera's controls show once its preview is ready on the sound device's clock.
-    const auto ready = [&] {
-      driver.finishAnimations();
-      window->layoutIfNeeded();
-      return camera()->loadingImageView() == nullptr &&
-             driver.isVisible(camera()->mainCameraView().cameraBottomBarView().importVideoButton());
-    };
-    ASSERT_TRUE(advance(5, ready));
+    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::importVideoButton));
     ASSERT_TRUE(driver.tap(camera()->mainCameraView().cameraBottomBarView().importVideoButton()));
     ASSERT_TRUE(settleUntil(
         [&] {

@@ -33,6 +33,8 @@ class SBAppSoundWiringTest : public settingstest::SettingsScreenTest {
   void SetUp() override {
     SettingsScreenTest::SetUp();
     SBAppHostServices::install();
+    // The program's own sound device gives way to the virtual one the test listens to.
+    platform::audio::AudioSession::setDevice(device);
     platform::media::AudioOutput::setDefaultOutput(output);
     project = projecttest::freshClassicProject(soundWiringTakeSeconds);
     ASSERT_TRUE(project);

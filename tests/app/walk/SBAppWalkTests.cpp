@@ -53,11 +53,12 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
     if (program.waitForAny({QStringLiteral("Continue")}, 5) && !program.where(QStringLiteral("Redo"))) {
       ASSERT_TRUE(program.click(QStringLiteral("Continue")));
     }
-    // The time counts down from the project's 15 s while the take runs.
-    QStringList fourSecondsIn;
-    for (int left = 11; left >= 1; --left)
-      fourSecondsIn << QStringLiteral("- 00:%1").arg(left, 2, 10, QLatin1Char('0'));
-    ASSERT_TRUE(program.waitForAny(fourSecondsIn, 60)) << "the take's time does not move";
+    // The time counts down from the project's 15 s while the take runs; a take shorter
+    // than 6 s is refused, so the person stops it 8 s in.
+    QStringList eightSecondsIn;
+    for (int left = 7; left >= 1; --left)
+      eightSecondsIn << QStringLiteral("- 00:%1").arg(left, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(program.waitForAny(eightSecondsIn, 60)) << "the take's time does not move";
     shot(program, name + QStringLiteral("-recording"));
     ASSERT_TRUE(program.click(QStringLiteral("Record")));
     // Stopped by the person, or at the latest by the project's end.

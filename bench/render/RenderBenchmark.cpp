@@ -1,17 +1,13 @@
 // A 4-cell square project of 30 s (960 × 960, every cell recorded): the shareable
 // render of the whole project, and the full merge of one 30 s take into a cell with
 // the others recorded. Media are made once with the ffmpeg program in a temporary home.
-#include "studio/common/QXDevice.h"
-#include "studio/project/SBAsset.h"
 #include "studio/project/SBClipAsset.h"
-#include "studio/project/SBFrameFactory.h"
-#include "studio/project/SBMediaVideoInspector.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/render/SBVocalyneAssetMerge.h"
 #include "studio/render/SBVocalyneRenderer.h"
-#include "tests/support/TemporaryHome.h"
 
+#include "bench/render/SquareProject.h"
 #include "bench/support/BenchmarkMain.h"
 
 #include <QCoreApplication>
@@ -23,11 +19,10 @@
 namespace {
 
 constexpr int seconds = 30;
-std::unique_ptr<testsupport::TemporaryHome> home;
 // Left alive at exit: its store must not close after the application is gone.
 std::shared_ptr<SBVocalyneAsset>& project = *new std::shared_ptr<SBVocalyneAsset>();
 
-QString path(const QString& name) { return home->path() + QLatin1Char('/') + name; }
+QString path(const QString& name) { return benchrender::temporaryHome()->path() + QLatin1Char('/') + name; }
 
 bool makeMedia(const QStringList& input, const QStringList& codec, const QString& output) {
   QProcess ffmpeg;
@@ -57,20 +52,7 @@ void runUntil(const bool& done) {
 }
 
 bool prepareProject() {
-  home = std::make_unique<testsupport::TemporaryHome>();
-  // The home goes with the application, while the defaults it resets still exist.
-  qAddPostRoutine([] { home.reset(); });
-  QXDevice::deviceSingleton().setPhysicalMem(1024);  // the 960 × 960 square size
-  SBAsset::reloadManagedObjectContext();
-  SBVocalyneAsset::setVideoInspector(std::make_shared<SBMediaVideoInspector>());
-  for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList())) {
-    const QVariantMap grid = entry.toMap();
-    if (!grid.value(SBGridKey::isCustom).toBool() &&
-        SBFrameFactory(QSizeF(960, 960)).generateFrames(grid, 10).size() == 4) {
-      project = SBVocalyneAsset::vocalyneAssetWithGrid(grid);
-      break;
-    }
-  }
+  project = benchrender::fourCellSquareProject();
   if (!project || !makeVideo(path(QStringLiteral("camera.mov"))) || !makeAudio(path(QStringLiteral("mic.m4a"))))
     return false;
   const QUrl composite = project->generateNewVideoURL();

@@ -5,17 +5,13 @@
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
-#include "studio/common/QXDevice.h"
-#include "studio/project/SBAsset.h"
 #include "studio/project/SBClipAsset.h"
-#include "studio/project/SBFrameFactory.h"
-#include "studio/project/SBMediaVideoInspector.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBVocalyneAssetMerge.h"
-#include "tests/support/TemporaryHome.h"
 
+#include "bench/render/SquareProject.h"
 #include "bench/support/BenchmarkMain.h"
 
 #include <QCoreApplication>
@@ -32,11 +28,10 @@ constexpr int projectSeconds = 60;
 constexpr int takeSeconds = 8;
 constexpr int framesPerSecond = 30;
 const QSize side(960, 960);
-std::unique_ptr<testsupport::TemporaryHome> home;
 // Left alive at exit: its store must not close after the application is gone.
 std::shared_ptr<SBVocalyneAsset>& project = *new std::shared_ptr<SBVocalyneAsset>();
 
-QString path(const QString& name) { return home->path() + QLatin1Char('/') + name; }
+QString path(const QString& name) { return benchrender::temporaryHome()->path() + QLatin1Char('/') + name; }
 
 bool runFfmpeg(const QStringList& arguments) {
   QProcess ffmpeg;
@@ -68,18 +63,7 @@ bool writeCameraFile(const QString& output) {
 }
 
 bool prepareProject() {
-  home = std::make_unique<testsupport::TemporaryHome>();
-  qAddPostRoutine([] { home.reset(); });
-  QXDevice::deviceSingleton().setPhysicalMem(1024);  // the 960 × 960 square size
-  SBAsset::reloadManagedObjectContext();
-  SBVocalyneAsset::setVideoInspector(std::make_shared<SBMediaVideoInspector>());
-  for (const QVariant& entry : SBFrameFactory::allFrameGrids().value_or(QVariantList())) {
-    const QVariantMap grid = entry.toMap();
-    if (!grid.value(SBGridKey::isCustom).toBool() && SBFrameFactory(side).generateFrames(grid, 10).size() == 4) {
-      project = SBVocalyneAsset::vocalyneAssetWithGrid(grid);
-      break;
-    }
-  }
+  project = benchrender::fourCellSquareProject();
   const QString composite = path(QStringLiteral("composite.mov"));
   const QString mic = path(QStringLiteral("mic.m4a"));
   if (!project || !writeCameraFile(path(QStringLiteral("camera.mov"))) ||

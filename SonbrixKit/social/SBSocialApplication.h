@@ -15,8 +15,8 @@ class ViewController;
 
 // The base of an outside social network's application object: builds the network's
 // own navigation flow, presents it over whatever the window shows, and closes it.
-// Main thread only; the signals subscribe on the main thread.
-class SBSocialApplication {
+// Main thread only; the signals subscribe on the main thread. Hold it by shared_ptr.
+class SBSocialApplication : public std::enable_shared_from_this<SBSocialApplication> {
  public:
   using Screen = std::shared_ptr<platform::ui::ViewController>;
 
@@ -51,5 +51,8 @@ class SBSocialApplication {
                                                const platform::reactive::Command& cancel);
 
  private:
+  // Dismisses the flow; with `forget`, clears it before completing.
+  platform::reactive::Signal dismissFlow(bool forget);
+
   std::shared_ptr<platform::ui::NavigationController> navigationViewController_;
 };

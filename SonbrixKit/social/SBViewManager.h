@@ -84,7 +84,8 @@ class SBViewManager : public std::enable_shared_from_this<SBViewManager> {
 
  private:
   void onMainQueue(std::function<void(SBViewManager& self)> work);
-  bool isTablet() const;
+  // `presenter` presents `screen`; a navigation controller becomes the new level.
+  void presentLevel(platform::ui::ViewController& presenter, Screen screen);
 
   bool modal_;
   NavigationStack navigationStack_;

@@ -1,5 +1,6 @@
 #include "SonbrixKit/social/SBBaseViewController.h"
 
+#include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/social/SBTabletIdiom.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"
@@ -94,6 +95,8 @@ void SBBaseViewController::didFinishWithResult(const QVariant& value) {
 void SBBaseViewController::didFinishWithError(const Error& error) {
   outcomes_.sendNext(QVariant::fromValue(Signal::error(error)));
 }
+
+void SBBaseViewController::didCancel() { didFinishWithError(SBSessionError::userCanceledAction()); }
 
 Signal SBBaseViewController::resultSignal() const {
   return outcomes_.signal().take(1).flattenMap([](const QVariant& outcome) { return outcome.value<Signal>(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SonbrixKit/core/SBFlowDismissing.h"
 #include "SonbrixKit/social/SBActionSender.h"
 #include "platform/reactive/Signal.h"
 
@@ -25,14 +26,15 @@ class SBBaseViewModel;
 // controller this manager presents becomes a further level, and the last level is
 // current. Everything that changes the screens runs later on the main queue, even
 // when called there; the operations that answer something run at once. Use from the
-// main thread; hold it by shared_ptr.
-class SBViewManager : public std::enable_shared_from_this<SBViewManager> {
+// main thread; hold it by shared_ptr. A session model dismisses all of its flow's
+// managers when the flow ends.
+class SBViewManager : public SBFlowDismissing, public std::enable_shared_from_this<SBViewManager> {
  public:
   using Screen = std::shared_ptr<platform::ui::ViewController>;
   using NavigationStack = std::vector<std::shared_ptr<platform::ui::NavigationController>>;
 
   SBViewManager(std::shared_ptr<platform::ui::NavigationController> navigationController, bool modal);
-  ~SBViewManager();
+  ~SBViewManager() override;
 
   // True only for a modal manager whose current level shows a single screen.
   bool modal() const;
@@ -63,7 +65,7 @@ class SBViewManager : public std::enable_shared_from_this<SBViewManager> {
   // As `dismiss`, then calls `completion` (when given) once the level is removed.
   void dismissWithCompletion(std::function<void()> completion);
   // Closes every level without animation and empties the stack.
-  void dismissAll();
+  void dismissAll() override;
   void pop();
 
   // Runs the view model's action on top of the current level; the answer is the

@@ -1,5 +1,7 @@
 #include "SonbrixKit/social/SBBaseViewController.h"
 
+#include "SonbrixKit/core/SBErrorDomain.h"
+
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controls/BarButtonItem.h"
@@ -41,6 +43,12 @@ TEST(BaseViewControllerTest, ResultSignalSendsTheFirstOutcomeAfterSubscription) 
   ASSERT_TRUE(failure.error().has_value());
   EXPECT_EQ(failure.error()->code, 2);
   EXPECT_TRUE(failure.values().isEmpty());
+
+  EventRecorder cancelled;
+  cancelled.record(screen.resultSignal());
+  screen.didCancel();
+  ASSERT_TRUE(cancelled.error().has_value());
+  EXPECT_TRUE(SBErrorDomain::wasCanceled(*cancelled.error()));
 }
 
 TEST(BaseViewControllerTest, KeyboardAndApplicationNoticesReachOnlyTheRegisteredHooks) {

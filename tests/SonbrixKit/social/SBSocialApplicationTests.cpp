@@ -88,8 +88,7 @@ TEST_F(SocialApplicationTest, DismissingAFlowThatIsNotPresentedCompletesAtOnceAn
   tab->present(application->navigationViewController(), false);
   const auto loginStep = std::make_shared<ViewController>();
   ASSERT_TRUE(finishes(application->presentModally(loginStep, Qt::black, Qt::red, platform::ui::Font::systemFont(15))));
-  auto* modal =
-      dynamic_cast<NavigationController*>(application->navigationViewController()->presentedViewController());
+  auto* modal = dynamic_cast<NavigationController*>(application->navigationViewController()->presentedViewController());
   ASSERT_TRUE(modal);
   EXPECT_EQ(modal->topViewController(), loginStep.get());
   EXPECT_FALSE(modal->navigationBar().style().translucent);

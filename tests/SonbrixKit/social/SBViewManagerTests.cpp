@@ -1,5 +1,7 @@
 #include "SonbrixKit/social/SBViewManager.h"
 
+#include "SonbrixKit/core/SBSessionModel.h"
+
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/BarButtonItem.h"
@@ -214,6 +216,24 @@ TEST_F(ViewManagerTest, DismissAllClosesEveryLevelOfAFlowAndEmptiesTheStack) {
   EXPECT_EQ(flow->currentTopController(), nullptr);
   EXPECT_EQ(root->presentedViewController(), nullptr) << "nothing of the finished flow stays on screen";
   EXPECT_EQ(window->topPresentedViewController(), root.get());
+}
+
+TEST_F(ViewManagerTest, EndingTheSessionModelsFlowClosesTheScreensOfEachOfItsManagers) {
+  const auto sessionModel = SBSessionModel::create(nullptr);
+  const auto flow = presentModalFlow();
+  flow->presentViewModel(make<ReportReasonsViewModel>(flow));
+  drainMainQueue();
+  sessionModel->addViewManager(flow);
+  reactivetest::EventRecorder result;
+  result.record(sessionModel->result());
+
+  sessionModel->finishSessionWithResult(QStringLiteral("posted"));
+  drainMainQueue();
+
+  EXPECT_TRUE(result.completed());
+  EXPECT_TRUE(flow->navigationStack().empty());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_TRUE(sessionModel->viewManagers().isEmpty());
 }
 
 TEST_F(ViewManagerTest, ATabsDismissAllClosesWhatItPresentedButNotTheTab) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QXKUser;
+
+// What the API manager needs of the session: whether someone is signed in and the
+// signed-in user's record. The session implements it.
+class SBUserSession {
+ public:
+  virtual ~SBUserSession() = default;
+
+  virtual bool isLoggedIn() const = 0;
+  // None when nobody is signed in.
+  virtual std::shared_ptr<QXKUser> user() const = 0;
+  virtual bool userIsLoggedInUser(const QString& userId) const = 0;
+  // Called with the fresh record of the signed-in user when a profile read returns
+  // it; may be called on any thread.
+  virtual void setUser(std::shared_ptr<QXKUser> user) = 0;
+};

@@ -118,12 +118,7 @@ LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls) : server_(newServer
   std::signal(SIGPIPE, SIG_IGN);
   const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     record(req);
-    Response response{404, "not found"};
-    {
-      std::lock_guard lock(mutex_);
-      response = responses_.value(QString::fromStdString(req.path), response);
-    }
-    answer(response, res, abandoned_);
+    answer(responseFor(QString::fromStdString(req.path)), res, abandoned_);
   };
   const std::string anyPath = R"(/.*)";
   server_->Get(anyPath, handler);
@@ -153,7 +148,13 @@ void LocalHttpServer::record(const httplib::Request& req) {
   for (const auto& [name, value] : req.headers) {
     request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
   }
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const auto receiver = bodyReceiver_) {
+    lock.unlock();
+    receiver(request);
+    request.body.clear();
+    lock.lock();
+  }
   ++requests_[path];
   QHash<QString, QString>& parameters = parameters_[path];
   parameters.clear();
@@ -163,9 +164,23 @@ void LocalHttpServer::record(const httplib::Request& req) {
   received_ << std::move(request);
 }
 
-void LocalHttpServer::serve(const QString& path, Response response) {
+void LocalHttpServer::serve(const QString& path, Response response) { serveInTurn(path, {std::move(response)}); }
+
+void LocalHttpServer::serveInTurn(const QString& path, QList<Response> responses) {
   std::lock_guard lock(mutex_);
-  responses_.insert(path, std::move(response));
+  responses_.insert(path, std::move(responses));
+}
+
+void LocalHttpServer::setBodyReceiver(std::function<void(const Request& request)> receiver) {
+  std::lock_guard lock(mutex_);
+  bodyReceiver_ = std::move(receiver);
+}
+
+LocalHttpServer::Response LocalHttpServer::responseFor(const QString& path) {
+  std::lock_guard lock(mutex_);
+  const auto found = responses_.find(path);
+  if (found == responses_.end() || found->isEmpty()) return Response{404, "not found"};
+  return found->size() > 1 ? found->takeFirst() : found->first();
 }
 
 QUrl LocalHttpServer::url(const QString& path) const {

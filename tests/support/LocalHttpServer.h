@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -76,6 +77,13 @@ class LocalHttpServer {
 
   void serve(const QString& path, Response response);
   void serve(const QString& path, const QByteArray& body) { serve(path, Response{200, body}); }
+  // Answers the requests for `path` with `responses` in turn, the last one again
+  // once they are used up.
+  void serveInTurn(const QString& path, QList<Response> responses);
+  // Hands every request with its body to `receiver` on the server's thread, before
+  // it is answered; `requests()` then keeps requests without their bodies, so
+  // large uploads need not fit in memory.
+  void setBodyReceiver(std::function<void(const Request& request)> receiver);
   QUrl url(const QString& path) const;
   // How many requests for `path` arrived so far.
   int requestCount(const QString& path) const;
@@ -89,11 +97,13 @@ class LocalHttpServer {
 
  private:
   void record(const httplib::Request& req);
+  Response responseFor(const QString& path);
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
   mutable std::mutex mutex_;
-  QHash<QString, Response> responses_;
+  QHash<QString, QList<Response>> responses_;
+  std::function<void(const Request& request)> bodyReceiver_;
   QHash<QString, int> requests_;
   QHash<QString, QHash<QString, QString>> parameters_;
   QList<Request> received_;

@@ -14,6 +14,7 @@
 class SBFilePart;
 class SBMapper;
 class SBMediaPost;
+struct SBMediaPostMusic;
 class QXKUser;
 class SBSonbrixFilterBuilder;
 
@@ -72,8 +73,7 @@ class SBRequestBuilder {
   Request buildPostRemoveRequestCollaborate(const QString& postId) const;
   Request buildPostReport(const QString& postId, qint64 reasonId) const;
   Request buildPostUpdate(const QString& postId, const QString& caption) const;
-  // `music` is a music record's dictionary; the body carries its JSON form.
-  Request buildPostMusicUpdate(const QVariantMap& music, const QString& postId) const;
+  Request buildPostMusicUpdate(const SBMediaPostMusic& music, const QString& postId) const;
   // The dictionaries travel as compact JSON text.
   Request buildPostAdCampaignUpdate(const QVariantMap& adCampaign, const QString& postId) const;
   Request buildPostAppdataUpdate(const QVariantMap& appData, const QString& postId) const;

@@ -167,18 +167,25 @@ class SBSonbrixManager {
   platform::reactive::Signal userBlock(const QString& profileId) const;
   platform::reactive::Signal userUnblock(const QString& profileId) const;
 
-  // Removes from `page` the posts of this app that are neither featured nor made
-  // by a version above 1.3; answers the same page.
-  std::shared_ptr<SBPagination> handleVocalyne(const std::shared_ptr<SBPagination>& page) const;
+  // Removes from `page` the posts of the app `ownAppId` that are neither featured
+  // nor made by a version above 1.3; answers the same page.
+  static std::shared_ptr<SBPagination> handleVocalyne(const std::shared_ptr<SBPagination>& page,
+                                                      const QString& ownAppId);
 
  private:
   using Build = std::function<SBRequestBuilder::Request(SBRequestBuilder::Cursor after)>;
+  using BuildWithAppId = std::function<SBRequestBuilder::Request(SBRequestBuilder::Cursor after, const QString& appId)>;
+  using Page = std::function<platform::reactive::Signal(SBRequestBuilder::Cursor after)>;
 
   platform::reactive::Signal send(const SBRequestBuilder::Request& request) const;
-  // Both blocks build their record through `build`, the first without a cursor.
+  // The pair whose first block is `page` without a cursor.
+  static SBSonbrixManagerRequest pages(Page page);
+  // Both blocks send the record `build` makes when they are called.
   SBSonbrixManagerRequest paged(Build build) const;
   // The same, each page passed through the user post filter.
   SBSonbrixManagerRequest pagedUserPosts(Build build) const;
+  // Each page fetches the configuration first and builds with its app id.
+  SBSonbrixManagerRequest pagedWithAppId(BuildWithAppId build) const;
   // Runs `work` on the main scheduler when subscribed and sends its answer.
   platform::reactive::Signal onMain(std::function<QVariant()> work) const;
   // `request`; after its failure, `undo` on the main scheduler before the failure
@@ -194,7 +201,6 @@ class SBSonbrixManager {
   platform::reactive::Signal changeCollaborationRequest(const std::shared_ptr<SBMediaPost>& post, bool requested,
                                                         const SBRequestBuilder::Request& request) const;
   platform::reactive::Signal withCredentials(const SBRequestBuilder::Request& request) const;
-  platform::reactive::Signal withConfiguredAppId(std::function<platform::reactive::Signal(QString appId)> next) const;
 
   std::shared_ptr<SBProvider> provider_;
   std::shared_ptr<SBUploadManager> uploadManager_;

@@ -156,8 +156,8 @@ Signal SBUploadManager::uploadThumbnail(std::shared_ptr<const SBVideoContent> co
                                         std::shared_ptr<const SBVideoResult> result,
                                         std::shared_ptr<SBProgressManager> progressManager) const {
   SBLog("INFO", QStringLiteral("Uploading thumbnail"));
-  const QUrl file = content->thumbnailUrl();
-  return uploadWhole(file, content->thumbnailContentType(), result->thumbnailPrivateUrl(), progressManager)
+  const QUrl file = content->thumbnailUrl;
+  return uploadWhole(file, content->thumbnailContentType, result->thumbnailPrivateUrl(), progressManager)
       .retry(1)
       .doError([file, result, fileHandle = context_->fileManager->fileHandle()](const Error& error) {
         SBUploadFailureReport::track({{QStringLiteral("videoId"), result->videoId()},
@@ -172,7 +172,7 @@ Signal SBUploadManager::uploadPhoto(std::shared_ptr<const SBPhotoContent> conten
                                     std::shared_ptr<const SBPhotoResult> result,
                                     std::shared_ptr<SBProgressManager> progressManager) const {
   SBLog("INFO", QStringLiteral("Uploading photo"));
-  return uploadWhole(content->photoURL(), content->photoContentType(), result->photoPrivateUrl(), progressManager)
+  return uploadWhole(content->photoURL, content->photoContentType, result->photoPrivateUrl(), progressManager)
       .ignoreValues();
 }
 
@@ -180,21 +180,21 @@ Signal SBUploadManager::uploadOriginalPhoto(std::shared_ptr<const SBPhotoContent
                                             std::shared_ptr<const SBPhotoResult> result,
                                             std::shared_ptr<SBProgressManager> progressManager) const {
   SBLog("INFO", QStringLiteral("Uploading original photo"));
-  return uploadWhole(content->orignalPhotoURL(), content->originalPhotoContentType(),
+  return uploadWhole(content->orignalPhotoURL, content->originalPhotoContentType,
                      result->originalPhotoPrivateUrl(), progressManager)
       .ignoreValues();
 }
 
 Signal SBUploadManager::uploadContent(std::shared_ptr<const SBUploadContent> content, const QUrl& uploadPath,
                                       std::shared_ptr<SBProgressManager> progressManager) const {
-  return responseBody(uploadWhole(content->contentUrl(), content->contentType(), uploadPath, progressManager));
+  return responseBody(uploadWhole(content->contentUrl, content->contentType, uploadPath, progressManager));
 }
 
 Signal SBUploadManager::uploadVideo(std::shared_ptr<const SBVideoContent> content,
                                     std::shared_ptr<const SBVideoResult> result,
                                     std::shared_ptr<SBProgressManager> progressManager) const {
   SBLog("INFO", QStringLiteral("Uploading video"));
-  const auto video = SBUploadContent::from(content->videoUrl(), content->videoContentType());
+  const auto video = SBUploadContent::from(content->videoUrl, content->videoContentType);
   return uploadMultipart(video, result->videoPrivateUrl(), result, std::move(progressManager), QString())
       .ignoreValues();
 }
@@ -206,7 +206,7 @@ Signal SBUploadManager::uploadAppdata(std::shared_ptr<const SBContent> content, 
   if (!target.path().endsWith(QLatin1Char('/'))) target.setPath(target.path() + QLatin1Char('/'));
   target = target.resolved(QUrl(appdataPath));
   const Signal answers =
-      responseBody(uploadMultipart(content->appdataContent(), target, result, progressManager, appdataAcceptType));
+      responseBody(uploadMultipart(content->appdataContent, target, result, progressManager, appdataAcceptType));
   // Only the last part's answer describes the whole file.
   return answers.collect().map([](const QVariant& bodies) { return bodies.toList().value(bodies.toList().size() - 1); });
 }
@@ -225,7 +225,7 @@ Signal SBUploadManager::multipart(const ContextPointer& context, std::shared_ptr
   return logFailure(
       Signal::defer([context, content, uploadURL, result, progressManager, accept] {
         if (!content) return Signal::empty();
-        const auto parts = context->fileManager->splitFileIntoParts(content->contentUrl(), partSize);
+        const auto parts = context->fileManager->splitFileIntoParts(content->contentUrl, partSize);
         QList<Signal> steps;
         for (std::size_t i = 0; i < parts.size(); ++i) {
           steps << partStep(context, parts[i], unsigned(i), unsigned(parts.size()), content, uploadURL, result,
@@ -252,14 +252,14 @@ Signal SBUploadManager::partStep(const ContextPointer& context, std::shared_ptr<
     subscriber.disposable().add(Disposable::action(removeFile));
 
     const URLRequest request =
-        context->requestBuilder->buildRequestFromPart(*part, content->contentType(), accept, uploadURL);
+        context->requestBuilder->buildRequestFromPart(*part, content->contentType, accept, uploadURL);
     const auto partProgress = progressManager->convertToPartialProgressForPart(index + 1, count);
     partProgress->setRangeText(QString::fromUtf8(headerValue(request, contentRangeHeader)));
     const QUrl file = part->file();
     const Signal sent = file.isEmpty() ? Signal::error(SBError::couldNotCreateFile())
                                        : send(context, request, file, partProgress).retry(1);
     sent.doError([=](const Error& error) {
-          SBUploadFailureReport::track(partFailureProperties(result.get(), content->contentType(), *part, *partProgress),
+          SBUploadFailureReport::track(partFailureProperties(result.get(), content->contentType, *part, *partProgress),
                                        error);
         })
         .doError([removeFile](const Error&) { removeFile(); })

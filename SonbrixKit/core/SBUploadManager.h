@@ -16,7 +16,7 @@ class SBPhotoContent;
 class SBPhotoResult;
 class SBRequestBuilder;
 class SBResult;
-class SBUploadContent;
+struct SBUploadContent;
 class SBVideoContent;
 class SBVideoResult;
 

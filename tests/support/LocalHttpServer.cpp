@@ -123,7 +123,33 @@ LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls) : server_(newServer
   const std::string anyPath = R"(/.*)";
   server_->Get(anyPath, handler);
   server_->Post(anyPath, handler);
-  server_->Put(anyPath, handler);
+  // A PUT's body reaches a body receiver in pieces as it arrives, never whole.
+  server_->Put(anyPath, [this, handler](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& content) {
+    std::function<void(const Request&, qint64, const QByteArray&)> receiver;
+    {
+      std::lock_guard lock(mutex_);
+      receiver = bodyReceiver_;
+    }
+    if (!receiver) {
+      httplib::Request whole = req;
+      content([&whole](const char* data, size_t length) {
+        whole.body.append(data, length);
+        return true;
+      });
+      handler(whole, res);
+      return;
+    }
+    const Request request = requestOf(req);
+    qint64 offset = 0;
+    content([&](const char* data, size_t length) {
+      receiver(request, offset, QByteArray::fromRawData(data, qsizetype(length)));
+      offset += qint64(length);
+      return true;
+    });
+    receiver(request, offset, {});
+    handler(req, res);
+  });
   server_->Patch(anyPath, handler);
   server_->Delete(anyPath, handler);
   // One request per connection: an idle kept-alive connection would hold up the server's stop.
@@ -138,23 +164,19 @@ LocalHttpServer::~LocalHttpServer() {
   thread_.join();
 }
 
-void LocalHttpServer::record(const httplib::Request& req) {
-  const QString path = QString::fromStdString(req.path);
-  Request request{QByteArray::fromStdString(req.method),
-                  path,
-                  QByteArray::fromStdString(req.target),
-                  {},
-                  QByteArray::fromStdString(req.body)};
+LocalHttpServer::Request LocalHttpServer::requestOf(const httplib::Request& req) {
+  Request request{QByteArray::fromStdString(req.method), QString::fromStdString(req.path),
+                  QByteArray::fromStdString(req.target), {}, QByteArray::fromStdString(req.body)};
   for (const auto& [name, value] : req.headers) {
     request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
   }
-  std::unique_lock lock(mutex_);
-  if (const auto receiver = bodyReceiver_) {
-    lock.unlock();
-    receiver(request);
-    request.body.clear();
-    lock.lock();
-  }
+  return request;
+}
+
+void LocalHttpServer::record(const httplib::Request& req) {
+  const QString path = QString::fromStdString(req.path);
+  Request request = requestOf(req);
+  std::lock_guard lock(mutex_);
   ++requests_[path];
   QHash<QString, QString>& parameters = parameters_[path];
   parameters.clear();
@@ -171,7 +193,7 @@ void LocalHttpServer::serveInTurn(const QString& path, QList<Response> responses
   responses_.insert(path, std::move(responses));
 }
 
-void LocalHttpServer::setBodyReceiver(std::function<void(const Request& request)> receiver) {
+void LocalHttpServer::setBodyReceiver(std::function<void(const Request&, qint64, const QByteArray&)> receiver) {
   std::lock_guard lock(mutex_);
   bodyReceiver_ = std::move(receiver);
 }

@@ -80,10 +80,12 @@ class LocalHttpServer {
   // Answers the requests for `path` with `responses` in turn, the last one again
   // once they are used up.
   void serveInTurn(const QString& path, QList<Response> responses);
-  // Hands every request with its body to `receiver` on the server's thread, before
-  // it is answered; `requests()` then keeps requests without their bodies, so
-  // large uploads need not fit in memory.
-  void setBodyReceiver(std::function<void(const Request& request)> receiver);
+  // Hands the body of every PUT to `receiver` piece by piece as it arrives, on the
+  // server's thread and before the answer: `request` (without body) says whose,
+  // `offset` where `piece` starts in the body; a last call with an empty piece at
+  // the body's length ends it. The server keeps no such body, so large uploads
+  // never sit in memory.
+  void setBodyReceiver(std::function<void(const Request& request, qint64 offset, const QByteArray& piece)> receiver);
   QUrl url(const QString& path) const;
   // How many requests for `path` arrived so far.
   int requestCount(const QString& path) const;
@@ -96,6 +98,7 @@ class LocalHttpServer {
   int abandonedAnswers() const;
 
  private:
+  static Request requestOf(const httplib::Request& req);
   void record(const httplib::Request& req);
   Response responseFor(const QString& path);
   std::unique_ptr<httplib::Server> server_;
@@ -103,7 +106,7 @@ class LocalHttpServer {
   int port_ = 0;
   mutable std::mutex mutex_;
   QHash<QString, QList<Response>> responses_;
-  std::function<void(const Request& request)> bodyReceiver_;
+  std::function<void(const Request&, qint64, const QByteArray&)> bodyReceiver_;
   QHash<QString, int> requests_;
   QHash<QString, QHash<QString, QString>> parameters_;
   QList<Request> received_;

@@ -26,7 +26,8 @@ std::optional<ContentRange> parsedRange(const QByteArray& text) {
 ReceivedUploads::ReceivedUploads(testsupport::LocalHttpServer& server, QString folder)
     : server_(server), folder_(std::move(folder)) {
   QDir().mkpath(folder_);
-  server_.setBodyReceiver([this](const testsupport::LocalHttpServer::Request& request) { receive(request); });
+  server_.setBodyReceiver([this](const testsupport::LocalHttpServer::Request& request, qint64 offset,
+                                 const QByteArray& piece) { receive(request, offset, piece); });
 }
 
 ReceivedUploads::~ReceivedUploads() { server_.setBodyReceiver(nullptr); }
@@ -35,35 +36,52 @@ QString ReceivedUploads::storedFile(const QString& path) const {
   return QDir(folder_).filePath(QString(path).replace(QLatin1Char('/'), QLatin1Char('_')));
 }
 
-void ReceivedUploads::receive(const testsupport::LocalHttpServer::Request& request) {
-  if (request.method != "PUT") return;
-  const QByteArray rangeText = request.header("Content-Range");
-  ContentRange range{0, request.body.size() - 1, -1};
+void ReceivedUploads::receive(const testsupport::LocalHttpServer::Request& request, qint64 offset,
+                              const QByteArray& piece) {
   std::lock_guard lock(mutex_);
+  if (offset == 0 && !begin(request)) return;
+  const auto found = arriving_.find(request.path);
+  if (found == arriving_.end()) return;
+  if (!piece.isEmpty()) {
+    if (found->file->write(piece) != piece.size()) {
+      problems_ << QStringLiteral("%1: cannot store %2").arg(request.path, found->file->errorString());
+    }
+    return;
+  }
+  if (offset != found->length) {
+    problems_ << QStringLiteral("%1: %2 bytes under \"%3\"")
+                     .arg(request.path)
+                     .arg(offset)
+                     .arg(QString::fromLatin1(request.header("Content-Range")));
+  }
+  arriving_.erase(found);
+}
+
+bool ReceivedUploads::begin(const testsupport::LocalHttpServer::Request& request) {
+  const QByteArray rangeText = request.header("Content-Range");
+  ContentRange range{0, request.header("Content-Length").toLongLong() - 1, -1};
   if (!rangeText.isNull()) {
     const auto parsed = parsedRange(rangeText);
     if (!parsed) {
       problems_ << QStringLiteral("%1: unreadable range \"%2\"").arg(request.path, QString::fromLatin1(rangeText));
-      return;
+      return false;
     }
     range = *parsed;
     ranges_[request.path] << QString::fromLatin1(rangeText);
   }
-  if (range.last - range.first + 1 != request.body.size()) {
-    problems_ << QStringLiteral("%1: %2 bytes under \"%3\"")
-                     .arg(request.path)
-                     .arg(request.body.size())
-                     .arg(QString::fromLatin1(rangeText));
-  }
-  if (range.total >= 0 && totals_.value(request.path, range.total) != range.total) {
+  // A body from byte 0 begins the upload anew.
+  const bool fresh = range.first == 0;
+  if (!fresh && range.total >= 0 && totals_.value(request.path, range.total) != range.total) {
     problems_ << QStringLiteral("%1: total changed to %2").arg(request.path).arg(range.total);
   }
   totals_[request.path] = range.total;
-  QFile stored(storedFile(request.path));
-  if (!stored.open(QIODevice::ReadWrite) || !stored.seek(range.first) ||
-      stored.write(request.body) != request.body.size()) {
-    problems_ << QStringLiteral("%1: cannot store %2").arg(request.path, stored.errorString());
+  auto file = std::make_shared<QFile>(storedFile(request.path));
+  if (!file->open(fresh ? QIODevice::WriteOnly : QIODevice::ReadWrite) || !file->seek(range.first)) {
+    problems_ << QStringLiteral("%1: cannot store %2").arg(request.path, file->errorString());
+    return false;
   }
+  arriving_.insert(request.path, {range.last - range.first + 1, file});
+  return true;
 }
 
 QStringList ReceivedUploads::ranges(const QString& path) const {

@@ -1,10 +1,10 @@
 #include "SonbrixKit/social/SBBaseViewController.h"
 
 #include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/social/SBTabletIdiom.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/views/Screen.h"
 
 using platform::foundation::Error;
 using platform::foundation::NotificationCenter;
@@ -22,7 +22,7 @@ SBBaseViewController::~SBBaseViewController() = default;
 
 unsigned SBBaseViewController::supportedInterfaceOrientations() const {
   using namespace platform::ui;
-  if (!SBTabletIdiom()) return OrientationPortrait;
+  if (!platform::ui::Screen::main().padIdiom) return OrientationPortrait;
   return OrientationPortrait | OrientationPortraitUpsideDown | OrientationLandscapeLeft | OrientationLandscapeRight;
 }
 

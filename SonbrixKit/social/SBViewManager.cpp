@@ -3,12 +3,12 @@
 #include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/social/SBActionBaseViewModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
-#include "SonbrixKit/social/SBTabletIdiom.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/views/Screen.h"
 
 #include <cxxabi.h>
 
@@ -89,7 +89,7 @@ void SBViewManager::presentViewModel(std::shared_ptr<SBBaseViewModel> viewModel)
     const auto top = self.currentTopController();
     if (!match->screen || !top) return;
     const auto& presentation = match->presentation;
-    const bool tablet = SBTabletIdiom();
+    const bool tablet = platform::ui::Screen::main().padIdiom;
     if (presentation.style) match->screen->setModalPresentationStyle(*presentation.style);
     if (presentation.transition && !(tablet && presentation.transitionOnPhoneOnly))
       match->screen->setModalTransitionStyle(*presentation.transition);
@@ -204,15 +204,16 @@ void SBViewManager::dismissAlert() {
 void SBViewManager::showActionSheet(const std::shared_ptr<platform::ui::AlertController>& sheet, ViewController& screen,
                                     const SBActionSender& sender) const {
   if (!sheet) return;
-  const auto anchor = SBTabletIdiom() ? anchorFor(sender,
-                                                  [](platform::ui::View& view) {
-                                                    const QPointF centre = view.center();
-                                                    return platform::ui::PopoverAnchor{
-                                                        view.superview() ? view.superview()->weak_from_this()
-                                                                         : std::weak_ptr<platform::ui::View>(),
-                                                        QRectF(centre, QSizeF(1, 1))};
-                                                  })
-                                      : std::nullopt;
+  const auto anchor =
+      platform::ui::Screen::main().padIdiom
+          ? anchorFor(sender,
+                      [](platform::ui::View& view) {
+                        const QPointF centre = view.center();
+                        return platform::ui::PopoverAnchor{
+                            view.superview() ? view.superview()->weak_from_this() : std::weak_ptr<platform::ui::View>(),
+                            QRectF(centre, QSizeF(1, 1))};
+                      })
+          : std::nullopt;
   if (anchor) {
     sheet->setModalPresentationStyle(ModalPresentationStyle::Popover);
     sheet->popoverAnchor() = *anchor;
@@ -221,7 +222,7 @@ void SBViewManager::showActionSheet(const std::shared_ptr<platform::ui::AlertCon
 }
 
 void SBViewManager::prepareForPresentation(ViewController& screen, const SBActionSender& sender) const {
-  if (!SBTabletIdiom()) return;
+  if (!platform::ui::Screen::main().padIdiom) return;
   const auto anchor = anchorFor(sender, [](platform::ui::View& view) {
     return platform::ui::PopoverAnchor{view.weak_from_this(), view.bounds()};
   });

@@ -27,7 +27,7 @@ class SBBaseViewModel;
 // current. Everything that changes the screens runs later on the main queue, even
 // when called there; the operations that answer something run at once. Use from the
 // main thread; hold it by shared_ptr. A session model dismisses all of its flow's
-// managers when the flow ends.
+// managers when the flow ends. "Tablet" below means the main screen's pad idiom.
 class SBViewManager : public SBFlowDismissing, public std::enable_shared_from_this<SBViewManager> {
  public:
   using Screen = std::shared_ptr<platform::ui::ViewController>;

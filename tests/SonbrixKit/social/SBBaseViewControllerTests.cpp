@@ -5,7 +5,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controls/BarButtonItem.h"
-#include "platform/ui/views/Window.h"
+#include "platform/ui/views/Screen.h"
 #include "tests/platform/reactive/EventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -78,11 +78,12 @@ TEST(BaseViewControllerTest, PushedScreensShowABackArrowOnlyAndPhonesStayUpright
   EXPECT_EQ(screen.navigationItem().backBarButtonItem()->title(), " ");
   EXPECT_EQ(screen.preferredStatusBarStyle(), platform::ui::StatusBarStyle::LightContent);
 
-  platform::ui::Window window;
-  window.makeKeyAndVisible();
   EXPECT_EQ(screen.supportedInterfaceOrientations(), unsigned(platform::ui::OrientationPortrait));
-  window.setTraitCollection(platform::ui::TraitCollection::pad());
+  platform::ui::Screen pad;
+  pad.padIdiom = true;
+  platform::ui::Screen::setMain(pad);
   EXPECT_EQ(screen.supportedInterfaceOrientations(),
             unsigned(platform::ui::OrientationPortrait | platform::ui::OrientationPortraitUpsideDown |
                      platform::ui::OrientationLandscapeLeft | platform::ui::OrientationLandscapeRight));
+  platform::ui::Screen::setMain({});
 }

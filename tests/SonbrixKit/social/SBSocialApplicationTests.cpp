@@ -4,6 +4,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/views/Font.h"
+#include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/RunLoop.h"
@@ -29,8 +30,12 @@ class SocialApplicationTest : public ::testing::Test {
     window->makeKeyAndVisible();
   }
 
+  ~SocialApplicationTest() override { platform::ui::Screen::setMain({}); }
+
   void setUp(bool tablet = false) {
-    window->setTraitCollection(tablet ? platform::ui::TraitCollection::pad() : platform::ui::TraitCollection::phone());
+    platform::ui::Screen screen;
+    screen.padIdiom = tablet;
+    platform::ui::Screen::setMain(screen);
     application->setupView(platform::ui::Font::systemFont(17), Qt::darkGreen, Qt::white);
   }
 

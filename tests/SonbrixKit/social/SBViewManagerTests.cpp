@@ -178,6 +178,23 @@ TEST_F(ViewManagerTest, ModalIsTrueOnlyWhileAModalManagersCurrentLevelShowsOneSc
   EXPECT_FALSE(flow->modal()) << "back on the level with the pushed screen";
 }
 
+TEST_F(ViewManagerTest, APresentedNavigationControllerBecomesALevelAndAPlainScreenDoesNot) {
+  const auto plain = std::make_shared<ViewController>();
+  manager->presentViewForiOSController(plain);
+  drainMainQueue();
+  EXPECT_EQ(root->presentedViewController(), plain.get());
+  EXPECT_EQ(manager->navigationStack().size(), 1u);
+  root->dismiss(false);
+
+  const auto level = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+  manager->presentViewForiOSController(level);
+  drainMainQueue();
+  EXPECT_EQ(manager->currentTopController(), level);
+  manager->pushViewModel(make<CommentsViewModel>(manager));
+  drainMainQueue();
+  EXPECT_EQ(nameOf(level->topViewController()), "SBCommentsViewController") << "pushes go into the new level";
+}
+
 TEST_F(ViewManagerTest, DismissClosesThePresentedLevelThenRemovesItAndCallsTheCompletion) {
   const auto flow = presentModalFlow();
   const auto flowNavigation = flow->currentTopController();

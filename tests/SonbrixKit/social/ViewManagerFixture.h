@@ -4,6 +4,7 @@
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
 #include "tests/SonbrixKit/core/RecordingLogDelegate.h"
 #include "tests/SonbrixKit/social/StandInScreens.h"
@@ -29,10 +30,15 @@ class ViewManagerFixture : public ::testing::Test {
     for (const auto& each : managers) each->dismissAll();
     drainMainQueue();
     SBScreenTable::shared().reset();
+    platform::ui::Screen::setMain({});
     SBLogger::sharedInstance().setDelegate(nullptr);
   }
 
+  // The device's idiom, and the window's traits to match.
   void useTablet(bool tablet) {
+    platform::ui::Screen screen;
+    screen.padIdiom = tablet;
+    platform::ui::Screen::setMain(screen);
     window->setTraitCollection(tablet ? platform::ui::TraitCollection::pad() : platform::ui::TraitCollection::phone());
   }
 

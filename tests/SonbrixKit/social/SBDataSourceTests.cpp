@@ -1,5 +1,6 @@
 #include "SonbrixKit/social/SBArrayDataSource.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBBaseViewModel.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBMutableArrayDatasource.h"
 #include "SonbrixKit/social/SBSectionedArrayDatasource.h"
@@ -176,7 +177,7 @@ TEST_F(DataSourceTest, TheLayoutPlacesTheContextRowFirstAndEachItemWhereItsIndex
       {"a section per item after a context", 3, true, true, 3, 2, {{0, 1}, {1, 0}, {2, 0}}},
       {"no item, no section, no context shown", 0, true, true, 0, 1, {}},
   };
-  const auto context = std::shared_ptr<SBBaseViewModel>(reinterpret_cast<SBBaseViewModel*>(0x1), [](auto*) {});
+  const auto context = std::make_shared<SBBaseViewModel>(nullptr);
   for (const Case& c : cases) {
     auto source = std::make_shared<SBArrayDataSource>(items(c.itemCount));
     source->setOneItemPerSection(c.oneItemPerSection);

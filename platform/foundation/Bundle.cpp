@@ -1,6 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
 #include "platform/foundation/FileNames.h"
+#include "platform/foundation/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,6 +67,11 @@ const QHash<QString, QString>& Bundle::index() const {
 }
 
 QString Bundle::shortVersionString() const { return QCoreApplication::applicationVersion(); }
+
+QVariant Bundle::objectForInfoDictionaryKey(const QString& key) const {
+  const auto info = PropertyList::read(root_ + QStringLiteral("/Info.plist"));
+  return info ? info->toMap().value(key) : QVariant();
+}
 
 QString Bundle::pathForResource(const QString& name, const QString& type, const QString& subdirectory) const {
   if (!isPlainFileName(name) || !isSafeComponent(type) || !isSafeSubdirectory(subdirectory)) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <mutex>
 
@@ -24,6 +25,9 @@ class Bundle {
   const QString& resourceRoot() const { return root_; }
   // The application's version for people ("1.4.2"); empty when the program set none.
   QString shortVersionString() const;
+  // A value of the application's information list, the property list "Info.plist"
+  // at the resource root; none when the list or the key is absent.
+  QVariant objectForInfoDictionaryKey(const QString& key) const;
   QString pathForResource(const QString& name, const QString& type, const QString& subdirectory = {}) const;
   QUrl urlForResource(const QString& name, const QString& type, const QString& subdirectory = {}) const;
   QStringList pathsForResourcesOfType(const QString& type, const QString& subdirectory = {}) const;

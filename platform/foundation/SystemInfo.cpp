@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSysInfo>
+#include <QUuid>
 
 #include <unistd.h>
 
@@ -50,6 +51,14 @@ std::optional<bool> mainExecutableIs64Bit() {
 QString systemVersion() {
   const QString version = QSysInfo::productVersion();
   return version == QLatin1String("unknown") ? QSysInfo::kernelVersion() : version;
+}
+
+QString identifierForVendor() {
+  // The maker's namespace; any fixed UUID keeps the identifiers stable.
+  static const QUuid vendorNamespace(QStringLiteral("{5d0c1f8e-2b7a-4c36-9f41-7be0a2d4c915}"));
+  const QByteArray machineId = QSysInfo::machineUniqueId();
+  if (machineId.isEmpty()) return {};
+  return QUuid::createUuidV5(vendorNamespace, machineId).toString(QUuid::WithoutBraces).toUpper();
 }
 
 }  // namespace platform::foundation::SystemInfo

@@ -16,6 +16,10 @@ std::optional<qint64> physicalMemoryBytes();
 std::optional<bool> mainExecutableIs64Bit();
 // The operating system's version ("12", "24.04"), else the kernel's.
 QString systemVersion();
+// This machine's identifier for the application's maker, as UUID text: the same on
+// every run on this machine, derived one way from the machine's id so the id itself
+// is never handed out. Null when the machine has no id.
+QString identifierForVendor();
 }  // namespace SystemInfo
 
 }  // namespace platform::foundation

@@ -1,0 +1,46 @@
+#include "SonbrixKit/core/SBAppLink.h"
+
+#include "SonbrixKit/core/SBLinkIdentifier.h"
+
+SBAppLink::SBAppLink(Type type, QString mediaPostId, QUrl openURL)
+    : type_(type), mediaPostId_(std::move(mediaPostId)), openURL_(std::move(openURL)) {}
+
+SBAppLink SBAppLink::fromURL(const QString& appSchema, const QUrl& url) {
+  const Type type = typeOfAction(url.host());
+  const QString postId = firstQueryValue(url);
+  const bool foreignScheme = !appSchema.isEmpty() && !url.scheme().isEmpty() && url.scheme() != appSchema;
+  const bool missingPost = (type == open || type == collaborate) && postId.isEmpty();
+  const bool invalidPost = !postId.isEmpty() && !SBLinkIdentifier::isValid(postId);
+  const bool refused = foreignScheme || missingPost || invalidPost;
+  return {type, invalidPost ? QString() : postId, refused ? QUrl() : url};
+}
+
+// "id=abc" and "id=abc&more=1" both name "abc"; only the first parameter counts.
+QString SBAppLink::firstQueryValue(const QUrl& url) {
+  const QStringList parts = url.query(QUrl::FullyDecoded).split(QLatin1Char('='));
+  if (parts.size() == 2) return parts[1];
+  if (parts.size() > 2) {
+    const QStringList value = parts[1].split(QLatin1Char('&'));
+    if (value.size() == 2) return value[0];
+  }
+  return {};
+}
+
+SBAppLink::Type SBAppLink::typeOfAction(const QString& action) {
+  if (action == QLatin1String("open") || action == QLatin1String("media")) return open;
+  if (action == QLatin1String("make")) return make;
+  if (action == QLatin1String("collaborate")) return collaborate;
+  return none;
+}
+
+std::optional<QString> SBAppLink::universalLinkPostId(const QUrl& url, const QStringList& webHosts) {
+  const QString host = url.host();
+  if (host.isEmpty() || !webHosts.contains(host)) return std::nullopt;
+  const QString path = url.path(QUrl::FullyDecoded);
+  if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
+  // "/", then the non-empty segments, as the path's components read.
+  const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (segments.size() != 3 || segments[1] != QLatin1String("p")) return std::nullopt;
+  if (!SBLinkIdentifier::isValid(segments[2])) return std::nullopt;
+  return segments[2];
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <atomic>
+
+// How the host presents the library: `singleAppMode` (off unless a host turns it on)
+// keeps the social screens to this app's posts only.
+class SBApplicationConfiguration {
+ public:
+  static SBApplicationConfiguration& sharedInstance();
+
+  bool singleAppMode() const { return singleAppMode_; }
+  void setSingleAppMode(bool on) { singleAppMode_ = on; }
+
+ private:
+  std::atomic<bool> singleAppMode_ = false;
+};

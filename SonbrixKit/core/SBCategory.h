@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/mapping/JsonMap.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class SBMediaPost;
+
+// One channel (post category).
+struct SBCategory {
+  QString name;
+  qint64 id = 0;
+  QString tagline;  // "tag"
+  QList<std::shared_ptr<SBMediaPost>> posts;
+  std::optional<bool> allow;
+  std::optional<qint64> numberOfPostsToFeature;
+
+  // Users may file posts under it unless "allow" says false.
+  bool allowedToPostTo() const { return allow.value_or(true); }
+
+  static const platform::mapping::JsonMap<SBCategory>& jsonMap();
+};

@@ -1,0 +1,68 @@
+#include "SonbrixKit/core/SBServiceConfiguration.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Field = QString SBServiceConfiguration::*;
+
+const std::vector<std::pair<QString, Field>>& fields() {
+  static const std::vector<std::pair<QString, Field>> table = {
+      {QStringLiteral("apiBaseURL"), &SBServiceConfiguration::apiBaseURL},
+      {QStringLiteral("stagingAPIBaseURL"), &SBServiceConfiguration::stagingAPIBaseURL},
+      {QStringLiteral("testAPIBaseURL"), &SBServiceConfiguration::testAPIBaseURL},
+      {QStringLiteral("localAPIBaseURL"), &SBServiceConfiguration::localAPIBaseURL},
+      {QStringLiteral("webHost"), &SBServiceConfiguration::webHost},
+      {QStringLiteral("stagingWebHost"), &SBServiceConfiguration::stagingWebHost},
+      {QStringLiteral("storageBaseURL"), &SBServiceConfiguration::storageBaseURL},
+      {QStringLiteral("clientToken"), &SBServiceConfiguration::clientToken},
+      {QStringLiteral("consumerSecret"), &SBServiceConfiguration::consumerSecret},
+      {QStringLiteral("pinnedCertificatesFolder"), &SBServiceConfiguration::pinnedCertificatesFolder},
+  };
+  return table;
+}
+
+QJsonObject shippedValues() {
+  QFile file(platform::foundation::Bundle::main().pathForResource(QStringLiteral("sonbrix"), QStringLiteral("json"),
+                                                                  QStringLiteral("config")));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+}  // namespace
+
+SBServiceConfiguration SBServiceConfiguration::load(platform::foundation::UserDefaults& settings) {
+  SBServiceConfiguration configuration;
+  const QJsonObject shipped = shippedValues();
+  for (const auto& [name, field] : fields()) {
+    QString value = shipped.value(name).toString();
+    const QString setting = settings.stringForKey(QStringLiteral("co.sonbrix.config.") + name);
+    if (!setting.isEmpty()) value = setting;
+    const QString variable = qEnvironmentVariable(("VOCALYNE_SONBRIX_" + name.toUpper()).toLatin1().constData());
+    if (!variable.isEmpty()) value = variable;
+    configuration.*field = value;
+  }
+  if (configuration.pinnedCertificatesFolder.isEmpty()) {
+    configuration.pinnedCertificatesFolder = platform::foundation::Bundle::main().resourceRoot();
+  }
+  return configuration;
+}
+
+QString SBServiceConfiguration::pinnedHostName() const { return QUrl(apiBaseURL).host(); }
+
+QStringList SBServiceConfiguration::webHosts() const {
+  QStringList hosts;
+  for (const QString& host : {webHost, stagingWebHost}) {
+    if (!host.isEmpty()) hosts << host;
+  }
+  return hosts;
+}

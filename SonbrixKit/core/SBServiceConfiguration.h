@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::foundation {
+class UserDefaults;
+}
+
+// Where the service is and who this client is: the API addresses of the four
+// environments, the web hosts whose links open posts, the storage bucket's address,
+// the client token and consumer secret, and the certificates the API host is pinned
+// to. Every value is configuration, empty unless given: by the file
+// "config/sonbrix.json" among the resources, then by the user defaults key
+// "co.sonbrix.config.<name>", then by the environment variable
+// "VOCALYNE_SONBRIX_<NAME>" (upper-case name), each later source winning. With no
+// API address the session exists and sends nothing.
+struct SBServiceConfiguration {
+  QString apiBaseURL;
+  QString stagingAPIBaseURL;
+  QString testAPIBaseURL;
+  QString localAPIBaseURL;
+  QString webHost;
+  QString stagingWebHost;
+  QString storageBaseURL;
+  QString clientToken;
+  QString consumerSecret;
+  // The folder holding the ".vexa" certificates; the resource root when not given.
+  QString pinnedCertificatesFolder;
+
+  static SBServiceConfiguration load(platform::foundation::UserDefaults& settings);
+
+  // The production API host's name, the one host whose certificates are pinned.
+  QString pinnedHostName() const;
+  // The web hosts whose universal links open posts.
+  QStringList webHosts() const;
+  bool hasService() const { return !apiBaseURL.isEmpty(); }
+};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SonbrixKit/core/SBServiceConfiguration.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,6 +9,10 @@
 struct SBAnalyticsCredentials {
   QString user;
   QString password;
+
+  static SBAnalyticsCredentials fromConfiguration(const SBServiceConfiguration& configuration) {
+    return {configuration.analyticsUser, configuration.analyticsPassword};
+  }
 
   // "Basic " and the base64 of "user:password", the HTTP Basic form.
   QByteArray basicAuthorization() const {

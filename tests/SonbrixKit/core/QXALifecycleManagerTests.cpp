@@ -9,6 +9,7 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 #include <mutex>
 
@@ -56,7 +57,11 @@ class RecordingHooks : public QXAPipelineHooks {
 class QXALifecycleManagerTest : public testsupport::TemporaryHomeTest {
  protected:
   QXALifecycleManagerTest() { Application::resetShared(); }
-  ~QXALifecycleManagerTest() override { Application::resetShared(); }
+  ~QXALifecycleManagerTest() override {
+    // The hooks outlive the work the managers handed to the global queue.
+    QThreadPool::globalInstance()->waitForDone();
+    Application::resetShared();
+  }
 
   static void becomeActive() {
     Application::shared().setApplicationState(Application::State::Background);

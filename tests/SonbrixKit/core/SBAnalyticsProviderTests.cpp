@@ -6,6 +6,8 @@
 #include "SonbrixKit/core/SBAnalyticsRegistry.h"
 #include "SonbrixKit/core/SBCache.h"
 #include "SonbrixKit/core/SBError.h"
+#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
 
 #include <QJsonDocument>
@@ -58,10 +60,18 @@ TEST_F(SBAnalyticsProviderTest, EventsAndLinkedIdsArePostedAsJsonUnderTheEncoded
   EXPECT_EQ(lastBody(), QJsonObject::fromVariantMap({{"linkUserIds", links}}));
 }
 
-TEST_F(SBAnalyticsProviderTest, WithoutAConfiguredAccountNoAuthorisationIsSent) {
+TEST_F(SBAnalyticsProviderTest, TheAccountComesFromConfigurationAndWithoutOneNoAuthorisationIsSent) {
   server.serve("/analytics/userEvent/batch", R"({"success": true})");
-  run(provider({}).request(SBAnalyticsEndpoint::uploadEvents({})));
+  auto& settings = platform::foundation::UserDefaults::standard();
+  run(provider(SBAnalyticsCredentials::fromConfiguration(SBServiceConfiguration::load(settings)))
+          .request(SBAnalyticsEndpoint::uploadEvents({})));
   EXPECT_TRUE(server.requests().last().header("Authorization").isNull());
+
+  settings.setObject("collector", "co.sonbrix.config.analyticsUser");
+  settings.setObject("pa55", "co.sonbrix.config.analyticsPassword");
+  run(provider(SBAnalyticsCredentials::fromConfiguration(SBServiceConfiguration::load(settings)))
+          .request(SBAnalyticsEndpoint::uploadEvents({})));
+  EXPECT_EQ(server.requests().last().header("Authorization"), "Basic Y29sbGVjdG9yOnBhNTU=");
 }
 
 TEST_F(SBAnalyticsProviderTest, ARefusedBatchFailsWithTheAnalyticsCodeAndTheServiceMessage) {

@@ -1,14 +1,12 @@
 #include "SonbrixKit/social/SBBaseModel.h"
 
 #include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
-#include "SonbrixKit/social/SBModelFactory.h"
 
 SBBaseModel::SBBaseModel(std::shared_ptr<SBSessionModel> sessionModel) : sessionModel_(std::move(sessionModel)) {
   if (!sessionModel_) return;
   registry_ = sessionModel_->registry();
-  modelFactory_ = std::dynamic_pointer_cast<SBModelFactory>(sessionModel_->modelFactory());
+  modelFactory_ = sessionModel_->modelFactory();
   if (registry_) session_ = registry_->session();
 }
 

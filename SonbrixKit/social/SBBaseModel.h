@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SonbrixKit/core/SBModelFactoryBase.h"
+
 #include <memory>
 
 class SBModelFactory;
@@ -22,11 +24,16 @@ class SBBaseModel {
   const std::shared_ptr<SBSession>& session() const { return session_; }
   const std::shared_ptr<SBRegistry>& registry() const { return registry_; }
   const std::shared_ptr<SBSessionModel>& sessionModel() const { return sessionModel_; }
-  const std::shared_ptr<SBModelFactory>& modelFactory() const { return modelFactory_; }
+  // The session model's factory; null without one. (A template so that this header
+  // needs only the factory's name.)
+  template <typename Factory = SBModelFactory>
+  std::shared_ptr<Factory> modelFactory() const {
+    return std::dynamic_pointer_cast<Factory>(modelFactory_);
+  }
 
  private:
   std::shared_ptr<SBSession> session_;
   std::shared_ptr<SBRegistry> registry_;
   std::shared_ptr<SBSessionModel> sessionModel_;
-  std::shared_ptr<SBModelFactory> modelFactory_;
+  std::shared_ptr<SBModelFactoryBase> modelFactory_;
 };

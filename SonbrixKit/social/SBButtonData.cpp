@@ -1,9 +1,9 @@
 #include "SonbrixKit/social/SBButtonData.h"
 
+#include "SonbrixKit/social/SBColorExtensions.h"
 #include "platform/ui/controls/Button.h"
 
-// The library's share red; the look's named colours will own it.
-SBButtonData::SBButtonData() : tintColor_(220, 38, 41) {}
+SBButtonData::SBButtonData() : tintColor_(sonbrixShareRedColor()) {}
 
 void SBButtonData::configure(platform::ui::Button& button) const {
   button.setTitle(title_);

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class SBCollaborator;
+struct SBCollaborator;
 class SBFeedPostTagMusicModel;
 class SBMediaPost;
 class SBRelatedPostsModel;

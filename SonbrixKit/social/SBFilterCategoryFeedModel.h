@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/social/SBFilterFeedModel.h"
 
-class SBCategory;
+struct SBCategory;
 
 // The featured posts of one channel (category), 10 a page.
 class SBFilterCategoryFeedModel : public SBFilterFeedModel {

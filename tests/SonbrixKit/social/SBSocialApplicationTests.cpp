@@ -116,6 +116,7 @@ TEST_F(SocialApplicationTest, ActionDoneTakesTheFirstActionValueOrTheFirstCancel
   reply.sendNext("second");
   EXPECT_EQ(succeeded.values(), reactivetest::list({"token"}));
   EXPECT_TRUE(succeeded.completed());
+  reply.sendCompleted();
 
   EventRecorder cancelled;
   cancelled.record(SBSocialApplication::actionDone(action, cancel));

@@ -15,6 +15,8 @@
 #include "tests/SonbrixKit/core/RecordFixtures.h"
 #include "tests/platform/reactive/EventRecorder.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +46,10 @@ TEST(SBCatalogueRecords, ActivityRowsGiveTheirUsersPostsAndComment) {
   ASSERT_TRUE(me->comment());
   EXPECT_EQ(me->comment()->commentID, "c-1");
   EXPECT_FALSE(mapped<SBActivityMe>("activityMeEmptyComment")->comment());
+  EXPECT_EQ(me->lastUpdate, QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30), QTimeZone::utc()));
+  const auto undated = mapped<SBActivityMe>("activityMeUnreadableDate");
+  ASSERT_TRUE(undated);
+  EXPECT_FALSE(undated->createDate.isValid());
   EXPECT_EQ(mapped<SBActivityCollaboration>("activityMe")->users().size(), 2);
 
   const auto following = mapped<SBActivityFollowing>("activityFollowing");

@@ -6,6 +6,7 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/SBSonbrixProvider.h"
 
 using platform::reactive::Signal;
 

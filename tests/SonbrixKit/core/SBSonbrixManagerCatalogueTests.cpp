@@ -77,6 +77,14 @@ Operation paged(std::function<SBSonbrixManagerRequest(SBSonbrixManager&, const s
   };
 }
 
+// What a profile patch of a user with `bio` and `pushToken` carries.
+QVariantMap patchOf(const QString& bio, const QString& pushToken) {
+  QXKUser user;
+  user.bio = bio;
+  user.pushToken = pushToken;
+  return user.patchJSON().toVariantMap();
+}
+
 const QVariantMap size10{{"size", 10}};
 const QVariantMap size30{{"size", 30}};
 const QVariantMap size50{{"size", 50}};
@@ -221,7 +229,9 @@ std::vector<Case> catalogue() {
       {"postUpdateCaption", "POST", "posts/description/..%2Fx", content("post-description"), {},
        QVariantMap{{"description", "new & fresh"}}, "ok.json", "json"},
       {"postUpdateMusic", "PATCH", "videos/..%2Fx", fixedVideo, {},
-       QVariantMap{{"music", QVariantMap{{"artistName", "Ann"}, {"trackName", "Song"}, {"trackId", "12"}}}}, "ok.json",
+       QVariantMap{{"music", QVariantMap{{"artistName", "Ann"}, {"trackName", "Song"}, {"trackId", "12"},
+                                     {"trackTimeMillis", 0}, {"clipStartTimeMillis", 0}, {"clipDurationMillis", 0},
+                                     {"isPreviewTrack", false}}}}, "ok.json",
        "json"},
       {"postUpdateAdCampaign", "PATCH", "videos/..%2Fx", fixedVideo, {}, QVariantMap{{"adCampaign", R"({"budget":5})"}},
        "ok.json", "json"},
@@ -288,7 +298,7 @@ std::vector<Case> catalogue() {
        {{"categoryId", 8}, {"tag", "jazz"}, {"username", "ann"}, {"profileID", "a/b"}, {"collaborative", false}}, {},
        postsPage, "2 × SBMediaPost from channel: 8"},
       {"appLastPosts", "GET", "posts/filter", accept("posts"), {{"featured", true}, {"app.id", "app-1"}, {"size", 10}},
-       {}, postsPage, "2 × SBMediaPost from ", {"GET config", "GET posts/filter"}},
+       {}, postsPage, "2 × SBMediaPost from Unknown", {"GET config", "GET posts/filter"}},
 
       // Search and notifications.
       {"searchUsername", "GET", "search", accept("profiles"), {{"username", "a&b=c"}}, {}, "users-page.json",
@@ -321,7 +331,7 @@ std::vector<Case> catalogue() {
       {"userLogout", "DELETE", "auth/logout", {{"X-Sonbrix-Token", "t0k"}}, {}, {}, "ok.json", "nothing"},
       {"userGet", "GET", "profiles/a%2Fb", accept("profile"), {}, {}, "user.json", "QXKUser"},
       {"userPatch", "PATCH", "profiles/a%2Fb", both("profile", "profile-update"), {},
-       QVariantMap{{"bio", "hi"}, {"snsEndpoint", "endpoint-1"}}, "user.json", "QXKUser"},
+       patchOf("hi", "endpoint-1"), "user.json", "QXKUser"},
       {"userPatchDeviceIDFV", "PATCH", "profiles/a%2Fb", both("profile", "profile-update"), {},
        QVariantMap{{"device", "iOS"}, {"deviceID", "device-1"}}, "user.json", "QXKUser"},
       {"userFollow", "POST", "profiles/follow", content("follow-profile-ids"), {},

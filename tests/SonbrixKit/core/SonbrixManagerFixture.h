@@ -22,7 +22,12 @@ namespace sonbrixtest {
 class SignedInSession : public SBUserSession {
  public:
   bool isLoggedIn() const override { return !signedInId.isEmpty(); }
-  QString userId() const override { return signedInId; }
+  std::shared_ptr<QXKUser> user() const override {
+    if (signedInId.isEmpty()) return nullptr;
+    auto user = std::make_shared<QXKUser>();
+    user->userId = signedInId;
+    return user;
+  }
   bool userIsLoggedInUser(const QString& id) const override { return !id.isEmpty() && id == signedInId; }
   void setUser(std::shared_ptr<QXKUser> user) override { storedUser = std::move(user); }
   void changeFollowing(const QString&, bool following) override {

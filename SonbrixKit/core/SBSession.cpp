@@ -130,6 +130,18 @@ void SBSession::restore() {
 
 std::shared_ptr<QXKUser> SBSession::user() const { return userOf(user_.value()); }
 
+QString SBSession::userId() const { return isLoggedIn() ? user()->userId : QString(); }
+
+void SBSession::changeFollowing(const QString& profileId, bool following) {
+  const auto user = isLoggedIn() ? this->user() : nullptr;
+  if (!user) return;
+  if (following) {
+    user->follow(profileId, *environment_.cache, *environment_.keychain);
+  } else {
+    user->unfollow(profileId, *environment_.cache, *environment_.keychain);
+  }
+}
+
 void SBSession::setUser(std::shared_ptr<QXKUser> user) {
   onMain([weak = weak_from_this(), user] {
     if (const auto self = weak.lock()) self->applyUser(user);
@@ -225,7 +237,7 @@ Signal SBSession::userChanged() const {
       .map([](const QVariant& id) { return QVariant(id.toString().isEmpty() ? 0 : 1); });
 }
 
-QString SBSession::userAnalyticsSonbrixID() const { return isLoggedIn() ? user()->userId : QString(); }
+QString SBSession::userAnalyticsSonbrixID() const { return userId(); }
 
 void SBSession::setAnalyticsDelegate(std::weak_ptr<SBAnalyticsDelegate> delegate) {
   if (auto* facade = QXAAnalytics::sharedInstance()) facade->setDelegate(std::move(delegate));

@@ -91,7 +91,8 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   SBSettings& settings() const { return *environment_.settings; }
 
   // The signed-in user (none when signed out) and every assignment of it.
-  std::shared_ptr<QXKUser> user() const override;
+  std::shared_ptr<QXKUser> user() const;
+  QString userId() const override;
   platform::reactive::Signal userSignal() const { return user_.signal(); }
   // Copies the settings' push token into the user (when the settings have one) and
   // saves it; a user of another id empties the session cache. None signs nobody in
@@ -107,6 +108,8 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   bool isLoggedIn() const override;
   bool userIsRegisterd() const;
   bool userIsLoggedInUser(const QString& profileId) const override;
+  // The signed-in user's following count one up or down, stored. Main thread.
+  void changeFollowing(const QString& profileId, bool following) override;
   // Booleans for the current user and each later assignment.
   platform::reactive::Signal userIsActiveUser(const QString& profileId) const;
   platform::reactive::Signal registerdUser() const;

@@ -1,8 +1,13 @@
 #include "SonbrixKit/core/SBActivityPushModel.h"
+#include "SonbrixKit/core/SBAppLink.h"
 #include "SonbrixKit/core/SBDevice.h"
+#include "SonbrixKit/core/SBMusicTagRequest.h"
 #include "SonbrixKit/core/SBRegistry.h"
 #include "SonbrixKit/core/SBSessionCache.h"
+#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/SBSessionResult.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "tests/SonbrixKit/core/RecordingSessionDelegate.h"
 #include "tests/SonbrixKit/core/SessionUnderTest.h"
 
@@ -78,6 +83,48 @@ TEST_F(SBSessionLinksTest, AnInvalidPostIdFailsTheStudioContentWithoutARequest) 
   session->contentForMediaPostId("../profiles/U1", [&](const QVariant&, const auto& error) { failure = error; });
   EXPECT_TRUE(failure);
   EXPECT_EQ(provider->requestCount(), 0);
+}
+
+// The host's studio screens, each a screen of its own kind, noting the post asked for.
+struct StudioHost : SBSessionDelegate {
+  Screen createSonbrixMakeViewControllerForId(const QString& postId) override { return screen("make:" + postId); }
+  Screen createSonbrixCollaborateViewControllerForId(const QString& postId) override {
+    return screen("collaborate:" + postId);
+  }
+  Screen displayMusicTagControllerWithCompletion(MusicTagCompletion) override { return screen("music"); }
+  Screen screen(const QString& purpose) {
+    asked << purpose;
+    return std::make_shared<platform::ui::ViewController>();
+  }
+  QStringList asked;
+};
+
+struct TagRequest : SBMusicTagRequest {
+  SBSessionDelegate::MusicTagCompletion completedTag() const override {
+    return [](const QVariant&) {};
+  }
+};
+
+TEST(SBSessionResultTest, TheSocialRootGetsTheStudioScreenEachResultAsksFor) {
+  const auto link = [](SBAppLink::Type type, const QString& postId) {
+    return QVariant::fromValue(std::make_shared<const SBAppLink>(type, postId, QUrl("vocalynesb://x")));
+  };
+  const std::vector<std::pair<QVariant, QString>> cases = {
+      {link(SBAppLink::make, "P1"), "make:P1"},
+      {link(SBAppLink::collaborate, "P2"), "collaborate:P2"},
+      {link(SBAppLink::importPost, "P3"), ""},  // this host makes no import screen
+      {link(SBAppLink::open, "P4"), ""},
+      {QVariant::fromValue(std::shared_ptr<SBMusicTagRequest>(std::make_shared<TagRequest>())), "music"},
+      {QVariant::fromValue(SBSessionError::userCanceledAction()), "make:"},
+      {QVariant::fromValue(SBSessionError::actionNotPossible()), ""},
+  };
+  for (const auto& [result, purpose] : cases) {
+    StudioHost host;
+    const auto screen = SBSessionResult(result).delegateAsMainApplication(&host);
+    EXPECT_EQ(screen != nullptr, !purpose.isEmpty()) << purpose.toStdString();
+    EXPECT_EQ(host.asked.join(","), purpose);
+  }
+  EXPECT_FALSE(SBSessionResult(link(SBAppLink::make, "P1")).delegateAsMainApplication(nullptr));
 }
 
 }  // namespace

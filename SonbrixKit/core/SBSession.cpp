@@ -159,16 +159,6 @@ void SBSession::applyUser(std::shared_ptr<QXKUser> user) {
   if (user) user->save(*environment_.cache, *environment_.keychain);
 }
 
-void SBSession::changeFollowing(const QString& profileId, bool following) {
-  const auto user = this->user();
-  if (!user) return;
-  if (following) {
-    user->follow(profileId, *environment_.cache, *environment_.keychain);
-  } else {
-    user->unfollow(profileId, *environment_.cache, *environment_.keychain);
-  }
-}
-
 QString SBSession::accessToken() const {
   std::lock_guard lock(tokenMutex_);
   return accessToken_;

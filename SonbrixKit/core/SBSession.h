@@ -98,8 +98,6 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   // saves it; a user of another id empties the session cache. None signs nobody in
   // and leaves the stored user. Applied on the main scheduler.
   void setUser(std::shared_ptr<QXKUser> user) override;
-  // The user's following count one up or down, stored. Main scheduler.
-  void changeFollowing(const QString& profileId, bool following) override;
   QString accessToken() const;
   // Hands the token to every part that sends requests. Applied on the main scheduler.
   void setAccessToken(const QString& token);

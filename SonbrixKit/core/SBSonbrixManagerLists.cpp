@@ -1,7 +1,6 @@
 // The API manager's comment, report and list operations.
 #include "SonbrixKit/core/SBSonbrixManager.h"
 
-#include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBConfig.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBPagination.h"
@@ -158,8 +157,7 @@ SBSonbrixManagerRequest SBSonbrixManager::userCollaborationPostsStarted() const 
   return pages([provider = provider_, builder = requestBuilder_, session = session_](Cursor after) {
     return Signal::defer([provider, builder, session, after] {
       const auto signedIn = session.lock();
-      const std::shared_ptr<QXKUser> user = signedIn ? signedIn->user() : nullptr;
-      const QString userId = user ? user->userId : QString();
+      const QString userId = signedIn ? signedIn->userId() : QString();
       if (userId.isEmpty()) return Signal::error(SBSessionError::noActiveSession());
       return provider->request(builder->buildUserStartedCollaborativePosts(userId, after));
     });

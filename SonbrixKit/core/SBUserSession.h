@@ -13,8 +13,8 @@ class SBUserSession {
   virtual ~SBUserSession() = default;
 
   virtual bool isLoggedIn() const = 0;
-  // None when nobody is signed in.
-  virtual std::shared_ptr<QXKUser> user() const = 0;
+  // The signed-in user's profile id; null when nobody is signed in.
+  virtual QString userId() const = 0;
   virtual bool userIsLoggedInUser(const QString& userId) const = 0;
   // Called with the fresh record of the signed-in user when a profile read returns
   // it; may be called on any thread.

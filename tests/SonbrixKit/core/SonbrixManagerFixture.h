@@ -22,12 +22,7 @@ namespace sonbrixtest {
 class SignedInSession : public SBUserSession {
  public:
   bool isLoggedIn() const override { return !signedInId.isEmpty(); }
-  std::shared_ptr<QXKUser> user() const override {
-    if (signedInId.isEmpty()) return nullptr;
-    auto user = std::make_shared<QXKUser>();
-    user->userId = signedInId;
-    return user;
-  }
+  QString userId() const override { return signedInId; }
   bool userIsLoggedInUser(const QString& id) const override { return !id.isEmpty() && id == signedInId; }
   void setUser(std::shared_ptr<QXKUser> user) override { storedUser = std::move(user); }
   void changeFollowing(const QString&, bool following) override {

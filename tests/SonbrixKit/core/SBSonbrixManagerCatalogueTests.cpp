@@ -1,6 +1,10 @@
 #include "SonbrixKit/core/SBActivityCount.h"
 #include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/SBPhotoContent.h"
+#include "SonbrixKit/core/SBPhotoResult.h"
 #include "SonbrixKit/core/SBSonbrixRequest.h"
+#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/SBVideoResult.h"
 #include "tests/SonbrixKit/core/SonbrixManagerFixture.h"
 
 #include <QJsonDocument>
@@ -417,6 +421,34 @@ TEST_F(SBSonbrixManagerCatalogueTest, EveryOperationSendsItsRequestAndMapsTheAns
     QVariantMap after = c.query;
     after.insert("after", 42);
     check(c, pages.nextAfter(42), after);
+  }
+}
+
+TEST_F(SBSonbrixManagerCatalogueTest, PostCreationSendsTheUploadCopyAndIsAnsweredByTheContentsKind) {
+  SBVideoContent video(settings);
+  video.videoUrl = QUrl::fromLocalFile("/tmp/take.mp4");
+  video.thumbnailUrl = QUrl::fromLocalFile("/tmp/take.png");
+  video.collaborative = true;
+  SBPhotoContent photo(settings);
+  const struct {
+    SBContent* content;
+    QString accept;
+    QString result;
+  } cases[] = {{&video, "video", "SBVideoResult"}, {&photo, "photo", "SBPhotoResult"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accept.toStdString());
+    const auto request = SBRequestBuilder().buildPostCreate(*c.content, "a/b");
+    EXPECT_EQ(request->HTTPMethod(), "POST");
+    EXPECT_EQ(request->path(), "/profiles/a%2Fb");
+    EXPECT_EQ(request->headers(), both(c.accept, c.accept + "-description-update"));
+    const QVariantMap body = request->json().value_or(QVariantMap());
+    EXPECT_EQ(body.value("collaborative").typeId(), QMetaType::Bool);
+    EXPECT_EQ(body.value("collaborative").toBool(), c.content->collaborative);
+    for (const char* local : {"videoUrl", "thumbnailUrl", "photoUrl", "originalPhotoUrl"}) {
+      EXPECT_FALSE(body.contains(local)) << local;
+    }
+    const auto mapped = run(request->mapper()->map(QVariantMap{{"pageUrl", "https://sonbrix.test/p/1"}}));
+    EXPECT_EQ(describe(mapped.values()), c.result);
   }
 }
 

@@ -29,7 +29,9 @@ QStringList SBDictionary::queryParams(const QVariantMap& parameters) {
   for (auto it = parameters.begin(); it != parameters.end(); ++it) {
     const QString key = escaped(it.key());
     const QVariant& value = it.value();
-    if (value.typeId() == QMetaType::QVariantMap) {
+    if (!value.isValid()) {
+      items << key;
+    } else if (value.typeId() == QMetaType::QVariantMap) {
       const QVariantMap inner = value.toMap();
       for (auto entry = inner.begin(); entry != inner.end(); ++entry) {
         items << item(QStringLiteral("%1%5B%2%5D").arg(key, escaped(entry.key())), entry.value());

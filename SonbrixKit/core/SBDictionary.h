@@ -13,8 +13,9 @@ class SBDictionary {
   // `receiver`'s entries over `other`'s.
   static QVariantMap merge(const QVariantMap& receiver, const QVariantMap& other);
   // One escaped "key=value" item per value: "key%5B%5D=v" per array element,
-  // "key%5Binner%5D=v" per inner entry, booleans as true or false. Every key and
-  // value is escaped by RFC 3986, so none can end early or add a parameter.
+  // "key%5Binner%5D=v" per inner entry, booleans as true or false, and the key alone
+  // for a value of none (a flag). Every key and value is escaped by RFC 3986, so
+  // none can end early or add a parameter.
   static QStringList queryParams(const QVariantMap& parameters);
   // The items joined with "&": an already encoded query.
   static QString serializeParams(const QVariantMap& parameters);

@@ -22,6 +22,11 @@ void store(SBRequestCache& cache, const SBCacheInformation& information, const Q
   }
 }
 
+bool hasDotSegment(const QUrl& url) {
+  const QStringList segments = url.path(QUrl::FullyEncoded).split('/');
+  return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
+}
+
 }  // namespace
 
 SBProvider::SBProvider(QString baseURL, std::shared_ptr<SBHTTPClient> client, SBRequestCache* cache)
@@ -40,10 +45,11 @@ QUrl SBProvider::urlForRequestWithQuery(const SBEndpoint& endpoint) const {
 QUrl SBProvider::urlFor(const QString& baseURL, const SBEndpoint& endpoint, bool withQuery) {
   QUrl url(baseURL);
   const QString& path = endpoint.path();
+  const QString basePath = url.path(QUrl::FullyEncoded);
   if (path.startsWith('/')) {
-    url.setPath(url.path() + path);
+    url.setPath(basePath + path, QUrl::TolerantMode);
   } else if (!path.isEmpty()) {
-    url.setPath(url.path() + '/' + path);
+    url.setPath(basePath + '/' + path, QUrl::TolerantMode);
   }
   // Already escaped, so taken as it is.
   const QString query = withQuery ? SBDictionary::serializeParams(endpoint.parameters()) : QString();
@@ -59,7 +65,10 @@ Signal SBProvider::perform(const Context& context, std::shared_ptr<const SBEndpo
       const QVariant cached = cachedValue(*cache, *cacheInformation);
       if (cached.isValid()) return Signal::value(cached);
     }
-    Signal result = send(client, urlFor(baseURL, *endpoint, true), *endpoint);
+    const QUrl url = urlFor(baseURL, *endpoint, true);
+    // An escaped "." or ".." reads as a step up or aside once it reaches the server.
+    if (hasDotSegment(url)) return Signal::error(SBError::shared().errorWithErrorCode(SBError::badRequestCode));
+    Signal result = send(client, url, *endpoint);
     if (const auto& mapper = endpoint->mapper()) {
       result = result.flattenMap([mapper](const QVariant& json) { return mapper->map(json); });
     }

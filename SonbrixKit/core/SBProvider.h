@@ -23,7 +23,8 @@ class SBProvider {
   // A cold signal of the mapped result, or of the parsed JSON without a mapper.
   virtual platform::reactive::Signal request(std::shared_ptr<const SBEndpoint> endpoint) const;
 
-  // The base URL with the record's path, without query.
+  // The base URL with the record's path, without query. The path is taken as
+  // escaped text: the catalogue escapes each id as one segment.
   QUrl urlForRequest(const SBEndpoint& endpoint) const;
   // The same with the record's escaped query.
   QUrl urlForRequestWithQuery(const SBEndpoint& endpoint) const;

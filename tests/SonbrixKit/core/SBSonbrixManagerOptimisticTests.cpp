@@ -14,8 +14,10 @@ const ProviderAnswer refused =
 
 class SBSonbrixManagerOptimisticTest : public sonbrixtest::SonbrixManagerTest {
  protected:
-  // Every value the cache's membership signal of `id` and `type` sends, from now on.
+  // Every value the cache's membership signal of `id` and `type` sends, once what
+  // was set before has been told.
   EventRecorder membership(const QString& id, const QString& type) {
+    clock->runAll();
     EventRecorder recorder;
     recorder.record(cache->idChanged(id, type));
     clock->runAll();
@@ -86,6 +88,7 @@ TEST_F(SBSonbrixManagerOptimisticTest, OnlyTheLikeStartsOnTheManagersBackgroundS
   const auto background = std::make_shared<platform::reactive::TestScheduler>();
   SBSonbrixManager manager(provider, nullptr, session, cache, std::make_shared<SBRequestBuilder>(), settings, {},
                            {background, clock});
+  provider->answerOthers(ProviderAnswer::never());
   auto liked = post();
   auto unliked = post();
   unliked->isLiked = true;

@@ -5,7 +5,6 @@
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
 #include "platform/ui/render/WindowHost.h"
-#include "studio/recording/SBCameraTopBar.h"
 #include "studio/recording/SBMetronomeSongController.h"
 #include "studio/recording/SBVocalyneInputViewController.h"
 #include "tests/app/StudioRoadTest.h"
@@ -45,33 +44,33 @@ class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
     auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
     return navigation ? dynamic_cast<Screen*>(navigation->topViewController()) : nullptr;
   }
-  // Closes a settings screen over the camera and waits for the camera to be back.
-  void closeSettings() {
-    ASSERT_TRUE(driver.tap(QStringLiteral("Close Menu")));
-    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::metronomeButton));
+  // A new project's camera screen on its first cell, ready to record.
+  void openCamera() {
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+    ASSERT_TRUE(driver.tap(*editorScreen()->recordingVideoViews().at(0)));
+    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
   }
 
   std::unique_ptr<platform::ui::WindowHost> host;
 };
 
-TEST_F(StudioScreensShots, TheCameraBarsTheSettingsScreensAndThePreviewBar) {
-  ASSERT_NO_FATAL_FAILURE(startNewProject());
-  ASSERT_TRUE(driver.tap(*editorScreen()->recordingVideoViews().at(0)));
-  ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
+TEST_F(StudioScreensShots, TheCameraBarsAndTheMetronomeSettings) {
+  ASSERT_NO_FATAL_FAILURE(openCamera());
   shoot(QStringLiteral("camera-bars"));
-
   ASSERT_TRUE(driver.tap(QStringLiteral("Metronome and Guide Track")));
   ASSERT_TRUE(settleUntil([&] { return presentedScreen<SBMetronomeSongController>() != nullptr; }));
   shoot(QStringLiteral("metronome"));
-  ASSERT_NO_FATAL_FAILURE(closeSettings());
+}
 
+TEST_F(StudioScreensShots, TheInputAndOutputSettings) {
+  ASSERT_NO_FATAL_FAILURE(openCamera());
   ASSERT_TRUE(driver.tap(camera()->mainCameraView().inputButton()));
   ASSERT_TRUE(settleUntil([&] { return presentedScreen<SBVocalyneInputViewController>() != nullptr; }));
   shoot(QStringLiteral("input-output"));
-  ASSERT_NO_FATAL_FAILURE(closeSettings());
+}
 
-  ASSERT_TRUE(driver.tap(camera()->mainCameraView().cameraTopBarView().closeButton()));
-  ASSERT_TRUE(settleUntil([&] { return !camera() && takesInput(); }));
+TEST_F(StudioScreensShots, TheEditorsPreviewBar) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
   ASSERT_NO_FATAL_FAILURE(recordTake(0, roadtest::studioRoadTakeSeconds));
   ASSERT_NO_FATAL_FAILURE(acceptTake());
   ASSERT_TRUE(driver.tap(QStringLiteral("Preview")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 
 #include <QSizeF>
 #include <QString>
@@ -16,7 +16,7 @@ class Window;
 
 class QXDevice {
  public:
-  using Screen = platform::ui::Screen;
+  using Screen = platform::ui::DeviceScreen;
 
   // Interface orientations as the platform numbers them.
   enum Orientation : qint64 { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };

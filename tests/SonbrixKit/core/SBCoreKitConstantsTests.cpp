@@ -1,6 +1,6 @@
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBDevice.h"
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 
 #include <QDateTime>
 
@@ -53,10 +53,10 @@ TEST(SBDeviceTest, VersionComponentsAreZeroWhenAbsent) {
 }
 
 TEST(SBDeviceTest, ScreenClassesReadTheMainScreen) {
-  using platform::ui::Screen;
+  using platform::ui::DeviceScreen;
   struct Case {
     const char* what;
-    Screen screen;
+    DeviceScreen screen;
     bool wide, large, plus, iPhone4;
   };
   const Case cases[] = {
@@ -66,15 +66,15 @@ TEST(SBDeviceTest, ScreenClassesReadTheMainScreen) {
       {"428x926@3", {{428, 926}, 3, 3, {1284, 2778}, false}, false, false, true, false},
       {"pad 320x480", {{320, 480}, 2, 2, {640, 960}, true}, false, false, false, false},
   };
-  const Screen before = Screen::main();
+  const DeviceScreen before = DeviceScreen::main();
   for (const auto& c : cases) {
-    Screen::setMain(c.screen);
+    DeviceScreen::setMain(c.screen);
     EXPECT_EQ(SBDevice::isWideScreenDevice(), c.wide) << c.what;
     EXPECT_EQ(SBDevice::isWideScreenDeviceLarge(), c.large) << c.what;
     EXPECT_EQ(SBDevice::isWideScreenDevicePlus(), c.plus) << c.what;
     EXPECT_EQ(SBDevice::isiPhone4(), c.iPhone4) << c.what;
   }
-  Screen::setMain(before);
+  DeviceScreen::setMain(before);
 }
 
 }  // namespace

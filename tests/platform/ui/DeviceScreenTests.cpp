@@ -1,15 +1,15 @@
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using platform::ui::Screen;
+using platform::ui::DeviceScreen;
 
-TEST(ScreenTest, ClassifiesPhoneScreensWhateverTheOrientation) {
+TEST(DeviceScreenTest, ClassifiesPhoneScreensWhateverTheOrientation) {
   struct Case {
     const char* what;
-    Screen screen;
+    DeviceScreen screen;
     bool wide, large, plus, tall480;
   };
   const Case cases[] = {

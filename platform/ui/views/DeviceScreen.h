@@ -8,7 +8,7 @@ namespace platform::ui {
 // its size in points, its scales and its size in pixels. Layout decisions of the
 // studio and of the service library read the process-wide main screen, which the
 // program sets from its window; the default is a phone-sized window.
-struct Screen {
+struct DeviceScreen {
   QSizeF bounds{375, 667};
   double scale = 2;
   double nativeScale = 2;
@@ -26,8 +26,8 @@ struct Screen {
   bool isTall480() const;
 
   // The main screen; safe from any thread.
-  static Screen main();
-  static void setMain(const Screen& screen);
+  static DeviceScreen main();
+  static void setMain(const DeviceScreen& screen);
 };
 
 }  // namespace platform::ui

@@ -1,4 +1,4 @@
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@ namespace {
 constexpr double nativeTolerance = 2;
 
 std::mutex mainMutex;
-Screen& mainScreen() {
-  static Screen screen;
+DeviceScreen& mainScreen() {
+  static DeviceScreen screen;
   return screen;
 }
 
@@ -27,30 +27,30 @@ bool floorIsOneOf(double side, std::initializer_list<double> sizes) {
 }
 }  // namespace
 
-bool Screen::isWideScreen() const {
+bool DeviceScreen::isWideScreen() const {
   if (padIdiom || scale <= 1) return false;
   const auto [nativeShort, nativeLong] = sides(nativeBounds);
   return std::floor(sides(bounds).second) == 568 || (near(nativeShort, 1080) && near(nativeLong, 2340));
 }
 
-bool Screen::isWideScreenLarge() const {
+bool DeviceScreen::isWideScreenLarge() const {
   if (padIdiom || scale <= 1) return false;
   return floorIsOneOf(sides(bounds).first, {375, 390, 393}) || near(sides(nativeBounds).first, 1170);
 }
 
-bool Screen::isWideScreenPlus() const {
+bool DeviceScreen::isWideScreenPlus() const {
   if (padIdiom || nativeScale <= 1) return false;
   return floorIsOneOf(sides(bounds).first, {414, 428, 430}) || near(sides(nativeBounds).first, 1284);
 }
 
-bool Screen::isTall480() const { return !padIdiom && scale > 1 && std::floor(sides(bounds).second) == 480; }
+bool DeviceScreen::isTall480() const { return !padIdiom && scale > 1 && std::floor(sides(bounds).second) == 480; }
 
-Screen Screen::main() {
+DeviceScreen DeviceScreen::main() {
   std::lock_guard lock(mainMutex);
   return mainScreen();
 }
 
-void Screen::setMain(const Screen& screen) {
+void DeviceScreen::setMain(const DeviceScreen& screen) {
   std::lock_guard lock(mainMutex);
   mainScreen() = screen;
 }

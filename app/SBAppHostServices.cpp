@@ -1,5 +1,6 @@
 #include "app/SBAppHostServices.h"
 
+#include "app/SBAppSessionHost.h"
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSonbrixHost.h"
 #include "platform/audio/AudioSession.h"
@@ -118,6 +119,7 @@ void install() {
   SBHostServices::install(std::move(hooks));
   platform::services::HelpCenter::shared().setPresenter([](const QVariantMap&) { presentHelpCenter(); });
   SBAppSonbrixHost::install();
+  SBAppSessionHost::install();
 }
 
 }  // namespace SBAppHostServices

@@ -28,15 +28,15 @@ void adaptServiceSettings(SBSettings& settings) {
   settings.setFeaturedPostsName(QStringLiteral("vocalyne"));
 }
 
-std::shared_ptr<SBAppSonbrixHost> sharedHost() {
+}  // namespace
+
+std::shared_ptr<SBAppSonbrixHost> SBAppSonbrixHost::shared() {
   static const auto host = std::make_shared<SBAppSonbrixHost>();
   return host;
 }
 
-}  // namespace
-
 void SBAppSonbrixHost::install() {
-  const auto host = sharedHost();
+  const auto host = shared();
   SBLogger::sharedInstance().setDelegate(host);
   adaptServiceSettings(SBSettings::sharedInstance());
   QXAAnalytics::configureHostTrack().setDelegate(host);

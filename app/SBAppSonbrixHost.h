@@ -15,6 +15,8 @@ class SBAppSonbrixHost : public SBLoggerDelegate, public SBAnalyticsDelegate {
  public:
   // Installs the one host at start, before any library use. Main thread.
   static void install();
+  // The installed host.
+  static std::shared_ptr<SBAppSonbrixHost> shared();
 
   // Any thread: keeps only "ERROR" lines, in the application's log.
   void sb_log(const QString& line) override;

@@ -2,6 +2,7 @@
 #include "app/SBAppHostServices.h"
 #include "app/SBAppLaunch.h"
 #include "app/SBAppRemoteDriver.h"
+#include "app/SBAppSessionHost.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/media/AudioOutput.h"
@@ -49,5 +50,6 @@ int main(int argc, char** argv) {
   host.setTitle(QStringLiteral("Vocalyne"));
   host.show();
   const auto remoteDriver = SBAppRemoteDriver::startIfAsked(host);
+  SBAppSessionHost::shared()->handleLaunchArguments(app.arguments().mid(1));
   return app.exec();
 }

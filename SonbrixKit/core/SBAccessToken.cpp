@@ -1,7 +1,9 @@
 #include "SonbrixKit/core/SBAccessToken.h"
 
+#include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBCache.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/mapping/RecordTransformers.h"
 
 void SBAccessToken::cacheToken(const QString& token) { cacheToken(token, SBCache::sharedInstance()); }
 
@@ -25,3 +27,15 @@ QString SBAccessToken::fetchAccessToken(SBCache& cache) {
 void SBAccessToken::clearCache() { clearCache(SBCache::sharedInstance()); }
 
 void SBAccessToken::clearCache(SBCache& cache) { cache.clearCacheForKey(accessTokenKey); }
+
+const platform::mapping::JsonMap<SBAccessToken>& SBAccessToken::jsonMap() {
+  using platform::mapping::property;
+  static const platform::mapping::JsonMap<SBAccessToken> map(
+      platform::mapping::NullValues::Omit, {
+                                               property("user", &SBAccessToken::user)
+                                                   .key("profile")
+                                                   .through(platform::mapping::recordTransformer<QXKUser>()),
+                                               property("token", &SBAccessToken::token).key("accessToken"),
+                                           });
+  return map;
+}

@@ -17,6 +17,7 @@ void SBProgressManager::onTotalBytes(qint64 totalBytes, qint64 totalBytesExpecte
     std::lock_guard lock(mutex_);
     totalBytes_ = totalBytes;
     totalBytesExpected_ = totalBytesExpected;
+    lastReportTime_ = QDateTime::currentDateTimeUtc();
   }
   onProgress(double(totalBytes) / double(totalBytesExpected));
 }
@@ -42,6 +43,11 @@ qint64 SBProgressManager::totalBytes() const {
 qint64 SBProgressManager::totalBytesExpected() const {
   std::lock_guard lock(mutex_);
   return totalBytesExpected_;
+}
+
+QDateTime SBProgressManager::lastReportTime() const {
+  std::lock_guard lock(mutex_);
+  return lastReportTime_;
 }
 
 QString SBProgressManager::rangeText() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,8 @@ class SBProgressManager {
   double to() const { return to_; }
   qint64 totalBytes() const;
   qint64 totalBytesExpected() const;
+  // When byte counts last arrived; the manager's creation before the first.
+  QDateTime lastReportTime() const;
   // Written and read by the upload manager only.
   QString rangeText() const;
   void setRangeText(const QString& text);
@@ -39,5 +42,6 @@ class SBProgressManager {
   mutable std::mutex mutex_;
   qint64 totalBytes_ = 0;
   qint64 totalBytesExpected_ = 0;
+  QDateTime lastReportTime_ = QDateTime::currentDateTimeUtc();
   QString rangeText_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/core/SBSonbrixRequest.h"
+#include "platform/net/URLSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class SBFilePart;
 class SBMapper;
 class SBMediaPost;
 struct SBMediaPostMusic;
@@ -154,6 +156,20 @@ class SBRequestBuilder {
   Request buildUserReport(const QString& profileId, qint64 reasonId) const;
   Request buildUserBlock(const QString& profileId) const;
   Request buildUserUnblock(const QString& profileId) const;
+
+  // Uploads: bare PUT requests to `uploadTo` whose body the upload task streams
+  // from the file, with a time-out of 600 seconds, "Content-Type", "Accept" unless
+  // empty, and "Content-Range" unless empty.
+  platform::net::URLRequest buildRequestFromFile(const QUrl& file, const QString& contentType, const QString& accept,
+                                                 const QUrl& uploadTo, const QString& range) const;
+  // The whole file: "bytes 0-<length − 1>/<length>"; no range for an empty file.
+  platform::net::URLRequest buildRequestFromFile(const QUrl& file, const QString& contentType, const QString& accept,
+                                                 const QUrl& uploadTo) const;
+  platform::net::URLRequest buildRequestFromFile(const QUrl& file, const QString& contentType,
+                                                 const QUrl& uploadTo) const;
+  // One part: "bytes <start>-<end − 1>/<length of the whole file>".
+  platform::net::URLRequest buildRequestFromPart(const SBFilePart& part, const QString& contentType,
+                                                 const QString& accept, const QUrl& uploadTo) const;
 
  private:
   // A page of posts that all carry `label` in `requestedFrom`.

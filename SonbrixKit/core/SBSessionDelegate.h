@@ -31,9 +31,9 @@ class SBSessionDelegate {
 
   // A flow of the library ended.
   virtual bool sonbrixDidFinish() { return false; }
-  virtual bool sonbrixDidFinishWithResult(const std::shared_ptr<SBSessionResult>& /*result*/) { return false; }
+  virtual bool sonbrixDidFinishWithResult(const SBSessionResult& /*result*/) { return false; }
   // Every result of the social root's flow.
-  virtual bool sonbrixSessionResult(const std::shared_ptr<SBSessionResult>& /*result*/) { return false; }
+  virtual bool sonbrixSessionResult(const SBSessionResult& /*result*/) { return false; }
 
   // Show the activity tab, at a segment (1 the user's own, 2 collaborations).
   virtual bool sonbrixOpenActivites() { return false; }

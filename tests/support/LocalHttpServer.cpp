@@ -118,17 +118,38 @@ LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls) : server_(newServer
   std::signal(SIGPIPE, SIG_IGN);
   const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     record(req);
-    Response response{404, "not found"};
-    {
-      std::lock_guard lock(mutex_);
-      response = responses_.value(QString::fromStdString(req.path), response);
-    }
-    answer(response, res, abandoned_);
+    answer(responseFor(QString::fromStdString(req.path)), res, abandoned_);
   };
   const std::string anyPath = R"(/.*)";
   server_->Get(anyPath, handler);
   server_->Post(anyPath, handler);
-  server_->Put(anyPath, handler);
+  // A PUT's body reaches a body receiver in pieces as it arrives, never whole.
+  server_->Put(anyPath, [this, handler](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& content) {
+    std::function<void(const Request&, qint64, const QByteArray&)> receiver;
+    {
+      std::lock_guard lock(mutex_);
+      receiver = bodyReceiver_;
+    }
+    if (!receiver) {
+      httplib::Request whole = req;
+      content([&whole](const char* data, size_t length) {
+        whole.body.append(data, length);
+        return true;
+      });
+      handler(whole, res);
+      return;
+    }
+    const Request request = requestOf(req);
+    qint64 offset = 0;
+    content([&](const char* data, size_t length) {
+      receiver(request, offset, QByteArray::fromRawData(data, qsizetype(length)));
+      offset += qint64(length);
+      return true;
+    });
+    receiver(request, offset, {});
+    handler(req, res);
+  });
   server_->Patch(anyPath, handler);
   server_->Delete(anyPath, handler);
   // One request per connection: an idle kept-alive connection would hold up the server's stop.
@@ -143,16 +164,18 @@ LocalHttpServer::~LocalHttpServer() {
   thread_.join();
 }
 
-void LocalHttpServer::record(const httplib::Request& req) {
-  const QString path = QString::fromStdString(req.path);
-  Request request{QByteArray::fromStdString(req.method),
-                  path,
-                  QByteArray::fromStdString(req.target),
-                  {},
-                  QByteArray::fromStdString(req.body)};
+LocalHttpServer::Request LocalHttpServer::requestOf(const httplib::Request& req) {
+  Request request{QByteArray::fromStdString(req.method), QString::fromStdString(req.path),
+                  QByteArray::fromStdString(req.target), {}, QByteArray::fromStdString(req.body)};
   for (const auto& [name, value] : req.headers) {
     request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
   }
+  return request;
+}
+
+void LocalHttpServer::record(const httplib::Request& req) {
+  const QString path = QString::fromStdString(req.path);
+  Request request = requestOf(req);
   std::lock_guard lock(mutex_);
   ++requests_[path];
   QHash<QString, QString>& parameters = parameters_[path];
@@ -163,9 +186,23 @@ void LocalHttpServer::record(const httplib::Request& req) {
   received_ << std::move(request);
 }
 
-void LocalHttpServer::serve(const QString& path, Response response) {
+void LocalHttpServer::serve(const QString& path, Response response) { serveInTurn(path, {std::move(response)}); }
+
+void LocalHttpServer::serveInTurn(const QString& path, QList<Response> responses) {
   std::lock_guard lock(mutex_);
-  responses_.insert(path, std::move(response));
+  responses_.insert(path, std::move(responses));
+}
+
+void LocalHttpServer::setBodyReceiver(std::function<void(const Request&, qint64, const QByteArray&)> receiver) {
+  std::lock_guard lock(mutex_);
+  bodyReceiver_ = std::move(receiver);
+}
+
+LocalHttpServer::Response LocalHttpServer::responseFor(const QString& path) {
+  std::lock_guard lock(mutex_);
+  const auto found = responses_.find(path);
+  if (found == responses_.end() || found->isEmpty()) return Response{404, "not found"};
+  return found->size() > 1 ? found->takeFirst() : found->first();
 }
 
 QUrl LocalHttpServer::url(const QString& path) const {

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -76,6 +77,15 @@ class LocalHttpServer {
 
   void serve(const QString& path, Response response);
   void serve(const QString& path, const QByteArray& body) { serve(path, Response{200, body}); }
+  // Answers the requests for `path` with `responses` in turn, the last one again
+  // once they are used up.
+  void serveInTurn(const QString& path, QList<Response> responses);
+  // Hands the body of every PUT to `receiver` piece by piece as it arrives, on the
+  // server's thread and before the answer: `request` (without body) says whose,
+  // `offset` where `piece` starts in the body; a last call with an empty piece at
+  // the body's length ends it. The server keeps no such body, so large uploads
+  // never sit in memory.
+  void setBodyReceiver(std::function<void(const Request& request, qint64 offset, const QByteArray& piece)> receiver);
   QUrl url(const QString& path) const;
   // How many requests for `path` arrived so far.
   int requestCount(const QString& path) const;
@@ -88,12 +98,15 @@ class LocalHttpServer {
   int abandonedAnswers() const;
 
  private:
+  static Request requestOf(const httplib::Request& req);
   void record(const httplib::Request& req);
+  Response responseFor(const QString& path);
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
   mutable std::mutex mutex_;
-  QHash<QString, Response> responses_;
+  QHash<QString, QList<Response>> responses_;
+  std::function<void(const Request&, qint64, const QByteArray&)> bodyReceiver_;
   QHash<QString, int> requests_;
   QHash<QString, QHash<QString, QString>> parameters_;
   QList<Request> received_;

@@ -9,7 +9,7 @@
 struct RecordingSessionDelegate : SBSessionDelegate {
   bool sonbrixOpenMediaPost(const QString& postId) override { return note("open:" + postId); }
   bool sonbrixCollaborateMediaPost(const QString& postId) override { return note("collaborate:" + postId); }
-  bool sonbrixDidFinishWithResult(const std::shared_ptr<SBSessionResult>&) override { return note("finished"); }
+  bool sonbrixDidFinishWithResult(const SBSessionResult&) override { return note("finished"); }
   bool sonbrixOpenActivitesForPushType(int segment) override {
     return note(QStringLiteral("activities:%1").arg(segment));
   }

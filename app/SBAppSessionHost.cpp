@@ -1,0 +1,123 @@
+#include "app/SBAppSessionHost.h"
+
+#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "app/SBAppSonbrixHost.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/SystemInfo.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/start/SBVocalyneMainNavigationController.h"
+#include "studio/start/SBVocalyneProjectMenuController.h"
+
+namespace {
+
+using platform::foundation::DispatchQueue;
+
+std::shared_ptr<SBAppSessionHost>& sharedHost() {
+  static std::shared_ptr<SBAppSessionHost> host;
+  return host;
+}
+
+// The studio's navigation stack, its start menu waiting for the post when one is given.
+std::shared_ptr<SBVocalyneMainNavigationController> studioStack(
+    const std::function<void(SBVocalyneProjectMenuController&)>& waitFor = {}) {
+  auto stack = SBVocalyneMainNavigationController::instantiateInitialViewController();
+  auto* menu = dynamic_cast<SBVocalyneProjectMenuController*>(stack->viewControllers().front().get());
+  if (menu && waitFor) waitFor(*menu);
+  return stack;
+}
+
+}  // namespace
+
+std::shared_ptr<SBAppSessionHost> SBAppSessionHost::install() {
+  auto& host = sharedHost();
+  if (host) return host;
+  host = std::make_shared<SBAppSessionHost>();
+  // The endpoint of the last launch is in place before the session restores its
+  // user, so the user keeps it and the profile is not patched again for it.
+  const QString pushToken = SBVocalyneSettings::sharedSettings().pushToken();
+  if (!pushToken.isEmpty()) SBSettings::sharedInstance().setPushToken(pushToken);
+  const auto service = SBServiceConfiguration::load(platform::foundation::UserDefaults::standard());
+  host->session_ = service.consumerSecret.isEmpty()
+                       ? SBSession::withToken(service.clientToken)
+                       : SBSession::withConsumerKey(service.clientToken, service.consumerSecret);
+  registerDeviceID();
+  return host;
+}
+
+std::shared_ptr<SBAppSessionHost> SBAppSessionHost::shared() { return sharedHost(); }
+
+// Read away from the main thread; a machine without an id leaves the settings as they are.
+void SBAppSessionHost::registerDeviceID() {
+  DispatchQueue::global().async([] {
+    const QString deviceID = platform::foundation::SystemInfo::identifierForVendor();
+    if (deviceID.isEmpty()) return;
+    DispatchQueue::main().async([deviceID] {
+      SBSettings::sharedInstance().setDeviceIDFV(deviceID);
+      SBVocalyneSettings::sharedSettings().setDeviceIDFV(deviceID);
+    });
+  });
+}
+
+bool SBAppSessionHost::handleOpenURL(const QUrl& url) {
+  if (url.scheme() == QLatin1String("https")) return session_->openUniversalLink(url, shared_from_this());
+  return session_->openURL(url, shared_from_this());
+}
+
+void SBAppSessionHost::handleLaunchArguments(const QStringList& arguments) {
+  for (const QString& argument : arguments) {
+    const QUrl url(argument, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()) handleOpenURL(url);
+  }
+}
+
+bool SBAppSessionHost::didReceiveRemoteNotification(const QVariantMap& payload) {
+  platform::ui::Application::shared().setApplicationIconBadgeNumber(0);
+  return session_->openPush(payload, shared_from_this());
+}
+
+void SBAppSessionHost::didRegisterPushEndpoint(const QString& endpointId) {
+  if (endpointId.isEmpty()) return;
+  DispatchQueue::main().async([endpointId] {
+    SBSettings::sharedInstance().setPushToken(endpointId);
+    SBVocalyneSettings::sharedSettings().setPushToken(endpointId);
+  });
+}
+
+bool SBAppSessionHost::sonbrixCollaborateMediaPost(const QString& postId) {
+  if (postId.isEmpty()) return true;
+  if (SBVocalyneSettings::sharedSettings().didCompleteOnboard()) {
+    handleCollaborationLinkRequest(postId);
+  } else {
+    waitingCollabMediaPost_ = postId;
+  }
+  return true;
+}
+
+// The studio, waiting to join the post, over whatever shows.
+void SBAppSessionHost::handleCollaborationLinkRequest(const QString& postId) {
+  platform::ui::Window* window = platform::ui::Application::shared().keyWindow();
+  platform::ui::ViewController* top = window ? window->topPresentedViewController() : nullptr;
+  if (top) top->present(createSonbrixCollaborateViewControllerForId(postId), true);
+}
+
+bool SBAppSessionHost::sonbrixDidFinishWithResult(const SBSessionResult&) {
+  SBAppSonbrixHost::shared()->trackSessionEvent();
+  return true;
+}
+
+SBSessionDelegate::Screen SBAppSessionHost::createSonbrixMakeViewControllerForId(const QString&) {
+  return studioStack();
+}
+
+SBSessionDelegate::Screen SBAppSessionHost::createSonbrixCollaborateViewControllerForId(const QString& postId) {
+  return studioStack([&](SBVocalyneProjectMenuController& menu) { menu.setWaitingCollabString(postId); });
+}
+
+SBSessionDelegate::Screen SBAppSessionHost::createSonbrixImportViewControllerForId(const QString& postId) {
+  return studioStack([&](SBVocalyneProjectMenuController& menu) { menu.setWaitingImportString(postId); });
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SonbrixKit/core/SBSessionDelegate.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+class SBSession;
+
+// The application as the service session's host: it starts the session at launch
+// from the service configuration (a session without a configured service exists and
+// sends nothing), keeps the session's settings told of the device's push endpoint and
+// device id, hands the session what arrives from outside (links of the app's scheme,
+// universal links, notifications), and answers the session's callbacks with the
+// studio's screens. Main thread.
+class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_from_this<SBAppSessionHost> {
+ public:
+  // Once at start, after the library's log and analytics host is installed.
+  static std::shared_ptr<SBAppSessionHost> install();
+  // Null before `install`.
+  static std::shared_ptr<SBAppSessionHost> shared();
+
+  // A link of the app's scheme or a universal link of the service's web host.
+  bool handleOpenURL(const QUrl& url);
+  // The links the desktop started the program with (a URL of the app's scheme opens
+  // it): each argument that is a link, not a file.
+  void handleLaunchArguments(const QStringList& arguments);
+  bool didReceiveRemoteNotification(const QVariantMap& payload);
+  // The push endpoint the device was registered as: remembered for the next launch.
+  void didRegisterPushEndpoint(const QString& endpointId);
+
+  bool sonbrixCollaborateMediaPost(const QString& postId) override;
+  bool sonbrixDidFinishWithResult(const SBSessionResult& result) override;
+  Screen createSonbrixMakeViewControllerForId(const QString& postId) override;
+  Screen createSonbrixCollaborateViewControllerForId(const QString& postId) override;
+  Screen createSonbrixImportViewControllerForId(const QString& postId) override;
+
+  // A collaboration link that came before onboarding was complete; empty when none.
+  const QString& waitingCollabMediaPost() const { return waitingCollabMediaPost_; }
+
+ private:
+  static void registerDeviceID();
+  void handleCollaborationLinkRequest(const QString& postId);
+
+  std::shared_ptr<SBSession> session_;
+  QString waitingCollabMediaPost_;
+};

@@ -1,0 +1,98 @@
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "app/SBAppHostServices.h"
+#include "app/SBAppSessionHost.h"
+#include "platform/foundation/SystemInfo.h"
+#include "platform/ui/controllers/Application.h"
+#include "studio/common/SBHostServices.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestTlsIdentity.h"
+
+#include <QDir>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::LocalHttpServer;
+
+// Each test is a fresh program: the session is made once per process.
+class SBAppSessionHostTest : public testsupport::TemporaryHomeTest {
+ protected:
+  ~SBAppSessionHostTest() override {
+    for (const char* name :
+         {"VOCALYNE_SONBRIX_APIBASEURL", "VOCALYNE_SONBRIX_CLIENTTOKEN", "VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER"}) {
+      qunsetenv(name);
+    }
+    SBHostServices::install({});
+    platform::ui::Application::resetShared();
+  }
+};
+
+TEST_F(SBAppSessionHostTest, WithoutAServiceTheSessionStartsKeepsTheDeviceFactsAndTakesLinks) {
+  SBVocalyneSettings::sharedSettings().setPushToken("ep-last-launch");
+  SBAppHostServices::install();
+
+  ASSERT_TRUE(SBSession::sharedInstance());
+  EXPECT_EQ(SBSettings::sharedInstance().pushToken(), "ep-last-launch");
+  const QString deviceID = platform::foundation::SystemInfo::identifierForVendor();
+  if (!deviceID.isEmpty()) {
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return SBSettings::sharedInstance().deviceIDFV() == deviceID; }));
+    EXPECT_EQ(SBVocalyneSettings::sharedSettings().deviceIDFV(), deviceID);
+  }
+
+  auto host = SBAppSessionHost::shared();
+  EXPECT_TRUE(host->handleOpenURL(QUrl("vocalynesb://collaborate?id=P42")));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return host->waitingCollabMediaPost() == "P42"; }));
+  EXPECT_FALSE(host->handleOpenURL(QUrl("otherapp://collaborate?id=P43")));
+  EXPECT_FALSE(host->didReceiveRemoteNotification({{"action", "unknown"}}));
+}
+
+TEST_F(SBAppSessionHostTest, ASignInReachesTheConfiguredServiceAndTheEndpointFollows) {
+  testsupport::TestTlsIdentity identity;
+  identity.trustAuthority();
+  LocalHttpServer server(&identity);
+  server.serve("/v1/auth/login",
+               R"({"accessToken":"tok-anna-1","profile":{"profileID":"U1","email":"anna@example.com"}})");
+  server.serve("/v1/profiles/U1", R"({"profileID":"U1","email":"anna@example.com","snsEndpoint":"ep-9"})");
+  const QString certificates = home.path() + "/pinned";
+  QDir().mkpath(certificates);
+  testsupport::writeCertificate(identity.authority(), certificates + "/ServiceCA.vexa");
+  qputenv("VOCALYNE_SONBRIX_APIBASEURL", server.url("/v1").toString().toUtf8());
+  qputenv("VOCALYNE_SONBRIX_CLIENTTOKEN", "client-token-22-chars");
+  qputenv("VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificates.toUtf8());
+  SBAppHostServices::install();
+
+  reactivetest::EventRecorder signedIn;
+  signedIn.record(SBSession::sharedInstance()->loginWithEmail("anna@example.com", "pa55-word"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }, testsupport::patientWaitSeconds));
+  ASSERT_TRUE(signedIn.completed()) << signedIn.error()->description().toStdString();
+  EXPECT_TRUE(SBSession::sharedInstance()->isLoggedIn());
+
+  SBAppSessionHost::shared()->didRegisterPushEndpoint("ep-9");
+  const auto endpointPatch = [&]() -> std::optional<LocalHttpServer::Request> {
+    for (const auto& request : server.requests()) {
+      if (QJsonDocument::fromJson(request.body)["snsEndpoint"].toString() == "ep-9") return request;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return endpointPatch().has_value(); }, testsupport::patientWaitSeconds));
+  EXPECT_EQ(endpointPatch()->method, "PATCH");
+  EXPECT_EQ(endpointPatch()->path, "/v1/profiles/U1");
+  EXPECT_EQ(endpointPatch()->header("X-Sonbrix-Token"), "tok-anna-1");
+  const auto requests = server.requests();
+  const auto login = std::find_if(requests.begin(), requests.end(),
+                                  [](const auto& request) { return request.path == "/v1/auth/login"; });
+  ASSERT_NE(login, requests.end());
+  EXPECT_EQ(login->header("Authorization"), "x-token client-token-22-chars");
+  EXPECT_EQ(QJsonDocument::fromJson(login->body)["email"].toString(), "anna@example.com");
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().pushToken(), "ep-9");
+}
+
+}  // namespace

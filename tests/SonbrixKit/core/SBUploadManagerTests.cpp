@@ -19,8 +19,6 @@ using testsupport::LocalHttpServer;
 
 namespace {
 
-constexpr qint64 fiveMiB = 5242880;
-
 class SBUploadManagerTest : public sonbrixtest::UploadStandInTest {
  protected:
   SBUploadManagerTest() { manager.setConsumerKey("client-token"); }

@@ -27,7 +27,8 @@ const QString contentTypeKey = QStringLiteral("SBAppdataContentTypeKey");
 
 // Whether every file the post needs holds something to send.
 bool filesAvailable(const SBFileHandle& files, const QList<QUrl>& required) {
-  return std::all_of(required.begin(), required.end(), [&files](const QUrl& file) { return files.lengthOfFile(file) > 0; });
+  return std::all_of(required.begin(), required.end(),
+                     [&files](const QUrl& file) { return files.lengthOfFile(file) > 0; });
 }
 
 std::shared_ptr<SBProgressManager> span(double from, double to, const SBProgressManager::ProgressBlock& block) {
@@ -39,8 +40,9 @@ std::shared_ptr<SBProgressManager> span(double from, double to, const SBProgress
 QVariantMap appdataWithDownloadList(const std::shared_ptr<SBAppdata>& answer, const SBContent& content) {
   QVariantList downloads;
   if (answer && !answer->downloadUrl.isEmpty()) {
-    downloads << QVariantMap{{downloadUrlKey, answer->downloadUrl},
-                             {contentTypeKey, content.appdataContent ? content.appdataContent->contentType : QString()}};
+    downloads << QVariantMap{
+        {downloadUrlKey, answer->downloadUrl},
+        {contentTypeKey, content.appdataContent ? content.appdataContent->contentType : QString()}};
   }
   return SBDictionary::merge(content.appData, {{downloadUrlsKey, downloads}});
 }
@@ -48,7 +50,7 @@ QVariantMap appdataWithDownloadList(const std::shared_ptr<SBAppdata>& answer, co
 // A created post whose files did not all arrive is of no use to anyone: it is
 // deleted, as far as the service lets us, before the failure is passed on.
 Signal deletingPostOnFailure(const Signal& steps, const std::shared_ptr<SBProvider>& provider,
-                                    const SBRequestBuilder::Request& deletion, const QString& postId) {
+                             const SBRequestBuilder::Request& deletion, const QString& postId) {
   return steps.catchError([provider, deletion, postId](const Error& error) {
     SBLog("WARN", QStringLiteral("Deleting the incomplete post %1").arg(postId));
     return provider->request(deletion).ignoreValues().catchTo(Signal::empty()).concat(Signal::error(error));
@@ -72,12 +74,11 @@ Signal SBSonbrixManager::uploadVideo(std::shared_ptr<SBVideoContent> content, co
     return send(requestBuilder_->buildPostCreate(*content, profileId)).flattenMap([=, this](const QVariant& created) {
       const auto result = created.value<std::shared_ptr<SBVideoResult>>();
       if (!result) return Signal::error(SBError::mapperError());
-      const Signal steps =
-          uploadManager_->uploadThumbnail(content, result, thumbnailProgress)
-              .concat(uploadManager_->uploadVideo(content, result, videoProgress))
-              .concat(withAppdata ? uploadAppdata(result, content, appdataProgress) : Signal::empty())
-              .ignoreValues()
-              .concat(Signal::value(created));
+      const Signal steps = uploadManager_->uploadThumbnail(content, result, thumbnailProgress)
+                               .concat(uploadManager_->uploadVideo(content, result, videoProgress))
+                               .concat(withAppdata ? uploadAppdata(result, content, appdataProgress) : Signal::empty())
+                               .ignoreValues()
+                               .concat(Signal::value(created));
       return deletingPostOnFailure(steps, provider_, requestBuilder_->buildPostDelete(result->videoId()),
                                    result->videoId());
     });
@@ -130,7 +131,6 @@ Signal SBSonbrixManager::userProfilePictureUpload(std::shared_ptr<const SBUpload
     target = user.profileUrl;
     target.setPath(target.path() + (target.path().endsWith(QLatin1Char('/')) ? "image" : "/image"));
   }
-  return uploadManager_
-      ->uploadContent(picture, target, SBProgressManager::onlyWithProgressBlock(std::move(onProgress)))
+  return uploadManager_->uploadContent(picture, target, SBProgressManager::onlyWithProgressBlock(std::move(onProgress)))
       .flattenMap([](const QVariant& answer) { return SBDataMapper::signalModel<QXKUser>(answer); });
 }

@@ -134,8 +134,8 @@ TEST_F(SBSonbrixManagerUploadTest, AVideoPostIsCreatedThenItsFilesFollowAndItsAp
             QStringList({"bytes 0-5242879/5242890", "bytes 5242880-5242889/5242890"}));
   EXPECT_TRUE(storedUploads.holdsCopyOf("/bucket/v77.jpg", content->thumbnailUrl.toLocalFile()));
   EXPECT_TRUE(storedUploads.holdsCopyOf("/bucket/v77.mp4", content->videoUrl.toLocalFile()));
-  EXPECT_TRUE(serviceUploads.holdsCopyOf("/api/videos/v77/app-data/sound",
-                                         content->appdataContent->contentUrl.toLocalFile()));
+  EXPECT_TRUE(
+      serviceUploads.holdsCopyOf("/api/videos/v77/app-data/sound", content->appdataContent->contentUrl.toLocalFile()));
   EXPECT_TRUE(storedUploads.problems().isEmpty() && serviceUploads.problems().isEmpty());
   EXPECT_TRUE(temporaryFiles().isEmpty());
 }
@@ -187,7 +187,8 @@ TEST_F(SBSonbrixManagerUploadTest, AFailureAfterTheCreationDeletesTheIncompleteP
   EXPECT_EQ(deletions.first().path, "/api/posts/v77");
   EXPECT_TRUE(serviceRequests("PUT").isEmpty()) << "the app-data file went after a failed video";
   EXPECT_TRUE(temporaryFiles().isEmpty());
-  EXPECT_TRUE(testsupport::runLoopUntil([&] { return !analytics->events(SBUploadFailureReport::eventName).isEmpty(); }));
+  EXPECT_TRUE(
+      testsupport::runLoopUntil([&] { return !analytics->events(SBUploadFailureReport::eventName).isEmpty(); }));
 }
 
 TEST_F(SBSonbrixManagerUploadTest, TheAppDataStepWithoutAProgressManagerStillUploadsAndUpdatesThePost) {

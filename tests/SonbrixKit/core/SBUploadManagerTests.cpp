@@ -81,6 +81,12 @@ TEST_F(SBUploadManagerTest, PartsCarryTheirRangeOverTheWholeFileAndArriveByteFor
     }
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
   }
+  // An empty file sent whole names no byte range at all, rather than a negative one.
+  storage.serve("/bucket/empty.jpg", {200, ""});
+  ASSERT_TRUE(run(manager.uploadContent(SBUploadContent::from(patternFile("empty.jpg", 0), "video/mp4"),
+                                        storage.url("/bucket/empty.jpg"), nullptr))
+                  .completed());
+  EXPECT_TRUE(storage.requests().last().header("Content-Range").isNull());
   EXPECT_TRUE(storedUploads.problems().isEmpty()) << storedUploads.problems().join("\n").toStdString();
   for (const auto& request : storage.requests()) {
     EXPECT_EQ(request.method, "PUT");

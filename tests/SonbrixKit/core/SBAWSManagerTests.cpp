@@ -21,6 +21,7 @@ using sonbrixtest::ProviderAnswer;
 QList<bool> needsUpdate(const QVariant& value) {
   QList<bool> marks;
   const auto page = value.value<std::shared_ptr<SBPagination>>();
+  if (!page) return {};
   for (const auto& post : page->records<SBMediaPost>()) marks << post->needsUpdate;
   for (const auto& category : page->records<SBCategory>()) {
     for (const auto& post : category->posts) marks << post->needsUpdate;

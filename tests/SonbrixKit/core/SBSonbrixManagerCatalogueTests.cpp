@@ -1,6 +1,10 @@
 #include "SonbrixKit/core/SBActivityCount.h"
 #include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/SBPhotoContent.h"
+#include "SonbrixKit/core/SBPhotoResult.h"
 #include "SonbrixKit/core/SBSonbrixRequest.h"
+#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/SBVideoResult.h"
 #include "tests/SonbrixKit/core/SonbrixManagerFixture.h"
 
 #include <QJsonDocument>
@@ -75,6 +79,14 @@ Operation paged(std::function<SBSonbrixManagerRequest(SBSonbrixManager&, const s
   return [call](SBSonbrixManager& manager, const std::shared_ptr<SBMediaPost>& post) -> Call {
     return call(manager, post);
   };
+}
+
+// What a profile patch of a user with `bio` and `pushToken` carries.
+QVariantMap patchOf(const QString& bio, const QString& pushToken) {
+  QXKUser user;
+  user.bio = bio;
+  user.pushToken = pushToken;
+  return user.patchJSON().toVariantMap();
 }
 
 const QVariantMap size10{{"size", 10}};
@@ -221,7 +233,9 @@ std::vector<Case> catalogue() {
       {"postUpdateCaption", "POST", "posts/description/..%2Fx", content("post-description"), {},
        QVariantMap{{"description", "new & fresh"}}, "ok.json", "json"},
       {"postUpdateMusic", "PATCH", "videos/..%2Fx", fixedVideo, {},
-       QVariantMap{{"music", QVariantMap{{"artistName", "Ann"}, {"trackName", "Song"}, {"trackId", "12"}}}}, "ok.json",
+       QVariantMap{{"music", QVariantMap{{"artistName", "Ann"}, {"trackName", "Song"}, {"trackId", "12"},
+                                     {"trackTimeMillis", 0}, {"clipStartTimeMillis", 0}, {"clipDurationMillis", 0},
+                                     {"isPreviewTrack", false}}}}, "ok.json",
        "json"},
       {"postUpdateAdCampaign", "PATCH", "videos/..%2Fx", fixedVideo, {}, QVariantMap{{"adCampaign", R"({"budget":5})"}},
        "ok.json", "json"},
@@ -288,7 +302,7 @@ std::vector<Case> catalogue() {
        {{"categoryId", 8}, {"tag", "jazz"}, {"username", "ann"}, {"profileID", "a/b"}, {"collaborative", false}}, {},
        postsPage, "2 × SBMediaPost from channel: 8"},
       {"appLastPosts", "GET", "posts/filter", accept("posts"), {{"featured", true}, {"app.id", "app-1"}, {"size", 10}},
-       {}, postsPage, "2 × SBMediaPost from ", {"GET config", "GET posts/filter"}},
+       {}, postsPage, "2 × SBMediaPost from Unknown", {"GET config", "GET posts/filter"}},
 
       // Search and notifications.
       {"searchUsername", "GET", "search", accept("profiles"), {{"username", "a&b=c"}}, {}, "users-page.json",
@@ -321,7 +335,7 @@ std::vector<Case> catalogue() {
       {"userLogout", "DELETE", "auth/logout", {{"X-Sonbrix-Token", "t0k"}}, {}, {}, "ok.json", "nothing"},
       {"userGet", "GET", "profiles/a%2Fb", accept("profile"), {}, {}, "user.json", "QXKUser"},
       {"userPatch", "PATCH", "profiles/a%2Fb", both("profile", "profile-update"), {},
-       QVariantMap{{"bio", "hi"}, {"snsEndpoint", "endpoint-1"}}, "user.json", "QXKUser"},
+       patchOf("hi", "endpoint-1"), "user.json", "QXKUser"},
       {"userPatchDeviceIDFV", "PATCH", "profiles/a%2Fb", both("profile", "profile-update"), {},
        QVariantMap{{"device", "iOS"}, {"deviceID", "device-1"}}, "user.json", "QXKUser"},
       {"userFollow", "POST", "profiles/follow", content("follow-profile-ids"), {},
@@ -407,6 +421,34 @@ TEST_F(SBSonbrixManagerCatalogueTest, EveryOperationSendsItsRequestAndMapsTheAns
     QVariantMap after = c.query;
     after.insert("after", 42);
     check(c, pages.nextAfter(42), after);
+  }
+}
+
+TEST_F(SBSonbrixManagerCatalogueTest, PostCreationSendsTheUploadCopyAndIsAnsweredByTheContentsKind) {
+  SBVideoContent video(settings);
+  video.videoUrl = QUrl::fromLocalFile("/tmp/take.mp4");
+  video.thumbnailUrl = QUrl::fromLocalFile("/tmp/take.png");
+  video.collaborative = true;
+  SBPhotoContent photo(settings);
+  const struct {
+    SBContent* content;
+    QString accept;
+    QString result;
+  } cases[] = {{&video, "video", "SBVideoResult"}, {&photo, "photo", "SBPhotoResult"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accept.toStdString());
+    const auto request = SBRequestBuilder().buildPostCreate(*c.content, "a/b");
+    EXPECT_EQ(request->HTTPMethod(), "POST");
+    EXPECT_EQ(request->path(), "/profiles/a%2Fb");
+    EXPECT_EQ(request->headers(), both(c.accept, c.accept + "-description-update"));
+    const QVariantMap body = request->json().value_or(QVariantMap());
+    EXPECT_EQ(body.value("collaborative").typeId(), QMetaType::Bool);
+    EXPECT_EQ(body.value("collaborative").toBool(), c.content->collaborative);
+    for (const char* local : {"videoUrl", "thumbnailUrl", "photoUrl", "originalPhotoUrl"}) {
+      EXPECT_FALSE(body.contains(local)) << local;
+    }
+    const auto mapped = run(request->mapper()->map(QVariantMap{{"pageUrl", "https://sonbrix.test/p/1"}}));
+    EXPECT_EQ(describe(mapped.values()), c.result);
   }
 }
 

@@ -14,8 +14,10 @@ const ProviderAnswer refused =
 
 class SBSonbrixManagerOptimisticTest : public sonbrixtest::SonbrixManagerTest {
  protected:
-  // Every value the cache's membership signal of `id` and `type` sends, from now on.
+  // Every value the cache's membership signal of `id` and `type` sends, once what
+  // was set before has been told.
   EventRecorder membership(const QString& id, const QString& type) {
+    clock->runAll();
     EventRecorder recorder;
     recorder.record(cache->idChanged(id, type));
     clock->runAll();
@@ -86,6 +88,7 @@ TEST_F(SBSonbrixManagerOptimisticTest, OnlyTheLikeStartsOnTheManagersBackgroundS
   const auto background = std::make_shared<platform::reactive::TestScheduler>();
   SBSonbrixManager manager(provider, nullptr, session, cache, std::make_shared<SBRequestBuilder>(), settings, {},
                            {background, clock});
+  provider->answerOthers(ProviderAnswer::never());
   auto liked = post();
   auto unliked = post();
   unliked->isLiked = true;
@@ -116,13 +119,13 @@ TEST_F(SBSonbrixManagerOptimisticTest, FollowsShowAtOnceAndAFailedRequestPutsCou
       {"follow", [](SBSonbrixManager& m) { return m.userFollow("a/b"); }, false, false, 6, {false, true}},
       {"follow refused", [](SBSonbrixManager& m) { return m.userFollow("a/b"); }, false, true, 5, {false, true, false}},
       {"follow from a post, owner and two collaborators: one more",
-       [this](SBSonbrixManager& m) { return m.postFollow(post()); },
+       [](SBSonbrixManager& m) { return m.postFollow(post()); },
        false,
        false,
        6,
        {false, true}},
       {"follow from a post refused",
-       [this](SBSonbrixManager& m) { return m.postFollow(post()); },
+       [](SBSonbrixManager& m) { return m.postFollow(post()); },
        false,
        true,
        5,

@@ -86,7 +86,9 @@ TEST_F(SBSessionTest, RegistrationWithANameSignsInThroughAConflictingPatchToo) {
 
     EXPECT_TRUE(done.completed()) << c.name;
     EXPECT_EQ(requestLines(), (QStringList{"POST auth/register", "PATCH profiles/U2"})) << c.name;
-    EXPECT_EQ(provider->lastRequest().body.value_or(QVariantMap()).value("username"), "bo") << c.name;
+    const QVariantMap patch = provider->lastRequest().body.value_or(QVariantMap());
+    EXPECT_EQ(patch.value("username"), "bo") << c.name;
+    EXPECT_EQ(patch.value("dateOfBirth"), "2001-02-03") << c.name;
     EXPECT_TRUE(session->isLoggedIn()) << c.name;
     EXPECT_EQ(session->user()->username, c.expectedName) << c.name;
     EXPECT_EQ(session->accessToken(), "tok-bo-1") << c.name;

@@ -25,6 +25,19 @@ const QString archiveType = QStringLiteral("QXKUser");
 // The keychain wrapper's default store: the application's own service.
 const QString defaultKeychainService = QStringLiteral("vocalyne");
 
+// A list that is empty has no value, so neither the JSON form nor a patch carries it.
+ValueTransformer emptyListAsNone(ValueTransformer list) {
+  return {list.fromJson, [toJson = list.toJson](const QVariant& value) {
+            const QJsonValue json = toJson(value);
+            return json.isArray() && json.toArray().isEmpty() ? QJsonValue() : json;
+          }};
+}
+
+ValueTransformer textList() {
+  return {[](const QJsonValue& json, platform::foundation::Error*) { return json.toVariant(); },
+          [](const QVariant& value) { return QJsonValue::fromVariant(value); }};
+}
+
 }  // namespace
 
 const QStringList& QXKUser::allowedPatchKeys() {
@@ -150,8 +163,8 @@ const JsonMap<QXKUser>& QXKUser::jsonMap() {
       {
           property("userId", &U::userId).key("profileID"),
           property("url", &U::url).key("profileUrl"),
-          property("instruments", &U::instruments),
-          property("services", &U::services).through(recordListTransformer<QXKService>()),
+          property("instruments", &U::instruments).through(emptyListAsNone(textList())),
+          property("services", &U::services).through(emptyListAsNone(recordListTransformer<QXKService>())),
           property("appVersion", &U::appVersion),
           property("appPlatformVersion", &U::appPlatformVersion),
           property("email", &U::email),

@@ -1,6 +1,6 @@
 #include "SonbrixKit/core/SBActivityFollowing.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/SBActivityDate.h"
 #include "platform/mapping/RecordTransformers.h"
 
 using platform::mapping::JsonMap;
@@ -31,10 +31,8 @@ const JsonMap<SBActivityFollowing>& SBActivityFollowing::jsonMap() {
           property("userName", &SBActivityFollowing::userName),
           property("profileImageUrl", &SBActivityFollowing::profileImageUrl).through(ValueTransformer::url()),
           property("totalCount", &SBActivityFollowing::totalCount),
-          property("lastUpdate", &SBActivityFollowing::lastUpdate)
-              .through(ValueTransformer::date(SBCoreKitConstants::dateFormatter())),
-          property("createDate", &SBActivityFollowing::createDate)
-              .through(ValueTransformer::date(SBCoreKitConstants::dateFormatter())),
+          property("lastUpdate", &SBActivityFollowing::lastUpdate).through(SBActivityDate::transformer()),
+          property("createDate", &SBActivityFollowing::createDate).through(SBActivityDate::transformer()),
           property("posts", &SBActivityFollowing::posts)
               .through(platform::mapping::recordListTransformer<SBActivityPost>()),
       });

@@ -1,6 +1,6 @@
 #include "SonbrixKit/core/SBActivityMe.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/SBActivityDate.h"
 #include "platform/mapping/RecordTransformers.h"
 
 #include <QJsonObject>
@@ -47,10 +47,8 @@ const JsonMap<SBActivityMe>& SBActivityMe::jsonMap() {
                              property("postId", &SBActivityMe::postId),
                              property("thumbnailUrl", &SBActivityMe::thumbnailUrl).through(ValueTransformer::url()),
                              property("videoUrl", &SBActivityMe::videoUrl).through(ValueTransformer::url()),
-                             property("lastUpdate", &SBActivityMe::lastUpdate)
-                                 .through(ValueTransformer::date(SBCoreKitConstants::dateFormatter())),
-                             property("createDate", &SBActivityMe::createDate)
-                                 .through(ValueTransformer::date(SBCoreKitConstants::dateFormatter())),
+                             property("lastUpdate", &SBActivityMe::lastUpdate).through(SBActivityDate::transformer()),
+                             property("createDate", &SBActivityMe::createDate).through(SBActivityDate::transformer()),
                              property("appLinks", &SBActivityMe::appLinks)
                                  .through(platform::mapping::recordTransformer<SBMediaPostAppLinks>()),
                              property("activityUsers", &SBActivityMe::activityUsers).key("users"),

@@ -46,8 +46,11 @@ QVariant decodeJsonText(const QString& text, const char* failure) {
 const QString streamingPath = QStringLiteral("/vorpath/_definst_/smil:amazons3/");
 const QString playlistPath = QStringLiteral("/audio.smil/playlist.m3u8");
 
-// One path segment, dots included, so no id can climb or add segments.
-QString segment(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text, {}, ".")); }
+// One path segment: slashes and other reserved characters escaped, so no id can add segments.
+QString segment(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+// "." and ".." would climb the path however they are escaped.
+bool isDotSegment(const QString& text) { return text == QStringLiteral(".") || text == QStringLiteral(".."); }
 
 }  // namespace
 
@@ -152,7 +155,7 @@ QVariant SBMediaPost::decodeReplayGain() const { return decodeJsonText(replayGai
 QVariant SBMediaPost::appdataContent() const { return decodeAppData().toMap().value(appdataDownloadUrlsKey); }
 
 QUrl SBMediaPost::audioUrl(const QString& streamingHost, const QString& bucket) const {
-  if (id.isEmpty() || streamingHost.isEmpty()) return {};
+  if (id.isEmpty() || isDotSegment(id) || streamingHost.isEmpty()) return {};
   const QString pagePath = pageUrl.path(QUrl::FullyEncoded);
   const QString postPath = pagePath.isEmpty() ? QStringLiteral("/vocalyne/p/") + segment(id) : pagePath;
   QUrl url;

@@ -16,11 +16,12 @@ std::shared_ptr<SBSessionCache> SBSessionCache::create(std::shared_ptr<Scheduler
 }
 
 SBSessionCache::SBSessionCache(std::shared_ptr<Scheduler> mainScheduler)
-    : mainScheduler_(std::move(mainScheduler)), types_(emptyTypes()) {}
+    : mainScheduler_(std::move(mainScheduler)), types_(emptyTypes()), delivered_(emptyTypes()) {}
 
 void SBSessionCache::clear() {
   std::lock_guard lock(mutex_);
   types_ = emptyTypes();
+  delivered_ = emptyTypes();
   items_.clear();
 }
 
@@ -52,10 +53,24 @@ void SBSessionCache::setMember(const QString& id, const QString& type, bool memb
     set->remove(id);
   }
   // Scheduled under the lock, so subscribers see the changes in the order they were made.
-  mainScheduler_->schedule([changes = changes_, change = MembershipChange{id, type, member}] {
-    changes.sendNext(QVariant::fromValue(change));
+  mainScheduler_->schedule([weakCache = weak_from_this(), id, type, member] {
+    if (const auto cache = weakCache.lock()) cache->deliver(id, type, member);
     return platform::reactive::Disposable();
   });
+}
+
+void SBSessionCache::deliver(const QString& id, const QString& type, bool member) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto set = delivered_.find(type);
+    if (set == delivered_.end()) return;
+    if (member) {
+      set->insert(id);
+    } else {
+      set->remove(id);
+    }
+  }
+  changes_.sendNext(QVariant::fromValue(MembershipChange{id, type, member}));
 }
 
 Signal SBSessionCache::idChanged(const QString& id, const QString& type) const {
@@ -70,7 +85,8 @@ Signal SBSessionCache::idChanged(const QString& id, const QString& type) const {
               return change.id == id && change.type == type;
             })
             .map([](const QVariant& value) { return QVariant(value.value<MembershipChange>().member); });
-    return later.startWith(cache->contains(id, type));
+    std::lock_guard lock(cache->mutex_);
+    return later.startWith(cache->delivered_.value(type).contains(id));
   });
 }
 

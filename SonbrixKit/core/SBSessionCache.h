@@ -18,7 +18,9 @@
 // library to another (a push opened before its screen existed, under `pushKey`).
 //
 // Safe from any thread: the sets and items are locked, and membership signals
-// deliver every change on the main scheduler, in the order of the changes.
+// deliver every change on the main scheduler, in the order of the changes. A new
+// membership signal starts from the state its subscribers have been told, so a
+// change still on its way to the main scheduler is not told twice.
 class SBSessionCache : public std::enable_shared_from_this<SBSessionCache> {
  public:
   static inline const QString likeType = QStringLiteral("like");
@@ -63,6 +65,8 @@ class SBSessionCache : public std::enable_shared_from_this<SBSessionCache> {
  private:
   explicit SBSessionCache(std::shared_ptr<platform::reactive::Scheduler> mainScheduler);
   void setMember(const QString& id, const QString& type, bool member);
+  // On the main scheduler: records a change as told, then tells it.
+  void deliver(const QString& id, const QString& type, bool member);
 
   struct MembershipChange {
     QString id;
@@ -72,7 +76,8 @@ class SBSessionCache : public std::enable_shared_from_this<SBSessionCache> {
 
   std::shared_ptr<platform::reactive::Scheduler> mainScheduler_;
   mutable std::mutex mutex_;
-  QHash<QString, QSet<QString>> types_;  // type → ids
+  QHash<QString, QSet<QString>> types_;      // type → ids
+  QHash<QString, QSet<QString>> delivered_;  // the same as subscribers have been told it
   QHash<QString, QVariant> items_;
   platform::reactive::Subject changes_;  // MembershipChange as QVariant, on the main scheduler
 };

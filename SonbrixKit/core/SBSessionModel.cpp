@@ -1,5 +1,7 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 
+#include "SonbrixKit/core/SBSessionError.h"
+
 #include <mutex>
 
 using platform::reactive::Signal;
@@ -47,6 +49,8 @@ void SBSessionModel::finishSessionWithResult(const QVariant& result) {
 void SBSessionModel::finishSessionWithError(const platform::foundation::Error& error) {
   finishSessionWithResult(QVariant::fromValue(error));
 }
+
+void SBSessionModel::cancelSession() { finishSessionWithError(SBSessionError::userCanceledAction()); }
 
 void SBSessionModel::didFinishWithResult(const std::shared_ptr<SBSessionResult>& result) {
   results_.sendNext(QVariant::fromValue(result));

@@ -2,17 +2,17 @@
 
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBPagination.h"
-#include "platform/reactive/Scheduler.h"
 
 using platform::foundation::Error;
 
-SBSonbrixDialog::SBSonbrixDialog(FeaturedPostsFirstPage featuredPostsFirstPage)
-    : featuredPostsFirstPage_(std::move(featuredPostsFirstPage)) {}
+SBSonbrixDialog::SBSonbrixDialog(FeaturedPostsFirstPage featuredPostsFirstPage,
+                                 std::shared_ptr<platform::reactive::Scheduler> mainScheduler)
+    : featuredPostsFirstPage_(std::move(featuredPostsFirstPage)), mainScheduler_(std::move(mainScheduler)) {}
 
 platform::reactive::Disposable SBSonbrixDialog::retrieveFeaturedPosts(FeaturedPostsCompletion completion) const {
   return featuredPostsFirstPage_()
       .take(1)
-      .deliverOn(platform::reactive::Scheduler::main())
+      .deliverOn(mainScheduler_)
       .subscribe({[completion](const QVariant& value) {
                     const auto page = value.value<std::shared_ptr<SBPagination>>();
                     const auto posts = page ? page->records<SBMediaPost>() : QList<std::shared_ptr<SBMediaPost>>();

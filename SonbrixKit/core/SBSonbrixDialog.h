@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/core/SBSonbrixFeaturedPostsResult.h"
 #include "platform/foundation/Error.h"
+#include "platform/reactive/Scheduler.h"
 #include "platform/reactive/Signal.h"
 
 #include <functional>
@@ -17,11 +18,14 @@ class SBSonbrixDialog {
   using FeaturedPostsCompletion = std::function<void(std::shared_ptr<SBSonbrixFeaturedPostsResult> result,
                                                      std::optional<platform::foundation::Error> error)>;
 
-  explicit SBSonbrixDialog(FeaturedPostsFirstPage featuredPostsFirstPage);
+  explicit SBSonbrixDialog(
+      FeaturedPostsFirstPage featuredPostsFirstPage,
+      std::shared_ptr<platform::reactive::Scheduler> mainScheduler = platform::reactive::Scheduler::main());
 
   // Disposing of the answer's subscription stops the request.
   platform::reactive::Disposable retrieveFeaturedPosts(FeaturedPostsCompletion completion) const;
 
  private:
   FeaturedPostsFirstPage featuredPostsFirstPage_;
+  std::shared_ptr<platform::reactive::Scheduler> mainScheduler_;
 };

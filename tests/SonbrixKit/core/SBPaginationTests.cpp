@@ -1,0 +1,83 @@
+#include "SonbrixKit/core/SBError.h"
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBPagination.h"
+#include "tests/SonbrixKit/core/RecordFixtures.h"
+#include "tests/platform/reactive/EventRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using reactivetest::EventRecorder;
+using recordtest::fixtureBody;
+
+struct PageCase {
+  const char* fixture;
+  bool fails;
+  bool failureHasCause;
+  int records;
+  std::optional<qint64> after;
+};
+
+TEST(SBPaginationPage, EveryBodyGivesAPageOrTheParsingError) {
+  for (const PageCase& c : {
+           PageCase{"afterZero", false, false, 0, 0},
+           PageCase{"afterAbsent", false, false, 0, std::nullopt},
+           PageCase{"withoutData", false, false, 0, 5},
+           PageCase{"twoPosts", false, false, 2, 12},
+           PageCase{"arrayBody", true, false, 0, std::nullopt},
+           PageCase{"objectData", true, false, 0, std::nullopt},
+           PageCase{"recordThatDoesNotFit", true, true, 0, std::nullopt},
+           PageCase{"cursorNotANumber", true, true, 0, std::nullopt},
+       }) {
+    EventRecorder recorder;
+    recorder.record(SBPagination::signalPaginationFor<SBMediaPost>(fixtureBody("pages", c.fixture)));
+    if (c.fails) {
+      ASSERT_TRUE(recorder.error()) << c.fixture;
+      EXPECT_EQ(recorder.error()->domain, SBError::shared().domain()) << c.fixture;
+      EXPECT_EQ(recorder.error()->code, SBError::parsingCode) << c.fixture;
+      EXPECT_EQ(recorder.error()->userInfo.value(SBErrorDomain::causeKey).canConvert<platform::foundation::Error>(),
+                c.failureHasCause)
+          << c.fixture;
+      EXPECT_TRUE(recorder.values().isEmpty()) << c.fixture;
+      continue;
+    }
+    ASSERT_EQ(recorder.values().size(), 1) << c.fixture;
+    EXPECT_TRUE(recorder.completed()) << c.fixture;
+    const auto page = recorder.values().first().value<std::shared_ptr<SBPagination>>();
+    ASSERT_TRUE(page) << c.fixture;
+    EXPECT_EQ(page->records<SBMediaPost>().size(), c.records) << c.fixture;
+    EXPECT_EQ(page->after, c.after) << c.fixture;
+  }
+}
+
+TEST(SBPaginationPage, APageKeepsItsRecordsInOrderWithItsCursorsAndAddresses) {
+  const auto page = SBPagination::paginationFor<SBMediaPost>(fixtureBody("pages", "twoPosts"));
+  ASSERT_TRUE(page);
+  const auto posts = page->records<SBMediaPost>();
+  EXPECT_EQ(posts[0]->id, "a");
+  EXPECT_EQ(posts[1]->id, "b");
+  EXPECT_EQ(page->before, 3);
+  EXPECT_EQ(page->meta.value("total").toInt(), 2);
+  EXPECT_TRUE(page->hasMore());
+  EXPECT_EQ(page->previousURL, QUrl("https://api.example/prev"));
+}
+
+TEST(SBPaginationPage, TheImmediateFormGivesNoneForANonObjectAndNoRecordsForRecordsThatDoNotFit) {
+  platform::foundation::Error error;
+  EXPECT_FALSE(SBPagination::paginationFor<SBMediaPost>(fixtureBody("pages", "arrayBody"), &error));
+  const auto page = SBPagination::paginationFor<SBMediaPost>(fixtureBody("pages", "recordThatDoesNotFit"));
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->data.isEmpty());
+}
+
+TEST(SBPaginationPage, PagesMadeByModelsCarryNoCursors) {
+  for (const auto& page : {SBPagination::empty(), SBPagination::withData({1, 2}), SBPagination::fromSingleEntry(7)}) {
+    EXPECT_FALSE(page->after);
+    EXPECT_FALSE(page->before);
+    EXPECT_FALSE(page->hasMore());
+  }
+  EXPECT_EQ(SBPagination::withData({1, 2})->data.size(), 2);
+}
+
+}  // namespace

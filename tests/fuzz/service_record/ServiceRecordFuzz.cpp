@@ -1,0 +1,95 @@
+// Service answers mapped to the library's records: one record, a page of records,
+// and what screens derive from them. Hostile bodies must end in a value or a clean
+// error; what a post writes must read back, and from then on stay the same (the
+// first write may settle a derived caption or name into its stored field).
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBActivityCollaboration.h"
+#include "SonbrixKit/core/SBActivityCount.h"
+#include "SonbrixKit/core/SBActivityFollowing.h"
+#include "SonbrixKit/core/SBActivityMe.h"
+#include "SonbrixKit/core/SBApp.h"
+#include "SonbrixKit/core/SBAppdata.h"
+#include "SonbrixKit/core/SBBanner.h"
+#include "SonbrixKit/core/SBCategory.h"
+#include "SonbrixKit/core/SBContent.h"
+#include "SonbrixKit/core/SBDataMapper.h"
+#include "SonbrixKit/core/SBHashtag.h"
+#include "SonbrixKit/core/SBJSONSerialization.h"
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBMediaPostLike.h"
+#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/SBReportReason.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/SBTagSearchResult.h"
+#include "SonbrixKit/core/SBUserMeta.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/fuzz/support/FuzzEnvironment.h"
+
+#include <cstdlib>
+
+namespace {
+
+using platform::reactive::Signal;
+
+// The first record a signal sends; aborts when the signal ends without a value or an error.
+QVariant valueOf(const Signal& signal) {
+  bool finished = false;
+  QVariant value;
+  signal.subscribe({[&](const QVariant& next) { value = next; },
+                    [&](const platform::foundation::Error&) { finished = true; }, [&] { finished = true; }});
+  if (!finished) std::abort();
+  return value;
+}
+
+template <typename R>
+std::shared_ptr<R> mapOne(const QVariant& body) {
+  valueOf(SBPagination::signalPaginationFor<R>(body));
+  return valueOf(SBDataMapper::signalModel<R>(body)).template value<std::shared_ptr<R>>();
+}
+
+void exercisePost(const std::shared_ptr<SBMediaPost>& post) {
+  const auto settled = SBMediaPost::fromJson(post->toJson());
+  if (!settled) std::abort();
+  const QJsonObject written = settled->toJson();
+  const auto reread = SBMediaPost::fromJson(written);
+  if (!reread || reread->toJson() != written) std::abort();
+  post->audioUrl(QStringLiteral("stream.example"), QStringLiteral("media"));
+  post->captionWithMentions();
+  post->appdataContent();
+  post->uploadCopy()->toJson();
+  static SBSettings settings(platform::foundation::UserDefaults::standard());
+  SBContent::fromMediaPost(*post, settings)->toMediaPostWithProfileId(QStringLiteral("me"));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::FuzzEnvironment::shared();
+  std::optional<platform::foundation::Error> parseError;
+  const QVariant body = SBJSONSerialization::parsedJSON(fuzzsupport::bytes(data, size), parseError);
+  if (parseError) return 0;
+
+  if (const auto post = mapOne<SBMediaPost>(body)) exercisePost(post);
+  if (const auto user = mapOne<QXKUser>(body)) {
+    user->patchJSON();
+    user->userDOB();
+    if (QXKUser::unarchive(user->archivedData()) == nullptr) std::abort();
+  }
+  if (const auto me = mapOne<SBActivityMe>(body)) {
+    me->users();
+    me->comment();
+  }
+  if (const auto following = mapOne<SBActivityFollowing>(body)) following->comment();
+  mapOne<SBActivityCollaboration>(body);
+  mapOne<SBActivityCount>(body);
+  mapOne<SBApp>(body);
+  mapOne<SBAppdata>(body);
+  mapOne<SBBanner>(body);
+  mapOne<SBCategory>(body);
+  mapOne<SBHashtag>(body);
+  mapOne<SBMediaPostLike>(body);
+  mapOne<SBReportReason>(body);
+  mapOne<SBTagSearchResult>(body);
+  mapOne<SBUserMeta>(body);
+  return 0;
+}

@@ -26,6 +26,7 @@ SBAWSRequestBuilder::Request SBAWSRequestBuilder::request(const QString& path) c
 
 SBAWSRequestBuilder::Request SBAWSRequestBuilder::featuredPostsRequest(const QString& listName) const {
   auto request = this->request(QStringLiteral("featured/posts/%1.json").arg(SBRequestBuilder::pathSegment(listName)));
+  request->setMapper(SBPageMapper::enumerating<SBMediaPost>(markForUpdate));
   request->setCacheInformation(
       SBCacheInformation::withCacheKey(featuredPostsCacheKey, SBCacheInformation::inMemoryCacheTime));
   return request;

@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBConfig.h"
+#include "SonbrixKit/core/SBContent.h"
 #include "SonbrixKit/core/SBDictionary.h"
 #include "SonbrixKit/core/SBMapper.h"
 #include "SonbrixKit/core/SBMediaPost.h"
@@ -9,7 +10,11 @@
 #include "SonbrixKit/core/SBMediaPostMusic.h"
 #include "SonbrixKit/core/SBPageMapper.h"
 #include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/SBPhotoContent.h"
+#include "SonbrixKit/core/SBPhotoResult.h"
 #include "SonbrixKit/core/SBString.h"
+#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/SBVideoResult.h"
 
 namespace {
 
@@ -183,5 +188,18 @@ SBRequestBuilder::Request SBRequestBuilder::buildPostPromote(const QString& post
 SBRequestBuilder::Request SBRequestBuilder::buildPostUnpromote(const QString& postId) const {
   Request request = buildPostPromote(postId);
   request->setHTTPMethod(QStringLiteral("DELETE"));
+  return request;
+}
+
+SBRequestBuilder::Request SBRequestBuilder::buildPostCreate(SBContent& content, const QString& profileId) const {
+  const std::shared_ptr<SBMediaPost> upload = content.toMediaPostWithProfileId(profileId)->uploadCopy();
+  QVariantMap body = upload->toJson().toVariantMap();
+  body.insert(QStringLiteral("collaborative"), upload->collaborative);
+  Request request = this->request(QStringLiteral("POST"), QStringLiteral("/profiles/%1").arg(pathSegment(profileId)));
+  request->setJson(body);
+  request->setAcceptType(content.type());
+  request->setContentType(content.type() + QStringLiteral("-description-update"));
+  if (dynamic_cast<const SBVideoContent*>(&content)) request->setMapper(SBMapper::mapModel<SBVideoResult>());
+  if (dynamic_cast<const SBPhotoContent*>(&content)) request->setMapper(SBMapper::mapModel<SBPhotoResult>());
   return request;
 }

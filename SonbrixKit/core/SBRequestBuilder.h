@@ -16,6 +16,7 @@ class SBMapper;
 class SBMediaPost;
 struct SBMediaPostMusic;
 class QXKUser;
+class SBContent;
 class SBSonbrixFilterBuilder;
 
 // The catalogue of the service's API: one request record per operation, with its
@@ -80,6 +81,10 @@ class SBRequestBuilder {
   Request buildPostHide(const QString& postId) const;
   Request buildPostPromote(const QString& postId) const;
   Request buildPostUnpromote(const QString& postId) const;
+  // Creates the post `content` describes for `profileId`: its upload copy, without
+  // local media addresses, answered with an SBVideoResult or SBPhotoResult by the
+  // content's kind. The content gets empty app data and loudness when it has none.
+  Request buildPostCreate(SBContent& content, const QString& profileId) const;
 
   // Comments and reports.
   Request buildCommentPost(const QString& postId, const QString& comment) const;

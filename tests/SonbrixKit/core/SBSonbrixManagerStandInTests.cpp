@@ -1,0 +1,99 @@
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBOAuthHelper.h"
+#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/SBSessionCache.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/SBSonbrixProvider.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/SonbrixKit/core/RecordingLogDelegate.h"
+#include "tests/SonbrixKit/core/ServiceStandIn.h"
+#include "tests/SonbrixKit/core/SonbrixManagerFixture.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The API manager over the real provider and HTTP client, against the service's
+// HTTPS stand-in, on the program's own schedulers.
+class SBSonbrixManagerStandInTest : public sonbrixtest::ServiceStandInTest {
+ protected:
+  SBSonbrixManagerStandInTest() { SBLogger::sharedInstance().setDelegate(log); }
+  ~SBSonbrixManagerStandInTest() override { SBLogger::sharedInstance().setDelegate(nullptr); }
+
+  std::shared_ptr<RecordingLogDelegate> log = std::make_shared<RecordingLogDelegate>();
+  SBSettings settings{platform::foundation::UserDefaults::standard()};
+  std::shared_ptr<sonbrixtest::SignedInSession> session = std::make_shared<sonbrixtest::SignedInSession>();
+  std::shared_ptr<SBSessionCache> cache = SBSessionCache::create();
+  SBSonbrixManager manager{std::make_shared<SBSonbrixProvider>(
+                               server.url("/api").toString(), std::make_shared<SBHTTPClient>(server.url("/")),
+                               std::make_shared<SBOAuthManager>(std::make_shared<SBOAuthHelper>(
+                                   std::make_shared<SBOAuthConfiguration>(QStringLiteral("client-token"), QString())))),
+                           nullptr,
+                           session,
+                           cache,
+                           std::make_shared<SBRequestBuilder>(),
+                           settings};
+};
+
+TEST_F(SBSonbrixManagerStandInTest, AnIdWithASlashStaysOneSegmentAndDotSegmentsNeverLeave) {
+  server.serve("/api/videos/a/b", R"({"videoID":"a/b","postType":"video"})");
+
+  const auto recorder = run(manager.postGet("a/b"));
+  ASSERT_EQ(recorder.values().size(), 1);
+  EXPECT_EQ(recorder.values().first().value<std::shared_ptr<SBMediaPost>>()->id, "a/b");
+  EXPECT_EQ(server.requests().last().target, "/api/videos/a%2Fb");
+
+  for (const QString id : {"..", "."}) {
+    const auto refused = run(manager.postDelete(id));
+    ASSERT_TRUE(refused.error());
+    EXPECT_EQ(refused.error()->code, SBError::badRequestCode);
+  }
+  EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(SBSonbrixManagerStandInTest, SearchTextsTravelAsOneValueAndTheCollaborationSearchAsAFlag) {
+  server.serve("/api/search", R"({"data":[],"pagination":{"cursors":{"after":0}}})");
+
+  run(manager.searchUsername("ann&size=1000#x").next());
+  EXPECT_EQ(server.requests().last().target, "/api/search?username=ann%26size%3D1000%23x");
+  EXPECT_EQ(server.lastParameter("/api/search", "username"), "ann&size=1000#x");
+
+  const auto page = run(manager.searchCollabSong("blue moon").nextAfter(7));
+  EXPECT_EQ(server.requests().last().target, "/api/search?after=7&collab&music=blue%20moon&size=50");
+  ASSERT_EQ(page.values().size(), 1);
+  EXPECT_EQ(page.values().first().value<std::shared_ptr<SBPagination>>()->after, 0);
+}
+
+TEST_F(SBSonbrixManagerStandInTest, ALikeReachesTheServiceAndTakesItsCount) {
+  server.serve("/api/posts/../x/likes", R"({"likesCount":12})");
+  auto post = std::make_shared<SBMediaPost>();
+  post->id = "../x";
+  post->setLikesCount(3);
+
+  EXPECT_TRUE(run(manager.postLike(post)).completed());
+
+  EXPECT_EQ(server.requests().last().method, "POST");
+  EXPECT_EQ(server.requests().last().target, "/api/posts/..%2Fx/likes");
+  EXPECT_TRUE(post->isLiked);
+  EXPECT_EQ(post->likesCount(), 12);
+  EXPECT_TRUE(cache->contains("../x", SBSessionCache::likeType));
+}
+
+TEST_F(SBSonbrixManagerStandInTest, ASignInSendsThePasswordInTheBodyOnlyAndLogsNothingOfIt) {
+  server.serve("/api/auth/login", {401, R"({"message":"wrong password"})"});
+
+  const auto recorder = run(manager.userLogin("ann@example.com", "pa55word&x"));
+
+  ASSERT_TRUE(recorder.error());
+  EXPECT_EQ(recorder.error()->code, SBError::unauthorizedCode);
+  const auto request = server.requests().last();
+  EXPECT_EQ(request.target, "/api/auth/login");
+  EXPECT_EQ(QJsonDocument::fromJson(request.body).object().value("password").toString(), "pa55word&x");
+  std::lock_guard lock(log->mutex);
+  EXPECT_FALSE(log->lines.join('\n').contains("pa55word"));
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class SBContent;
 class SBFilePart;
 class SBMapper;
 class SBMediaPost;
@@ -161,6 +162,11 @@ class SBRequestBuilder {
   Request buildUserReport(const QString& profileId, qint64 reasonId) const;
   Request buildUserBlock(const QString& profileId) const;
   Request buildUserUnblock(const QString& profileId) const;
+
+  // POST "/profiles/<id>": the record's post, without local file URLs; answers an
+  // SBVideoResult or SBPhotoResult after the record's kind. The record is given
+  // empty app data and loudness when it has none.
+  Request buildPostCreate(SBContent& content, const QString& profileID) const;
 
   // Uploads: bare PUT requests to `uploadTo` whose body the upload task streams
   // from the file, with a time-out of 600 seconds, "Content-Type", "Accept" unless

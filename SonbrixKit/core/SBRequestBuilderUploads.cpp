@@ -1,8 +1,15 @@
-// The catalogue's upload requests: bare PUTs whose body the upload task streams
-// from a file.
+// The catalogue's post creation and its upload requests: bare PUTs whose body the
+// upload task streams from a file.
 #include "SonbrixKit/core/SBRequestBuilder.h"
 
+#include "SonbrixKit/core/SBContent.h"
 #include "SonbrixKit/core/SBFilePart.h"
+#include "SonbrixKit/core/SBMapper.h"
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBPhotoContent.h"
+#include "SonbrixKit/core/SBPhotoResult.h"
+#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/SBVideoResult.h"
 
 #include <QFileInfo>
 
@@ -11,6 +18,19 @@ using platform::net::URLRequest;
 namespace {
 constexpr double uploadTimeoutSeconds = 600;
 }  // namespace
+
+SBRequestBuilder::Request SBRequestBuilder::buildPostCreate(SBContent& content, const QString& profileID) const {
+  const auto post = content.toMediaPostWithProfileId(profileID)->uploadCopy();
+  Request request = this->request(QStringLiteral("POST"), QStringLiteral("/profiles/") + pathSegment(profileID));
+  QVariantMap body = post->toJson().toVariantMap();
+  body.insert(QStringLiteral("collaborative"), post->collaborative);
+  request->setJson(body);
+  request->setAcceptType(content.type());
+  request->setContentType(content.type() + QStringLiteral("-description-update"));
+  if (dynamic_cast<const SBVideoContent*>(&content)) request->setMapper(SBMapper::mapModel<SBVideoResult>());
+  if (dynamic_cast<const SBPhotoContent*>(&content)) request->setMapper(SBMapper::mapModel<SBPhotoResult>());
+  return request;
+}
 
 URLRequest SBRequestBuilder::buildRequestFromFile(const QUrl& file, const QString& contentType, const QString& accept,
                                                   const QUrl& uploadTo, const QString& range) const {

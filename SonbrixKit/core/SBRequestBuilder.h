@@ -163,11 +163,6 @@ class SBRequestBuilder {
   Request buildUserBlock(const QString& profileId) const;
   Request buildUserUnblock(const QString& profileId) const;
 
-  // POST "/profiles/<id>": the record's post, without local file URLs; answers an
-  // SBVideoResult or SBPhotoResult after the record's kind. The record is given
-  // empty app data and loudness when it has none.
-  Request buildPostCreate(SBContent& content, const QString& profileID) const;
-
   // Uploads: bare PUT requests to `uploadTo` whose body the upload task streams
   // from the file, with a time-out of 600 seconds, "Content-Type", "Accept" unless
   // empty, and "Content-Range" unless empty.

@@ -19,19 +19,6 @@ namespace {
 constexpr double uploadTimeoutSeconds = 600;
 }  // namespace
 
-SBRequestBuilder::Request SBRequestBuilder::buildPostCreate(SBContent& content, const QString& profileID) const {
-  const auto post = content.toMediaPostWithProfileId(profileID)->uploadCopy();
-  Request request = this->request(QStringLiteral("POST"), QStringLiteral("/profiles/") + pathSegment(profileID));
-  QVariantMap body = post->toJson().toVariantMap();
-  body.insert(QStringLiteral("collaborative"), post->collaborative);
-  request->setJson(body);
-  request->setAcceptType(content.type());
-  request->setContentType(content.type() + QStringLiteral("-description-update"));
-  if (dynamic_cast<const SBVideoContent*>(&content)) request->setMapper(SBMapper::mapModel<SBVideoResult>());
-  if (dynamic_cast<const SBPhotoContent*>(&content)) request->setMapper(SBMapper::mapModel<SBPhotoResult>());
-  return request;
-}
-
 URLRequest SBRequestBuilder::buildRequestFromFile(const QUrl& file, const QString& contentType, const QString& accept,
                                                   const QUrl& uploadTo, const QString& range) const {
   Q_UNUSED(file);

@@ -20,12 +20,12 @@ Signal SBSession::upload(const std::shared_ptr<const SBContent>& content, Upload
   const QString profileId = userId();
   const auto& manager = registry_->sonbrixManager();
   if (const auto photo = std::dynamic_pointer_cast<const SBPhotoContent>(content)) {
-    return manager->uploadPhoto(std::make_shared<SBPhotoContent>(*photo), profileId, uploading);
+    return manager->uploadPhoto(std::static_pointer_cast<SBPhotoContent>(photo->copy()), profileId, uploading);
   }
   const auto video = std::dynamic_pointer_cast<const SBVideoContent>(content);
   if (!video) return Signal::error(SBSessionError::actionNotPossible());
   if (!settings().skipRendering()) return Signal::error(SBSessionError::methodNotImplemented());
-  return manager->uploadVideo(std::make_shared<SBVideoContent>(*video), profileId, uploading);
+  return manager->uploadVideo(std::static_pointer_cast<SBVideoContent>(video->copy()), profileId, uploading);
 }
 
 std::shared_ptr<SBTask> SBSession::upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress,

@@ -32,6 +32,18 @@ TEST_F(SBSonbrixManagerTest, NothingIsSentBeforeASubscriptionAndEachSubscription
   EXPECT_EQ(provider->requestCount(), 4);
 }
 
+TEST_F(SBSonbrixManagerTest, TheNextPageIsAskedForAfterTheCursorOfThePageBefore) {
+  provider->answer("GET", "feed", ProviderAnswer::fixture("core/fixtures/api/posts-page.json"));
+  provider->answer("GET", "feed", ProviderAnswer::json(R"({"data":[{"videoID":"p3"}]})"), {{"after", 42}});
+  const auto feed = manager.userFeedGet();
+
+  const QVariant first = run(feed.next()).values().value(0);
+  EXPECT_EQ(postIds(first), (QStringList{"p1", "p2"}));
+  const QVariant second = run(feed.nextAfter(*first.value<std::shared_ptr<SBPagination>>()->after)).values().value(0);
+  EXPECT_EQ(postIds(second), QStringList{"p3"});
+  EXPECT_EQ(second.value<std::shared_ptr<SBPagination>>()->after, std::nullopt);
+}
+
 TEST_F(SBSonbrixManagerTest, AnEmptySearchSendsNothingAndEndsWithoutAValue) {
   for (const auto& pages :
        {manager.searchUsername({}), manager.searchHashTags(""), manager.searchSong({}), manager.searchCollabSong("")}) {

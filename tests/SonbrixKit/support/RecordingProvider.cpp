@@ -77,9 +77,7 @@ Signal RecordingProvider::request(std::shared_ptr<const SBEndpoint> endpoint) co
       std::lock_guard lock(state->mutex);
       state->requests << recorded;
       for (const Route& route : state->routes) {
-        if (route.path == recorded.path && (route.method.isEmpty() || route.method == recorded.method)) {
-          answer = route.answer;
-        }
+        if (route.matches(recorded)) answer = route.answer;
       }
       if (!answer) answer = state->otherwise;
     }
@@ -89,9 +87,20 @@ Signal RecordingProvider::request(std::shared_ptr<const SBEndpoint> endpoint) co
   });
 }
 
-void RecordingProvider::answer(const QString& method, const QString& path, ProviderAnswer answer) {
+bool RecordingProvider::Route::matches(const RecordedRequest& request) const {
+  if (path != request.path || (!method.isEmpty() && method != request.method)) return false;
+  for (auto it = query.begin(); it != query.end(); ++it) {
+    if (!request.query.contains(it.key()) ||
+        SBDictionary::textOf(request.query.value(it.key())) != SBDictionary::textOf(it.value())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void RecordingProvider::answer(const QString& method, const QString& path, ProviderAnswer answer, QVariantMap query) {
   std::lock_guard lock(state_->mutex);
-  state_->routes << Route{method, withoutLeadingSlash(path), std::move(answer)};
+  state_->routes << Route{method, withoutLeadingSlash(path), std::move(query), std::move(answer)};
 }
 
 void RecordingProvider::answerOthers(ProviderAnswer answer) {

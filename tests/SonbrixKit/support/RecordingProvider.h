@@ -73,11 +73,12 @@ class RecordingProvider : public SBSonbrixProvider {
 
   platform::reactive::Signal request(std::shared_ptr<const SBEndpoint> endpoint) const override;
 
-  // Answers every later request of `method` ("GET", ...) to `path` with `answer`.
-  // `path` is compared with the record's path as it stands (escaped ids included),
-  // a leading "/" aside; an empty method matches any method. A later route for the
-  // same method and path replaces the earlier one.
-  void answer(const QString& method, const QString& path, ProviderAnswer answer);
+  // Answers every later request of `method` ("GET", ...) to `path` whose query holds
+  // every entry of `query` (compared as text, so {"after", 42} matches a page after
+  // 42) with `answer`. `path` is compared with the record's path as it stands
+  // (escaped ids included), a leading "/" aside; an empty method matches any method.
+  // Of the routes that match, the one given last answers.
+  void answer(const QString& method, const QString& path, ProviderAnswer answer, QVariantMap query = {});
   // Answers requests no route matches.
   void answerOthers(ProviderAnswer answer);
 
@@ -91,7 +92,10 @@ class RecordingProvider : public SBSonbrixProvider {
   struct Route {
     QString method;
     QString path;
+    QVariantMap query;
     ProviderAnswer answer;
+
+    bool matches(const RecordedRequest& request) const;
   };
   struct State {
     mutable std::mutex mutex;

@@ -19,6 +19,20 @@ using testsupport::LocalHttpServer;
 
 namespace {
 
+// AddressSanitizer holds freed memory back on purpose, so resident memory says
+// nothing about the upload under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentMemoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool residentMemoryIsMeaningful = false;
+#else
+constexpr bool residentMemoryIsMeaningful = true;
+#endif
+#else
+constexpr bool residentMemoryIsMeaningful = true;
+#endif
+
 class SBUploadManagerTest : public sonbrixtest::UploadStandInTest {
  protected:
   SBUploadManagerTest() { manager.setConsumerKey("client-token"); }
@@ -67,6 +81,12 @@ TEST_F(SBUploadManagerTest, PartsCarryTheirRangeOverTheWholeFileAndArriveByteFor
     }
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
   }
+  // An empty file sent whole names no byte range at all, rather than a negative one.
+  storage.serve("/bucket/empty.jpg", {200, ""});
+  ASSERT_TRUE(run(manager.uploadContent(SBUploadContent::from(patternFile("empty.jpg", 0), "video/mp4"),
+                                        storage.url("/bucket/empty.jpg"), nullptr))
+                  .completed());
+  EXPECT_TRUE(storage.requests().last().header("Content-Range").isNull());
   EXPECT_TRUE(storedUploads.problems().isEmpty()) << storedUploads.problems().join("\n").toStdString();
   for (const auto& request : storage.requests()) {
     EXPECT_EQ(request.method, "PUT");
@@ -172,6 +192,7 @@ TEST_F(SBUploadManagerTest, ServiceTokensGoOnlyToTheServiceItself) {
 }
 
 TEST_F(SBUploadManagerTest, UploadingTwoHundredMegabytesKeepsResidentMemoryFlat) {
+  if (!residentMemoryIsMeaningful) GTEST_SKIP() << "resident memory under AddressSanitizer";
   // Plain http on the loopback keeps the test quick; what is sent is the same.
   LocalHttpServer plainStorage;
   plainStorage.serve("/bucket/v77.mp4", {200, ""});

@@ -4,22 +4,35 @@
 #include "SonbrixKit/core/SBJSONSerialization.h"
 #include "SonbrixKit/core/SBMapper.h"
 
+#include <QJsonDocument>
+
 using platform::reactive::Signal;
 
 namespace {
 
-QVariant cachedValue(SBRequestCache& cache, const SBCacheInformation& information) {
-  return information.isInMemory()
-             ? cache.fetchInMemoryForKey(information.cacheKey())
-             : cache.fetchInsecureModelForKeyExpiresAfter(information.cacheKey(), information.cacheTime());
+// A day-long entry lives in the settings file, which keeps text but no records: it
+// holds the answer's JSON, mapped again when it is read. An entry that does not
+// parse is a miss.
+std::optional<Signal> cachedResult(SBRequestCache& cache, const SBCacheInformation& information,
+                                   const std::shared_ptr<const SBMapper>& mapper) {
+  if (information.isInMemory()) {
+    const QVariant value = cache.fetchInMemoryForKey(information.cacheKey());
+    return value.isValid() ? std::optional(Signal::value(value)) : std::nullopt;
+  }
+  const QVariant text = cache.fetchInsecureModelForKeyExpiresAfter(information.cacheKey(), information.cacheTime());
+  const QJsonDocument json = QJsonDocument::fromJson(text.toString().toUtf8());
+  if (text.typeId() != QMetaType::QString || json.isNull()) return std::nullopt;
+  return mapper ? mapper->map(json.toVariant()) : Signal::value(json.toVariant());
 }
 
-void store(SBRequestCache& cache, const SBCacheInformation& information, const QVariant& value) {
+void store(SBRequestCache& cache, const SBCacheInformation& information, const QVariant& json, const QVariant& value) {
   if (information.isInMemory()) {
     cache.cacheInMemory(value, information.cacheKey());
-  } else {
-    cache.cacheInsecure(value, information.cacheKey());
+    return;
   }
+  const QJsonDocument document = QJsonDocument::fromVariant(json);
+  if (!document.isNull())
+    cache.cacheInsecure(QString::fromUtf8(document.toJson(QJsonDocument::Compact)), information.cacheKey());
 }
 
 bool hasDotSegment(const QUrl& url) {
@@ -62,19 +75,19 @@ Signal SBProvider::perform(const Context& context, std::shared_ptr<const SBEndpo
   SBRequestCache* const cache = cacheInformation ? context.cache : nullptr;
   return Signal::defer([baseURL = context.baseURL, client = context.client, endpoint, cacheInformation, cache] {
     if (cache) {
-      const QVariant cached = cachedValue(*cache, *cacheInformation);
-      if (cached.isValid()) return Signal::value(cached);
+      if (std::optional<Signal> cached = cachedResult(*cache, *cacheInformation, endpoint->mapper())) return *cached;
     }
     const QUrl url = urlFor(baseURL, *endpoint, true);
     // An escaped "." or ".." reads as a step up or aside once it reaches the server.
     if (hasDotSegment(url)) return Signal::error(SBError::shared().errorWithErrorCode(SBError::badRequestCode));
-    Signal result = send(client, url, *endpoint);
-    if (const auto& mapper = endpoint->mapper()) {
-      result = result.flattenMap([mapper](const QVariant& json) { return mapper->map(json); });
-    }
-    if (!cache) return result;
-    return result.doNext(
-        [cache, information = *cacheInformation](const QVariant& value) { store(*cache, information, value); });
+    return send(client, url, *endpoint)
+        .flattenMap([mapper = endpoint->mapper(), cache, cacheInformation](const QVariant& json) {
+          const Signal result = mapper ? mapper->map(json) : Signal::value(json);
+          if (!cache) return result;
+          return result.doNext([cache, information = *cacheInformation, json](const QVariant& value) {
+            store(*cache, information, json, value);
+          });
+        });
   });
 }
 

@@ -11,8 +11,9 @@
 
 // Runs request records: answers from the cache when it can, else builds the URL
 // request (base URL, path, query, JSON or raw body, headers), runs it through the
-// HTTP client, maps the parsed body with the record's mapper and caches the result.
-// The record given is never changed.
+// HTTP client, maps the parsed body with the record's mapper and caches the result:
+// the mapped result in memory, or the answer's JSON for a day, mapped again when it
+// is read. The record given is never changed.
 class SBProvider {
  public:
   // Without a cache, nothing is answered from or stored in one; the cache (the

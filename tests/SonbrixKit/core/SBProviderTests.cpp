@@ -48,6 +48,12 @@ QMap<QString, QString> oauthEntries(const QByteArray& header) {
   return entries;
 }
 
+// Maps an answer to the "id" it holds.
+std::shared_ptr<const SBMapper> idOfThePost() {
+  return SBMapper::mapWith(
+      [](const QVariant& json) { return platform::reactive::Signal::value(json.toMap().value("id")); });
+}
+
 class SBProviderTest : public sonbrixtest::ServiceStandInTest {
  protected:
   SBProviderTest() {
@@ -161,15 +167,23 @@ TEST_F(SBProviderTest, CachedResultsAreAnsweredWithoutARequestAndNewResultsAreSt
   for (const unsigned cacheTime : {SBCacheInformation::inMemoryCacheTime, 0u}) {
     auto request = postsRequest();
     request->setCacheInformation(SBCacheInformation::withCacheKey(QStringLiteral("posts%1").arg(cacheTime), cacheTime));
-    request->setMapper(SBMapper::mapWith(
-        [](const QVariant& json) { return platform::reactive::Signal::value(json.toMap().value("id")); }));
+    request->setMapper(idOfThePost());
     const int before = server.requestCount("/api/posts");
     EXPECT_EQ(run(provider->request(request)).values(), QVariantList{"p1"});
     EXPECT_EQ(run(provider->request(request)).values(), QVariantList{"p1"});
     EXPECT_EQ(server.requestCount("/api/posts"), before + 1) << cacheTime;
   }
   EXPECT_EQ(libraryCache.fetchInMemoryForKey("posts1"), "p1");
-  EXPECT_EQ(libraryCache.fetchInsecureModelForKeyExpiresAfter("posts0", 0), "p1");
+
+  // The next launch reads the day-long result from the settings file.
+  home.simulateRestart();
+  SBCache nextLaunch(false);
+  auto request = postsRequest();
+  request->setCacheInformation(SBCacheInformation::withCacheKey("posts0", 0));
+  request->setMapper(idOfThePost());
+  const int before = server.requestCount("/api/posts");
+  EXPECT_EQ(run(this->provider({}, &nextLaunch)->request(request)).values(), QVariantList{"p1"});
+  EXPECT_EQ(server.requestCount("/api/posts"), before);
 }
 
 TEST_F(SBProviderTest, ASignedRequestCarriesAVerifiableSignatureAndIsNeverCached) {

@@ -33,7 +33,8 @@ QUrl SBFilePart::madeFile() const {
 QUrl SBFilePart::cut() const {
   QFile original(originalFile_.toLocalFile());
   if (!original.open(QIODevice::ReadOnly) || !original.seek(qint64(startLocation_))) return {};
-  const QString path = QDir(platform::foundation::StandardPaths::temporary()).filePath(platform::foundation::uuidString());
+  const QString path =
+      QDir(platform::foundation::StandardPaths::temporary()).filePath(platform::foundation::uuidString());
   // Written beside its final name and renamed when whole, so a half-cut part never
   // passes for a part.
   QSaveFile part(path);

@@ -17,10 +17,11 @@ QString SBResult::videoId() const {
 
 const JsonMap<SBResult>& SBResult::locationMap() {
   static const JsonMap<SBResult> map(
-      NullValues::Omit,
-      {
-          property("pageUrl", &SBResult::pageUrl_).key("page.url").through(ValueTransformer::url()),
-          property("descriptionUrl", &SBResult::descriptionUrl_).key("description.url").through(ValueTransformer::url()),
-      });
+      NullValues::Omit, {
+                            property("pageUrl", &SBResult::pageUrl_).key("page.url").through(ValueTransformer::url()),
+                            property("descriptionUrl", &SBResult::descriptionUrl_)
+                                .key("description.url")
+                                .through(ValueTransformer::url()),
+                        });
   return map;
 }

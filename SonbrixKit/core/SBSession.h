@@ -26,6 +26,7 @@ class QXKUser;
 class SBAnalyticsDelegate;
 class SBCache;
 class SBContent;
+struct SBUploadContent;
 class SBOAuthConfiguration;
 class SBRegistry;
 class SBSessionDelegate;
@@ -151,6 +152,18 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   std::shared_ptr<SBTask> updateServices(const QList<std::shared_ptr<QXKService>>& services, Completion completion);
   std::shared_ptr<SBTask> updateInstruments(const QStringList& instruments, Completion completion);
   std::shared_ptr<SBTask> fetchUserForId(const QString& profileId, Completion completion);
+
+  // The picture becomes the registered user's profile picture; progress 0 to 1.
+  std::shared_ptr<SBTask> updateProfilePicture(std::shared_ptr<const SBUploadContent> picture,
+                                               std::function<void(double fraction)> progress, Completion completion);
+
+  // Posts a content record (SBVideoContent or SBPhotoContent) as the signed-in user;
+  // the caller's record is not changed. `progress` is told whether files are being
+  // uploaded (false while a video would be rendered) and the fraction done.
+  using UploadProgress = std::function<void(bool uploading, double fraction)>;
+  platform::reactive::Signal upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress) const;
+  std::shared_ptr<SBTask> upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress,
+                                 Completion completion) const;
 
   platform::reactive::Signal deleteMediaPost(const QString& postId) const;
   platform::reactive::Signal categories() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SonbrixKit/core/SBProgressManager.h"
 #include "SonbrixKit/core/SBRequestBuilder.h"
 #include "SonbrixKit/core/SBSonbrixFilterBuilder.h"
 #include "SonbrixKit/core/SBSonbrixManagerRequest.h"
@@ -14,13 +15,18 @@
 #include <optional>
 
 class QXKUser;
+class SBContent;
 class SBMediaPost;
 class SBPagination;
+class SBPhotoContent;
 class SBProvider;
 class SBSessionCache;
 class SBSettings;
+class SBResult;
 class SBUploadManager;
 class SBUserSession;
+class SBVideoContent;
+struct SBUploadContent;
 
 // One operation per call of the service. Each asks the catalogue for a request
 // record and answers the provider's cold signal for it: nothing is sent until the
@@ -166,6 +172,31 @@ class SBSonbrixManager {
   platform::reactive::Signal userReport(const QString& profileId, qint64 reasonId) const;
   platform::reactive::Signal userBlock(const QString& profileId) const;
   platform::reactive::Signal userUnblock(const QString& profileId) const;
+
+  // Uploads. Each creates the post from the record, then puts its files to the
+  // addresses the service answered, one after another, reporting progress from 0 to
+  // 1 on the main queue. A media file that is missing or empty fails the upload
+  // with code 7 before anything is sent; a failure after the post was created
+  // asks the service to delete that incomplete post before it is passed on.
+  // The thumbnail goes from 0 to 0.1, the video to 0.8 (to 1 without an app-data
+  // file) and the app-data file to 1; sends the SBVideoResult.
+  platform::reactive::Signal uploadVideo(std::shared_ptr<SBVideoContent> content, const QString& profileId,
+                                         SBProgressManager::ProgressBlock onProgress) const;
+  // The photo goes from 0 to 0.5, the original photo, when there is one, to 1;
+  // sends the SBPhotoResult.
+  platform::reactive::Signal uploadPhoto(std::shared_ptr<SBPhotoContent> content, const QString& profileId,
+                                         SBProgressManager::ProgressBlock onProgress) const;
+  // Puts the record's app-data file to the created post and writes its download
+  // URL into the post's app data, with every key of the record's app data.
+  // Without a progress manager the progress goes nowhere. Completes.
+  platform::reactive::Signal uploadAppdata(std::shared_ptr<const SBResult> result,
+                                           std::shared_ptr<const SBContent> content,
+                                           std::shared_ptr<SBProgressManager> appdataProgress) const;
+  // Puts the picture to the user's private profile-image URL (else the profile URL
+  // and "image"); sends the updated QXKUser.
+  platform::reactive::Signal userProfilePictureUpload(std::shared_ptr<const SBUploadContent> picture,
+                                                      const QXKUser& user,
+                                                      SBProgressManager::ProgressBlock onProgress) const;
 
   // Removes from `page` the posts of the app `ownAppId` that are neither featured
   // nor made by a version above 1.3; answers the same page.

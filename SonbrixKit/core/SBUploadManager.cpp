@@ -180,8 +180,8 @@ Signal SBUploadManager::uploadOriginalPhoto(std::shared_ptr<const SBPhotoContent
                                             std::shared_ptr<const SBPhotoResult> result,
                                             std::shared_ptr<SBProgressManager> progressManager) const {
   SBLog("INFO", QStringLiteral("Uploading original photo"));
-  return uploadWhole(content->orignalPhotoURL, content->originalPhotoContentType,
-                     result->originalPhotoPrivateUrl(), progressManager)
+  return uploadWhole(content->orignalPhotoURL, content->originalPhotoContentType, result->originalPhotoPrivateUrl(),
+                     progressManager)
       .ignoreValues();
 }
 
@@ -208,7 +208,8 @@ Signal SBUploadManager::uploadAppdata(std::shared_ptr<const SBContent> content, 
   const Signal answers =
       responseBody(uploadMultipart(content->appdataContent, target, result, progressManager, appdataAcceptType));
   // Only the last part's answer describes the whole file.
-  return answers.collect().map([](const QVariant& bodies) { return bodies.toList().value(bodies.toList().size() - 1); });
+  return answers.collect().map(
+      [](const QVariant& bodies) { return bodies.toList().value(bodies.toList().size() - 1); });
 }
 
 Signal SBUploadManager::uploadMultipart(std::shared_ptr<const SBUploadContent> content, const QUrl& uploadURL,
@@ -222,18 +223,17 @@ Signal SBUploadManager::uploadMultipart(std::shared_ptr<const SBUploadContent> c
 Signal SBUploadManager::multipart(const ContextPointer& context, std::shared_ptr<const SBUploadContent> content,
                                   const QUrl& uploadURL, std::shared_ptr<const SBResult> result,
                                   std::shared_ptr<SBProgressManager> progressManager, const QString& accept) {
-  return logFailure(
-      Signal::defer([context, content, uploadURL, result, progressManager, accept] {
-        if (!content) return Signal::empty();
-        const auto parts = context->fileManager->splitFileIntoParts(content->contentUrl, partSize);
-        QList<Signal> steps;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-          steps << partStep(context, parts[i], unsigned(i), unsigned(parts.size()), content, uploadURL, result,
-                            progressManager, accept);
-        }
-        return Signal::concat(steps);
-      }),
-      QStringLiteral("Failed to upload part : %1"));
+  return logFailure(Signal::defer([context, content, uploadURL, result, progressManager, accept] {
+                      if (!content) return Signal::empty();
+                      const auto parts = context->fileManager->splitFileIntoParts(content->contentUrl, partSize);
+                      QList<Signal> steps;
+                      for (std::size_t i = 0; i < parts.size(); ++i) {
+                        steps << partStep(context, parts[i], unsigned(i), unsigned(parts.size()), content, uploadURL,
+                                          result, progressManager, accept);
+                      }
+                      return Signal::concat(steps);
+                    }),
+                    QStringLiteral("Failed to upload part : %1"));
 }
 
 Signal SBUploadManager::partStep(const ContextPointer& context, std::shared_ptr<SBFilePart> part, unsigned index,

@@ -99,8 +99,7 @@ class SBUploadManager {
                                              unsigned index, unsigned count,
                                              std::shared_ptr<const SBUploadContent> content, const QUrl& uploadURL,
                                              std::shared_ptr<const SBResult> result,
-                                             std::shared_ptr<SBProgressManager> progressManager,
-                                             const QString& accept);
+                                             std::shared_ptr<SBProgressManager> progressManager, const QString& accept);
   static platform::reactive::Signal send(const ContextPointer& context, platform::net::URLRequest request,
                                          const QUrl& file, std::shared_ptr<SBProgressManager> progressManager);
   static platform::reactive::Signal multipart(const ContextPointer& context,

@@ -165,8 +165,11 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 LocalHttpServer::Request LocalHttpServer::requestOf(const httplib::Request& req) {
-  Request request{QByteArray::fromStdString(req.method), QString::fromStdString(req.path),
-                  QByteArray::fromStdString(req.target), {}, QByteArray::fromStdString(req.body)};
+  Request request{QByteArray::fromStdString(req.method),
+                  QString::fromStdString(req.path),
+                  QByteArray::fromStdString(req.target),
+                  {},
+                  QByteArray::fromStdString(req.body)};
   for (const auto& [name, value] : req.headers) {
     request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
   }

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr quint64 fiveMiB = 5242880;
-
 class SBFileManagerTest : public testsupport::TemporaryHomeTest {
  protected:
+  static constexpr quint64 fiveMiB = 5242880;
+
   // A file of `bytes` bytes, each its offset modulo 251.
   QUrl patternFile(qint64 bytes) {
     const QString path = home.path() + "/media.bin";

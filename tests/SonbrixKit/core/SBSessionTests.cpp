@@ -4,6 +4,7 @@
 #include "SonbrixKit/core/SBRegistry.h"
 #include "SonbrixKit/core/SBSessionCache.h"
 #include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/SBVideoContent.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "tests/SonbrixKit/core/SessionUnderTest.h"
 #include "tests/support/RunLoop.h"
@@ -86,7 +87,9 @@ TEST_F(SBSessionTest, RegistrationWithANameSignsInThroughAConflictingPatchToo) {
 
     EXPECT_TRUE(done.completed()) << c.name;
     EXPECT_EQ(requestLines(), (QStringList{"POST auth/register", "PATCH profiles/U2"})) << c.name;
-    EXPECT_EQ(provider->lastRequest().body.value_or(QVariantMap()).value("username"), "bo") << c.name;
+    const QVariantMap patch = provider->lastRequest().body.value_or(QVariantMap());
+    EXPECT_EQ(patch.value("username"), "bo") << c.name;
+    EXPECT_EQ(patch.value("dateOfBirth"), "2001-02-03") << c.name;
     EXPECT_TRUE(session->isLoggedIn()) << c.name;
     EXPECT_EQ(session->user()->username, c.expectedName) << c.name;
     EXPECT_EQ(session->accessToken(), "tok-bo-1") << c.name;
@@ -189,6 +192,16 @@ TEST_F(SBSessionTest, ProfileUpdatesOfAnAnonymousUserAreRefusedAtOnce) {
   EXPECT_FALSE(session->updateUsernameAndBio("x", "y", [&](const QVariant&, const auto& error) { refusal = error; }));
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->code, SBSessionError::actionNotPossibleCode);
+  EXPECT_EQ(provider->requestCount(), 0);
+}
+
+TEST_F(SBSessionTest, AVideoThatWouldNeedRenderingFirstIsRefusedWithoutARequest) {
+  signIn();
+  provider->clearRequests();
+  settings->setSkipRendering(false);
+  const auto refused = run(session->upload(std::make_shared<SBVideoContent>(*settings), {}));
+  ASSERT_TRUE(refused.error());
+  EXPECT_EQ(refused.error()->code, SBSessionError::methodNotImplementedCode);
   EXPECT_EQ(provider->requestCount(), 0);
 }
 

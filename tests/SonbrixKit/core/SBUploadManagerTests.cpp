@@ -19,7 +19,19 @@ using testsupport::LocalHttpServer;
 
 namespace {
 
-constexpr qint64 fiveMiB = 5242880;
+// AddressSanitizer holds freed memory back on purpose, so resident memory says
+// nothing about the upload under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentMemoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool residentMemoryIsMeaningful = false;
+#else
+constexpr bool residentMemoryIsMeaningful = true;
+#endif
+#else
+constexpr bool residentMemoryIsMeaningful = true;
+#endif
 
 class SBUploadManagerTest : public sonbrixtest::UploadStandInTest {
  protected:
@@ -62,13 +74,19 @@ TEST_F(SBUploadManagerTest, PartsCarryTheirRangeOverTheWholeFileAndArriveByteFor
     EXPECT_EQ(recorder.values().size(), c.ranges.size());
     EXPECT_EQ(storage.requests().size() - before, c.ranges.size());
     if (!c.ranges.isEmpty()) {
-      EXPECT_EQ(storedUploads.ranges("/bucket/v77.mp4").mid(storedUploads.ranges("/bucket/v77.mp4").size() -
-                                                             c.ranges.size()),
-                c.ranges);
+      EXPECT_EQ(
+          storedUploads.ranges("/bucket/v77.mp4").mid(storedUploads.ranges("/bucket/v77.mp4").size() - c.ranges.size()),
+          c.ranges);
       EXPECT_TRUE(storedUploads.holdsCopyOf("/bucket/v77.mp4", file.toLocalFile()));
     }
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
   }
+  // An empty file sent whole names no byte range at all, rather than a negative one.
+  storage.serve("/bucket/empty.jpg", {200, ""});
+  ASSERT_TRUE(run(manager.uploadContent(SBUploadContent::from(patternFile("empty.jpg", 0), "video/mp4"),
+                                        storage.url("/bucket/empty.jpg"), nullptr))
+                  .completed());
+  EXPECT_TRUE(storage.requests().last().header("Content-Range").isNull());
   EXPECT_TRUE(storedUploads.problems().isEmpty()) << storedUploads.problems().join("\n").toStdString();
   for (const auto& request : storage.requests()) {
     EXPECT_EQ(request.method, "PUT");
@@ -86,8 +104,9 @@ TEST_F(SBUploadManagerTest, ThreePartsShareTheProgressSpanEachEndingAtTheTopOfIt
   ASSERT_TRUE(progressReaches(0.8));
   const double tops[] = {0.1 + 0.7 / 3, 0.1 + 2 * 0.7 / 3};
   for (const double top : tops) {
-    EXPECT_TRUE(std::any_of(progress->begin(), progress->end(), [top](double value) { return qFuzzyCompare(value, top); }))
-        << top;
+    EXPECT_TRUE(std::any_of(progress->begin(), progress->end(), [top](double value) {
+      return qFuzzyCompare(value, top);
+    })) << top;
   }
   for (qsizetype i = 0; i < progress->size(); ++i) {
     EXPECT_GE((*progress)[i], 0.1);
@@ -111,15 +130,16 @@ TEST_F(SBUploadManagerTest, AFailedPartIsSentOnceMoreFromItsStart) {
 
 TEST_F(SBUploadManagerTest, APartFailingTwiceEndsTheUploadReportsItAndLeavesNoPartFile) {
   const QByteArray longReason = R"({"reason":")" + QByteArray(3000, 'x') + R"("})";
-  storage.serve("/bucket/v77.mp4", {500, longReason, LocalHttpServer::Length::Announced, 0,
-                                    {{"Content-Type", "application/json"}}});
+  storage.serve("/bucket/v77.mp4",
+                {500, longReason, LocalHttpServer::Length::Announced, 0, {{"Content-Type", "application/json"}}});
   const auto recorder = run(uploadFile(patternFile("video.mp4", 2 * fiveMiB + 1)));
   ASSERT_TRUE(recorder.error());
   EXPECT_EQ(recorder.error()->code, SBError::serverCode);
   EXPECT_EQ(storage.requestCount("/bucket/v77.mp4"), 2) << "later parts went after a failed one";
   EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
 
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !analytics->events(SBUploadFailureReport::eventName).isEmpty(); }));
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return !analytics->events(SBUploadFailureReport::eventName).isEmpty(); }));
   const QVariantMap event = analytics->events(SBUploadFailureReport::eventName).first();
   EXPECT_EQ(event.value("videoId"), "v77");
   EXPECT_EQ(event.value("type"), "video/mp4");
@@ -172,6 +192,7 @@ TEST_F(SBUploadManagerTest, ServiceTokensGoOnlyToTheServiceItself) {
 }
 
 TEST_F(SBUploadManagerTest, UploadingTwoHundredMegabytesKeepsResidentMemoryFlat) {
+  if (!residentMemoryIsMeaningful) GTEST_SKIP() << "resident memory under AddressSanitizer";
   // Plain http on the loopback keeps the test quick; what is sent is the same.
   LocalHttpServer plainStorage;
   plainStorage.serve("/bucket/v77.mp4", {200, ""});

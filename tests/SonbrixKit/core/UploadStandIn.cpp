@@ -53,7 +53,8 @@ std::shared_ptr<SBProgressManager> UploadStandInTest::recordingProgress(double f
 }
 
 bool UploadStandInTest::progressReaches(double value) const {
-  return testsupport::runLoopUntil([this, value] { return !progress->isEmpty() && qFuzzyCompare(progress->last(), value); });
+  return testsupport::runLoopUntil(
+      [this, value] { return !progress->isEmpty() && qFuzzyCompare(progress->last(), value); });
 }
 
 }  // namespace sonbrixtest

@@ -32,6 +32,8 @@ class RecordingAnalytics : public SBAnalyticsDelegate {
 // pre-signed upload URLs point at; both keep what was put to them on disk.
 class UploadStandInTest : public ServiceStandInTest {
  protected:
+  static constexpr qint64 fiveMiB = 5242880;
+
   UploadStandInTest();
   ~UploadStandInTest() override;
 

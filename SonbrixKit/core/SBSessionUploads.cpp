@@ -1,0 +1,53 @@
+// Posting a content record and the profile picture.
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBPhotoContent.h"
+#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/SBUploadContent.h"
+#include "SonbrixKit/core/SBVideoContent.h"
+
+using platform::reactive::Signal;
+
+// Rendering a video before its upload belongs to the share screens' renderer, which
+// this library does not have yet: without `skipRendering` a video is refused.
+Signal SBSession::upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress) const {
+  const auto uploading = [progress](double fraction) {
+    if (progress) progress(true, fraction);
+  };
+  const QString profileId = userId();
+  const auto& manager = registry_->sonbrixManager();
+  if (const auto photo = std::dynamic_pointer_cast<const SBPhotoContent>(content)) {
+    return manager->uploadPhoto(std::static_pointer_cast<SBPhotoContent>(photo->copy()), profileId, uploading);
+  }
+  const auto video = std::dynamic_pointer_cast<const SBVideoContent>(content);
+  if (!video) return Signal::error(SBSessionError::actionNotPossible());
+  if (!settings().skipRendering()) return Signal::error(SBSessionError::methodNotImplemented());
+  return manager->uploadVideo(std::static_pointer_cast<SBVideoContent>(video->copy()), profileId, uploading);
+}
+
+std::shared_ptr<SBTask> SBSession::upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress,
+                                          Completion completion) const {
+  auto task = SBTask::taskFrom(upload(content, std::move(progress)), std::move(completion));
+  task->resume();
+  return task;
+}
+
+std::shared_ptr<SBTask> SBSession::updateProfilePicture(std::shared_ptr<const SBUploadContent> picture,
+                                                        std::function<void(double fraction)> progress,
+                                                        Completion completion) {
+  if (!userIsRegisterd()) return rejected(SBSessionError::actionNotPossible(), completion);
+  const Signal updated = registry_->sonbrixManager()
+                             ->userProfilePictureUpload(std::move(picture), *user(), std::move(progress))
+                             .deliverOn(environment_.mainScheduler)
+                             .doNext([weak = weak_from_this()](const QVariant& value) {
+                               if (const auto self = weak.lock()) {
+                                 self->applyUser(value.value<std::shared_ptr<QXKUser>>());
+                               }
+                             });
+  auto task = SBTask::taskFrom(updated, std::move(completion));
+  task->resume();
+  return task;
+}

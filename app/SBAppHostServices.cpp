@@ -1,5 +1,6 @@
 #include "app/SBAppHostServices.h"
 
+#include "SonbrixKit/social/SBModelFactory.h"
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSonbrixHost.h"
@@ -119,6 +120,7 @@ void install() {
   SBHostServices::install(std::move(hooks));
   platform::services::HelpCenter::shared().setPresenter([](const QVariantMap&) { presentHelpCenter(); });
   SBAppSonbrixHost::install();
+  SBModelFactory::installForSessionModels();
   SBAppSessionHost::install();
 }
 

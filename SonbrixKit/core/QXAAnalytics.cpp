@@ -61,6 +61,12 @@ void QXAAnalytics::handOver(std::function<void(SBAnalyticsDelegate&)> deliver) {
 
 bool QXAAnalytics::wifiActive() const { return util_->wifiActive(); }
 
+void QXAAnalytics::flush(Completion completion) { completion(); }
+
+void QXAAnalytics::fetchConfiguration(Completion completion) { completion(); }
+
+void QXAAnalytics::archive(Completion completion) { completion(); }
+
 void QXAAnalytics::setDelegate(std::weak_ptr<SBAnalyticsDelegate> delegate) {
   std::lock_guard lock(mutex_);
   delegate_ = std::move(delegate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SonbrixKit/core/QXAPipelineHooks.h"
 #include "SonbrixKit/core/SBAnalyticsDelegate.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ class Scheduler;
 // action and hands each event and user identification to the host's delegate, one at
 // a time and in call order, on the serial background scheduler "co.sonbrix.analytics".
 // It sends nothing over the network. Tracking is safe from any thread.
-class QXAAnalytics {
+class QXAAnalytics : public QXAPipelineHooks {
  public:
   static inline const QString lastTimeActionTakenKey = QStringLiteral("co.sonbrix.lastTimeActionTaken");
   static inline const QString schedulerName = QStringLiteral("co.sonbrix.analytics");
@@ -32,13 +33,19 @@ class QXAAnalytics {
   // A null id when the user signed out.
   static void identify(const QString& userId);
 
-  ~QXAAnalytics();
+  ~QXAAnalytics() override;
   QXAAnalytics(const QXAAnalytics&) = delete;
   QXAAnalytics& operator=(const QXAAnalytics&) = delete;
 
-  void trackEventProperties(const QString& event, const std::optional<QVariantMap>& properties);
+  void trackEventProperties(const QString& event, const std::optional<QVariantMap>& properties) override;
   void identifyUser(const QString& userId);
   bool wifiActive() const;
+
+  // The batching pipeline's hooks: nothing is queued here, so they only complete.
+  void flush(Completion completion) override;
+  void fetchConfiguration(Completion completion) override;
+  void archive(Completion completion) override;
+  void newSession() override {}
 
   // Held weakly: events delivered while there is none are lost.
   void setDelegate(std::weak_ptr<SBAnalyticsDelegate> delegate);

@@ -1,10 +1,14 @@
 #include "SonbrixKit/core/QXAUtil.h"
 
 #include "SonbrixKit/core/SBDevice.h"
+#include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBReachability.h"
+#include "SonbrixKit/core/SBSettings.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/SystemInfo.h"
 #include "platform/foundation/Uuid.h"
 
+#include <QFile>
 #include <QHash>
 #include <QLocale>
 
@@ -96,7 +100,34 @@ double QXAUtil::timeSinceEpochInMillisForCurrentTimeZone() const { return double
 
 qint64 QXAUtil::timeSinceEpochInMillisUTC() const { return clock_().toSecsSinceEpoch() * 1000; }
 
+QString QXAUtil::timezoneCode() const {
+  return localTimeZone_.displayName(QTimeZone::StandardTime, QTimeZone::ShortName, QLocale(QStringLiteral("en_US")));
+}
+
 QString QXAUtil::UUID() { return platform::foundation::uuidString(); }
+
+QString QXAUtil::deviceId() {
+  const QString vendorIdentifier = SBSettings::sharedInstance().deviceIDFV();
+  if (!vendorIdentifier.isEmpty()) return vendorIdentifier;
+  SBLog("DEBUG", QStringLiteral("No device id, defaulting to UUID"));
+  return UUID();
+}
+
+QString QXAUtil::osName() { return QStringLiteral("Linux"); }
+
+QString QXAUtil::manufacturer() {
+  QFile vendor(QStringLiteral("/sys/class/dmi/id/sys_vendor"));
+  const QString name = vendor.open(QIODevice::ReadOnly) ? QString::fromUtf8(vendor.readLine(256)).trimmed() : QString();
+  return name.isEmpty() ? QStringLiteral("Unknown") : name;
+}
+
+QString QXAUtil::versionOS() {
+  return QString::asprintf("%f", platform::foundation::SystemInfo::systemVersion().toDouble());
+}
+
+QString QXAUtil::versionSdk() { return QStringLiteral("1.1.0"); }
+
+QString QXAUtil::carrier() { return QStringLiteral("None"); }
 
 QString QXAUtil::appVersion() { return SBDevice::applicationVersion(); }
 

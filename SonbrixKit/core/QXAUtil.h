@@ -33,8 +33,21 @@ class QXAUtil {
   // the same instant everywhere; neither is shifted by the time zone.
   double timeSinceEpochInMillisForCurrentTimeZone() const;
   qint64 timeSinceEpochInMillisUTC() const;
+  // The captured time zone's short standard name in English ("CET").
+  QString timezoneCode() const;
   static QString UUID();
+  // The vendor identifier the host handed to SBSettings; without one a new UUID on
+  // every call, so no made-up identity is kept.
+  static QString deviceId();
   static QString appVersion();
+  static QString osName();
+  // The machine's maker as its firmware names it; "Unknown" when it does not.
+  static QString manufacturer();
+  // The system version as a number with six decimals ("12.000000").
+  static QString versionOS();
+  static QString versionSdk();
+  // The cellular provider's name; "None" without one, as on every desktop.
+  static QString carrier();
   // "v" and the version, with the build in parentheses when it differs.
   static QString versionBuild(const QString& appVersion, const QString& build);
   // The display name of a machine identifier; an unknown identifier is returned as it is.

@@ -9,7 +9,8 @@
 
 // An outside-network account linked to a profile. Its JSON form always holds all
 // three keys; a value the account lacks is written as null.
-struct QXKService {
+class QXKService {
+ public:
   static inline const QString instagram = QStringLiteral("instagram");
   static inline const QString vineV2 = QStringLiteral("VineV2");
 

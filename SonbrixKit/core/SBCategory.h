@@ -11,7 +11,8 @@
 class SBMediaPost;
 
 // One channel (post category).
-struct SBCategory {
+class SBCategory {
+ public:
   QString name;
   qint64 id = 0;
   QString tagline;  // "tag"

@@ -8,7 +8,8 @@
 #include <memory>
 
 // A user who recorded into a post.
-struct SBCollaborator {
+class SBCollaborator {
+ public:
   QString profileID;
   QUrl profileImageUrl;
   QString username;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/SystemInfo.h"
+#include "platform/ui/views/DeviceScreen.h"
 
 #include <atomic>
 
@@ -29,6 +30,11 @@ quint64 SBDevice::currentSystemMinorVersion() {
 quint64 SBDevice::versionComponent(const QString& version, int index) {
   return version.section(QLatin1Char('.'), index, index).toULongLong();
 }
+
+bool SBDevice::isWideScreenDevice() { return platform::ui::DeviceScreen::main().isWideScreen(); }
+bool SBDevice::isWideScreenDeviceLarge() { return platform::ui::DeviceScreen::main().isWideScreenLarge(); }
+bool SBDevice::isWideScreenDevicePlus() { return platform::ui::DeviceScreen::main().isWideScreenPlus(); }
+bool SBDevice::isiPhone4() { return platform::ui::DeviceScreen::main().isTall480(); }
 
 QString SBDevice::deviceTypeVersion() { return platform::foundation::SystemInfo::machine(); }
 

@@ -12,6 +12,12 @@ class SBDevice {
   static quint64 currentSystemMinorVersion();
   // The integer value of the `index`-th "."-separated part of `version`; 0 when absent.
   static quint64 versionComponent(const QString& version, int index);
+  // The phone screen classes of the main screen the program set from its window; all
+  // false on a pad.
+  static bool isWideScreenDevice();
+  static bool isWideScreenDeviceLarge();
+  static bool isWideScreenDevicePlus();
+  static bool isiPhone4();
   // The machine model identifier.
   static QString deviceTypeVersion();
   // Whether the application is in the background; the host sets it as it resigns and

@@ -26,6 +26,8 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("storageBaseURL"), &SBServiceConfiguration::storageBaseURL},
       {QStringLiteral("clientToken"), &SBServiceConfiguration::clientToken},
       {QStringLiteral("consumerSecret"), &SBServiceConfiguration::consumerSecret},
+      {QStringLiteral("analyticsUser"), &SBServiceConfiguration::analyticsUser},
+      {QStringLiteral("analyticsPassword"), &SBServiceConfiguration::analyticsPassword},
       {QStringLiteral("pinnedCertificatesFolder"), &SBServiceConfiguration::pinnedCertificatesFolder},
   };
   return table;

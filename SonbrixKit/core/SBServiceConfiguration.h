@@ -9,7 +9,7 @@ class UserDefaults;
 
 // Where the service is and who this client is: the API addresses of the four
 // environments, the web hosts whose links open posts, the storage bucket's address,
-// the client token and consumer secret, and the certificates the API host is pinned
+// the client token and consumer secret, the analytics account, and the certificates the API host is pinned
 // to. Every value is configuration, empty unless given: by the file
 // "config/sonbrix.json" among the resources, then by the user defaults key
 // "co.sonbrix.config.<name>", then by the environment variable
@@ -25,6 +25,9 @@ struct SBServiceConfiguration {
   QString storageBaseURL;
   QString clientToken;
   QString consumerSecret;
+  // The in-house analytics service's account, for a host that drives its pipeline.
+  QString analyticsUser;
+  QString analyticsPassword;
   // The folder holding the ".vexa" certificates; the resource root when not given.
   QString pinnedCertificatesFolder;
 

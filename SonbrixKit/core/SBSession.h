@@ -20,7 +20,7 @@
 #include <mutex>
 #include <optional>
 
-class QXKService;
+struct QXKService;
 struct SBAccessToken;
 class QXKUser;
 class SBAnalyticsDelegate;

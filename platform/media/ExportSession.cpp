@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace platform::media {
@@ -175,10 +176,22 @@ bool ExportSession::writeMovie() {
     settings.audio =
         audioSettings_.value_or(AudioWriterSettings{AudioFileType::M4A, AudioCodec::AAC, 44100, 2, 128000});
   }
+  // The stream is tagged with the colours the composition's frames carry, which its
+  // compositor learns from the first source frame: the first frame is read before the
+  // writer is set up, and written first.
+  std::optional<VideoSample> firstSample;
+  if (video) {
+    video->startReading();
+    firstSample = video->copyNextSampleBuffer();
+    if (firstSample && settings.video->colorAttachments.isEmpty())
+      settings.video->colorAttachments = firstSample->pixelBuffer->colorAttachments();
+  }
   auto writer = MovieWriter::create(outputPath_, settings, {mixRate, mixChannels, SampleFormat::Float32, true}, &error);
-  if (!writer) return fail(error);
+  if (!writer) {
+    if (video) video->cancelReading();
+    return fail(error);
+  }
 
-  if (video) video->startReading();
   bool videoDone = !video;
   bool audioDone = !audio;
   if (videoDone) writer->markVideoFinished();
@@ -190,7 +203,8 @@ bool ExportSession::writeMovie() {
       return failCancelled();
     }
     if (!videoDone && writer->isReadyForMoreVideo()) {
-      std::optional<VideoSample> sample = video->copyNextSampleBuffer();
+      std::optional<VideoSample> sample =
+          firstSample ? std::exchange(firstSample, std::nullopt) : video->copyNextSampleBuffer();
       if (!sample) {
         // A reader that stopped short fails the export; its partial file goes.
         if (video->status() != VideoCompositionReader::Status::Completed) {

@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -32,6 +33,13 @@ AVPixelFormat ffmpegFormat(PixelFormat format) {
       return AV_PIX_FMT_NV12;
   }
   return AV_PIX_FMT_NONE;
+}
+
+// The tag FFmpeg knows by `name`, else BT.709's.
+template <typename Tag>
+Tag colourTag(const QString& name, int (*fromName)(const char*), Tag bt709) {
+  const int tag = name.isEmpty() ? -1 : fromName(name.toLatin1().constData());
+  return tag < 0 ? bt709 : static_cast<Tag>(tag);
 }
 
 class FfmpegMovieWriter final : public MovieWriter {
@@ -143,9 +151,10 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
   encoder->gop_size = video.maxKeyFrameInterval > 0 ? video.maxKeyFrameInterval
                                                     : std::max(1, static_cast<int>(2 * av_q2d(encoder->framerate)));
   if (video.averageBitRate > 0) encoder->bit_rate = video.averageBitRate;
-  encoder->colorspace = AVCOL_SPC_BT709;
-  encoder->color_primaries = AVCOL_PRI_BT709;
-  encoder->color_trc = AVCOL_TRC_BT709;
+  const ColorAttachments& colours = video.colorAttachments;
+  encoder->colorspace = colourTag(colours.yCbCrMatrix, av_color_space_from_name, AVCOL_SPC_BT709);
+  encoder->color_primaries = colourTag(colours.colorPrimaries, av_color_primaries_from_name, AVCOL_PRI_BT709);
+  encoder->color_trc = colourTag(colours.transferFunction, av_color_transfer_from_name, AVCOL_TRC_BT709);
   encoder->color_range = AVCOL_RANGE_MPEG;
   encoder->thread_count = 0;
   if (output_.context()->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -199,8 +208,10 @@ bool FfmpegMovieWriter::copyIntoVideoFrame(const PixelBuffer& frame) {
                                      nullptr, nullptr, nullptr));
   if (!scaler_) return false;
   const bool rgb = frame.pixelFormat() != PixelFormat::YCbCr420BiPlanarVideoRange;
-  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(rgb ? SWS_CS_DEFAULT : SWS_CS_ITU709), rgb,
-                           sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+  // The stored picture's matrix is the one its stream is tagged with.
+  const int matrix = videoEncoder_->colorspace;
+  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(rgb ? SWS_CS_DEFAULT : matrix), rgb,
+                           sws_getCoefficients(matrix), 0, 0, 1 << 16, 1 << 16);
   sws_scale(scaler_.get(), planes, strides, 0, frame.height(), videoFrame_->data, videoFrame_->linesize);
   return true;
 }

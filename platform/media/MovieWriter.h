@@ -27,6 +27,10 @@ struct VideoEncoderSettings {
   // Ticks per second of the stored times; 0: the frame rate. Files encoded with equal
   // settings, this included, have equal stream descriptions and can be joined unchanged.
   int timescale = 0;
+  // How the stored picture's colours are to be read, by FFmpeg's names: the stream is
+  // tagged with them and RGB frames are converted with the named matrix. A name that is
+  // empty or unknown stands for BT.709.
+  ColorAttachments colorAttachments{};
 };
 
 struct MovieWriterSettings {

@@ -8,23 +8,15 @@
 #include <QStringList>
 #include <QVersionNumber>
 
-#include <cmath>
 #include <mutex>
 
 namespace {
 constexpr qint64 bytesPerMiB = 1'048'576;
-constexpr double nativeTolerance = 2;
 
 std::mutex sharedMutex;
 std::unique_ptr<QXDevice>& sharedDevice() {
   static std::unique_ptr<QXDevice> device;
   return device;
-}
-
-std::mutex screenMutex;
-QXDevice::Screen& screen() {
-  static QXDevice::Screen current;
-  return current;
 }
 
 std::atomic<bool> backgrounded = false;
@@ -33,19 +25,6 @@ quint64 leadingNumber(const QString& part) {
   qsizetype digits = 0;
   while (digits < part.size() && part[digits].isDigit()) ++digits;
   return part.left(digits).toULongLong();
-}
-
-// The shorter and the longer side, so answers do not depend on the orientation.
-std::pair<double, double> sides(const QSizeF& size) { return std::minmax(size.width(), size.height()); }
-
-bool near(double value, double target) { return std::abs(value - target) <= nativeTolerance; }
-
-bool floorIsOneOf(double side, std::initializer_list<double> sizes) {
-  const double floored = std::floor(side);
-  for (double size : sizes) {
-    if (floored == size) return true;
-  }
-  return false;
 }
 
 QXDevice* existingDevice() {
@@ -84,15 +63,9 @@ void QXDevice::survey() {
   if (const qint32 generation = generationOf(machine)) device->setVersion(generation);
 }
 
-void QXDevice::setMainScreen(const Screen& newScreen) {
-  std::lock_guard lock(screenMutex);
-  screen() = newScreen;
-}
+void QXDevice::setMainScreen(const Screen& screen) { Screen::setMain(screen); }
 
-QXDevice::Screen QXDevice::mainScreen() {
-  std::lock_guard lock(screenMutex);
-  return screen();
-}
+QXDevice::Screen QXDevice::mainScreen() { return Screen::main(); }
 
 QXDevice::Screen QXDevice::screenOfWindow(const platform::ui::Window& window) {
   const platform::ui::TraitCollection& traits = window.traitCollection();
@@ -144,24 +117,9 @@ QString QXDevice::applicationVersion() {
 
 QString QXDevice::deviceTypeVersion() { return platform::foundation::SystemInfo::machine(); }
 
-bool QXDevice::isWideScreenDevice() {
-  const Screen current = mainScreen();
-  if (current.padIdiom || current.scale <= 1) return false;
-  const auto [nativeShort, nativeLong] = sides(current.nativeBounds);
-  return std::floor(sides(current.bounds).second) == 568 || (near(nativeShort, 1080) && near(nativeLong, 2340));
-}
-
-bool QXDevice::isWideScreenDeviceLarge() {
-  const Screen current = mainScreen();
-  if (current.padIdiom || current.scale <= 1) return false;
-  return floorIsOneOf(sides(current.bounds).first, {375, 390, 393}) || near(sides(current.nativeBounds).first, 1170);
-}
-
-bool QXDevice::isWideScreenDevicePlus() {
-  const Screen current = mainScreen();
-  if (current.padIdiom || current.nativeScale <= 1) return false;
-  return floorIsOneOf(sides(current.bounds).first, {414, 428, 430}) || near(sides(current.nativeBounds).first, 1284);
-}
+bool QXDevice::isWideScreenDevice() { return Screen::main().isWideScreen(); }
+bool QXDevice::isWideScreenDeviceLarge() { return Screen::main().isWideScreenLarge(); }
+bool QXDevice::isWideScreenDevicePlus() { return Screen::main().isWideScreenPlus(); }
 
 bool QXDevice::isBackgrounded() { return backgrounded; }
 void QXDevice::setIsBackgrounded(bool value) { backgrounded = value; }

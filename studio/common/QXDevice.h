@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/views/DeviceScreen.h"
+
 #include <QSizeF>
 #include <QString>
 
@@ -14,15 +16,7 @@ class Window;
 
 class QXDevice {
  public:
-  // The screen the window stands for: its size in points, its scales and its size in
-  // pixels. The program sets it from its window; the default is a phone-sized window.
-  struct Screen {
-    QSizeF bounds{375, 667};
-    double scale = 2;
-    double nativeScale = 2;
-    QSizeF nativeBounds{750, 1334};
-    bool padIdiom = false;
-  };
+  using Screen = platform::ui::DeviceScreen;
 
   // Interface orientations as the platform numbers them.
   enum Orientation : qint64 { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };

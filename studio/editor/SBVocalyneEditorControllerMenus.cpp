@@ -7,6 +7,7 @@
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/views/ImageView.h"
 #include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBHostServices.h"
@@ -86,6 +87,8 @@ void SBVocalyneEditorController::styleShareNavigationBar(NavigationController& n
   bar.style().tintColor = Qt::white;
   bar.style().translucent = false;
   bar.applyStyle();
+  bar.setBackgroundImage(sbBundleImage(QStringLiteral("NavigationBarBack")));
+  bar.setShadowImage(sbBundleImage(QStringLiteral("NavigationBarShadow")));
 }
 
 void SBVocalyneEditorController::dismissPresentedScreen(ViewController& screen, Completion then) {

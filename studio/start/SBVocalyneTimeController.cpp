@@ -64,6 +64,8 @@ void SBVocalyneTimeController::loadView() {
   timeSelectionView_->timePickerView().setDataSource(this);
   timeSelectionView_->timePickerView().setDelegate(this);
   timeSelectionView_->timePickerView().reloadAllComponents();
+  timeSelectionView_->tipLabel().setAttributedText(getFooterString());
+  timeSelectionView_->tipLabel().setAccessibilityLabel(tipAccessibilityLabel());
   setView(timeSelectionView_);
 }
 
@@ -90,6 +92,8 @@ std::optional<int> SBVocalyneTimeController::checkedRow() const {
   return custom ? std::optional<int>(customRow) : std::nullopt;
 }
 
+int SBVocalyneTimeController::numberOfSections(TableView&) { return timeSelectionView().showsTipBeside() ? 1 : 2; }
+
 int SBVocalyneTimeController::numberOfRows(TableView&, int section) { return section == 0 ? customRow + 1 : 1; }
 
 double SBVocalyneTimeController::heightForRow(TableView&, const IndexPath& indexPath) {
@@ -105,11 +109,7 @@ std::shared_ptr<TableViewCell> SBVocalyneTimeController::cellForRow(TableView& t
     cell->setBackgroundColor(pad ? QColor(Qt::transparent) : sbAppDarkControlBackgroundColor());
     cell->textLabel().setNumberOfLines(0);
     cell->textLabel().setAttributedText(getFooterString());
-    cell->setAccessibilityLabel(
-        QStringLiteral("%1,%2,%3")
-            .arg(localizedString(QStringLiteral("Helpful Tip")),
-                 localizedString(QStringLiteral("You should record for the full duration.")),
-                 localizedString(QStringLiteral("The app will stop recording once the time limit is reached"))));
+    cell->setAccessibilityLabel(tipAccessibilityLabel());
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<SBVocalyneTimeCell>(tableView.dequeueReusableCell(timeCellIdentifier));
@@ -131,6 +131,13 @@ AttributedString SBVocalyneTimeController::getFooterString() const {
   text.append(localizedString(QStringLiteral("The app will stop recording once the time limit is reached")),
               sbAppMediumFontWithSize(12), sbAppMediumTextColor());
   return text;
+}
+
+QString SBVocalyneTimeController::tipAccessibilityLabel() const {
+  return QStringLiteral("%1,%2,%3")
+      .arg(localizedString(QStringLiteral("Helpful Tip")),
+           localizedString(QStringLiteral("You should record for the full duration.")),
+           localizedString(QStringLiteral("The app will stop recording once the time limit is reached")));
 }
 
 void SBVocalyneTimeController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {

@@ -57,7 +57,8 @@ class SBVocalyneTimeController : public SBViewController,
   void showTimePicker(bool show);
   void didSelectNext();
 
-  int numberOfSections(platform::ui::TableView&) override { return 2; }
+  // The lengths, then the tip unless it stands beside them.
+  int numberOfSections(platform::ui::TableView&) override;
   int numberOfRows(platform::ui::TableView&, int section) override;
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView,
                                                           const platform::ui::IndexPath& indexPath) override;
@@ -78,6 +79,7 @@ class SBVocalyneTimeController : public SBViewController,
   void setDonePickerButton();
   void setCloseButton();
   platform::ui::AttributedString getFooterString() const;
+  QString tipAccessibilityLabel() const;
 
   std::shared_ptr<SBVocalyneTimeView> timeSelectionView_;
   QVariantMap frameDictionary_;

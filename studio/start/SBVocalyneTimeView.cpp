@@ -2,20 +2,31 @@
 
 #include "studio/common/SBAppColorExtensions.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace platform::ui;
 
 namespace {
 constexpr double slideSeconds = 0.3;
 constexpr double pickerBackgroundAlpha = 0.42;
+// On a wide window: the share of the width the lengths take, and the tip's margin.
+constexpr double listShareOfWidth = 0.55;
+constexpr double tipMargin = 15;
 }  // namespace
 
 SBVocalyneTimeView::SBVocalyneTimeView()
-    : timeTableView_(std::make_shared<TableView>()), timePickerView_(std::make_shared<PickerView>()) {
+    : timeTableView_(std::make_shared<TableView>()),
+      timePickerView_(std::make_shared<PickerView>()),
+      tipLabel_(std::make_shared<Label>()) {
   setBackgroundColor(sbAppDarkControlBackgroundColor());
   timeTableView_->setBackgroundColor(sbAppDarkControlBackgroundColor());
   timeTableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
   timeTableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
   addSubview(timeTableView_);
+  tipLabel_->setNumberOfLines(0);
+  tipLabel_->setHidden(true);
+  addSubview(tipLabel_);
   timePickerView_->setHidden(true);
   timePickerView_->setShowsSelectionIndicator(true);
   QColor pickerBackground(Qt::black);
@@ -30,13 +41,24 @@ QRectF SBVocalyneTimeView::pickerFrame(bool shown) const {
 }
 
 QRectF SBVocalyneTimeView::tableFrame(bool pickerShown) const {
-  return QRectF(0, 0, bounds().width(), pickerFrame(pickerShown).top());
+  const double width = tipBeside_ ? std::floor(bounds().width() * listShareOfWidth) : bounds().width();
+  return QRectF(0, 0, width, pickerFrame(pickerShown).top());
 }
 
 void SBVocalyneTimeView::layoutSubviews() {
   View::layoutSubviews();
+  if (const bool wide = bounds().width() > bounds().height(); wide != tipBeside_) {
+    tipBeside_ = wide;
+    tipLabel_->setHidden(!wide);
+    // The table's tip row comes and goes with the orientation.
+    timeTableView_->reloadData();
+  }
   timeTableView_->setFrame(tableFrame(pickerShown_));
   timePickerView_->setFrame(pickerFrame(pickerShown_));
+  // Level with the first length; the picker, when it slides up, stays below it.
+  const double tipLeft = tableFrame(pickerShown_).right() + tipMargin;
+  const double tipWidth = std::max(0.0, bounds().width() - tipLeft - tipMargin);
+  tipLabel_->setFrame(QRectF(tipLeft, tipMargin, tipWidth, tipLabel_->sizeThatFits(QSizeF(tipWidth, 0)).height()));
 }
 
 void SBVocalyneTimeView::showTimePicker(bool show) {

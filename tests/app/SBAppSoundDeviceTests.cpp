@@ -10,6 +10,8 @@
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/studio/recording/ScreenPreviewStandIn.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CompletionFlag.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/RunLoop.h"
 
@@ -31,9 +33,9 @@ constexpr double takeSeconds = 3;
 class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
  protected:
   void TearDown() override {
-    bool torn = false;
-    view.teardownWithCompletionHandler([&] { torn = true; });
-    testsupport::runLoopUntil([&] { return torn; }, 10);
+    const testsupport::CompletionFlag torn;
+    view.teardownWithCompletionHandler([torn] { torn.set(); });
+    torn.wait();
     SBAsset::reloadManagedObjectContext();
     AudioSession::setDevice(std::make_shared<platform::audio::NullAudioDevice>());
   }
@@ -61,13 +63,12 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
         SBCameraView::recordDidEndNotification, &view, nullptr, [&](const auto&) { ended = true; });
     view.startRecording();
     // The take ends by itself once the project's length has been recorded.
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ended; }, 30)) << "the take's time does not move";
-    bool saved = false;
-    view.saveRecordingWithCompletionHandler([&](const auto& result) {
-      metadata = result;
-      saved = true;
-    });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return saved; }, 30));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ended; }, testsupport::patientWaitSeconds))
+        << "the take's time does not move";
+    const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+    view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+    ASSERT_TRUE(saved.waitForSize(1));
+    metadata = saved.last();
     ASSERT_TRUE(metadata) << "the take could not be saved";
   }
 

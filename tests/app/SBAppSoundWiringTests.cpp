@@ -13,6 +13,8 @@
 #include "tests/studio/recording/SettingsScreenTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
+#include "tests/support/CompletionFlag.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/VideoFixtures.h"
 
 #include <gtest/gtest.h>
@@ -160,21 +162,22 @@ TEST_F(SBAppSoundWiringTest, TheMicrophoneMonitorStartsAgainAfterTheHardwareChan
 TEST_F(SBAppSoundWiringTest, AnEffectChangeIsRenderedAndTheAudioExportCarriesIt) {
   take->setPan(-1);  // hard left: the right channel falls silent
   ASSERT_TRUE(take->audioChanged());
-  double progress = 0;
-  SBVocalyneVideoView::applyAudioChangesWithCompletion([&](double p) { progress = p; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return progress >= 1; }, 30));
+  const testsupport::CompletionFlag applied;
+  SBVocalyneVideoView::applyAudioChangesWithCompletion([applied](double p) {
+    if (p >= 1) applied.set();
+  });
+  ASSERT_TRUE(applied.wait());
   EXPECT_FALSE(take->audioChanged()) << "the change is no longer pending";
 
   const QString exported = home.path() + "/export.m4a";
-  std::optional<platform::foundation::Error> failure;
-  bool done = false;
+  const testsupport::CompletionLog<std::optional<platform::foundation::Error>> ends;
   auto renderer = SBVocalyneRenderer::create();
   renderer->renderAudioToURL(QUrl::fromLocalFile(exported), false,
-                             [&](const std::optional<platform::foundation::Error>& error, double p) {
-                               failure = error;
-                               done = p >= 1;
+                             [ends](const std::optional<platform::foundation::Error>& error, double p) {
+                               if (p >= 1) ends.add(error);
                              });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done; }, 60));
+  ASSERT_TRUE(ends.waitForSize(1));
+  const std::optional<platform::foundation::Error> failure = ends.last();
   ASSERT_FALSE(failure) << failure->description().toStdString();
   const testsupport::AudioFile sound = testsupport::readAudioFile(exported);
   ASSERT_EQ(sound.signal.channels.size(), 2u);

@@ -50,7 +50,8 @@ ProbedFile probeMediaFile(const QString& path) {
       QStringLiteral("ffprobe"),
       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
        QStringLiteral("format=duration:stream=codec_type,codec_name,width,height,avg_frame_rate,duration,"
-                      "nb_read_packets,sample_rate,channels,profile,bit_rate,bits_per_raw_sample"),
+                      "nb_read_packets,sample_rate,channels,profile,bit_rate,bits_per_raw_sample,color_space,"
+                      "color_primaries,color_transfer"),
        QStringLiteral("-of"), QStringLiteral("json"), path});
   ProbedFile probed;
   if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return probed;
@@ -69,7 +70,10 @@ ProbedFile probeMediaFile(const QString& path) {
          stream.value(QStringLiteral("sample_rate")).toString().toInt(),
          stream.value(QStringLiteral("channels")).toInt(), stream.value(QStringLiteral("profile")).toString(),
          stream.value(QStringLiteral("bit_rate")).toString().toLongLong(),
-         stream.value(QStringLiteral("bits_per_raw_sample")).toString().toInt()});
+         stream.value(QStringLiteral("bits_per_raw_sample")).toString().toInt(),
+         stream.value(QStringLiteral("color_space")).toString(),
+         stream.value(QStringLiteral("color_primaries")).toString(),
+         stream.value(QStringLiteral("color_transfer")).toString()});
   }
   probed.movieHeaderFirst = movieHeaderBeforeMediaData(path);
   return probed;

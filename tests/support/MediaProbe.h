@@ -22,6 +22,10 @@ struct ProbedStream {
   QString profile;           // "Main", "LC", ...
   long long bitRate = 0;     // bits per second, the stream's average
   int bitsPerRawSample = 0;  // the coded sample depth, when the codec states one
+  // How the picture's colours are to be read ("bt709", "smpte170m", ...); empty when not stated.
+  QString colorSpace;
+  QString colorPrimaries;
+  QString colorTransfer;
 };
 
 struct ProbedFile {

@@ -31,6 +31,9 @@ struct VideoSpec {
   int framesPerSecond = 30;
   int keyFrameInterval = 10;                // frames from one key frame to the next; two B-frames between references
   QTransform displayMatrix = QTransform();  // stored in the track header, as a camera stores how it was held
+  // The matrix the frames are converted and tagged with; a BT.601 file (SMPTE 170M)
+  // is tagged with that standard's primaries and transfer as well.
+  AVColorSpace colourMatrix = AVCOL_SPC_BT709;
 };
 
 // `count` colours far enough apart to tell the frames of a file from each other.
@@ -55,7 +58,7 @@ inline bool closeTo(const QColor& actual, const QColor& expected, int tolerance 
          std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
-// Writes `spec` as lossless H.264 (BT.709, limited range) in a QuickTime file;
+// Writes `spec` as lossless H.264 (BT.709 unless it says otherwise, limited range) in a QuickTime file;
 // fails the test when writing fails.
 inline void writeVideoFile(const QString& path, const VideoSpec& spec) {
   using namespace platform::media::ffmpeg;
@@ -73,7 +76,11 @@ inline void writeVideoFile(const QString& path, const VideoSpec& spec) {
   encoder->framerate = AVRational{spec.framesPerSecond, 1};
   encoder->gop_size = spec.keyFrameInterval;
   encoder->max_b_frames = 2;
-  encoder->colorspace = AVCOL_SPC_BT709;
+  encoder->colorspace = spec.colourMatrix;
+  if (spec.colourMatrix == AVCOL_SPC_SMPTE170M) {
+    encoder->color_primaries = AVCOL_PRI_SMPTE170M;
+    encoder->color_trc = AVCOL_TRC_SMPTE170M;
+  }
   encoder->color_range = AVCOL_RANGE_MPEG;
   encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   // Every frame is a new colour: without these the encoder would make each one a key frame.
@@ -94,8 +101,8 @@ inline void writeVideoFile(const QString& path, const VideoSpec& spec) {
   const std::unique_ptr<SwsContext, Releaser<sws_freeContext>> converter(
       sws_getContext(encoder->width, encoder->height, AV_PIX_FMT_RGBA, encoder->width, encoder->height,
                      AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
-  sws_setColorspaceDetails(converter.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709),
-                           0, 0, 1 << 16, 1 << 16);
+  sws_setColorspaceDetails(converter.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                           sws_getCoefficients(spec.colourMatrix), 0, 0, 1 << 16, 1 << 16);
   FramePtr frame(av_frame_alloc());
   frame->width = encoder->width;
   frame->height = encoder->height;

@@ -137,7 +137,9 @@ bool floats(const ViewController& presented) {
 }
 
 bool coversPresenter(const ViewController& presented) {
-  return presented.modalPresentationStyle() != ModalPresentationStyle::OverFullScreen && !floats(presented);
+  const auto style = presented.modalPresentationStyle();
+  return style != ModalPresentationStyle::OverFullScreen && style != ModalPresentationStyle::OverCurrentContext &&
+         !floats(presented);
 }
 
 // A popover sits below its anchor when it fits there, else above, kept inside the window.

@@ -19,7 +19,16 @@ class StoryboardSegue;
 class TransitionCoordinator;
 class Window;
 
-enum class ModalPresentationStyle { FullScreen, OverFullScreen, FormSheet, Popover };
+enum class ModalPresentationStyle {
+  FullScreen,
+  OverFullScreen,
+  FormSheet,
+  Popover,
+  CurrentContext,
+  OverCurrentContext
+};
+// How a presented controller comes in and goes away; the platform's default slides it up.
+enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
 
 class ViewController;
 
@@ -99,6 +108,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ViewController* presentingViewController() const;
   ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
   void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
+  ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
+  void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
   PopoverAnchor& popoverAnchor() { return popoverAnchor_; }
   // Told when the user sends this controller away while it floats as a popover or a
   // form sheet (a tap beside it), after it is dismissed; a dismissal in code tells
@@ -147,6 +158,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<ViewController> presented_;
   ViewController* presenting_ = nullptr;
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
+  ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
   PopoverAnchor popoverAnchor_;
   QSizeF preferredContentSize_;
   std::shared_ptr<View> popoverBackdrop_;  // catches taps beside a floating controller, which close it

@@ -43,6 +43,9 @@ void NavigationBar::applyStyle() {
 void NavigationBar::setBackgroundImage(const QImage& image) {
   backgroundImageView_->setImage(image);
   backgroundImageView_->setHidden(image.isNull());
+  // The bar's colour runs up under the status bar; with a picture, that is the colour
+  // of the picture's top edge.
+  if (!image.isNull()) setBackgroundColor(image.pixelColor(image.width() / 2, 0));
 }
 
 void NavigationBar::setShadowImage(const QImage& image) {

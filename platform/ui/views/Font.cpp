@@ -23,6 +23,7 @@ Face faceFor(const QString& name) {
       {QStringLiteral("Avenir-Black"), {QStringLiteral("Lato"), QFont::Black}},
       {QStringLiteral("Avenir-Heavy"), {QStringLiteral("Lato"), QFont::Bold}},
       {QStringLiteral("Avenir-Medium"), {QStringLiteral("Lato"), QFont::Medium}},
+      {QStringLiteral("Avenir-MediumOblique"), {QStringLiteral("Lato"), QFont::Medium, true}},
       {QStringLiteral("Avenir-Book"), {QStringLiteral("Lato"), QFont::Normal}},
       {QStringLiteral("Avenir-Roman"), {QStringLiteral("Lato"), QFont::Normal}},
       {QStringLiteral("Avenir-Light"), {QStringLiteral("Lato"), QFont::Light}},

@@ -1,5 +1,6 @@
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBDevice.h"
+#include "platform/ui/views/DeviceScreen.h"
 
 #include <QDateTime>
 
@@ -49,6 +50,31 @@ TEST(SBDeviceTest, VersionComponentsAreZeroWhenAbsent) {
     EXPECT_EQ(SBDevice::versionComponent(c.version, 0), c.major) << c.version;
     EXPECT_EQ(SBDevice::versionComponent(c.version, 1), c.minor) << c.version;
   }
+}
+
+TEST(SBDeviceTest, ScreenClassesReadTheMainScreen) {
+  using platform::ui::DeviceScreen;
+  struct Case {
+    const char* what;
+    DeviceScreen screen;
+    bool wide, large, plus, iPhone4;
+  };
+  const Case cases[] = {
+      {"320x480@2", {{320, 480}, 2, 2, {640, 960}, false}, false, false, false, true},
+      {"568x320@2", {{568, 320}, 2, 2, {1136, 640}, false}, true, false, false, false},
+      {"390x844@3", {{390, 844}, 3, 3, {1170, 2532}, false}, false, true, false, false},
+      {"428x926@3", {{428, 926}, 3, 3, {1284, 2778}, false}, false, false, true, false},
+      {"pad 320x480", {{320, 480}, 2, 2, {640, 960}, true}, false, false, false, false},
+  };
+  const DeviceScreen before = DeviceScreen::main();
+  for (const auto& c : cases) {
+    DeviceScreen::setMain(c.screen);
+    EXPECT_EQ(SBDevice::isWideScreenDevice(), c.wide) << c.what;
+    EXPECT_EQ(SBDevice::isWideScreenDeviceLarge(), c.large) << c.what;
+    EXPECT_EQ(SBDevice::isWideScreenDevicePlus(), c.plus) << c.what;
+    EXPECT_EQ(SBDevice::isiPhone4(), c.iPhone4) << c.what;
+  }
+  DeviceScreen::setMain(before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/TransitionCoordinator.h"
+#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 
@@ -224,4 +225,15 @@ TEST_F(ControllerTest, ASizeChangeTellsTheShownScreensBeforeAndRunsTheirBlocksDu
   window->transitionToSize({375, 667});
   TestDriver(*window).finishAnimations();
   EXPECT_EQ(take().mid(4), QStringList({"B.done regular", "C.done regular"}));
+}
+
+TEST_F(ControllerTest, ABarPictureRunsUpUnderTheStatusBar) {
+  window->setSafeAreaInsets(QMarginsF(0, 20, 0, 0));
+  QImage picture(3, 3, QImage::Format_RGB32);
+  picture.fill(QColor(20, 22, 24));
+  navigation->navigationBar().setBackgroundImage(picture);
+  window->layoutIfNeeded();
+  const QImage shown = TestDriver(*window).screenshot();
+  EXPECT_EQ(shown.pixelColor(5, 10), QColor(20, 22, 24)) << "above the bar";
+  EXPECT_EQ(shown.pixelColor(5, 40), QColor(20, 22, 24)) << "the bar";
 }

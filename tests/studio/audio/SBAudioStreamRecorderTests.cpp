@@ -4,6 +4,8 @@
 #include "studio/audio/SBAudioWriter.h"
 #include "studio/recording/SBInputChannelLayout.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CompletionFlag.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
@@ -30,14 +32,10 @@ class SBAudioStreamRecorderTest : public testsupport::NullAudioSessionTest {
   QString path() const { return home.path() + "/take.m4a"; }
 
   std::optional<platform::foundation::Error> finish(SBAudioStreamRecorder& recorder) {
-    bool done = false;
-    std::optional<platform::foundation::Error> error;
-    recorder.finishWritingWithCompletionHandler([&](const auto& result) {
-      error = result;
-      done = true;
-    });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done; }, 20));
-    return error;
+    const testsupport::CompletionLog<std::optional<platform::foundation::Error>> done;
+    recorder.finishWritingWithCompletionHandler([done](const auto& result) { done.add(result); });
+    EXPECT_TRUE(done.waitForSize(1));
+    return done.size() > 0 ? done.last() : std::optional<platform::foundation::Error>();
   }
 
   // One side of a file, between two times in seconds.
@@ -100,9 +98,9 @@ TEST_F(SBAudioStreamRecorderTest, CancellingDeletesTheTakeAndBuffersAreIgnored) 
   recorder->appendAudioSampleBuffer(std::make_shared<platform::media::AudioSampleBuffer>(
       platform::media::PcmFormat{deviceRate, 1, platform::media::SampleFormat::Int16}, 1024, MediaTime::zero()));
   device->advance(0.5);
-  bool cancelled = false;
-  recorder->cancelWritingWithCompletionHandler([&] { cancelled = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return cancelled; }));
+  const testsupport::CompletionFlag cancelled;
+  recorder->cancelWritingWithCompletionHandler([cancelled] { cancelled.set(); });
+  ASSERT_TRUE(cancelled.wait());
   EXPECT_FALSE(recorder->writing());
   EXPECT_FALSE(QFile::exists(path()));
 

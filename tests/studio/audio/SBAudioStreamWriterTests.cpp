@@ -6,6 +6,8 @@
 #include "studio/common/SBHostServices.h"
 #include "studio/recording/SBInputChannelLayout.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CompletionFlag.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
@@ -71,14 +73,10 @@ class SBAudioStreamWriterTest : public testsupport::NullAudioSessionTest {
   }
 
   static std::optional<platform::foundation::Error> finish(SBAudioStreamWriter& writer) {
-    bool done = false;
-    std::optional<platform::foundation::Error> error;
-    writer.finishWritingWithCompletionHandler([&](const auto& result) {
-      error = result;
-      done = true;
-    });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done; }, 20));
-    return error;
+    const testsupport::CompletionLog<std::optional<platform::foundation::Error>> done;
+    writer.finishWritingWithCompletionHandler([done](const auto& result) { done.add(result); });
+    EXPECT_TRUE(done.waitForSize(1));
+    return done.size() > 0 ? done.last() : std::optional<platform::foundation::Error>();
   }
 
   QString path = home.path() + "/take.m4a";
@@ -247,9 +245,9 @@ TEST_F(SBAudioStreamWriterTest, CancellingLeavesNoFile) {
   auto writer = makeWriter(false);
   writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(2.0));
   feed(*writer, 1, 1.0, 1.5, ioFrames, tones({440}));
-  bool done = false;
-  writer->cancelWritingWithCompletionHandler([&] { done = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done; }));
+  const testsupport::CompletionFlag done;
+  writer->cancelWritingWithCompletionHandler([done] { done.set(); });
+  ASSERT_TRUE(done.wait());
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_FALSE(writer->writing());
 }
@@ -286,9 +284,9 @@ TEST_F(SBAudioStreamWriterTest, TheConvertingVariantKeepsTheStreamFormatBesideAn
 
   writer->startWritingAtClockTime(atSeconds(1.0), atSeconds(3.0));
   feed(*writer, 2, 0.9, 2.0, ioFrames, tones({300, 700}));
-  bool cancelled = false;
-  writer->cancelWritingWithCompletionHandler([&] { cancelled = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return cancelled; }));
+  const testsupport::CompletionFlag cancelled;
+  writer->cancelWritingWithCompletionHandler([cancelled] { cancelled.set(); });
+  ASSERT_TRUE(cancelled.wait());
   EXPECT_FALSE(writer->writing());
 
   const testsupport::AudioFile file = testsupport::readAudioFile(path);

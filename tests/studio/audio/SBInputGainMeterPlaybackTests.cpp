@@ -8,6 +8,7 @@
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
@@ -67,16 +68,16 @@ class MonitorMixTest : public testsupport::NullAudioSessionTest {
   }
 
   void load(SBInputGainMeter& meter) {
-    bool loaded = false;
-    meter.loadPlaybackAudioWithCompletionHandler([&](const QVariant& value) {
-      EXPECT_FALSE(value.isValid());
-      loaded = true;
-    });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
-    ASSERT_TRUE(testsupport::runLoopUntil([&] {
-      const auto item = meter.player()->currentItem();
-      return item && item->status() == PlayerItem::Status::ReadyToPlay;
-    }));
+    const testsupport::CompletionLog<QVariant> loaded;
+    meter.loadPlaybackAudioWithCompletionHandler([loaded](const QVariant& value) { loaded.add(value); });
+    ASSERT_TRUE(loaded.waitForSize(1));
+    EXPECT_FALSE(loaded.last().isValid());
+    ASSERT_TRUE(testsupport::runLoopUntil(
+        [&] {
+          const auto item = meter.player()->currentItem();
+          return item && item->status() == PlayerItem::Status::ReadyToPlay;
+        },
+        testsupport::patientWaitSeconds));
   }
 
   void play(double seconds) {

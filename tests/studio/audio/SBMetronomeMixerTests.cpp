@@ -2,6 +2,7 @@
 #include "studio/audio/SBMetronomeMixer.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
@@ -17,14 +18,10 @@ namespace {
 class SBMetronomeMixerTest : public testsupport::NullAudioSessionTest {
  protected:
   static QUrl generate(SBMetronomeMixer& mixer) {
-    bool done = false;
-    QUrl url;
-    mixer.generateMetronomeLoopWithCompletionHandler([&](const QUrl& result) {
-      url = result;
-      done = true;
-    });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done; }, 30));
-    return url;
+    const testsupport::CompletionLog<QUrl> done;
+    mixer.generateMetronomeLoopWithCompletionHandler([done](const QUrl& result) { done.add(result); });
+    EXPECT_TRUE(done.waitForSize(1));
+    return done.size() > 0 ? done.last() : QUrl();
   }
 
   static QString loopPath() {

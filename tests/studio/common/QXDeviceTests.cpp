@@ -77,30 +77,13 @@ TEST(QXDeviceSurveyTest, KeepsTheBackgroundFlag) {
   QXDevice::setIsBackgrounded(false);
 }
 
-TEST_F(ScreenTest, ClassifiesScreensWhateverTheOrientation) {
-  struct Case {
-    const char* what;
-    QXDevice::Screen screen;
-    bool wide, large, plus;
-  };
-  const Case cases[] = {
-      {"320x568@2", {{320, 568}, 2, 2, {640, 1136}, false}, true, false, false},
-      {"320x568@1", {{320, 568}, 1, 1, {320, 568}, false}, false, false, false},
-      {"375x812@3", {{375, 812}, 3, 3, {1125, 2436}, false}, false, true, false},
-      {"812x375@3 turned", {{812, 375}, 3, 3, {2436, 1125}, false}, false, true, false},
-      {"414x896@3", {{414, 896}, 3, 3, {1242, 2688}, false}, false, false, true},
-      {"native 1082x2338", {{360, 780}, 3, 3, {1082, 2338}, false}, true, false, false},
-      {"native 1083x2340", {{361, 780}, 3, 3, {1083, 2340}, false}, false, false, false},
-      {"native 1170 short side", {{391, 844}, 3, 3, {1171, 2532}, false}, false, true, false},
-      {"native 1284 short side", {{427, 926}, 3, 3, {1284, 2778}, false}, false, false, true},
-      {"pad", {{375, 568}, 2, 2, {1668, 2388}, true}, false, false, false},
-  };
-  for (const auto& c : cases) {
-    QXDevice::setMainScreen(c.screen);
-    EXPECT_EQ(QXDevice::isWideScreenDevice(), c.wide) << c.what;
-    EXPECT_EQ(QXDevice::isWideScreenDeviceLarge(), c.large) << c.what;
-    EXPECT_EQ(QXDevice::isWideScreenDevicePlus(), c.plus) << c.what;
-  }
+TEST_F(ScreenTest, ClassifiesTheMainScreen) {
+  QXDevice::setMainScreen({{812, 375}, 3, 3, {2436, 1125}, false});
+  EXPECT_FALSE(QXDevice::isWideScreenDevice());
+  EXPECT_TRUE(QXDevice::isWideScreenDeviceLarge());
+  EXPECT_FALSE(QXDevice::isWideScreenDevicePlus());
+  QXDevice::setMainScreen({{414, 896}, 3, 3, {1242, 2688}, true});
+  EXPECT_FALSE(QXDevice::isWideScreenDevicePlus()) << "never on a pad";
 }
 
 }  // namespace

@@ -72,6 +72,19 @@ class SBAppAVAssetExportSessionTest : public testsupport::TemporaryHomeTest {
     return {status.get(), calls->load()};
   }
 
+  // The 96 by 64 picture of `composition`'s video track as the studio's compositor draws it, through `filter`.
+  static VideoComposition drawnByTheStudio(const Composition& composition, int filter = QXVideoCompositorFilter::None) {
+    auto instruction = std::make_shared<SBVideoCompositionInstruction>();
+    instruction->setTimeRange({MediaTime::zero(), composition.duration()});
+    instruction->setSourceTracks({composition.tracksWithMediaType(MediaType::Video).front()->trackID()});
+    instruction->setFilterType(filter);
+    VideoComposition drawn;
+    drawn.renderSize = {96, 64};
+    drawn.instructions = {instruction};
+    drawn.customVideoCompositor = [] { return std::make_shared<SBAppCubriloCompositor>(); };
+    return drawn;
+  }
+
   const AudioWriterSettings aac{AudioFileType::M4A, AudioCodec::AAC, 44100, 2, 128000};
 };
 
@@ -109,15 +122,7 @@ TEST_F(SBAppAVAssetExportSessionTest, WritesExactlyTheAskedSettingsWhateverTheSo
 
 TEST_F(SBAppAVAssetExportSessionTest, EveryFrameIsComposedByTheStudiosCompositor) {
   const auto composition = take(15);
-  const int videoTrack = composition->tracksWithMediaType(MediaType::Video).front()->trackID();
-  auto instruction = std::make_shared<SBVideoCompositionInstruction>();
-  instruction->setTimeRange({MediaTime::zero(), composition->duration()});
-  instruction->setSourceTracks({videoTrack});
-  instruction->setFilterType(QXVideoCompositorFilter::Grayscale);
-  VideoComposition grey;
-  grey.renderSize = {96, 64};
-  grey.instructions = {instruction};
-  grey.customVideoCompositor = [] { return std::make_shared<SBAppCubriloCompositor>(); };
+  const VideoComposition grey = drawnByTheStudio(*composition, QXVideoCompositorFilter::Grayscale);
 
   const auto session = SBAppAVAssetExportSession::exportSessionWithAsset(composition);
   const QString path = home.path() + QStringLiteral("/grey.mp4");
@@ -138,6 +143,43 @@ TEST_F(SBAppAVAssetExportSessionTest, EveryFrameIsComposedByTheStudiosCompositor
     EXPECT_GT(shown.red(), 20) << "frame " << frame << " still has its picture";
   }
   EXPECT_NEAR(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->duration, 0.5, 1 / 30.0);
+}
+
+TEST_F(SBAppAVAssetExportSessionTest, TheFileIsTaggedWithTheColoursOfTheFirstSourceAndShowsThemAlike) {
+  struct Case {
+    const char* what;
+    AVColorSpace matrix;
+    const char* tag;
+  };
+  const QColor orange(230, 120, 40);
+  for (const Case& c : {Case{"BT.601", AVCOL_SPC_SMPTE170M, "smpte170m"}, Case{"BT.709", AVCOL_SPC_BT709, "bt709"}}) {
+    SCOPED_TRACE(c.what);
+    const QString source = home.path() + QStringLiteral("/source.mov");
+    testsupport::writeVideoFile(source,
+                                {.size = {96, 64}, .frameColours = QList<QColor>(6, orange), .colourMatrix = c.matrix});
+    platform::foundation::Error error;
+    const auto composition = Composition::withAsset(*Asset::open(source, &error));
+    const VideoComposition rendered = drawnByTheStudio(*composition);
+
+    const auto session = SBAppAVAssetExportSession::exportSessionWithAsset(composition);
+    const QString path = home.path() + QStringLiteral("/rendered.mp4");
+    QFile::remove(path);
+    session->setOutputURL(QUrl::fromLocalFile(path));
+    session->setVideoComposition(rendered);
+    session->setVideoSettings({.size = {96, 64}});
+    ASSERT_EQ(run(session).first, SBAppAVAssetExportSession::Status::Completed)
+        << session->error().description().toStdString();
+
+    const testsupport::ProbedStream* video = testsupport::probeMediaFile(path).stream(QStringLiteral("video"));
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->colorSpace, QLatin1String(c.tag));
+    EXPECT_EQ(video->colorPrimaries, QLatin1String(c.tag));
+    EXPECT_EQ(video->colorTransfer, QLatin1String(c.tag));
+    // Read as tagged, the picture keeps its colour: the frames were converted with the tagged matrix.
+    const QColor shown =
+        ImageGenerator(Asset::open(path, &error)).copyImageAtTime(frames(3), nullptr, &error).pixelColor(72, 48);
+    EXPECT_TRUE(testsupport::closeTo(shown, orange, 8)) << shown.name().toStdString();
+  }
 }
 
 TEST_F(SBAppAVAssetExportSessionTest, WithoutAnOutputURLTheBlockRunsAtOnceWithTheExportError) {

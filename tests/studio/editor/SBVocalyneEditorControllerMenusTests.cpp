@@ -2,6 +2,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/ImageView.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/editor/SBVocalyneEditorController.h"
@@ -13,6 +14,7 @@
 #include "studio/share/SBAppShareConnect.h"
 #include "tests/studio/editor/EditorControllerTestSupport.h"
 #include "tests/studio/editor/ShareScreenStandIns.h"
+#include "tests/support/ImageProbe.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -82,10 +84,18 @@ TEST_F(SBVocalyneEditorControllerMenusTest, EachSegueHandsItsDestinationWhatItNe
   editorController->sbCameraControllerDidChangeRecordVideoView(cell);
   const auto isGrid = [&](const std::weak_ptr<SBVocalyneVideoView>& video) { return video.lock() == grid; };
   const auto blackShareBar = [](ViewController& destination) {
-    NavigationBar& bar = dynamic_cast<NavigationController&>(destination).navigationBar();
+    auto& navigation = dynamic_cast<NavigationController&>(destination);
+    NavigationBar& bar = navigation.navigationBar();
     EXPECT_EQ(bar.style().barTintColor, QColor(Qt::black));
     EXPECT_EQ(bar.style().tintColor, QColor(Qt::white));
     EXPECT_FALSE(bar.style().translucent);
+    // Drawn: the bar's own near-black picture, and its grey hairline just under it.
+    navigation.view().setFrame(QRectF(0, 0, 320, 240));
+    navigation.view().layoutIfNeeded();
+    const QImage shown = platform::ui::Renderer::image(navigation.view());
+    const QRectF placed = bar.convertRect(bar.bounds(), &navigation.view());
+    EXPECT_TRUE(testsupport::near(QColor(0x16, 0x16, 0x18), 3)(shown.pixelColor(4, int(placed.center().y()))));
+    EXPECT_TRUE(testsupport::near(QColor(0x3c, 0x3c, 0x40), 3)(shown.pixelColor(4, int(placed.bottom()))));
   };
   const auto first = [](ViewController& destination) {
     return dynamic_cast<NavigationController&>(destination).viewControllers().front().get();

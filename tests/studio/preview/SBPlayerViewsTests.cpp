@@ -9,6 +9,8 @@
 #include "studio/preview/SBPlayerView.h"
 #include "studio/preview/SBPlayerViewLayer.h"
 #include "studio/preview/SBVideoPlayerView.h"
+#include "tests/support/CompletionFlag.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VideoFixtures.h"
@@ -65,15 +67,15 @@ TEST_F(PlayerViewsTest, SynchroniseCompletionRunsOnceWhenReadyWithOrWithoutADele
     auto delegate = std::make_shared<RecordingDelegate>();
     if (withDelegate) view->setDelegate(delegate);
     const auto item = silentItem(2);
-    int completions = 0;
-    view->synchronizePlayerWithItem(item, [&] { ++completions; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 0; }));
+    const testsupport::CompletionLog<bool> completions;
+    view->synchronizePlayerWithItem(item, [completions] { completions.add(true); });
+    ASSERT_TRUE(completions.waitForSize(1));
     testsupport::runLoopFor(0.05);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(completions.size(), 1u);
     EXPECT_EQ(delegate->ready, withDelegate ? 1 : 0);
 
-    view->synchronizePlayerWithItem(item, [&] { ++completions; });
-    EXPECT_EQ(completions, 2) << "the current item completes at once";
+    view->synchronizePlayerWithItem(item, [completions] { completions.add(true); });
+    EXPECT_EQ(completions.size(), 2u) << "the current item completes at once";
   }
 }
 
@@ -85,49 +87,51 @@ TEST_F(PlayerViewsTest, AnItemThatFailsCompletesOnceAndIsNeverReady) {
   testsupport::writeVideoFile(path, {});
   const auto item = PlayerItem::create(Composition::withAsset(*Asset::open(path, nullptr)));
   QFile::remove(path);
-  int completions = 0;
-  view->synchronizePlayerWithItem(item, [&] { ++completions; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 0; }));
+  const testsupport::CompletionLog<bool> completions;
+  view->synchronizePlayerWithItem(item, [completions] { completions.add(true); });
+  ASSERT_TRUE(completions.waitForSize(1));
   testsupport::runLoopFor(0.05);
-  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(completions.size(), 1u);
   EXPECT_EQ(delegate->ready, 0);
 }
 
 TEST_F(PlayerViewsTest, ScrubbingKeepsOneSeekInFlightAndEndsAtTheLastValueWithTheFormerRate) {
   auto view = std::make_shared<SBVideoPlayerView>(QRectF(0, 0, 40, 30));
   view->setPlayerForVideoLayer();
-  bool ready = false;
-  view->synchronizePlayerWithItem(silentItem(10), [&] { ready = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return ready; }));
+  const testsupport::CompletionFlag ready;
+  view->synchronizePlayerWithItem(silentItem(10), [ready] { ready.set(); });
+  ASSERT_TRUE(ready.wait());
   view->play();
   view->beginScrub();
   EXPECT_EQ(view->player()->rate(), 0.0);
 
-  std::vector<bool> answers;
-  view->scrubToValue(2.0, 300, [&](bool moved) { answers.push_back(moved); });
-  view->scrubToValue(3.5, 300, [&](bool moved) { answers.push_back(moved); });
-  EXPECT_EQ(answers, std::vector<bool>{false}) << "the second request is refused while the first seeks";
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return answers.size() == 2; }));
-  EXPECT_TRUE(answers[1]);
+  const testsupport::CompletionLog<bool> answers;
+  view->scrubToValue(2.0, 300, [answers](bool moved) { answers.add(moved); });
+  view->scrubToValue(3.5, 300, [answers](bool moved) { answers.add(moved); });
+  EXPECT_EQ(answers.values(), std::vector<bool>{false}) << "the second request is refused while the first seeks";
+  ASSERT_TRUE(answers.waitForSize(2));
+  EXPECT_TRUE(answers.last());
   EXPECT_DOUBLE_EQ(view->currentTime(), 2.0);
 
   view->endScrub();
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return view->player()->rate() == 1.0; }));
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return view->player()->rate() == 1.0; }, testsupport::patientWaitSeconds));
   EXPECT_DOUBLE_EQ(view->player()->currentTime().seconds(), 3.5);
 }
 
 TEST_F(PlayerViewsTest, PlayerViewScrubsWithOnePointOfTimeAsToleranceAndRefusesAnUnknownLength) {
   auto view = std::make_shared<SBPlayerView>(QRectF(0, 0, 40, 30));
   view->synchronizePlayerWithItem(silentItem(60));
-  bool moved = false;
-  view->scrubToValue(12, 300, [&](bool answer) { moved = answer; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return moved; }));
+  const testsupport::CompletionLog<bool> moved;
+  view->scrubToValue(12, 300, [moved](bool answer) { moved.add(answer); });
+  ASSERT_TRUE(moved.waitForSize(1));
+  EXPECT_TRUE(moved.last());
   EXPECT_DOUBLE_EQ(view->tolerance(), 0.2);
 
   view->synchronizePlayerWithItem(PlayerItem::create(nullptr));
-  std::vector<bool> answers;
-  view->scrubToValue(1, 300, [&](bool answer) { answers.push_back(answer); });
-  EXPECT_EQ(answers, std::vector<bool>{false});
+  const testsupport::CompletionLog<bool> answers;
+  view->scrubToValue(1, 300, [answers](bool answer) { answers.add(answer); });
+  EXPECT_EQ(answers.values(), std::vector<bool>{false});
 }
 
 TEST_F(PlayerViewsTest, PlayerViewReportsRateEndAndProgressToItsDelegate) {
@@ -136,7 +140,8 @@ TEST_F(PlayerViewsTest, PlayerViewReportsRateEndAndProgressToItsDelegate) {
   view->setDelegate(delegate);
   const auto item = silentItem(1);
   view->synchronizePlayerWithItem(item);
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return item->status() == PlayerItem::Status::ReadyToPlay; }));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return item->status() == PlayerItem::Status::ReadyToPlay; },
+                                        testsupport::patientWaitSeconds));
   view->playPlayer();
   for (int i = 0; i < 150; ++i) device->advance(0.01);
   EXPECT_EQ(delegate->ends, 1);
@@ -151,9 +156,10 @@ TEST_F(PlayerViewsTest, PlayerViewReportsRateEndAndProgressToItsDelegate) {
 TEST_F(PlayerViewsTest, VideoPlayerViewShowsThePictureAspectFilled) {
   auto view = std::make_shared<SBVideoPlayerView>(QRectF(0, 0, 40, 40));
   view->setPlayerForVideoLayer();
-  bool ready = false;
-  view->synchronizePlayerWithItem(videoItem("wide", QSize(96, 32), Qt::blue), [&] { ready = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return ready && view->player()->isReadyForDisplay(); }));
+  const testsupport::CompletionFlag ready;
+  view->synchronizePlayerWithItem(videoItem("wide", QSize(96, 32), Qt::blue), [ready] { ready.set(); });
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return ready.isSet() && view->player()->isReadyForDisplay(); },
+                                        testsupport::patientWaitSeconds));
   QImage shot(40, 40, QImage::Format_ARGB32_Premultiplied);
   shot.fill(Qt::green);
   QPainter painter(&shot);

@@ -28,29 +28,41 @@ QByteArray readAll(const QUrl& location) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every report of a progress-style completion, in order.
+// Every report of a progress-style completion, in order. The recorder shares the
+// reports, so a report that comes after the test gave up writes to them, not to a
+// test that has returned.
 template <typename Result>
-struct Reports {
-  QList<double> progress;
-  QList<Result> results;
-
-  auto recorder() {
-    return [this](const Result& result, double p) {
-      progress << p;
-      results << result;
+class Reports {
+ public:
+  auto recorder() const {
+    return [state = state_](const Result& result, double p) {
+      state->progress << p;
+      state->results << result;
     };
   }
-  bool finish(double timeout = 20) {
-    const bool ended = testsupport::runLoopUntil([this] { return progress.contains(1.0); }, timeout);
+  const QList<double>& progress() const { return state_->progress; }
+  const QList<Result>& results() const { return state_->results; }
+  bool finish() const {
+    const bool ended = testsupport::runLoopUntil([state = state_] { return state->progress.contains(1.0); },
+                                                 testsupport::patientWaitSeconds);
+    // Room for a report that would wrongly follow the last one.
     testsupport::runLoopFor(0.2);
     return ended;
   }
   // Never backwards, and exactly one 1, the last report.
   void expectMonotoneWithOneEnd() const {
-    for (qsizetype i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]) << "report " << i;
-    EXPECT_EQ(progress.count(1.0), 1);
-    EXPECT_EQ(progress.last(), 1.0);
+    const QList<double>& reported = progress();
+    for (qsizetype i = 1; i < reported.size(); ++i) EXPECT_GE(reported[i], reported[i - 1]) << "report " << i;
+    EXPECT_EQ(reported.count(1.0), 1);
+    EXPECT_EQ(reported.last(), 1.0);
   }
+
+ private:
+  struct State {
+    QList<double> progress;
+    QList<Result> results;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 using ProjectReports = Reports<std::shared_ptr<SBVocalyneAsset>>;
@@ -83,10 +95,10 @@ class CollaborationTest : public ProjectTest {
   std::optional<QVariantMap> writeMetadata(const std::shared_ptr<SBVocalyneAsset>& project, const QString& data) {
     MetadataReports reports;
     project->generateVocalyneMedataAndAudioClipsToURL(QUrl::fromLocalFile(data), reports.recorder());
-    EXPECT_EQ(reports.progress.value(0, -1), 0.0) << "the first report comes at once";
+    EXPECT_EQ(reports.progress().value(0, -1), 0.0) << "the first report comes at once";
     EXPECT_TRUE(reports.finish());
     reports.expectMonotoneWithOneEnd();
-    return reports.results.isEmpty() ? std::nullopt : reports.results.last();
+    return reports.results().isEmpty() ? std::nullopt : reports.results().last();
   }
 
   ProjectReports read(QVariantMap metadata, const QString& videoPath, const QString& audioPath,
@@ -144,7 +156,7 @@ TEST_F(CollaborationTest, AProjectWrittenOnOneSideIsRebuiltWholeOnTheOther) {
     const QVariantMap collaboration{{"originalPostId", "P1"}, {"collaborative", true}};
     const ProjectReports reports = read(*metadata, "/video.mov", "/sound", collaboration);
     reports.expectMonotoneWithOneEnd();
-    const auto rebuilt = reports.results.last();
+    const auto rebuilt = reports.results().last();
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt, SBVocalyneAsset::workingVocalyneAsset());
     EXPECT_EQ(rebuilt->frameID(), project->frameID());
@@ -184,7 +196,7 @@ TEST_F(CollaborationTest, ALargeProjectTravelsInTheReferenceFrameAndComesBackToI
   server.serve("/video.mov", videoOfSize({1920, 1080}));
   server.serve("/sound", readAll(QUrl::fromLocalFile(home.path() + "/data.dat")));
   SBVocalyneAsset::discardExistingProject();
-  const auto rebuilt = read(*metadata, "/video.mov", "/sound").results.last();
+  const auto rebuilt = read(*metadata, "/video.mov", "/sound").results().last();
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(rebuilt->dimension(), QSizeF(1920, 1080));
   const QRectF back = rebuilt->clipAssetAtIndex(1)->frame();
@@ -199,7 +211,7 @@ TEST_F(CollaborationTest, AnAudioDataFileThatCannotBeWrittenEndsWithoutMetadata)
                                                     reports.recorder());
   ASSERT_TRUE(reports.finish());
   reports.expectMonotoneWithOneEnd();
-  EXPECT_FALSE(reports.results.last());
+  EXPECT_FALSE(reports.results().last());
 }
 
 TEST_F(CollaborationTest, MissingCellsAreAddedAndAClipWithoutSpotFillsTheCellOfItsPosition) {
@@ -212,7 +224,7 @@ TEST_F(CollaborationTest, MissingCellsAreAddedAndAClipWithoutSpotFillsTheCellOfI
   };
   server.serve("/video", "not a video");
   server.serve("/sound", "abcde");
-  const auto project = read(metadata, "/video", "/sound").results.last();
+  const auto project = read(metadata, "/video", "/sound").results().last();
   ASSERT_NE(project, nullptr);
   ASSERT_EQ(project->clips().size(), 4);
   EXPECT_EQ(project->dimension(), QSizeF(960, 960)) << "a video without picture keeps the reference frame";
@@ -234,7 +246,7 @@ TEST_F(CollaborationTest, EveryMissingCellOfAShapedLayoutLiesInsideTheProject) {
       const QString identifier = grid.toMap().value("identifier").toString();
       SCOPED_TRACE(identifier.toStdString());
       const QVariantMap metadata{{Key::frameID, identifier}, {Key::ratio, ratio}, {Key::duration, 5.0}};
-      const auto project = read(metadata, "/video", "/sound").results.last();
+      const auto project = read(metadata, "/video", "/sound").results().last();
       ASSERT_NE(project, nullptr);
       const QRectF bounds(QPointF(0, 0), project->dimension());
       // A cell whose outline lies wholly outside the picture keeps no area rather than a place outside.
@@ -287,7 +299,7 @@ TEST_F(CollaborationTest, BadInputFailsCleanlyAndLeavesTheWorkingProjectAlone) {
     SCOPED_TRACE(c.name);
     const ProjectReports reports = read(c.metadata, c.video, c.audio);
     reports.expectMonotoneWithOneEnd();
-    EXPECT_EQ(reports.results.last(), nullptr);
+    EXPECT_EQ(reports.results().last(), nullptr);
     EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset(), working);
     EXPECT_EQ(SBAsset::managedObjectContext().fetchAll(SBAsset::vocalyneEntityName).size(), 1);
     EXPECT_EQ(QDir(SBAsset::URLForProjectDirectory().toLocalFile()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
@@ -304,7 +316,7 @@ TEST_F(CollaborationTest, BadInputFailsCleanlyAndLeavesTheWorkingProjectAlone) {
   SBVocalyneAsset::vocalyneAssetFromMetadata(insecure, std::nullopt, server.url("/sound-after-refusal"),
                                              reports.recorder());
   ASSERT_TRUE(reports.finish());
-  EXPECT_EQ(reports.results.last(), nullptr);
+  EXPECT_EQ(reports.results().last(), nullptr);
   EXPECT_EQ(server.requestCount("/sound-after-refusal"), 0) << "nothing is fetched once the video address is refused";
 }
 

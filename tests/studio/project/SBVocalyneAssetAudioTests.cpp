@@ -4,6 +4,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CompletionLog.h"
 
 #include <QDir>
 
@@ -54,10 +55,13 @@ TEST_F(ProjectAudioTest, ChangedClipsAreRenderedAndAFailedOrEmptyOneIsCountedWit
   record(clips[2]);
   for (const auto& clip : clips) clip->setPan(-1);  // hard left: the right channel must fall silent
 
-  QList<double> reports;
-  project->applyAudioChangesWithCompletion([&](double p) { reports << p; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return reports.contains(1.0); }, 30));
+  const testsupport::CompletionLog<double> reported;
+  project->applyAudioChangesWithCompletion([reported](double p) { reported.add(p); });
+  ASSERT_TRUE(testsupport::runLoopUntil([reported] { return reported.size() > 0 && reported.last() == 1.0; },
+                                        testsupport::patientWaitSeconds));
   testsupport::runLoopFor(0.2);
+  const std::vector<double> values = reported.values();
+  const QList<double> reports(values.begin(), values.end());
   for (qsizetype i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i], reports[i - 1]) << "report " << i;
   EXPECT_EQ(reports.count(1.0), 1);
   EXPECT_EQ(reports.last(), 1.0);

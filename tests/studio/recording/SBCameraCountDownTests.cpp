@@ -6,6 +6,7 @@
 #include "studio/recording/SBCameraCountDownLayer.h"
 #include "studio/recording/SBCameraCountDownView.h"
 #include "studio/recording/SBCameraView.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,14 @@ TEST_F(SBCameraViewFinishedTest, FinishedIndicatorFlashesGreenThenResets) {
   auto countDown = std::make_shared<SBCameraCountDownView>(QRectF(0, 0, 100, 100));
   countDown->setHidden(true);
   camera.setCountDownView(countDown);
-  std::optional<bool> finished;
-  camera.showRecordingFinished([&](bool done) { finished = done; });
+  const testsupport::CompletionLog<bool> finished;
+  camera.showRecordingFinished([finished](bool done) { finished.add(done); });
   EXPECT_FALSE(countDown->isHidden());
   EXPECT_EQ(countDown->circleLayer()->fillColor(), QColor(76, 173, 36));
   EXPECT_FALSE(countDown->checkImageView().isHidden());
   platform::ui::Animator::shared().finishAll();
   platform::ui::Animator::shared().finishAll();
-  ASSERT_TRUE(finished);
+  ASSERT_EQ(finished.values(), std::vector<bool>{true});
   EXPECT_TRUE(countDown->isHidden());
   EXPECT_TRUE(countDown->checkImageView().isHidden());
   EXPECT_EQ(countDown->alpha(), 1);

@@ -3,6 +3,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBInputChannelLayout.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
 
@@ -128,14 +129,16 @@ TEST_F(SBCameraViewAudioTest, RouteChangesRestoreGainAndMonitoringAwayFromTheSpe
   view.observeRouteChanges();
 
   device->setOutputs({port(AudioPortType::Headphones, "Headphones", 2)});
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return view.inputMonitor() != nullptr; }));
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return view.inputMonitor() != nullptr; }, testsupport::patientWaitSeconds));
   EXPECT_TRUE(view.inputMonitor()->isRunning());
   EXPECT_FLOAT_EQ(session().inputGain(), 0.7f);
   EXPECT_TRUE(SBCameraView::isHeadphoneAttached());
   EXPECT_FALSE(events(platform::audio::AudioSession::routeChangeNotification).empty());
 
   device->setOutputs({port(AudioPortType::BuiltInSpeaker, "Speaker", 2)});
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return view.inputMonitor() == nullptr; }));
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return view.inputMonitor() == nullptr; }, testsupport::patientWaitSeconds));
   EXPECT_TRUE(SBCameraView::isSpeakerOutput());
   EXPECT_EQ(device->openStreamCount(), 0);
 }
@@ -179,23 +182,24 @@ TEST_F(SBCameraViewAudioTest, RecordingNeedsBothCameraAndMicrophoneAndAsksForEac
                         Case{open, denied, true, {CaptureMediaType::Video}, false}}) {
     CaptureAuthorization::setStatus(CaptureMediaType::Video, c.camera);
     CaptureAuthorization::setStatus(CaptureMediaType::Audio, c.microphone);
-    std::vector<CaptureMediaType> asked;
-    CaptureAuthorization::setPrompt([&](CaptureMediaType type, std::function<void(bool)> answer) {
-      asked.push_back(type);
-      answer(c.userSaysYes);
-    });
-    std::optional<bool> answer;
-    SBCameraView().checkDeviceAuthorizationWithCompletionHandler([&](bool result) { answer = result; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(*answer, c.answer) << int(c.camera) << " " << int(c.microphone);
-    EXPECT_EQ(asked, c.asked) << int(c.camera) << " " << int(c.microphone);
+    const testsupport::CompletionLog<CaptureMediaType> asked;
+    CaptureAuthorization::setPrompt(
+        [asked, yes = c.userSaysYes](CaptureMediaType type, std::function<void(bool)> answer) {
+          asked.add(type);
+          answer(yes);
+        });
+    const testsupport::CompletionLog<bool> answer;
+    SBCameraView().checkDeviceAuthorizationWithCompletionHandler([answer](bool result) { answer.add(result); });
+    ASSERT_TRUE(answer.waitForSize(1));
+    EXPECT_EQ(answer.values(), std::vector<bool>{c.answer}) << int(c.camera) << " " << int(c.microphone);
+    EXPECT_EQ(asked.values(), c.asked) << int(c.camera) << " " << int(c.microphone);
   }
   CaptureAuthorization::setPrompt({});
 
   // A decided right answers at once, on the calling thread.
   CaptureAuthorization::setStatus(CaptureMediaType::Audio, AuthorizationStatus::Denied);
-  std::optional<bool> microphone;
-  SBCameraView::requestCameraMicAuthorizationWithCompletion([&](bool result) { microphone = result; });
-  EXPECT_EQ(microphone, false);
+  const testsupport::CompletionLog<bool> microphone;
+  SBCameraView::requestCameraMicAuthorizationWithCompletion([microphone](bool result) { microphone.add(result); });
+  EXPECT_EQ(microphone.values(), std::vector<bool>{false});
   EXPECT_FALSE(SBCameraView::isCameraMicAuthorizationUndetermined());
 }

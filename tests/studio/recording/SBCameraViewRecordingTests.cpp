@@ -20,6 +20,7 @@
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CompletionFlag.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
@@ -144,13 +145,10 @@ TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
   EXPECT_DOUBLE_EQ(preview->preparedAt, 3.0) << "a bar of four beats at 120 bpm before 5 s";
   ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 16, 0.01, [&] { return ended; }));
   ASSERT_TRUE(ended);
-  std::optional<QVariantMap> metadata;
-  bool saved = false;
-  view.saveRecordingWithCompletionHandler([&](const auto& result) {
-    metadata = result;
-    saved = true;
-  });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return saved; }, 60));
+  const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+  view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+  ASSERT_TRUE(saved.waitForSize(1));
+  const std::optional<QVariantMap> metadata = saved.last();
   ASSERT_TRUE(metadata);
 
   for (const QString& key : {SBRecordingMetadata::videoURLKey, SBRecordingMetadata::spotIDKey,
@@ -233,13 +231,10 @@ TEST_F(SBCameraViewRecordingTest, ASaveThatFailsLeavesNeitherFile) {
                                           [&] { return device->currentTime() >= hostStart - 0.01; }));
   const QString videoPath = view.videoFrameWriter()->outputURL().toLocalFile();
   const QString audioPath = view.audioStreamWriter()->outputURL().toLocalFile();
-  bool saved = false;
-  std::optional<QVariantMap> metadata;
-  view.saveRecordingWithCompletionHandler([&](const auto& result) {
-    metadata = result;
-    saved = true;
-  });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return saved; }, 30));
+  const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+  view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+  ASSERT_TRUE(saved.waitForSize(1));
+  const std::optional<QVariantMap> metadata = saved.last();
   EXPECT_FALSE(metadata);
   EXPECT_FALSE(QFileInfo::exists(videoPath));
   EXPECT_FALSE(QFileInfo::exists(audioPath));

@@ -6,6 +6,7 @@
 #include "studio/recording/SBVideoFrameCache.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/recording/SBVideoFrameWriterFast.h"
+#include "tests/support/CompletionFlag.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
@@ -55,9 +56,9 @@ class SBVideoFrameWriterTest : public testsupport::NullAudioSessionTest {
   }
 
   static void finish(SBVideoFrameWriter& writer) {
-    bool done = false;
-    writer.finishWritingWithCompletionHandler([&] { done = true; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return done; }, 20));
+    const testsupport::CompletionFlag done;
+    writer.finishWritingWithCompletionHandler([done] { done.set(); });
+    ASSERT_TRUE(done.wait());
   }
 
   QString path = QDir(home.path()).filePath(QStringLiteral("take.mov"));

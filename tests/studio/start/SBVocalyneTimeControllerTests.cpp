@@ -1,13 +1,18 @@
+#include "platform/ui/render/Renderer.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/start/SBVocalyneTimeController.h"
 #include "studio/start/SBVocalyneTimeView.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/support/ImageProbe.h"
 
 using namespace platform::ui;
 using projecttest::classicGridWithCells;
 
 namespace {
+
+const QString tipAccessibilityLabel = QStringLiteral(
+    "Helpful Tip,You should record for the full duration.,The app will stop recording once the time limit is reached");
 
 class SBVocalyneTimeControllerTest : public starttest::StartScreenTest {
  protected:
@@ -91,6 +96,28 @@ TEST_F(SBVocalyneTimeControllerTest, OnAWideWindowThePickerLeavesTheRowsAndTheCu
   View* custom = driver.findByLabel(QStringLiteral("Custom Time (Max 10 min)"));
   ASSERT_NE(custom, nullptr);
   EXPECT_EQ(shownPart(*custom).size(), custom->bounds().size()) << "the custom row is wholly in sight";
+}
+
+TEST_F(SBVocalyneTimeControllerTest, TheTipsTextIsWhollyInTheWindowInEitherOrientation) {
+  for (const QSizeF& size : {QSizeF(375, 667), QSizeF(667, 375)}) {
+    const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(name.toStdString());
+    window->transitionToSize(size);
+    open();
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    const auto shownTips = driver.findAll(
+        [](const View& view) { return view.accessibilityLabel() == tipAccessibilityLabel && !view.isHidden(); });
+    ASSERT_EQ(shownTips.size(), 1u) << "one tip, in the list or beside it";
+    View& tip = *shownTips.front();
+    // The text's pixels as the tip draws them alone, against those the window shows in its place.
+    const auto lit = [](const QColor& pixel) { return pixel.alpha() > 128 && qGray(pixel.rgb()) > 100; };
+    const int drawn = testsupport::countWhere(Renderer::image(tip), lit);
+    ASSERT_GT(drawn, 300) << "the tip has its three lines";
+    const QImage shown = driver.screenshot();
+    const QRect place = tip.convertRect(tip.bounds(), nullptr).toAlignedRect() & shown.rect();
+    EXPECT_GE(testsupport::countWhere(shown.copy(place), lit), drawn * 0.9);
+  }
 }
 
 TEST_F(SBVocalyneTimeControllerTest, TheWheelsNeverStoreALengthOutsideSixSecondsToTenMinutes) {

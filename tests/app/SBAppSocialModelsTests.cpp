@@ -1,0 +1,82 @@
+#include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSonbrixFilterBuilder.h"
+#include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBFilterFeedModel.h"
+#include "SonbrixKit/social/SBModelFactory.h"
+#include "app/SBAppHostServices.h"
+#include "platform/ui/controllers/Application.h"
+#include "studio/common/SBHostServices.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestTlsIdentity.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::LocalHttpServer;
+
+// A fresh program over the service's HTTPS stand-in: the session is made once per process.
+class SBAppSocialModelsTest : public testsupport::TemporaryHomeTest {
+ protected:
+  SBAppSocialModelsTest() {
+    identity.trustAuthority();
+    const QString certificates = home.path() + "/pinned";
+    QDir().mkpath(certificates);
+    testsupport::writeCertificate(identity.authority(), certificates + "/ServiceCA.vexa");
+    qputenv("VOCALYNE_SONBRIX_APIBASEURL", server.url("/v1").toString().toUtf8());
+    qputenv("VOCALYNE_SONBRIX_CLIENTTOKEN", "client-token-22-chars");
+    qputenv("VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificates.toUtf8());
+  }
+  ~SBAppSocialModelsTest() override {
+    for (const char* name :
+         {"VOCALYNE_SONBRIX_APIBASEURL", "VOCALYNE_SONBRIX_CLIENTTOKEN", "VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER"}) {
+      qunsetenv(name);
+    }
+    SBHostServices::install({});
+    platform::ui::Application::resetShared();
+  }
+
+  testsupport::TestTlsIdentity identity;
+  LocalHttpServer server{&identity};
+};
+
+TEST_F(SBAppSocialModelsTest, AHashtagFeedFromTheProgramsFactoryPagesThroughTheService) {
+  const QString filterPath = "/v1/" + SBRequestBuilder().buildFilter(SBSonbrixFilterBuilder())->path();
+  server.serve(filterPath, R"({"data": [{"videoID": "p1", "profileID": "u1"}, {"videoID": "p2", "profileID": "u2"}],
+                               "pagination": {"cursors": {"after": 12}}})");
+  SBAppHostServices::install();
+  const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+  const auto factory = std::dynamic_pointer_cast<SBModelFactory>(sessionModel->modelFactory());
+  ASSERT_TRUE(factory) << "the program installs the model factory";
+
+  const auto source = std::make_shared<SBAsyncDatasource>(factory->feedModelFromTag("jazz"));
+  const auto loadPage = [&] {
+    reactivetest::EventRecorder page;
+    page.record(source->nextCommand().execute());
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return page.finished(); }, testsupport::patientWaitSeconds));
+    return page;
+  };
+
+  const auto first = loadPage();
+  ASSERT_TRUE(first.completed()) << first.error()->description().toStdString();
+  EXPECT_EQ(source->currentData().size(), 2);
+  EXPECT_TRUE(source->hasMore());
+  EXPECT_EQ(server.lastParameter(filterPath, "tag"), "jazz");
+  EXPECT_EQ(server.lastParameter(filterPath, "featured"), "true");
+  EXPECT_EQ(server.lastParameter(filterPath, "size"), "20");
+  EXPECT_TRUE(server.lastParameter(filterPath, "after").isNull());
+
+  const auto second = loadPage();  // starts on the paging scheduler
+  ASSERT_TRUE(second.completed()) << second.error()->description().toStdString();
+  EXPECT_EQ(server.lastParameter(filterPath, "after"), "12");
+  EXPECT_EQ(source->currentData().size(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "app/SBAppAccessPrompt.h"
+#include "app/SBAppAccessSettingsController.h"
+#include "app/SBAppHostServices.h"
+#include "app/SBAppLaunch.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/DeviceAudioOutput.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/capture/CaptureAuthorization.h"
+#include "platform/capture/CaptureDeviceDiscovery.h"
+#include "platform/capture/CaptureSession.h"
+#include "platform/foundation/FileSystemSpace.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBHostServices.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/editor/SBVocalyneEditorController.h"
+#include "studio/editor/SBVocalyneEditorTrimClipMenu.h"
+#include "studio/editor/SBVocalyneEditorTrimMenu.h"
+#include "studio/overlays/SBRecordedVideoView.h"
+#include "studio/preview/SBVocalyneClipVideoPlayerView.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraBottomBar.h"
+#include "studio/recording/SBCameraController.h"
+#include "studio/recording/SBCameraStopOptionView.h"
+#include "studio/recording/SBCameraView.h"
+#include "studio/recording/SBMainCameraView.h"
+#include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBVideoFrameWriter.h"
+#include "studio/start/SBVocalyneProjectMenuController.h"
+#include "tests/app/CameraCellProbe.h"
+#include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/support/CompletionFlag.h"
+#include "tests/support/ImageProbe.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/NullAudioSession.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/SyntheticCapture.h"
+#include "tests/support/VideoFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace roadtest {
+
+using namespace platform::ui;
+using platform::audio::AudioPortType;
+using platform::capture::AuthorizationStatus;
+using platform::capture::CaptureMediaType;
+namespace CaptureAuthorization = platform::capture::CaptureAuthorization;
+
+constexpr double studioRoadDeviceRate = 48000;
+constexpr double studioRoadTakeSeconds = 8;
+
+// The whole app in a phone window, headless: the start menu as the program builds it
+// with the program's host services, the camera and microphone synthetic, the sound
+// device and every clock virtual, the camera, microphone and photo library allowed.
+class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
+ protected:
+  void SetUp() override {
+    StartScreenTest::SetUp();
+    SBAppHostServices::install();
+    // A wide project of 1280 x 720, the size of the 720p render.
+    QXDevice::deviceSingleton().setPhysicalMem(1024);
+    auto& settings = SBVocalyneSettings::sharedSettings();
+    settings.setRatioType(1);
+    settings.setDidCompleteOnboard(true);
+    settings.setDidShowLentrixAd(true);
+    settings.setDidShowStartRecordOnboard(true);
+    settings.setDidShowQLMAd(true);
+    settings.setDidShowCameraTip(true);
+    settings.setDidShowAddGuideVideo(true);
+    settings.setMetronomePlayOnRecord(false);
+    settings.setUseCountDownTimerForRecord(false);
+    settings.setUseFasterRecordPath(false);
+    settings.setInputMonitorOn(false);
+    SBVocalyneProjectMenuController::resetAppAdCheck();
+
+    platform::audio::AudioSession::setDevice(device);
+    device->setOutputs({testsupport::port(AudioPortType::Headphones, QStringLiteral("Headphones"), 2)});
+    device->feedSignal([](int, long long frame, double rate) {
+      return static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * 440 * double(frame) / rate));
+    });
+    SBCameraView::setupAudioSession();
+    platform::audio::AudioSession::sharedInstance().setActive(true, nullptr);
+    platform::media::AudioOutput::setDefaultOutput(output);
+    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
+    SBCameraView::reloadCameraResources();
+    CaptureAuthorization::setStatus(CaptureMediaType::Video, AuthorizationStatus::Authorized);
+    CaptureAuthorization::setStatus(CaptureMediaType::Audio, AuthorizationStatus::Authorized);
+    platform::foundation::FileSystemSpace::setSourceForTesting(
+        [](const QString&) { return std::optional<qint64>(5'000'000'000); });
+    platform::foundation::UserDefaults::standard().setInteger(
+        static_cast<int>(platform::photos::AuthorizationStatus::Authorized),
+        platform::photos::PhotoLibrary::authorizationStatusKey);
+    platform::photos::PhotoLibrary::resetShared();
+    SBAppAccessPrompt::install(window);
+    launch();
+  }
+  // The window's first screen as the program starts.
+  void launch() {
+    window->setRootViewController(SBAppLaunch::rootScreen());
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+  }
+  void TearDown() override {
+    if (SBCameraController* shown = camera()) {
+      const testsupport::CompletionFlag torn;
+      shown->mainCameraView().cameraView().teardownWithCompletionHandler([torn] { torn.set(); });
+      torn.wait();
+    }
+    driver.finishAnimations();
+    window->setRootViewController(nullptr);
+    platform::media::AudioOutput::setDefaultOutput(nullptr);
+    CaptureAuthorization::setPrompt({});
+    platform::photos::PhotoLibrary::setAuthorizationPrompt({});
+    platform::foundation::FileSystemSpace::setSourceForTesting({});
+    platform::photos::PhotoLibrary::resetShared();
+    StartScreenTest::TearDown();
+  }
+
+  AlertController* alert() const { return dynamic_cast<AlertController*>(window->topPresentedViewController()); }
+  // The titles of the alert on top, in order; empty when none shows.
+  QStringList alertButtons() const {
+    QStringList titles;
+    if (const AlertController* shown = alert())
+      for (const auto& action : shown->actions()) titles << action->title();
+    return titles;
+  }
+  NavigationController& stack() const { return dynamic_cast<NavigationController&>(*window->rootViewController()); }
+  SBVocalyneEditorController* editorScreen() const {
+    return dynamic_cast<SBVocalyneEditorController*>(stack().topViewController());
+  }
+  SBCameraController* camera() const {
+    return window->rootViewController() ? dynamic_cast<SBCameraController*>(window->topPresentedViewController())
+                                        : nullptr;
+  }
+  bool takesInput() const { return !Application::shared().isIgnoringInteractionEvents(); }
+  // Runs the loop, letting every animation end, until `condition` holds.
+  bool settleUntil(const std::function<bool()>& condition, double seconds = 60) {
+    return driver.waitFor(
+        [&] {
+          driver.finishAnimations();
+          return condition();
+        },
+        seconds);
+  }
+  // Moves the virtual clock of the sound device and the camera.
+  bool advance(double seconds, const std::function<bool()>& until = {}) {
+    return testsupport::advanceCapture(*device, *camera()->mainCameraView().cameraView().captureSession(), seconds,
+                                       0.01, until);
+  }
+
+  // Start menu: Record New, the classic layouts, the 2x2 one, 15 seconds, Next.
+  void startNewProject() {
+    ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
+    driver.finishAnimations();
+    auto* picker = dynamic_cast<SBVocalyneMainMenuController*>(stack().topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(driver.tap(picker->mainMenuView().overlayView().classicButton()));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    View* twoByTwo = nullptr;
+    for (int layout = 1; layout <= 12 && !twoByTwo; ++layout)
+      twoByTwo = driver.findByLabel(QStringLiteral("Layout %1, 4 Spots").arg(layout));
+    ASSERT_NE(twoByTwo, nullptr);
+    ASSERT_TRUE(driver.tap(*twoByTwo));
+    driver.finishAnimations();
+    ASSERT_TRUE(driver.tap(QStringLiteral("15 seconds")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    ASSERT_NE(editorScreen(), nullptr);
+  }
+
+  // Waits until the camera screen runs its capture and, once its preview is ready on the
+  // sound device's clock, shows `control` of its bottom bar.
+  void waitForCameraControl(platform::ui::Button& (SBCameraBottomBar::*control)() const) {
+    ASSERT_TRUE(settleUntil([&] {
+      SBCameraController* shown = camera();
+      return shown && shown->mainCameraView().cameraView().captureSession() &&
+             shown->mainCameraView().cameraView().captureSession()->isRunning();
+    }));
+    const auto ready = [&] {
+      driver.finishAnimations();
+      window->layoutIfNeeded();
+      return camera()->loadingImageView() == nullptr &&
+             driver.isVisible((camera()->mainCameraView().cameraBottomBarView().*control)());
+    };
+    ASSERT_TRUE(advance(5, ready));
+    ASSERT_TRUE(ready());
+  }
+  // Taps the cell, records a take of about `seconds` on the camera screen, and hands
+  // it back to the editor, which opens its Record confirmation.
+  void recordTake(int cell, double seconds) {
+    SBVocalyneEditorController& editor = *editorScreen();
+    ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(cell)));
+    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
+    SBMainCameraView& screen = camera()->mainCameraView();
+    ASSERT_TRUE(driver.tap(screen.cameraBottomBarView().recordButton()));
+    SBCameraView& cameraView = screen.cameraView();
+    ASSERT_TRUE(
+        advance(10, [&] { return cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting(); }));
+    ASSERT_TRUE(cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting());
+    ASSERT_TRUE(advance(seconds, [&] { return !camera()->isInRecordingMode(); }));
+    if (camera()->isInRecordingMode()) {
+      ASSERT_TRUE(driver.tap(screen.cameraBottomBarView().recordButton()));
+    }
+    ASSERT_TRUE(settleUntil([&] { return !camera()->isInRecordingMode(); }));
+    ASSERT_TRUE(driver.isVisible(screen.cameraStopOptionView().previewButton()));
+    ASSERT_TRUE(driver.tap(screen.cameraStopOptionView().previewButton()));
+    ASSERT_TRUE(settleUntil([&] {
+      return !camera() && takesInput() && editor.currentMode() == SBVocalyneEditorController::RecordConfirmationMode;
+    }));
+    ASSERT_TRUE(editor.metaRecordingData());
+    EXPECT_NEAR(editor.metaRecordingData()->value(SBRecordingMetadata::durationKey).toDouble(), seconds, 0.1);
+  }
+  // Plays the screen on the sound device's clock, which the review and the preview follow.
+  void play(double seconds) {
+    for (double played = 0; played < seconds; played += 0.02) {
+      device->advance(0.02);
+      testsupport::runLoopFor(0.005);
+    }
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+  }
+  // The cell as the window shows it now.
+  QRectF cellOnScreen(int cell) {
+    const auto view = editorScreen()->recordingVideoViews().at(cell);
+    return view->convertRect(view->bounds(), nullptr);
+  }
+  // Pixels of the blue "+" an empty cell shows, within the cell on screen.
+  int plusPixels(const QImage& shown, int cell) {
+    const QRect area = cellOnScreen(cell).toAlignedRect() & shown.rect();
+    return testsupport::countWhere(shown.copy(area), testsupport::near(sbAppBlueColor(), 30));
+  }
+  void acceptTake() {
+    ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
+    ASSERT_TRUE(settleUntil(
+        [&] { return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::CreateMode; }, 120));
+  }
+
+  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
+      device, platform::media::AudioOutputFormat{studioRoadDeviceRate, 2, 480});
+};
+
+}  // namespace roadtest

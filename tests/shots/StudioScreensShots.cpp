@@ -1,0 +1,85 @@
+// Screenshots of the studio's recording screens in a real window, for the closing
+// notes: the camera screen with its bars, the metronome settings, the input and output
+// settings, and the editor's preview bar over a project with one take. The program's
+// own host services run everything, the camera and sound synthetic. Not a test: run it
+// through scripts/shots, which gives it a virtual display and the folder to write to
+// ($VOCALYNE_SHOTS_DIR).
+#include "platform/ui/render/WindowHost.h"
+#include "studio/recording/SBMetronomeSongController.h"
+#include "studio/recording/SBVocalyneInputViewController.h"
+#include "tests/app/StudioRoadTest.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
+    SBVocalyneStudioRoadTest::SetUp();
+    host = std::make_unique<platform::ui::WindowHost>(window);
+    host->setTitle(QStringLiteral("Vocalyne"));
+    host->show();
+    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+  }
+  void TearDown() override {
+    SBVocalyneStudioRoadTest::TearDown();
+    host.reset();
+  }
+  // What the window shows on the display, after a few frames to draw the last change.
+  void shoot(const QString& name) {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    testsupport::runLoopFor(0.3);
+    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
+    const QImage shown = host->screen()->grabWindow(host->winId()).toImage();
+    ASSERT_FALSE(shown.isNull()) << name.toStdString();
+    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+  }
+  template <typename Screen>
+  Screen* presentedScreen() const {
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+    return navigation ? dynamic_cast<Screen*>(navigation->topViewController()) : nullptr;
+  }
+  // A new project's camera screen on its first cell, ready to record.
+  void openCamera() {
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+    ASSERT_TRUE(driver.tap(*editorScreen()->recordingVideoViews().at(0)));
+    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
+  }
+
+  std::unique_ptr<platform::ui::WindowHost> host;
+};
+
+TEST_F(StudioScreensShots, TheCameraBarsAndTheMetronomeSettings) {
+  ASSERT_NO_FATAL_FAILURE(openCamera());
+  shoot(QStringLiteral("camera-bars"));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Metronome and Guide Track")));
+  ASSERT_TRUE(settleUntil([&] { return presentedScreen<SBMetronomeSongController>() != nullptr; }));
+  shoot(QStringLiteral("metronome"));
+}
+
+TEST_F(StudioScreensShots, TheInputAndOutputSettings) {
+  ASSERT_NO_FATAL_FAILURE(openCamera());
+  ASSERT_TRUE(driver.tap(camera()->mainCameraView().inputButton()));
+  ASSERT_TRUE(settleUntil([&] { return presentedScreen<SBVocalyneInputViewController>() != nullptr; }));
+  shoot(QStringLiteral("input-output"));
+}
+
+TEST_F(StudioScreensShots, TheEditorsPreviewBar) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, roadtest::studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  ASSERT_TRUE(driver.tap(QStringLiteral("Preview")));
+  ASSERT_TRUE(settleUntil([&] {
+    return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::PreviewMode &&
+           editorScreen()->isPlaying();
+  }));
+  play(2);
+  shoot(QStringLiteral("editor-preview-bar"));
+}
+
+}  // namespace

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class SBContent;
 class SBFilePart;
 class SBMapper;
 class SBMediaPost;

@@ -1,15 +1,8 @@
-// The catalogue's post creation and its upload requests: bare PUTs whose body the
-// upload task streams from a file.
+// The catalogue's upload requests: bare PUTs whose body the upload task streams
+// from a file.
 #include "SonbrixKit/core/SBRequestBuilder.h"
 
-#include "SonbrixKit/core/SBContent.h"
 #include "SonbrixKit/core/SBFilePart.h"
-#include "SonbrixKit/core/SBMapper.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBPhotoContent.h"
-#include "SonbrixKit/core/SBPhotoResult.h"
-#include "SonbrixKit/core/SBVideoContent.h"
-#include "SonbrixKit/core/SBVideoResult.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controls/BarButtonItem.h"
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 
 using platform::foundation::Error;
 using platform::foundation::NotificationCenter;
@@ -22,7 +22,7 @@ SBBaseViewController::~SBBaseViewController() = default;
 
 unsigned SBBaseViewController::supportedInterfaceOrientations() const {
   using namespace platform::ui;
-  if (!platform::ui::Screen::main().padIdiom) return OrientationPortrait;
+  if (!platform::ui::DeviceScreen::main().padIdiom) return OrientationPortrait;
   return OrientationPortrait | OrientationPortraitUpsideDown | OrientationLandscapeLeft | OrientationLandscapeRight;
 }
 

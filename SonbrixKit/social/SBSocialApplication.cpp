@@ -6,7 +6,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/views/Animator.h"
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Window.h"
 
 using platform::reactive::Command;
@@ -52,7 +52,7 @@ void SBSocialApplication::setupView(const platform::ui::Font& titleFont, const Q
                                     const QColor& tintColor) {
   navigationViewController_ = std::make_shared<NavigationController>();
   styleBar(*navigationViewController_, titleFont, barTintColor, tintColor);
-  navigationViewController_->setModalPresentationStyle(platform::ui::Screen::main().padIdiom
+  navigationViewController_->setModalPresentationStyle(platform::ui::DeviceScreen::main().padIdiom
                                                            ? platform::ui::ModalPresentationStyle::FormSheet
                                                            : platform::ui::ModalPresentationStyle::CurrentContext);
 }

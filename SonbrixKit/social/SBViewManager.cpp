@@ -8,7 +8,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/BarButtonItem.h"
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 
 #include <cxxabi.h>
 
@@ -89,7 +89,7 @@ void SBViewManager::presentViewModel(std::shared_ptr<SBBaseViewModel> viewModel)
     const auto top = self.currentTopController();
     if (!match->screen || !top) return;
     const auto& presentation = match->presentation;
-    const bool tablet = platform::ui::Screen::main().padIdiom;
+    const bool tablet = platform::ui::DeviceScreen::main().padIdiom;
     if (presentation.style) match->screen->setModalPresentationStyle(*presentation.style);
     if (presentation.transition && !(tablet && presentation.transitionOnPhoneOnly))
       match->screen->setModalTransitionStyle(*presentation.transition);
@@ -205,7 +205,7 @@ void SBViewManager::showActionSheet(const std::shared_ptr<platform::ui::AlertCon
                                     const SBActionSender& sender) const {
   if (!sheet) return;
   const auto anchor =
-      platform::ui::Screen::main().padIdiom
+      platform::ui::DeviceScreen::main().padIdiom
           ? anchorFor(sender,
                       [](platform::ui::View& view) {
                         const QPointF centre = view.center();
@@ -222,7 +222,7 @@ void SBViewManager::showActionSheet(const std::shared_ptr<platform::ui::AlertCon
 }
 
 void SBViewManager::prepareForPresentation(ViewController& screen, const SBActionSender& sender) const {
-  if (!platform::ui::Screen::main().padIdiom) return;
+  if (!platform::ui::DeviceScreen::main().padIdiom) return;
   const auto anchor = anchorFor(sender, [](platform::ui::View& view) {
     return platform::ui::PopoverAnchor{view.weak_from_this(), view.bounds()};
   });

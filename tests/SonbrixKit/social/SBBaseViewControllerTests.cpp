@@ -5,7 +5,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controls/BarButtonItem.h"
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 #include "tests/platform/reactive/EventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -79,11 +79,11 @@ TEST(BaseViewControllerTest, PushedScreensShowABackArrowOnlyAndPhonesStayUpright
   EXPECT_EQ(screen.preferredStatusBarStyle(), platform::ui::StatusBarStyle::LightContent);
 
   EXPECT_EQ(screen.supportedInterfaceOrientations(), unsigned(platform::ui::OrientationPortrait));
-  platform::ui::Screen pad;
+  platform::ui::DeviceScreen pad;
   pad.padIdiom = true;
-  platform::ui::Screen::setMain(pad);
+  platform::ui::DeviceScreen::setMain(pad);
   EXPECT_EQ(screen.supportedInterfaceOrientations(),
             unsigned(platform::ui::OrientationPortrait | platform::ui::OrientationPortraitUpsideDown |
                      platform::ui::OrientationLandscapeLeft | platform::ui::OrientationLandscapeRight));
-  platform::ui::Screen::setMain({});
+  platform::ui::DeviceScreen::setMain({});
 }

@@ -3,8 +3,8 @@
 #include "platform/reactive/Subject.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Font.h"
-#include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/RunLoop.h"
@@ -30,12 +30,12 @@ class SocialApplicationTest : public ::testing::Test {
     window->makeKeyAndVisible();
   }
 
-  ~SocialApplicationTest() override { platform::ui::Screen::setMain({}); }
+  ~SocialApplicationTest() override { platform::ui::DeviceScreen::setMain({}); }
 
   void setUp(bool tablet = false) {
-    platform::ui::Screen screen;
+    platform::ui::DeviceScreen screen;
     screen.padIdiom = tablet;
-    platform::ui::Screen::setMain(screen);
+    platform::ui::DeviceScreen::setMain(screen);
     application->setupView(platform::ui::Font::systemFont(17), Qt::darkGreen, Qt::white);
   }
 

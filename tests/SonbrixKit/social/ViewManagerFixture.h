@@ -4,7 +4,7 @@
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Window.h"
 #include "tests/SonbrixKit/core/RecordingLogDelegate.h"
 #include "tests/SonbrixKit/social/StandInScreens.h"
@@ -30,15 +30,15 @@ class ViewManagerFixture : public ::testing::Test {
     for (const auto& each : managers) each->dismissAll();
     drainMainQueue();
     SBScreenTable::shared().reset();
-    platform::ui::Screen::setMain({});
+    platform::ui::DeviceScreen::setMain({});
     SBLogger::sharedInstance().setDelegate(nullptr);
   }
 
   // The device's idiom, and the window's traits to match.
   void useTablet(bool tablet) {
-    platform::ui::Screen screen;
+    platform::ui::DeviceScreen screen;
     screen.padIdiom = tablet;
-    platform::ui::Screen::setMain(screen);
+    platform::ui::DeviceScreen::setMain(screen);
     window->setTraitCollection(tablet ? platform::ui::TraitCollection::pad() : platform::ui::TraitCollection::phone());
   }
 

@@ -20,7 +20,7 @@
 #include <mutex>
 #include <optional>
 
-struct QXKService;
+class QXKService;
 struct SBAccessToken;
 class QXKUser;
 class SBAnalyticsDelegate;

@@ -8,6 +8,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "tests/SonbrixKit/core/RecordingLogDelegate.h"
 #include "tests/support/EncodedPictures.h"
+#include "tests/support/ImageProbe.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -23,8 +24,6 @@ using platform::foundation::Error;
 using platform::image::Image;
 
 QByteArray png(const QColor& colour) { return testsupport::encodedPicture({8, 8}, "PNG", colour); }
-
-QRgb centre(const QImage& image) { return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2); }
 
 // Pictures served by an HTTPS stand-in on 127.0.0.1, which is also the resize service.
 class ImageLoadingTest : public testsupport::TemporaryHomeTest {
@@ -51,7 +50,7 @@ TEST_F(ImageLoadingTest, AnOptimalSizeAsksTheResizeServiceForTheWholeAddressAtWh
   loading.loadImageAtURL(QUrl(requested));
 
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return !view.image().isNull(); }));
-  EXPECT_EQ(centre(view.image()), QColor(Qt::green).rgb());
+  EXPECT_EQ(testsupport::centrePixel(view.image()), QColor(Qt::green).rgb());
   ASSERT_EQ(server.requests().size(), 1);
   EXPECT_EQ(server.requests().first().path, resizePath);
 }
@@ -78,7 +77,7 @@ TEST_F(ImageLoadingTest, BindingASecondSignalStopsTheFirst) {
 
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return !view.image().isNull(); }));
   testsupport::runLoopFor(0.2);
-  EXPECT_EQ(centre(view.image()), QColor(Qt::blue).rgb());
+  EXPECT_EQ(testsupport::centrePixel(view.image()), QColor(Qt::blue).rgb());
   EXPECT_EQ(server.requestCount("/first.png"), 0);
 }
 
@@ -98,7 +97,7 @@ TEST_F(ImageLoadingTest, AFailedLoadShowsTheFailureImageReportsAndLogs) {
 
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return reported.has_value(); }));
   EXPECT_FALSE(spinner->isAnimating());
-  EXPECT_EQ(centre(view.image()), QColor(Qt::magenta).rgb());
+  EXPECT_EQ(testsupport::centrePixel(view.image()), QColor(Qt::magenta).rgb());
   SBLogger::sharedInstance().setDelegate(nullptr);
   ASSERT_EQ(log->lines.size(), 1);
   EXPECT_TRUE(log->lines.first().contains("Failed to load image")) << log->lines.first().toStdString();

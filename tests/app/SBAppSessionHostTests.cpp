@@ -10,10 +10,10 @@
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/ServiceStandInSetting.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestTlsIdentity.h"
 
-#include <QDir>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -61,12 +61,7 @@ TEST_F(SBAppSessionHostTest, ASignInReachesTheConfiguredServiceAndTheEndpointFol
   server.serve("/v1/auth/login",
                R"({"accessToken":"tok-anna-1","profile":{"profileID":"U1","email":"anna@example.com"}})");
   server.serve("/v1/profiles/U1", R"({"profileID":"U1","email":"anna@example.com","snsEndpoint":"ep-9"})");
-  const QString certificates = home.path() + "/pinned";
-  QDir().mkpath(certificates);
-  testsupport::writeCertificate(identity.authority(), certificates + "/ServiceCA.vexa");
-  qputenv("VOCALYNE_SONBRIX_APIBASEURL", server.url("/v1").toString().toUtf8());
-  qputenv("VOCALYNE_SONBRIX_CLIENTTOKEN", "client-token-22-chars");
-  qputenv("VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificates.toUtf8());
+  const testsupport::ServiceStandInSetting service(server, identity, home.path() + "/pinned");
   SBAppHostServices::install();
 
   reactivetest::EventRecorder signedIn;

@@ -11,10 +11,9 @@
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/ServiceStandInSetting.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestTlsIdentity.h"
-
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -25,26 +24,15 @@ using testsupport::LocalHttpServer;
 // A fresh program over the service's HTTPS stand-in: the session is made once per process.
 class SBAppSocialModelsTest : public testsupport::TemporaryHomeTest {
  protected:
-  SBAppSocialModelsTest() {
-    identity.trustAuthority();
-    const QString certificates = home.path() + "/pinned";
-    QDir().mkpath(certificates);
-    testsupport::writeCertificate(identity.authority(), certificates + "/ServiceCA.vexa");
-    qputenv("VOCALYNE_SONBRIX_APIBASEURL", server.url("/v1").toString().toUtf8());
-    qputenv("VOCALYNE_SONBRIX_CLIENTTOKEN", "client-token-22-chars");
-    qputenv("VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificates.toUtf8());
-  }
+  SBAppSocialModelsTest() { identity.trustAuthority(); }
   ~SBAppSocialModelsTest() override {
-    for (const char* name :
-         {"VOCALYNE_SONBRIX_APIBASEURL", "VOCALYNE_SONBRIX_CLIENTTOKEN", "VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER"}) {
-      qunsetenv(name);
-    }
     SBHostServices::install({});
     platform::ui::Application::resetShared();
   }
 
   testsupport::TestTlsIdentity identity;
   LocalHttpServer server{&identity};
+  testsupport::ServiceStandInSetting service{server, identity, home.path() + "/pinned"};
 };
 
 TEST_F(SBAppSocialModelsTest, AHashtagFeedFromTheProgramsFactoryPagesThroughTheService) {

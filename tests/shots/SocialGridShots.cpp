@@ -27,6 +27,7 @@
 #include "studio/common/SBHostServices.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/ServiceStandInSetting.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestTlsIdentity.h"
 
@@ -110,19 +111,12 @@ class SocialGridShots : public testsupport::TemporaryHomeTest {
   void SetUp() override {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
     identity.trustAuthority();
-    const QString certificates = home.path() + "/pinned";
-    QDir().mkpath(certificates);
-    testsupport::writeCertificate(identity.authority(), certificates + "/ServiceCA.vexa");
-    qputenv("VOCALYNE_SONBRIX_APIBASEURL", server.url("/v1").toString().toUtf8());
-    qputenv("VOCALYNE_SONBRIX_CLIENTTOKEN", "client-token-22-chars");
-    qputenv("VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificates.toUtf8());
+    service = std::make_unique<testsupport::ServiceStandInSetting>(server, identity, home.path() + "/pinned");
     qputenv("VOCALYNE_SONBRIX_IMAGERESIZEBASEURL", server.url("/").toString().toUtf8());
   }
   void TearDown() override {
-    for (const char* name : {"VOCALYNE_SONBRIX_APIBASEURL", "VOCALYNE_SONBRIX_CLIENTTOKEN",
-                             "VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", "VOCALYNE_SONBRIX_IMAGERESIZEBASEURL"}) {
-      qunsetenv(name);
-    }
+    qunsetenv("VOCALYNE_SONBRIX_IMAGERESIZEBASEURL");
+    service.reset();
     SBHostServices::install({});
     platform::ui::Application::resetShared();
   }
@@ -144,6 +138,7 @@ class SocialGridShots : public testsupport::TemporaryHomeTest {
 
   testsupport::TestTlsIdentity identity;
   LocalHttpServer server{&identity};
+  std::unique_ptr<testsupport::ServiceStandInSetting> service;
 };
 
 TEST_F(SocialGridShots, AHashtagFeedPagedIntoAGridWithResizedPictures) {

@@ -14,6 +14,7 @@
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/EmptyStateView.h"
 #include "platform/ui/views/Label.h"
+#include "tests/platform/reactive/EventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,11 @@ class CountingModel : public SBAsyncModel {
   bool more = true;
   int pagesAsked = 0;
   int refreshesAsked = 0;
+  std::optional<platform::foundation::Error> failure;
 
   Signal next() override {
     ++pagesAsked;
-    return Signal::value(rows(pageSize));
+    return failure ? Signal::error(*failure) : Signal::value(rows(pageSize));
   }
   Signal refresh() override {
     ++refreshesAsked;
@@ -178,6 +180,27 @@ TEST_F(ListAdapterTest, AnEmptyFirstPageShowsThePlaceholderWhoseButtonRefreshes)
   table->layoutIfNeeded();
   EXPECT_EQ(table->numberOfRows(0), 3);
   EXPECT_TRUE(placeholder->isHidden());
+}
+
+TEST_F(ListAdapterTest, AFailedPageKeepsTheListAndReachesTheMessagesAndTheNextScrollTriesAgain) {
+  model->failure = platform::foundation::Error::make(QStringLiteral("test"), 1, QStringLiteral("The service is away"));
+  SBTableViewAdapter adapter(tableConfiguration(), table);
+  reactivetest::EventRecorder messages;
+  messages.record(adapter.errorMessages());
+  adapter.load();
+  clock->runAll();
+
+  EXPECT_EQ(messages.values(), QVariantList{"The service is away"});
+  EXPECT_FALSE(adapter.configuration()->dataSource()->nextCommand().isExecuting());
+  EXPECT_EQ(adapter.emptyStateView(), nullptr) << "a failure is not an empty list";
+
+  model->failure.reset();
+  platform::ui::ScrollView scrolled(QRectF(0, 0, 320, 600));
+  adapter.scrollViewDidScroll(scrolled);
+  clock->runAll();
+  EXPECT_EQ(model->pagesAsked, 2);
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->numberOfRows(0), 20);
 }
 
 TEST_F(ListAdapterTest, TappingARowRunsItsSelectCommand) {

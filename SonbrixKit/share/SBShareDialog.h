@@ -9,9 +9,13 @@
 #include <memory>
 #include <optional>
 
+class SBAuthable;
 class SBContent;
+class SBNavigateableBaseViewModel;
+class SBSessionModel;
 class SBSharedResult;
 class SBShareSignIn;
+class SBViewManager;
 namespace platform::ui {
 class ViewController;
 }
@@ -66,8 +70,41 @@ class SBShareDialog {
   // Runs a signal of shared results at once, reporting through `completion`.
   static std::shared_ptr<SBTask> report(const platform::reactive::Signal& results, Completion completion);
 
+  // Screen flows for a host: sign in where the network needs it, present the
+  // network's post screen in a modal share stack over `presenter`, and report the
+  // post screen's result; a closed screen reports a canceled result. A failed
+  // sign-in presents nothing. The post screen is the program's screen for the
+  // network's view model.
+  enum class Network { Sonbrix, Vine, Instagram };
+  using PostViewModelMaker = std::function<std::shared_ptr<SBNavigateableBaseViewModel>(
+      std::shared_ptr<SBSessionModel> sessionModel, std::shared_ptr<SBContent> content,
+      std::shared_ptr<SBViewManager> viewManager)>;
+  // Each network's share feature installs the view model of its post screen; the
+  // service's is installed by `installSonbrixPostViewModel`.
+  static void installPostViewModel(Network network, PostViewModelMaker maker);
+  static void installSonbrixPostViewModel();
+  // The Vine client whose sign-in the Vine flow waits for.
+  static void setVineSession(std::shared_ptr<SBAuthable> session);
+
+  void shareToSonbrixFromViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
+                                        const std::shared_ptr<SBContent>& content, Completion completion) const;
+  void shareToVineFromViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
+                                     const std::shared_ptr<SBContent>& content, Completion completion) const;
+  void shareToInstagramFromViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
+                                          const std::shared_ptr<SBContent>& content, Completion completion) const;
+  // Runs `flow`; when it ends, `presenter` first dismisses what it presents, then
+  // the result or error reaches `completion` as in the completion forms.
+  static std::shared_ptr<SBTask> dimissControllerOnFinish(
+      const std::shared_ptr<platform::ui::ViewController>& presenter, const platform::reactive::Signal& flow,
+      Completion completion);
+
  private:
   platform::reactive::Signal anonymousUpload(const std::shared_ptr<SBContent>& content, Progress progress) const;
+  // Signs in (`signedIn`), then presents the network's post screen over `presenter`
+  // and follows its result.
+  platform::reactive::Signal postScreenFlow(Network network, const platform::reactive::Signal& signedIn,
+                                            const std::shared_ptr<platform::ui::ViewController>& presenter,
+                                            const std::shared_ptr<SBContent>& content) const;
   static platform::reactive::Signal mapped(const platform::reactive::Signal& upload,
                                            const std::shared_ptr<const SBContent>& content);
 

@@ -17,16 +17,6 @@ namespace {
 
 class SBShareDialogTest : public sonbrixtest::ShareStandInTest {
  protected:
-  struct Outcome {
-    std::shared_ptr<SBSharedResult> result;
-    std::optional<platform::foundation::Error> error;
-  };
-
-  SBShareDialog::Completion recordInto(std::optional<Outcome>& outcome) {
-    return [&outcome](std::shared_ptr<SBSharedResult> result, std::optional<platform::foundation::Error> error) {
-      outcome = Outcome{std::move(result), std::move(error)};
-    };
-  }
   bool waitFor(const std::optional<Outcome>& outcome) {
     return testsupport::runLoopUntil([&] { return outcome.has_value(); }, 20);
   }

@@ -60,9 +60,10 @@ TEST_F(SBShareSonbrixViewModelTest, ThePostTheStandInReceivesCarriesWhatTheCompo
   EXPECT_EQ(posted.value("categoryID").toLongLong(), 5);
   EXPECT_EQ(posted.value("featured").toBool(), false);
   EXPECT_EQ(posted.value("collaborative").toBool(), false);
+  // Progress and analytics may arrive from the upload's and the tracker's threads.
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return viewModel->progress() == 1.0; }));
   EXPECT_EQ(viewModel->progressLabel(), "Uploading...");
-  EXPECT_DOUBLE_EQ(viewModel->progress(), 1.0);
-  ASSERT_EQ(analytics->events("SHAREDPROJECT").size(), 1);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return analytics->events("SHAREDPROJECT").size() == 1; }));
   EXPECT_EQ(analytics->events("SHAREDPROJECT").first(),
             (QVariantMap{{"Destination", "SONBRIX"}, {"ShareType", "video"}}));
 }

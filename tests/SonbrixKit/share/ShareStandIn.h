@@ -5,11 +5,14 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/share/SBShareDialog.h"
+#include "SonbrixKit/share/SBSharedResult.h"
 #include "tests/SonbrixKit/core/UploadStandIn.h"
 
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 namespace sonbrixtest {
 
@@ -26,6 +29,17 @@ class ShareStandInTest : public UploadStandInTest {
   void servePostCreation();
   // A video ready to post: a thumbnail and a video file.
   std::shared_ptr<SBVideoContent> videoContent();
+  // What a share dialog's completion was handed.
+  struct Outcome {
+    std::shared_ptr<SBSharedResult> result;
+    std::optional<platform::foundation::Error> error;
+  };
+  static SBShareDialog::Completion recordInto(std::optional<Outcome>& outcome) {
+    return [&outcome](std::shared_ptr<SBSharedResult> result, std::optional<platform::foundation::Error> error) {
+      outcome = Outcome{std::move(result), std::move(error)};
+    };
+  }
+
   // The JSON body of the one post creation the stand-in received; empty without one.
   QVariantMap postCreationBody() const;
 

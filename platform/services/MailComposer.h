@@ -2,6 +2,8 @@
 
 #include "platform/services/ServiceLog.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 namespace platform::services {
@@ -10,11 +12,17 @@ namespace platform::services {
 // through it. Messages are recorded in "mail.jsonl", nothing leaves the machine.
 class MailComposer {
  public:
+  struct Attachment {
+    QByteArray data;
+    QString mimeType;
+    QString fileName;
+  };
   struct Message {
     QStringList recipients;
     QString subject;
     QString body;
     bool isHTML = false;
+    QList<Attachment> attachments = {};
   };
 
   static MailComposer& shared();

@@ -13,6 +13,7 @@ enum class ZipErrorCode {
   CannotReadEntry = 3,
   WriteFailed = 4,
   CloseFailed = 5,
+  UnsafeEntryName = 6,  // the name would lead out of the folder the archive is unpacked into
 };
 
 inline foundation::Error zipError(ZipErrorCode code, const QString& description) {

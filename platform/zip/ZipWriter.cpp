@@ -15,9 +15,10 @@ namespace {
 
 constexpr qint64 copyBlockSize = 256 * 1024;
 
-zip_fileinfo entryInfo(const QFileInfo& file) {
-  const QDateTime modified = file.lastModified();
+// An unreadable date leaves every field 0.
+zip_fileinfo entryInfo(const QDateTime& modified) {
   zip_fileinfo info{};
+  if (!modified.isValid()) return info;
   info.tmz_date.tm_sec = static_cast<uInt>(modified.time().second());
   info.tmz_date.tm_min = static_cast<uInt>(modified.time().minute());
   info.tmz_date.tm_hour = static_cast<uInt>(modified.time().hour());
@@ -25,6 +26,16 @@ zip_fileinfo entryInfo(const QFileInfo& file) {
   info.tmz_date.tm_mon = static_cast<uInt>(modified.date().month() - 1);
   info.tmz_date.tm_year = static_cast<uInt>(modified.date().year());
   return info;
+}
+
+// Unpackers join the name to their folder, reading '\\' as '/' too.
+bool escapesFolder(const QString& entryName) {
+  QString name = entryName;
+  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':'))) {
+    return true;
+  }
+  return name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
 }  // namespace
@@ -42,18 +53,42 @@ bool ZipWriter::create(const QString& path, foundation::Error* error) {
   return true;
 }
 
-bool ZipWriter::addFile(const QString& filePath, const QString& entryName, foundation::Error* error) {
+bool ZipWriter::admits(const QString& entryName, foundation::Error* error) {
   if (!isOpen()) return fail(zipError(ZipErrorCode::NotOpen, QStringLiteral("No zip archive is open")), error);
-  QFile source(filePath);
-  if (!source.open(QIODevice::ReadOnly)) {
-    return fail(zipError(ZipErrorCode::CannotReadEntry, QStringLiteral("Cannot read %1").arg(filePath)), error);
+  if (escapesFolder(entryName)) {
+    return refuse(zipError(ZipErrorCode::UnsafeEntryName, QStringLiteral("Refused entry name %1").arg(entryName)),
+                  error);
   }
-  const zip_fileinfo info = entryInfo(QFileInfo(filePath));
-  const bool zip64 = source.size() >= 0xffffffffLL;
+  return true;
+}
+
+bool ZipWriter::openEntry(const QString& entryName, const QDateTime& modified, qint64 size, foundation::Error* error) {
+  const zip_fileinfo info = entryInfo(modified);
+  const bool zip64 = size >= 0xffffffffLL;
   if (zipOpenNewFileInZip64(handle_, entryName.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION, zip64 ? 1 : 0) != ZIP_OK) {
     return fail(zipError(ZipErrorCode::WriteFailed, QStringLiteral("Cannot add entry %1").arg(entryName)), error);
   }
+  return true;
+}
+
+bool ZipWriter::addData(const QByteArray& data, const QString& entryName, const QDateTime& modified,
+                        foundation::Error* error) {
+  if (!admits(entryName, error) || !openEntry(entryName, modified, data.size(), error)) return false;
+  const bool written = zipWriteInFileInZip(handle_, data.constData(), static_cast<unsigned>(data.size())) == ZIP_OK;
+  if (zipCloseFileInZip(handle_) != ZIP_OK || !written) {
+    return fail(zipError(ZipErrorCode::WriteFailed, QStringLiteral("Cannot write entry %1").arg(entryName)), error);
+  }
+  return true;
+}
+
+bool ZipWriter::addFile(const QString& filePath, const QString& entryName, foundation::Error* error) {
+  if (!admits(entryName, error)) return false;
+  QFile source(filePath);
+  if (!source.open(QIODevice::ReadOnly)) {
+    return fail(zipError(ZipErrorCode::CannotReadEntry, QStringLiteral("Cannot read %1").arg(filePath)), error);
+  }
+  if (!openEntry(entryName, QFileInfo(filePath).lastModified(), source.size(), error)) return false;
   bool written = true;
   while (written && !source.atEnd()) {
     const QByteArray block = source.read(copyBlockSize);
@@ -78,6 +113,12 @@ bool ZipWriter::close(foundation::Error* error) {
     return fail(zipError(ZipErrorCode::CloseFailed, QStringLiteral("Cannot finish %1").arg(path_)), error);
   }
   return true;
+}
+
+bool ZipWriter::refuse(const foundation::Error& failure, foundation::Error* error) {
+  qCWarning(lcZip) << failure.description();
+  if (error) *error = failure;
+  return false;
 }
 
 bool ZipWriter::fail(const foundation::Error& failure, foundation::Error* error) {

@@ -116,7 +116,6 @@ void SBVocalyneEditorController::sbAppPostOptionsShareControllerDidLoginToSonbri
 
 void SBVocalyneEditorController::presentRenderOptionsFromFrame(const QRectF& frame) {
   renderType_ = hdRenderType;
-  SBAppShareConnect::sharedSocialManager().setShareDelegate({});
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   if (!project || !project->canOutput1080p()) return renderVideoHDSound();
   auto sheet = AlertController::make({}, {}, AlertController::Style::ActionSheet);

@@ -1,7 +1,6 @@
 #include "platform/media/Asset.h"
 #include "platform/media/AudioMix.h"
 #include "platform/media/Composition.h"
-#include "platform/zip/ZipWriter.h"
 #include "studio/audio/SBInputGainMeter.h"
 #include "studio/composition/SBAppAVAssetExportSession.h"
 #include "studio/composition/SBVideoExportSession.h"
@@ -10,6 +9,7 @@
 #include "studio/render/Logging.h"
 #include "studio/render/SBRenderError.h"
 #include "studio/render/SBVocalyneRendererInternal.h"
+#include "studio/share/QXZipArchiver.h"
 
 #include "platform/foundation/DispatchQueue.h"
 
@@ -77,22 +77,18 @@ void SBVocalyneRenderer::renderMultiTrackAudioToURL(const QUrl& output, Progress
     const auto report = [completion](std::optional<Error> error, double progress) {
       DispatchQueue::main().async([completion, error, progress] { completion(error, progress); });
     };
-    platform::zip::ZipWriter zip;
-    Error error;
-    if (!zip.create(output.toLocalFile(), &error)) return report(renderError(), 1.0);
+    QXZipArchiver zip;
+    if (!zip.createZipFile(output.toLocalFile())) return report(renderError(), 1.0);
     for (qsizetype index = 0; index < files.size(); ++index) {
       const QString entry = QStringLiteral("clip%1.m4a").arg(index + 1);
-      if (!zip.addFile(files[index].toLocalFile(), entry, &error)) {
-        qCWarning(lcRender) << "The multitrack archive failed:" << error.description();
-        return report(renderError(), 1.0);
-      }
-      if (index + 1 == files.size() && !zip.close(&error)) {
-        qCWarning(lcRender) << "The multitrack archive failed:" << error.description();
+      const bool last = index + 1 == files.size();
+      if (!zip.addFileToZip(files[index].toLocalFile(), entry) || (last && !zip.closeZipFile())) {
+        qCWarning(lcRender) << "The multitrack archive failed at" << entry;
         return report(renderError(), 1.0);
       }
       report(std::nullopt, double(index + 1) / double(files.size()));
     }
-    if (files.isEmpty()) report(zip.close(&error) ? std::nullopt : std::optional(renderError()), 1.0);
+    if (files.isEmpty()) report(zip.closeZipFile() ? std::nullopt : std::optional(renderError()), 1.0);
   });
 }
 

@@ -1,61 +1,68 @@
 #include "studio/share/SBAppShareConnect.h"
 
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/StandardPaths.h"
-#include "platform/photos/AssetChangeRequests.h"
-#include "platform/photos/PhotoLibrary.h"
-#include "platform/photos/PhotosError.h"
-#include "studio/share/Logging.h"
-
-#include <optional>
-
-using platform::foundation::DispatchQueue;
-using platform::foundation::Error;
-using namespace platform::photos;
+#include <QDir>
+#include <QRegularExpression>
 
 SBAppShareConnect& SBAppShareConnect::sharedSocialManager() {
   static SBAppShareConnect connect;
   return connect;
 }
 
-QUrl SBAppShareConnect::URLForDocumentDirectoryForShare() {
-  const QString documents = platform::foundation::StandardPaths::documents();
-  if (documents.isEmpty()) return {};
-  return QUrl::fromLocalFile(documents);
+QUrl SBAppShareConnect::assetImportFileURL(const QString& extension) {
+  // The extension comes from the picked file's name: it must not reach the path
+  // unless it is a plain short extension.
+  static const QRegularExpression plainExtension(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+  QString name = QStringLiteral("SBAssetImportFileToCopy");
+  if (plainExtension.match(extension).hasMatch()) name += QLatin1Char('.') + extension;
+  return QUrl::fromLocalFile(QDir(URLForDocumentDirectoryForShare().toLocalFile()).filePath(name));
 }
 
-bool SBAppShareConnect::userAuthorizedLibraryAccessPHPhoto() {
-  const AuthorizationStatus status = PhotoLibrary::authorizationStatus();
-  return status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited;
+void SBAppShareConnect::requestAuthorizationAccessPHPhoto(std::function<void(int64_t status)> handler) {
+  SBShareComposers::requestAuthorizationAccessPHPhoto([handler](platform::photos::AuthorizationStatus status) {
+    if (handler) handler(static_cast<int64_t>(status));
+  });
+}
+
+void SBAppShareConnect::shareEmailWithViewController(const SBShareComposers::Presenter& presenter,
+                                                     const QVariantMap& params, Delegate delegate) {
+  SBShareComposers::presentMail(presenter, params, delegateCallbacks(*this, delegate, emailShareType));
+}
+
+bool SBAppShareConnect::shareSMSMessageWithViewController(const SBShareComposers::Presenter& presenter,
+                                                          const QVariantMap& params, Delegate delegate) {
+  return SBShareComposers::presentMessage(presenter, params, SBShareComposers::MessageAttachments::Attached,
+                                          delegateCallbacks(*this, delegate, smsShareType));
+}
+
+bool SBAppShareConnect::shareFacebookMessageIOSWithViewController(const QVariantMap& params, Delegate delegate) {
+  return SBShareComposers::shareOnNetwork(SBShareComposers::Network::Facebook, params,
+                                          delegateCallbacks(*this, delegate, facebookShareType));
+}
+
+bool SBAppShareConnect::shareTwitterMessageIOSWithViewController(const QVariantMap& params, Delegate delegate) {
+  return SBShareComposers::shareOnNetwork(SBShareComposers::Network::Twitter, params,
+                                          delegateCallbacks(*this, delegate, twitterShareType));
+}
+
+void SBAppShareConnect::sharePhotosLibrarySaveVideoDevice(const QUrl& videoURL, int64_t shareType,
+                                                          SaveCompletion completion, Delegate delegate) {
+  SBShareComposers::saveVideo(videoURL, delegateCallbacks(*this, delegate, shareType),
+                              [completion](bool success, const QString& identifier) {
+                                if (completion) completion(success, identifier, QUrl());
+                              });
+}
+
+void SBAppShareConnect::sharePhotosLibrarySaveVideoCameraRoll(const QUrl& videoURL, SaveCompletion completion,
+                                                              Delegate delegate) {
+  sharePhotosLibrarySaveVideoDevice(videoURL, cameraRollShareType, std::move(completion), std::move(delegate));
+}
+
+void SBAppShareConnect::sharePhotosLibrarySaveVideoIG(const QUrl& videoURL, SaveCompletion completion,
+                                                      Delegate delegate) {
+  sharePhotosLibrarySaveVideoDevice(videoURL, instagramShareType, std::move(completion), std::move(delegate));
 }
 
 void SBAppShareConnect::sharePhotosLibrarySaveVideoWithType(int64_t shareType, const QUrl& videoURL,
-                                                            SaveCompletion completion) {
-  const auto placeholder = std::make_shared<QString>();
-  const auto finish = [this, shareType, placeholder, completion](bool success, std::optional<Error> error) {
-    // A change that reports success yet made nothing is a failure too.
-    if (success && placeholder->isEmpty()) success = false;
-    if (!success && !error)
-      error = photosError(PhotosErrorCode::WriteFailed, QStringLiteral("The video was not saved"));
-    DispatchQueue::main().async([this, shareType, placeholder, completion, success, error] {
-      const std::shared_ptr<SBAppShareConnectDelegate> delegate = shareDelegate();
-      if (success) {
-        if (delegate) delegate->didFinishSharingWithSBShareConnect(*this, shareType);
-        if (completion) completion(true, *placeholder, QUrl());
-        return;
-      }
-      qCWarning(lcShare) << "Saving a video to the photo library failed:" << error->description();
-      if (delegate) delegate->didFailSharingWithSBShareConnect(*this, shareType, *error);
-      if (completion) completion(false, QString(), QUrl());
-    });
-  };
-  if (videoURL.isEmpty())
-    return finish(false, photosError(PhotosErrorCode::NoInput, QStringLiteral("No video to save")));
-  PhotoLibrary::shared().performChanges(
-      [videoURL, placeholder](AssetChangeRequests& changes) {
-        *placeholder = changes.creationRequestForAssetFromVideoAtFileURL(videoURL).placeholderLocalIdentifier();
-      },
-      [finish](bool success, const Error* error) {
-        finish(success, error ? std::optional<Error>(*error) : std::nullopt);
-      });
+                                                            SaveCompletion completion, Delegate delegate) {
+  sharePhotosLibrarySaveVideoDevice(videoURL, shareType, std::move(completion), std::move(delegate));
 }

@@ -1,8 +1,13 @@
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBRegistry.h"
 #include "SonbrixKit/core/SBRequestBuilder.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSonbrixFilterBuilder.h"
+#include "SonbrixKit/share/SBShareDialog.h"
+#include "SonbrixKit/share/SBShareModel.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBFilterFeedModel.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "app/SBAppHostServices.h"
@@ -68,3 +73,18 @@ TEST_F(SBAppSocialModelsTest, AHashtagFeedFromTheProgramsFactoryPagesThroughTheS
 }
 
 }  // namespace
+
+TEST_F(SBAppSocialModelsTest, TheProgramInstallsTheShareDialogAndTheShareAction) {
+  SBAppHostServices::install();
+  const auto dialog = SBShareDialog::sharedInstance();
+  ASSERT_TRUE(dialog) << "the program's session has its share dialog";
+  EXPECT_EQ(dialog, SBSession::sharedInstance()->registry()->shareDialog());
+  const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+
+  const auto post = std::make_shared<SBMediaPost>();
+  post->pageUrl = QUrl("https://sonbrix.test/p/v1");
+  const auto share = std::dynamic_pointer_cast<SBShareModel>(
+      SBFeatureModels::make(SBFeatureModels::Kind::Share, sessionModel, QVariant::fromValue(post)));
+  ASSERT_TRUE(share);
+  EXPECT_EQ(share->shareURL(), post->pageUrl);
+}

@@ -8,6 +8,7 @@
 #include "studio/recording/SBMetronomeSongController.h"
 #include "studio/recording/SBVocalyneInputViewController.h"
 #include "tests/app/StudioRoadTest.h"
+#include "tests/shots/ShotFile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -34,10 +35,7 @@ class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
     driver.finishAnimations();
     window->layoutIfNeeded();
     testsupport::runLoopFor(0.3);
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
-    const QImage shown = host->screen()->grabWindow(host->winId()).toImage();
-    ASSERT_FALSE(shown.isNull()) << name.toStdString();
-    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+    saveShot(*host, name);
   }
   template <typename Screen>
   Screen* presentedScreen() const {

@@ -3,6 +3,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace testsupport {
 
@@ -38,5 +39,13 @@ TemporaryHome::~TemporaryHome() {
 }
 
 void TemporaryHome::simulateRestart() { platform::foundation::UserDefaults::resetStandard(); }
+
+QString TemporaryHome::writeFile(const QString& name, const QByteArray& contents) const {
+  const QString filePath = QDir(path()).filePath(name);
+  QFile file(filePath);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << filePath.toStdString();
+  file.write(contents);
+  return filePath;
+}
 
 }  // namespace testsupport

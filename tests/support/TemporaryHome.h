@@ -19,6 +19,8 @@ class TemporaryHome {
   TemporaryHome& operator=(const TemporaryHome&) = delete;
 
   QString path() const { return dir_.path(); }
+  // Writes `contents` to the file `name` in the home; its path.
+  QString writeFile(const QString& name, const QByteArray& contents) const;
   // Forgets in-memory state as a restart of the program would (the standard defaults).
   void simulateRestart();
 

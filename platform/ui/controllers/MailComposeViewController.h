@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/ViewController.h"
 
 #include <QStringList>
@@ -35,6 +36,9 @@ class MailComposeViewController : public ViewController {
   void setSubject(const QString& subject) { subject_ = subject; }
   const QString& messageBody() const { return body_; }
   void setMessageBody(const QString& body, bool isHTML);
+  bool isHTML() const { return isHTML_; }
+  void addAttachmentData(const QByteArray& data, const QString& mimeType, const QString& fileName);
+  const QList<services::MailComposer::Attachment>& attachments() const { return attachments_; }
 
   void send();
   void cancel();
@@ -49,6 +53,7 @@ class MailComposeViewController : public ViewController {
   QString subject_;
   QString body_;
   bool isHTML_ = false;
+  QList<services::MailComposer::Attachment> attachments_;
 };
 
 }  // namespace platform::ui

@@ -39,18 +39,6 @@ class SBSonbrixManagerUploadTest : public sonbrixtest::UploadStandInTest {
     server.serve("/api/posts/v77", "{}");
   }
 
-  void serveCreation(const QString& profile = "/api/profiles/u1") {
-    const QJsonObject created{
-        {"page", QJsonObject{{"url", "https://sonbrix.test/p/v77"}}},
-        {"description", QJsonObject{{"url", server.url("/api/videos/v77").toString()}}},
-        {"thumbnail", QJsonObject{{"privateUrl", storage.url("/bucket/v77.jpg?sig=1").toString()},
-                                  {"publicUrl", "https://cdn.test/v77.jpg"}}},
-        {"video", QJsonObject{{"privateUrl", storage.url("/bucket/v77.mp4?sig=2").toString()}}},
-        {"photo", QJsonObject{{"privateUrl", storage.url("/bucket/v77.jpg?sig=3").toString()}}},
-    };
-    server.serve(profile, QJsonDocument(created).toJson());
-  }
-
   std::shared_ptr<SBVideoContent> videoContent(bool withAppdata) {
     auto content = std::make_shared<SBVideoContent>(settings);
     content->videoUrl = patternFile("video.mp4", fiveMiB + 10);

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace sonbrixtest {
 
@@ -26,6 +28,18 @@ QList<QVariantMap> RecordingAnalytics::events(const QString& event) const {
 UploadStandInTest::UploadStandInTest() { QXAAnalytics::configureHostTrack().setDelegate(analytics); }
 
 UploadStandInTest::~UploadStandInTest() { QXAAnalytics::configureHostTrack().setDelegate({}); }
+
+void UploadStandInTest::serveCreation(const QString& profile) {
+  const QJsonObject created{
+      {"page", QJsonObject{{"url", "https://sonbrix.test/p/v77"}}},
+      {"description", QJsonObject{{"url", server.url("/api/videos/v77").toString()}}},
+      {"thumbnail", QJsonObject{{"privateUrl", storage.url("/bucket/v77.jpg?sig=1").toString()},
+                                {"publicUrl", "https://cdn.test/v77.jpg"}}},
+      {"video", QJsonObject{{"privateUrl", storage.url("/bucket/v77.mp4?sig=2").toString()}}},
+      {"photo", QJsonObject{{"privateUrl", storage.url("/bucket/v77.jpg?sig=3").toString()}}},
+  };
+  server.serve(profile, QJsonDocument(created).toJson());
+}
 
 QUrl UploadStandInTest::patternFile(const QString& name, qint64 bytes) const {
   const QString path = home.path() + "/" + name;

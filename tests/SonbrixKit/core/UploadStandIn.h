@@ -37,6 +37,9 @@ class UploadStandInTest : public ServiceStandInTest {
   UploadStandInTest();
   ~UploadStandInTest() override;
 
+  // The service answers the creation of post "v77" (asked of `profile`) with its
+  // page, its description and the storage URLs of its files.
+  void serveCreation(const QString& profile = "/api/profiles/u1");
   // A file of `bytes` bytes that differ from their neighbours, so a misplaced
   // range shows.
   QUrl patternFile(const QString& name, qint64 bytes) const;

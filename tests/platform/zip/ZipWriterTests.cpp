@@ -15,13 +15,7 @@ namespace {
 
 class ZipWriterTest : public testsupport::TemporaryHomeTest {
  protected:
-  QString writeFile(const QString& name, const QByteArray& contents) {
-    const QString path = home.path() + QLatin1Char('/') + name;
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-    return path;
-  }
+  QString writeFile(const QString& name, const QByteArray& contents) { return home.writeFile(name, contents); }
   static QByteArray noise(int size) {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator generator(7);

@@ -17,8 +17,16 @@ using platform::foundation::Error;
 namespace {
 
 struct RecordingShareDelegate : SBAppShareConnectDelegate {
+  std::vector<int64_t> shown;
   std::vector<int64_t> finished;
+  std::vector<int64_t> cancelled;
   std::vector<std::pair<int64_t, int>> failed;  // share type, error code
+  void willShowSharingUIWithSBShareConnect(SBAppShareConnect&, int64_t shareType) override {
+    shown.push_back(shareType);
+  }
+  void didCancelSharingWithSBShareConnect(SBAppShareConnect&, int64_t shareType) override {
+    cancelled.push_back(shareType);
+  }
   void didFinishSharingWithSBShareConnect(SBAppShareConnect&, int64_t shareType) override {
     finished.push_back(shareType);
   }
@@ -35,24 +43,32 @@ struct SaveOutcome {
 
 class SBAppShareConnectTest : public testsupport::PhotoLibraryTest {
  protected:
-  void SetUp() override {
-    PhotoLibraryTest::SetUp();
-    SBAppShareConnect::sharedSocialManager().setShareDelegate(delegate);
-  }
-  void TearDown() override {
-    SBAppShareConnect::sharedSocialManager().setShareDelegate({});
-    PhotoLibraryTest::TearDown();
-  }
+  using Save = std::function<void(SBAppShareConnect&, const QUrl&, SBAppShareConnect::SaveCompletion,
+                                  SBAppShareConnect::Delegate)>;
 
   SaveOutcome save(int64_t shareType, const QUrl& url) {
+    return save(
+        [shareType](SBAppShareConnect& connect, const QUrl& video, auto completion, auto delegate) {
+          connect.sharePhotosLibrarySaveVideoWithType(shareType, video, completion, delegate);
+        },
+        url);
+  }
+  SaveOutcome save(const Save& how, const QUrl& url) {
     std::optional<SaveOutcome> outcome;
-    SBAppShareConnect::sharedSocialManager().sharePhotosLibrarySaveVideoWithType(
-        shareType, url, [&](bool success, const QString& identifier, const QUrl& assetURL) {
+    how(
+        SBAppShareConnect::sharedSocialManager(), url,
+        [&](bool success, const QString& identifier, const QUrl& assetURL) {
           EXPECT_TRUE(assetURL.isEmpty());
           outcome = SaveOutcome{success, identifier, delegate->finished.size() + delegate->failed.size() == 1};
-        });
+        },
+        delegate);
     EXPECT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }, 20));
     return outcome.value_or(SaveOutcome{});
+  }
+  QString renderedVideo() {
+    const QString rendered = home.path() + QStringLiteral("/render.mp4");
+    testsupport::writeVideoFile(rendered, {.size = {96, 64}});
+    return rendered;
   }
 
   std::shared_ptr<RecordingShareDelegate> delegate = std::make_shared<RecordingShareDelegate>();
@@ -80,8 +96,7 @@ TEST_F(SBAppShareConnectTest, FullAndLimitedAccessMayReadTheLibrary) {
 }
 
 TEST_F(SBAppShareConnectTest, ASavedVideoLandsInTheLibraryAndTheDelegateHearsTheShareTypeFirst) {
-  const QString rendered = home.path() + QStringLiteral("/render.mp4");
-  testsupport::writeVideoFile(rendered, {.size = {96, 64}});
+  const QString rendered = renderedVideo();
 
   const SaveOutcome outcome = save(2, QUrl::fromLocalFile(rendered));
 
@@ -122,15 +137,53 @@ TEST_F(SBAppShareConnectTest, ASaveThatFailsReportsTheFailureToTheDelegateAndThe
   }
 }
 
-TEST_F(SBAppShareConnectTest, ADetachedDelegateHearsNothing) {
-  SBAppShareConnect::sharedSocialManager().setShareDelegate({});
-  std::optional<bool> success;
-  SBAppShareConnect::sharedSocialManager().sharePhotosLibrarySaveVideoWithType(
-      SBAppShareConnect::cameraRollShareType, QUrl(),
-      [&](bool saved, const QString&, const QUrl&) { success = saved; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return success.has_value(); }));
-  EXPECT_FALSE(*success);
-  EXPECT_TRUE(delegate->failed.empty());
+TEST_F(SBAppShareConnectTest, EachSaveFormReportsItsShareTypeToItsOwnDelegateOnly) {
+  const QUrl video = QUrl::fromLocalFile(renderedVideo());
+  const struct {
+    const char* name;
+    Save how;
+    int64_t shareType;
+  } cases[] = {
+      {"camera roll",
+       [](SBAppShareConnect& c, const QUrl& v, auto done, auto d) {
+         c.sharePhotosLibrarySaveVideoCameraRoll(v, done, d);
+       },
+       15},
+      {"Instagram",
+       [](SBAppShareConnect& c, const QUrl& v, auto done, auto d) { c.sharePhotosLibrarySaveVideoIG(v, done, d); }, 1},
+      {"direct Facebook video",
+       [](SBAppShareConnect& c, const QUrl& v, auto done, auto d) {
+         c.sharePhotosLibrarySaveVideoWithType(2, v, done, d);
+       },
+       2},
+  };
+  const auto earlier = delegate;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate = std::make_shared<RecordingShareDelegate>();
+    ASSERT_TRUE(save(c.how, video).success);
+    EXPECT_EQ(delegate->finished, std::vector<int64_t>{c.shareType});
+  }
+  EXPECT_TRUE(earlier->finished.empty()) << "an earlier share's delegate hears nothing of later shares";
+}
+
+TEST_F(SBAppShareConnectTest, AnImportedFilesExtensionIsKeptOnlyWhenPlainAndShort) {
+  const QString folder = SBAppShareConnect::URLForDocumentDirectoryForShare().toLocalFile();
+  const std::pair<const char*, const char*> cases[] = {
+      {"mov", "SBAssetImportFileToCopy.mov"},
+      {"M4A", "SBAssetImportFileToCopy.M4A"},
+      {"abcd1234", "SBAssetImportFileToCopy.abcd1234"},
+      {"", "SBAssetImportFileToCopy"},
+      {"abcd12345", "SBAssetImportFileToCopy"},
+      {"../../x", "SBAssetImportFileToCopy"},
+      {"mp4/..", "SBAssetImportFileToCopy"},
+      {"m\u00e4v", "SBAssetImportFileToCopy"},
+  };
+  for (const auto& [extension, name] : cases) {
+    SCOPED_TRACE(extension);
+    const QUrl url = SBAppShareConnect::assetImportFileURL(QString::fromUtf8(extension));
+    EXPECT_EQ(url, QUrl::fromLocalFile(QDir(folder).filePath(QString::fromLatin1(name))));
+  }
 }
 
 }  // namespace

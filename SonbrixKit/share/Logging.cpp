@@ -1,0 +1,3 @@
+#include "SonbrixKit/share/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSonbrixShare, "vocalyne.sonbrixkit.share")

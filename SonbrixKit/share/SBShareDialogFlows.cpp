@@ -1,0 +1,136 @@
+#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/share/SBAuthable.h"
+#include "SonbrixKit/share/SBShareDialog.h"
+#include "SonbrixKit/share/SBShareNavigationController.h"
+#include "SonbrixKit/share/SBShareSignIn.h"
+#include "SonbrixKit/share/SBShareSonbrixModel.h"
+#include "SonbrixKit/share/SBShareSonbrixViewModel.h"
+#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "platform/ui/views/DeviceScreen.h"
+
+#include <map>
+#include <mutex>
+
+using platform::reactive::Signal;
+using platform::ui::ViewController;
+
+namespace {
+
+std::mutex flowsMutex;
+std::map<SBShareDialog::Network, SBShareDialog::PostViewModelMaker>& postViewModels() {
+  static std::map<SBShareDialog::Network, SBShareDialog::PostViewModelMaker> makers;
+  return makers;
+}
+std::shared_ptr<SBAuthable>& vineSession() {
+  static std::shared_ptr<SBAuthable> session;
+  return session;
+}
+
+SBShareDialog::PostViewModelMaker postViewModelMaker(SBShareDialog::Network network) {
+  std::scoped_lock lock(flowsMutex);
+  const auto found = postViewModels().find(network);
+  return found == postViewModels().end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+void SBShareDialog::installPostViewModel(Network network, PostViewModelMaker maker) {
+  std::scoped_lock lock(flowsMutex);
+  postViewModels()[network] = std::move(maker);
+}
+
+void SBShareDialog::installSonbrixPostViewModel() {
+  installPostViewModel(
+      Network::Sonbrix, [](std::shared_ptr<SBSessionModel> sessionModel, std::shared_ptr<SBContent> content,
+                           std::shared_ptr<SBViewManager> viewManager) {
+        auto model = std::make_shared<SBShareSonbrixModel>(std::move(sessionModel), std::move(content));
+        return std::make_shared<SBShareSonbrixViewModel>(std::move(model), std::move(viewManager));
+      });
+}
+
+void SBShareDialog::setVineSession(std::shared_ptr<SBAuthable> session) {
+  std::scoped_lock lock(flowsMutex);
+  vineSession() = std::move(session);
+}
+
+Signal SBShareDialog::postScreenFlow(Network network, const Signal& signedIn,
+                                     const std::shared_ptr<ViewController>& presenter,
+                                     const std::shared_ptr<SBContent>& content) const {
+  const std::shared_ptr<SBSession> session = session_;
+  return signedIn.ignoreValues().then([network, session, presenter, content]() -> Signal {
+    const PostViewModelMaker maker = postViewModelMaker(network);
+    if (!maker || !presenter) return Signal::error(SBSessionError::methodNotImplemented());
+    auto navigation = std::make_shared<SBShareNavigationController>();
+    auto viewManager = std::make_shared<SBViewManager>(navigation, true);
+    const auto viewModel = maker(SBSessionModel::create(session->registry()), content, viewManager);
+    const auto match = SBScreenTable::shared().pushScreen(viewModel);
+    const auto screen = std::dynamic_pointer_cast<SBBaseViewController>(match ? match->screen : nullptr);
+    if (!screen) return Signal::error(SBSessionError::methodNotImplemented());
+    navigation->setViewControllers({screen}, false);
+    if (platform::ui::DeviceScreen::main().padIdiom) {
+      navigation->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FormSheet);
+    }
+    // Subscribed before presenting, so a screen that ends at once is heard.
+    const Signal result = screen->resultSignal().replayLazily();
+    result.subscribe({});
+    presenter->present(navigation, true);
+    return result;
+  });
+}
+
+std::shared_ptr<SBTask> SBShareDialog::dimissControllerOnFinish(const std::shared_ptr<ViewController>& presenter,
+                                                                const Signal& flow, Completion completion) {
+  const auto dismissed = [presenter](std::function<void()> then) {
+    // Only what the flow presented: a presenter showing nothing would dismiss itself.
+    if (presenter && presenter->presentedViewController()) {
+      presenter->dismiss(true, std::move(then));
+    } else {
+      then();
+    }
+  };
+  const Signal finishing = Signal::create([flow, dismissed](const platform::reactive::Subscriber& subscriber) {
+    return flow.take(1).subscribe({[dismissed, subscriber](const QVariant& value) {
+                                     dismissed([subscriber, value] {
+                                       subscriber.sendNext(value);
+                                       subscriber.sendCompleted();
+                                     });
+                                   },
+                                   [dismissed, subscriber](const Error& error) {
+                                     dismissed([subscriber, error] { subscriber.sendError(error); });
+                                   },
+                                   [] {}});
+  });
+  return report(finishing, std::move(completion));
+}
+
+void SBShareDialog::shareToSonbrixFromViewController(const std::shared_ptr<ViewController>& presenter,
+                                                     const std::shared_ptr<SBContent>& content,
+                                                     Completion completion) const {
+  const Signal signedIn =
+      signIn_ ? signIn_->authenticateWithSonbrix(presenter) : Signal::error(SBSessionError::actionNotPossible());
+  dimissControllerOnFinish(presenter, postScreenFlow(Network::Sonbrix, signedIn, presenter, content),
+                           std::move(completion));
+}
+
+void SBShareDialog::shareToVineFromViewController(const std::shared_ptr<ViewController>& presenter,
+                                                  const std::shared_ptr<SBContent>& content,
+                                                  Completion completion) const {
+  std::shared_ptr<SBAuthable> vine;
+  {
+    std::scoped_lock lock(flowsMutex);
+    vine = vineSession();
+  }
+  const Signal signedIn = vine ? vine->authenticateUser(presenter) : Signal::error(SBSessionError::actionNotPossible());
+  dimissControllerOnFinish(presenter, postScreenFlow(Network::Vine, signedIn, presenter, content),
+                           std::move(completion));
+}
+
+void SBShareDialog::shareToInstagramFromViewController(const std::shared_ptr<ViewController>& presenter,
+                                                       const std::shared_ptr<SBContent>& content,
+                                                       Completion completion) const {
+  dimissControllerOnFinish(presenter, postScreenFlow(Network::Instagram, Signal::empty(), presenter, content),
+                           std::move(completion));
+}

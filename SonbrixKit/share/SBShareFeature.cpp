@@ -1,0 +1,28 @@
+#include "SonbrixKit/share/SBShareFeature.h"
+
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/share/SBShareDialog.h"
+#include "SonbrixKit/share/SBShareModel.h"
+#include "SonbrixKit/share/SBShareSonbrixViewModel.h"
+#include "SonbrixKit/share/SBSonbrixPostViewController.h"
+#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+
+namespace SBShareFeature {
+
+void install() {
+  SBFeatureModels::install(
+      SBFeatureModels::Kind::Share,
+      [](std::shared_ptr<SBSessionModel> sessionModel, const QVariant& subject) -> std::shared_ptr<SBBaseModel> {
+        const auto post = subject.value<std::shared_ptr<SBMediaPost>>();
+        if (!post) return nullptr;
+        return std::make_shared<SBShareModel>(post, std::move(sessionModel));
+      });
+  SBShareDialog::installSonbrixPostViewModel();
+  SBScreenTable::shared().registerPush<SBShareSonbrixViewModel>(
+      [](const std::shared_ptr<SBShareSonbrixViewModel>& viewModel) {
+        return SBSonbrixPostViewController::create(viewModel);
+      });
+}
+
+}  // namespace SBShareFeature

@@ -1,0 +1,14 @@
+#include "SonbrixKit/share/SBShareSonbrixModel.h"
+
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBContent.h"
+#include "SonbrixKit/core/SBSession.h"
+
+std::shared_ptr<QXKUser> SBShareSonbrixModel::currentUser() const { return session() ? session()->user() : nullptr; }
+
+platform::reactive::Signal SBShareSonbrixModel::shareWithProgress(SBShareDialog::Progress progress) const {
+  if (const auto user = currentUser()) {
+    content()->featuredSocialNetwork = std::make_shared<SBSocialNetworkUser>(user->socialNetworkUser());
+  }
+  return SBShareDialog::forSession(session())->shareWithContent(content(), std::move(progress));
+}

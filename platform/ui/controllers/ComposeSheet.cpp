@@ -1,0 +1,42 @@
+#include "platform/ui/controllers/ComposeSheet.h"
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+
+namespace platform::ui {
+
+namespace {
+constexpr double margin = 16;
+}  // namespace
+
+std::shared_ptr<View> composeSheet(const QStringList& lines, std::function<void()> cancel, std::function<void()> send) {
+  auto sheet = std::make_shared<View>(QRectF(QPointF(), Window::phoneSize));
+  sheet->setBackgroundColor(Qt::white);
+  const double width = sheet->bounds().width();
+  double y = 28;
+  for (const auto& [title, action, left] :
+       {std::tuple{QStringLiteral("Cancel"), cancel, true}, std::tuple{QStringLiteral("Send"), send, false}}) {
+    auto button =
+        std::make_shared<Button>(Button::Type::System, QRectF(left ? margin : width - 80 - margin, y, 80, 32));
+    button->setTitle(title);
+    button->setIsAccessibilityElement(true);
+    button->setAccessibilityLabel(title);
+    button->addAction(TouchUpInside, [action = action](Control&) { action(); });
+    sheet->addSubview(button);
+  }
+  y += 48;
+  for (const QString& line : lines) {
+    auto label = std::make_shared<Label>();
+    label->setText(line);
+    label->setNumberOfLines(0);
+    label->setFont(Font::systemFont(15));
+    const double height = label->sizeThatFits({width - 2 * margin, 0}).height();
+    label->setFrame({margin, y, width - 2 * margin, height});
+    sheet->addSubview(label);
+    y += height + 12;
+  }
+  return sheet;
+}
+
+}  // namespace platform::ui

@@ -1,3 +1,0 @@
-#include "studio/share/Logging.h"
-
-Q_LOGGING_CATEGORY(lcShare, "vocalyne.studio.share")

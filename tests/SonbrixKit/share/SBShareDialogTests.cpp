@@ -1,0 +1,152 @@
+#include "SonbrixKit/core/SBPhotoResult.h"
+#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/SBVideoResult.h"
+#include "SonbrixKit/share/SBShareDialog.h"
+#include "SonbrixKit/share/SBShareSignIn.h"
+#include "SonbrixKit/share/SBSharedResult.h"
+#include "tests/SonbrixKit/share/ShareStandIn.h"
+#include "tests/support/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using platform::reactive::Signal;
+
+namespace {
+
+class SBShareDialogTest : public sonbrixtest::ShareStandInTest {
+ protected:
+  bool waitFor(const std::optional<Outcome>& outcome) {
+    return testsupport::runLoopUntil([&] { return outcome.has_value(); }, 20);
+  }
+  int postCreations() const {
+    int count = 0;
+    for (const auto& request : server.requests())
+      count += request.method == "POST" && request.path == "/api/profiles/u1";
+    return count;
+  }
+
+  std::shared_ptr<SBShareDialog> dialog = SBShareDialog::forSession(session);
+};
+
+// A sign-in that refuses, as a closed sign-in screen would.
+struct RefusingSignIn : SBShareSignIn {
+  int asked = 0;
+  Signal authenticateWithSonbrix(const std::shared_ptr<platform::ui::ViewController>&) override {
+    ++asked;
+    return Signal::error(SBSessionError::userCanceledAction());
+  }
+};
+
+}  // namespace
+
+TEST_F(SBShareDialogTest, APostEndsWithItsPageIdThumbnailAndWhatTheContentChose) {
+  signIn();
+  servePostCreation();
+  auto content = videoContent();
+  content->caption = "first take";
+  content->isPublic = false;
+  content->collaborative = true;
+
+  const auto recorder = run(dialog->shareWithContent(content, {}));
+
+  ASSERT_TRUE(recorder.completed()) << recorder.error()->description().toStdString();
+  ASSERT_EQ(recorder.values().size(), 1);
+  const auto result = recorder.values().first().value<std::shared_ptr<SBSharedResult>>();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->pageUrl, QUrl("https://sonbrix.test/p/v77"));
+  EXPECT_EQ(result->postId, "v77");
+  EXPECT_EQ(result->thumbnailURL, QUrl("https://cdn.test/v77.jpg"));
+  EXPECT_EQ(result->caption, "first take");
+  EXPECT_TRUE(result->privatePost);
+  EXPECT_FALSE(result->publicPost);
+  EXPECT_TRUE(result->collaborative);
+  EXPECT_TRUE(result->wasFeaturedOnSonbrix());
+  EXPECT_EQ(postCreationBody().value("caption"), "first take");
+}
+
+TEST_F(SBShareDialogTest, EachSubscriptionPostsAnew) {
+  signIn();
+  servePostCreation();
+  const Signal share = dialog->shareWithContent(videoContent(), {});
+  EXPECT_EQ(postCreations(), 0);
+  ASSERT_TRUE(run(share).completed());
+  ASSERT_TRUE(run(share).completed());
+  EXPECT_EQ(postCreations(), 2);
+}
+
+TEST_F(SBShareDialogTest, ResultsNameTheRightThumbnailAndTheIdOfAnyPost) {
+  SBPhotoResult photo;
+  photo.setDescriptionUrl(QUrl("https://api.test/api/photos/ph9"));
+  photo.setPhotoPublicUrl(QUrl("https://cdn.test/ph9.jpg"));
+  const auto fromPhoto = SBSharedResult::fromResult(photo);
+  EXPECT_EQ(fromPhoto->postId, "ph9");
+  EXPECT_EQ(fromPhoto->thumbnailURL, QUrl("https://cdn.test/ph9.jpg"));
+  EXPECT_FALSE(fromPhoto->wasFeaturedOnSonbrix());
+
+  const auto canceled = SBSharedResult::canceled();
+  EXPECT_TRUE(canceled->wasCanceled);
+  EXPECT_EQ(canceled->description(), " - canceled: 1 featuredOnSonbrix: 0 caption:  , collaborative0");
+}
+
+TEST_F(SBShareDialogTest, OnlyARegisteredUserPostsButAnAnonymousUploadRegistersFirst) {
+  servePostCreation();
+  const auto refused = run(dialog->shareWithContent(videoContent(), {}));
+  ASSERT_TRUE(refused.error());
+  EXPECT_EQ(refused.error()->code, SBSessionError::noActiveSessionCode);
+
+  std::optional<Outcome> completion;
+  EXPECT_FALSE(dialog->shareWithContent(videoContent(), recordInto(completion), {}));
+  ASSERT_TRUE(completion);
+  EXPECT_FALSE(completion->result);
+  EXPECT_EQ(completion->error->code, SBSessionError::actionNotPossibleCode);
+  EXPECT_EQ(postCreations(), 0);
+
+  signIn(/*anonymous=*/true);
+  EXPECT_EQ(run(dialog->shareWithContent(videoContent(), {})).error()->code, SBSessionError::noActiveSessionCode);
+  const auto anonymous = run(dialog->shareAnonymouslyWithContent(videoContent(), {}));
+  ASSERT_TRUE(anonymous.completed());
+  EXPECT_EQ(anonymous.values().first().value<std::shared_ptr<SBSharedResult>>()->postId, "v77");
+}
+
+TEST_F(SBShareDialogTest, CompletionsTurnAUserCancelIntoACanceledResultAndPassOtherErrorsOn) {
+  signIn();
+  std::optional<Outcome> network;
+  server.serve("/api/profiles/u1", {500, R"({"message":"down"})"});
+  dialog->shareWithContent(videoContent(), recordInto(network), {});
+  ASSERT_TRUE(waitFor(network));
+  EXPECT_FALSE(network->result);
+  EXPECT_TRUE(network->error);
+
+  std::optional<Outcome> canceled;
+  SBShareDialog::upload(Signal::error(SBSessionError::userCanceledAction()), videoContent(), recordInto(canceled));
+  ASSERT_TRUE(waitFor(canceled));
+  ASSERT_TRUE(canceled->result);
+  EXPECT_TRUE(canceled->result->wasCanceled);
+  EXPECT_FALSE(canceled->error);
+}
+
+TEST_F(SBShareDialogTest, SharingFromAScreenSignsInFirstAndAFailedSignInPostsNothing) {
+  servePostCreation();
+  auto signIn = std::make_shared<RefusingSignIn>();
+  SBShareDialog guarded(session, signIn);
+  std::optional<Outcome> outcome;
+  guarded.shareFromViewController(nullptr, videoContent(), recordInto(outcome), {});
+  ASSERT_TRUE(waitFor(outcome));
+  EXPECT_EQ(signIn->asked, 1);
+  EXPECT_TRUE(outcome->result && outcome->result->wasCanceled);
+  EXPECT_EQ(postCreations(), 0);
+
+  this->signIn();
+  auto content = videoContent();
+  outcome.reset();
+  guarded.shareFromViewController(nullptr, content, recordInto(outcome), {});
+  ASSERT_TRUE(waitFor(outcome));
+  EXPECT_EQ(signIn->asked, 1);
+  ASSERT_TRUE(outcome->result);
+  EXPECT_EQ(outcome->result->postId, "v77");
+  ASSERT_TRUE(content->featuredSocialNetwork);
+  EXPECT_EQ(content->featuredSocialNetwork->userName, "anna");
+  EXPECT_EQ(postCreationBody().value("featuredMeta").toMap().value("userName"), "anna");
+}

@@ -47,6 +47,14 @@ SBUserSettingsViewModel::SBUserSettingsViewModel(std::shared_ptr<SBAccountUserMo
   for (const char* header : {"Account", "Collaboration Settings", "Settings"}) {
     headers_.push_back(std::make_shared<SBUserSettingsItemViewModel>(QLocale().toUpper(sbAccountText(header))));
   }
+}
+
+const std::vector<SBUserSettingsViewModel::Section>& SBUserSettingsViewModel::viewModels() {
+  if (viewModels_.empty()) buildRows();
+  return viewModels_;
+}
+
+void SBUserSettingsViewModel::buildRows() {
   viewModels_.push_back({
       row("Edit Profile",
           [](SBUserSettingsViewModel& self) {

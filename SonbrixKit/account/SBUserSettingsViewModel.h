@@ -34,7 +34,8 @@ class SBUserSettingsViewModel : public SBNavigateableBaseViewModel, public platf
   SBUserSettingsViewModel(std::shared_ptr<SBAccountUserModel> model, std::shared_ptr<SBViewManager> viewManager);
 
   const Section& headers() const { return headers_; }
-  const std::vector<Section>& viewModels() const { return viewModels_; }
+  // Built on the first read, once the view model is shared, and then kept.
+  const std::vector<Section>& viewModels();
 
   void handleDeleteProfile();
   void handleDeleteProfileEmail();
@@ -50,6 +51,7 @@ class SBUserSettingsViewModel : public SBNavigateableBaseViewModel, public platf
 
  private:
   SBAccountUserModel& user() const;
+  void buildRows();
   // The row's work, run each time the row is selected, with this view model held weakly.
   std::shared_ptr<SBUserSettingsItemViewModel> row(const char* title,
                                                    std::function<platform::reactive::Signal(SBUserSettingsViewModel&)>);

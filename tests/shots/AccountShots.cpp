@@ -3,6 +3,7 @@
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
 #include "SonbrixKit/account/SBAccountUserModel.h"
+#include "SonbrixKit/account/SBUserSignInController.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 #include "SonbrixKit/core/SBSession.h"
@@ -54,6 +55,23 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
   }
 
+  // The form in its own navigation stack over the tab, as the login screens show it.
+  std::shared_ptr<SBUserSignInController> presentForm() {
+    auto form = SBUserSignInController::create();
+    form->setHeader({}, QStringLiteral("Vocalyne"),
+                    QStringLiteral("Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"));
+    root->present(std::make_shared<platform::ui::NavigationController>(form), false);
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    return form;
+  }
+  void typeInto(const QString& label, const QString& text) {
+    auto* field = driver.findByLabel(label);
+    ASSERT_TRUE(field) << label.toStdString();
+    ASSERT_TRUE(driver.tap(*field));
+    ASSERT_TRUE(driver.type(text));
+  }
+
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   std::shared_ptr<platform::ui::NavigationController> root = std::make_shared<platform::ui::NavigationController>(
       std::make_shared<platform::ui::ViewController>());
@@ -69,6 +87,27 @@ TEST_F(AccountShots, TheAccountSettings) {
   ASSERT_TRUE(testsupport::runLoopUntil(
       [&] { return dynamic_cast<SBUserSettingsViewController*>(root->topViewController()) != nullptr; }));
   shoot(QStringLiteral("account-settings"));
+}
+
+TEST_F(AccountShots, TheSignUpForm) {
+  const auto form = presentForm();
+  ASSERT_NO_FATAL_FAILURE(typeInto("Email", "anna@example.com"));
+  ASSERT_NO_FATAL_FAILURE(typeInto("Username", "anna"));
+  form->didSelectDate(QDate(1990, 5, 17));
+  shoot(QStringLiteral("sign-up-form"));
+}
+
+TEST_F(AccountShots, TheSignInFormWithAnError) {
+  const auto form = presentForm();
+  form->didPressLoginTypeButton(1);
+  ASSERT_NO_FATAL_FAILURE(typeInto("Email", "anna@example.c"));
+  ASSERT_NO_FATAL_FAILURE(typeInto("Password", "secret"));
+  form->didPressLoginButton();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return driver.findByText(QStringLiteral("Invalid Email")) != nullptr;
+  }));
+  shoot(QStringLiteral("sign-in-error"));
 }
 
 }  // namespace

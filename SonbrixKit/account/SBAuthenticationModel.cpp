@@ -21,8 +21,8 @@ bool SBAuthenticationModel::validBirthday() const { return userBirthday_.get<QDa
 bool SBAuthenticationModel::validAgreeToTerms() const { return agreeToTerms_.get<bool>(); }
 
 Signal SBAuthenticationModel::fieldChanges() const {
-  return Signal::merge({email_.changes(), password_.changes(), username_.changes(), userBirthday_.changes(),
-                        agreeToTerms_.changes()});
+  return Signal::merge(
+      {email_.changes(), password_.changes(), username_.changes(), userBirthday_.changes(), agreeToTerms_.changes()});
 }
 
 Signal SBAuthenticationModel::login() const {

@@ -1,8 +1,8 @@
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 
+#include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
-#include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBError.h"
 #include "SonbrixKit/core/SBSession.h"
@@ -69,8 +69,8 @@ Command SBAuthenticationViewModel::actionCommand() {
 // Sign-in closes the screen once the session has taken the account in. A sign-up
 // refused because the address is registered turns to sign-in with the fields kept.
 Signal SBAuthenticationViewModel::runAction() {
-  const auto weak = std::weak_ptr<SBAuthenticationViewModel>(
-      std::static_pointer_cast<SBAuthenticationViewModel>(shared_from_this()));
+  const auto weak =
+      std::weak_ptr<SBAuthenticationViewModel>(std::static_pointer_cast<SBAuthenticationViewModel>(shared_from_this()));
   const auto closeScreen = [weak] {
     if (const auto self = weak.lock()) self->viewManager()->dismiss();
   };
@@ -110,7 +110,7 @@ Signal SBAuthenticationViewModel::canceled() {
 }
 
 Signal SBAuthenticationViewModel::authenticated() {
-  const Signal attempts =
-      actionCommand().executionSignals().flattenMap([](const QVariant& execution) { return execution.value<Signal>(); });
+  const Signal attempts = actionCommand().executionSignals().flattenMap(
+      [](const QVariant& execution) { return execution.value<Signal>(); });
   return attempts.merge(canceled());
 }

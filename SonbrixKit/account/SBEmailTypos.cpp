@@ -9,10 +9,10 @@ namespace {
 // Groups in the order they are tried: the misspellings, then the domain they mean.
 const std::vector<std::pair<QStringList, QString>>& misspellings() {
   static const std::vector<std::pair<QStringList, QString>> groups{
-      {{"gmail.comcom", "gmail.co",   "gmail.cm",   "gmail.comm",  "gmail.coom", "gmail.cim",   "gmail.xom",
-        "gmail.vom",    "gmail.cpm",  "gmal.com",   "gmil.com",    "gmai.com",   "gail.com",    "gmaill.com",
-        "gmmail.com",   "gmaiil.com", "gmaila.com", "gamil.com",   "gmial.com",  "gmali.com",   "mgail.com",
-        "gmaik.com",    "gmsil.com",  "gnail.com",  "fmail.com",   "hmail.com",  "gmaul.com",   "gmaio.com",
+      {{"gmail.comcom", "gmail.co",   "gmail.cm",   "gmail.comm",  "gmail.coom", "gmail.cim", "gmail.xom",
+        "gmail.vom",    "gmail.cpm",  "gmal.com",   "gmil.com",    "gmai.com",   "gail.com",  "gmaill.com",
+        "gmmail.com",   "gmaiil.com", "gmaila.com", "gamil.com",   "gmial.com",  "gmali.com", "mgail.com",
+        "gmaik.com",    "gmsil.com",  "gnail.com",  "fmail.com",   "hmail.com",  "gmaul.com", "gmaio.com",
         "g.mail.com",   "gm.ail.com", "com.gmail",  "gmail.co.uk", "gmail.fr",   "gmail.de"},
        "gmail.com"},
       {{"icoud.com", "iclod.com", "iclould.com", "icloudd.com", "icloid.com", "ucloud.com", "ocloud.com",

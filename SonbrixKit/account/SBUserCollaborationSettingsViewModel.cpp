@@ -1,8 +1,8 @@
 #include "SonbrixKit/account/SBUserCollaborationSettingsViewModel.h"
 
+#include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBAccountUserModel.h"
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
-#include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 
 #include <QLocale>
@@ -23,11 +23,11 @@ struct Option {
 SBUserCollaborationSettingsViewModel::SBUserCollaborationSettingsViewModel(std::shared_ptr<SBAccountUserModel> model,
                                                                            std::shared_ptr<SBViewManager> viewManager)
     : SBNavigateableBaseViewModel(model, viewManager) {
-  headers_.push_back(std::make_shared<SBUserSettingsItemViewModel>(
-      QLocale().toUpper(sbAccountText("Collaboration Settings"))));
+  headers_.push_back(
+      std::make_shared<SBUserSettingsItemViewModel>(QLocale().toUpper(sbAccountText("Collaboration Settings"))));
   const Option options[] = {
-      {"Not Now", "I do not feel like collaborating", "CollabSettingsNever.png", SBAccountUserModel::collaborationOffValue,
-       &SBAccountUserModel::collaborationOff},
+      {"Not Now", "I do not feel like collaborating", "CollabSettingsNever.png",
+       SBAccountUserModel::collaborationOffValue, &SBAccountUserModel::collaborationOff},
       {"Always", "Anyone can collaborate with your public posts", "CollabSettingsAlways.png",
        SBAccountUserModel::collaborationAlwaysValue, &SBAccountUserModel::collaborationAlways},
       {"Approval Required", "You must approve collab requests sent to you", "CollabSettingsRequest.png",

@@ -25,11 +25,11 @@ SBUserPushSettingsModel::SBUserPushSettingsModel(const std::shared_ptr<SBUserPus
                                                  std::shared_ptr<SBSessionModel> sessionModel)
     : SBBaseModel(std::move(sessionModel)), stored_(stored ? *stored : SBUserPushSettings{}) {}
 
-bool SBUserPushSettingsModel::enabled(QString SBUserPushSettings::* field) const {
+bool SBUserPushSettingsModel::enabled(QString SBUserPushSettings::*field) const {
   return stored_.*field != SBUserPushSettings::off;
 }
 
-Signal SBUserPushSettingsModel::save(QString SBUserPushSettings::* field, bool enabled) const {
+Signal SBUserPushSettingsModel::save(QString SBUserPushSettings::*field, bool enabled) const {
   return patchPushSettings([field, enabled](SBUserPushSettings& settings) {
     settings.*field = enabled ? SBUserPushSettings::on : SBUserPushSettings::off;
   });

@@ -16,7 +16,7 @@ class SBUserPushSettingsModel : public SBBaseModel {
  public:
   struct Setting {
     const char* title;  // the row's localisation key
-    QString SBUserPushSettings::* field;
+    QString SBUserPushSettings::*field;
   };
   // In the order the settings screen lists them.
   static const std::array<Setting, 7>& settings();
@@ -24,9 +24,9 @@ class SBUserPushSettingsModel : public SBBaseModel {
   SBUserPushSettingsModel(const std::shared_ptr<SBUserPushSettings>& stored,
                           std::shared_ptr<SBSessionModel> sessionModel);
 
-  bool enabled(QString SBUserPushSettings::* field) const;
+  bool enabled(QString SBUserPushSettings::*field) const;
   // Stores "always" or "off" for the one setting; sends the updated user record.
-  platform::reactive::Signal save(QString SBUserPushSettings::* field, bool enabled) const;
+  platform::reactive::Signal save(QString SBUserPushSettings::*field, bool enabled) const;
   // Patches the signed-in user's profile with push settings holding only what
   // `fill` sets; each returned record becomes the session's user. Fails at once
   // with the no-active-session error when nobody is signed in.

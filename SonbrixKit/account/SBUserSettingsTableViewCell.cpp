@@ -20,7 +20,8 @@ void SBUserSettingsTableViewCell::setViewModel(std::shared_ptr<SBUserSettingsIte
   viewModel_ = std::move(viewModel);
   textLabel().setText(viewModel_ ? viewModel_->title() : QString());
   detailTextLabel().setText(viewModel_ ? viewModel_->subTitle() : QString());
-  imageView().setImage(viewModel_ && !viewModel_->image().isEmpty() ? sb_ImageNamed(viewModel_->image()).uprightBitmap() : QImage());
+  imageView().setImage(viewModel_ && !viewModel_->image().isEmpty() ? sb_ImageNamed(viewModel_->image()).uprightBitmap()
+                                                                    : QImage());
   selection_ = {};
   if (!viewModel_) return;
   selection_ = viewModel_->selected().signal().subscribeNext([this](const QVariant& selected) {

@@ -1,6 +1,7 @@
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 
 #include "SonbrixKit/account/SBAccountLinks.h"
+#include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBAccountUserModel.h"
 #include "SonbrixKit/account/SBEmailItemProvider.h"
 #include "SonbrixKit/account/SBLogoutAction.h"
@@ -8,14 +9,13 @@
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
 #include "SonbrixKit/account/SBUserSettingsPushViewModel.h"
 #include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBDevice.h"
 #include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
-#include "SonbrixKit/social/SBViewManager.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/SBViewManager.h"
 #include "platform/ui/controllers/ActivityViewController.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -98,8 +98,9 @@ void SBUserSettingsViewModel::buildRows() {
       row("Sign Out",
           [](SBUserSettingsViewModel& self) {
             auto logout = std::make_shared<SBLogoutAction>(self.model(), self.viewManager());
-            return self.viewManager()->action(logout, {}).doNext(
-                [manager = self.viewManager()](const QVariant& loggedOut) {
+            return self.viewManager()
+                ->action(logout, {})
+                .doNext([manager = self.viewManager()](const QVariant& loggedOut) {
                   if (loggedOut.toBool()) manager->pop();
                 });
           }),
@@ -154,10 +155,11 @@ void SBUserSettingsViewModel::deleteProfile() {
 }
 
 void SBUserSettingsViewModel::handleDeleteProfile() {
-  auto alert = AlertController::make(sbAccountText("Delete"),
-                                     sbAccountText("Are you sure you want to delete your profile? This action cannot be "
-                                               "undone"),
-                                     AlertController::Style::Alert);
+  auto alert =
+      AlertController::make(sbAccountText("Delete"),
+                            sbAccountText("Are you sure you want to delete your profile? This action cannot be "
+                                          "undone"),
+                            AlertController::Style::Alert);
   const auto weak = weak_from_this();
   alert->addAction(AlertAction::make(sbAccountText("Delete"), AlertAction::Style::Destructive, [weak](AlertAction&) {
     const auto self = std::static_pointer_cast<SBUserSettingsViewModel>(weak.lock());
@@ -184,9 +186,9 @@ void SBUserSettingsViewModel::handleDeleteProfile() {
 // The service's own reason follows the fixed text, so a user can tell a lost
 // connection from a profile that is already gone.
 void SBUserSettingsViewModel::showHandleDeleteProfileMessageWithError(const platform::foundation::Error& error) {
-  QString message = QStringLiteral("%1 (%2)").arg(
-      sbAccountText("There was an error deleting your profile"),
-      sbAccountText("This profile does not exist or has been processed for deletion"));
+  QString message =
+      QStringLiteral("%1 (%2)").arg(sbAccountText("There was an error deleting your profile"),
+                                    sbAccountText("This profile does not exist or has been processed for deletion"));
   if (!error.description().isEmpty()) message += QStringLiteral("\n\n") + error.description();
   auto alert = AlertController::make(sbAccountText("Error"), message, AlertController::Style::Alert);
   alert->addAction(AlertAction::make(sbAccountText("OK"), AlertAction::Style::Cancel));
@@ -246,9 +248,9 @@ void SBUserSettingsViewModel::mailComposeController(platform::ui::MailComposeVie
                                                     platform::ui::MailComposeResult result,
                                                     const platform::foundation::Error*) {
   if (result == platform::ui::MailComposeResult::Failed) {
-    auto alert = AlertController::make(sbAccountText("Email"),
-                                       sbAccountText("There was an error emailing your content, please try again later"),
-                                       AlertController::Style::Alert);
+    auto alert = AlertController::make(
+        sbAccountText("Email"), sbAccountText("There was an error emailing your content, please try again later"),
+        AlertController::Style::Alert);
     alert->addAction(AlertAction::make(sbAccountText("OK"), AlertAction::Style::Cancel));
     viewManager()->presentViewForiOSController(alert);
   }

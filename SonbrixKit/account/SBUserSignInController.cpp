@@ -37,8 +37,8 @@ std::shared_ptr<SBUserSignInController> SBUserSignInController::create() {
 SBUserSignInController::SBUserSignInController() {
   setTitle(sbAccountText("Sign In"));
   isFirstLoad = true;
-  navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle(
-      QStringLiteral("✕"), BarButtonItem::Style::Plain, [this](BarButtonItem&) { didPressCancelButton(); }));
+  navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle(QStringLiteral("✕"), BarButtonItem::Style::Plain,
+                                                                 [this](BarButtonItem&) { didPressCancelButton(); }));
 }
 
 SBUserSignInController::~SBUserSignInController() = default;
@@ -134,7 +134,9 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
     TextField& field = cell->textField();
     field.setTag(section);
     field.setDelegate(this);
-    const char* label = section == Form::EmailField ? "Email" : section == Form::PasswordField ? "Password" : "Username";
+    const char* label = section == Form::EmailField      ? "Email"
+                        : section == Form::PasswordField ? "Password"
+                                                         : "Username";
     field.setPlaceholder(sbAccountText(label));
     field.setAccessibilityLabel(QString::fromUtf8(label));
     field.setText(section == Form::EmailField      ? form_.email()
@@ -153,15 +155,16 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
   if (section == Form::Submit || section == Form::ForgotLink || section == Form::BackLink ||
       section == Form::TermsLink) {
     const bool submit = section == Form::Submit;
-    auto cell = std::static_pointer_cast<SBUserSignInButtonCell>(
-        table.dequeueReusableCell(submit ? SBUserSignInButtonCell::submitIdentifier : SBUserSignInButtonCell::linkIdentifier));
+    auto cell = std::static_pointer_cast<SBUserSignInButtonCell>(table.dequeueReusableCell(
+        submit ? SBUserSignInButtonCell::submitIdentifier : SBUserSignInButtonCell::linkIdentifier));
     Button& button = cell->button();
     button.setTag(section);
-    button.setTitle(submit                           ? form_.submitTitle()
-                    : section == Form::ForgotLink    ? sbAccountText("Forgot Password?")
-                    : section == Form::BackLink      ? sbAccountText("Back to Sign In")
-                                                     : form_.termsLinkTitle());
-    button.titleLabel().setFont(section == Form::TermsLink ? mediumSBFeedFontWithSize(12) : mediumSBFeedFontWithSize(16));
+    button.setTitle(submit                        ? form_.submitTitle()
+                    : section == Form::ForgotLink ? sbAccountText("Forgot Password?")
+                    : section == Form::BackLink   ? sbAccountText("Back to Sign In")
+                                                  : form_.termsLinkTitle());
+    button.titleLabel().setFont(section == Form::TermsLink ? mediumSBFeedFontWithSize(12)
+                                                           : mediumSBFeedFontWithSize(16));
     button.removeAllActions();
     button.addAction(TouchUpInside, [this, submit](Control& sender) {
       if (submit) {
@@ -174,7 +177,9 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
   }
   // The mode bar's row is made anew so that its bar never shows up in a reused row.
   auto cell = section == Form::ModeBar ? nullptr : table.dequeueReusableCell(plainIdentifier);
-  if (!cell) cell = std::make_shared<TableViewCell>(TableViewCell::Style::Subtitle, section == Form::ModeBar ? QString() : plainIdentifier);
+  if (!cell)
+    cell = std::make_shared<TableViewCell>(TableViewCell::Style::Subtitle,
+                                           section == Form::ModeBar ? QString() : plainIdentifier);
   cell->setBackgroundColor(Qt::transparent);
   cell->contentView().setBackgroundColor(Qt::transparent);
   cell->setAccessoryView(nullptr);
@@ -189,18 +194,19 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
     bar->setTintColor(sbFeedRedColor());
     bar->setFont(mediumSBFeedFontWithSize(16));
     bar->setSelectedSegmentIndex(int(form_.mode()));
-    bar->addAction(ValueChanged,
-                   [this](Control& sender) { didPressLoginTypeButton(static_cast<SegmentedControl&>(sender).selectedSegmentIndex()); });
+    bar->addAction(ValueChanged, [this](Control& sender) {
+      didPressLoginTypeButton(static_cast<SegmentedControl&>(sender).selectedSegmentIndex());
+    });
     cell->setAccessoryView(nullptr);
     cell->contentView().addSubview(bar);
   } else if (section == Form::Birthday && indexPath.row == 0) {
     const auto birthday = form_.birthday();
-    cell->textLabel().setText(sbAccountText("Birthday") + QStringLiteral("    ") +
-                              (birthday ? QLocale().toString(*birthday, QLocale::ShortFormat)
-                                        : sbAccountText("Select Date")));
+    cell->textLabel().setText(
+        sbAccountText("Birthday") + QStringLiteral("    ") +
+        (birthday ? QLocale().toString(*birthday, QLocale::ShortFormat) : sbAccountText("Select Date")));
   } else if (section == Form::Birthday) {
-    cell->textLabel().setText(sbAccountText(
-        "Please verify your birthday, you must be at least sixteen years of age to use this service"));
+    cell->textLabel().setText(
+        sbAccountText("Please verify your birthday, you must be at least sixteen years of age to use this service"));
     cell->textLabel().setFont(regularSBFeedFontWithSize(10));
     cell->textLabel().setNumberOfLines(2);
     cell->textLabel().setTextAlignment(TextAlignment::Center);
@@ -308,8 +314,8 @@ void SBUserSignInController::startRequest() {
 // Touches come back and the spinner stops before anything else, whatever the outcome.
 SBTask::Completion SBUserSignInController::completion(std::function<void(SBUserSignInController&)> success,
                                                       bool offerSignInOnConflict) {
-  const auto weak = std::weak_ptr<SBUserSignInController>(
-      std::static_pointer_cast<SBUserSignInController>(shared_from_this()));
+  const auto weak =
+      std::weak_ptr<SBUserSignInController>(std::static_pointer_cast<SBUserSignInController>(shared_from_this()));
   return [weak, success = std::move(success), offerSignInOnConflict, block = touchBlock_](
              const QVariant&, const std::optional<Error>& error) mutable {
     block.reset();
@@ -321,8 +327,8 @@ SBTask::Completion SBUserSignInController::completion(std::function<void(SBUserS
       success(*self);
       return;
     }
-    const bool conflict = offerSignInOnConflict && error->domain == SBError::shared().domain() &&
-                          error->code == SBError::conflictCode;
+    const bool conflict =
+        offerSignInOnConflict && error->domain == SBError::shared().domain() && error->code == SBError::conflictCode;
     self->showAlert(sbAccountText("Error"), error->description(), [weak, conflict] {
       if (const auto self = weak.lock(); self && conflict) self->setMode(Form::Mode::SignIn);
     });
@@ -352,21 +358,24 @@ void SBUserSignInController::submit() {
     case Form::Submission::SignIn:
       startRequest();
       request_ = session->loginWithEmail(form_.email(), form_.password(), completion([](SBUserSignInController& self) {
-        platform::foundation::NotificationCenter::defaultCenter().post(didRequestLoginNotification, &self);
-        if (self.signInDelegate_) self.signInDelegate_->signInControllerDidCompleteSignIn(self);
-      }));
+                                           platform::foundation::NotificationCenter::defaultCenter().post(
+                                               didRequestLoginNotification, &self);
+                                           if (self.signInDelegate_)
+                                             self.signInDelegate_->signInControllerDidCompleteSignIn(self);
+                                         }));
       return;
     case Form::Submission::Reset:
       startRequest();
-      request_ = session->forgotPasswordForEmail(form_.email(), completion([](SBUserSignInController& self) {
-        const auto weak = std::weak_ptr<SBUserSignInController>(
-            std::static_pointer_cast<SBUserSignInController>(self.shared_from_this()));
-        self.showAlert(sbAccountText("Password Reset"),
-                       sbAccountText("Please check your email and follow the instructions to reset your password"),
-                       [weak] {
-                         if (const auto self = weak.lock()) self->setMode(Form::Mode::SignIn);
-                       });
-      }));
+      request_ = session->forgotPasswordForEmail(
+          form_.email(), completion([](SBUserSignInController& self) {
+            const auto weak = std::weak_ptr<SBUserSignInController>(
+                std::static_pointer_cast<SBUserSignInController>(self.shared_from_this()));
+            self.showAlert(sbAccountText("Password Reset"),
+                           sbAccountText("Please check your email and follow the instructions to reset your password"),
+                           [weak] {
+                             if (const auto self = weak.lock()) self->setMode(Form::Mode::SignIn);
+                           });
+          }));
       return;
   }
 }

@@ -73,7 +73,6 @@ class SBUserSignInController : public SBBaseViewController,
   bool textFieldShouldReturn(platform::ui::TextField& field) override;
 
  private:
-
   void setMode(SBUserSignInForm::Mode mode);
   void submit();
   void startRequest();

@@ -39,7 +39,7 @@ void SBUserSignInTextFieldCell::layoutSubviews() {
   const QRectF bounds = contentView().bounds();
   const double buttonWidth = showPasswordButton_->isHidden() ? 0 : showPasswordButton_->frame().width() + 4;
   textField_->setFrame({12, std::floor((bounds.height() - 31) / 2), bounds.width() - 24 - buttonWidth, 31});
-  showPasswordButton_->setFrame({bounds.width() - 12 - showPasswordButton_->frame().width(),
-                                 (bounds.height() - 25) / 2, showPasswordButton_->frame().width(), 25});
+  showPasswordButton_->setFrame({bounds.width() - 12 - showPasswordButton_->frame().width(), (bounds.height() - 25) / 2,
+                                 showPasswordButton_->frame().width(), 25});
   line_->setFrame({12, bounds.height() - 1, bounds.width() - 24, 1});
 }

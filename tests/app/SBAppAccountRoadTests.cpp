@@ -104,12 +104,10 @@ class SBAppAccountRoadTest : public testsupport::TemporaryHomeTest {
   }
   // Taps the button of the alert on screen.
   void answerAlert(const QString& button) {
-    ASSERT_TRUE(testsupport::runLoopUntil(
-        [&] {
-          driver.finishAnimations();
-          return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
-        }))
-        << (window->topPresentedViewController() ? typeid(*window->topPresentedViewController()).name() : "none");
+    ASSERT_TRUE(testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
+    })) << (window->topPresentedViewController() ? typeid(*window->topPresentedViewController()).name() : "none");
     window->layoutIfNeeded();
     ASSERT_TRUE(driver.tap(button)) << button.toStdString();
   }
@@ -139,8 +137,8 @@ class SBAppAccountRoadTest : public testsupport::TemporaryHomeTest {
   LocalHttpServer server{&identity};
   std::shared_ptr<RecordingLogDelegate> log = std::make_shared<RecordingLogDelegate>();
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
-  std::shared_ptr<platform::ui::NavigationController> root = std::make_shared<platform::ui::NavigationController>(
-      std::make_shared<platform::ui::ViewController>());
+  std::shared_ptr<platform::ui::NavigationController> root =
+      std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
   std::shared_ptr<SBViewManager> manager = std::make_shared<SBViewManager>(root, false);
   std::vector<std::shared_ptr<SBViewManager>> flows;
   platform::ui::TestDriver driver{*window};
@@ -176,7 +174,8 @@ TEST_F(SBAppAccountRoadTest, SignUpSignOutSignInChangeAPushSettingResetAPassword
   ASSERT_TRUE(session->userIsRegisterd());
 
   // Sign out from the account settings, confirming.
-  auto settings = std::make_shared<SBUserSettingsViewModel>(std::make_shared<SBAccountUserModel>(sessionModel), manager);
+  auto settings =
+      std::make_shared<SBUserSettingsViewModel>(std::make_shared<SBAccountUserModel>(sessionModel), manager);
   reactivetest::EventRecorder signingOut;
   signingOut.record(settingsRow(*settings, "Sign Out")->selectCommand()->execute());
   ASSERT_NO_FATAL_FAILURE(answerAlert("YES"));
@@ -185,8 +184,8 @@ TEST_F(SBAppAccountRoadTest, SignUpSignOutSignInChangeAPushSettingResetAPassword
   EXPECT_FALSE(session->isLoggedIn());
 
   // Sign in again: the screen remembers the address.
-  auto signIn = std::make_shared<SBAuthenticationViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel),
-                                                            modalFlow());
+  auto signIn =
+      std::make_shared<SBAuthenticationViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel), modalFlow());
   ASSERT_EQ(signIn->mode().get<int>(), 1);
   EXPECT_EQ(signIn->authentication().email().get<QString>(), "anna@example.com");
   EXPECT_FALSE(signIn->actionCommand().isEnabled()) << "no password yet";
@@ -215,8 +214,8 @@ TEST_F(SBAppAccountRoadTest, SignUpSignOutSignInChangeAPushSettingResetAPassword
   EXPECT_FALSE(comments->isSelected()) << "the switch stays where it was put";
 
   // A reset e-mail for the address typed.
-  auto forgot = std::make_shared<SBForgotPasswordViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel),
-                                                            manager);
+  auto forgot =
+      std::make_shared<SBForgotPasswordViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel), manager);
   EXPECT_FALSE(forgot->forgotPasswordCommand().isEnabled());
   forgot->setEmail(QStringLiteral("anna@example.com"));
   ASSERT_TRUE(forgot->forgotPasswordCommand().isEnabled());

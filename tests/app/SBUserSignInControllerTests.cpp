@@ -42,8 +42,8 @@ class SBUserSignInControllerTest : public testsupport::TemporaryHomeTest {
   }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
-  std::shared_ptr<platform::ui::NavigationController> root = std::make_shared<platform::ui::NavigationController>(
-      std::make_shared<platform::ui::ViewController>());
+  std::shared_ptr<platform::ui::NavigationController> root =
+      std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
   std::shared_ptr<SBUserSignInController> form = SBUserSignInController::create();
   platform::ui::TestDriver driver{*window};
 };

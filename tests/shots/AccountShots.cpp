@@ -3,9 +3,9 @@
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
 #include "SonbrixKit/account/SBAccountUserModel.h"
-#include "SonbrixKit/account/SBUserSignInController.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
+#include "SonbrixKit/account/SBUserSignInController.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
@@ -58,8 +58,9 @@ class AccountShots : public testsupport::TemporaryHomeTest {
   // The form in its own navigation stack over the tab, as the login screens show it.
   std::shared_ptr<SBUserSignInController> presentForm() {
     auto form = SBUserSignInController::create();
-    form->setHeader({}, QStringLiteral("Vocalyne"),
-                    QStringLiteral("Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"));
+    form->setHeader(
+        {}, QStringLiteral("Vocalyne"),
+        QStringLiteral("Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"));
     root->present(std::make_shared<platform::ui::NavigationController>(form), false);
     driver.finishAnimations();
     window->layoutIfNeeded();
@@ -73,8 +74,8 @@ class AccountShots : public testsupport::TemporaryHomeTest {
   }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
-  std::shared_ptr<platform::ui::NavigationController> root = std::make_shared<platform::ui::NavigationController>(
-      std::make_shared<platform::ui::ViewController>());
+  std::shared_ptr<platform::ui::NavigationController> root =
+      std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
   std::shared_ptr<SBViewManager> manager = std::make_shared<SBViewManager>(root, false);
   platform::ui::TestDriver driver{*window};
   std::unique_ptr<platform::ui::WindowHost> host;

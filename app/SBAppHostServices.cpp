@@ -1,5 +1,6 @@
 #include "app/SBAppHostServices.h"
 
+#include "SonbrixKit/account/SBAccountFeature.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "app/SBAppSessionHost.h"
@@ -123,6 +124,7 @@ void install() {
   SBAppSonbrixHost::install();
   SBModelFactory::installForSessionModels();
   SBShareFeature::install();
+  SBAccountFeature::install();
   SBAppSessionHost::install();
 }
 

@@ -30,6 +30,7 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("analyticsUser"), &SBServiceConfiguration::analyticsUser},
       {QStringLiteral("analyticsPassword"), &SBServiceConfiguration::analyticsPassword},
       {QStringLiteral("pinnedCertificatesFolder"), &SBServiceConfiguration::pinnedCertificatesFolder},
+      {QStringLiteral("supportEmail"), &SBServiceConfiguration::supportEmail},
   };
   return table;
 }

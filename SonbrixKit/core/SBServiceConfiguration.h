@@ -32,6 +32,8 @@ struct SBServiceConfiguration {
   QString analyticsPassword;
   // The folder holding the ".vexa" certificates; the resource root when not given.
   QString pinnedCertificatesFolder;
+  // Where users write to about their account, such as to have it closed.
+  QString supportEmail;
 
   static SBServiceConfiguration load(platform::foundation::UserDefaults& settings);
 

@@ -139,6 +139,8 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   platform::reactive::Signal deleteUserAccount();
   // Forgets the stored user and token; the last e-mail used stays. Main thread.
   void endActiveSession();
+  // The address of the last user saved on this device; none or empty when there is none.
+  std::optional<QString> lastEmailUsed() const;
   // A new account's answer, named and dated when asked, as the session takes it in.
   platform::reactive::Signal connectUser(const platform::reactive::Signal& answer, const QString& username,
                                          const std::optional<QDate>& birthday);

@@ -9,6 +9,7 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
+#include "platform/security/KeychainStore.h"
 
 using platform::reactive::Signal;
 
@@ -168,6 +169,8 @@ void SBSession::endActiveSession() {
   SBAccessToken::clearCache(*environment_.cache);
   applyAccessToken(QString());
 }
+
+std::optional<QString> SBSession::lastEmailUsed() const { return QXKUser::lastEmailUsed(*environment_.keychain); }
 
 Signal SBSession::deleteUserAccount() {
   return Signal::defer([weak = weak_from_this()] {

@@ -1,0 +1,25 @@
+#include "SonbrixKit/account/SBAccountFeature.h"
+
+#include "SonbrixKit/account/SBAuthenticationModel.h"
+#include "SonbrixKit/account/SBUserCollaborationSettingsViewModel.h"
+#include "SonbrixKit/account/SBUserSettingsViewController.h"
+#include "SonbrixKit/account/SBUserSettingsViewModel.h"
+#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+
+void SBAccountFeature::install() {
+  SBFeatureModels::install(SBFeatureModels::Kind::Authentication,
+                           [](std::shared_ptr<SBSessionModel> sessionModel, const QVariant&) {
+                             return std::make_shared<SBAuthenticationModel>(std::move(sessionModel));
+                           });
+  auto& screens = SBScreenTable::shared();
+  screens.registerPush<SBUserSettingsViewModel>([](const std::shared_ptr<SBUserSettingsViewModel>& settings) {
+    return SBUserSettingsViewController::create(settings, settings->title(), settings->headers(),
+                                                settings->viewModels());
+  });
+  screens.registerPush<SBUserCollaborationSettingsViewModel>(
+      [](const std::shared_ptr<SBUserCollaborationSettingsViewModel>& choice) {
+        return SBUserSettingsViewController::create(choice, choice->title(), choice->headers(),
+                                                    choice->selectionOptions());
+      });
+}

@@ -1,0 +1,241 @@
+// A person's whole road through the account, against the service's HTTPS stand-in
+// through the program's own wiring: sign up, sign out, sign in, switch a push
+// setting, ask for a password reset and close the account. The stand-in records
+// every request, and each is checked as the service would read it.
+#include "SonbrixKit/account/SBAccountUserModel.h"
+#include "SonbrixKit/account/SBAuthenticationModel.h"
+#include "SonbrixKit/account/SBAuthenticationViewModel.h"
+#include "SonbrixKit/account/SBForgotPasswordViewModel.h"
+#include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
+#include "SonbrixKit/account/SBUserSettingsPushViewModel.h"
+#include "SonbrixKit/account/SBUserSettingsViewModel.h"
+#include "SonbrixKit/core/SBLogger.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "app/SBAppHostServices.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/SBHostServices.h"
+#include "tests/SonbrixKit/core/RecordingLogDelegate.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestTlsIdentity.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::LocalHttpServer;
+
+const QByteArray password = "Tr0mbone-Secret!";
+const QString profilePath = QStringLiteral("/v1/profiles/U1");
+
+class SBAppAccountRoadTest : public testsupport::TemporaryHomeTest {
+ protected:
+  SBAppAccountRoadTest() {
+    identity.trustAuthority();
+    const QString certificates = home.path() + "/pinned";
+    QDir().mkpath(certificates);
+    testsupport::writeCertificate(identity.authority(), certificates + "/ServiceCA.vexa");
+    qputenv("VOCALYNE_SONBRIX_APIBASEURL", server.url("/v1").toString().toUtf8());
+    qputenv("VOCALYNE_SONBRIX_CLIENTTOKEN", "client-token-22-chars");
+    qputenv("VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificates.toUtf8());
+    const QByteArray account =
+        R"({"accessToken":"tok-anna-1","profile":{"profileID":"U1","email":"anna@example.com","username":"anna"}})";
+    server.serve("/v1/auth/register", account);
+    server.serve("/v1/auth/login", account);
+    server.serve("/v1/auth/logout", QByteArray("{}"));
+    server.serve("/v1/auth/forgot-password", R"({"resetToken":"r-1"})");
+    server.serve(profilePath, R"({"profileID":"U1","email":"anna@example.com","username":"anna"})");
+    SBLogger::sharedInstance().setDelegate(log);
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+  }
+  ~SBAppAccountRoadTest() override {
+    SBLogger::sharedInstance().setDelegate(nullptr);
+    for (const auto& flow : flows) flow->dismissAll();
+    manager->dismissAll();
+    for (const char* name :
+         {"VOCALYNE_SONBRIX_APIBASEURL", "VOCALYNE_SONBRIX_CLIENTTOKEN", "VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER"}) {
+      qunsetenv(name);
+    }
+    SBHostServices::install({});
+    platform::ui::Application::resetShared();
+  }
+
+  // Runs a command to its end on the program's loop.
+  void runToEnd(const platform::reactive::Signal& execution) {
+    reactivetest::EventRecorder recorder;
+    recorder.record(execution);
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return recorder.finished(); }, testsupport::patientWaitSeconds));
+    ASSERT_FALSE(recorder.error()) << recorder.error()->description().toStdString();
+  }
+  // Waits for the request `method` `path` number `count` (counting from 1) and answers its body.
+  QJsonObject requestBody(const QByteArray& method, const QString& path, int count = 1) {
+    QList<LocalHttpServer::Request> matching;
+    testsupport::runLoopUntil(
+        [&] {
+          matching.clear();
+          for (const auto& request : server.requests())
+            if (request.method == method && request.path == path) matching << request;
+          return matching.size() >= count;
+        },
+        testsupport::patientWaitSeconds);
+    if (matching.size() < count) {
+      ADD_FAILURE() << "no " << method.toStdString() << " " << path.toStdString();
+      return {};
+    }
+    return QJsonDocument::fromJson(matching[count - 1].body).object();
+  }
+  // Taps the button of the alert on screen.
+  void answerAlert(const QString& button) {
+    ASSERT_TRUE(testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
+    })) << (window->topPresentedViewController() ? typeid(*window->topPresentedViewController()).name() : "none");
+    window->layoutIfNeeded();
+    ASSERT_TRUE(driver.tap(button)) << button.toStdString();
+  }
+  // A level of its own for a sign-in screen, which closes it when done.
+  std::shared_ptr<SBViewManager> modalFlow() {
+    auto flow = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+    flows.push_back(std::make_shared<SBViewManager>(flow, true));
+    return flows.back();
+  }
+  // The body of the first `method` request for `path` whose body holds `key`.
+  QJsonObject requestWith(const QByteArray& method, const QString& path, const QString& key) {
+    for (const auto& request : server.requests()) {
+      const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+      if (request.method == method && request.path == path && body.contains(key)) return body;
+    }
+    ADD_FAILURE() << "no " << method.toStdString() << " " << path.toStdString() << " with " << key.toStdString();
+    return {};
+  }
+  std::shared_ptr<SBUserSettingsItemViewModel> settingsRow(SBUserSettingsViewModel& settings, const QString& title) {
+    for (const auto& section : settings.viewModels())
+      for (const auto& row : section)
+        if (row->title() == title) return row;
+    return nullptr;
+  }
+
+  testsupport::TestTlsIdentity identity;
+  LocalHttpServer server{&identity};
+  std::shared_ptr<RecordingLogDelegate> log = std::make_shared<RecordingLogDelegate>();
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  std::shared_ptr<platform::ui::NavigationController> root =
+      std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+  std::shared_ptr<SBViewManager> manager = std::make_shared<SBViewManager>(root, false);
+  std::vector<std::shared_ptr<SBViewManager>> flows;
+  platform::ui::TestDriver driver{*window};
+};
+
+TEST_F(SBAppAccountRoadTest, SignUpSignOutSignInChangeAPushSettingResetAPasswordAndCloseTheAccount) {
+  SBAppHostServices::install();
+  const auto session = SBSession::sharedInstance();
+  ASSERT_TRUE(session);
+  session->settings().setProfileDeleteUseEmail(false);
+  const auto sessionModel = SBSessionModel::create(session->registry());
+
+  // Sign up, through the model the program installs for social actions.
+  auto fields = std::dynamic_pointer_cast<SBAuthenticationModel>(
+      SBFeatureModels::make(SBFeatureModels::Kind::Authentication, sessionModel));
+  ASSERT_TRUE(fields) << "the program installs the authentication model";
+  auto signUp = std::make_shared<SBAuthenticationViewModel>(fields, modalFlow());
+  ASSERT_EQ(signUp->mode().get<int>(), 0);
+  fields->email().setValue(QStringLiteral("anna@example.com"));
+  fields->password().setValue(QString::fromUtf8(password));
+  fields->username().setValue(QStringLiteral("anna"));
+  fields->userBirthday().setValue(QDate(1990, 5, 17));
+  EXPECT_FALSE(signUp->actionCommand().isEnabled()) << "terms not agreed";
+  fields->agreeToTerms().setValue(true);
+  ASSERT_TRUE(signUp->actionCommand().isEnabled());
+  ASSERT_NO_FATAL_FAILURE(runToEnd(signUp->actionCommand().execute()));
+  EXPECT_EQ(requestBody("POST", "/v1/auth/register"),
+            (QJsonObject{{"email", "anna@example.com"}, {"password", QString::fromUtf8(password)}}));
+  requestBody("PATCH", profilePath);
+  const QJsonObject named = requestWith("PATCH", profilePath, "username");
+  EXPECT_EQ(named.value("username"), "anna");
+  EXPECT_EQ(named.value("dateOfBirth"), "1990-05-17");
+  ASSERT_TRUE(session->userIsRegisterd());
+
+  // Sign out from the account settings, confirming.
+  auto settings =
+      std::make_shared<SBUserSettingsViewModel>(std::make_shared<SBAccountUserModel>(sessionModel), manager);
+  reactivetest::EventRecorder signingOut;
+  signingOut.record(settingsRow(*settings, "Sign Out")->selectCommand()->execute());
+  ASSERT_NO_FATAL_FAILURE(answerAlert("YES"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return signingOut.finished(); }));
+  EXPECT_EQ(requestBody("DELETE", "/v1/auth/logout").size(), 0);
+  EXPECT_FALSE(session->isLoggedIn());
+
+  // Sign in again: the screen remembers the address.
+  auto signIn =
+      std::make_shared<SBAuthenticationViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel), modalFlow());
+  ASSERT_EQ(signIn->mode().get<int>(), 1);
+  EXPECT_EQ(signIn->authentication().email().get<QString>(), "anna@example.com");
+  EXPECT_FALSE(signIn->actionCommand().isEnabled()) << "no password yet";
+  signIn->authentication().password().setValue(QString::fromUtf8(password));
+  ASSERT_NO_FATAL_FAILURE(runToEnd(signIn->actionCommand().execute()));
+  EXPECT_EQ(requestBody("POST", "/v1/auth/login"),
+            (QJsonObject{{"email", "anna@example.com"}, {"password", QString::fromUtf8(password)}}));
+  ASSERT_TRUE(session->userIsRegisterd());
+
+  // Comments off: the patch carries that one key only. A user without stored
+  // settings sees every switch on.
+  auto push = std::make_shared<SBUserSettingsPushViewModel>(
+      std::make_shared<SBAccountUserModel>(sessionModel)->pushSettings(), manager);
+  ASSERT_EQ(push->pushSettings().size(), 7u);
+  for (const auto& row : push->pushSettings()) EXPECT_TRUE(row->isSelected()) << row->title().toStdString();
+  const auto comments = push->pushSettings().back();
+  ASSERT_EQ(comments->title(), "Someone comments on your post");
+  comments->selected().setValue(false);
+  ASSERT_NO_FATAL_FAILURE(runToEnd(comments->selectCommand()->execute()));
+  QList<QByteArray> pushPatches;
+  for (const auto& request : server.requests())
+    if (request.method == "PATCH" && request.body.contains("pushNotificationSettings")) pushPatches << request.body;
+  ASSERT_EQ(pushPatches.size(), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(pushPatches[0]).toJson(QJsonDocument::Compact),
+            R"({"pushNotificationSettings":{"comment":"off"}})");
+  EXPECT_FALSE(comments->isSelected()) << "the switch stays where it was put";
+
+  // A reset e-mail for the address typed.
+  auto forgot =
+      std::make_shared<SBForgotPasswordViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel), manager);
+  EXPECT_FALSE(forgot->forgotPasswordCommand().isEnabled());
+  forgot->setEmail(QStringLiteral("anna@example.com"));
+  ASSERT_TRUE(forgot->forgotPasswordCommand().isEnabled());
+  ASSERT_NO_FATAL_FAILURE(runToEnd(forgot->forgotPasswordCommand().execute()));
+  EXPECT_EQ(requestBody("POST", "/v1/auth/forgot-password"), (QJsonObject{{"email", "anna@example.com"}}));
+
+  // Close the account, confirming.
+  ASSERT_NO_FATAL_FAILURE(runToEnd(settingsRow(*settings, "Delete Profile")->selectCommand()->execute()));
+  ASSERT_NO_FATAL_FAILURE(answerAlert("Delete"));
+  requestBody("DELETE", profilePath);
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return !session->isLoggedIn(); }));
+
+  // The password went to the service and nowhere else.
+  for (const QString& line : log->lines) EXPECT_FALSE(line.contains(QString::fromUtf8(password))) << line.toStdString();
+  QDirIterator stored(home.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (stored.hasNext()) {
+    QFile file(stored.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(password)) << file.fileName().toStdString();
+  }
+}
+
+}  // namespace

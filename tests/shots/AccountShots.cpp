@@ -1,0 +1,114 @@
+// Screenshots of the account screens in a real window, for the closing notes: the
+// account settings as the program's screen table shows them. Not a test: run it
+// through scripts/shots, which gives it a virtual display and the folder to write to
+// ($VOCALYNE_SHOTS_DIR).
+#include "SonbrixKit/account/SBAccountUserModel.h"
+#include "SonbrixKit/account/SBUserSettingsViewController.h"
+#include "SonbrixKit/account/SBUserSettingsViewModel.h"
+#include "SonbrixKit/account/SBUserSignInController.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "app/SBAppHostServices.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/render/WindowHost.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/SBHostServices.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AccountShots : public testsupport::TemporaryHomeTest {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
+    SBAppHostServices::install();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    host = std::make_unique<platform::ui::WindowHost>(window);
+    host->setTitle(QStringLiteral("Vocalyne"));
+    host->show();
+    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+  }
+  void TearDown() override {
+    manager->dismissAll();
+    host.reset();
+    SBHostServices::install({});
+    platform::ui::Application::resetShared();
+  }
+  void shoot(const QString& name) {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    testsupport::runLoopFor(0.3);
+    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
+    const QImage shown = host->screen()->grabWindow(host->winId()).toImage();
+    ASSERT_FALSE(shown.isNull()) << name.toStdString();
+    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+  }
+
+  // The form in its own navigation stack over the tab, as the login screens show it.
+  std::shared_ptr<SBUserSignInController> presentForm() {
+    auto form = SBUserSignInController::create();
+    form->setHeader(
+        {}, QStringLiteral("Vocalyne"),
+        QStringLiteral("Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"));
+    root->present(std::make_shared<platform::ui::NavigationController>(form), false);
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    return form;
+  }
+  void typeInto(const QString& label, const QString& text) {
+    auto* field = driver.findByLabel(label);
+    ASSERT_TRUE(field) << label.toStdString();
+    ASSERT_TRUE(driver.tap(*field));
+    ASSERT_TRUE(driver.type(text));
+  }
+
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  std::shared_ptr<platform::ui::NavigationController> root =
+      std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+  std::shared_ptr<SBViewManager> manager = std::make_shared<SBViewManager>(root, false);
+  platform::ui::TestDriver driver{*window};
+  std::unique_ptr<platform::ui::WindowHost> host;
+};
+
+TEST_F(AccountShots, TheAccountSettings) {
+  const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+  manager->pushViewModel(
+      std::make_shared<SBUserSettingsViewModel>(std::make_shared<SBAccountUserModel>(sessionModel), manager));
+  ASSERT_TRUE(testsupport::runLoopUntil(
+      [&] { return dynamic_cast<SBUserSettingsViewController*>(root->topViewController()) != nullptr; }));
+  shoot(QStringLiteral("account-settings"));
+}
+
+TEST_F(AccountShots, TheSignUpForm) {
+  const auto form = presentForm();
+  ASSERT_NO_FATAL_FAILURE(typeInto("Email", "anna@example.com"));
+  ASSERT_NO_FATAL_FAILURE(typeInto("Username", "anna"));
+  form->didSelectDate(QDate(1990, 5, 17));
+  shoot(QStringLiteral("sign-up-form"));
+}
+
+TEST_F(AccountShots, TheSignInFormWithAnError) {
+  const auto form = presentForm();
+  form->didPressLoginTypeButton(1);
+  ASSERT_NO_FATAL_FAILURE(typeInto("Email", "anna@example.c"));
+  ASSERT_NO_FATAL_FAILURE(typeInto("Password", "secret"));
+  form->didPressLoginButton();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return driver.findByText(QStringLiteral("Invalid Email")) != nullptr;
+  }));
+  shoot(QStringLiteral("sign-in-error"));
+}
+
+}  // namespace

@@ -33,6 +33,12 @@ endfunction()
 vocalyne_precompiled_header(vocalyne_library_pch LIBS Qt6::Core HEADERS ${VOCALYNE_PRECOMPILED_HEADERS})
 vocalyne_precompiled_header(vocalyne_test_pch LIBS Qt6::Core GTest::gtest HEADERS ${VOCALYNE_PRECOMPILED_HEADERS} <gtest/gtest.h>)
 
+# The test programs' own code is set-up and assertions around the libraries, which
+# keep their full optimisation; most of compiling it went to optimising it. Every
+# target that reuses the test header needs the same level, or GCC breaks on it.
+set(VOCALYNE_TEST_OPTIMISATION $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+target_compile_options(vocalyne_test_pch PRIVATE ${VOCALYNE_TEST_OPTIMISATION})
+
 # vocalyne_library(<name> SOURCES ... DEPS ...): one static library per folder;
 # includes are written from the repository root ("platform/foundation/Foo.h").
 function(vocalyne_library name)
@@ -51,6 +57,7 @@ function(vocalyne_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM vocalyne_test_pch)
+  target_compile_options(${name} PRIVATE ${VOCALYNE_TEST_OPTIMISATION})
   vocalyne_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -1,7 +1,5 @@
 #include "SonbrixKit/core/SBFileHandle.h"
 
-#include "SonbrixKit/core/SBLogger.h"
-
 #include <QFile>
 
 #include <algorithm>
@@ -15,11 +13,4 @@ quint64 SBFileHandle::lengthOfFile(const QUrl& file) const {
 std::shared_ptr<SBFilePart> SBFileHandle::createPart(const QUrl& file, quint64 partNumber, quint64 partSize,
                                                      quint64 length) const {
   return std::make_shared<SBFilePart>(file, partSize * (partNumber - 1), length);
-}
-
-void SBFileHandle::deleteFile(const QUrl& file) const {
-  QFile removed(file.toLocalFile());
-  if (!removed.remove()) {
-    SBLog("WARN", QStringLiteral("Failed to delete a temporary file: [%1]").arg(removed.errorString()));
-  }
 }

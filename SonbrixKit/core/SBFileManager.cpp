@@ -16,8 +16,3 @@ std::vector<std::shared_ptr<SBFilePart>> SBFileManager::splitFileIntoParts(const
   }
   return parts;
 }
-
-void SBFileManager::deleteFilePart(const SBFilePart& part) const {
-  const QUrl file = part.madeFile();
-  if (!file.isEmpty()) fileHandle_->deleteFile(file);
-}

@@ -8,8 +8,7 @@
 #include <memory>
 #include <vector>
 
-// Cuts a file into the consecutive parts of an upload and removes their temporary
-// files. Safe from any thread.
+// Cuts a file into the consecutive parts of an upload. Safe from any thread.
 class SBFileManager {
  public:
   explicit SBFileManager(std::shared_ptr<SBFileHandle> fileHandle);
@@ -19,8 +18,6 @@ class SBFileManager {
   // Parts of `minimumPartSize` bytes, the last one holding the rest; none for an
   // empty or unreadable file.
   std::vector<std::shared_ptr<SBFilePart>> splitFileIntoParts(const QUrl& file, quint64 minimumPartSize) const;
-  // Removes the part's temporary file, when it made one.
-  void deleteFilePart(const SBFilePart& part) const;
 
  private:
   std::shared_ptr<SBFileHandle> fileHandle_;

@@ -3,11 +3,8 @@
 #include <QUrl>
 #include <QtGlobal>
 
-#include <mutex>
-
-// One byte range of a file, sent as one request of an upload in parts. The range's
-// bytes are copied into a temporary file of their own when they are first asked
-// for; the file manager deletes that file when the part's upload ends.
+// One byte range of a file, sent as one request of an upload in parts, read from
+// the file in place.
 class SBFilePart {
  public:
   SBFilePart(QUrl originalFile, quint64 startLocation, quint64 partLength);
@@ -18,20 +15,11 @@ class SBFilePart {
   // One past the last byte.
   quint64 endLocation() const { return startLocation_ + partLength_; }
 
-  // The temporary file, cut from the original in pieces on the first call (so
-  // memory holds a small buffer, never the part); an empty URL when the original
-  // no longer holds the whole range or the copy cannot be written.
-  QUrl file();
-  // The temporary file when `file` has made one, else an empty URL.
-  QUrl madeFile() const;
+  // Whether the original still holds the whole range.
+  bool isWhole() const;
 
  private:
-  QUrl cut() const;
-
   const QUrl originalFile_;
   const quint64 startLocation_;
   const quint64 partLength_;
-  mutable std::mutex mutex_;
-  bool cutDone_ = false;
-  QUrl file_;
 };

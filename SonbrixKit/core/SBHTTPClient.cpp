@@ -142,16 +142,17 @@ Signal SBHTTPClient::performRequest(URLRequest request) const {
 }
 
 Signal SBHTTPClient::upload(URLRequest request, const QString& filePath,
-                            std::shared_ptr<SBProgressManager> progressManager) const {
+                            std::shared_ptr<SBProgressManager> progressManager, platform::net::FileRange range) const {
   request = prepared(std::move(request));
   const SBRequestCredentials credentials = credentialsOf(request);
   return transferSignal(
-      [request, filePath, credentials, progressManager](URLSession& session, const Subscriber& subscriber) {
+      [request, filePath, credentials, progressManager, range](URLSession& session, const Subscriber& subscriber) {
         const auto progress = [progressManager](const platform::net::TransferProgress& sent) {
           if (progressManager) progressManager->onTotalBytes(sent.bytes, sent.expected);
         };
         return session.uploadTask(
-            request, filePath, progress, [credentials, subscriber, progressManager](const URLResult& result) {
+            request, filePath, progress,
+            [credentials, subscriber, progressManager](const URLResult& result) {
               if (result.error) {
                 subscriber.sendError(SBError::serverError(uploadErrorCause(result), result.statusCode, credentials));
                 return;
@@ -164,7 +165,8 @@ Signal SBHTTPClient::upload(URLRequest request, const QString& filePath,
               }
               if (progressManager) progressManager->onProgress(1.0);
               deliver(subscriber, QVariant::fromValue(std::make_shared<SBHTTPClientResponse>(result, body)));
-            });
+            },
+            range);
       });
 }
 

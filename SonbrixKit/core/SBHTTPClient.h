@@ -32,11 +32,12 @@ class SBHTTPClient {
   // code 1 with the failure as cause; a status outside 2xx maps by SBError, with the
   // body as cause when it is JSON; a body that is not JSON is code 5.
   platform::reactive::Signal performRequest(platform::net::URLRequest request) const;
-  // Streams the body from `filePath`; sends one std::shared_ptr<SBHTTPClientResponse>.
-  // A status outside 2xx maps by SBError with a cause of domain "com.sonbrix" whose
-  // code is the status.
+  // Streams the body from `range` of `filePath`; sends one
+  // std::shared_ptr<SBHTTPClientResponse>. A status outside 2xx maps by SBError with
+  // a cause of domain "com.sonbrix" whose code is the status.
   platform::reactive::Signal upload(platform::net::URLRequest request, const QString& filePath,
-                                    std::shared_ptr<SBProgressManager> progressManager = nullptr) const;
+                                    std::shared_ptr<SBProgressManager> progressManager = nullptr,
+                                    platform::net::FileRange range = {}) const;
   // Sends the destination's file URL once the whole body is there. A failure, a
   // status outside 2xx among them, leaves an earlier file at the destination as it
   // was; a time-out is code 8, anything else code 1.

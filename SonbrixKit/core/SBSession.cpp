@@ -121,7 +121,7 @@ std::shared_ptr<SBSession> SBSession::start(Environment environment, const Regis
 // The settings are in place before the stored user is, so the user keeps the push
 // endpoint the host reported and no stored endpoint is lost at start-up.
 void SBSession::restore() {
-  applyUser(QXKUser::restore(*environment_.cache, *environment_.keychain));
+  applyUser(QXKUser::restore(*environment_.cache, *environment_.keychain), true);
   applyAccessToken(SBAccessToken::fetchAccessToken(*environment_.cache));
   dataSync();
   QXAAnalytics::identify(userAnalyticsSonbrixID());
@@ -148,15 +148,16 @@ void SBSession::setUser(std::shared_ptr<QXKUser> user) {
   });
 }
 
-void SBSession::applyUser(std::shared_ptr<QXKUser> user) {
+void SBSession::applyUser(std::shared_ptr<QXKUser> user, bool stored) {
   const auto current = this->user();
   const bool sameUser = current && user && !current->userId.isEmpty() && current->userId == user->userId;
   if (!sameUser && registry_->sessionCache()) registry_->sessionCache()->clear();
   // A host that has not reported an endpoint yet leaves the user's own.
   const QString pushToken = settings().pushToken();
-  if (user && !pushToken.isEmpty()) user->pushToken = pushToken;
+  const bool endpointChanged = user && !pushToken.isEmpty() && user->pushToken != pushToken;
+  if (endpointChanged) user->pushToken = pushToken;
   user_.setValue(QVariant::fromValue(user));
-  if (user) user->save(*environment_.cache, *environment_.keychain);
+  if (user && (!stored || endpointChanged)) user->save(*environment_.cache, *environment_.keychain);
 }
 
 QString SBSession::accessToken() const {

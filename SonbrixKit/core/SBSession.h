@@ -188,7 +188,9 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   void dataSync();
   void sendPushToken(const QString& pushToken);
   void sendDeviceID(const QString& deviceID);
-  void applyUser(std::shared_ptr<QXKUser> user);
+  // `stored`: the user comes from this device's storage, which is written again only
+  // when the reported push endpoint changed it.
+  void applyUser(std::shared_ptr<QXKUser> user, bool stored = false);
   void applyAccessToken(const QString& token);
   // Runs `change` now on the main scheduler, else there.
   void onMain(std::function<void()> change);

@@ -14,13 +14,9 @@
 
 #include <QDateTime>
 
-#include <atomic>
-
 using platform::foundation::Error;
 using platform::net::URLRequest;
-using platform::reactive::Disposable;
 using platform::reactive::Signal;
-using platform::reactive::Subscriber;
 
 struct SBUploadManager::Context {
   std::shared_ptr<SBHTTPClient> httpClient;
@@ -126,15 +122,15 @@ const std::shared_ptr<const SBRequestBuilder>& SBUploadManager::requestBuilder()
 const std::shared_ptr<SBFileManager>& SBUploadManager::fileManager() const { return context_->fileManager; }
 
 Signal SBUploadManager::send(const ContextPointer& context, URLRequest request, const QUrl& file,
-                             std::shared_ptr<SBProgressManager> progressManager) {
-  return logFailure(Signal::defer([context, request, file, progressManager]() mutable {
+                             std::shared_ptr<SBProgressManager> progressManager, platform::net::FileRange range) {
+  return logFailure(Signal::defer([context, request, file, progressManager, range]() mutable {
                       if (isSameOrigin(context->httpClient->baseURL(), request.url)) {
                         std::lock_guard lock(context->mutex);
                         addHeaderUnlessPresent(request, authorizationHeader,
                                                QStringLiteral("x-token ") + context->consumerKey);
                         addHeaderUnlessPresent(request, SBHTTPClient::userTokenHeader, context->accessToken);
                       }
-                      return context->httpClient->upload(request, file.toLocalFile(), progressManager);
+                      return context->httpClient->upload(request, file.toLocalFile(), progressManager, range);
                     }),
                     QStringLiteral("Failed to upload : %1"));
 }
@@ -240,31 +236,19 @@ Signal SBUploadManager::partStep(const ContextPointer& context, std::shared_ptr<
                                  unsigned count, std::shared_ptr<const SBUploadContent> content, const QUrl& uploadURL,
                                  std::shared_ptr<const SBResult> result,
                                  std::shared_ptr<SBProgressManager> progressManager, const QString& accept) {
-  return Signal::create([=](const Subscriber& subscriber) {
+  return Signal::defer([=] {
     SBLog("INFO", QStringLiteral("Uploading part %1").arg(index));
-    // The part's file goes before its step's end is passed on, so a finished part
-    // leaves nothing behind while the next one is cut, and also when the step is
-    // disposed of early.
-    const auto removed = std::make_shared<std::atomic<bool>>(false);
-    const auto removeFile = [fileManager = context->fileManager, part, removed] {
-      if (!removed->exchange(true)) fileManager->deleteFilePart(*part);
-    };
-    subscriber.disposable().add(Disposable::action(removeFile));
-
     const URLRequest request =
         context->requestBuilder->buildRequestFromPart(*part, content->contentType, accept, uploadURL);
     const auto partProgress = progressManager->convertToPartialProgressForPart(index + 1, count);
     partProgress->setRangeText(QString::fromUtf8(headerValue(request, contentRangeHeader)));
-    const QUrl file = part->file();
-    const Signal sent = file.isEmpty() ? Signal::error(SBError::couldNotCreateFile())
-                                       : send(context, request, file, partProgress).retry(1);
-    sent.doError([=](const Error& error) {
-          SBUploadFailureReport::track(partFailureProperties(result.get(), content->contentType, *part, *partProgress),
-                                       error);
-        })
-        .doError([removeFile](const Error&) { removeFile(); })
-        .doCompleted(removeFile)
-        .subscribe(subscriber);
-    return Disposable();
+    const platform::net::FileRange range{qint64(part->startLocation()), qint64(part->partLength())};
+    // A file that shrank after it was split no longer holds this part.
+    const Signal sent = part->isWhole() ? send(context, request, part->originalFile(), partProgress, range).retry(1)
+                                        : Signal::error(SBError::couldNotCreateFile());
+    return sent.doError([=](const Error& error) {
+      SBUploadFailureReport::track(partFailureProperties(result.get(), content->contentType, *part, *partProgress),
+                                   error);
+    });
   });
 }

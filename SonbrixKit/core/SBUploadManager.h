@@ -93,15 +93,15 @@ class SBUploadManager {
   struct Context;
   using ContextPointer = std::shared_ptr<const Context>;
 
-  // One part's step: cut, send (twice at most), report a final failure, remove the
-  // part's file.
+  // One part's step: send its range of the file (twice at most), report a final failure.
   static platform::reactive::Signal partStep(const ContextPointer& context, std::shared_ptr<SBFilePart> part,
                                              unsigned index, unsigned count,
                                              std::shared_ptr<const SBUploadContent> content, const QUrl& uploadURL,
                                              std::shared_ptr<const SBResult> result,
                                              std::shared_ptr<SBProgressManager> progressManager, const QString& accept);
   static platform::reactive::Signal send(const ContextPointer& context, platform::net::URLRequest request,
-                                         const QUrl& file, std::shared_ptr<SBProgressManager> progressManager);
+                                         const QUrl& file, std::shared_ptr<SBProgressManager> progressManager,
+                                         platform::net::FileRange range = {});
   static platform::reactive::Signal multipart(const ContextPointer& context,
                                               std::shared_ptr<const SBUploadContent> content, const QUrl& uploadURL,
                                               std::shared_ptr<const SBResult> result,

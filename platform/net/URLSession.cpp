@@ -55,10 +55,12 @@ std::shared_ptr<URLSessionTask> URLSession::downloadTask(const URLRequest& reque
 }
 
 std::shared_ptr<URLSessionTask> URLSession::uploadTask(const URLRequest& request, const QString& filePath,
-                                                       ProgressHandler progress, Completion completion) {
+                                                       ProgressHandler progress, Completion completion,
+                                                       FileRange range) {
   auto task = std::make_shared<URLSessionTask>(*this, std::move(progress), std::move(completion),
                                                defaultMaximumBodyBytes, QString());
   task->uploadFilePath_ = filePath;
+  task->uploadRange_ = range;
   return start(std::move(task), request);
 }
 

@@ -38,6 +38,13 @@ struct URLRequest {
   QList<QByteArray> credentialHeaders = {"Authorization"};
 };
 
+// The bytes of a file an upload sends: `length` bytes from `offset`, or from
+// `offset` to the end when `length` is negative.
+struct FileRange {
+  qint64 offset = 0;
+  qint64 length = -1;
+};
+
 // Bytes moved so far and the length the server announced (-1 when it announced none).
 struct TransferProgress {
   // What an unknown length is counted against.
@@ -99,10 +106,10 @@ class URLSession {
   std::shared_ptr<URLSessionTask> downloadTask(const URLRequest& request, const QString& filePath,
                                                ProgressHandler progress, Completion completion,
                                                qint64 maximumBodyBytes = defaultMaximumDownloadBytes);
-  // Streams the body from `filePath` rather than from memory; progress counts the
-  // bytes sent.
+  // Streams the body from `range` of `filePath` rather than from memory; progress
+  // counts the bytes sent. A file that does not hold the whole range sends nothing.
   std::shared_ptr<URLSessionTask> uploadTask(const URLRequest& request, const QString& filePath,
-                                             ProgressHandler progress, Completion completion);
+                                             ProgressHandler progress, Completion completion, FileRange range = {});
 
   // Judges the servers of the hosts it evaluates before each request to them; a
   // refusal ends the task with URLErrorCode::Cancelled and nothing sent. Null drops it.

@@ -1,8 +1,10 @@
 #include "platform/net/URLSessionTask.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/net/FileRangeDevice.h"
 #include "platform/net/URLError.h"
 
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -61,7 +63,9 @@ void URLSessionTask::failBeforeStart(const QUrl& url, const foundation::Error& e
 
 bool URLSessionTask::openFile() {
   if (!uploadFilePath_.isEmpty()) {
-    uploadFile_ = std::make_unique<QFile>(uploadFilePath_);
+    const qint64 length =
+        uploadRange_.length >= 0 ? uploadRange_.length : QFileInfo(uploadFilePath_).size() - uploadRange_.offset;
+    uploadFile_ = std::make_unique<FileRangeDevice>(uploadFilePath_, uploadRange_.offset, length);
     if (uploadFile_->open(QIODevice::ReadOnly)) return true;
     const QString reason = uploadFile_->errorString();
     uploadFile_.reset();

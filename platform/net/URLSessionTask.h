@@ -58,7 +58,8 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   const QString filePath_;
   std::unique_ptr<QFile> file_;
   QString uploadFilePath_;
-  std::unique_ptr<QFile> uploadFile_;
+  FileRange uploadRange_;
+  std::unique_ptr<QIODevice> uploadFile_;
   std::unique_ptr<ServerTrustCheck> trustCheck_;
   URLRequest request_;
   QNetworkReply* reply_ = nullptr;

@@ -1,8 +1,6 @@
 #include "SonbrixKit/core/SBFileManager.h"
-#include "platform/foundation/StandardPaths.h"
 #include "tests/support/TemporaryHome.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -29,9 +27,6 @@ class SBFileManagerTest : public testsupport::TemporaryHomeTest {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(bytes));
     return QUrl::fromLocalFile(path);
-  }
-  QStringList temporaryFiles() const {
-    return QDir(platform::foundation::StandardPaths::temporary()).entryList(QDir::Files);
   }
 
   SBFileManager manager{std::make_shared<SBFileHandle>()};
@@ -63,30 +58,11 @@ TEST_F(SBFileManagerTest, PartsAreConsecutiveAndTheLastHoldsTheRest) {
   EXPECT_TRUE(manager.splitFileIntoParts(QUrl::fromLocalFile(home.path() + "/missing.mp4"), fiveMiB).empty());
 }
 
-TEST_F(SBFileManagerTest, APartFileHoldsExactlyItsRangeAndIsRemovedWithThePart) {
-  const QUrl file = patternFile(1000);
-  const auto parts = manager.splitFileIntoParts(file, 400);
-  ASSERT_EQ(parts.size(), 3u);
-  EXPECT_TRUE(parts[2]->madeFile().isEmpty());
-  const QUrl cut = parts[2]->file();
-  ASSERT_FALSE(cut.isEmpty());
-  EXPECT_EQ(parts[2]->file(), cut);
-  QFile part(cut.toLocalFile());
-  ASSERT_TRUE(part.open(QIODevice::ReadOnly));
-  QFile original(file.toLocalFile());
-  ASSERT_TRUE(original.open(QIODevice::ReadOnly) && original.seek(800));
-  EXPECT_EQ(part.readAll(), original.read(200));
-  EXPECT_EQ(temporaryFiles().size(), 1);
-
-  manager.deleteFilePart(*parts[2]);
-  manager.deleteFilePart(*parts[1]);  // never cut: nothing to remove
-  EXPECT_TRUE(temporaryFiles().isEmpty());
-}
-
-TEST_F(SBFileManagerTest, AFileThatShrankBelowThePartGivesNoPartFile) {
+TEST_F(SBFileManagerTest, APartOfAFileThatShrankIsNoLongerWhole) {
   const QUrl file = patternFile(1000);
   const auto parts = manager.splitFileIntoParts(file, 600);
+  EXPECT_TRUE(parts[1]->isWhole());
   QFile::resize(file.toLocalFile(), 700);
-  EXPECT_TRUE(parts[1]->file().isEmpty());
-  EXPECT_TRUE(temporaryFiles().isEmpty());
+  EXPECT_TRUE(parts[0]->isWhole());
+  EXPECT_FALSE(parts[1]->isWhole());
 }

@@ -6,8 +6,13 @@
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/core/SBVideoContent.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/security/FileKeychainBackend.h"
 #include "tests/SonbrixKit/core/SessionUnderTest.h"
 #include "tests/support/RunLoop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +182,34 @@ TEST_F(SBSessionTest, ARestartRestoresTheUserAndTokenAndKeepsTheReportedEndpoint
   EXPECT_EQ(provider->accessToken(), "tok-anna-1");
   EXPECT_EQ(session->user()->pushToken, "ep-1");
   EXPECT_FALSE(requestLines().contains("PATCH profiles/U1")) << "the profile already carries the endpoint";
+}
+
+TEST_F(SBSessionTest, ARestartWritesTheStoredUserBackOnlyForANewEndpoint) {
+  settings->setPushToken("ep-1");
+  signIn();
+  const QDir keychain(platform::security::FileKeychainBackend::folder());
+  const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-30).addMSecs(-123);
+  ASSERT_FALSE(keychain.entryList(QDir::Files).isEmpty());
+  for (const QString& name : keychain.entryList(QDir::Files)) {
+    QFile file(keychain.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+  }
+  const auto rewritten = [&] {
+    QStringList names;
+    for (const QFileInfo& file : keychain.entryInfoList(QDir::Files)) {
+      if (file.lastModified() != longAgo) names << file.fileName();
+    }
+    return names;
+  };
+
+  restart("ep-1");
+  ASSERT_EQ(session->user()->userId, "U1");
+  EXPECT_TRUE(rewritten().isEmpty()) << "the user read at start-up was written back unchanged";
+
+  restart("ep-2");
+  EXPECT_FALSE(rewritten().isEmpty());
+  restart();
+  EXPECT_EQ(session->user()->pushToken, "ep-2");
 }
 
 TEST_F(SBSessionTest, AnExpiredTokenSignsTheUserOutOnTheMainThread) {

@@ -156,7 +156,7 @@ TEST_F(SBUploadManagerTest, CancellingAnUploadLeavesNoPartFile) {
   reactivetest::EventRecorder recorder;
   const auto subscription = recorder.record(uploadFile(patternFile("video.mp4", fiveMiB + 1)));
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return storage.requestCount("/bucket/v77.mp4") == 1; }));
-  EXPECT_EQ(temporaryFiles().size(), 1);
+  EXPECT_TRUE(temporaryFiles().isEmpty()) << "a part was copied rather than read in place";
   subscription.dispose();
   EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
   EXPECT_FALSE(recorder.finished());

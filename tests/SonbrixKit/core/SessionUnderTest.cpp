@@ -19,9 +19,10 @@ SessionTest::~SessionTest() {
   SBLogger::sharedInstance().setDelegate(nullptr);
 }
 
-void SessionTest::start() {
+void SessionTest::start(const QString& pushEndpoint) {
   settings = std::make_unique<SBSettings>(platform::foundation::UserDefaults::standard());
   settings->setSonbrixAppSchema("vocalynesb");
+  settings->setPushToken(pushEndpoint);
   cache = std::make_unique<SBCache>(false);
   SBSession::Environment environment{settings.get(), cache.get(),
                                      std::make_shared<platform::security::KeychainStore>(QXKUser::defaultKeychain()),
@@ -41,10 +42,10 @@ void SessionTest::start() {
   clock->runAll();
 }
 
-void SessionTest::restart() {
+void SessionTest::restart(const QString& pushEndpoint) {
   session.reset();
   home.simulateRestart();
-  start();
+  start(pushEndpoint);
 }
 
 void SessionTest::signIn() {

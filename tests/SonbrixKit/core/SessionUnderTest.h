@@ -27,8 +27,9 @@ class SessionTest : public testsupport::TemporaryHomeTest {
   SessionTest();
   ~SessionTest() override;
 
-  // Ends the session and starts a new one as after a restart of the program.
-  void restart();
+  // Ends the session and starts a new one as after a restart of the program, whose
+  // host reports `pushEndpoint` (when given) before the session starts.
+  void restart(const QString& pushEndpoint = {});
   // Signs in as "anna@example.com" (U1) through the provider, on the clock.
   void signIn();
   // Subscribes and runs the clock until nothing is left.
@@ -43,7 +44,7 @@ class SessionTest : public testsupport::TemporaryHomeTest {
   std::shared_ptr<SBSession> session;
 
  private:
-  void start();
+  void start(const QString& pushEndpoint = {});
 };
 
 }  // namespace sonbrixtest

@@ -251,11 +251,46 @@ TEST_F(URLSessionTest, AnUploadStreamsTheFileAndReportsTheBytesSent) {
   EXPECT_EQ(recorder.progress.last().expected, body.size());
 }
 
-TEST_F(URLSessionTest, AnUploadOfAMissingFileFailsWithoutARequest) {
-  session.uploadTask({server.url("/part")}, filePath("gone.mov"), recorder.onProgress(), recorder.onResult());
+TEST_F(URLSessionTest, AnUploadOfARangeSendsExactlyItsBytesAgainAfterARedirect) {
+  const QByteArray body = pattern(1000);
+  const QString file = filePath("take.mov");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(body);
+  }
+  server.serve("/old",
+               {307, "", LocalHttpServer::Length::Announced, 0, {{"Location", server.url("/new").toEncoded()}}});
+  server.serve("/new", {200, ""});
+  URLRequest request(server.url("/old"));
+  request.method = "PUT";
+  session.uploadTask(request, file, recorder.onProgress(), recorder.onResult(), {400, 350});
   ASSERT_TRUE(recorder.finish());
-  ASSERT_TRUE(recorder.results.first().error);
-  EXPECT_EQ(recorder.results.first().error->code, int(platform::net::URLErrorCode::FileDoesNotExist));
+  EXPECT_FALSE(recorder.results.first().error);
+  ASSERT_EQ(server.requests().size(), 2);
+  EXPECT_EQ(server.requests()[0].body, body.mid(400, 350));
+  EXPECT_EQ(server.requests()[1].body, body.mid(400, 350));
+  EXPECT_EQ(recorder.progress.last().bytes, 350);
+}
+
+TEST_F(URLSessionTest, AnUploadOfAMissingFileOrRangeFailsWithoutARequest) {
+  const QString file = filePath("take.mov");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pattern(100));
+  }
+  const struct {
+    QString path;
+    platform::net::FileRange range;
+  } cases[] = {{filePath("gone.mov"), {}}, {filePath("gone.mov"), {0, 0}}, {file, {50, 51}}, {file, {101, 0}}};
+  for (const auto& c : cases) {
+    recorder = {};
+    session.uploadTask({server.url("/part")}, c.path, recorder.onProgress(), recorder.onResult(), c.range);
+    ASSERT_TRUE(recorder.finish());
+    ASSERT_TRUE(recorder.results.first().error) << c.range.offset;
+    EXPECT_EQ(recorder.results.first().error->code, int(platform::net::URLErrorCode::FileDoesNotExist));
+  }
   EXPECT_TRUE(server.requests().isEmpty());
 }
 

@@ -49,6 +49,7 @@ void Player::AudioRenderer::cue(const MediaTime& itemTime, bool loops) {
   stop();
   loops_ = loops;
   ring_.clear();
+  wrappedEmpty_ = false;
   ended_ = !openReader(itemTime);
   fill(driven_ ? format_.framesPerBuffer : ring_.capacity());
 }
@@ -60,10 +61,14 @@ void Player::AudioRenderer::fill(int frames) {
     const int read = reader_->read(scratch_.data(), room);
     if (read > 0) {
       ring_.write(scratch_.data(), read);
+      wrappedEmpty_ = false;
       continue;
     }
     if (read < 0) qCWarning(lcPlayer) << "The player stopped reading sound:" << reader_->error().description();
-    if (read == 0 && loops_ && openReader(MediaTime::zero())) continue;
+    if (read == 0 && loops_ && !wrappedEmpty_ && openReader(MediaTime::zero())) {
+      wrappedEmpty_ = true;
+      continue;
+    }
     ended_ = true;
   }
 }

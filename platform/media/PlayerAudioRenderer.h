@@ -55,6 +55,9 @@ class Player::AudioRenderer {
   std::unique_ptr<AudioMixReader> reader_;
   std::vector<float> scratch_;
   bool loops_ = false;
+  // The reader was reopened at zero by a wrap and has read nothing since: a second
+  // empty read means the item has no sound to loop, and the sound ends.
+  bool wrappedEmpty_ = false;
   std::atomic<bool> ended_ = false;
 
   std::unique_ptr<AudioOutputStream> stream_;

@@ -1,5 +1,6 @@
 #include "studio/recording/SBVocalyneInputOutputLatencyWarnCell.h"
 
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/recording/SBVocalyneInputRowStyle.h"
@@ -17,6 +18,7 @@ SBVocalyneInputOutputLatencyWarnCell::SBVocalyneInputOutputLatencyWarnCell(const
       warningImageView_(sbAddRowPart(*warningBackgroundView_, std::make_shared<ImageView>())),
       warningLabel_(sbAddRowPart(*warningBackgroundView_, std::make_shared<Label>())) {
   sbStyleInputRow(*this);
+  warningImageView_->setImage(sbBundleImage(QStringLiteral("AudioWarning")));
   warningLabel_->setFont(sbAppMediumFontWithSize(12));
   warningLabel_->setTextColor(Qt::black);
   warningLabel_->setText({});

@@ -6,6 +6,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "studio/common/QXDevice.h"
+#include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/recording/SBCameraPanelStyle.h"
 
@@ -39,6 +40,7 @@ void SBVocalyneRecordingWarningView::awakeFromNib() {
   layer().setBorderColor(Qt::white);
   // The panel lies over the dark camera picture: its black text needs a light ground.
   setBackgroundColor(Qt::white);
+  warningImageView_->setImage(sbBundleImage(QStringLiteral("AudioWarning")));
   warningLabel_->setFont(sbAppMediumFontWithSize(12));
   warningLabel_->setTextColor(Qt::black);
   warningLabel_->setText(warningText());

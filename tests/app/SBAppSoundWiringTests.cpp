@@ -73,7 +73,23 @@ class SBAppSoundWiringTest : public settingstest::SettingsScreenTest {
       device, platform::media::AudioOutputFormat{soundWiringRate, 2, 480});
   std::shared_ptr<SBVocalyneAsset> project;
   std::shared_ptr<SBClipAsset> take;
-  void openInputScreen(bool monitorOn);
+  // Opens the screen and waits until its monitor mix, holding `takesInMix` takes, is ready.
+  void openInputScreen(bool monitorOn, size_t takesInMix = 1);
+  // Whether the next half second played the microphone's 1 kHz tone.
+  bool microphoneHeard() {
+    const double from = device->currentTime() + 0.1;
+    device->advance(0.5);
+    const std::vector<float> left = device->playedOutput()[0];
+    const int start = int(std::lround(from * soundWiringRate));
+    const int end = std::min<int>(int(left.size()), int(std::lround(device->currentTime() * soundWiringRate)));
+    return end > start && std::abs(testsupport::measuredFrequency(left, soundWiringRate, start, end) - 1000) < 20 &&
+           testsupport::rms(left, start, end) > 0.2;
+  }
+  void feedMicrophoneTone() {
+    device->feedSignal([](int, long long frame, double rate) {
+      return static_cast<float>(0.5 * std::sin(2 * M_PI * 1000 * double(frame) / rate));
+    });
+  }
   std::pair<double, double> listen(double seconds) {
     const double from = device->currentTime() + 0.1;
     device->advance(seconds);
@@ -85,7 +101,7 @@ class SBAppSoundWiringTest : public settingstest::SettingsScreenTest {
 };
 
 // The input/output screen as the camera screen opens it, with headphones plugged in.
-void SBAppSoundWiringTest::openInputScreen(bool monitorOn) {
+void SBAppSoundWiringTest::openInputScreen(bool monitorOn, size_t takesInMix) {
   plugHeadphones();
   settings.setMetronomePlayOnRecord(false);
   settings.setMusicPlayOnRecord(false);
@@ -103,9 +119,9 @@ void SBAppSoundWiringTest::openInputScreen(bool monitorOn) {
   ASSERT_TRUE(testsupport::runLoopUntil([&] {
     const SBInputGainMeter& meter = screen->inputGain();
     const auto item = meter.player() ? meter.player()->currentItem() : nullptr;
-    return meter.monitorTaps().size() == 1 && item &&
+    return meter.monitorTaps().size() == takesInMix && item &&
            item->status() == platform::media::PlayerItem::Status::ReadyToPlay;
-  })) << "the take is in the mix";
+  })) << "the mix is ready with its takes";
 }
 
 TEST_F(SBAppSoundWiringTest, TheInputScreensMonitorMixPlaysTheTakesUnderTheVideoSoundRow) {
@@ -136,20 +152,9 @@ TEST_F(SBAppSoundWiringTest, TheInputScreensMonitorMixPlaysTheTakesUnderTheVideo
 }
 
 TEST_F(SBAppSoundWiringTest, TheMicrophoneMonitorStartsAgainAfterTheHardwareChangesItsConfiguration) {
-  device->feedSignal([](int, long long frame, double rate) {
-    return static_cast<float>(0.5 * std::sin(2 * M_PI * 1000 * double(frame) / rate));
-  });
+  feedMicrophoneTone();
   ASSERT_NO_FATAL_FAILURE(openInputScreen(true));
   screen->inputGain().setVideoClipVolume(0);  // the microphone alone
-  const auto microphoneHeard = [&] {
-    const double from = device->currentTime() + 0.1;
-    device->advance(0.5);
-    const std::vector<float> left = device->playedOutput()[0];
-    const int start = int(std::lround(from * soundWiringRate));
-    const int end = std::min<int>(int(left.size()), int(std::lround(device->currentTime() * soundWiringRate)));
-    return end > start && std::abs(testsupport::measuredFrequency(left, soundWiringRate, start, end) - 1000) < 20 &&
-           testsupport::rms(left, start, end) > 0.2;
-  };
   device->clearPlayedOutput();
   ASSERT_TRUE(microphoneHeard()) << "the monitor plays the microphone";
 
@@ -157,6 +162,16 @@ TEST_F(SBAppSoundWiringTest, TheMicrophoneMonitorStartsAgainAfterTheHardwareChan
   device->clearPlayedOutput();
   testsupport::runLoopFor(0.05);
   EXPECT_TRUE(microphoneHeard()) << "and plays it again once the hardware has changed its format";
+}
+
+// A project with no take to hear (here its only take is muted) leaves the looping
+// monitor mix with nothing in it; the screen still opens and monitors the microphone.
+TEST_F(SBAppSoundWiringTest, TheInputScreenOpensOverAnEmptyMonitorMix) {
+  take->setVolume(0);
+  feedMicrophoneTone();
+  ASSERT_NO_FATAL_FAILURE(openInputScreen(true, 0));
+  device->clearPlayedOutput();
+  EXPECT_TRUE(microphoneHeard());
 }
 
 TEST_F(SBAppSoundWiringTest, AnEffectChangeIsRenderedAndTheAudioExportCarriesIt) {

@@ -1,3 +1,4 @@
+#include "studio/recording/SBCameraScreenPreview.h"
 #include "tests/app/StudioRoadTest.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,27 @@ TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePr
   shown = driver.screenshot();
   EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1))) << "the preview";
   EXPECT_EQ(plusPixels(shown, 1), 0) << "the preview";
+}
+
+// Closing a settings screen reloads the camera; the project's picture comes back at
+// the size it had, the camera still in its own cell.
+TEST_F(SBVocalyneStudioRoadTest, TheCameraComesBackInPlaceAfterEitherSettingsScreen) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_TRUE(driver.tap(*editorScreen()->recordingVideoViews().at(0)));
+  ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
+  SBMainCameraView& screen = camera()->mainCameraView();
+  const auto placed = [&] {
+    const auto view = screen.videoPreview()->previewView();
+    return view->convertRect(view->bounds(), nullptr);
+  };
+  const QRectF opened = placed();
+  for (Button* settings : {&screen.inputButton(), &screen.cameraBottomBarView().metronomeButton()}) {
+    ASSERT_TRUE(driver.tap(*settings));
+    ASSERT_TRUE(settleUntil([&] { return dynamic_cast<NavigationController*>(window->topPresentedViewController()); }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("Close Menu")));
+    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
+    EXPECT_EQ(placed(), opened) << settings->accessibilityLabel().toStdString();
+  }
 }
 
 }  // namespace

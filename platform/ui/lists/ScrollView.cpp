@@ -29,9 +29,11 @@ QPointF ScrollView::clampedOffset(const QPointF& offset) const {
 void ScrollView::setZoomScale(double scale) {
   View* zoomed = scrollDelegate_ ? scrollDelegate_->viewForZooming(*this) : nullptr;
   scale = qBound(minimumZoomScale_, scale, maximumZoomScale_);
-  if (!zoomed || scale == zoomScale_) return;
+  const QTransform zoom = QTransform::fromScale(scale, scale);
+  // A view handed over for zooming since the last zoom takes the scale as well.
+  if (!zoomed || (scale == zoomScale_ && zoomed->transform() == zoom)) return;
   zoomScale_ = scale;
-  zoomed->setTransform(QTransform::fromScale(scale, scale));
+  zoomed->setTransform(zoom);
   const QRectF frame = zoomed->frame();
   zoomed->setFrame({QPointF(), frame.size()});
   contentSize_ = frame.size();

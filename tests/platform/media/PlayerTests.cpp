@@ -308,6 +308,16 @@ TEST_F(PlayerTest, ALooperWrapsWithoutAGapAndCountsItsLoops) {
   EXPECT_NEAR(levelOver(0.9, 2.4), 0.5 / std::sqrt(2.0), 0.01);
 }
 
+TEST_F(PlayerTest, ALooperOverAnItemWithNoSoundPlaysSilence) {
+  const auto item = PlayerItem::create(std::make_shared<Composition>());
+  const auto player = Player::create({}, output);
+  const auto looper = PlayerLooper::create(player, item);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return item->status() == PlayerItem::Status::ReadyToPlay; }));
+  player->play();
+  advance(0.5);
+  EXPECT_EQ(levelOver(0, 0.5), 0);
+}
+
 // A whole-second flash in both picture and sound: the picture's white frame and the
 // sound's click must reach the viewer within one frame of each other, every second.
 TEST_F(PlayerTest, PictureAndSoundStayWithinOneFrameOverAMinute) {

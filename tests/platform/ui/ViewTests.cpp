@@ -230,6 +230,13 @@ TEST(ScrollViewZoom, ZoomScalesTheContentWithinItsLimitsAndScrollingStaysInside)
   EXPECT_EQ(image->frame(), QRectF(0, 0, 300, 300));
   scroller.scrollWheel({500, 500});
   EXPECT_EQ(scroller.contentOffset(), QPointF(200, 200));
+
+  // A view handed over for zooming later takes the same scale when it is asked for again.
+  auto next = std::make_shared<View>(QRectF(0, 0, 100, 100));
+  scroller.addSubview(next);
+  delegate.image = next.get();
+  scroller.setZoomScale(3);
+  EXPECT_EQ(next->frame(), QRectF(0, 0, 300, 300));
 }
 
 TEST(ScrollViewZoom, ZoomingToARectFillsTheViewWithItCentredAndAnAnimatedZoomReportsItsEnd) {

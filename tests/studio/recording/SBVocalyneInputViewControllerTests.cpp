@@ -130,6 +130,12 @@ TEST_F(SBVocalyneInputViewControllerTest, APortLatencyOf21WholeMillisecondsIsWar
   EXPECT_EQ(warning->warningLabel().attributedText().string(),
             "The output audio has significant latency. This could cause audio delays when playing touch instruments "
             "or playing back your video.  Learn More");
+  // Its icon is drawn: a red triangle on the panel's light ground.
+  const QImage shot = driver.screenshot();
+  const double scale = double(shot.width()) / window->bounds().width();
+  const QPointF inTriangle = warning->warningImageView().convertPoint({7, 18}, nullptr) * scale;
+  const QColor shown = shot.pixelColor(inTriangle.toPoint());
+  EXPECT_TRUE(shown.red() > 200 && shown.green() < 80) << shown.name().toStdString();
 }
 
 TEST_F(SBVocalyneInputViewControllerTest, OnlyLearnMoreOpensTheHelpPage) {

@@ -1,10 +1,12 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/Timer.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -149,9 +151,8 @@ void DispatchQueue::sync(const Work& work) {
 }
 
 void DispatchQueue::asyncAfter(double seconds, Work work) {
-  const int milliseconds = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
-  // The delay is kept by a timer of the main thread; a serial queue that is gone
-  // by then drops the work.
+  // The delay is kept by a timer of the main thread (so a test's virtual clock keeps
+  // it too); a serial queue that is gone by then drops the work.
   std::function<void(Work)> deliver;
   if (kind_ == Kind::Serial) {
     deliver = [queue = weak_from_this()](Work item) {
@@ -160,10 +161,14 @@ void DispatchQueue::asyncAfter(double seconds, Work work) {
   } else {
     deliver = [this](Work item) { async(std::move(item)); };
   }
-  postToMainThread([milliseconds, deliver = std::move(deliver), work = std::move(work)]() mutable {
-    QTimer::singleShot(milliseconds, QCoreApplication::instance(),
-                       [deliver = std::move(deliver), work = std::move(work)]() mutable { deliver(std::move(work)); });
-  });
+  auto schedule = [seconds, deliver = std::move(deliver), work = std::move(work)] {
+    Timer::scheduled(std::max(0.0, seconds), false, [deliver, work] { deliver(work); });
+  };
+  if (main().isCurrent()) {
+    schedule();
+  } else {
+    postToMainThread(std::move(schedule));
+  }
 }
 
 bool DispatchQueue::isCurrent() const {

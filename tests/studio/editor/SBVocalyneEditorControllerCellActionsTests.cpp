@@ -386,7 +386,7 @@ class SBVocalyneEditorControllerTakeTest : public SBVocalyneEditorControllerCell
     settle();
     editorController->setUnfinishedRecordingDictionary(take);
     editorController->checkUnfinishedRecording();
-    EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }, 20));
+    EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }));
     driver.finishAnimations();
     closePresented();
     return take;

@@ -51,7 +51,7 @@ class SBAppShareConnectTest : public testsupport::PhotoLibraryTest {
           EXPECT_TRUE(assetURL.isEmpty());
           outcome = SaveOutcome{success, identifier, delegate->finished.size() + delegate->failed.size() == 1};
         });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }, 20));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }));
     return outcome.value_or(SaveOutcome{});
   }
 

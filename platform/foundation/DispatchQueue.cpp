@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -151,8 +151,9 @@ void DispatchQueue::sync(const Work& work) {
 }
 
 void DispatchQueue::asyncAfter(double seconds, Work work) {
-  // The delay is kept by a timer of the main thread (so a test's virtual clock keeps
-  // it too); a serial queue that is gone by then drops the work.
+  const int milliseconds = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
+  // The delay is kept by a timer of the main thread; a serial queue that is gone
+  // by then drops the work.
   std::function<void(Work)> deliver;
   if (kind_ == Kind::Serial) {
     deliver = [queue = weak_from_this()](Work item) {
@@ -161,14 +162,15 @@ void DispatchQueue::asyncAfter(double seconds, Work work) {
   } else {
     deliver = [this](Work item) { async(std::move(item)); };
   }
-  auto schedule = [seconds, deliver = std::move(deliver), work = std::move(work)] {
-    Timer::scheduled(std::max(0.0, seconds), false, [deliver, work] { deliver(work); });
-  };
-  if (main().isCurrent()) {
-    schedule();
-  } else {
-    postToMainThread(std::move(schedule));
+  // A test's virtual clock keeps the delays asked for on the main thread.
+  if (VirtualTimerClock::isInstalled() && main().isCurrent()) {
+    Timer::scheduled(milliseconds / 1000.0, false, [deliver, work] { deliver(work); });
+    return;
   }
+  postToMainThread([milliseconds, deliver = std::move(deliver), work = std::move(work)]() mutable {
+    QTimer::singleShot(milliseconds, QCoreApplication::instance(),
+                       [deliver = std::move(deliver), work = std::move(work)]() mutable { deliver(std::move(work)); });
+  });
 }
 
 bool DispatchQueue::isCurrent() const {

@@ -51,6 +51,7 @@ class VirtualTimerClock {
   VirtualTimerClock(const VirtualTimerClock&) = delete;
   VirtualTimerClock& operator=(const VirtualTimerClock&) = delete;
 
+  static bool isInstalled() { return installed() != nullptr; }
   // Seconds since the clock was made.
   double now() const { return now_; }
   // Moves the clock on by `seconds`, firing the timers that fall due on the way in

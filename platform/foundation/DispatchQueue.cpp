@@ -162,9 +162,12 @@ void DispatchQueue::asyncAfter(double seconds, Work work) {
   } else {
     deliver = [this](Work item) { async(std::move(item)); };
   }
-  // A test's virtual clock keeps the delays asked for on the main thread.
+  // A test's virtual clock keeps the delays asked for on the main thread; work for
+  // the main queue then runs as the clock passes its time.
   if (VirtualTimerClock::isInstalled() && main().isCurrent()) {
-    Timer::scheduled(milliseconds / 1000.0, false, [deliver, work] { deliver(work); });
+    Timer::Action fire = work;
+    if (kind_ != Kind::Main) fire = [deliver, work] { deliver(work); };
+    Timer::scheduled(milliseconds / 1000.0, false, std::move(fire));
     return;
   }
   postToMainThread([milliseconds, deliver = std::move(deliver), work = std::move(work)]() mutable {

@@ -61,7 +61,9 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
     // person to go on; with them the time starts to move at once.
     const auto first = program.waitForAny(QStringList(running) << QStringLiteral("Continue"));
     ASSERT_TRUE(first) << "neither the take nor the headphones advice came";
-    if (first == QStringLiteral("Continue")) ASSERT_TRUE(program.click(QStringLiteral("Continue")));
+    if (first == QStringLiteral("Continue")) {
+      ASSERT_TRUE(program.click(QStringLiteral("Continue")));
+    }
     ASSERT_TRUE(program.waitForAny(eightSecondsIn)) << "the take's time does not move";
     shot(program, name + QStringLiteral("-recording"));
     ASSERT_TRUE(program.click(QStringLiteral("Record")));

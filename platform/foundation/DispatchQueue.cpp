@@ -1,5 +1,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/Timer.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
@@ -159,6 +161,14 @@ void DispatchQueue::asyncAfter(double seconds, Work work) {
     };
   } else {
     deliver = [this](Work item) { async(std::move(item)); };
+  }
+  // A test's virtual clock keeps the delays asked for on the main thread; work for
+  // the main queue then runs as the clock passes its time.
+  if (VirtualTimerClock::isInstalled() && main().isCurrent()) {
+    Timer::Action fire = work;
+    if (kind_ != Kind::Main) fire = [deliver, work] { deliver(work); };
+    Timer::scheduled(milliseconds / 1000.0, false, std::move(fire));
+    return;
   }
   postToMainThread([milliseconds, deliver = std::move(deliver), work = std::move(work)]() mutable {
     QTimer::singleShot(milliseconds, QCoreApplication::instance(),

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTimer;
 
@@ -9,6 +10,8 @@ namespace platform::foundation {
 
 // A timer of the main run loop. It must be created and invalidated on the main
 // thread; its action runs there. A one-shot timer invalidates itself after firing.
+class VirtualTimerClock;
+
 class Timer {
  public:
   using Action = std::function<void()>;
@@ -25,6 +28,7 @@ class Timer {
   double tolerance() const { return tolerance_; }
 
  private:
+  friend class VirtualTimerClock;
   Timer(double interval, bool repeats, Action action, double tolerance);
   void fire();
 
@@ -34,6 +38,41 @@ class Timer {
   Action action_;
   std::unique_ptr<QTimer> timer_;
   std::shared_ptr<Timer> selfWhileScheduled_;
+};
+
+// While one lives, every timer scheduled on the main thread waits on this clock in
+// place of the run loop, and fires only when advanceBy passes its time, so that a test
+// steps time exactly whatever the machine's load. Main thread only, one at a time;
+// timers still scheduled when it goes are invalidated with it.
+class VirtualTimerClock {
+ public:
+  VirtualTimerClock();
+  ~VirtualTimerClock();
+  VirtualTimerClock(const VirtualTimerClock&) = delete;
+  VirtualTimerClock& operator=(const VirtualTimerClock&) = delete;
+
+  static bool isInstalled() { return installed() != nullptr; }
+  // Seconds since the clock was made.
+  double now() const { return now_; }
+  // Moves the clock on by `seconds`, firing the timers that fall due on the way in
+  // time order, each with now() at its own time.
+  void advanceBy(double seconds);
+
+ private:
+  friend class Timer;
+  static VirtualTimerClock* installed();
+  void add(const std::shared_ptr<Timer>& timer);
+
+  struct Entry {
+    std::weak_ptr<Timer> timer;
+    double start;     // when it was scheduled
+    long long fires;  // how often it fired
+    long long order;  // ties go to the timer scheduled first
+  };
+  static double dueAt(const Entry& entry);
+  std::vector<Entry> entries_;
+  double now_ = 0;
+  long long scheduledCount_ = 0;
 };
 
 }  // namespace platform::foundation

@@ -54,17 +54,16 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
     platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
     SBCameraView::reloadCameraResources();
 
-    bool loaded = false;
+    const testsupport::CompletionLog<bool> loaded;
     const QRectF cell = project->clipAssetAtIndex(0)->frame();
-    view.loadWithPreview(std::make_shared<ScreenPreviewStandIn>(cell), cell, [&](bool done) { loaded = done; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }, 20)) << "the camera never got ready";
-    bool ended = false;
+    view.loadWithPreview(std::make_shared<ScreenPreviewStandIn>(cell), cell, [loaded](bool done) { loaded.add(done); });
+    ASSERT_TRUE(loaded.waitForSize(1) && loaded.last()) << "the camera never got ready";
+    const testsupport::CompletionFlag ended;
     const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
-        SBCameraView::recordDidEndNotification, &view, nullptr, [&](const auto&) { ended = true; });
+        SBCameraView::recordDidEndNotification, &view, nullptr, [ended](const auto&) { ended.set(); });
     view.startRecording();
     // The take ends by itself once the project's length has been recorded.
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ended; }, testsupport::patientWaitSeconds))
-        << "the take's time does not move";
+    ASSERT_TRUE(ended.wait()) << "the take's time does not move";
     const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
     view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
     ASSERT_TRUE(saved.waitForSize(1));
@@ -122,7 +121,7 @@ class PulseAudioServer {
   bool waitUntilListening() {
     if (!process_.waitForStarted(5000)) return false;
     return testsupport::runLoopUntil(
-               [&] { return QFileInfo::exists(socketPath()) || process_.state() == QProcess::NotRunning; }, 10) &&
+               [&] { return QFileInfo::exists(socketPath()) || process_.state() == QProcess::NotRunning; }) &&
            process_.state() == QProcess::Running;
   }
   QString address() const { return QStringLiteral("unix:") + socketPath(); }

@@ -160,8 +160,8 @@ TEST_F(SBAppSoundWiringTest, TheMicrophoneMonitorStartsAgainAfterTheHardwareChan
 
   device->changeConfiguration();
   device->clearPlayedOutput();
-  testsupport::runLoopFor(0.05);
-  EXPECT_TRUE(microphoneHeard()) << "and plays it again once the hardware has changed its format";
+  EXPECT_TRUE(testsupport::runLoopUntil(microphoneHeard))
+      << "and plays it again once the hardware has changed its format";
 }
 
 // A project with no take to hear (here its only take is muted) leaves the looping

@@ -9,7 +9,11 @@ namespace testsupport {
 bool runLoopUntil(const std::function<bool()>& condition, double timeoutSeconds) {
   QDeadlineTimer deadline(static_cast<qint64>(timeoutSeconds * 1000));
   while (!condition()) {
-    if (deadline.hasExpired()) return condition();
+    if (deadline.hasExpired()) {
+      // What is pending by now still counts, however little time the loop was given.
+      QCoreApplication::processEvents();
+      return condition();
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::usleep(200);
   }
@@ -22,6 +26,8 @@ void runLoopFor(double seconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::usleep(200);
   }
+  // However busy the machine, everything pending by the end is handled.
+  QCoreApplication::processEvents();
 }
 
 }  // namespace testsupport

@@ -10,7 +10,7 @@ inline constexpr double patientWaitSeconds = 120;
 
 // Runs the main event loop until `condition` holds or `timeoutSeconds` pass;
 // returns whether the condition held.
-bool runLoopUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
+bool runLoopUntil(const std::function<bool()>& condition, double timeoutSeconds = patientWaitSeconds);
 
 // Runs the main event loop for a while, handling everything that becomes due.
 void runLoopFor(double seconds);

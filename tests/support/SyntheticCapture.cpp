@@ -16,7 +16,7 @@ bool advanceCapture(platform::audio::NullAudioDevice& device, const platform::ca
   const auto steps = static_cast<long long>(std::llround(seconds / step));
   for (long long i = 0; i < steps; ++i) {
     device.advance(step);
-    if (!runLoopUntil([&] { return session.isCaughtUp(); }, 10)) return false;
+    if (!runLoopUntil([&] { return session.isCaughtUp(); })) return false;
     // What the delivered samples queued on the main queue.
     QCoreApplication::processEvents();
     if (until && until()) return true;

@@ -188,7 +188,11 @@ bool TestDriver::type(const QString& text) {
 bool TestDriver::waitFor(const std::function<bool()>& condition, double seconds) const {
   QDeadlineTimer deadline(qint64(seconds * 1000));
   while (!condition()) {
-    if (deadline.hasExpired()) return condition();
+    if (deadline.hasExpired()) {
+      // What is pending by now still counts, however little time the loop was given.
+      QCoreApplication::processEvents();
+      return condition();
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::usleep(200);
   }

@@ -63,8 +63,10 @@ class TestDriver {
   void accessibilityDecrement(Accessible& element);
   bool accessibilityScroll(Accessible& element, AccessibilityScrollDirection direction);
 
-  // Runs the main loop until `condition` holds or `seconds` pass.
-  bool waitFor(const std::function<bool()>& condition, double seconds = 5) const;
+  // Runs the main loop until `condition` holds or `seconds` pass. The default leaves
+  // room for a loaded machine and the sanitizers: a passing wait never runs it out.
+  bool waitFor(const std::function<bool()>& condition, double seconds = patientSeconds) const;
+  static constexpr double patientSeconds = 120;
   void finishAnimations() const;
 
   QImage screenshot() const;

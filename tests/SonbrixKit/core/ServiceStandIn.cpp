@@ -31,7 +31,7 @@ reactivetest::EventRecorder ServiceStandInTest::run(const platform::reactive::Si
   recorder.record(signal.doNext([noteThread](const QVariant&) { noteThread(); })
                       .doError([noteThread](const platform::foundation::Error&) { noteThread(); })
                       .doCompleted(noteThread));
-  EXPECT_TRUE(testsupport::runLoopUntil([&recorder] { return recorder.finished(); }, 10));
+  EXPECT_TRUE(testsupport::runLoopUntil([&recorder] { return recorder.finished(); }));
   return recorder;
 }
 

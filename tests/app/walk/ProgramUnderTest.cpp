@@ -11,7 +11,8 @@ namespace {
 // How often a wait looks at the screen again.
 constexpr unsigned long pollMilliseconds = 100;
 // A person's pace: two clicks never fall inside the desktop's double-click interval.
-constexpr unsigned long clickPauseMilliseconds = 800;
+constexpr qint64 clickPauseMilliseconds = 800;
+constexpr int patientMilliseconds = int(ProgramUnderTest::patientSeconds * 1000);
 }  // namespace
 
 ProgramUnderTest::ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra)
@@ -34,7 +35,7 @@ ProgramUnderTest::~ProgramUnderTest() {
 }
 
 bool ProgramUnderTest::waitUntilShown(double seconds) {
-  if (!process_.waitForStarted(10000)) return false;
+  if (!process_.waitForStarted(patientMilliseconds)) return false;
   QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
   while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
     driver_.connectToServer(socketPath_);
@@ -50,8 +51,10 @@ bool ProgramUnderTest::waitUntilShown(double seconds) {
 QString ProgramUnderTest::ask(const QString& request) {
   if (driver_.state() != QLocalSocket::ConnectedState) return {};
   driver_.write(request.toUtf8() + '\n');
-  if (!driver_.waitForBytesWritten(5000)) return {};
-  QDeadlineTimer deadline(10000);
+  if (!driver_.waitForBytesWritten(patientMilliseconds)) return {};
+  // The program answers every request, though a busy one late: a missed answer
+  // would be read as the next request's.
+  QDeadlineTimer deadline(patientMilliseconds);
   while (!driver_.canReadLine() && !deadline.hasExpired()) driver_.waitForReadyRead(100);
   return QString::fromUtf8(driver_.readLine()).trimmed();
 }
@@ -102,7 +105,9 @@ bool ProgramUnderTest::click(const QString& text, double seconds) {
 }
 
 bool ProgramUnderTest::clickAt(const QPoint& point) {
-  QThread::msleep(clickPauseMilliseconds);
+  if (sinceLastClick_.isValid() && sinceLastClick_.elapsed() < clickPauseMilliseconds)
+    QThread::msleep(static_cast<unsigned long>(clickPauseMilliseconds - sinceLastClick_.elapsed()));
+  sinceLastClick_.start();
   return run(QStringLiteral("xdotool"),
              {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId_,
               QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
@@ -118,7 +123,7 @@ bool ProgramUnderTest::screenshot(const QString& path) {
 bool ProgramUnderTest::quit() {
   driver_.abort();
   process_.terminate();
-  return process_.waitForFinished(20000);
+  return process_.waitForFinished(patientMilliseconds);
 }
 
 QString ProgramUnderTest::output() { return QString::fromLocal8Bit(process_.readAll()); }
@@ -126,7 +131,8 @@ QString ProgramUnderTest::output() { return QString::fromLocal8Bit(process_.read
 bool ProgramUnderTest::run(const QString& tool, const QStringList& arguments) {
   QProcess process;
   process.start(tool, arguments);
-  return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  return process.waitForFinished(patientMilliseconds) && process.exitStatus() == QProcess::NormalExit &&
+         process.exitCode() == 0;
 }
 
 }  // namespace apptest

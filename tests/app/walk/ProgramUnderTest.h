@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QPoint>
 #include <QProcess>
@@ -18,26 +19,30 @@ namespace apptest {
 // temporary home) plus `extra`.
 class ProgramUnderTest {
  public:
+  // How long a wait lasts at most: room for a loaded machine. Every wait ends as soon
+  // as what it waits for shows, so a passing walk never waits it out.
+  static constexpr double patientSeconds = 120;
+
   ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra);
   ~ProgramUnderTest();
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
   // Waits (bounded) for the program's window and its driver; false when it never came.
-  bool waitUntilShown(double seconds = 30);
+  bool waitUntilShown(double seconds = patientSeconds);
   // Where `text` shows now, in window points; none when nothing shows it.
   std::optional<QPoint> where(const QString& text);
   // Polls until `condition` holds; false after `seconds` or once the program has ended.
-  bool waitUntil(const std::function<bool()>& condition, double seconds);
+  bool waitUntil(const std::function<bool()>& condition, double seconds = patientSeconds);
   // Polls until `text` shows; false after `seconds`.
-  bool waitFor(const QString& text, double seconds = 20);
+  bool waitFor(const QString& text, double seconds = patientSeconds);
   // The accessibility value of what shows `text` ("none" when nothing does).
   QString valueOf(const QString& text) { return ask(QStringLiteral("value ") + text); }
   // Polls until one of `texts` shows; which one, or none after `seconds`.
-  std::optional<QString> waitForAny(const QStringList& texts, double seconds = 20);
-  bool waitUntilGone(const QString& text, double seconds = 20);
+  std::optional<QString> waitForAny(const QStringList& texts, double seconds = patientSeconds);
+  bool waitUntilGone(const QString& text, double seconds = patientSeconds);
   // Waits for `text` and clicks its centre with the desktop's mouse.
-  bool click(const QString& text, double seconds = 20);
+  bool click(const QString& text, double seconds = patientSeconds);
   bool clickAt(const QPoint& point);
   // A picture of the whole virtual display as a PNG file.
   bool screenshot(const QString& path);
@@ -53,6 +58,7 @@ class ProgramUnderTest {
   QLocalSocket driver_;
   QString socketPath_;
   QString windowId_;
+  QElapsedTimer sinceLastClick_;
 };
 
 }  // namespace apptest

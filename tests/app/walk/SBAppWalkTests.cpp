@@ -43,33 +43,39 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
   void recordTake(ProgramUnderTest& program, int cell, const QString& name) {
     ASSERT_TRUE(program.click(spot(cell)));
     // The camera's first opening shows a tip first.
-    if (program.waitForAny({QStringLiteral("OK"), QStringLiteral("Record")}, 60) == QStringLiteral("OK")) {
+    if (program.waitForAny({QStringLiteral("OK"), QStringLiteral("Record")}) == QStringLiteral("OK")) {
       ASSERT_TRUE(program.click(QStringLiteral("OK")));
     }
-    ASSERT_TRUE(program.waitFor(QStringLiteral("Record"), 30)) << "the camera never got ready";
+    ASSERT_TRUE(program.waitFor(QStringLiteral("Record"))) << "the camera never got ready";
     shot(program, name + QStringLiteral("-camera"));
     ASSERT_TRUE(program.click(QStringLiteral("Record")));
-    // Without headphones the camera recommends them; the person goes on.
-    if (program.waitForAny({QStringLiteral("Continue")}, 5) && !program.where(QStringLiteral("Redo"))) {
-      ASSERT_TRUE(program.click(QStringLiteral("Continue")));
-    }
     // The time counts down from the project's 15 s while the take runs; a take shorter
     // than 6 s is refused, so the person stops it 8 s in.
-    QStringList eightSecondsIn;
-    for (int left = 7; left >= 1; --left)
-      eightSecondsIn << QStringLiteral("- 00:%1").arg(left, 2, 10, QLatin1Char('0'));
-    ASSERT_TRUE(program.waitForAny(eightSecondsIn, 60)) << "the take's time does not move";
+    QStringList running, eightSecondsIn;
+    for (int left = 14; left >= 1; --left) {
+      const QString shown = QStringLiteral("- 00:%1").arg(left, 2, 10, QLatin1Char('0'));
+      running << shown;
+      if (left <= 7) eightSecondsIn << shown;
+    }
+    // Without headphones the camera first recommends them, and the take waits for the
+    // person to go on; with them the time starts to move at once.
+    const auto first = program.waitForAny(QStringList(running) << QStringLiteral("Continue"));
+    ASSERT_TRUE(first) << "neither the take nor the headphones advice came";
+    if (first == QStringLiteral("Continue")) {
+      ASSERT_TRUE(program.click(QStringLiteral("Continue")));
+    }
+    ASSERT_TRUE(program.waitForAny(eightSecondsIn)) << "the take's time does not move";
     shot(program, name + QStringLiteral("-recording"));
     ASSERT_TRUE(program.click(QStringLiteral("Record")));
     // Stopped by the person, or at the latest by the project's end.
-    ASSERT_TRUE(program.waitFor(QStringLiteral("Redo"), 60));
+    ASSERT_TRUE(program.waitFor(QStringLiteral("Redo")));
     ASSERT_TRUE(program.click(QStringLiteral("Continue")));
-    ASSERT_TRUE(program.waitFor(QStringLiteral("Accept Video"), 60));
-    ASSERT_TRUE(program.waitUntilGone(loading, 60));
+    ASSERT_TRUE(program.waitFor(QStringLiteral("Accept Video")));
+    ASSERT_TRUE(program.waitUntilGone(loading));
     shot(program, name + QStringLiteral("-review"));
     ASSERT_TRUE(program.click(QStringLiteral("Accept Video")));
-    ASSERT_TRUE(program.waitUntilGone(QStringLiteral("Accept Video"), 60));
-    ASSERT_TRUE(program.waitUntil([&] { return program.valueOf(spot(cell)) == QStringLiteral("Video Recorded"); }, 120))
+    ASSERT_TRUE(program.waitUntilGone(QStringLiteral("Accept Video")));
+    ASSERT_TRUE(program.waitUntil([&] { return program.valueOf(spot(cell)) == QStringLiteral("Video Recorded"); }))
         << "the merge never finished";
     shot(program, name + QStringLiteral("-accepted"));
   }
@@ -84,7 +90,7 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
 TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   {
     auto program = start();
-    ASSERT_TRUE(program->waitFor(QStringLiteral("Record New"), 30));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Record New")));
     shot(*program, QStringLiteral("01-start-menu"));
 
     ASSERT_TRUE(program->click(QStringLiteral("Record New")));
@@ -122,7 +128,7 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
     ASSERT_TRUE(program->click(QStringLiteral("Close Menu")));
     ASSERT_TRUE(program->click(QStringLiteral("CANCEL")));
     ASSERT_TRUE(program->waitFor(QStringLiteral("Record New")));
-    ASSERT_TRUE(program->waitUntilGone(loading, 60));
+    ASSERT_TRUE(program->waitUntilGone(loading));
     shot(*program, QStringLiteral("09-back-at-start"));
     ASSERT_TRUE(program->quit());
   }
@@ -146,11 +152,11 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
 
   // The start menu offers the project again, and it opens in the editor.
   auto again = start();
-  ASSERT_TRUE(again->waitFor(QStringLiteral("Record New"), 30));
-  ASSERT_TRUE(again->waitUntilGone(loading, 60));
+  ASSERT_TRUE(again->waitFor(QStringLiteral("Record New")));
+  ASSERT_TRUE(again->waitUntilGone(loading));
   shot(*again, QStringLiteral("10-after-restart"));
   ASSERT_TRUE(again->click(QStringLiteral("Current Project")));
-  ASSERT_TRUE(again->waitFor(spot(1), 30)) << "the project did not come back";
+  ASSERT_TRUE(again->waitFor(spot(1))) << "the project did not come back";
   shot(*again, QStringLiteral("11-project-reopened"));
 }
 

@@ -127,3 +127,31 @@ TEST(Timer, ScheduledTimerStaysAliveWithoutAnOwner) {
   Timer::scheduled(0.01, false, [&] { fired = true; });
   EXPECT_TRUE(runLoopUntil([&] { return fired; }));
 }
+
+TEST(Timer, OnAVirtualClockTimersFireInTimeOrderOnlyAsTheClockAdvances) {
+  platform::foundation::VirtualTimerClock clock;
+  std::vector<std::pair<QString, double>> fired;
+  const auto note = [&](const QString& name) { fired.emplace_back(name, clock.now()); };
+  std::shared_ptr<Timer> repeating;
+  repeating = Timer::scheduled(0.1, true, [&] {
+    note("repeat");
+    if (fired.size() == 2) Timer::scheduled(0.05, false, [&] { note("nested"); });
+  });
+  Timer::scheduled(0.25, false, [&] { note("once"); });
+  const auto cancelled = Timer::scheduled(0.15, false, [&] { note("cancelled"); });
+  cancelled->invalidate();
+
+  testsupport::runLoopFor(0.3);
+  EXPECT_TRUE(fired.empty()) << "the run loop alone moves no virtual time";
+  clock.advanceBy(0.2);
+  clock.advanceBy(0.1);
+  repeating->invalidate();
+  clock.advanceBy(1);
+  const std::vector<std::pair<QString, double>> expected = {
+      {"repeat", 0.1}, {"repeat", 0.2}, {"once", 0.25}, {"nested", 0.25}, {"repeat", 0.3}};
+  ASSERT_EQ(fired.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(fired[i].first, expected[i].first) << i;
+    EXPECT_NEAR(fired[i].second, expected[i].second, 1e-9) << i;
+  }
+}

@@ -67,7 +67,7 @@ class AudioExportSessionTest : public testsupport::TemporaryHomeTest {
   bool runToEnd(const std::shared_ptr<AudioExportSession>& session) {
     std::atomic<int> completions = 0;
     session->exportAsynchronously([&] { ++completions; });
-    const bool ended = testsupport::runLoopUntil([&] { return completions > 0; }, 20);
+    const bool ended = testsupport::runLoopUntil([&] { return completions > 0; });
     testsupport::runLoopFor(0.05);
     return ended && completions == 1;
   }

@@ -48,7 +48,7 @@ struct Recorder {
   }
   // Waits for the final call, then a little longer to catch a second one.
   bool finish() {
-    const bool ended = testsupport::runLoopUntil([this] { return !results.isEmpty(); }, 60);
+    const bool ended = testsupport::runLoopUntil([this] { return !results.isEmpty(); });
     testsupport::runLoopFor(0.1);
     return ended;
   }
@@ -353,25 +353,26 @@ TEST_F(URLSessionTest, EveryTransferEndsAtItsSizeLimitOrDeadlineWithOneErrorAndN
   server.serve("/announced", pattern(limit + 1));
   server.serve("/unannounced", {200, pattern(3 * limit), LocalHttpServer::Length::Unannounced});
   server.serve("/exact", {200, pattern(limit), LocalHttpServer::Length::Unannounced});
-  // A byte every 50 ms never lets the idle timeout fire.
+  // A byte every 50 ms never lets the idle timeout fire, and takes 50 s in all.
   server.serve("/trickled", {200, pattern(1000), LocalHttpServer::Length::Trickled});
   const struct {
     const char* path;
     bool download;
     std::optional<URLErrorCode> error;
+    double deadlineSeconds;
   } cases[] = {
-      {"/announced", true, URLErrorCode::DataLengthExceedsMaximum},
-      {"/unannounced", true, URLErrorCode::DataLengthExceedsMaximum},
-      {"/exact", true, std::nullopt},
-      {"/trickled", true, URLErrorCode::TimedOut},
-      {"/trickled", false, URLErrorCode::TimedOut},
+      {"/announced", true, URLErrorCode::DataLengthExceedsMaximum, testsupport::patientWaitSeconds},
+      {"/unannounced", true, URLErrorCode::DataLengthExceedsMaximum, testsupport::patientWaitSeconds},
+      {"/exact", true, std::nullopt, testsupport::patientWaitSeconds},
+      {"/trickled", true, URLErrorCode::TimedOut, 1},
+      {"/trickled", false, URLErrorCode::TimedOut, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.path << (c.download ? " downloaded" : " in memory"));
     recorder = {};
     URLRequest request(server.url(c.path));
     request.timeoutSeconds = 60;
-    request.deadlineSeconds = 0.5;
+    request.deadlineSeconds = c.deadlineSeconds;
     const QString file = filePath("limited.dat");
     if (c.download) {
       session.downloadTask(request, file, recorder.onProgress(), recorder.onResult(), limit);

@@ -159,7 +159,7 @@ TEST_F(ImageManagerTest, ExportCopiesTheVideoIntoANewFileAtAFittingPreset) {
   session->setOutputURL(QUrl::fromLocalFile(output));
   std::atomic<bool> done = false;
   session->exportAsynchronously([&done] { done = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }));
   ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error().description().toStdString();
   EXPECT_EQ(session->progress(), 1.0f);
   Error error;
@@ -177,7 +177,7 @@ TEST_F(ImageManagerTest, ExportCopiesTheVideoIntoANewFileAtAFittingPreset) {
   again->setOutputURL(QUrl::fromLocalFile(output));
   done = false;
   again->exportAsynchronously([&done] { done = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }));
   EXPECT_EQ(again->status(), AssetExportSession::Status::Failed);
   EXPECT_EQ(QFileInfo(output).size(), size);
 }

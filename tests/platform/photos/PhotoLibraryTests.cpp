@@ -29,7 +29,7 @@ class PhotoLibraryTest : public testsupport::PhotoLibraryTest {
     library().performChanges(std::move(changes), [&code](bool success, const Error* error) {
       code = success ? 0 : (error ? error->code : -1);
     });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return code.has_value(); }, 20));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return code.has_value(); }));
     return code.value_or(-1);
   }
 };
@@ -171,7 +171,7 @@ TEST_F(PhotoLibraryTest, FilesAppearingAndVanishingOnDiskReachObservers) {
   const auto albums = library().fetchAssetCollections(AssetCollectionType::Album, AssetCollectionSubtype::Any);
 
   writeVideo(QStringLiteral("Videos/new.mov"));
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !observer.changes.empty(); }, 10));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !observer.changes.empty(); }));
   auto details = observer.changes.back()->changeDetailsForFetchResult(before);
   ASSERT_TRUE(details);
   EXPECT_EQ(details->fetchResultAfterChanges->count(), 3);
@@ -184,7 +184,7 @@ TEST_F(PhotoLibraryTest, FilesAppearingAndVanishingOnDiskReachObservers) {
   const auto afterAdding = details->fetchResultAfterChanges;
   observer.changes.clear();
   ASSERT_TRUE(QFile::remove(pathOf(QStringLiteral("Pictures/Holidays/b.png"))));
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !observer.changes.empty(); }, 10));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !observer.changes.empty(); }));
   details = observer.changes.back()->changeDetailsForFetchResult(afterAdding);
   ASSERT_TRUE(details);
   ASSERT_EQ(details->removedIndexes.size(), 1u);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 using platform::foundation::Error;
 using platform::reactive::ReactiveErrorCode;
@@ -137,29 +138,33 @@ TEST(SignalTiming, RetryWithDelayWaitsAsToldAndDeliversADeclinedFailureAtOnce) {
 
 TEST(SignalTiming, DeliverOnMainBringsEventsFromABackgroundSchedulerToTheMainThread) {
   const auto background = Scheduler::serial(QStringLiteral("test.reactive.background"));
-  std::atomic<bool> sentOffMain = false;
-  const Signal work = Signal::create([&](const platform::reactive::Subscriber& subscriber) {
-    sentOffMain = QThread::currentThread() != QCoreApplication::instance()->thread();
+  // Shared with the work, which may outlive a failed wait.
+  struct Seen {
+    std::atomic<bool> sentOffMain = false;
+    std::atomic<int> onMain = 0;
+    std::atomic<int> elsewhere = 0;
+    std::atomic<bool> completed = false;
+  };
+  const auto seen = std::make_shared<Seen>();
+  const Signal work = Signal::create([seen](const platform::reactive::Subscriber& subscriber) {
+    seen->sentOffMain = QThread::currentThread() != QCoreApplication::instance()->thread();
     subscriber.sendNext(1);
     subscriber.sendCompleted();
     return platform::reactive::Disposable();
   });
-  std::atomic<int> onMain = 0;
-  std::atomic<int> elsewhere = 0;
-  std::atomic<bool> completed = false;
-  auto noteThread = [&] { ++(Scheduler::main()->isCurrent() ? onMain : elsewhere); };
+  auto noteThread = [seen] { ++(Scheduler::main()->isCurrent() ? seen->onMain : seen->elsewhere); };
   work.subscribeOn(background)
       .deliverOn(Scheduler::main())
-      .subscribe({[&](const QVariant&) { noteThread(); },
+      .subscribe({[noteThread](const QVariant&) { noteThread(); },
                   {},
-                  [&] {
+                  [noteThread, seen] {
                     noteThread();
-                    completed = true;
+                    seen->completed = true;
                   }});
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return completed.load(); }));
-  EXPECT_TRUE(sentOffMain);
-  EXPECT_EQ(onMain, 2);
-  EXPECT_EQ(elsewhere, 0);
+  ASSERT_TRUE(testsupport::runLoopUntil([seen] { return seen->completed.load(); }));
+  EXPECT_TRUE(seen->sentOffMain);
+  EXPECT_EQ(seen->onMain, 2);
+  EXPECT_EQ(seen->elsewhere, 0);
 }
 
 TEST(SignalTiming, DisposingBeforeTheSchedulerRunsSkipsTheSubscription) {

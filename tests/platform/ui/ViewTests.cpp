@@ -1,3 +1,4 @@
+#include "platform/foundation/Timer.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/render/Renderer.h"
@@ -323,18 +324,19 @@ TEST(ViewAnimation, AnAnimatingImageViewShowsItsPicturesInTurnUntilStopped) {
     pictures.emplace_back(4, 4, QImage::Format_ARGB32);
     pictures.back().fill(colour);
   }
+  platform::foundation::VirtualTimerClock clock;
   auto view = std::make_shared<ImageView>(pictures[1]);
   view->setAnimationImages(pictures);
   view->setAnimationDuration(0.15);
   view->startAnimating();
-  std::set<QRgb> seen;
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 400) {
-    testsupport::runLoopFor(0.01);
-    seen.insert(view->shownImage().pixel(0, 0));
+  std::vector<QRgb> seen;
+  for (int step = 0; step < 4; ++step) {
+    seen.push_back(view->shownImage().pixel(0, 0));
+    clock.advanceBy(0.05);
   }
-  EXPECT_EQ(seen.size(), 3u) << "every picture shows in turn";
+  const std::vector<QRgb> inTurn = {QColor(Qt::red).rgb(), QColor(Qt::green).rgb(), QColor(Qt::blue).rgb(),
+                                    QColor(Qt::red).rgb()};
+  EXPECT_EQ(seen, inTurn) << "every picture shows in turn, each for a third of the duration";
   view->stopAnimating();
   EXPECT_FALSE(view->isAnimating());
   EXPECT_EQ(view->shownImage().pixel(0, 0), QColor(Qt::green).rgb()) << "stopped, the still image shows";

@@ -69,7 +69,7 @@ class SBAudioExportMixerTest : public testsupport::TemporaryHomeTest {
           report->error = error;
           report->ended = progress >= 1;
         });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return report->ended; }, 30));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return report->ended; }));
     return *report;
   }
 };
@@ -230,7 +230,7 @@ TEST_F(SBAudioExportMixerTest, TapRunsInsideTheAudioOnlyExport) {
   session->setOutputPath(file("mixed.caf"));
   std::atomic<bool> done = false;
   session->exportAsynchronously([&] { done = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 30));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }));
   ASSERT_EQ(session->status(), platform::media::AudioExportSession::Status::Completed)
       << session->error().description().toStdString();
   EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 0);
@@ -276,7 +276,7 @@ TEST_F(SBAudioExportMixerTest, DroppedMixAndAbortedExportBringTheTapCountToZero)
   session->cancelExport();
   std::atomic<bool> done = false;
   session->exportAsynchronously([&] { done = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 30));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }));
   EXPECT_EQ(session->status(), platform::media::AudioExportSession::Status::Cancelled);
   EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 0);
   EXPECT_EQ(posts, 2);

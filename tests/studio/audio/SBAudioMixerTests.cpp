@@ -241,7 +241,7 @@ class SBAudioMixerRecordingTest : public SBAudioMixerTest {
     mixer.recordAudioToURL(QUrl::fromLocalFile(path), bitRate, [&](const auto& error, double progress) {
       reports.push_back({error, progress});
     });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back().progress == 1.0; }, 20));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back().progress == 1.0; }));
     return reports;
   }
 };

@@ -1,3 +1,4 @@
+#include "platform/foundation/Timer.h"
 #include "studio/audio/SBInputGainMeter.h"
 #include "studio/audio/SBInputMonitor.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -115,19 +116,19 @@ TEST_F(SBInputMonitorTest, MeterLevelsSpanSixtyDecibelsBelowToSixAbove) {
 }
 
 TEST_F(SBInputMonitorTest, MeterReportsTheMicrophonesLevelEveryPeriod) {
+  platform::foundation::VirtualTimerClock clock;
   SBInputGainMeter meter(0.03);
   ASSERT_TRUE(meter.inputMonitor().setupAndStartMonitor(false));
   std::vector<double> levels;
   meter.beginAudioMeteringWithCallback([&](double level) { levels.push_back(level); });
   device->advance(0.1);
-  testsupport::runLoopFor(0.1);
-  ASSERT_GE(levels.size(), 2u);
+  clock.advanceBy(0.1);
+  ASSERT_EQ(levels.size(), 3u) << "one report each 0.03 s";
   EXPECT_NEAR(levels.back(), SBInputGainMeter::levelForPeak(0.5f), 1e-3);
 
   meter.endAudioMetering();
-  const size_t count = levels.size();
-  testsupport::runLoopFor(0.1);
-  EXPECT_EQ(levels.size(), count);
+  clock.advanceBy(0.1);
+  EXPECT_EQ(levels.size(), 3u);
   EXPECT_FALSE(meter.inputMonitor().computePower());
 }
 

@@ -1,10 +1,10 @@
 #include "platform/foundation/StandardPaths.h"
+#include "platform/foundation/Timer.h"
 #include "studio/audio/SBMetronomeMixer.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CompletionLog.h"
 #include "tests/support/NullAudioSession.h"
-#include "tests/support/RunLoop.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,13 +107,15 @@ TEST_F(SBMetronomeMixerTest, AClickLongerThanItsBeatIsCut) {
 
 TEST_F(SBMetronomeMixerTest, PlaysTheBarLoopedAQuarterSecondAfterPlay) {
   SBVocalyneSettings::sharedSettings().setInputRecordFortyEightkHz(true);
+  platform::foundation::VirtualTimerClock clock;
   SBMetronomeMixer mixer;
   mixer.setBpm(120);
   mixer.setTimeSignature(2);
   mixer.play();
   device->advance(0.1);
+  clock.advanceBy(SBMetronomeMixer::playDelay - 0.01);
   EXPECT_FALSE(mixer.playing());
-  testsupport::runLoopFor(SBMetronomeMixer::playDelay + 0.05);
+  clock.advanceBy(0.01);
   ASSERT_TRUE(mixer.playing());
   device->clearPlayedOutput();
   device->advance(3.0);

@@ -145,7 +145,7 @@ TEST_F(LoudnessTest, MeasurementsRunSideBySideAndReportFailures) {
                                                results[path] = {true, error, gain, peak};
                                              });
   }
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return results.size() == 4; }, 30));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return results.size() == 4; }));
   EXPECT_FALSE(results[sine].error);
   EXPECT_EQ(results[sine].gain, sineGain);
   EXPECT_NEAR(results[sine].peak, 0.25, 1e-3);

@@ -31,7 +31,7 @@ class QXPHAssetPhotoManagerTest : public testsupport::PhotoLibraryTest {
   static Image waitForImage(const std::function<void(QXPHAssetPhotoManager::ImageCompletion)>& request) {
     std::optional<Image> image;
     request([&image](const Image& delivered) { image = delivered; });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return image.has_value(); }, 20));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return image.has_value(); }));
     return image.value_or(Image());
   }
   static QString identifierAt(const QXPHAssetPhotoManager& manager, unsigned long index) {
@@ -137,7 +137,7 @@ TEST_F(QXPHAssetPhotoManagerTest, VideoThumbnailsComeWithTheirDurationAsMinutesA
         i, {40, 40}, time, [&thumbnail](const Image& image) { thumbnail = image; });
     EXPECT_EQ(time, expected[identifier]);  // filled before the call returns
     EXPECT_GT(request, 0);
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return thumbnail.has_value(); }, 20));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return thumbnail.has_value(); }));
     EXPECT_FALSE(thumbnail->isNull());
   }
   EXPECT_NEAR(manager.assetDurationAtIndex(0), 65.4, 0.01);
@@ -220,7 +220,7 @@ TEST_F(QXPHAssetPhotoManagerTest, AFileAddedOnDiskAppearsThroughAChangeNotice) {
   const auto albums = manager.collectionsFetchResults();
 
   writeVideo(QStringLiteral("Videos/new.mov"));
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return picker.changes > 0; }, 10));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return picker.changes > 0; }));
   EXPECT_FALSE(picker.albumsChanged);  // no album gained or lost an item
   EXPECT_EQ(manager.collectionsFetchResults(), albums);
   ASSERT_TRUE(picker.assetDetails);
@@ -231,7 +231,7 @@ TEST_F(QXPHAssetPhotoManagerTest, AFileAddedOnDiskAppearsThroughAChangeNotice) {
   // A picture added to an album changes the album list but not the videos' list.
   picker.changes = 0;
   writePicture(QStringLiteral("Pictures/Trip/more.png"));
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return picker.changes > 0; }, 10));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return picker.changes > 0; }));
   EXPECT_TRUE(picker.albumsChanged);
   EXPECT_FALSE(picker.assetDetails);
   EXPECT_EQ(manager.collectionsFetchResults()[1]->firstObject()->estimatedAssetCount, 3);
@@ -297,7 +297,7 @@ TEST_F(QXPHAssetPhotoManagerTest, ALibraryVideoExportsToANewFile) {
         if (!inProgress) session = delivered;
       });
   EXPECT_GT(request, 0);
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && !reports.back().second; }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && !reports.back().second; }));
   // The download's end reported as 0.99, then the final answer at 1.0.
   EXPECT_EQ(reports, (std::vector<std::pair<double, bool>>{{0.99, true}, {1.0, false}}));
   ASSERT_TRUE(session);
@@ -306,7 +306,7 @@ TEST_F(QXPHAssetPhotoManagerTest, ALibraryVideoExportsToANewFile) {
   session->setOutputURL(QUrl::fromLocalFile(output));
   std::atomic<bool> done = false;
   session->exportAsynchronously([&done] { done = true; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }));
   ASSERT_EQ(session->status(), AssetExportSession::Status::Completed);
   Error error;
   const auto copy = platform::media::Asset::open(output, &error);
@@ -330,13 +330,13 @@ TEST_F(QXPHAssetPhotoManagerTest, AVideoLargerThanThePresetOrAtAQualityPresetIsE
           session = delivered;
           answered = true;
         });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return answered; }, 20)) << c.preset;
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return answered; })) << c.preset;
     ASSERT_TRUE(session) << c.preset;
     const QString output = home.path() + QStringLiteral("/%1.mp4").arg(QString::fromLatin1(c.preset));
     session->setOutputURL(QUrl::fromLocalFile(output));
     std::atomic<bool> done = false;
     session->exportAsynchronously([&done] { done = true; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); }, 60)) << c.preset;
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return done.load(); })) << c.preset;
     ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error().description().toStdString();
     const auto exported = platform::media::Asset::open(output, nullptr);
     ASSERT_TRUE(exported) << c.preset;
@@ -365,7 +365,7 @@ TEST_F(QXPHAssetPhotoManagerTest, ADownloadErrorFollowedByAResultGivesOneFinalAn
       identifier, [&](const QByteArray&, QSizeF, const QString&, long, double progress, bool inProgress) {
         exportReports.emplace_back(progress, inProgress);
       });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return finals > 0 && exportReports.size() == 2; }, 10));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return finals > 0 && exportReports.size() == 2; }));
   testsupport::runLoopFor(0.3);
   EXPECT_EQ(finals, 1);
   EXPECT_EQ(answers, 1);
@@ -431,7 +431,7 @@ TEST_F(QXPHAssetPhotoManagerTest, SavingAVideoPutsItIntoTheAlbum) {
       QUrl::fromLocalFile(rendered), [&result](bool success, const QUrl& url, const Error* error) {
         result = {success, url, error ? std::optional(*error) : std::nullopt};
       });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return result.has_value(); }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return result.has_value(); }));
   const auto& [success, url, error] = *result;
   ASSERT_TRUE(success) << (error ? error->description().toStdString() : "");
   EXPECT_EQ(QFileInfo(url.toLocalFile()).absolutePath(),
@@ -481,7 +481,7 @@ TEST_F(QXPHAssetPhotoManagerTest, ASaveThatCannotBeDoneCompletesWithAFailure) {
       EXPECT_FALSE(success);
       code = error ? error->code : -1;
     });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return code.has_value(); }, 20));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, c.code);
   }
 }
@@ -496,7 +496,7 @@ TEST_F(QXPHAssetPhotoManagerTest, ASavedLivePhotoComesBackWithBothParts) {
   std::optional<bool> saved;
   QXPHAssetPhotoManager::writeLivePhotoToPhotoLibrary(QUrl::fromLocalFile(movie), QUrl::fromLocalFile(still),
                                                       [&saved](bool success, const Error*) { saved = success; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return saved.has_value(); }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return saved.has_value(); }));
   ASSERT_TRUE(*saved);
   QXPHAssetPhotoManager manager;
   manager.setFilterMediaType(2, manager.collectionForType(QXPHAssetPhotoManager::userAlbumsType, 0));
@@ -513,7 +513,7 @@ TEST_F(QXPHAssetPhotoManagerTest, ASavedLivePhotoComesBackWithBothParts) {
         EXPECT_EQ(progress, 1.0);
         information = delivered;
       });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return finals > 0; }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return finals > 0; }));
   testsupport::runLoopFor(0.2);
   EXPECT_EQ(finals, 1);
   ASSERT_TRUE(information);

@@ -31,7 +31,7 @@ TEST(SBAppTimerTest, OneShotScheduledFromAWorkerFiresOnceOnTheMainThreadAfterIts
       ++calls;
     });
   });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return calls > 0; }, 5));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return calls > 0; }));
   EXPECT_GE(firedAfterMs, 450) << "a one-shot timer of half a second does not fire at once";
   testsupport::runLoopFor(0.7);
   EXPECT_EQ(calls, 1);
@@ -42,7 +42,7 @@ TEST(SBAppTimerTest, RepeatingTimerFiresUntilInvalidated) {
   SBAppTimer timer;
   int calls = 0;
   timer.scheduledTimerWithTimeInterval(0.02, 0.005, true, [&] { ++calls; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return calls >= 3; }, 5));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return calls >= 3; }));
   timer.invalidate();
   const int atInvalidation = calls;
   testsupport::runLoopFor(0.1);

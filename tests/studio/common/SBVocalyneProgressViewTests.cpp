@@ -1,6 +1,6 @@
+#include "platform/foundation/Timer.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "studio/common/SBVocalyneProgressView.h"
-#include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,20 @@ TEST(SBVocalyneProgressViewTest, ProgressIsReadAsATruncatedPercentage) {
 }
 
 TEST(SBVocalyneProgressViewTest, TheArcGoesRoundWhileSpinningAndStoppedShowsTheLastProgress) {
+  platform::foundation::VirtualTimerClock clock;
   SBVocalyneProgressView ring;
   ring.setProgress(0.3);
   ring.startAnimating();
   ring.startAnimating();  // a second start does not restart the turn
   EXPECT_TRUE(ring.accessibilityValue().isEmpty());
   const double start = ring.progressRing().strokeStart();
-  testsupport::runLoopFor(0.2);
+  clock.advanceBy(0.2);
   const double later = ring.progressRing().strokeStart();
   EXPECT_GT(later, start);
   ring.setProgress(0.6);  // while it spins the arc keeps going round
   ring.stopAnimating();
   EXPECT_FALSE(ring.isAnimating());
-  testsupport::runLoopFor(0.1);
+  clock.advanceBy(0.1);
   EXPECT_EQ(ring.progressRing().strokeStart(), 0);
   EXPECT_EQ(ring.progressRing().strokeEnd(), 0.6);
 }

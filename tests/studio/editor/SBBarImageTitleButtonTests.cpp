@@ -1,3 +1,4 @@
+#include "platform/foundation/Timer.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/AttributedString.h"
@@ -7,9 +8,6 @@
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/editor/SBBarImageTitleButton.h"
 #include "tests/support/ImageProbe.h"
-#include "tests/support/RunLoop.h"
-
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,38 +113,42 @@ TEST_F(SBBarImageTitleButtonTests, TheBarItemWidthFollowsTheTitleBetween60And100
 }
 
 TEST_F(SBBarImageTitleButtonTests, AHeldPressRepeatsEveryTenthOfASecondUntilTheFingerLifts) {
-  QElapsedTimer clock;
-  std::vector<qint64> changes;
+  platform::foundation::VirtualTimerClock clock;
+  std::vector<double> changes;
   int taps = 0;
-  button->addAction(ValueChanged, [&](Control&) { changes.push_back(clock.elapsed()); });
+  button->addAction(ValueChanged, [&](Control&) { changes.push_back(clock.now()); });
   button->addAction(TouchUpInside, [&](Control&) { ++taps; });
+  const auto hold = [&](double seconds) {
+    const double pressedAt = clock.now();
+    changes.clear();
+    window->sendTouch(Window::TouchPhase::Began, {140, 125});
+    clock.advanceBy(seconds);
+    window->sendTouch(Window::TouchPhase::Ended, {140, 125});
+    for (double& change : changes) change -= pressedAt;
+  };
 
-  driver.longPress(*button, 1.0);
+  hold(1.0);
   EXPECT_TRUE(changes.empty()) << "no repeat unless asked for";
   EXPECT_EQ(taps, 1);
 
   button->setHandleRepeat(true);
-  driver.tap(*button);
+  hold(0.45);
   EXPECT_TRUE(changes.empty()) << "a tap is not held long enough";
 
-  clock.start();
-  driver.longPress(*button, 1.0);
-  const size_t whileHeld = changes.size();
-  testsupport::runLoopFor(0.4);
-  EXPECT_EQ(changes.size(), whileHeld) << "nothing after the finger lifts";
-  // Timers fire late on a busy machine, never early: bounds from below only.
-  ASSERT_GE(whileHeld, 2u);
-  EXPECT_LE(whileHeld, 6u) << "one change each 0.1 s from the 0.5-s recognition";
-  EXPECT_GE(changes.front(), 560) << "the first change comes 0.1 s after the press is recognised";
-  for (size_t i = 1; i < changes.size(); ++i) EXPECT_GE(changes[i] - changes[i - 1], 90) << "no acceleration";
+  hold(1.0);
+  const std::vector<double> whileHeld = changes;
+  clock.advanceBy(0.4);
+  EXPECT_EQ(changes.size(), whileHeld.size()) << "nothing after the finger lifts";
+  // Recognised at half a second, then one change each tenth, never faster.
+  const std::vector<double> expected = {0.6, 0.7, 0.8, 0.9, 1.0};
+  ASSERT_EQ(whileHeld.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(whileHeld[i], expected[i], 1e-6) << i;
   EXPECT_EQ(taps, 3) << "the lift still ends the press as a tap";
 
-  changes.clear();
-  driver.longPress(*button, 0.75);
-  EXPECT_GE(changes.size(), 1u) << "a second hold starts a fresh repeat";
+  hold(0.75);
+  EXPECT_EQ(changes.size(), 2u) << "a second hold starts a fresh repeat";
   button->setHandleRepeat(false);
-  changes.clear();
-  driver.longPress(*button, 0.8);
+  hold(0.8);
   EXPECT_TRUE(changes.empty()) << "switched off again";
 }
 

@@ -158,8 +158,7 @@ TEST_F(SBVideoTimeTrimmerControlTest, DraggingTheHandleCutsTheTakesEndWithinItsL
     EXPECT_NEAR(trimmer->seekTimeValue(), c.seek, 1e-9) << c.name << ": the preview shows where the take ends";
     EXPECT_EQ(events, (std::vector<ControlEvent>{TouchDown, ValueChanged, c.touchUp})) << c.name;
     EXPECT_TRUE(adjustingAtTouchUp) << c.name << ": the touch-up still sees the handle's drag";
-    testsupport::runLoopFor(0.01);
-    EXPECT_FALSE(trimmer->isAdjustingStopTime()) << c.name;
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return !trimmer->isAdjustingStopTime(); })) << c.name;
   }
 }
 

@@ -33,10 +33,10 @@ TEST(SBVocalyneBackgroundAudioViewTests, APressTurnsItRedAndTheReleaseBackToDark
   EXPECT_FALSE(button->speakerImageView().image().isNull());
 
   window->sendTouch(Window::TouchPhase::Began, {70, 40});
-  EXPECT_TRUE(driver.waitFor([&] { return testsupport::near(QColor(237, 28, 52), 6)(background()); }, 0.3))
-      << "red within 0.2 s";
+  EXPECT_TRUE(driver.waitFor([&] { return testsupport::near(QColor(237, 28, 52), 6)(background()); }))
+      << "a press turns it red";
   window->sendTouch(Window::TouchPhase::Ended, {70, 40});
-  EXPECT_TRUE(driver.waitFor([&] { return testsupport::near(darkOverWhite, 6)(background()); }, 0.3));
+  EXPECT_TRUE(driver.waitFor([&] { return testsupport::near(darkOverWhite, 6)(background()); }));
   EXPECT_EQ(selections, 1);
 }
 

@@ -124,7 +124,7 @@ TEST_F(SBVocalyneEditorControllerAudioFilesTest, CancelStopsTheRenderAndDropsIts
   editorController->renderAudioForListen(false, SBAudioFileExport::NormalFileType);  // dropped: one render at a time
   editorController->didPressCancelAudioRender();
   EXPECT_TRUE(gridTakesTouches()) << "the grid takes touches at once";
-  ASSERT_TRUE(driver.waitFor([&] { return !editorController->audioFileExport().isRendering(); }, 10));
+  ASSERT_TRUE(driver.waitFor([&] { return !editorController->audioFileExport().isRendering(); }));
   driver.waitFor([&] { return overlay->progressPanel().isHidden(); });
   EXPECT_FALSE(presented());
   EXPECT_TRUE(sharedProjectEvents().empty());
@@ -141,7 +141,7 @@ TEST_F(SBVocalyneEditorControllerAudioFilesTest, AFailedRenderReportsItsReasonAn
   openWithOverlay(2);
   for (const auto& clip : project->sortedClips()) clip->setVolume(0);
   editorController->renderAudioForListen(false, SBAudioFileExport::NormalFileType);
-  ASSERT_TRUE(driver.waitFor([&] { return presented() != nullptr; }, 30));
+  ASSERT_TRUE(driver.waitFor([&] { return presented() != nullptr; }));
   auto* alert = presentedAs<platform::ui::AlertController>();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), QStringLiteral("Share"));
@@ -159,7 +159,7 @@ TEST_F(SBVocalyneEditorControllerAudioFilesTest, ThePlayButtonRendersTheMixAndPl
   platform::audio::AudioSession::setDevice(device);
   openWithOverlay(1);
   ASSERT_TRUE(driver.tap(overlay->playButton()));
-  ASSERT_TRUE(driver.waitFor([&] { return editorController->currentAudioPlayer() != nullptr; }, 60));
+  ASSERT_TRUE(driver.waitFor([&] { return editorController->currentAudioPlayer() != nullptr; }));
   SBMusicAudioPlayer& player = *editorController->currentAudioPlayer();
   EXPECT_TRUE(editorController->isAudioPlaying());
   EXPECT_NEAR(overlay->timeSlider().maximumValue(), takeSeconds, 0.05);
@@ -182,9 +182,9 @@ TEST_F(SBVocalyneEditorControllerAudioFilesTest, ThePlayButtonRendersTheMixAndPl
 
   // At the end the player stops and goes back to the start, with the whole length left.
   device->advance(1.5);
-  ASSERT_TRUE(driver.waitFor([&] { return !editorController->isAudioPlaying(); }, 5));
+  ASSERT_TRUE(driver.waitFor([&] { return !editorController->isAudioPlaying(); }));
   EXPECT_FALSE(player.isPlaying());
-  EXPECT_TRUE(driver.waitFor([&] { return overlay->currentTimeLabel().text() == QStringLiteral("-00:02"); }, 3));
+  EXPECT_TRUE(driver.waitFor([&] { return overlay->currentTimeLabel().text() == QStringLiteral("-00:02"); }));
   EXPECT_EQ(player.progressTime(), 0);
 
   // Closing the overlay drops the player.

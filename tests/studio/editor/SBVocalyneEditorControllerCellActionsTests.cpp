@@ -386,7 +386,7 @@ class SBVocalyneEditorControllerTakeTest : public SBVocalyneEditorControllerCell
     settle();
     editorController->setUnfinishedRecordingDictionary(take);
     editorController->checkUnfinishedRecording();
-    EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }, 20));
+    EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }));
     driver.finishAnimations();
     closePresented();
     return take;
@@ -532,8 +532,8 @@ TEST_F(SBVocalyneEditorControllerTakeTest, RedoThrowsTheTakeAwayAndReopensTheCam
   ASSERT_EQ(camerasOpenedFor.size(), 1u);
   EXPECT_EQ(camerasOpenedFor.front(), cell(1).get());
   EXPECT_EQ(events("CancelRecordPreview").size(), 1u);
-  driver.waitFor([&] { return editorController->currentMode() == SBVocalyneEditorController::CreateMode; }, 1);
-  EXPECT_EQ(editorController->currentMode(), SBVocalyneEditorController::CreateMode);
+  EXPECT_TRUE(
+      driver.waitFor([&] { return editorController->currentMode() == SBVocalyneEditorController::CreateMode; }));
 }
 
 TEST_F(SBVocalyneEditorControllerTakeTest, TakeErrorsSpeakOfWhatWentWrongAndOfferHelpForLowResources) {

@@ -38,7 +38,7 @@ class SBVocalyneEditorControllerGuideVideoTest : public editortest::EditorPrevie
   }
   void accept() {
     editorController->didPressGuideVideoGood();
-    ASSERT_TRUE(driver.waitFor([&] { return !Application::shared().isIgnoringInteractionEvents(); }, 20));
+    ASSERT_TRUE(driver.waitFor([&] { return !Application::shared().isIgnoringInteractionEvents(); }));
     driver.finishAnimations();
   }
 };

@@ -127,7 +127,7 @@ TEST_F(SBVocalyneEditorControllerOutputsTest, ARenderThatFailsSaysSoAndGivesTheG
   openEditor();
   const auto overlay = plugProgressOverlay();
   editorController->renderVideoHDSound();
-  ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }, 20));
+  ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
   EXPECT_EQ(shownAlert()->title(), QStringLiteral("Share"));
   EXPECT_EQ(shownAlert()->message(), QStringLiteral("Could not render video, please try again"));
   EXPECT_EQ(shares(), (std::vector<std::pair<QString, QString>>{{"CAMERAROLL", "NO"}}));
@@ -149,7 +149,7 @@ TEST_F(SBVocalyneEditorControllerOutputsTest, ASaveThatFailsIsNeitherCountedNorR
 
   editorController->handleSaveToCameraRollWithURL(QUrl::fromLocalFile(home.path() + "/rendered.mp4"));
   EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
-  ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }, 20));
+  ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
 
   EXPECT_EQ(shownAlert()->message(), QStringLiteral("Your video could not be saved, please try again"));
   EXPECT_EQ(shares(), (std::vector<std::pair<QString, QString>>{{"CAMERAROLL", "NO"}}));

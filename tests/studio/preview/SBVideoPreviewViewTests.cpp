@@ -5,6 +5,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessingCapability.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Clock.h"
 #include "platform/media/PlayerItem.h"
@@ -136,13 +137,14 @@ TEST_F(SBVideoPreviewViewTest, FirstPlayStartsFromZeroAFixedDelayAfterTheCall) {
 
 TEST_F(SBVideoPreviewViewTest, ALoopingPreviewRestartsHalfASecondAfterItsEnd) {
   load(video(1), {take("tone", 1, true)}, true);
+  platform::foundation::VirtualTimerClock clock;
   view->play();
   advance(1.0 + 1.1);  // the delay, then the whole item
   EXPECT_EQ(onsets().size(), 1u);
-  testsupport::runLoopFor(0.3);
+  clock.advanceBy(0.45);
   advance(0.1);
   EXPECT_EQ(onsets().size(), 1u) << "not yet";
-  testsupport::runLoopFor(0.3);
+  clock.advanceBy(0.1);
   advance(0.3);
   EXPECT_EQ(onsets().size(), 2u);
   EXPECT_EQ(previewEnds, 0);

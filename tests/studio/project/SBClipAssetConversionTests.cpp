@@ -40,7 +40,7 @@ class SBClipAssetConversionTest : public testsupport::TemporaryHomeTest {
     std::vector<double> reports;
     SBClipAsset::convertIMA4AudioFrom(QUrl::fromLocalFile(source), QUrl::fromLocalFile(destination),
                                       [&](double progress) { reports.push_back(progress); });
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back() >= 1.0; }, 30));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back() >= 1.0; }));
     testsupport::runLoopFor(0.05);
     return reports;
   }

@@ -360,7 +360,7 @@ TEST_F(SBClipAssetTest, TheStereoRenderIsMadeOnlyWhenMissingOrAtAnotherRate) {
   clip->setPan(0);
   clip->setAudioChanged(true);
   clip->validateAudioFile(collect);
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back() == 1.0; }, 30));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back() == 1.0; }));
   EXPECT_TRUE(exists(stereoRender()));
   EXPECT_FALSE(clip->audioChanged()) << "marked with whether effects are needed";
   const auto render = platform::media::Asset::open(stereoRender().toLocalFile(), nullptr);

@@ -145,7 +145,7 @@ TEST_F(ProjectAudioTest, ASampleRateChangeConvertsTheLoopInPlaceAndValidatesTheC
 
   int completions = 0;
   SBVocalyneAsset::adjustAudioToSampleRateChange([&] { ++completions; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 0; }, 30));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 0; }));
   testsupport::runLoopFor(0.2);
   EXPECT_EQ(completions, 1);
   const testsupport::AudioFile converted = testsupport::readAudioFile(loop);
@@ -159,6 +159,6 @@ TEST_F(ProjectAudioTest, ASampleRateChangeConvertsTheLoopInPlaceAndValidatesTheC
   // At the target rate already: nothing is converted.
   const QDateTime written = QFileInfo(loop).lastModified();
   SBVocalyneAsset::adjustAudioToSampleRateChange([&] { ++completions; });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 1; }, 30));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 1; }));
   EXPECT_EQ(QFileInfo(loop).lastModified(), written);
 }

@@ -156,7 +156,7 @@ class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
   // Presses record to stop and waits for the save's answer.
   void stopAndWaitForSave() {
     ASSERT_TRUE(driver.tap(recordButton()));
-    ASSERT_TRUE(driver.waitFor([&] { return !controller->isInRecordingMode(); }, 30));
+    ASSERT_TRUE(driver.waitFor([&] { return !controller->isInRecordingMode(); }));
     driver.finishAnimations();
   }
   // Recording metadata naming two real files, as a save hands it over.
@@ -208,7 +208,7 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
   // The take runs to the project's 8 s, where the camera view ends it.
   ASSERT_TRUE(testsupport::advanceCapture(*device, *camera().captureSession(), 16, 0.01,
                                           [&] { return !controller->isInRecordingMode(); }));
-  ASSERT_TRUE(driver.waitFor([&] { return !controller->isInRecordingMode(); }, 30));
+  ASSERT_TRUE(driver.waitFor([&] { return !controller->isInRecordingMode(); }));
   driver.finishAnimations();
 
   auto& stopOptions = controller->mainCameraView().cameraStopOptionView();
@@ -219,7 +219,7 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
   EXPECT_TRUE(shows(stopOptions)) << "record presses are ignored under the cover";
 
   ASSERT_TRUE(driver.tap(stopOptions.previewButton()));
-  ASSERT_TRUE(driver.waitFor([&] { return !editor->takes.empty(); }, 10));
+  ASSERT_TRUE(driver.waitFor([&] { return !editor->takes.empty(); }));
   testsupport::runLoopFor(0.1);
   ASSERT_EQ(editor->takes.size(), 1u);
   const QVariantMap& take = editor->takes[0];
@@ -425,7 +425,7 @@ TEST_F(SBCameraControllerTest, GuideVideoImportPicksItsPresetByTheProjectsSize) 
       EXPECT_TRUE(waitUntilReady()) << "the camera comes back";
       EXPECT_TRUE(editor->guideVideos.empty());
     } else {
-      ASSERT_TRUE(driver.waitFor([&] { return !editor->guideVideos.empty(); }, 10));
+      ASSERT_TRUE(driver.waitFor([&] { return !editor->guideVideos.empty(); }));
       EXPECT_EQ(editor->guideVideos[0].first, QStringLiteral("library-id"));
       ASSERT_TRUE(editor->guideVideos[0].second);
       EXPECT_EQ(editor->guideVideos[0].second->presetName(), c.preset);

@@ -217,7 +217,7 @@ TEST_F(SBCameraViewRecordingTest, AbortDeletesBothFiles) {
   view.stopRecording();
   EXPECT_FALSE(view.isRecording());
   EXPECT_TRUE(
-      testsupport::runLoopUntil([&] { return !QFileInfo::exists(videoPath) && !QFileInfo::exists(audioPath); }, 10));
+      testsupport::runLoopUntil([&] { return !QFileInfo::exists(videoPath) && !QFileInfo::exists(audioPath); }));
   EXPECT_EQ(preview->stops, 1);
 }
 

@@ -55,7 +55,7 @@ class SBVocalyneRecordSettingsControllerTest : public settingstest::SettingsScre
     ASSERT_TRUE(driver.tap(title));
     EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
     EXPECT_EQ(overlay->text, "Loading...");
-    ASSERT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }, 30));
+    ASSERT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }));
     driver.finishAnimations();
     EXPECT_TRUE(overlay->isHidden());
     EXPECT_FALSE(overlay->animating);
@@ -140,5 +140,5 @@ TEST_F(SBVocalyneRecordSettingsControllerTest, TouchesComeBackEvenWhenTheScreenI
   window->setRootViewController(nullptr);
   navigation.reset();
   screen.reset();
-  EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }, 30));
+  EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }));
 }

@@ -289,7 +289,7 @@ TEST_F(SBVocalyneAssetMergeTest, AFailedMergeChangesNothingAndASecondMergeOfTheP
       take(1, camera, microphone, false), [&](const auto& error, const QString&, double) { refused = error; });
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->code, int(SBRenderErrorCode::MergeInProgress));
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return runningEnded; }, 60));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return runningEnded; }));
   settle();
   const QUrl composite = project->videoURL();
 
@@ -301,7 +301,7 @@ TEST_F(SBVocalyneAssetMergeTest, AFailedMergeChangesNothingAndASecondMergeOfTheP
         if (progress < 1.0) return;
         firstError = error, firstMessage = message, firstEnded = true;
       });
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return firstEnded; }, 60));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return firstEnded; }));
   settle();
   ASSERT_TRUE(firstError);
   EXPECT_EQ(firstMessage,

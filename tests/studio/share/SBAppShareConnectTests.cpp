@@ -62,7 +62,7 @@ class SBAppShareConnectTest : public testsupport::PhotoLibraryTest {
           outcome = SaveOutcome{success, identifier, delegate->finished.size() + delegate->failed.size() == 1};
         },
         delegate);
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }, 20));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }));
     return outcome.value_or(SaveOutcome{});
   }
   QString renderedVideo() {

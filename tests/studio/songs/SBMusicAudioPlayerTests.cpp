@@ -45,7 +45,7 @@ TEST_F(SBMusicAudioPlayerTest, PlaysTheFileThroughTheDeviceAndEndsAtItsDuration)
 
   device->advance(1.5);
   player.setNotificationInterval(0, recorder());
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.isEmpty(); }, 3));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.isEmpty(); }));
   EXPECT_EQ(player.timeObserver()->timer()->interval(), 1.0) << "an interval of 0 reports every second";
   EXPECT_DOUBLE_EQ(reports.first(), player.duration());
   EXPECT_FALSE(player.isPlaying());

@@ -316,7 +316,7 @@ TEST_F(SBSongAudioControllerTest, ALibrarySongUsedInThePreviewIsExportedConverte
   ASSERT_NE(preview, nullptr);
 
   SBMusicSongDictionary::post(SBMusicDidRequestUseNotification, preview, librarySong(item));
-  ASSERT_TRUE(driver.waitFor([&] { return !SBVocalyneSettings::sharedSettings().musicSongURL().isEmpty(); }, 20));
+  ASSERT_TRUE(driver.waitFor([&] { return !SBVocalyneSettings::sharedSettings().musicSongURL().isEmpty(); }));
   waitForSong();
 
   const SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();

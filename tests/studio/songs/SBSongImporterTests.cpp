@@ -97,7 +97,7 @@ class SBSongImporterTest : public songstest::CatalogueTest {
       result = {record, error};
       done = true;
     }));
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done; }, 30));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return done; }));
     return result;
   }
 
@@ -292,7 +292,7 @@ TEST_F(SBSongImporterTest, ASecondImportIsRefusedWhileOneRuns) {
   ASSERT_TRUE(importer.importSong(libraryRequest(item), [&](const auto&, const auto&) { ++completions; }));
   EXPECT_FALSE(importer.importSong(filesRequest(mp3), [&](const auto&, const auto&) { ++completions; }));
   EXPECT_TRUE(importer.isImporting());
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 0; }, 30));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return completions > 0; }));
   testsupport::runLoopFor(0.1);
 
   EXPECT_EQ(completions, 1);

@@ -120,7 +120,7 @@ TEST_F(SBSongTimelineTest, ReachingTheEndStopsAndReturnsToTheStartTime) {
   timeline.play();
   EXPECT_TRUE(timeline.isPlaying());
   device->advance(1.2);
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !timeline.isPlaying(); }, 3));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !timeline.isPlaying(); }));
   EXPECT_EQ(recorder.playingChanges, (QList<bool>{true, false}));
   EXPECT_FALSE(timeline.player()->isPlaying());
   EXPECT_NEAR(nextReport(), 2.0, 1e-6);

@@ -129,7 +129,7 @@ TEST_F(SBVocalyneEditVolumeControllerAudioExportTest, TheRingsCancelDropsTheRend
   ASSERT_TRUE(exportFormat(QStringLiteral("Apple Lossless (ALAC)")));
   ASSERT_TRUE(driver.tap(ring().cancelButton()));
   EXPECT_TRUE(panel->didPressCancel());
-  ASSERT_TRUE(driver.waitFor([&] { return ring().isHidden(); }, 20));
+  ASSERT_TRUE(driver.waitFor([&] { return ring().isHidden(); }));
   EXPECT_FALSE(presented());
   EXPECT_TRUE(sharedProjectEvents().empty());
   EXPECT_TRUE(panel->renderedDocumentAudioLosslessFileURL().isEmpty());
@@ -146,7 +146,7 @@ TEST_F(SBVocalyneEditVolumeControllerAudioExportTest, AMixOfSilentTakesFailsWith
   openSoundPanel(2);
   for (const auto& clip : project->sortedClips()) clip->setVolume(0);
   ASSERT_TRUE(exportFormat(QStringLiteral("Normal .m4a")));
-  ASSERT_TRUE(driver.waitFor([&] { return presentedAs<platform::ui::AlertController>() != nullptr; }, 30));
+  ASSERT_TRUE(driver.waitFor([&] { return presentedAs<platform::ui::AlertController>() != nullptr; }));
   EXPECT_EQ(presented()->title(), QStringLiteral("Share"));
   EXPECT_EQ(presentedAs<platform::ui::AlertController>()->message(),
             QStringLiteral("Could not render video, please try again"));
@@ -166,7 +166,7 @@ TEST_F(SBVocalyneEditVolumeControllerAudioExportTest, ARenderThatEndsAfterTheSou
   panel->view().removeFromSuperview();
   panel->removeFromParentViewController();
   panel.reset();
-  ASSERT_TRUE(driver.waitFor([&] { return ring().isHidden(); }, 30));
+  ASSERT_TRUE(driver.waitFor([&] { return ring().isHidden(); }));
   driver.finishAnimations();
   EXPECT_FALSE(presented());
   EXPECT_TRUE(sharedProjectEvents().empty());

@@ -66,7 +66,11 @@ class FeedTest : public SocialModelTest {
     return record;
   }
 
-  platform::ui::ViewController* presented() const { return window->topPresentedViewController(); }
+  // What is presented over the tab's stack; null when nothing is.
+  platform::ui::ViewController* presented() const {
+    auto* top = window->topPresentedViewController();
+    return top == root.get() ? nullptr : top;
+  }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   std::shared_ptr<platform::ui::NavigationController> root =

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QUrl>
 
-// The music store a tagged song is bought in: configuration of the build, empty
-// unless the release sets it. Main thread.
+// The music store a tagged song is bought in: configuration the program sets at
+// start from its settings, empty (no token, no host swap) until then. Main thread.
 class SBMusicStore {
  public:
   static SBMusicStore& shared();

@@ -70,8 +70,7 @@ std::shared_ptr<TableViewCell> SBPostCardController::cellForRow(TableView&, cons
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     cell->textLabel().setTextAlignment(platform::ui::TextAlignment::Center);
     styleTitle(*cell);
-    spinner_->setFrame(QRectF(0, 0, 20, 20));
-    cell->setAccessoryView(spinner_);
+    titleCell_ = cell;
     return cell;
   }
   acceptCell_->cancelButton().setTitle(dismissTitle());
@@ -86,9 +85,18 @@ void SBPostCardController::didSelectRow(TableView& tableView, const IndexPath& i
 
 void SBPostCardController::didPressCancel() { close(); }
 
-void SBPostCardController::startWorking() { spinner_->startAnimating(); }
+// The spinner takes its place beside the title only while it runs, so the title stays
+// centred otherwise.
+void SBPostCardController::startWorking() {
+  spinner_->setFrame(QRectF(0, 0, 20, 20));
+  if (const auto cell = titleCell_.lock()) cell->setAccessoryView(spinner_);
+  spinner_->startAnimating();
+}
 
-void SBPostCardController::stopWorking() { spinner_->stopAnimating(); }
+void SBPostCardController::stopWorking() {
+  spinner_->stopAnimating();
+  if (const auto cell = titleCell_.lock()) cell->setAccessoryView(nullptr);
+}
 
 void SBPostCardController::close() {
   if (auto* presenter = presentingViewController()) presenter->dismiss(true);

@@ -55,5 +55,6 @@ class SBPostCardController : public SBBaseViewController,
 
   std::shared_ptr<platform::ui::TableView> tableView_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> spinner_;
+  std::weak_ptr<platform::ui::TableViewCell> titleCell_;
   std::shared_ptr<SBMediaPostPrivacyAcceptCell> acceptCell_;
 };

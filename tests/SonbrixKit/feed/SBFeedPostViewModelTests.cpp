@@ -1,11 +1,15 @@
+#include "SonbrixKit/core/SBRequestBuilder.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
+#include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 #include <gtest/gtest.h>
 
 namespace sonbrixtest {
 namespace {
+
+using platform::reactive::Signal;
 
 class FeedPostViewModelTest : public FeedTest {
  protected:
@@ -170,6 +174,37 @@ TEST_F(FeedPostViewModelTest, OnlyItsOwnPostsDeletionReachesTheList) {
   center.post(SBFeedPostModel::feedPostDeletedNotification, nullptr, {{SBFeedPostModel::feedPostIdKey, "p1"}});
   ASSERT_EQ(list->deleted.size(), 1);
   EXPECT_EQ(list->deleted[0], viewModel);
+}
+
+class SignedOutPostTest : public FeedTest {
+ protected:
+  ~SignedOutPostTest() override { SBPostNeighbourViewModels::installSignIn({}); }
+  SBRequestBuilder builder;
+};
+
+TEST_F(SignedOutPostTest, ALikeWaitsForSignInAndRunsOnlyOnceSignedIn) {
+  const auto like = builder.buildPostLike("p1");
+  provider->answer(like->HTTPMethod(), pathOf(like), ProviderAnswer::json(R"({"likesCount": 1})"));
+  const auto viewModel = SBFeedPostViewModel::create(modelOf(appPost("p1", "you")), manager, false, true);
+
+  const auto refused = record(viewModel->likeCommand().execute());
+  ASSERT_TRUE(refused.error().has_value()) << "without a sign-in screen there is nobody to like as";
+  EXPECT_TRUE(provider->requests().isEmpty());
+
+  int asked = 0;
+  SBPostNeighbourViewModels::installSignIn(
+      [&](const std::shared_ptr<SBFeedPostModel>&, const std::shared_ptr<SBViewManager>&) {
+        ++asked;
+        return Signal::defer([this] {
+          signIn("me");
+          return Signal::value(QStringLiteral("token-me"));
+        });
+      });
+  const auto liked = record(viewModel->likeCommand().execute());
+  EXPECT_TRUE(liked.completed());
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(provider->requests().size(), 1);
+  EXPECT_EQ(provider->requests()[0].path, pathOf(like));
 }
 
 }  // namespace

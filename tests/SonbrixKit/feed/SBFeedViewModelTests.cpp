@@ -2,10 +2,12 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSonbrixFilterBuilder.h"
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"
+#include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBFeedModel.h"
+#include "SonbrixKit/social/SBFeedUsersModel.h"
 #include "SonbrixKit/social/SBFilterFeedModel.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "SonbrixKit/social/SBSinglePostModel.h"
@@ -131,6 +133,25 @@ TEST_F(FeedViewModelTest, AHashtagCardShowsItsTagItsCountAndAtMostSixPosts) {
   const auto card = std::make_shared<SBAsyncDatasource>(hashtag, 6);
   record(card->nextCommand().execute());
   EXPECT_EQ(card->currentData().size(), 6);
+}
+
+TEST_F(FeedViewModelTest, AUsersListKeepsItsTitleAndMakesARowPerUser) {
+  SBFeedUsersViewModel::installRowMaker(
+      [](const std::shared_ptr<SBBaseModel>& user, const std::shared_ptr<SBViewManager>& viewManager) {
+        return std::make_shared<JoinRow>(user, viewManager);
+      });
+  const auto users = std::make_shared<SBBaseModel>(sessionModel);
+  const auto likers = std::make_shared<SBFeedUsersViewModel>(
+      SBFeedUsersModel::withUsers({item(users), item(std::make_shared<SBBaseModel>(sessionModel))}, sessionModel),
+      manager, "Likes");
+  EXPECT_EQ(likers->title(), "Likes");
+  EXPECT_EQ(likers->infoText(), "LIKES");
+  const auto rows = rowsOf(record(likers->next()));
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0]->model(), users);
+  EXPECT_FALSE(likers->hasMore());
+  EXPECT_TRUE(rowsOf(record(likers->next())).isEmpty()) << "a fixed list has one page";
+  SBFeedUsersViewModel::installRowMaker({});
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ namespace {
 
 using testsupport::LocalHttpServer;
 
-// The program's feed over the service's HTTPS stand-in, in a phone window.
+// The program's feed over the service's HTTPS stand-in, in a phone window. The session
+// is made once per process (as the program makes it), so each test runs in its own.
 class SBAppFeedTest : public testsupport::TemporaryHomeTest {
  protected:
   SBAppFeedTest() {
@@ -71,7 +72,7 @@ class SBAppFeedTest : public testsupport::TemporaryHomeTest {
 TEST_F(SBAppFeedTest, AHashtagFeedGivesPostsWhoseLinksAndPrivacyCardTheProgramWires) {
   const QString filterPath = "/v1/" + SBRequestBuilder().buildFilter(SBSonbrixFilterBuilder())->path();
   server.serve(filterPath, R"({"data": [{"videoID": "p1", "profileID": "u1", "featured": true,
-                                         "ios": {"schema": "vocalynesb"}},
+                                         "appLinks": {"ios": {"schema": "vocalynesb"}}},
                                         {"videoID": "p2", "profileID": "u2"}]})");
   SBAppHostServices::install();
   const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());

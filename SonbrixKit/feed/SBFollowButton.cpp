@@ -19,8 +19,9 @@ SBFollowButton::SBFollowButton(const QRectF& frame) : Button(Type::Custom, frame
 
 void SBFollowButton::setFollowing(bool following) {
   following_ = following;
-  const QString image = following ? QStringLiteral("Following") : QStringLiteral("FeedFollowAddLight");
-  setImage(sbImageNamed(image, QStringLiteral("png")).bitmap());
+  setImage(sbImageNamed(following ? QStringLiteral("Following") : QStringLiteral("FeedFollowAddLight"),
+                        QStringLiteral("png"))
+               .bitmap());
   setTitle(SBCoreKitConstants::localizedString(following ? QStringLiteral("Following") : QStringLiteral("Follow")));
   setBackgroundColor(following ? sbFeedGreenColor() : sbFeedBlueColor());
 }

@@ -2,6 +2,8 @@
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
+#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/SBImageExtensions.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,7 @@ TEST_F(FeedPostViewModelTest, TheRightButtonFollowsTheUsersRightsAndTheRequest) 
     if (!button) continue;
     EXPECT_EQ(button->title(), *c.title) << c.name;
     EXPECT_EQ(button->imageName(), c.image) << c.name;
+    EXPECT_FALSE(sb_ImageNamed(button->imageName()).isNull()) << c.name << ": its picture exists";
     EXPECT_EQ(button->enabled(), c.enabled) << c.name;
     EXPECT_EQ(button->backgroundColor(), c.background) << c.name;
   }
@@ -144,6 +147,30 @@ TEST_F(FeedPostViewModelTest, StatusImagesTellPrivacyOfOwnPostsAndCollaborations
     viewModelOf(post)->imageForPostStatus().take(1).subscribeNext([&](const QVariant& v) { shown = v.toString(); });
     run();
     EXPECT_EQ(shown, image) << post->id.toStdString();
+    EXPECT_TRUE(image.isEmpty() || !sb_ImageNamed(image).isNull()) << image.toStdString() << " exists";
+  }
+}
+
+TEST_F(FeedPostViewModelTest, PostsFeaturedFromAnotherNetworkCarryItsBadge) {
+  struct Case {
+    qint64 network;
+    QString icon;
+    QColor colour;
+  };
+  const std::vector<Case> cases = {
+      {SBMediaPostFeaturedMeta::vineV2, "FeedItemVine", sbFeedVineColor()},
+      {SBMediaPostFeaturedMeta::vine, "FeedItemVine", sbFeedVineColor()},
+      {SBMediaPostFeaturedMeta::instagram, "FeedItemInstagram", sbFeedInstagramColor()},
+      {SBMediaPostFeaturedMeta::sonbrix, "", {}},
+  };
+  for (const Case& c : cases) {
+    auto record = appPost("p1", "you");
+    record->featuredMeta = std::make_shared<SBMediaPostFeaturedMeta>();
+    record->featuredMeta->setSocialNetwork(c.network);
+    const auto viewModel = viewModelOf(record);
+    EXPECT_EQ(viewModel->featuredAppIcon(), c.icon) << c.network;
+    EXPECT_EQ(viewModel->featuredAppIconColor(), c.colour) << c.network;
+    EXPECT_TRUE(c.icon.isEmpty() || !sbImageNamed(c.icon, "png").isNull()) << c.network << ": its picture exists";
   }
 }
 

@@ -2,6 +2,7 @@
 #include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
 #include "SonbrixKit/feed/SBMoreViewModel.h"
 #include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,11 @@ TEST_F(PrivacyCardTest, UnchangedChoicesSendNothingAndReopeningShowsThePost) {
     auto* card = openCard();
     ASSERT_TRUE(card) << sequence.join(",").toStdString();
     EXPECT_TRUE(card->mediaPostToDisplayPublic()) << "a public post opens with Public ticked";
+    const auto pictures = driver.findAll([](const platform::ui::View& view) {
+      const auto* image = dynamic_cast<const platform::ui::ImageView*>(&view);
+      return image && !image->image().isNull();
+    });
+    EXPECT_EQ(pictures.size(), 2u) << "each choice shows its picture";
     for (const QString& title : sequence) tap(title);
     EXPECT_EQ(presented(), nullptr) << sequence.join(",").toStdString();
   }

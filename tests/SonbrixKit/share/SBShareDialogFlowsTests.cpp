@@ -69,7 +69,7 @@ TEST_F(SBShareDialogFlowsTest, APostThroughTheServicesScreenReachesTheStandInWit
   std::optional<Outcome> outcome;
   dialog.shareToSonbrixFromViewController(host, content, recordInto(outcome));
 
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return postScreen() != nullptr; }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return postScreen() != nullptr; }));
   EXPECT_EQ(signIn->asked, 1);
   TestDriver driver(*window);
   ASSERT_TRUE(driver.tap(QStringLiteral("Private")));
@@ -79,7 +79,7 @@ TEST_F(SBShareDialogFlowsTest, APostThroughTheServicesScreenReachesTheStandInWit
   ASSERT_TRUE(driver.tap(QStringLiteral("Private")));
   postScreen()->didPressPostButton();
 
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }, 20));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }));
   ASSERT_TRUE(outcome->result) << outcome->error->description().toStdString();
   EXPECT_EQ(outcome->result->pageUrl, QUrl("https://sonbrix.test/p/v77"));
   EXPECT_EQ(outcome->result->postId, "v77");

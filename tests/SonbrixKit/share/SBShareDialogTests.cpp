@@ -18,7 +18,7 @@ namespace {
 class SBShareDialogTest : public sonbrixtest::ShareStandInTest {
  protected:
   bool waitFor(const std::optional<Outcome>& outcome) {
-    return testsupport::runLoopUntil([&] { return outcome.has_value(); }, 20);
+    return testsupport::runLoopUntil([&] { return outcome.has_value(); });
   }
   int postCreations() const {
     int count = 0;

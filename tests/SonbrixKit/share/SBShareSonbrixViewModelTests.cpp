@@ -14,7 +14,7 @@ class SBShareSonbrixViewModelTest : public sonbrixtest::ShareStandInTest {
     auto model = std::make_shared<SBShareSonbrixModel>(sessionModel, std::move(content));
     auto viewModel = std::make_shared<SBShareSonbrixViewModel>(model, nullptr);
     viewModel->getLatestCategories().subscribe({});
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return viewModel->categoryViewModels().has_value(); }, 20));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return viewModel->categoryViewModels().has_value(); }));
     return viewModel;
   }
   static std::shared_ptr<SBPostCellViewModel> row(const SBShareSonbrixViewModel::Rows& rows, const QString& title) {

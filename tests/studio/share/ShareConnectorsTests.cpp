@@ -154,9 +154,9 @@ TEST_F(ShareConnectorsTest, EachShareReportsItsConnectorsShareType) {
     if (presenter->presentedViewController()) presenter->dismiss(false);
     c.share();
     c.finishByUser();
-    EXPECT_TRUE(testsupport::runLoopUntil([&] { return heard->events.size() == c.events.size(); }, 20));
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return heard->events.size() == c.events.size(); }));
     if (c.events.size() == 1) {
-      EXPECT_TRUE(testsupport::runLoopUntil([&] { return done; }, 20));
+      EXPECT_TRUE(testsupport::runLoopUntil([&] { return done; }));
     }
     EXPECT_EQ(heard->events, c.events);
   }

@@ -39,6 +39,13 @@ vocalyne_precompiled_header(vocalyne_test_pch LIBS Qt6::Core GTest::gtest HEADER
 set(VOCALYNE_TEST_OPTIMISATION $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 target_compile_options(vocalyne_test_pch PRIVATE ${VOCALYNE_TEST_OPTIMISATION})
 
+# vocalyne_test_header(<target>): a test program's shared header and the
+# optimisation level it was built at, which must go together.
+function(vocalyne_test_header target)
+  target_precompile_headers(${target} REUSE_FROM vocalyne_test_pch)
+  target_compile_options(${target} PRIVATE ${VOCALYNE_TEST_OPTIMISATION})
+endfunction()
+
 # vocalyne_library(<name> SOURCES ... DEPS ...): one static library per folder;
 # includes are written from the repository root ("platform/foundation/Foo.h").
 function(vocalyne_library name)
@@ -56,8 +63,7 @@ function(vocalyne_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM vocalyne_test_pch)
-  target_compile_options(${name} PRIVATE ${VOCALYNE_TEST_OPTIMISATION})
+  vocalyne_test_header(${name})
   vocalyne_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -160,7 +160,7 @@ TEST_F(SBAppSoundWiringTest, TheMicrophoneMonitorStartsAgainAfterTheHardwareChan
 
   device->changeConfiguration();
   device->clearPlayedOutput();
-  EXPECT_TRUE(testsupport::runLoopUntil(microphoneHeard))
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return microphoneHeard(); }))
       << "and plays it again once the hardware has changed its format";
 }
 

@@ -79,7 +79,10 @@ class SBAppSoundWiringTest : public settingstest::SettingsScreenTest {
   bool microphoneHeard() {
     const double from = device->currentTime() + 0.1;
     device->advance(0.5);
-    const std::vector<float> left = device->playedOutput()[0];
+    const auto played = device->playedOutput();
+    // Until the device has played again after a change of its format, it has no channels.
+    if (played.empty()) return false;
+    const std::vector<float>& left = played[0];
     const int start = int(std::lround(from * soundWiringRate));
     const int end = std::min<int>(int(left.size()), int(std::lround(device->currentTime() * soundWiringRate)));
     return end > start && std::abs(testsupport::measuredFrequency(left, soundWiringRate, start, end) - 1000) < 20 &&

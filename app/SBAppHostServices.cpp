@@ -1,5 +1,6 @@
 #include "app/SBAppHostServices.h"
 
+#include "SonbrixKit/social/SBKitScreens.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSettingsController.h"
@@ -121,6 +122,7 @@ void install() {
   platform::services::HelpCenter::shared().setPresenter([](const QVariantMap&) { presentHelpCenter(); });
   SBAppSonbrixHost::install();
   SBModelFactory::installForSessionModels();
+  SBKitScreens::install();
   SBAppSessionHost::install();
 }
 

@@ -24,6 +24,7 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("webHost"), &SBServiceConfiguration::webHost},
       {QStringLiteral("stagingWebHost"), &SBServiceConfiguration::stagingWebHost},
       {QStringLiteral("storageBaseURL"), &SBServiceConfiguration::storageBaseURL},
+      {QStringLiteral("imageResizeBaseURL"), &SBServiceConfiguration::imageResizeBaseURL},
       {QStringLiteral("clientToken"), &SBServiceConfiguration::clientToken},
       {QStringLiteral("consumerSecret"), &SBServiceConfiguration::consumerSecret},
       {QStringLiteral("analyticsUser"), &SBServiceConfiguration::analyticsUser},

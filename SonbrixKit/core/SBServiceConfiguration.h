@@ -9,12 +9,12 @@ class UserDefaults;
 
 // Where the service is and who this client is: the API addresses of the four
 // environments, the web hosts whose links open posts, the storage bucket's address,
-// the client token and consumer secret, the analytics account, and the certificates the API host is pinned
-// to. Every value is configuration, empty unless given: by the file
-// "config/sonbrix.json" among the resources, then by the user defaults key
-// "co.sonbrix.config.<name>", then by the environment variable
-// "VOCALYNE_SONBRIX_<NAME>" (upper-case name), each later source winning. With no
-// API address the session exists and sends nothing.
+// the image resize service's address, the client token and consumer secret, the
+// analytics account, and the certificates the API host is pinned to. Every value is
+// configuration, empty unless given: by the file "config/sonbrix.json" among the
+// resources, then by the user defaults key "co.sonbrix.config.<name>", then by the
+// environment variable "VOCALYNE_SONBRIX_<NAME>" (upper-case name), each later source
+// winning. With no API address the session exists and sends nothing.
 struct SBServiceConfiguration {
   QString apiBaseURL;
   QString stagingAPIBaseURL;
@@ -23,6 +23,8 @@ struct SBServiceConfiguration {
   QString webHost;
   QString stagingWebHost;
   QString storageBaseURL;
+  // The image resize service, which delivers a picture at the pixel size a view asks for.
+  QString imageResizeBaseURL;
   QString clientToken;
   QString consumerSecret;
   // The in-house analytics service's account, for a host that drives its pipeline.

@@ -3,6 +3,7 @@
 #include "platform/reactive/Command.h"
 #include "platform/reactive/Signal.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -45,3 +46,6 @@ class SBBaseViewModel : public std::enable_shared_from_this<SBBaseViewModel> {
   std::shared_ptr<SBBaseModel> model_;
   std::optional<platform::reactive::Command> selectCommand_;
 };
+
+// How list items carry their view models.
+Q_DECLARE_METATYPE(std::shared_ptr<SBBaseViewModel>)

@@ -2,13 +2,12 @@
 
 #include "platform/image/Image.h"
 #include "platform/ui/controls/Control.h"
+#include "studio/common/SBImageLoader.h"
 
 #include <QSizeF>
 #include <QUrl>
 
 #include <memory>
-
-class SBImageLoader;
 
 namespace platform::ui {
 class ActivityIndicatorView;

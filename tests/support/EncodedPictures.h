@@ -2,15 +2,16 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
 namespace testsupport {
 
-// A red picture of `size` as the bytes of a file in `format` ("PNG", "JPEG", ...).
-inline QByteArray encodedPicture(QSize size, const char* format) {
+// A picture of `size` in one colour as the bytes of a file in `format` ("PNG", "JPEG", ...).
+inline QByteArray encodedPicture(QSize size, const char* format, const QColor& colour = Qt::red) {
   QImage picture(size, QImage::Format_RGB32);
-  picture.fill(Qt::red);
+  picture.fill(colour);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -12,6 +12,11 @@ namespace testsupport {
 
 using PixelTest = std::function<bool(const QColor&)>;
 
+// The colour at the middle of `image`; 0 for no image.
+inline QRgb centrePixel(const QImage& image) {
+  return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2);
+}
+
 // The smallest rectangle holding every pixel that passes `test`; empty when none does.
 inline QRect boundsWhere(const QImage& image, const PixelTest& test) {
   QRect found;

@@ -1,11 +1,11 @@
-#include "studio/common/SBImageLoader.h"
+#include "platform/image/ImageLoader.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileCache.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/image/ImageOperations.h"
 #include "platform/net/URLSession.h"
 #include "platform/net/URLSessionTask.h"
-#include "studio/common/SBCacheTable.h"
 
 #include <QHash>
 #include <QImage>
@@ -13,22 +13,23 @@
 #include <mutex>
 #include <utility>
 
-using platform::foundation::DispatchQueue;
-using platform::foundation::Error;
-using platform::image::Image;
+namespace platform::image {
 
-struct SBImageLoader::Shared {
-  std::shared_ptr<SBCacheTable> cache;
+using foundation::DispatchQueue;
+using foundation::Error;
+
+struct ImageLoader::Shared {
+  std::shared_ptr<foundation::FileCache> cache;
   std::shared_ptr<DispatchQueue> readQueue;
   std::shared_ptr<DispatchQueue> writeQueue;
 };
 
 // The loader's main-thread state. Work queued for a load holds it weakly and acts
 // only while the load's URL is still the one being loaded.
-struct SBImageLoader::State {
+struct ImageLoader::State {
   QUrl imageURLLoading;
   CompletionHandler handler;
-  std::shared_ptr<platform::net::URLSessionTask> connection;
+  std::shared_ptr<net::URLSessionTask> connection;
 };
 
 namespace {
@@ -40,17 +41,17 @@ constexpr int maximumPictureSide = 2048;
 constexpr qint64 maximumPictureBytes = 16 * 1024 * 1024;
 
 Image decoded(const QByteArray& bytes) {
-  QImage bitmap = platform::image::ImageDecoder::decode(bytes, maximumPictureSide);
+  QImage bitmap = ImageDecoder::decode(bytes, maximumPictureSide);
   return bitmap.isNull() ? Image() : Image(std::move(bitmap));
 }
 
 Image scaledIfAsked(const Image& image, bool scale, QSizeF size) {
-  return scale && !size.isEmpty() ? SBImageLoader::image(image, size) : image;
+  return scale && !size.isEmpty() ? ImageLoader::image(image, size) : image;
 }
 
 }  // namespace
 
-SBImageLoader::Shared& SBImageLoader::sharedFor(const Configuration& configuration) {
+ImageLoader::Shared& ImageLoader::sharedFor(const Configuration& configuration) {
   // One cache and one pair of queues per kind of loader, for the life of the process.
   static std::mutex mutex;
   static QHash<QString, std::shared_ptr<Shared>> instances;
@@ -58,40 +59,41 @@ SBImageLoader::Shared& SBImageLoader::sharedFor(const Configuration& configurati
   std::shared_ptr<Shared>& shared = instances[configuration.cacheName];
   if (!shared) {
     shared = std::make_shared<Shared>(Shared{
-        std::make_shared<SBCacheTable>(configuration.cacheName, configuration.capacity, configuration.expiration),
+        std::make_shared<foundation::FileCache>(configuration.cacheName, configuration.capacity,
+                                                configuration.expiration),
         DispatchQueue::serial(configuration.readQueueLabel), DispatchQueue::serial(configuration.writeQueueLabel)});
   }
   return *shared;
 }
 
-SBImageLoader::SBImageLoader(const Configuration& configuration)
+ImageLoader::ImageLoader(const Configuration& configuration)
     : shared_(sharedFor(configuration)), state_(std::make_shared<State>()) {}
 
-SBImageLoader::~SBImageLoader() {
+ImageLoader::~ImageLoader() {
   state_->imageURLLoading.clear();
   cancel();
 }
 
-void SBImageLoader::clearCache(const Configuration& configuration) { sharedFor(configuration).cache->clear(); }
+void ImageLoader::clearCache(const Configuration& configuration) { sharedFor(configuration).cache->clear(); }
 
-const QUrl& SBImageLoader::imageURLLoading() const { return state_->imageURLLoading; }
+const QUrl& ImageLoader::imageURLLoading() const { return state_->imageURLLoading; }
 
-const SBImageLoader::CompletionHandler& SBImageLoader::loadCompletionImageHandler() const { return state_->handler; }
+const ImageLoader::CompletionHandler& ImageLoader::loadCompletionImageHandler() const { return state_->handler; }
 
-void SBImageLoader::setLoadCompletionImageHandler(CompletionHandler handler) { state_->handler = std::move(handler); }
+void ImageLoader::setLoadCompletionImageHandler(CompletionHandler handler) { state_->handler = std::move(handler); }
 
-Image SBImageLoader::loadImageFromCache(const QUrl& url) const {
+Image ImageLoader::loadImageFromCache(const QUrl& url) const {
   if (url.isEmpty()) return {};
   const std::optional<QByteArray> bytes = shared_.cache->dataForURL(cacheKey(url));
   return bytes ? decoded(*bytes) : Image();
 }
 
-void SBImageLoader::loadImage(const QUrl& url, CompletionHandler handler) {
+void ImageLoader::loadImage(const QUrl& url, CompletionHandler handler) {
   state_->handler = std::move(handler);
   loadImageAtURL(url);
 }
 
-void SBImageLoader::loadImageAtURL(const QUrl& url) {
+void ImageLoader::loadImageAtURL(const QUrl& url) {
   if (url.isEmpty()) {
     if (state_->handler) state_->handler({}, Error{noImageLinkErrorDomain, 0, {}});
     return;
@@ -120,9 +122,9 @@ void SBImageLoader::loadImageAtURL(const QUrl& url) {
   });
 }
 
-void SBImageLoader::download(const std::shared_ptr<State>& state, const Shared& shared, const QUrl& url, bool scale,
-                             QSizeF size) {
-  platform::net::URLRequest request(url);
+void ImageLoader::download(const std::shared_ptr<State>& state, const Shared& shared, const QUrl& url, bool scale,
+                           QSizeF size) {
+  net::URLRequest request(url);
   request.timeoutSeconds = requestTimeout;
   const std::weak_ptr<State> weakState = state;
   // Hands the result to the handler, once, if the load is still the current one.
@@ -133,9 +135,9 @@ void SBImageLoader::download(const std::shared_ptr<State>& state, const Shared& 
     const CompletionHandler handler = std::exchange(current->handler, {});
     if (handler) handler(image, error);
   };
-  state->connection = platform::net::URLSession::shared().dataTask(
+  state->connection = net::URLSession::shared().dataTask(
       request, {},
-      [deliver, &shared, url, scale, size](const platform::net::URLResult& result) {
+      [deliver, &shared, url, scale, size](const net::URLResult& result) {
         if (result.error) {
           deliver({}, result.error);
           return;
@@ -155,16 +157,16 @@ void SBImageLoader::download(const std::shared_ptr<State>& state, const Shared& 
       maximumPictureBytes);
 }
 
-void SBImageLoader::cancel() {
+void ImageLoader::cancel() {
   state_->handler = {};
   if (state_->connection) state_->connection->cancel();
   state_->connection.reset();
 }
 
-QRectF SBImageLoader::frameSize(QSizeF imageSize, QSizeF size) {
-  return platform::image::frameByScalingProportionallyFromSizeToSize(imageSize, size);
+QRectF ImageLoader::frameSize(QSizeF imageSize, QSizeF size) {
+  return frameByScalingProportionallyFromSizeToSize(imageSize, size);
 }
 
-Image SBImageLoader::image(const Image& image, QSizeF size) {
-  return platform::image::imageByScalingProportionallyToSize(image, size);
-}
+Image ImageLoader::image(const Image& image, QSizeF size) { return imageByScalingProportionallyToSize(image, size); }
+
+}  // namespace platform::image

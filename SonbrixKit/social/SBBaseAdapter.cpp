@@ -1,0 +1,86 @@
+#include "SonbrixKit/social/SBBaseAdapter.h"
+
+#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/social/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/SBDataSource.h"
+#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/controls/RefreshControl.h"
+
+using platform::reactive::Signal;
+using NetworkStatus = SBReachability::NetworkStatus;
+
+SBBaseAdapter::SBBaseAdapter(std::shared_ptr<SBAdapterConfiguration> configuration)
+    : configuration_(std::move(configuration)), networkStatus_(int(NetworkStatus::NotReachable)) {}
+
+SBBaseAdapter::~SBBaseAdapter() { stopCheckNetworkAvailability(); }
+
+void SBBaseAdapter::viewDidAppear() { checkNetworkAvailability(); }
+
+void SBBaseAdapter::viewDidDisappear() { stopCheckNetworkAvailability(); }
+
+void SBBaseAdapter::checkNetworkAvailability() {
+  if (!reachability_) reachability_ = SBReachability::reachabilityForInternetConnection();
+  reachabilityObservation_ = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBReachability::reachabilityChangedNotification, nullptr, nullptr,
+      [this](const auto&) { reachabilityChanged(); });
+  reachability_->startNotifer();
+  reachabilityChanged();
+}
+
+void SBBaseAdapter::stopCheckNetworkAvailability() {
+  reachabilityObservation_.reset();
+  if (reachability_) reachability_->stopNotifer();
+}
+
+void SBBaseAdapter::reachabilityChanged() { networkStatus_.setValue(int(reachability_->currentReachabilityStatus())); }
+
+Signal SBBaseAdapter::errorMessages() const {
+  const Signal network = networkStatus_.signal().map([](const QVariant& status) {
+    return status.toInt() == int(NetworkStatus::NotReachable)
+               ? QVariant(SBCoreKitConstants::localizedString(QStringLiteral("No Internet Connection")))
+               : QVariant();
+  });
+  const Signal failures = configuration_->dataSource()->errors().map(
+      [](const QVariant& error) { return QVariant(error.value<platform::foundation::Error>().description()); });
+  // The status at the moment of subscription is no news.
+  return network.skip(1).merge(failures);
+}
+
+SBAdapterCellClass SBBaseAdapter::cellClassFor(const QVariant& item,
+                                               const std::function<void(const SBAdapterCellClass&)>& registerWithList) {
+  SBAdapterCellClass cellClass = configuration_->cellClassForViewModel(item);
+  if (!registeredCellClasses_.contains(cellClass.reuseIdentifier)) {
+    registeredCellClasses_.insert(cellClass.reuseIdentifier);
+    registerWithList(cellClass);
+  }
+  return cellClass;
+}
+
+std::shared_ptr<platform::ui::RefreshControl> SBBaseAdapter::addRefreshControl(
+    platform::ui::View& list, std::function<void(platform::ui::RefreshControl&)> onPull) {
+  auto control = std::make_shared<platform::ui::RefreshControl>();
+  control->setTintColor(sbFeedBlueColor());
+  control->addAction(platform::ui::ValueChanged, [onPull = std::move(onPull)](platform::ui::Control& sender) {
+    onPull(static_cast<platform::ui::RefreshControl&>(sender));
+  });
+  list.addSubview(control);
+  return control;
+}
+
+void SBBaseAdapter::reloadFromStart(std::function<void()> finish) {
+  bindings_.emplace_back(configuration_->dataSource()
+                             ->refreshCommand()
+                             .execute()
+                             .deliverOn(SBModelSchedulers::main())
+                             .subscribe({{}, [finish](const platform::foundation::Error&) { finish(); }, finish}));
+}
+
+void SBBaseAdapter::loadNextPageIfScrolledPastEnd(const QPointF& offset, double boundsHeight, double insetBottom,
+                                                  double contentHeight) const {
+  SBDataSource& dataSource = *configuration_->dataSource();
+  if (!dataSource.hasMore()) return;
+  const float reached = float(offset.y()) + float(boundsHeight) - float(insetBottom);
+  if (reached > float(contentHeight) + 10.0f) dataSource.nextCommand().execute();
+}

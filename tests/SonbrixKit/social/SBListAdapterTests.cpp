@@ -1,0 +1,221 @@
+#include "SonbrixKit/social/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBAsyncModel.h"
+#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/SBBaseViewModel.h"
+#include "SonbrixKit/social/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/SBTableViewAdapter.h"
+#include "platform/reactive/TestScheduler.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/lists/CollectionViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/views/DeviceScreen.h"
+#include "platform/ui/views/EmptyStateView.h"
+#include "platform/ui/views/Label.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::reactive::Signal;
+using platform::ui::IndexPath;
+
+// A row that shows its view model's tracking name; 50 points high.
+class NameCell : public platform::ui::TableViewCell, public SBViewAdapterCell {
+ public:
+  static inline const QString className = QStringLiteral("NameCell");
+  static QString reuseIdentifier() { return className; }
+  static double heightInFrame(const QRectF&, const QVariant&) { return 50; }
+  explicit NameCell(const QString& identifier) : TableViewCell(Style::Default, identifier) {}
+
+  QVariant viewModel() const override { return viewModel_; }
+  void setViewModel(const QVariant& viewModel) override {
+    viewModel_ = viewModel;
+    textLabel().setText(viewModel.value<std::shared_ptr<SBBaseViewModel>>()->trackingViewController());
+  }
+
+ private:
+  QVariant viewModel_;
+};
+
+template <const char* Name>
+class GridCell : public platform::ui::CollectionViewCell, public SBViewAdapterCell {
+ public:
+  static inline const QString className = QString::fromLatin1(Name);
+  static QString reuseIdentifier() { return className; }
+  static double heightInFrame(const QRectF&, const QVariant&) { return 0; }
+  explicit GridCell(const QString& identifier) : CollectionViewCell(identifier) {}
+  QVariant viewModel() const override { return viewModel_; }
+  void setViewModel(const QVariant& viewModel) override { viewModel_ = viewModel; }
+
+ private:
+  QVariant viewModel_;
+};
+constexpr char plainGridCell[] = "SBPlainGridCell";
+constexpr char thumbnailCell[] = "SBProfileUserPostThumbCell";
+
+// A row view model whose selection is counted.
+class CountingRow : public SBBaseViewModel {
+ public:
+  explicit CountingRow(const QString& name) : SBBaseViewModel(SBBaseModel::EMPTY()) { setTrackingViewController(name); }
+  std::optional<Signal> selectSignal() override {
+    return Signal::defer([this] {
+      ++selections;
+      return Signal::empty();
+    });
+  }
+  int selections = 0;
+};
+
+// A paged model answering `pageSize` rows per page, as many pages as asked, and
+// counting what it was asked.
+class CountingModel : public SBAsyncModel {
+ public:
+  int pageSize = 20;
+  bool more = true;
+  int pagesAsked = 0;
+  int refreshesAsked = 0;
+
+  Signal next() override {
+    ++pagesAsked;
+    return Signal::value(rows(pageSize));
+  }
+  Signal refresh() override {
+    ++refreshesAsked;
+    return Signal::value(rows(pageSize));
+  }
+  bool hasMore() const override { return more; }
+
+ private:
+  static QVariantList rows(int count) {
+    QVariantList page;
+    for (int i = 0; i < count; ++i) {
+      page << QVariant::fromValue(
+          std::shared_ptr<SBBaseViewModel>(std::make_shared<CountingRow>(QStringLiteral("row %1").arg(i))));
+    }
+    return page;
+  }
+};
+
+class ListAdapterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SBModelSchedulers::replace(clock, clock); }
+  void TearDown() override {
+    SBModelSchedulers::replace(nullptr, nullptr);
+    platform::ui::DeviceScreen::setMain(screen);
+  }
+
+  std::shared_ptr<SBAdapterConfiguration> tableConfiguration() {
+    return std::make_shared<SBAdapterConfiguration>(std::make_shared<SBAsyncDatasource>(model),
+                                                    SBAdapterCellClass::of<NameCell>());
+  }
+
+  const platform::ui::DeviceScreen screen = platform::ui::DeviceScreen::main();
+  std::shared_ptr<platform::reactive::TestScheduler> clock = std::make_shared<platform::reactive::TestScheduler>();
+  std::shared_ptr<CountingModel> model = std::make_shared<CountingModel>();
+  std::shared_ptr<platform::ui::TableView> table = std::make_shared<platform::ui::TableView>(QRectF(0, 0, 320, 600));
+};
+
+TEST_F(ListAdapterTest, LoadingTwiceAsksForOnePageAndShowsItsRows) {
+  SBTableViewAdapter adapter(tableConfiguration(), table);
+  adapter.load();
+  adapter.load();
+  clock->runAll();
+
+  EXPECT_EQ(model->pagesAsked, 1);
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->numberOfRows(0), 20);
+  EXPECT_EQ(table->cellForRow({0, 2})->textLabel().text(), "row 2");
+  EXPECT_EQ(table->rectForRow({0, 2}).height(), 50);
+}
+
+TEST_F(ListAdapterTest, ScrollingMoreThanTenPointsPastTheEndAsksForTheNextPage) {
+  struct Case {
+    double offset;
+    bool more;
+    int pagesAsked;
+  };
+  // Content 1000 high in a 600-point window: the next page once offset + 600 > 1010.
+  for (const Case& c : {Case{410, true, 1}, Case{410.5, true, 2}, Case{900, false, 1}}) {
+    model = std::make_shared<CountingModel>();
+    model->more = c.more;
+    SBTableViewAdapter adapter(tableConfiguration(), table);
+    adapter.load();
+    clock->runAll();
+    platform::ui::ScrollView scrolled(QRectF(0, 0, 320, 600));
+    scrolled.setContentSize({320, 1000});
+    scrolled.setContentOffset({0, c.offset});
+    adapter.scrollViewDidScroll(scrolled);
+    adapter.scrollViewDidScroll(scrolled);
+    clock->runAll();
+    EXPECT_EQ(model->pagesAsked, c.pagesAsked) << c.offset;
+  }
+}
+
+TEST_F(ListAdapterTest, AnEmptyFirstPageShowsThePlaceholderWhoseButtonRefreshes) {
+  model->pageSize = 0;
+  model->more = false;
+  auto configuration = tableConfiguration();
+  configuration->emptyDataSetReloadTitle = QStringLiteral("Try again");
+  SBTableViewAdapter adapter(configuration, table);
+  adapter.load();
+  clock->runAll();
+
+  platform::ui::EmptyStateView* placeholder = adapter.emptyStateView();
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_FALSE(placeholder->isHidden());
+  EXPECT_EQ(placeholder->titleLabel().text(), "No items available");
+  EXPECT_EQ(placeholder->button().currentTitle(), "Try again");
+
+  model->pageSize = 3;
+  placeholder->button().sendActions(platform::ui::TouchUpInside);
+  EXPECT_TRUE(adapter.refreshTableControl().isRefreshing());
+  clock->runAll();
+  EXPECT_EQ(model->refreshesAsked, 1);
+  EXPECT_FALSE(adapter.refreshTableControl().isRefreshing());
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->numberOfRows(0), 3);
+  EXPECT_TRUE(placeholder->isHidden());
+}
+
+TEST_F(ListAdapterTest, TappingARowRunsItsSelectCommand) {
+  SBTableViewAdapter adapter(tableConfiguration(), table);
+  adapter.load();
+  clock->runAll();
+  const auto row =
+      adapter.configuration()->dataSource()->itemAtIndexPath({0, 1}).value<std::shared_ptr<SBBaseViewModel>>();
+
+  adapter.didSelectRow(*table, {0, 1});
+  clock->runAll();
+  EXPECT_EQ(std::static_pointer_cast<CountingRow>(row)->selections, 1);
+  EXPECT_FALSE(table->indexPathForSelectedRow());
+}
+
+TEST_F(ListAdapterTest, ALandscapeTabletGridLaysOutSixItemsOf164AndThumbnailsOf224) {
+  platform::ui::DeviceScreen tablet;
+  tablet.bounds = {1024, 768};
+  tablet.padIdiom = true;
+  platform::ui::DeviceScreen::setMain(tablet);
+  platform::ui::CollectionViewFlowLayout layout;
+  layout.sectionInset = {10, 0, 10, 0};
+  layout.minimumInteritemSpacing = 4;
+
+  for (const auto& [cell, height] : {std::pair{SBAdapterCellClass::of<GridCell<plainGridCell>>(), 164.0},
+                                     std::pair{SBAdapterCellClass::of<GridCell<thumbnailCell>>(), 224.0}}) {
+    auto grid = std::make_shared<platform::ui::CollectionView>(QRectF(0, 0, 1024, 768), layout);
+    auto configuration =
+        std::make_shared<SBCollectionViewAdapterConfiguration>(std::make_shared<SBAsyncDatasource>(model), cell);
+    SBCollectionViewAdapter adapter(configuration, grid);
+    EXPECT_EQ(grid->numberOfItems(0), 0) << "no items while the first page loads";
+    clock->runAll();
+    grid->layoutIfNeeded();
+
+    EXPECT_EQ(adapter.sizeForItem(*grid, {0, 0}), QSizeF(164, height)) << cell.className.toStdString();
+    EXPECT_EQ(grid->frameForItem({0, 5}).top(), grid->frameForItem({0, 0}).top()) << "six in a row";
+    EXPECT_GT(grid->frameForItem({0, 6}).top(), grid->frameForItem({0, 0}).top());
+  }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "app/SBAppHostServices.h"
 
 #include "SonbrixKit/social/SBKitScreens.h"
+#include "SonbrixKit/feed/SBFeedFeature.h"
+#include "SonbrixKit/feed/SBMusicStore.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSettingsController.h"
@@ -17,6 +19,7 @@
 #include "studio/common/SBHelpPage.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneProgressView.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/project/SBClipAsset.h"
@@ -123,6 +126,12 @@ void install() {
   SBAppSonbrixHost::install();
   SBModelFactory::installForSessionModels();
   SBKitScreens::install();
+  SBFeedFeature::install();
+  // A tagged song opens in the same store, with the same token, as the studio's songs.
+  const auto& studio = SBVocalyneSettings::sharedSettings();
+  SBMusicStore::shared().host = studio.musicStoreWebHost();
+  SBMusicStore::shared().redirectHost = studio.musicStoreRedirectHost();
+  SBMusicStore::shared().affiliateToken = studio.musicStoreAffiliateToken();
   SBAppSessionHost::install();
 }
 

@@ -2,12 +2,14 @@
 
 #include "SonbrixKit/core/SBLinkIdentifier.h"
 
+#include <QUrlQuery>
+
 SBAppLink::SBAppLink(Type type, QString mediaPostId, QUrl openURL)
     : type_(type), mediaPostId_(std::move(mediaPostId)), openURL_(std::move(openURL)) {}
 
 SBAppLink SBAppLink::fromURL(const QString& appSchema, const QUrl& url) {
   const Type type = typeOfAction(url.host());
-  const QString postId = firstQueryValue(url);
+  const QString postId = postIdOf(url);
   const bool foreignScheme = !appSchema.isEmpty() && !url.scheme().isEmpty() && url.scheme() != appSchema;
   const bool missingPost = (type == open || type == collaborate) && postId.isEmpty();
   const bool invalidPost = !postId.isEmpty() && !SBLinkIdentifier::isValid(postId);
@@ -15,20 +17,15 @@ SBAppLink SBAppLink::fromURL(const QString& appSchema, const QUrl& url) {
   return {type, invalidPost ? QString() : postId, refused ? QUrl() : url};
 }
 
-// "id=abc" and "id=abc&more=1" both name "abc"; only the first parameter counts.
-QString SBAppLink::firstQueryValue(const QUrl& url) {
-  const QStringList parts = url.query(QUrl::FullyDecoded).split(QLatin1Char('='));
-  if (parts.size() == 2) return parts[1];
-  if (parts.size() > 2) {
-    const QStringList value = parts[1].split(QLatin1Char('&'));
-    if (value.size() == 2) return value[0];
-  }
-  return {};
+// The value of the "id" parameter wherever it stands: "ref=x&id=5" names 5.
+QString SBAppLink::postIdOf(const QUrl& url) {
+  return QUrlQuery(url).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
 }
 
 SBAppLink::Type SBAppLink::typeOfAction(const QString& action) {
   if (action == QLatin1String("open") || action == QLatin1String("media")) return open;
   if (action == QLatin1String("make")) return make;
+  if (action == QLatin1String("import")) return importPost;
   if (action == QLatin1String("collaborate")) return collaborate;
   return none;
 }

@@ -10,8 +10,8 @@
 
 // What a link from outside asks of the app, read from the link alone: a link of the
 // app's scheme names an action as its host ("open" or "media", "make",
-// "collaborate") and a post id as the value of its first query parameter (the
-// parameter's name is not read); a universal link of the service's web host has
+// "import", "collaborate") and a post id as the value of its query parameter "id";
+// a universal link of the service's web host has
 // the path "/", any segment, "p" and the post id. A post id that is not a valid id
 // (SBLinkIdentifier) makes the link one the app cannot open. Values, any thread.
 class SBAppLink {
@@ -37,7 +37,7 @@ class SBAppLink {
   const QUrl& openURL() const { return openURL_; }
 
  private:
-  static QString firstQueryValue(const QUrl& url);
+  static QString postIdOf(const QUrl& url);
   static Type typeOfAction(const QString& action);
 
   Type type_ = none;

@@ -10,6 +10,7 @@
 #include "SonbrixKit/core/SBLinkIdentifier.h"
 #include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBOutsideAddress.h"
 #include "SonbrixKit/core/SBRegistry.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionCache.h"
@@ -17,7 +18,6 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
-#include "platform/ui/controllers/Application.h"
 
 using platform::reactive::Signal;
 
@@ -45,7 +45,7 @@ bool SBSession::openURL(const QUrl& url, const std::shared_ptr<SBSessionDelegate
   if (SBApplicationManager().URLWillOpenThisApp(link->openURL())) {
     sessionModel->finishSessionWithResult(QVariant::fromValue(link));
   } else {
-    platform::ui::Application::shared().openURL(link->openURL());
+    SBOutsideAddress::open(link->openURL());
   }
   return true;
 }

@@ -26,6 +26,10 @@ TEST_F(SBSessionLinksTest, LinksOfTheAppReachTheHostAsAFinishedFlow) {
   const std::vector<std::pair<const char*, QStringList>> cases = {
       {"vocalynesb://open?id=P1", {"finished", "open:P1"}},
       {"vocalynesb://collaborate?id=P2", {"finished", "collaborate:P2"}},
+      {"vocalynesb://collaborate?ref=x&id=5", {"finished", "collaborate:5"}},
+      {"vocalynesb://media?id=7", {"finished", "open:7"}},
+      {"vocalynesb://make", {"finished"}},
+      {"vocalynesb://import?id=P4", {"finished"}},
       {"vocalynesb://dance?id=P3", {"finished"}},
   };
   for (const auto& [url, calls] : cases) {

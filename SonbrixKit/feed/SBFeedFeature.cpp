@@ -1,0 +1,48 @@
+#include "SonbrixKit/feed/SBFeedFeature.h"
+
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
+#include "SonbrixKit/feed/SBOpenModel.h"
+#include "SonbrixKit/feed/SBPostActionViewController.h"
+#include "SonbrixKit/feed/SBPostActionViewModel.h"
+#include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
+#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+
+namespace {
+using FeatureKind = SBFeatureModels::Kind;
+using PostLink = std::shared_ptr<SBOpenModel> (*)(const SBMediaPost&, std::shared_ptr<SBSessionModel>);
+
+void installLink(FeatureKind kind, PostLink make) {
+  SBFeatureModels::install(
+      kind,
+      [make](std::shared_ptr<SBSessionModel> sessionModel, const QVariant& subject) -> std::shared_ptr<SBBaseModel> {
+        const auto post = subject.value<std::shared_ptr<SBMediaPost>>();
+        return post ? make(*post, std::move(sessionModel)) : nullptr;
+      });
+}
+}  // namespace
+
+namespace SBFeedFeature {
+
+void install() {
+  installLink(FeatureKind::OpenMake, &SBOpenModel::makeWithMediaPost);
+  installLink(FeatureKind::OpenImport, &SBOpenModel::importWithMediaPost);
+  installLink(FeatureKind::OpenCollaborate, &SBOpenModel::collaborateWithMediaPost);
+  installLink(FeatureKind::OpenFeatured, &SBOpenModel::featuredWithMediaPost);
+
+  // The cards close themselves over the full screen, on tablets too.
+  const SBScreenTable::Presentation card{platform::ui::ModalPresentationStyle::OverFullScreen,
+                                         platform::ui::ModalTransitionStyle::CrossDissolve, false, false};
+  SBScreenTable& screens = SBScreenTable::shared();
+  screens.registerPresentation<SBPostPrivacyViewModel>(card,
+                                                       [](const std::shared_ptr<SBPostPrivacyViewModel>& viewModel) {
+                                                         return SBMediaPostPrivacyController::create(viewModel);
+                                                       });
+  screens.registerPresentation<SBPostActionViewModel>(card,
+                                                      [](const std::shared_ptr<SBPostActionViewModel>& viewModel) {
+                                                        return SBPostActionViewController::create(viewModel);
+                                                      });
+}
+
+}  // namespace SBFeedFeature

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "SonbrixKit/social/SBActionSender.h"
+#include "SonbrixKit/social/SBButtonData.h"
+#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/views/AttributedString.h"
+
+#include <QDateTime>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <optional>
+
+class SBFeedPostModel;
+class SBFeedPostViewModel;
+class SBFeedUsersViewModel;
+class SBMediaViewModel;
+
+// Told when the post of a row was deleted, so the list drops the row.
+class SBFeedPostViewModelDelegate {
+ public:
+  virtual ~SBFeedPostViewModelDelegate() = default;
+  virtual void postWasDeleted(const std::shared_ptr<SBFeedPostViewModel>& viewModel) = 0;
+};
+
+// One post wherever a post is listed: its texts and flags, computed once at
+// creation (the likes text reads the post's current count), its actions as commands
+// and as operations that take the tapped control, and the screens it opens. Actions
+// that need a registered user ask for sign-in first. Main thread.
+class SBFeedPostViewModel : public SBNavigateableBaseViewModel {
+ public:
+  SBFeedPostViewModel(std::shared_ptr<SBFeedPostModel> model, std::shared_ptr<SBViewManager> viewManager, bool autoPlay,
+                      bool showFollowButton);
+  // Starts watching for the post's deletion; call once after creation (make_shared).
+  static std::shared_ptr<SBFeedPostViewModel> create(std::shared_ptr<SBFeedPostModel> model,
+                                                     std::shared_ptr<SBViewManager> viewManager, bool autoPlay,
+                                                     bool showFollowButton);
+
+  std::shared_ptr<SBFeedPostModel> postModel() const;
+  std::shared_ptr<SBFeedPostViewModelDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<SBFeedPostViewModelDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  bool autoPlay() const { return autoPlay_; }
+  bool showFollowButton() const { return showFollowButton_; }
+  bool showMusic() const { return showMusic_; }
+  bool showVideoPlayIcon() const { return showVideoPlayIcon_; }
+  void setShowVideoPlayIcon(bool show) { showVideoPlayIcon_ = show; }
+  bool showAddToPlaylistPost() const { return showAddToPlaylistPost_; }
+  void setShowAddToPlaylistPost(bool show) { showAddToPlaylistPost_ = show; }
+  bool isPromotedPost() const { return isPromotedPost_; }
+  bool video() const { return video_; }
+  bool showCollaborators() const { return showCollaborators_; }
+  bool hasMusic() const { return hasMusic_; }
+  bool needsMusicTag() const { return needsMusicTag_; }
+
+  // None when the post offers no right button; follows a collaboration request.
+  std::optional<SBButtonData> rightActionButton() const;
+  const QUrl& appIconURL() const { return appIconURL_; }
+  const QUrl& musicArtworkURL() const { return musicArtworkURL_; }
+  const QString& artistName() const { return artistName_; }
+  const QString& trackName() const { return trackName_; }
+  const QDateTime& createdTime() const { return createdTime_; }
+  // "3d", "2w", "5h", "12s": the largest whole unit between the two times.
+  static QString shortRelativeTime(const QDateTime& from, const QDateTime& now);
+  QString createdTimeString() const { return shortRelativeTime(createdTime_, QDateTime::currentDateTime()); }
+
+  // Empty while the post has no like count.
+  platform::ui::AttributedString likesString() const;
+  const platform::ui::AttributedString& madeWith() const { return madeWith_; }
+  // Empty unless promoted.
+  const platform::ui::AttributedString& promotedString() const { return promotedString_; }
+  const platform::ui::AttributedString& viewsAndCollaboratorsString() const { return viewsAndCollaborators_; }
+  // The featured network's badge image name and colour; empty when not featured from one.
+  const QString& featuredAppIcon() const { return featuredAppIcon_; }
+  const QColor& featuredAppIconColor() const { return featuredAppIconColor_; }
+  const QVariantMap& adCampaignInfo() const { return adCampaignInfo_; }
+  bool hasAdCampaign() const { return !adCampaignInfo_.isEmpty(); }
+
+  const std::shared_ptr<SBMediaViewModel>& mediaViewModel() const { return mediaViewModel_; }
+  const std::shared_ptr<SBFeedUsersViewModel>& usersCollaboratedViewModel() const {
+    return usersCollaboratedViewModel_;
+  }
+
+  // Whether the follow button shows, with the signed-in user, now and at each change.
+  platform::reactive::Signal showFollowButtonSignal() const;
+  bool followButtonShown(bool postIsFromCurrentUser) const;
+  // The privacy or collaboration badge's image name ("" for none), now and at each change.
+  platform::reactive::Signal imageForPostStatus() const;
+  QString statusImageName(bool postIsPrivate, bool postIsFromCurrentUser) const;
+  bool isPrivatePost() const;
+
+  platform::reactive::Command likeCommand();
+  platform::reactive::Command actionButtonCommand();
+  platform::reactive::Command collabCommand();
+  platform::reactive::Signal followCommand(const SBActionSender& sender);
+  platform::reactive::Signal promotePostCommand(const SBActionSender& sender);
+  platform::reactive::Signal shareCommand(const SBActionSender& sender);
+  platform::reactive::Signal moreCommand(const SBActionSender& sender);
+  platform::reactive::Signal makeCommand(const SBActionSender& sender);
+  platform::reactive::Signal featuredCommand(const SBActionSender& sender);
+  platform::reactive::Signal listenMusicCommand();
+  platform::reactive::Signal deletePostCommand();
+  void showLikes();
+  void showRelatedPosts();
+  void showCollaborators();
+  void showComment();
+  void showMusicCommand();
+  // Pushes the post alone as a feed.
+  std::optional<platform::reactive::Signal> selectSignal() override;
+  std::shared_ptr<platform::ui::ViewController> preview() override;
+
+ private:
+  void load();
+  void loadTexts();
+  void loadRightButton();
+  // Runs `action` now for a registered user, else after sign-in.
+  platform::reactive::Signal signedIn(std::function<platform::reactive::Signal()> action);
+  platform::reactive::Signal runAction(const std::shared_ptr<SBBaseViewModel>& viewModel,
+                                       const SBActionSender& sender) const;
+  platform::reactive::Signal collaborationOffer(const SBActionSender& sender) const;
+  void postDeleted(const platform::foundation::Notification& notification);
+
+  std::weak_ptr<SBFeedPostViewModelDelegate> delegate_;
+  bool autoPlay_;
+  bool showFollowButton_;
+  bool showMusic_ = false;
+  bool showVideoPlayIcon_ = true;
+  bool showAddToPlaylistPost_ = true;
+  bool isPromotedPost_ = false;
+  bool video_ = false;
+  bool showCollaborators_ = false;
+  bool hasMusic_ = false;
+  bool needsMusicTag_ = false;
+  QUrl appIconURL_;
+  QUrl musicArtworkURL_;
+  QString artistName_;
+  QString trackName_;
+  QDateTime createdTime_;
+  platform::ui::AttributedString madeWith_;
+  platform::ui::AttributedString promotedString_;
+  platform::ui::AttributedString viewsAndCollaborators_;
+  QString featuredAppIcon_;
+  QColor featuredAppIconColor_;
+  QVariantMap adCampaignInfo_;
+  std::shared_ptr<SBMediaViewModel> mediaViewModel_;
+  std::shared_ptr<SBFeedUsersViewModel> usersCollaboratedViewModel_;
+  std::optional<platform::reactive::Command> likeCommand_;
+  std::optional<platform::reactive::Command> actionButtonCommand_;
+  std::optional<platform::reactive::Command> collabCommand_;
+  platform::foundation::Observation deletedObservation_;
+};

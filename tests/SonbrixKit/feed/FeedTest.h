@@ -1,0 +1,84 @@
+#pragma once
+
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/feed/SBFeedFeature.h"
+#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
+#include "tests/SonbrixKit/core/RecordingLogDelegate.h"
+#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/StandInScreens.h"
+#include "tests/support/CompletionFlag.h"
+
+namespace sonbrixtest {
+
+// The social session of SocialModelTest with a phone window showing a tab's stack, a
+// view manager on it, the feed folder installed as the program installs it, the
+// library's log recorded and outside addresses recorded instead of opened.
+class FeedTest : public SocialModelTest {
+ protected:
+  FeedTest() {
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    SBFeedFeature::install();
+    SBLogger::sharedInstance().setDelegate(log);
+    settings->setSonbrixAppSchema(QStringLiteral("vocalynesb"));
+    platform::ui::Application::shared().setOpenableSchemes({QStringLiteral("partnerapp"), QStringLiteral("instagram")});
+    platform::ui::Application::shared().setURLOpener([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+  }
+  ~FeedTest() override {
+    manager->dismissAll();
+    settle();
+    SBScreenTable::shared().reset();
+    SBLogger::sharedInstance().setDelegate(nullptr);
+    platform::ui::Application::resetShared();
+  }
+
+  // Runs the models' clocks and the main queue until both are idle.
+  void settle() {
+    for (int round = 0; round < 3; ++round) {
+      run();
+      testsupport::CompletionFlag reached;
+      platform::foundation::DispatchQueue::main().async([reached] { reached.set(); });
+      ASSERT_TRUE(reached.wait());
+      driver.finishAnimations();
+    }
+  }
+
+  std::shared_ptr<SBFeedPostModel> modelOf(std::shared_ptr<SBMediaPost> record, bool listManagesContent = false) {
+    return std::make_shared<SBFeedPostModel>(std::move(record), sessionModel, listManagesContent);
+  }
+
+  // A post of this app's scheme.
+  static std::shared_ptr<SBMediaPost> appPost(const QString& id, const QString& owner) {
+    auto record = post(id, owner);
+    record->appLinks = std::make_shared<SBMediaPostAppLinks>();
+    record->appLinks->setSchema(QStringLiteral("vocalynesb"));
+    return record;
+  }
+
+  // What is presented over the tab's stack; null when nothing is.
+  platform::ui::ViewController* presented() const {
+    auto* top = window->topPresentedViewController();
+    return top == root.get() ? nullptr : top;
+  }
+
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  std::shared_ptr<platform::ui::NavigationController> root =
+      std::make_shared<platform::ui::NavigationController>(std::make_shared<standins::NamedScreen>("Root", nullptr));
+  std::shared_ptr<SBViewManager> manager = std::make_shared<SBViewManager>(root, false);
+  platform::ui::TestDriver driver{*window};
+  std::shared_ptr<RecordingLogDelegate> log = std::make_shared<RecordingLogDelegate>();
+  QList<QUrl> opened;
+};
+
+}  // namespace sonbrixtest

@@ -1,8 +1,8 @@
 #include "app/SBAppHostServices.h"
 
-#include "SonbrixKit/social/SBKitScreens.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBMusicStore.h"
+#include "SonbrixKit/social/SBKitScreens.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSettingsController.h"

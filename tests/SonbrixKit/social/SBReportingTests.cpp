@@ -116,6 +116,33 @@ TEST_F(ReportingTest, AChosenReasonIsSentAndReportedClosesTheScreen) {
   EXPECT_FALSE(root->presentedViewController());
 }
 
+// The close button's picture is not tinted: it has to be drawn to be seen on the bar the
+// screen is presented under.
+TEST_F(ReportingTest, TheCloseCrossShowsDarkOnTheWhiteBarAndClosesTheScreen) {
+  answerReasons(ProviderAnswer::json(reasonsPage));
+  SBReportingViewController* screen = presentReport();
+  ASSERT_TRUE(screen);
+  const auto close = screen->navigationItem().leftBarButtonItem()->view();
+  ASSERT_TRUE(close);
+  const QImage shot = platform::ui::TestDriver(*window).screenshot();
+  const double scale = shot.width() / window->bounds().width();
+  const QRect button =
+      QTransform::fromScale(scale, scale).mapRect(close->convertRect(close->bounds(), nullptr)).toRect();
+  const QRect bar = QTransform::fromScale(scale, scale)
+                        .mapRect(screen->navigationController()->navigationBar().convertRect(
+                            screen->navigationController()->navigationBar().bounds(), nullptr))
+                        .toRect();
+  EXPECT_EQ(shot.pixelColor(bar.right() - 2, bar.center().y()), QColor(Qt::white));
+  int darkPixels = 0;
+  for (int y = button.top(); y <= button.bottom(); ++y)
+    for (int x = button.left(); x <= button.right(); ++x) darkPixels += qGray(shot.pixel(x, y)) < 80;
+  EXPECT_GT(darkPixels, 20) << "the cross shows in the button at " << button.x() << "," << button.y();
+
+  ASSERT_TRUE(platform::ui::TestDriver(*window).tap(*close));
+  settle();
+  EXPECT_FALSE(root->presentedViewController());
+}
+
 TEST_F(ReportingTest, FailuresStopTheSpinnerAndShowTheError) {
   const Error refused = Error::make("com.sonbrix", 3, "The service refused");
   {

@@ -4,6 +4,7 @@
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBMusicStore.h"
 #include "SonbrixKit/share/SBShareFeature.h"
+#include "SonbrixKit/social/SBKitScreens.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSettingsController.h"
@@ -128,6 +129,7 @@ void install() {
   SBModelFactory::installForSessionModels();
   SBShareFeature::install();
   SBAccountFeature::install();
+  SBKitScreens::install();
   SBFeedFeature::install();
   // A tagged song opens in the same store, with the same token, as the studio's songs.
   const auto& studio = SBVocalyneSettings::sharedSettings();

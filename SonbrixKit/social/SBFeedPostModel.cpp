@@ -264,6 +264,8 @@ Signal SBFeedPostModel::reportPostWithReason(qint64 reasonId) {
   return manager ? manager->postReport(*mediaPost_, reasonId) : Signal::empty();
 }
 
+QString SBFeedPostModel::reportItemId() const { return mediaPost_->id; }
+
 Signal SBFeedPostModel::requestToCollaborate() {
   return onMain([self = shared_from_this()]() -> Signal {
     const auto manager = SBModelServices::sonbrixManager(*self);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/SBReportable.h"
 #include "platform/foundation/Error.h"
 #include "platform/reactive/Disposable.h"
 #include "platform/reactive/ObservableProperty.h"
@@ -26,7 +27,7 @@ class SBSinglePostModel;
 // collaboration request change the post at once and put it back as it was when the
 // service refuses. Delete, hide and unpromote post "[SB] FeedPostDeleted" once they
 // succeed, never after a failure. Made with std::make_shared on the main thread.
-class SBFeedPostModel : public SBBaseModel, public std::enable_shared_from_this<SBFeedPostModel> {
+class SBFeedPostModel : public SBBaseModel, public SBReportable, public std::enable_shared_from_this<SBFeedPostModel> {
  public:
   static inline const QString feedPostDeletedNotification = QStringLiteral("[SB] FeedPostDeleted");
   static inline const QString feedPostIdKey = QStringLiteral("[SB] FeedPostID");
@@ -104,6 +105,8 @@ class SBFeedPostModel : public SBBaseModel, public std::enable_shared_from_this<
   platform::reactive::Signal deletePost();     // at the call
   platform::reactive::Signal hideCollab();     // at the call
   platform::reactive::Signal reportPostWithReason(qint64 reasonId);
+  QString reportItemId() const override;
+  platform::reactive::Signal reportWithReason(qint64 reasonId) override { return reportPostWithReason(reasonId); }
   platform::reactive::Signal requestToCollaborate();  // on each subscription
   platform::reactive::Signal playlistPost() const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/image/Image.h"
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/views/Font.h"
 
 #include <QStringList>
 

@@ -1,13 +1,15 @@
 // Screenshots of a post's cards and the follow button in a real window: the privacy
-// card of a public post, the delete confirmation, and the two looks of the follow
-// button. The program's own feed wiring builds the cards. Not a test: run it through
-// scripts/shots, which gives it a virtual display and the folder to write to
+// card of a public post, the delete confirmation, the two looks of the follow
+// button, and the explore banner over the pull-to-refresh indicator. The program's own feed wiring builds the cards.
+// Not a test: run it through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBPostDeleteViewModel.h"
 #include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
+#include "SonbrixKit/social/QXExploreBackRefreshView.h"
+#include "SonbrixKit/social/QXMenuExploreButton.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using platform::ui::NavigationController;
+using platform::ui::View;
 using platform::ui::ViewController;
 
 // A feed-like screen under the cards: a titled page with some text.
@@ -104,6 +107,13 @@ TEST_F(FeedCardsShots, TheFollowButtonsTwoLooks) {
   root->topViewController()->view().addSubview(follow);
   root->topViewController()->view().addSubview(following);
   shoot(QStringLiteral("follow-buttons"));
+}
+
+TEST_F(FeedCardsShots, TheExploreBannerOverTheRefreshIndicator) {
+  View& page = root->topViewController()->view();
+  page.addSubview(std::make_shared<QXMenuExploreButton>(QRectF(0, 200, 375, 130)));
+  page.addSubview(std::make_shared<QXExploreBackRefreshView>(QRectF(0, 360, 375, 80)));
+  shoot(QStringLiteral("explore-banner-and-refresh"));
 }
 
 }  // namespace

@@ -86,11 +86,12 @@ void NavigationController::showTop() {
   if (shownView_) shownView_->removeFromSuperview();
   shownView_ = nullptr;
   ViewController* top = topViewController();
+  // Loading the view first lets a screen that sets its bar items when it loads show them.
+  if (top) shownView_ = top->viewPointer();
   NavigationItem* previous = stack_.size() > 1 ? &stack_[stack_.size() - 2]->navigationItem() : nullptr;
   bar_->showItems(top ? &top->navigationItem() : nullptr, previous);
   toolbar_->setItems(top ? top->toolbarItems() : std::vector<std::shared_ptr<BarButtonItem>>{});
   if (top) {
-    shownView_ = top->viewPointer();
     view().insertSubview(shownView_, 0);
     top->navigationItem().setChangeHandler([this, top] {
       if (top == topViewController()) showTop();

@@ -21,6 +21,13 @@ void StoreProductViewController::loadProduct(const QString& itemIdentifier,
 
 void StoreProductViewController::viewDidAppear(bool) { services::StoreSheet::shared().showProduct(itemIdentifier_); }
 
+void StoreProductViewController::done() {
+  if (const auto delegate = delegate_.lock())
+    delegate->productViewControllerDidFinish(*this);
+  else
+    dismiss(true);
+}
+
 void StoreProductViewController::loadView() {
   auto page = std::make_shared<View>(QRectF(QPointF(), Window::phoneSize));
   page->setBackgroundColor(Qt::white);
@@ -28,7 +35,7 @@ void StoreProductViewController::loadView() {
   done->setTitle(QStringLiteral("Done"));
   done->setIsAccessibilityElement(true);
   done->setAccessibilityLabel(QStringLiteral("Done"));
-  done->addAction(TouchUpInside, [this](Control&) { dismiss(true); });
+  done->addAction(TouchUpInside, [this](Control&) { this->done(); });
   auto label = std::make_shared<Label>(QRectF(16, 80, page->bounds().width() - 32, 40));
   label->setText(QStringLiteral("Store item ") + itemIdentifier_);
   page->addSubview(done);

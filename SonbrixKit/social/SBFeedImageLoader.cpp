@@ -1,17 +1,7 @@
 #include "SonbrixKit/social/SBFeedImageLoader.h"
 
-#include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBServiceConfiguration.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/reactive/Disposable.h"
-#include "platform/reactive/Subscriber.h"
-
-using platform::foundation::Error;
-using platform::image::Image;
-using platform::reactive::Disposable;
-using platform::reactive::Signal;
-using platform::reactive::Subscriber;
 
 const SBFeedImageLoader::Configuration SBFeedImageLoader::configuration{
     QStringLiteral("TempSonbrixFeedImages"), 150, 86400, QStringLiteral("com.sonbrix.feedimageread"),
@@ -38,27 +28,4 @@ void SBFeedImageLoader::loadImage(const QUrl& url, CompletionHandler handler) {
 
 void SBFeedImageLoader::loadImageAtURL(const QUrl& url) {
   ImageLoader::loadImageAtURL(sbResizedImageURL(url, optimalSize_));
-}
-
-Signal SBFeedImageLoader::loadImage(const QUrl& url, const QString& defaultImageName) {
-  if (url.isEmpty()) return Signal::value(QVariant::fromValue(sb_PNGImageNamed(defaultImageName).uprightBitmap()));
-  return Signal::create([url, defaultImageName](const Subscriber& subscriber) {
-    auto loader = std::make_shared<SBFeedImageLoader>();
-    loader->loadImage(url, [subscriber, url, defaultImageName](const Image& image, const std::optional<Error>& error) {
-      if (!error && !image.isNull()) {
-        subscriber.sendNext(QVariant::fromValue(image.uprightBitmap()));
-        subscriber.sendCompleted();
-        return;
-      }
-      const Error failure = error.value_or(Error{QStringLiteral("co.sonbrix.SBFeedImageLoader"), -1, {}});
-      if (defaultImageName.isEmpty()) {
-        subscriber.sendError(failure);
-        return;
-      }
-      SBLog("ERROR", QStringLiteral("Failed to get image %1 error: %2").arg(url.toString(), failure.description()));
-      subscriber.sendNext(QVariant::fromValue(sb_PNGImageNamed(defaultImageName).uprightBitmap()));
-      subscriber.sendCompleted();
-    });
-    return Disposable::action([loader] { loader->cancel(); });
-  });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/image/ImageLoader.h"
-#include "platform/reactive/Signal.h"
 
 #include <QSizeF>
 #include <QUrl>
@@ -15,11 +14,6 @@ class SBFeedImageLoader : public platform::image::ImageLoader {
 
   SBFeedImageLoader() : ImageLoader(configuration) {}
   static void clearCache() { ImageLoader::clearCache(configuration); }
-
-  // One image (a QImage) from `url`; a failed load logs and sends the library's PNG named
-  // `defaultImageName` instead, or fails without one. An empty address sends that PNG
-  // at once. Disposing of the subscription stops the load.
-  static platform::reactive::Signal loadImage(const QUrl& url, const QString& defaultImageName);
 
   void loadImage(const QUrl& url, CompletionHandler handler);
   void loadImageAtURL(const QUrl& url);

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -35,11 +36,21 @@ const std::vector<std::pair<QString, Field>>& fields() {
   return table;
 }
 
+// The shipped file does not change while the program runs, and the configuration is
+// loaded for every picture address, so the file is read once per resource folder.
 QJsonObject shippedValues() {
-  QFile file(platform::foundation::Bundle::main().pathForResource(QStringLiteral("sonbrix"), QStringLiteral("json"),
-                                                                  QStringLiteral("config")));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QJsonDocument::fromJson(file.readAll()).object();
+  static std::mutex mutex;
+  static QString readPath;
+  static QJsonObject values;
+  const QString path = platform::foundation::Bundle::main().pathForResource(
+      QStringLiteral("sonbrix"), QStringLiteral("json"), QStringLiteral("config"));
+  std::lock_guard lock(mutex);
+  if (path != readPath) {
+    QFile file(path);
+    values = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    readPath = path;
+  }
+  return values;
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ SBPhotoPickerFactory SBVocalyneEditorController::photoPickerFactory() const {
 }
 
 void SBVocalyneEditorController::showPhotoPicker() {
+  if (performSegue(showPhotoPickerSegue)) return;
   const SBPhotoPickerFactory picker = photoPickerFactory();
   if (!picker) {
     qCWarning(lcEditor) << "no photo picker to choose a watermark picture with";

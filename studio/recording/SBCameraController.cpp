@@ -14,6 +14,7 @@
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
+#include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
@@ -66,6 +67,10 @@ SBCameraController::SBCameraController(PreviewFactory previewFactory)
                 [] { return std::make_shared<NavigationController>(SBMetronomeSongController::create()); });
   registerSegue(showInputLevelSegue, SegueKind::Present,
                 [] { return std::make_shared<NavigationController>(SBVocalyneInputViewController::create()); });
+  if (auto picker = SBHostServices::hooks().mediaPickerScreen) {
+    registerSegue(showVideoPickerSegue, SegueKind::Present,
+                  [picker] { return std::make_shared<NavigationController>(picker()); });
+  }
   auto& center = NotificationCenter::defaultCenter();
   interruptObservation_ = center.addObserver(SBCameraView::interruptNotification, nullptr, &DispatchQueue::main(),
                                              [this](const Notification&) { handleRecordingInterrupt(); });

@@ -112,6 +112,7 @@ void SBCameraController::didSelectVideoImportButton(Control&) {
 }
 
 void SBCameraController::handleImportSelection() {
+  if (performSegue(showVideoPickerSegue)) return;
   if (!photoPickerFactory_) {
     qCWarning(lcCameraCapture) << "no photo picker to import a guide video with";
     return reloadCamera();

@@ -9,6 +9,7 @@
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBCenteredScrollView.h"
+#include "studio/common/SBMediaPickerScreenInput.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBClipAsset.h"
@@ -366,5 +367,13 @@ void SBCameraController::prepareForSegue(StoryboardSegue& segue, const QVariant&
       scrollToMultiChannel_ = false;
     }
     styleSettingsNavigation(*navigation);
+  } else if (segue.identifier() == showVideoPickerSegue) {
+    if (traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad)
+      navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    if (auto* picker = dynamic_cast<SBMediaPickerScreenInput*>(first)) {
+      picker->setImportMenuType(SBMediaPickerScreenInput::singleItemImport);
+      picker->setIsVideoImportType(true);
+      picker->setMediaItemDelegate(std::static_pointer_cast<SBMediaPickerControllerDelegate>(self()));
+    }
   }
 }

@@ -50,8 +50,10 @@ class ShareOptionsStandIn : public SBViewController, public SBShareOptionsScreen
 class MediaPickerStandIn : public SBViewController, public SBMediaPickerScreenInput {
  public:
   int importMenuType = -1;
+  bool videos = false;
   std::weak_ptr<SBMediaPickerControllerDelegate> delegate;
   void setImportMenuType(int type) override { importMenuType = type; }
+  void setIsVideoImportType(bool value) override { videos = value; }
   void setMediaItemDelegate(std::weak_ptr<SBMediaPickerControllerDelegate> value) override {
     delegate = std::move(value);
   }

@@ -1,8 +1,11 @@
 #include "studio/recording/SBCameraScreenPreview.h"
+#include "studio/share/picker/SBMediaPickerController.h"
 #include "tests/app/StudioRoadTest.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cmath>
@@ -160,26 +163,28 @@ TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
 }
 
 TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirmationInTheEditor) {
-  // The system picker is not in the program yet: this one hands over a 12-second green video.
-  const QString picked = home.path() + "/guide.mov";
+  // A 12-second green video in the photo library, chosen in the studio's picker through its preview.
+  const QString picked = qEnvironmentVariable("XDG_VIDEOS_DIR") + "/guide.mov";
+  QDir().mkpath(QFileInfo(picked).path());
   testsupport::writeVideoFile(
       picked, {.size = {160, 90}, .frameColours = QList<QColor>(120, Qt::green), .framesPerSecond = 10});
   int pickerShown = 0;
-  SBHostServices::Hooks hooks = SBHostServices::hooks();
-  hooks.photoPicker = [&](SBPhotoPickerCompletion completion) {
+  const auto chooseInPicker = [&] {
+    ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("guide.mov")) != nullptr; }));
+    auto* picker = dynamic_cast<NavigationController*>(window->topPresentedViewController());
+    ASSERT_TRUE(picker && dynamic_cast<SBMediaPickerController*>(picker->topViewController()));
     ++pickerShown;
-    QTimer::singleShot(0, [completion, picked] {
-      completion({{QStringLiteral("guide-id"), QUrl::fromLocalFile(picked)}});
-    });
-    return std::make_shared<ViewController>();
+    ASSERT_TRUE(driver.tap(QStringLiteral("guide.mov")));
+    ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("USE")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("USE")));
   };
-  SBHostServices::install(hooks);
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   SBVocalyneEditorController& editor = *editorScreen();
 
   const auto pickGuideVideo = [&] {
     ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::importVideoButton));
     ASSERT_TRUE(driver.tap(camera()->mainCameraView().cameraBottomBarView().importVideoButton()));
+    ASSERT_NO_FATAL_FAILURE(chooseInPicker());
     ASSERT_TRUE(settleUntil(
         [&] {
           return !camera() && takesInput() &&

@@ -10,6 +10,7 @@
 #include "studio/common/SBAppTipView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumTitleControl.h"
+#include "studio/share/picker/SBPickerNavigation.h"
 #include "studio/share/picker/SBPickerText.h"
 
 #include <QLocale>
@@ -29,7 +30,7 @@ SBMediaPickerController::SBMediaPickerController() : SBViewController(FromStoryb
   close->setAccessibilityLabel(localizedString(QStringLiteral("Close")));
   navigationItem().setLeftBarButtonItem(close);
   registerSegue(showAlbumsSegue, SegueKind::Present,
-                [] { return std::make_shared<NavigationController>(SBPhotoLibraryAlbumViewController::create()); });
+                [] { return sbPickerNavigationController(SBPhotoLibraryAlbumViewController::create()); });
 }
 
 SBPhotoLibraryAlbumPhotoViewController& SBMediaPickerController::photoLibraryController() {

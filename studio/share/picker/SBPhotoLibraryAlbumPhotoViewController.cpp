@@ -10,6 +10,7 @@
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumPhotoCell.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumPhotoView.h"
+#include "studio/share/picker/SBPickerNavigation.h"
 #include "studio/share/picker/SBPickerText.h"
 
 #include <QLocale>
@@ -258,14 +259,7 @@ void SBPhotoLibraryAlbumPhotoViewController::openVideoPreview(unsigned long asse
   preview->setDetailDelegate(std::static_pointer_cast<SBVideoPickerPreviewControllerDelegate>(self()));
   preview->setPreviewIdx(qint64(assetIndex));
   preview->setVideoDictionary(item);
-  auto navigation = std::make_shared<NavigationController>(preview);
-  NavigationBar& bar = navigation->navigationBar();
-  bar.setTitleTextAttributes(sbAppBoldFontWithSize(17), sbAppLightTextColor());
-  bar.style().kind = BarStyle::Kind::Black;
-  bar.style().barTintColor = Qt::black;
-  bar.style().tintColor = Qt::white;
-  bar.applyStyle();
-  present(navigation, true);
+  present(sbPickerNavigationController(preview), true);
 }
 
 void SBPhotoLibraryAlbumPhotoViewController::didPressNextButton() {

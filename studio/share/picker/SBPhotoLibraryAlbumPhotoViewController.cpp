@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Layer.h"
 #include "studio/common/QXDevice.h"
@@ -10,6 +11,7 @@
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumPhotoCell.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumPhotoView.h"
+#include "studio/share/picker/SBPhotoLibraryItemMenuController.h"
 #include "studio/share/picker/SBPickerNavigation.h"
 #include "studio/share/picker/SBPickerText.h"
 
@@ -76,6 +78,13 @@ void SBPhotoLibraryAlbumPhotoViewController::viewDidLoad() {
   CollectionView& grid = albumPhotoView_->albumPhotosCollectionView();
   grid.setDataSource(this);
   grid.setDelegate(this);
+  grid.addGestureRecognizer(
+      std::make_shared<LongPressGestureRecognizer>([weakSelf = std::weak_ptr(self())](GestureRecognizer& press) {
+        const auto controller = weakSelf.lock();
+        if (!controller || press.state() != GestureRecognizer::State::Began) return;
+        CollectionView& pressed = controller->albumPhotoView_->albumPhotosCollectionView();
+        if (const auto at = pressed.indexPathForItem(press.locationInView(&pressed))) controller->showItemMenu(at->row);
+      }));
 }
 
 void SBPhotoLibraryAlbumPhotoViewController::applyLayout() {
@@ -316,6 +325,25 @@ std::shared_ptr<SBViewController> SBPhotoLibraryAlbumPhotoViewController::previe
                        : std::min(1.0, std::min(bounds.width() / pixels.width(), bounds.height() / pixels.height()));
   preview->setPreferredContentSize(QSizeF(std::floor(pixels.width() * scale), std::floor(pixels.height() * scale)));
   return preview;
+}
+
+void SBPhotoLibraryAlbumPhotoViewController::showItemMenu(int item) {
+  if (photoLibraryDelegate_) photoLibraryDelegate_->hideTip();
+  const auto preview = previewForItem(item);
+  if (!preview) return;
+  const unsigned long assetIndex = assetIndexForItem(item);
+  const QVariantMap dictionary = getDictionaryForMediaAssetAtIndex(assetIndex);
+  present(SBPhotoLibraryItemMenuController::create(preview,
+                                                   [weakSelf = std::weak_ptr(self()), assetIndex, dictionary] {
+                                                     const auto grid = weakSelf.lock();
+                                                     if (!grid) return;
+                                                     grid->dismiss(true, [weakSelf, assetIndex, dictionary] {
+                                                       if (const auto shown = weakSelf.lock())
+                                                         shown->handlePreviewUseSelectionAtIndex(qint64(assetIndex),
+                                                                                                 dictionary);
+                                                     });
+                                                   }),
+          true);
 }
 
 void SBPhotoLibraryAlbumPhotoViewController::sbVideoPickerPreviewControllerDidCancel(SBVideoPickerPreviewController&) {

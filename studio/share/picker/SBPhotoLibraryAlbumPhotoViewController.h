@@ -81,6 +81,8 @@ class SBPhotoLibraryAlbumPhotoViewController : public SBViewController,
   void handlePreviewUseSelectionAtIndex(qint64 assetIndex, const QVariantMap& item);
   // The preview a long press on an item shows; its Use chooses the item at any length.
   std::shared_ptr<SBViewController> previewForItem(int item);
+  // Shows that preview with its "Use" action over the grid.
+  void showItemMenu(int item);
 
   int numberOfItems(platform::ui::CollectionView&, int section) override;
   std::shared_ptr<platform::ui::CollectionViewCell> cellForItem(platform::ui::CollectionView& collectionView,

@@ -5,6 +5,7 @@
 #include "studio/share/picker/SBMediaPickerController.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumPhotoView.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumTitleControl.h"
+#include "studio/share/picker/SBPhotoLibraryItemMenuController.h"
 #include "studio/share/picker/SBVideoPickerPreviewController.h"
 #include "tests/studio/share/picker/PickerTestSupport.h"
 
@@ -176,19 +177,23 @@ TEST_F(SBMediaPickerControllerTest, AVideoUnderSixSecondsIsRefusedAndOneOfSixOpe
   EXPECT_EQ(opener->chosen.front().front().toMap().value(Grid::assetTypeKey).toInt(), Grid::VideoAsset);
 }
 
-// The long-press preview chooses a video of any length.
-TEST_F(SBMediaPickerControllerTest, ThePreviewOfALongPressChoosesEvenAShortVideo) {
+// A long press shows the item's bare preview with a Use that chooses a video of any length.
+TEST_F(SBMediaPickerControllerTest, ALongPressPreviewsTheItemAndItsUseChoosesEvenAShortVideo) {
   fillLibrary();
   open(true);
-  Grid& photos = picker->photoLibraryController();
-  const int shortItem = int(gridNames().indexOf(QStringLiteral("short.mov")));
-  auto preview = std::dynamic_pointer_cast<SBVideoPickerPreviewController>(photos.previewForItem(shortItem));
-  ASSERT_NE(preview, nullptr);
-  EXPECT_TRUE(preview->isPreviewing());
-  EXPECT_EQ(preview->navigationItem().rightBarButtonItem(), nullptr);
-  photos.handlePreviewUseSelectionAtIndex(preview->previewIdx(), preview->videoDictionary());
+  View* cell = driver.find(QStringLiteral("short.mov"));
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(driver.longPress(*cell));
+  settle();
+  auto* menu = dynamic_cast<SBPhotoLibraryItemMenuController*>(top());
+  ASSERT_NE(menu, nullptr);
+  auto& preview = dynamic_cast<SBVideoPickerPreviewController&>(menu->preview());
+  EXPECT_TRUE(preview.isPreviewing());
+  EXPECT_EQ(preview.navigationItem().rightBarButtonItem(), nullptr);
+  ASSERT_TRUE(tap(QStringLiteral("Use")));
   ASSERT_EQ(opener->chosen.size(), 1u);
   EXPECT_EQ(chosenIdentifiers(0), QStringList{QStringLiteral("Videos/Trip/short.mov")});
+  EXPECT_EQ(top(), static_cast<ViewController*>(picker->navigationController()));
 }
 
 TEST_F(SBMediaPickerControllerTest, APhotoRemovedFromTheLibraryLeavesTheGridAndTheSelection) {

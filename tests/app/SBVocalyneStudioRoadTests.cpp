@@ -1,3 +1,7 @@
+#include "studio/editor/panels/SBVocalyneWatermarkController.h"
+#include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
+#include "studio/editor/panels/SBVocalyneWatermarkView.h"
+#include "studio/overlays/SBWatermark.h"
 #include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/share/picker/SBMediaPickerController.h"
 #include "tests/app/StudioRoadTest.h"
@@ -214,6 +218,46 @@ TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirma
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   ASSERT_TRUE(project);
   EXPECT_NEAR(testsupport::probeMediaFile(project->videoURL().toLocalFile()).duration, 12, 0.3);
+}
+
+// The watermark's Choose Image opens the studio's picker on the library's pictures;
+// the picture tapped there becomes the watermark.
+TEST_F(SBVocalyneStudioRoadTest, AWatermarkPictureIsChosenInTheStudiosPicker) {
+  const QString picture = qEnvironmentVariable("XDG_PICTURES_DIR") + "/logo.png";
+  QDir().mkpath(QFileInfo(picture).path());
+  QImage green(120, 60, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  ASSERT_TRUE(green.save(picture));
+  const QString video = qEnvironmentVariable("XDG_VIDEOS_DIR") + "/clip.mov";
+  QDir().mkpath(QFileInfo(video).path());
+  testsupport::writeVideoFile(video,
+                              {.size = {160, 90}, .frameColours = QList<QColor>(70, Qt::red), .framesPerSecond = 10});
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  SBVocalyneEditorController& editor = *editorScreen();
+  editor.showWatemarkMenu(true);
+  ASSERT_TRUE(settleUntil([&] { return editor.watermarkPanel() != nullptr; }));
+  SBVocalyneWatermarkController& panel = *editor.watermarkPanel();
+  TableView& rows = panel.watermarkView().watermarkTableView();
+  window->layoutIfNeeded();
+  auto* type =
+      dynamic_cast<SBVocalyneWatermarkTypeCell*>(rows.cellForRow({SBVocalyneWatermarkController::TypeSection, 0}));
+  ASSERT_NE(type, nullptr);
+  ASSERT_TRUE(driver.tap(type->imageButton()));
+  driver.finishAnimations();
+  const IndexPath choose{SBVocalyneWatermarkController::ImageSection, SBVocalyneWatermarkController::ImageChooseRow};
+  rows.scrollToRow(choose, TableView::ScrollPosition::Middle, false);
+  window->layoutIfNeeded();
+  ASSERT_NE(rows.cellForRow(choose), nullptr);
+  ASSERT_TRUE(driver.tap(*rows.cellForRow(choose)));
+
+  ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("logo.png")) != nullptr; }));
+  EXPECT_EQ(driver.find(QStringLiteral("clip.mov")), nullptr) << "the watermark picker lists pictures only";
+  ASSERT_TRUE(driver.tap(QStringLiteral("logo.png")));
+  ASSERT_TRUE(settleUntil([&] {
+    return takesInput() && !editor.presentedViewController() &&
+           !editor.gridView().watermarkView()->imageLayer()->contents().isNull();
+  }));
+  EXPECT_EQ(QImage(SBWatermark::watermarkPictureURL().toLocalFile()).pixelColor(10, 10), QColor(Qt::green));
 }
 
 TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePreview) {

@@ -3,6 +3,7 @@
 #include "platform/ui/views/Layer.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBMusicFontExtensions.h"
+#include "studio/preview/SBPlayerViewLayer.h"
 
 using namespace platform::ui;
 
@@ -22,6 +23,10 @@ SBVideoPickerPreviewView::SBVideoPickerPreviewView()
       progressSlider_(std::make_shared<Slider>()),
       videoPlayButton_(std::make_shared<Button>()) {
   setBackgroundColor(Qt::black);
+  // The whole picture, bars beside it, as a preview of what will be imported.
+  SBPlayerViewLayer& layers = movieView_->playerViewLayer();
+  layers.videoContentLayer()->setContentsGravity(ContentMode::ScaleAspectFit);
+  layers.videoLayer()->setVideoGravity(VideoGravity::ResizeAspect);
   movieView_->setPlayerForVideoLayer();
   QColor bar = Qt::black;
   bar.setAlphaF(0.7);

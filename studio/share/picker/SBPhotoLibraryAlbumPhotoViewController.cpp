@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TransitionCoordinator.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Layer.h"
@@ -105,6 +106,16 @@ void SBPhotoLibraryAlbumPhotoViewController::viewDidAppear(bool) {
   appearedOnce_ = true;
   updateEmptyLabel();
   resetCachedAssets();
+}
+
+// A tablet's grid takes wider insets when it turns wider than high.
+void SBPhotoLibraryAlbumPhotoViewController::viewWillTransitionToSize(const QSizeF& size,
+                                                                      TransitionCoordinator& coordinator) {
+  SBViewController::viewWillTransitionToSize(size, coordinator);
+  if (traitCollection().userInterfaceIdiom != UserInterfaceIdiom::Pad) return;
+  coordinator.animateAlongsideTransition({}, [weakSelf = std::weak_ptr(self())] {
+    if (const auto grid = weakSelf.lock(); grid && grid->isViewLoaded()) grid->applyLayout();
+  });
 }
 
 void SBPhotoLibraryAlbumPhotoViewController::viewDidDisappear(bool) {

@@ -73,6 +73,7 @@ class SBPhotoLibraryAlbumPhotoViewController : public SBViewController,
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
+  void viewWillTransitionToSize(const QSizeF& size, platform::ui::TransitionCoordinator& coordinator) override;
 
   void didSelectCollection(const QXPHAssetPhotoManager::Collection& collection);
   void didPressNextButton();

@@ -208,6 +208,19 @@ TEST_F(SBMediaPickerControllerTest, APhotoRemovedFromTheLibraryLeavesTheGridAndT
   EXPECT_EQ(gridNames(), QStringList{QStringLiteral("beach.png")});
 }
 
+// On a tablet the grid's items are 148 points; turned wider than high it takes wider insets.
+TEST_F(SBMediaPickerControllerTest, OnATabletTheGridFollowsTheWindowsTurn) {
+  window->setTraitCollection(TraitCollection::pad());
+  window->setFrame({0, 0, 768, 1024});
+  fillLibrary();
+  open(false);
+  EXPECT_EQ(grid().layout().itemSize, QSizeF(148, 148));
+  EXPECT_EQ(grid().layout().sectionInset, QMarginsF(4, 2, 4, 174));
+  window->transitionToSize({1024, 768});
+  settle();
+  EXPECT_EQ(grid().layout().sectionInset, QMarginsF(16, 8, 16, 174));
+}
+
 TEST_F(SBMediaPickerControllerTest, CloseTellsTheOpenerAndLeavesTheDismissalToIt) {
   open(false);
   EXPECT_NE(driver.findByText(QStringLiteral("No items\navailable")), nullptr);

@@ -3,6 +3,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/share/picker/SBMediaPickerController.h"
+#include "studio/share/picker/SBPhotoLibraryAlbumPhotoCell.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumPhotoView.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumTitleControl.h"
 #include "studio/share/picker/SBPhotoLibraryItemMenuController.h"
@@ -153,6 +154,22 @@ TEST_F(SBMediaPickerControllerTest, APhotoTapHandsTheSelectionOverAndTheSelectio
   ASSERT_NE(shownAlert(), nullptr);
   EXPECT_EQ(shownAlert()->title(), QStringLiteral("No Items Selected"));
   EXPECT_EQ(opener->chosen.size(), 3u);
+}
+
+// A live photo is listed and handed over as a still picture, without a mark.
+TEST_F(SBMediaPickerControllerTest, ALivePhotoIsChosenAsAStillPicture) {
+  writePicture(QStringLiteral("Pictures/moment.jpg"));
+  writeVideo(QStringLiteral("Pictures/moment.mov"));
+  open(false);
+  auto* cell = dynamic_cast<SBPhotoLibraryAlbumPhotoCell*>(driver.find(QStringLiteral("moment.jpg")));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->livePhotoMark().image().isNull());
+  EXPECT_TRUE(cell->labelBackView().isHidden());
+  ASSERT_TRUE(tap(QStringLiteral("moment.jpg")));
+  ASSERT_EQ(opener->chosen.size(), 1u);
+  const QVariantMap item = opener->chosen.front().front().toMap();
+  EXPECT_EQ(item.value(Grid::assetTypeKey).toInt(), Grid::PhotoAsset);
+  EXPECT_FALSE(item.value(Grid::useLivePhotoKey).toBool());
 }
 
 TEST_F(SBMediaPickerControllerTest, AVideoUnderSixSecondsIsRefusedAndOneOfSixOpensItsPreviewWhoseUseChoosesIt) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/social/SBActionSender.h"
+#include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBButtonData.h"
 #include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -28,7 +29,7 @@ class SBFeedPostViewModelDelegate {
 // creation (the likes text reads the post's current count), its actions as commands
 // and as operations that take the tapped control, and the screens it opens. Actions
 // that need a registered user ask for sign-in first. Main thread.
-class SBFeedPostViewModel : public SBNavigateableBaseViewModel {
+class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDetailItem {
  public:
   SBFeedPostViewModel(std::shared_ptr<SBFeedPostModel> model, std::shared_ptr<SBViewManager> viewManager, bool autoPlay,
                       bool showFollowButton);

@@ -1,0 +1,26 @@
+#include "platform/ui/controllers/ContextMenuInteraction.h"
+
+#include "platform/ui/controllers/ContextMenuView.h"
+#include "platform/ui/views/Window.h"
+
+namespace platform::ui {
+
+ContextMenuInteraction::ContextMenuInteraction(Provider provider) : provider_(std::move(provider)) {
+  setCancelsTouchesInView(false);
+  setAction([this](GestureRecognizer& recognizer) {
+    if (recognizer.state() == State::Began) showMenu(recognizer.locationInView(view()));
+  });
+}
+
+bool ContextMenuInteraction::showMenu(const QPointF& locationInView) {
+  Window* window = view() ? view()->window() : nullptr;
+  if (!window || shownMenu()) return false;
+  const auto configuration = provider_(locationInView);
+  if (!configuration) return false;
+  auto menu = std::make_shared<ContextMenuView>(*configuration, window->bounds());
+  shown_ = menu;
+  window->addSubview(menu);
+  return true;
+}
+
+}  // namespace platform::ui

@@ -19,7 +19,7 @@ void installUserRow(SBAdapterCellClass cell) { userRowSlot() = std::move(cell); 
 
 SBAdapterCellClass userRow() { return userRowSlot().value_or(SBAdapterCellClass::of<SBPeopleUITableViewCell>()); }
 
-void installGridPost(SBAdapterCellClass cell) { gridPostSlot() = std::move(cell); }
+void installGridPost(std::optional<SBAdapterCellClass> cell) { gridPostSlot() = std::move(cell); }
 
 std::optional<SBAdapterCellClass> gridPost() { return gridPostSlot(); }
 

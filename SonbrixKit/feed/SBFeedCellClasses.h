@@ -12,6 +12,6 @@ namespace SBFeedCellClasses {
 void installUserRow(SBAdapterCellClass cell);
 SBAdapterCellClass userRow();
 // The post cell of grids; none until the grid screen installs it.
-void installGridPost(SBAdapterCellClass cell);
+void installGridPost(std::optional<SBAdapterCellClass> cell);
 std::optional<SBAdapterCellClass> gridPost();
 }  // namespace SBFeedCellClasses

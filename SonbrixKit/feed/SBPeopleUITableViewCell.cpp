@@ -48,6 +48,12 @@ void SBPeopleUITableViewCell::setViewModel(const QVariant& viewModel) {
       [this](const QVariant& name) { usernameLabel().setText(name.toString()); }));
   bindings_.emplace_back(row->profileImageUrlSignal().deliverOn(main).subscribeNext([this](const QVariant& url) {
     const auto picture = sb_PNGImageNamed(QStringLiteral("FeedProfile"));
+    // A user without a picture shows the stand-in picture rather than nothing.
+    if (url.toUrl().isEmpty()) {
+      pictureLoading_.loadImageAtURL({});
+      profileImageView().setImage(picture.bitmap());
+      return;
+    }
     pictureLoading_.loadImageAtURL(url.toUrl(), {picture, picture, nullptr, {}});
   }));
 }

@@ -12,6 +12,11 @@ ContextMenuInteraction::ContextMenuInteraction(Provider provider) : provider_(st
   });
 }
 
+ContextMenuView* ContextMenuInteraction::shownMenu() const {
+  const auto menu = shown_.lock();
+  return menu && menu->superview() ? menu.get() : nullptr;
+}
+
 bool ContextMenuInteraction::showMenu(const QPointF& locationInView) {
   Window* window = view() ? view()->window() : nullptr;
   if (!window || shownMenu()) return false;

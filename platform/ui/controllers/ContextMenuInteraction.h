@@ -24,7 +24,7 @@ class ContextMenuInteraction : public LongPressGestureRecognizer {
   // view is in no window.
   bool showMenu(const QPointF& locationInView);
   // The menu on screen, or null once it closed.
-  ContextMenuView* shownMenu() const { return shown_.lock().get(); }
+  ContextMenuView* shownMenu() const;
 
  private:
   Provider provider_;

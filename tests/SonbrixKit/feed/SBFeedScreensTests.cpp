@@ -1,10 +1,13 @@
+#include "SonbrixKit/feed/SBDetailFeedViewModel.h"
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBHashtagsFeedPostViewController.h"
+#include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPeopleRowViewModel.h"
 #include "SonbrixKit/feed/SBPeopleUITableViewCell.h"
+#include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"
 #include "SonbrixKit/social/SBFeedModel.h"
 #include "SonbrixKit/social/SBFeedUsersModel.h"
@@ -197,6 +200,37 @@ TEST_F(FeedScreensTest, AHashtagCardShowsTheTagItsCountAndSixPostsInTwoRows) {
   EXPECT_DOUBLE_EQ(card->preferredContentSize().height(), 2 * item + 88);
   EXPECT_EQ(card->collectionView().frameForItem({0, 3}).width(), item) << "three to a row";
   EXPECT_GT(card->collectionView().frameForItem({0, 3}).top(), card->collectionView().frameForItem({0, 2}).top());
+}
+
+TEST_F(FeedScreensTest, AChosenGridPostOpensItsDetailOverTheSameListAndACommittedPreviewBecomesThatScreen) {
+  SBScreenTable::shared().registerPush<SBDetailFeedViewModel>([](const std::shared_ptr<SBDetailFeedViewModel>& detail) {
+    return std::make_shared<standins::NamedScreen>("Detail", detail);
+  });
+  QVariantList posts;
+  for (const char* id : {"p1", "p2"})
+    posts << QVariant::fromValue(std::shared_ptr<SBBaseModel>(modelOf(appPost(id, "you"))));
+  const auto feed = SBFeedViewModel::create(std::make_shared<TagFeed>(sessionModel, posts), manager, "Popular");
+  auto configuration = std::make_shared<SBCollectionViewAdapterConfiguration>(std::make_shared<SBAsyncDatasource>(feed),
+                                                                              SBAdapterCellClass::of<PostTile>());
+  configuration->viewModel = feed;
+  auto grid = std::make_shared<platform::ui::CollectionView>(QRectF(0, 0, 320, 480));
+  SBCollectionViewAdapter adapter(configuration, grid);
+  run();
+  const QVariant chosen = configuration->dataSource()->itemAtIndexPath({0, 1});
+
+  adapter.didSelectItem(*grid, {0, 1});
+  settle();
+  auto* opened = dynamic_cast<standins::NamedScreen*>(root->topViewController());
+  ASSERT_TRUE(opened);
+  const auto detail = std::dynamic_pointer_cast<SBDetailFeedViewModel>(opened->viewModel());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->datasource(), configuration->dataSource()) << "the same list, not a copy";
+  const auto post = std::dynamic_pointer_cast<SBFeedPostViewModel>(chosen.value<std::shared_ptr<SBBaseViewModel>>());
+  EXPECT_EQ(detail->detailViewModel(), post);
+  EXPECT_TRUE(post->mediaViewModel()->autoPlay());
+
+  const auto committed = feed->commitDetail(configuration->dataSource(), chosen);
+  EXPECT_EQ(standins::nameOf(committed.get()), "Detail");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace platform::ui {
 
 ContextMenuInteraction::ContextMenuInteraction(Provider provider) : provider_(std::move(provider)) {
-  setCancelsTouchesInView(false);
+  // A held press that opened a menu cancels the touch, so lifting never also taps the row.
   setAction([this](GestureRecognizer& recognizer) {
     if (recognizer.state() == State::Began) showMenu(recognizer.locationInView(view()));
   });

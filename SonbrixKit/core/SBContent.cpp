@@ -22,33 +22,6 @@ QString jsonText(const QVariantMap& dictionary) {
   return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
 }
 
-QUrl urlFrom(const QVariantMap& song, const char* key) { return QUrl(song.value(QLatin1String(key)).toString()); }
-
-// The song of the app data's "sonbrixmusic" dictionary, as the music catalogue gave it.
-std::shared_ptr<SBMediaPostMusic> musicFromAppData(const QVariant& value) {
-  if (value.typeId() != QMetaType::QVariantMap) return nullptr;
-  const QVariantMap song = value.toMap();
-  auto music = std::make_shared<SBMediaPostMusic>();
-  music->isPreviewTrack = song.value(QStringLiteral("isPreviewTrack")).toBool();
-  music->artistId = song.value(QStringLiteral("artistId")).toString();
-  music->collectionId = song.value(QStringLiteral("collectionId")).toString();
-  music->trackId = song.value(QStringLiteral("trackId")).toString();
-  music->artistName = song.value(QStringLiteral("artistName")).toString();
-  music->collectionName = song.value(QStringLiteral("collectionName")).toString();
-  music->trackName = song.value(QStringLiteral("trackName")).toString();
-  music->collectionCensoredName = song.value(QStringLiteral("collectionCensoredName")).toString();
-  music->trackCensoredName = song.value(QStringLiteral("trackCensoredName")).toString();
-  music->primaryGenreName = song.value(QStringLiteral("primaryGenreName")).toString();
-  music->artistViewUrl = urlFrom(song, "artistViewUrl");
-  music->collectionViewUrl = urlFrom(song, "collectionViewUrl");
-  music->trackViewUrl = urlFrom(song, "trackViewUrl");
-  music->previewUrl = urlFrom(song, "previewUrl");
-  music->artworkUrl60 = urlFrom(song, "artworkUrl60");
-  music->artworkUrl100 = urlFrom(song, "artworkUrl100");
-  music->trackTimeMillis = song.value(QStringLiteral("trackTimeMillis")).toULongLong();
-  return music;
-}
-
 // The song in the shape the start menu reads back when it rebuilds a project.
 QVariantMap musicForStartMenu(const SBMediaPost& post, const SBMediaPostMusic& music) {
   const QVariantMap purchase{
@@ -140,7 +113,8 @@ void SBContent::buildKind(SBMediaPost&) const {}
 void SBContent::buildCommon(SBMediaPost& post, const QString&) {
   post.categoryID = static_cast<quint64>(std::max<qint64>(categoryID(), 0));
   post.setCaption(caption);
-  post.setMusic(musicFromAppData(appData.value(musicKey)));
+  const QVariant song = appData.value(musicKey);
+  post.setMusic(song.typeId() == QMetaType::QVariantMap ? SBMediaPostMusic::fromSong(song.toMap()) : nullptr);
   post.snsEndpoint = appData.value(pushTokenKey).toString();
 
   QVariantMap postAppData = appData;

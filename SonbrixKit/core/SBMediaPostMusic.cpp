@@ -58,3 +58,29 @@ const JsonMap<SBMediaPostMusic>& SBMediaPostMusic::jsonMap() {
                               });
   return map;
 }
+
+namespace {
+QUrl urlFrom(const QVariantMap& song, const char* key) { return QUrl(song.value(QLatin1String(key)).toString()); }
+}  // namespace
+
+std::shared_ptr<SBMediaPostMusic> SBMediaPostMusic::fromSong(const QVariantMap& song) {
+  auto music = std::make_shared<SBMediaPostMusic>();
+  music->isPreviewTrack = song.value(QStringLiteral("isPreviewTrack")).toBool();
+  music->artistId = song.value(QStringLiteral("artistId")).toString();
+  music->collectionId = song.value(QStringLiteral("collectionId")).toString();
+  music->trackId = song.value(QStringLiteral("trackId")).toString();
+  music->artistName = song.value(QStringLiteral("artistName")).toString();
+  music->collectionName = song.value(QStringLiteral("collectionName")).toString();
+  music->trackName = song.value(QStringLiteral("trackName")).toString();
+  music->collectionCensoredName = song.value(QStringLiteral("collectionCensoredName")).toString();
+  music->trackCensoredName = song.value(QStringLiteral("trackCensoredName")).toString();
+  music->primaryGenreName = song.value(QStringLiteral("primaryGenreName")).toString();
+  music->artistViewUrl = urlFrom(song, "artistViewUrl");
+  music->collectionViewUrl = urlFrom(song, "collectionViewUrl");
+  music->trackViewUrl = urlFrom(song, "trackViewUrl");
+  music->previewUrl = urlFrom(song, "previewUrl");
+  music->artworkUrl60 = urlFrom(song, "artworkUrl60");
+  music->artworkUrl100 = urlFrom(song, "artworkUrl100");
+  music->trackTimeMillis = song.value(QStringLiteral("trackTimeMillis")).toULongLong();
+  return music;
+}

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
 
 // A song tagged on a post, as the music catalogue describes it. The three ids take
 // JSON text or numbers and keep the decimal text.
@@ -30,4 +33,7 @@ struct SBMediaPostMusic {
   bool isPreviewTrack = false;  // the catalogue's preview clip
 
   static const platform::mapping::JsonMap<SBMediaPostMusic>& jsonMap();
+  // A song as the music catalogue describes it: its ids, names and addresses, its
+  // length and whether it is a preview clip (not when the key is missing).
+  static std::shared_ptr<SBMediaPostMusic> fromSong(const QVariantMap& song);
 };

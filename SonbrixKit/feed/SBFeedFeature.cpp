@@ -1,6 +1,10 @@
 #include "SonbrixKit/feed/SBFeedFeature.h"
 
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/feed/SBFeedUsersViewController.h"
+#include "SonbrixKit/feed/SBFeedUsersViewModel.h"
+#include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
+#include "SonbrixKit/feed/SBHashtagsFeedPostViewController.h"
 #include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/feed/SBPostActionViewController.h"
@@ -43,6 +47,12 @@ void install() {
                                                       [](const std::shared_ptr<SBPostActionViewModel>& viewModel) {
                                                         return SBPostActionViewController::create(viewModel);
                                                       });
+  screens.registerPush<SBFeedUsersViewModel>([](const std::shared_ptr<SBFeedUsersViewModel>& viewModel) {
+    return SBFeedUsersViewController::create(viewModel);
+  });
+  screens.registerPreview<SBHashtagFeedViewModel>([](const std::shared_ptr<SBHashtagFeedViewModel>& viewModel) {
+    return SBHashtagsFeedPostViewController::create(viewModel);
+  });
 }
 
 }  // namespace SBFeedFeature

@@ -4,6 +4,7 @@
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBOutsideAddress.h"
+#include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
@@ -13,6 +14,7 @@
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/feed/SBPostPromoteViewModel.h"
+#include "SonbrixKit/share/SBShareConnect.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBFeedUsersModel.h"
@@ -22,6 +24,7 @@
 #include "SonbrixKit/social/SBRelatedPostsModel.h"
 #include "SonbrixKit/social/SBSinglePostModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/View.h"
 
 #include <QUrlQuery>
@@ -78,11 +81,8 @@ void SBFeedPostViewModel::load() {
   appIconURL_ = record.appLinks ? record.appLinks->iconURL : QUrl();
   createdTime_ = record.createdTime;
   mediaViewModel_ = std::make_shared<SBMediaViewModel>(post, viewManager(), autoPlay_);
-  if (const auto music = record.music()) {
-    musicArtworkURL_ = music->artworkUrl100;
-    artistName_ = music->artistName;
-    trackName_ = music->trackCensoredName.isEmpty() ? music->trackName : music->trackCensoredName;
-  }
+  commentsViewModel_ = SBPostNeighbourViewModels::make(Neighbour::Comments, post, viewManager());
+  loadMusic(true);
   if (record.featuredMeta) {
     switch (record.featuredMeta->socialNetwork()) {
       case SBMediaPostFeaturedMeta::vineV2:
@@ -366,9 +366,90 @@ void SBFeedPostViewModel::showCollaborators() {
 }
 
 void SBFeedPostViewModel::showComment() {
-  if (auto comments = SBPostNeighbourViewModels::make(Neighbour::Comments, postModel(), viewManager())) {
-    viewManager()->pushViewModel(std::move(comments));
+  if (commentsViewModel_) viewManager()->pushViewModel(commentsViewModel_);
+}
+
+void SBFeedPostViewModel::reloadCommentsModel() {
+  commentsViewModel_ = SBPostNeighbourViewModels::make(Neighbour::Comments, postModel(), viewManager());
+}
+
+void SBFeedPostViewModel::loadMusic(bool preferCensoredName) {
+  const auto music = postModel()->mediaPost()->music();
+  if (!music) return;
+  musicArtworkURL_ = music->artworkUrl100;
+  artistName_ = music->artistName;
+  trackName_ = preferCensoredName && !music->trackCensoredName.isEmpty() ? music->trackCensoredName : music->trackName;
+}
+
+void SBFeedPostViewModel::showTagMusic(SBFeedPostTagMusicModel::Completion completion) {
+  const auto tagMusic = postModel()->tagMusic();
+  tagMusic->setCompletedTag(std::move(completion));
+  tagMusic->openTagMusic();
+}
+
+Signal SBFeedPostViewModel::updateTagMusicWithData(const QVariantMap& song) {
+  const auto post = postModel();
+  const auto music = SBMediaPostMusic::fromSong(song);
+  post->mediaPost()->setMusic(music);
+  const QVariantMap json = SBMediaPostMusic::jsonMap().toJson(*music).toVariantMap();
+  return SBModelServices::sonbrixManager(*post)->postUpdateMusic(*post->mediaPost(), json);
+}
+
+void SBFeedPostViewModel::updateTaggedMusic() {
+  loadMusic(false);
+  hasMusic_ = postModel()->mediaPost()->hasMusic();
+  needsMusicTag_ = false;
+}
+
+std::shared_ptr<platform::ui::ViewController> SBFeedPostViewModel::composerPresenter() const {
+  return viewManager()->currentTopController();
+}
+
+void SBFeedPostViewModel::shareItemForOption(int option) {
+  const QUrl page = postModel()->mediaPost()->pageUrl;
+  const QVariantMap link{{QStringLiteral("linkToShare"), page}};
+  const auto self =
+      std::weak_ptr<SBShareConnectDelegate>(std::static_pointer_cast<SBFeedPostViewModel>(shared_from_this()));
+  SBShareConnect& connect = SBShareConnect::sharedSocialManager();
+  switch (option) {
+    case SBShareConnect::facebookShareType:
+      connect.shareFacebookMessageIOSWithViewController(link, self);
+      break;
+    case SBShareConnect::twitterShareType:
+      connect.shareTwitterMessageIOSWithViewController(link, self);
+      break;
+    case SBShareConnect::emailShareType:
+      connect.shareEmailWithViewController(composerPresenter(), {{QStringLiteral("Body"), page.toString()}}, self);
+      break;
+    case SBShareConnect::smsShareType:
+      connect.shareSMSMessageWithViewController(composerPresenter(), link, self);
+      break;
+    default:
+      break;
   }
+}
+
+void SBFeedPostViewModel::dismissComposer(int32_t shareType) const {
+  if (shareType != SBShareConnect::emailShareType && shareType != SBShareConnect::smsShareType) return;
+  // Only what the top screen presents: when the composer is already gone, the top
+  // screen itself must stay.
+  const auto top = viewManager()->currentTopController();
+  if (top && top->presentedViewController()) top->dismiss(true);
+}
+
+void SBFeedPostViewModel::didFinishSharingWithSBShareConnect(SBShareConnect&, int32_t shareType) {
+  dismissComposer(shareType);
+  static const QStringList destinations = {QStringLiteral("Facebook"), QStringLiteral("Twitter"),
+                                           QStringLiteral("Email"), QStringLiteral("SMS")};
+  const QString destination =
+      shareType >= 1 && shareType <= 4 ? destinations.at(shareType - 1) : QStringLiteral("Unknown");
+  QXAAnalytics::trackEvent(QStringLiteral("[SB]Shared post"),
+                           QVariantMap{{QStringLiteral("postId"), postModel()->mediaPost()->id},
+                                       {QStringLiteral("Destination"), destination}});
+}
+
+void SBFeedPostViewModel::didCancelSharingWithSBShareConnect(SBShareConnect&, int32_t shareType) {
+  dismissComposer(shareType);
 }
 
 void SBFeedPostViewModel::showMusicCommand() { showMusic_ = showMusic_ ? false : hasMusic_; }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SonbrixKit/share/SBShareConnectDelegate.h"
 #include "SonbrixKit/social/SBActionSender.h"
+#include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBButtonData.h"
+#include "SonbrixKit/social/SBFeedPostTagMusicModel.h"
 #include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/AttributedString.h"
@@ -28,7 +31,7 @@ class SBFeedPostViewModelDelegate {
 // creation (the likes text reads the post's current count), its actions as commands
 // and as operations that take the tapped control, and the screens it opens. Actions
 // that need a registered user ask for sign-in first. Main thread.
-class SBFeedPostViewModel : public SBNavigateableBaseViewModel {
+class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDetailItem, public SBShareConnectDelegate {
  public:
   SBFeedPostViewModel(std::shared_ptr<SBFeedPostModel> model, std::shared_ptr<SBViewManager> viewManager, bool autoPlay,
                       bool showFollowButton);
@@ -81,6 +84,10 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel {
   const std::shared_ptr<SBFeedUsersViewModel>& usersCollaboratedViewModel() const {
     return usersCollaboratedViewModel_;
   }
+  // The post's comments; none until the comments folder installs its view model.
+  const std::shared_ptr<SBBaseViewModel>& commentsViewModel() const { return commentsViewModel_; }
+  // A fresh comments view model, as after the comments changed elsewhere.
+  void reloadCommentsModel();
 
   // Whether the follow button shows, with the signed-in user, now and at each change.
   platform::reactive::Signal showFollowButtonSignal() const;
@@ -106,6 +113,18 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel {
   void showCollaborators();
   void showComment();
   void showMusicCommand();
+  // Hands the post's music-tag request to the host; `completion` gets the host's answer.
+  void showTagMusic(SBFeedPostTagMusicModel::Completion completion);
+  // Tags `song` (as the music catalogue describes it) on the post at once and sends
+  // it to the service: the update's signal. The caller then calls `updateTaggedMusic`.
+  platform::reactive::Signal updateTagMusicWithData(const QVariantMap& song);
+  // Shows the post's tagged song again: its artwork, artist and plain track name.
+  void updateTaggedMusic();
+  // Shares the post's page through the library's share connector: 1 Facebook,
+  // 2 Twitter, 3 e-mail, 4 text message; any other option does nothing.
+  void shareItemForOption(int option);
+  void didFinishSharingWithSBShareConnect(SBShareConnect& connect, int32_t shareType) override;
+  void didCancelSharingWithSBShareConnect(SBShareConnect& connect, int32_t shareType) override;
   // Pushes the post alone as a feed.
   std::optional<platform::reactive::Signal> selectSignal() override;
   std::shared_ptr<platform::ui::ViewController> preview() override;
@@ -114,6 +133,11 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel {
   void load();
   void loadTexts();
   void loadRightButton();
+  void loadMusic(bool preferCensoredName);
+  // The screen the mail and message composers are presented over.
+  std::shared_ptr<platform::ui::ViewController> composerPresenter() const;
+  // Closes the mail or message composer the share showed.
+  void dismissComposer(int32_t shareType) const;
   // Runs `action` now for a registered user, else after sign-in.
   platform::reactive::Signal signedIn(std::function<platform::reactive::Signal()> action);
   platform::reactive::Signal runAction(const std::shared_ptr<SBBaseViewModel>& viewModel,
@@ -145,6 +169,7 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel {
   QVariantMap adCampaignInfo_;
   std::shared_ptr<SBMediaViewModel> mediaViewModel_;
   std::shared_ptr<SBFeedUsersViewModel> usersCollaboratedViewModel_;
+  std::shared_ptr<SBBaseViewModel> commentsViewModel_;
   std::optional<platform::reactive::Command> likeCommand_;
   std::optional<platform::reactive::Command> actionButtonCommand_;
   std::optional<platform::reactive::Command> collabCommand_;

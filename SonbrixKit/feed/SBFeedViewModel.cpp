@@ -117,6 +117,16 @@ void SBFeedViewModel::selectDetail(std::shared_ptr<SBDataSource> datasource,
   viewManager()->pushViewModel(createDetailViewModel(std::move(datasource), detail));
 }
 
+void SBFeedViewModel::selectDetail(std::shared_ptr<SBDataSource> datasource, const QVariant& detail) {
+  selectDetail(std::move(datasource), detail.value<std::shared_ptr<SBBaseViewModel>>());
+}
+
+std::shared_ptr<platform::ui::ViewController> SBFeedViewModel::commitDetail(std::shared_ptr<SBDataSource> datasource,
+                                                                            const QVariant& detail) {
+  return viewManager()->commit(
+      createDetailViewModel(std::move(datasource), detail.value<std::shared_ptr<SBBaseViewModel>>()));
+}
+
 std::optional<Signal> SBFeedViewModel::selectSignal() {
   const auto self = std::static_pointer_cast<SBFeedViewModel>(shared_from_this());
   return Signal::defer([weak = std::weak_ptr(self)] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBAsyncModel.h"
 #include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
 #include "platform/reactive/Disposable.h"
@@ -14,7 +15,10 @@ class SBFeedModel;
 // (and of the rows other folders make for their own records), a chosen post opens
 // as a detail feed over the same list, and a deleted post leaves the list. Items are
 // std::shared_ptr<SBBaseViewModel>. Made with `create`; main thread.
-class SBFeedViewModel : public SBNavigateableBaseViewModel, public SBAsyncModel, public SBFeedPostViewModelDelegate {
+class SBFeedViewModel : public SBNavigateableBaseViewModel,
+                        public SBAsyncModel,
+                        public SBFeedPostViewModelDelegate,
+                        public SBAdapterSelectDetail {
  public:
   // A row for a record that is not a post; none leaves the record out. Installed by
   // the folders whose records feeds mix in (joinable collaborations).
@@ -47,6 +51,10 @@ class SBFeedViewModel : public SBNavigateableBaseViewModel, public SBAsyncModel,
   std::shared_ptr<SBDetailFeedViewModel> createDetailViewModel(std::shared_ptr<SBDataSource> datasource,
                                                                const std::shared_ptr<SBBaseViewModel>& detail);
   void selectDetail(std::shared_ptr<SBDataSource> datasource, const std::shared_ptr<SBBaseViewModel>& detail);
+  void selectDetail(std::shared_ptr<SBDataSource> datasource, const QVariant& detail) override;
+  // The detail feed's screen, for a preview the user commits.
+  std::shared_ptr<platform::ui::ViewController> commitDetail(std::shared_ptr<SBDataSource> datasource,
+                                                             const QVariant& detail) override;
   // Pushes this feed.
   std::optional<platform::reactive::Signal> selectSignal() override;
 

@@ -4,6 +4,7 @@
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedModel.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/SBViewManager.h"
 
 using platform::ui::AttributedString;
 
@@ -18,4 +19,8 @@ SBHashtagFeedViewModel::SBHashtagFeedViewModel(std::shared_ptr<SBFeedModel> mode
   hashtagCount_ = AttributedString(
       QStringLiteral("%1 %2").arg(count).arg(SBCoreKitConstants::localizedString(QStringLiteral("Posts"))),
       mediumSBFeedFontWithSize(12), sbFeedLightTextColor());
+}
+
+std::shared_ptr<platform::ui::ViewController> SBHashtagFeedViewModel::preview() {
+  return viewManager()->preview(shared_from_this());
 }

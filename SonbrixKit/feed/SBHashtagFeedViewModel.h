@@ -11,6 +11,8 @@ class SBHashtagFeedViewModel : public SBFeedViewModel {
 
   const platform::ui::AttributedString& hashtag() const { return hashtag_; }
   const platform::ui::AttributedString& hashtagCount() const { return hashtagCount_; }
+  // The hashtag's card, as the view manager previews it.
+  std::shared_ptr<platform::ui::ViewController> preview() override;
 
  private:
   platform::ui::AttributedString hashtag_;

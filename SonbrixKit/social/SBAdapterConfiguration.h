@@ -10,6 +10,10 @@
 
 class SBDataSource;
 
+namespace platform::ui {
+class ViewController;
+}
+
 // Names the cell class of each item of a list that mixes cell classes.
 class SBAdapterConfigurationDelegate {
  public:
@@ -24,11 +28,14 @@ class SBPostDetailItem {
   virtual ~SBPostDetailItem() = default;
 };
 
-// The screen's view model that opens a post's detail from a grid.
+// The screen's view model that opens a post's detail from a grid: pushed on a tap,
+// or as the screen that a committed preview becomes.
 class SBAdapterSelectDetail {
  public:
   virtual ~SBAdapterSelectDetail() = default;
-  virtual void selectDetail(SBDataSource& dataSource, const QVariant& detail) = 0;
+  virtual void selectDetail(std::shared_ptr<SBDataSource> dataSource, const QVariant& detail) = 0;
+  virtual std::shared_ptr<platform::ui::ViewController> commitDetail(std::shared_ptr<SBDataSource> dataSource,
+                                                                     const QVariant& detail) = 0;
 };
 
 // What a list adapter shows: the data source, the cell class of each item, the

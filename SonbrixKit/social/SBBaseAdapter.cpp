@@ -84,3 +84,19 @@ void SBBaseAdapter::loadNextPageIfScrolledPastEnd(const QPointF& offset, double 
   const float reached = float(offset.y()) + float(boundsHeight) - float(insetBottom);
   if (reached > float(contentHeight) + 10.0f) dataSource.nextCommand().execute();
 }
+
+std::shared_ptr<platform::ui::View> SBBaseAdapter::makeHeader(int section) const {
+  const auto& headerClass = configuration_->headerClass;
+  if (!headerClass || section >= configuration_->headers.size()) return nullptr;
+  auto header = headerClass->make(headerClass->reuseIdentifier);
+  if (auto* adapterCell = dynamic_cast<SBViewAdapterCell*>(header.get())) {
+    adapterCell->setViewModel(configuration_->headers.at(section));
+  }
+  return header;
+}
+
+double SBBaseAdapter::headerHeight(const QRectF& frame, int section) const {
+  const auto& headerClass = configuration_->headerClass;
+  if (!headerClass || section >= configuration_->headers.size()) return 0;
+  return headerClass->heightInFrame(frame, configuration_->headers.at(section));
+}

@@ -5,6 +5,7 @@
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
+#include "platform/ui/controllers/ContextMenuInteraction.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/views/DeviceScreen.h"
 
@@ -28,6 +29,13 @@ SBCollectionViewAdapter::SBCollectionViewAdapter(std::shared_ptr<SBCollectionVie
   collectionView_->setDataSource(this);
   bindDataSource();
   refreshControl_ = addRefreshControl(*collectionView_, [this](RefreshControl& sender) { refresh(sender); });
+  contextMenu_ = std::make_shared<platform::ui::ContextMenuInteraction>(
+      [this](const QPointF& point) -> std::optional<platform::ui::ContextMenuConfiguration> {
+        const auto delegate = collectionAdapterDelegate.lock();
+        if (!delegate || !collectionView_->indexPathForItem(point)) return std::nullopt;
+        return delegate->sbCollectionViewAdapterDidRequestPreviewAtPoint(*this, point);
+      });
+  collectionView_->addGestureRecognizer(contextMenu_);
   SBDataSource& dataSource = *this->configuration()->dataSource();
   if (dataSource.hasData()) {
     collectionView_->reloadData();
@@ -39,6 +47,7 @@ SBCollectionViewAdapter::SBCollectionViewAdapter(std::shared_ptr<SBCollectionVie
 }
 
 SBCollectionViewAdapter::~SBCollectionViewAdapter() {
+  collectionView_->removeGestureRecognizer(*contextMenu_);
   collectionView_->setDelegate(nullptr);
   collectionView_->setDataSource(nullptr);
 }
@@ -127,8 +136,8 @@ QSizeF SBCollectionViewAdapter::sizeForItem(CollectionView& collectionView, cons
 }
 
 void SBCollectionViewAdapter::didSelectItem(CollectionView&, const IndexPath& indexPath) {
-  SBDataSource& dataSource = *configuration()->dataSource();
-  const QVariant item = dataSource.itemAtIndexPath(indexPath);
+  const auto& dataSource = configuration()->dataSource();
+  const QVariant item = dataSource->itemAtIndexPath(indexPath);
   const auto viewModel = item.value<std::shared_ptr<SBBaseViewModel>>();
   if (gridConfiguration().viewModel && dynamic_cast<const SBPostDetailItem*>(viewModel.get())) {
     gridConfiguration().viewModel->selectDetail(dataSource, item);
@@ -137,6 +146,14 @@ void SBCollectionViewAdapter::didSelectItem(CollectionView&, const IndexPath& in
   if (viewModel) {
     if (const auto command = viewModel->selectCommand()) command->execute();
   }
+}
+
+double SBCollectionViewAdapter::heightForHeader(CollectionView& collectionView, int section) {
+  return headerHeight(collectionView.frame(), section);
+}
+
+std::shared_ptr<platform::ui::View> SBCollectionViewAdapter::viewForHeader(CollectionView&, int section) {
+  return makeHeader(section);
 }
 
 void SBCollectionViewAdapter::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {

@@ -6,6 +6,7 @@
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBEmptyListTexts.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
+#include "platform/ui/controllers/ContextMenuInteraction.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/DeviceScreen.h"
@@ -37,9 +38,17 @@ SBTableViewAdapter::SBTableViewAdapter(std::shared_ptr<SBAdapterConfiguration> c
   footerSpinner_->setColor(Qt::gray);
   footerSpinner_->setHidesWhenStopped(true);
   tableView_->setTableFooterView(footerSpinner_);
+  contextMenu_ = std::make_shared<platform::ui::ContextMenuInteraction>(
+      [this](const QPointF& point) -> std::optional<platform::ui::ContextMenuConfiguration> {
+        const auto delegate = tableAdapterDelegate.lock();
+        if (!delegate || !tableView_->indexPathForRow(point)) return std::nullopt;
+        return delegate->sbTableViewAdapterDidRequestPreviewAtPoint(*this, point);
+      });
+  tableView_->addGestureRecognizer(contextMenu_);
 }
 
 SBTableViewAdapter::~SBTableViewAdapter() {
+  tableView_->removeGestureRecognizer(*contextMenu_);
   tableView_->setDelegate(nullptr);
   tableView_->setDataSource(nullptr);
 }
@@ -193,19 +202,11 @@ double SBTableViewAdapter::heightForRow(TableView&, const IndexPath& indexPath) 
 }
 
 double SBTableViewAdapter::heightForHeader(TableView&, int section) {
-  const auto& headerClass = configuration()->headerClass;
-  if (!headerClass || section >= configuration()->headers.size()) return 0;
-  return headerClass->heightInFrame(mainScreenBounds(), configuration()->headers.at(section));
+  return headerHeight(mainScreenBounds(), section);
 }
 
 std::shared_ptr<platform::ui::View> SBTableViewAdapter::viewForHeader(TableView&, int section) {
-  const auto& headerClass = configuration()->headerClass;
-  if (!headerClass || section >= configuration()->headers.size()) return nullptr;
-  auto header = headerClass->make(headerClass->reuseIdentifier);
-  if (auto* adapterCell = dynamic_cast<SBViewAdapterCell*>(header.get())) {
-    adapterCell->setViewModel(configuration()->headers.at(section));
-  }
-  return header;
+  return makeHeader(section);
 }
 
 void SBTableViewAdapter::didSelectRow(TableView& tableView, const IndexPath& indexPath) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/social/SBBaseAdapter.h"
+#include "SonbrixKit/social/SBPreviewManager.h"
 #include "SonbrixKit/social/SBViewAdapterCell.h"
 #include "platform/ui/lists/TableView.h"
 
@@ -12,6 +13,7 @@ class SBTableViewAdapter;
 
 namespace platform::ui {
 class ActivityIndicatorView;
+class ContextMenuInteraction;
 class EmptyStateView;
 class RefreshControl;
 }  // namespace platform::ui
@@ -23,14 +25,23 @@ class SBTableViewAdapterDelegate {
   virtual void sbTableViewAdapterDidRequestRefresh(SBTableViewAdapter&) {}
   virtual void sbTableViewAdapterDidFinishScrolling(SBTableViewAdapter&) {}
   virtual void sbTableViewAdapterWillBeginScrolling(SBTableViewAdapter&) {}
+  // The context menu of a press on a row at `point` (the table's coordinates); none
+  // shows no menu.
+  virtual std::optional<platform::ui::ContextMenuConfiguration> sbTableViewAdapterDidRequestPreviewAtPoint(
+      SBTableViewAdapter&, const QPointF& point) {
+    (void)point;
+    return std::nullopt;
+  }
 };
 
 // Shows a data source in a table view: one cell per item of the class the
 // configuration names, pages loaded as the user scrolls past the end, a reload from
 // the start on refresh, deleted items dropped, the empty list's placeholder, and the
-// item's select command run on a tap. Row heights are measured once per row until
-// the rows change. Main thread only; the table view must outlive the adapter.
+// item's select command run on a tap, and a press on a row asks the delegate for its
+// context menu. Row heights are measured once per row until the rows change. Main
+// thread only; the table view must outlive the adapter.
 class SBTableViewAdapter : public SBBaseAdapter,
+                           public SBPreviewManagerDelegate,
                            public platform::ui::TableViewDataSource,
                            public platform::ui::TableViewDelegate {
  public:
@@ -49,7 +60,7 @@ class SBTableViewAdapter : public SBBaseAdapter,
   std::vector<platform::ui::IndexPath> visibleIndexPaths() const;
   void reloadCellForModel(const QVariant& item);
   platform::ui::TableViewCell* cellForModelToDisplay(const QVariant& item) const;
-  platform::ui::TableViewCell* cellForLocation(const QPointF& point) const;
+  platform::ui::TableViewCell* cellForLocation(const QPointF& point) const override;
   void willRotate() override;
   void viewDidDisappear() override;
 
@@ -83,6 +94,7 @@ class SBTableViewAdapter : public SBBaseAdapter,
   std::shared_ptr<platform::ui::RefreshControl> refreshControl_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> footerSpinner_;
   std::shared_ptr<platform::ui::EmptyStateView> emptyState_;
+  std::shared_ptr<platform::ui::ContextMenuInteraction> contextMenu_;
   std::map<platform::ui::IndexPath, double> heightCache_;
   bool loaded_ = false;
 };

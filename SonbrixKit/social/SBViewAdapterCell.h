@@ -10,7 +10,8 @@
 
 namespace platform::ui {
 class View;
-}
+class ViewController;
+}  // namespace platform::ui
 
 // A cell or section header that a list adapter fills with one item's view model.
 class SBViewAdapterCell {
@@ -23,6 +24,11 @@ class SBViewAdapterCell {
   virtual void endDisplaying() {}
   // A cell whose picture can come at a chosen pixel size takes it here.
   virtual void setOptimalImageSize(QSizeF pixels) { (void)pixels; }
+  // The screen a press at `point` (in the cell's coordinates) previews; null for none.
+  virtual std::shared_ptr<platform::ui::ViewController> previewInLocation(const QPointF& point) {
+    (void)point;
+    return nullptr;
+  }
 };
 
 // What an adapter needs of a cell class: its name, its reuse identifier, the height

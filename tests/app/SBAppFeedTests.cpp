@@ -3,7 +3,10 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSonbrixFilterBuilder.h"
+#include "SonbrixKit/feed/SBFeedUsersViewController.h"
+#include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
+#include "SonbrixKit/feed/SBHashtagsFeedPostViewController.h"
 #include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
@@ -86,6 +89,15 @@ TEST_F(SBAppFeedTest, AHashtagFeedGivesPostsWhoseLinksAndPrivacyCardTheProgramWi
   const auto row =
       std::dynamic_pointer_cast<SBFeedPostViewModel>(card->currentData()[0].value<std::shared_ptr<SBBaseViewModel>>());
   ASSERT_TRUE(row);
+
+  EXPECT_TRUE(std::dynamic_pointer_cast<SBHashtagsFeedPostViewController>(hashtag->preview()))
+      << "the program previews a hashtag as its card";
+  manager->pushViewModel(row->usersCollaboratedViewModel());
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return dynamic_cast<SBFeedUsersViewController*>(root->topViewController()); }, 5))
+      << "the program shows a users list on its own screen";
+  EXPECT_EQ(root->topViewController()->title(), "Collaborators");
+  root->popViewController(false);
 
   const auto join = std::dynamic_pointer_cast<SBOpenModel>(row->postModel()->collaborate());
   ASSERT_TRUE(join) << "the program installs the link models";

@@ -10,7 +10,8 @@ class ActivityIndicatorView;
 
 // The spinner above a list's content that shows a reload from the start is running.
 // The list's owner starts it, runs the reload and ends it; a user's refresh sends
-// `ValueChanged`.
+// `ValueChanged`. Placed in a scroll view, it takes a drag that starts with the list
+// at its top and goes down further than the control's height as a user's refresh.
 class RefreshControl : public Control {
  public:
   static constexpr double height = 60;
@@ -27,9 +28,15 @@ class RefreshControl : public Control {
 
   void layoutSubviews() override;
 
+ protected:
+  void didMoveToSuperview() override;
+
  private:
+  void installPullOn(View& list);
+
   std::shared_ptr<ActivityIndicatorView> spinner_;
   bool refreshing_ = false;
+  View* pullList_ = nullptr;
 };
 
 }  // namespace platform::ui

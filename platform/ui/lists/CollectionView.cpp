@@ -57,6 +57,10 @@ void CollectionView::computeLayout() {
   if (layoutValid_) return;
   layoutValid_ = true;
   frames_.clear();
+  for (const auto& header : headers_) {
+    if (header) header->removeFromSuperview();
+  }
+  headers_.clear();
   const bool vertical = layout_.scrollDirection == CollectionViewFlowLayout::Direction::Vertical;
   auto along = [vertical](const QSizeF& size) { return vertical ? size.width() : size.height(); };
   auto across = [vertical](const QSizeF& size) { return vertical ? size.height() : size.width(); };
@@ -67,7 +71,16 @@ void CollectionView::computeLayout() {
         delegate_ ? delegate_->insetForSection(*this, s).value_or(layout_.sectionInset) : layout_.sectionInset;
     const double lineLength =
         vertical ? bounds().width() - inset.left() - inset.right() : bounds().height() - inset.top() - inset.bottom();
-    position += layout_.headerExtent + (vertical ? inset.top() : inset.left());
+    const double asked = delegate_ ? delegate_->heightForHeader(*this, s) : -1;
+    const double headerExtent = asked < 0 ? layout_.headerExtent : asked;
+    auto header = delegate_ ? delegate_->viewForHeader(*this, s) : nullptr;
+    if (header) {
+      header->setFrame(vertical ? QRectF(0, position, bounds().width(), headerExtent)
+                                : QRectF(position, 0, headerExtent, bounds().height()));
+      addSubview(header);
+    }
+    headers_.push_back(std::move(header));
+    position += headerExtent + (vertical ? inset.top() : inset.left());
     std::vector<QRectF> frames;
     double offset = 0;
     double lineThickness = 0;
@@ -109,6 +122,10 @@ std::optional<IndexPath> CollectionView::indexPathForItem(const QPointF& point) 
 CollectionViewCell* CollectionView::cellForItem(const IndexPath& indexPath) const {
   const auto it = visibleCells_.find(indexPath);
   return it == visibleCells_.end() ? nullptr : it->second.get();
+}
+
+View* CollectionView::headerForSection(int section) const {
+  return section >= 0 && section < int(headers_.size()) ? headers_[section].get() : nullptr;
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {

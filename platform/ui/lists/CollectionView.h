@@ -32,6 +32,10 @@ class CollectionViewDelegate : public ScrollViewDelegate {
   virtual void didDeselectItem(CollectionView&, const IndexPath&) {}
   // A section's own insets; none means "the layout's section inset".
   virtual std::optional<QMarginsF> insetForSection(CollectionView&, int) { return std::nullopt; }
+  // The band before a section: its height (a negative one means "the layout's
+  // header extent") and the view shown across it, if any.
+  virtual double heightForHeader(CollectionView&, int) { return -1; }
+  virtual std::shared_ptr<View> viewForHeader(CollectionView&, int) { return nullptr; }
 };
 
 // The flow layout: items in lines across the scrolling direction, sections one
@@ -43,7 +47,8 @@ struct CollectionViewFlowLayout {
   double minimumLineSpacing = 10;
   double minimumInteritemSpacing = 10;
   QMarginsF sectionInset;
-  // Height (vertical) or width (horizontal) of the band before each section.
+  // Height (vertical) or width (horizontal) of the band before each section, unless
+  // the delegate gives the section its own.
   double headerExtent = 0;
 };
 
@@ -78,6 +83,8 @@ class CollectionView : public ListScrollView {
   QRectF frameForItem(const IndexPath& indexPath) const;
   std::optional<IndexPath> indexPathForItem(const QPointF& point) const;
   CollectionViewCell* cellForItem(const IndexPath& indexPath) const;
+  // The view across the band before `section`; null when it has none.
+  View* headerForSection(int section) const;
   std::vector<IndexPath> indexPathsForVisibleItems() const;
   void scrollToItem(const IndexPath& indexPath, ScrollPosition position, bool animated);
 
@@ -101,6 +108,7 @@ class CollectionView : public ListScrollView {
   CollectionViewDelegate* delegate_ = nullptr;
   ReuseQueue<CollectionViewCell> reuse_;
   std::vector<std::vector<QRectF>> frames_;
+  std::vector<std::shared_ptr<View>> headers_;
   bool layoutValid_ = false;
   std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visibleCells_;
   std::optional<IndexPath> selected_;

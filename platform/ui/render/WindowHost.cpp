@@ -47,6 +47,7 @@ void WindowHost::paintEvent(QPaintEvent*) {
 
 void WindowHost::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) window_->sendTouch(ui::Window::TouchPhase::Began, event->position());
+  if (event->button() == Qt::RightButton) window_->sendSecondaryClick(event->position());
 }
 
 void WindowHost::mouseMoveEvent(QMouseEvent* event) {

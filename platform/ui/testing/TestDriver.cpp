@@ -144,6 +144,10 @@ bool TestDriver::longPress(View& view, double seconds) {
   return true;
 }
 
+bool TestDriver::secondaryClickAt(const QPointF& locationInWindow) {
+  return window_.sendSecondaryClick(locationInWindow);
+}
+
 bool TestDriver::swipe(View& view, const QPointF& delta, int steps) {
   if (!isVisible(view)) return false;
   const QPointF start = centreInWindow(view);

@@ -37,6 +37,8 @@ class TestDriver {
   bool tap(const QString& text);
   bool tapAt(const QPointF& locationInWindow);
   bool longPress(View& view, double seconds = 0.6);
+  // A right click at `locationInWindow`; false when it opened no context menu.
+  bool secondaryClickAt(const QPointF& locationInWindow);
   bool swipe(View& view, const QPointF& delta, int steps = 8);
   bool scroll(View& view, const QPointF& delta);
   // Two fingers on the view's centre spreading to `scale` and turning by `rotation` radians.

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ContextMenuInteraction.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controllers/TransitionCoordinator.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -151,6 +152,18 @@ void Window::sendScroll(const QPointF& location, const QPointF& delta) {
   if (Application::shared().isIgnoringInteractionEvents()) return;
   layoutIfNeeded();
   if (View* hit = hitTest(location)) hit->scrollWheel(delta);
+}
+
+bool Window::sendSecondaryClick(const QPointF& location) {
+  if (Application::shared().isIgnoringInteractionEvents()) return false;
+  layoutIfNeeded();
+  for (View* v = hitTest(location); v; v = v->superview()) {
+    for (const auto& recognizer : v->gestureRecognizers()) {
+      auto* menu = dynamic_cast<ContextMenuInteraction*>(recognizer.get());
+      if (menu && menu->isEnabled() && menu->showMenu(convertPoint(location, v))) return true;
+    }
+  }
+  return false;
 }
 
 void Window::sendTwoFingers(GestureRecognizer::TwoFingerPhase phase, const QPointF& location, double scale,

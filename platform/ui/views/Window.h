@@ -53,6 +53,9 @@ class Window : public View {
   // soon after the last one ended, near it, counts the taps on.
   void sendTouch(TouchPhase phase, const QPointF& location);
   void sendScroll(const QPointF& location, const QPointF& delta);
+  // A secondary click (the mouse's right button): opens the context menu of the
+  // deepest view under it that has one. False when none opened.
+  bool sendSecondaryClick(const QPointF& location);
   // Two fingers (a trackpad's pinch or turn, or the test driver): `scale` and
   // `rotation` are measured from the gesture's start.
   void sendTwoFingers(GestureRecognizer::TwoFingerPhase phase, const QPointF& location, double scale, double rotation);

@@ -1,9 +1,12 @@
+#include "SonbrixKit/core/SBMediaPostMusic.h"
 #include "SonbrixKit/core/SBRequestBuilder.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/controllers/MailComposeViewController.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +235,60 @@ TEST_F(SignedOutPostTest, ALikeWaitsForSignInAndRunsOnlyOnceSignedIn) {
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(provider->requests().size(), 1);
   EXPECT_EQ(provider->requests()[0].path, pathOf(like));
+}
+
+TEST_F(FeedPostViewModelTest, ATaggedSongShowsAtOnceReachesTheServiceAndRefreshesToItsPlainName) {
+  auto tagged = appPost("p1", "me");
+  const SBRequestBuilder builder;
+  const auto update = builder.buildPostMusicUpdate(SBMediaPostMusic{}, "p1");
+  provider->answer(update->HTTPMethod(), pathOf(update), ProviderAnswer::json(R"({"id": "p1"})"));
+  const auto viewModel = viewModelOf(tagged);
+  ASSERT_FALSE(viewModel->hasMusic());
+
+  const auto sent = record(viewModel->updateTagMusicWithData({{"trackName", "Night Song"},
+                                                              {"trackCensoredName", "N*ght Song"},
+                                                              {"artistName", "Ana"},
+                                                              {"trackId", 42},
+                                                              {"artworkUrl100", "https://art.test/42.jpg"},
+                                                              {"trackTimeMillis", 180000}}));
+  ASSERT_TRUE(tagged->music());
+  EXPECT_EQ(tagged->music()->trackId, "42");
+  EXPECT_FALSE(tagged->music()->isPreviewTrack) << "no key, no preview";
+  EXPECT_TRUE(sent.completed());
+  ASSERT_EQ(provider->requests().size(), 1);
+  EXPECT_EQ(provider->requests()[0].path, pathOf(update));
+  EXPECT_EQ(provider->requests()[0].body.value_or(QVariantMap()).value("music").toMap().value("trackName"),
+            "Night Song");
+  EXPECT_EQ(viewModelOf(tagged)->trackName(), "N*ght Song") << "a new row prefers the censored name";
+
+  viewModel->updateTaggedMusic();
+  EXPECT_EQ(viewModel->trackName(), "Night Song");
+  EXPECT_EQ(viewModel->artistName(), "Ana");
+  EXPECT_EQ(viewModel->musicArtworkURL(), QUrl("https://art.test/42.jpg"));
+  EXPECT_TRUE(viewModel->hasMusic());
+  EXPECT_FALSE(viewModel->needsMusicTag());
+}
+
+TEST_F(FeedPostViewModelTest, SharingByMailSendsThePostsPageAndClosesOnlyTheComposer) {
+  platform::services::MailComposer::shared().setCanSendMail(true);
+  auto record = appPost("p1", "you");
+  record->pageUrl = QUrl("https://sonbrix.test/p/p1");
+  const auto viewModel = viewModelOf(record);
+
+  viewModel->shareItemForOption(3);
+  settle();
+  auto* composer = dynamic_cast<platform::ui::MailComposeViewController*>(presented());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->messageBody(), "https://sonbrix.test/p/p1");
+  composer->send();
+  settle();
+  EXPECT_FALSE(presented());
+  EXPECT_EQ(window->topPresentedViewController(), root.get()) << "the feed stays";
+
+  viewModel->shareItemForOption(9);
+  settle();
+  EXPECT_FALSE(presented()) << "no such destination";
+  platform::services::MailComposer::shared().setCanSendMail(false);
 }
 
 }  // namespace

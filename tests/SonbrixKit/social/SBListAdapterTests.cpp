@@ -6,14 +6,19 @@
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBTableViewAdapter.h"
+#include "SonbrixKit/social/SBTableViewRowAction.h"
 #include "platform/reactive/TestScheduler.h"
+#include "platform/ui/controllers/ContextMenuInteraction.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/lists/CollectionViewCell.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/EmptyStateView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+#include "tests/SonbrixKit/social/HoldingGridCell.h"
 #include "tests/platform/reactive/EventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -42,18 +47,7 @@ class NameCell : public platform::ui::TableViewCell, public SBViewAdapterCell {
 };
 
 template <const char* Name>
-class GridCell : public platform::ui::CollectionViewCell, public SBViewAdapterCell {
- public:
-  static inline const QString className = QString::fromLatin1(Name);
-  static QString reuseIdentifier() { return className; }
-  static double heightInFrame(const QRectF&, const QVariant&) { return 0; }
-  explicit GridCell(const QString& identifier) : CollectionViewCell(identifier) {}
-  QVariant viewModel() const override { return viewModel_; }
-  void setViewModel(const QVariant& viewModel) override { viewModel_ = viewModel; }
-
- private:
-  QVariant viewModel_;
-};
+using GridCell = HoldingGridCell<Name>;
 constexpr char plainGridCell[] = "SBPlainGridCell";
 constexpr char thumbnailCell[] = "SBProfileUserPostThumbCell";
 
@@ -238,6 +232,103 @@ TEST_F(ListAdapterTest, ALandscapeTabletGridLaysOutSixItemsOf164AndThumbnailsOf2
     EXPECT_EQ(adapter.sizeForItem(*grid, {0, 0}), QSizeF(164, height)) << cell.className.toStdString();
     EXPECT_EQ(grid->frameForItem({0, 5}).top(), grid->frameForItem({0, 0}).top()) << "six in a row";
     EXPECT_GT(grid->frameForItem({0, 6}).top(), grid->frameForItem({0, 0}).top());
+  }
+}
+
+// Answers every press with a menu and notes where it was asked.
+class PreviewAsker : public SBTableViewAdapterDelegate, public SBCollectionViewAdapterDelegate {
+ public:
+  std::optional<platform::ui::ContextMenuConfiguration> sbTableViewAdapterDidRequestPreviewAtPoint(
+      SBTableViewAdapter&, const QPointF& point) override {
+    return menuAt(point);
+  }
+  std::optional<platform::ui::ContextMenuConfiguration> sbCollectionViewAdapterDidRequestPreviewAtPoint(
+      SBCollectionViewAdapter&, const QPointF& point) override {
+    return menuAt(point);
+  }
+  std::vector<QPointF> asked;
+
+ private:
+  std::optional<platform::ui::ContextMenuConfiguration> menuAt(const QPointF& point) {
+    asked.push_back(point);
+    return platform::ui::ContextMenuConfiguration{};
+  }
+};
+
+TEST_F(ListAdapterTest, APressOnARowOrItemAsksTheScreenForItsMenuAndAPressBesideThemAsksNothing) {
+  model->pageSize = 3;
+  model->more = false;
+  auto window = std::make_shared<platform::ui::Window>();
+  platform::ui::TestDriver driver{*window};
+  const auto asker = std::make_shared<PreviewAsker>();
+
+  SBTableViewAdapter rows(tableConfiguration(), table);
+  rows.tableAdapterDelegate = asker;
+  rows.load();
+  clock->runAll();
+  window->addSubview(table);
+  EXPECT_TRUE(driver.secondaryClickAt({100, 125})) << "on the third row";
+  EXPECT_FALSE(driver.secondaryClickAt({100, 400})) << "below the rows";
+  ASSERT_EQ(asker->asked, std::vector<QPointF>{QPointF(100, 125)});
+  EXPECT_EQ(rows.cellForLocation({100, 125}), table->cellForRow({0, 2}));
+  table->removeFromSuperview();
+
+  asker->asked.clear();
+  auto grid = std::make_shared<platform::ui::CollectionView>(QRectF(0, 0, 320, 600));
+  SBCollectionViewAdapter items(
+      std::make_shared<SBCollectionViewAdapterConfiguration>(std::make_shared<SBAsyncDatasource>(model),
+                                                             SBAdapterCellClass::of<GridCell<plainGridCell>>()),
+      grid);
+  items.collectionAdapterDelegate = asker;
+  clock->runAll();
+  window->addSubview(grid);
+  EXPECT_TRUE(driver.secondaryClickAt({20, 20}));
+  EXPECT_FALSE(driver.secondaryClickAt({20, 500}));
+  EXPECT_EQ(asker->asked.size(), 1u);
+}
+
+// A grid's band above its items, as the profiles draw theirs: 40 high.
+constexpr char bandHeaderName[] = "BandHeader";
+using BandHeader = HoldingGridCell<bandHeaderName, 40>;
+
+TEST_F(ListAdapterTest, AGridShowsItsConfiguredHeaderAboveTheItems) {
+  auto grid = std::make_shared<platform::ui::CollectionView>(QRectF(0, 0, 320, 600));
+  auto configuration = std::make_shared<SBCollectionViewAdapterConfiguration>(
+      std::make_shared<SBAsyncDatasource>(model), SBAdapterCellClass::of<GridCell<plainGridCell>>());
+  configuration->headerClass = SBAdapterCellClass::of<BandHeader>();
+  configuration->headers = {QStringLiteral("Posts")};
+  SBCollectionViewAdapter adapter(configuration, grid);
+  clock->runAll();
+  grid->layoutIfNeeded();
+
+  auto* header = dynamic_cast<BandHeader*>(grid->headerForSection(0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->viewModel(), QStringLiteral("Posts"));
+  EXPECT_EQ(header->frame(), QRectF(0, 0, 320, 40));
+  EXPECT_EQ(grid->frameForItem({0, 0}).top(), 40);
+}
+
+TEST(TableViewRowActionPicture, TheTitleOnlySetsTheWidthAndThePictureSitsNearTheTop) {
+  QImage badge(10, 10, QImage::Format_RGB32);
+  badge.fill(Qt::white);
+  struct Case {
+    bool fitted;
+    quint64 cellHeight;
+    int blanks;
+    double pictureTop;
+  };
+  for (const Case& c : {Case{false, 60, 3, 9}, Case{true, 60, 2, 9}, Case{false, 64, 3, 10}}) {
+    const auto action = SBTableViewRowAction::rowAction(platform::ui::TableViewRowAction::Style::Normal, "Delete",
+                                                        Qt::red, badge, c.cellHeight, c.fitted, {});
+    EXPECT_EQ(action.title, QString(c.blanks, QChar(0x3000))) << c.fitted;
+    const QImage pattern = action.background.textureImage();
+    const double scale = pattern.devicePixelRatio();
+    const double width = pattern.width() / scale / 3;
+    EXPECT_EQ(pattern.height() / scale, 3.0 * double(c.cellHeight));
+    auto pixel = [&](double x, double y) { return pattern.pixelColor(int(x * scale), int(y * scale)); };
+    EXPECT_EQ(pixel(width / 2, c.pictureTop + 1), QColor(Qt::white)) << "the picture, centred across the button";
+    EXPECT_EQ(pixel(width / 2, c.pictureTop - 1), QColor(Qt::red)) << "the background above it";
+    EXPECT_EQ(pixel(width / 2 + 6, c.pictureTop + 1), QColor(Qt::red));
   }
 }
 

@@ -1,9 +1,13 @@
+#include "SonbrixKit/social/QXAlertViewHandler.h"
 #include "SonbrixKit/social/SBCircularProgressView.h"
 #include "SonbrixKit/social/SBControlButton.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
 #include "platform/reactive/TestScheduler.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -77,3 +81,29 @@ TEST_F(MarqueeTest, ANewTextStopsScrollingAndAFittingTextNeverScrolls) {
 }
 
 }  // namespace
+
+TEST(AlertViewHandler, TellsWhichButtonClosedTheAlertWhileItIsKept) {
+  auto window = std::make_shared<platform::ui::Window>();
+  auto screen = std::make_shared<platform::ui::ViewController>();
+  window->setRootViewController(screen);
+  window->makeKeyAndVisible();
+  platform::ui::TestDriver driver{*window};
+  std::vector<int> closedBy;
+
+  QXAlertViewHandler handler;
+  handler.showAlertView(*screen, "Repost", "Open Instagram?", {"Cancel", "OK"},
+                        [&](int index) { closedBy.push_back(index); });
+  driver.finishAnimations();
+  ASSERT_TRUE(driver.tap("OK"));
+  driver.finishAnimations();
+  EXPECT_EQ(closedBy, std::vector<int>{1});
+  EXPECT_EQ(window->topPresentedViewController(), screen.get());
+
+  auto dropped = std::make_unique<QXAlertViewHandler>();
+  dropped->showAlertView(*screen, "Repost", "Open Instagram?", {"Cancel", "OK"},
+                         [&](int index) { closedBy.push_back(index); });
+  dropped.reset();
+  driver.finishAnimations();
+  ASSERT_TRUE(driver.tap("Cancel"));
+  EXPECT_EQ(closedBy, std::vector<int>{1}) << "a handler that is gone tells nobody";
+}

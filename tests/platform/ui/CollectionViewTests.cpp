@@ -74,3 +74,35 @@ TEST_F(CollectionViewTest, ScrollingReusesCellsAndTapsSelect) {
   EXPECT_EQ(items.selected, (std::vector<IndexPath>{{1, 199}}));
   EXPECT_TRUE(grid->cellForItem({1, 199})->isSelected());
 }
+
+TEST(CollectionViewHeaders, ASectionsOwnHeaderTakesItsBandAndPushesItsItemsDown) {
+  struct WithHeaders : Items {
+    double heightForHeader(CollectionView&, int section) override { return section == 0 ? 30 : -1; }
+    std::shared_ptr<View> viewForHeader(CollectionView&, int section) override {
+      if (section != 0) return nullptr;
+      auto header = std::make_shared<View>();
+      header->setAccessibilityLabel(QStringLiteral("Header"));
+      return header;
+    }
+  } items;
+  auto grid = std::make_shared<CollectionView>(QRectF(0, 0, 300, 400));
+  grid->layout().itemSize = {90, 90};
+  grid->layout().headerExtent = 5;
+  grid->registerCellClass(cellId, [](const QString& id) { return std::make_shared<CollectionViewCell>(id); });
+  grid->setDataSource(&items);
+  grid->setDelegate(&items);
+  grid->layoutIfNeeded();
+
+  ASSERT_TRUE(grid->headerForSection(0));
+  EXPECT_EQ(grid->headerForSection(0)->frame(), QRectF(0, 0, 300, 30));
+  EXPECT_EQ(grid->headerForSection(0)->superview(), grid.get());
+  EXPECT_EQ(grid->frameForItem({0, 0}).top(), 30);
+  EXPECT_FALSE(grid->headerForSection(1)) << "no view for the second section";
+  EXPECT_EQ(grid->frameForItem({1, 0}).top(), 30 + 90 + 10 + 90 + 5) << "the layout's extent, not 30";
+
+  grid->reloadData();
+  grid->layoutIfNeeded();
+  int headers = 0;
+  for (const auto& view : grid->subviews()) headers += view->accessibilityLabel() == QLatin1String("Header");
+  EXPECT_EQ(headers, 1) << "a reload replaces the header rather than stacking another";
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "SonbrixKit/social/SBViewAdapterCell.h"
+
+#include <optional>
+
+// The cells of other folders that the feed's screens show: the user row of the
+// profiles folder and the post grid cell of the grid screen, installed by them at
+// start. Main thread.
+namespace SBFeedCellClasses {
+// The row of the users lists; the people row until the profiles folder installs its own.
+void installUserRow(SBAdapterCellClass cell);
+SBAdapterCellClass userRow();
+// The post cell of grids; none until the grid screen installs it.
+void installGridPost(std::optional<SBAdapterCellClass> cell);
+std::optional<SBAdapterCellClass> gridPost();
+}  // namespace SBFeedCellClasses

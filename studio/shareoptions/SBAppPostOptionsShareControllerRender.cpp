@@ -274,9 +274,8 @@ void SBAppPostOptionsShareController::uploadDidReport(const QString& status,
   progress.titleLabel().setText(status);
   if (x < 1) return;
   uploadingSonbrixPost_ = false;
-  // A failed upload is the delegate's to report and close.
-  if (!result) return;
-  if (result->wasCanceled) return hideProgress({});
+  // A failed upload is the delegate's to report; the grid only gives its destinations back.
+  if (!result || result->wasCanceled) return hideProgress({});
   if (const auto project = SBVocalyneAsset::workingVocalyneAsset()) project->setSonbrixURL(result->pageUrl);
   renderedUploadLinkURL_ = result->pageUrl;
   renderedPostID_ = result->postId;

@@ -103,7 +103,8 @@ void SBAppShareCell::layoutSubviews() {
       {iconCentre.x() - badge.width() / 2, iconBottom + 2 - badge.height() / 2, badge.width(), badge.height()});
 }
 
+// A two-line tile is spoken as one phrase.
 void SBAppShareCell::applyAccessibilityOptions() {
   setIsAccessibilityElement(true);
-  setAccessibilityLabel(optionLabel_->displayedText());
+  setAccessibilityLabel(optionLabel_->displayedText().replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }

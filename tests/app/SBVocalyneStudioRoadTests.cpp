@@ -139,8 +139,8 @@ TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
   const auto clicked = events(QStringLiteral("ClickedShare"));
   ASSERT_EQ(clicked.size(), 1u);
   EXPECT_EQ(clicked[0].properties.value(QStringLiteral("WasLoggedIn")).toString(), QStringLiteral("NO"));
-  ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("CAMERA\nROLL")) != nullptr; }));
-  ASSERT_TRUE(driver.tap(QStringLiteral("CAMERA\nROLL")));
+  ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("CAMERA ROLL")) != nullptr; }));
+  ASSERT_TRUE(driver.tap(QStringLiteral("CAMERA ROLL")));
   ASSERT_TRUE(settleUntil([&] { return !events(QStringLiteral("SharedProject")).empty() && takesInput(); }, 180));
   EXPECT_EQ(events(QStringLiteral("SharedProject"))[0].properties.value("Destination"), QStringLiteral("CAMERAROLL"));
 

@@ -99,7 +99,7 @@ TEST_F(StudioScreensShots, TheShareGridSignedOutDuringARenderAndSignedIn) {
   shoot(QStringLiteral("share-options-signed-out"));
 
   SBAppPostOptionsShareController& grid = *shownGrid();
-  ASSERT_TRUE(driver.tap(QStringLiteral("CAMERA\nROLL")));
+  ASSERT_TRUE(driver.tap(QStringLiteral("CAMERA ROLL")));
   SBShareOptionProgressPanel& progress = grid.mainShareView().shareProgressView();
   ASSERT_TRUE(settleUntil([&] {
     driver.finishAnimations();

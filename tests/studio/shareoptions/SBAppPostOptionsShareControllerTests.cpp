@@ -38,7 +38,7 @@ TEST_F(SBAppPostOptionsShareControllerDispatchTest,
   window->layoutIfNeeded();
   EXPECT_EQ(grid->optionCollectionView().numberOfItems(0), 11);
   EXPECT_EQ(tileOf(SBShareDestinations::CameraRoll)->optionLabel().displayedText(), QStringLiteral("CAMERA\nROLL"));
-  EXPECT_EQ(tileOf(SBShareDestinations::Messenger)->accessibilityLabel(), QStringLiteral("FACEBOOK\nMESSENGER"));
+  EXPECT_EQ(tileOf(SBShareDestinations::Messenger)->accessibilityLabel(), QStringLiteral("FACEBOOK MESSENGER"));
 
   tapTile(SBShareDestinations::Sonbrix);
   auto* login = dynamic_cast<editortest::LoginWithShareStandIn*>(presentedOverGrid());

@@ -1,6 +1,8 @@
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/Label.h"
 #include "studio/common/QXDevice.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/share/SBAppShareConnect.h"
 #include "studio/shareoptions/SBAppShareCell.h"
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
@@ -112,6 +114,53 @@ TEST_F(SBAppPostOptionsShareControllerDispatchTest, SendingACollaborationOffersT
   EXPECT_EQ(shown(), 6);
   grid->setShareOptionMode(1);
   EXPECT_EQ(shown(), 14);
+}
+
+TEST_F(SBAppPostOptionsShareControllerDispatchTest, ClosingAsksForAReviewThenAReferralThenCloses) {
+  openGrid();
+  auto& settings = SBVocalyneSettings::sharedSettings();
+  settings.setRateCount(2);
+  settings.setDidShowFollowUsOnIG(true);
+  grid->didPressDoneButton();
+  driver.finishAnimations();
+  EXPECT_EQ(settings.rateCount(), 3);
+  EXPECT_EQ(events(QStringLiteral("RequestReview")).size(), 1u);
+  EXPECT_EQ(navigation->topViewController(), grid.get()) << "the grid stays";
+
+  grid->didPressDoneButton();
+  driver.finishAnimations();
+  EXPECT_EQ(settings.rateCount(), 4);
+  ASSERT_TRUE(shownAlert());
+  EXPECT_EQ(shownAlert()->title(), QStringLiteral("Support Us Please!"));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
+  driver.finishAnimations();
+  EXPECT_EQ(navigation->topViewController(), grid.get());
+
+  grid->didPressDoneButton();
+  driver.finishAnimations();
+  EXPECT_EQ(settings.rateCount(), 4);
+  EXPECT_EQ(navigation->topViewController(), editorController.get()) << "back in the editor";
+  EXPECT_EQ(events(QStringLiteral("RequestReview")).size(), 1u);
+  EXPECT_EQ(events(QStringLiteral("RequestReferFriend")).size(), 1u);
+}
+
+TEST_F(SBAppPostOptionsShareControllerDispatchTest, AFinishedNetworkShareIsReportedOnceUnderItsOwnName) {
+  openSignedInGrid();
+  const std::vector<std::pair<int64_t, QString>> cases{
+      {SBShareDestinations::Facebook, "FACEBOOK"},
+      {SBShareDestinations::Messenger, "FACEBOOKMESSENGER"},
+      {SBShareDestinations::Twitter, "TWITTER"},
+  };
+  for (const auto& [type, name] : cases) {
+    platform::services::AnalyticsClient::sharedInstance().clearRecords();
+    grid->didFinishSharingWithSBShareConnect(SBAppShareConnect::sharedSocialManager(), type);
+    driver.finishAnimations();
+    const auto reported = events(QStringLiteral("SharedProject"));
+    ASSERT_EQ(reported.size(), 1u) << name.toStdString();
+    EXPECT_EQ(reported.front().properties.value("Destination"), name);
+    EXPECT_EQ(reported.front().properties.value("Success"), QStringLiteral("YES"));
+  }
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().sharedProjectCount(), 3u);
 }
 
 }  // namespace

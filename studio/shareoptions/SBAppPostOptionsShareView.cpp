@@ -27,6 +27,7 @@ SBAppPostOptionsShareView::SBAppPostOptionsShareView(const QRectF& frame)
       audioShareView_(std::make_shared<SBAppPostShareAudioFileView>()),
       shareCheckmarkView_(std::make_shared<View>(QRectF(QPointF(), checkMarkSize))),
       shareLabel_(std::make_shared<Label>()),
+      checkGlyph_(std::make_shared<Label>()),
       shareVideoLabel_(std::make_shared<Label>()) {
   setFrame(frame);
   setBackgroundColor(QColor(37, 37, 37));
@@ -53,6 +54,12 @@ SBAppPostOptionsShareView::SBAppPostOptionsShareView(const QRectF& frame)
   shareLabel_->setTextAlignment(TextAlignment::Center);
   shareLabel_->setText(localizedString(QStringLiteral("Shared")));
   shareCheckmarkView_->addSubview(shareLabel_);
+  checkGlyph_->setFont({QStringLiteral("Avenir-Medium"), 54});
+  checkGlyph_->setTextColor(Qt::white);
+  checkGlyph_->setTextAlignment(TextAlignment::Center);
+  checkGlyph_->setText(QStringLiteral("\u2713"));
+  checkGlyph_->setIsAccessibilityElement(false);
+  shareCheckmarkView_->addSubview(checkGlyph_);
 
   shareVideoLabel_->setFont({QStringLiteral("Avenir-Medium"), 12});
   shareVideoLabel_->setTextColor(Qt::white);
@@ -155,4 +162,5 @@ void SBAppPostOptionsShareView::layoutSubviews() {
                                  area.center().y() - checkMarkSize.height() / 2, checkMarkSize.width(),
                                  checkMarkSize.height()});
   shareLabel_->setFrame({0, checkMarkSize.height() - 34, checkMarkSize.width(), 20});
+  checkGlyph_->setFrame({0, 14, checkMarkSize.width(), 64});
 }

@@ -52,6 +52,7 @@ class SBAppPostOptionsShareView : public platform::ui::View {
   std::shared_ptr<SBAppPostShareAudioFileView> audioShareView_;
   std::shared_ptr<platform::ui::View> shareCheckmarkView_;
   std::shared_ptr<platform::ui::Label> shareLabel_;
+  std::shared_ptr<platform::ui::Label> checkGlyph_;
   std::shared_ptr<platform::ui::Label> shareVideoLabel_;
   double collectionViewTop_ = 0;
 };

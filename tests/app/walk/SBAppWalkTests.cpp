@@ -173,6 +173,10 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   ASSERT_TRUE(again->waitFor(QStringLiteral("CAMERA ROLL")));
   shot(*again, QStringLiteral("12-share-options"));
   ASSERT_TRUE(again->click(QStringLiteral("CAMERA ROLL")));
+  // A project the device can output at 1080p asks for the size first.
+  if (again->waitForAny({QStringLiteral("Cancel"), QStringLiteral("720p Video")}) == QStringLiteral("720p Video")) {
+    ASSERT_TRUE(again->click(QStringLiteral("720p Video")));
+  }
   ASSERT_TRUE(again->waitFor(QStringLiteral("Save Audio File"))) << "the video was not saved";
   shot(*again, QStringLiteral("13-saved-to-photos"));
   QDirIterator found(pictures, {QStringLiteral("*.mp4")}, QDir::Files, QDirIterator::Subdirectories);
@@ -182,8 +186,10 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   const testsupport::ProbedStream* savedPicture = savedProbe.stream(QStringLiteral("video"));
   ASSERT_TRUE(savedPicture) << saved.toStdString();
   EXPECT_TRUE(savedProbe.stream(QStringLiteral("audio")));
-  EXPECT_EQ(std::min(savedPicture->width, savedPicture->height),
-            project->dimension().width() > project->dimension().height() * 1.5 ? 720 : 540);
+  // The 720p file, in the project's shape.
+  EXPECT_EQ(std::min(savedPicture->width, savedPicture->height), 720);
+  EXPECT_DOUBLE_EQ(double(savedPicture->width) / savedPicture->height,
+                   project->dimension().width() / project->dimension().height());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/share/picker/SBMediaPickerController.h"
+#include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/songs/SBSongAudioController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/songs/SBVocalyneSearchSongController.h"
@@ -119,6 +120,7 @@ void install() {
   hooks.songSearchScreen = [] { return SBVocalyneSearchSongController::create(); };
   hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.mediaPickerScreen = [] { return SBMediaPickerController::create(); };
+  hooks.shareOptionsScreen = [] { return SBAppPostOptionsShareController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   // No social root to return to yet: leaving the studio closes the program's window,
   // which ends the program. The working project is already saved.

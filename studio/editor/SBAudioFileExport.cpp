@@ -187,6 +187,15 @@ void SBAudioFileExport::forgetRenderedFile(int fileType) {
   if (fileType >= 0 && fileType < fileTypeCount) kept_[fileType] = {};
 }
 
+// The zip of the takes stays: it is costly to make and the takes do not change.
+void SBAudioFileExport::cleanAudioFiles() {
+  for (const int fileType : {NormalFileType, LosslessFileType}) {
+    const QUrl file = destinationURL(fileType);
+    if (!file.isEmpty()) QFile::remove(file.toLocalFile());
+    forgetRenderedFile(fileType);
+  }
+}
+
 QVariantList SBAudioFileExport::projectSound(int fileType) {
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   if (!project) return {};

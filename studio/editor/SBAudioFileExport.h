@@ -80,6 +80,8 @@ class SBAudioFileExport : public std::enable_shared_from_this<SBAudioFileExport>
   QUrl renderedDocumentAudioLosslessFileURL() const { return kept_[LosslessFileType].file; }
   QUrl renderedDocumentAudioFileURL() const { return kept_[NormalFileType].file; }
   void forgetRenderedFile(int fileType);
+  // Removes the two single-file exports from the share folder and forgets them.
+  void cleanAudioFiles();
 
  private:
   struct KeptFile {

@@ -200,10 +200,4 @@ void SBVocalyneEditorController::didSelectGetAudioCancel() {
   mainEditorView().showGetAudioFileView(false, true);
 }
 
-void SBVocalyneEditorController::cleanAudioFiles() {
-  for (const int fileType : {SBAudioFileExport::NormalFileType, SBAudioFileExport::LosslessFileType}) {
-    const QUrl file = SBAudioFileExport::destinationURL(fileType);
-    if (!file.isEmpty()) QFile::remove(file.toLocalFile());
-    audioFileExport().forgetRenderedFile(fileType);
-  }
-}
+void SBVocalyneEditorController::cleanAudioFiles() { audioFileExport().cleanAudioFiles(); }

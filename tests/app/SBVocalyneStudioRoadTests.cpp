@@ -140,20 +140,21 @@ TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
   ASSERT_TRUE(
       settleUntil([&] { return takesInput() && editor.currentMode() == SBVocalyneEditorController::CreateMode; }));
 
-  // Save & Share without an account goes to the share grid, which is not in the app
-  // yet; the 720p render is the editor's own route.
+  // Save & Share without an account opens the share grid; its photo-library tile
+  // renders the project and saves the 720p file.
   ASSERT_TRUE(driver.tap(QStringLiteral("SAVE & SHARE")));
   const auto clicked = events(QStringLiteral("ClickedShare"));
   ASSERT_EQ(clicked.size(), 1u);
   EXPECT_EQ(clicked[0].properties.value(QStringLiteral("WasLoggedIn")).toString(), QStringLiteral("NO"));
-  editor.presentRenderOptionsFromFrame({});
-  if (View* choice = driver.find(QStringLiteral("720p Video"))) {
-    ASSERT_TRUE(driver.tap(*choice));
-  }
+  ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("CAMERA ROLL")) != nullptr; }));
+  ASSERT_TRUE(driver.tap(QStringLiteral("CAMERA ROLL")));
   ASSERT_TRUE(settleUntil([&] { return !events(QStringLiteral("SharedProject")).empty() && takesInput(); }, 180));
+  EXPECT_EQ(events(QStringLiteral("SharedProject"))[0].properties.value("Destination"), QStringLiteral("CAMERAROLL"));
 
-  const QString rendered = editor.renderedDocumentVideoURL().toLocalFile();
-  ASSERT_FALSE(rendered.isEmpty());
+  platform::photos::PhotoLibrary::shared().reload();
+  const auto saved = platform::photos::PhotoLibrary::shared().fetchAssets();
+  ASSERT_EQ(saved->count(), 1u);
+  const QString rendered = saved->objectAtIndex(0)->filePath;
   const testsupport::ProbedFile probed = testsupport::probeMediaFile(rendered);
   const testsupport::ProbedStream* picture = probed.stream(QStringLiteral("video"));
   ASSERT_TRUE(picture);

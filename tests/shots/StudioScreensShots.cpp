@@ -1,12 +1,16 @@
 // Screenshots of the studio's recording screens in a real window, for the closing
 // notes: the camera screen with its bars, the metronome settings, the input and output
-// settings, and the editor's preview bar over a project with one take. The program's
+// settings, the editor's preview bar over a project with one take, and the share
+// grid signed out, during a render and signed in. The program's
 // own host services run everything, the camera and sound synthetic. Not a test: run it
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
 #include "platform/ui/render/WindowHost.h"
 #include "studio/recording/SBMetronomeSongController.h"
 #include "studio/recording/SBVocalyneInputViewController.h"
+#include "studio/shareoptions/SBAppPostOptionsShareController.h"
+#include "studio/shareoptions/SBAppPostOptionsShareView.h"
+#include "studio/shareoptions/SBShareOptionProgressPanel.h"
 #include "tests/app/StudioRoadTest.h"
 #include "tests/shots/ShotFile.h"
 
@@ -49,6 +53,11 @@ class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
     ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
   }
 
+  SBAppPostOptionsShareController* shownGrid() const {
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->rootViewController());
+    return navigation ? dynamic_cast<SBAppPostOptionsShareController*>(navigation->topViewController()) : nullptr;
+  }
+
   std::unique_ptr<platform::ui::WindowHost> host;
 };
 
@@ -78,6 +87,35 @@ TEST_F(StudioScreensShots, TheEditorsPreviewBar) {
   }));
   play(2);
   shoot(QStringLiteral("editor-preview-bar"));
+}
+
+TEST_F(StudioScreensShots, TheShareGridSignedOutDuringARenderAndSignedIn) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, roadtest::studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  ASSERT_TRUE(driver.tap(QStringLiteral("SAVE & SHARE")));
+  ASSERT_TRUE(settleUntil([&] { return shownGrid() != nullptr && takesInput(); }));
+  driver.finishAnimations();
+  shoot(QStringLiteral("share-options-signed-out"));
+
+  SBAppPostOptionsShareController& grid = *shownGrid();
+  ASSERT_TRUE(driver.tap(QStringLiteral("CAMERA ROLL")));
+  SBShareOptionProgressPanel& progress = grid.mainShareView().shareProgressView();
+  ASSERT_TRUE(settleUntil([&] {
+    driver.finishAnimations();
+    return !progress.isHidden() && progress.progressLabel().text() != QStringLiteral("0%") &&
+           !progress.progressLabel().text().isEmpty();
+  }));
+  shoot(QStringLiteral("share-render-progress"));
+  ASSERT_TRUE(settleUntil([&] { return !events(QStringLiteral("SharedProject")).empty() && takesInput(); }, 180));
+  driver.finishAnimations();
+  shoot(QStringLiteral("share-options-after-save"));
+
+  auto signedIn = SBAppPostOptionsShareController::create();
+  signedIn->setHandleNonSignedInShare(false);
+  grid.navigationController()->pushViewController(signedIn, false);
+  driver.finishAnimations();
+  shoot(QStringLiteral("share-options-signed-in"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@ using apptest::ProgramUnderTest;
 // A new user on a desktop without a sound server or a camera: the program starts
 // with empty settings and data folders, is clicked through to two accepted takes on
 // the synthetic camera, previews them, goes back to the start menu, and after a
-// restart finds the project again. Each step leaves a screenshot.
+// restart finds the project again, which Save & Share then saves to the photo
+// library. Each step leaves a screenshot.
 class SBAppWalkTest : public testsupport::TemporaryHomeTest {
  protected:
   void SetUp() override {
@@ -26,6 +28,9 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
     // No sound server is reachable: the program takes its silent real-time device.
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + home.path() + QStringLiteral("/none"));
+    // Where the photo library keeps what the program saves.
+    pictures = home.path() + QStringLiteral("/Pictures");
+    environment.insert(QStringLiteral("XDG_PICTURES_DIR"), pictures);
   }
 
   std::unique_ptr<ProgramUnderTest> start() {
@@ -84,6 +89,7 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
   static QString spot(int cell) { return QStringLiteral("Spot %1, out of, 4").arg(cell); }
 
   QString shots;
+  QString pictures;
   QProcessEnvironment environment;
 };
 
@@ -158,6 +164,32 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   ASSERT_TRUE(again->click(QStringLiteral("Current Project")));
   ASSERT_TRUE(again->waitFor(spot(1))) << "the project did not come back";
   shot(*again, QStringLiteral("11-project-reopened"));
+
+  // Save & Share without an account: the photo library is allowed in the program's
+  // own dialog, and the share options' photo-library tile saves the rendered project.
+  ASSERT_TRUE(again->click(QStringLiteral("SAVE & SHARE")));
+  ASSERT_TRUE(again->click(QStringLiteral("Enable Photo Library")));
+  ASSERT_TRUE(again->click(QStringLiteral("Allow")));
+  ASSERT_TRUE(again->waitFor(QStringLiteral("CAMERA ROLL")));
+  shot(*again, QStringLiteral("12-share-options"));
+  ASSERT_TRUE(again->click(QStringLiteral("CAMERA ROLL")));
+  // A project the device can output at 1080p asks for the size first.
+  if (again->waitForAny({QStringLiteral("Cancel"), QStringLiteral("720p Video")}) == QStringLiteral("720p Video")) {
+    ASSERT_TRUE(again->click(QStringLiteral("720p Video")));
+  }
+  ASSERT_TRUE(again->waitFor(QStringLiteral("Save Audio File"))) << "the video was not saved";
+  shot(*again, QStringLiteral("13-saved-to-photos"));
+  QDirIterator found(pictures, {QStringLiteral("*.mp4")}, QDir::Files, QDirIterator::Subdirectories);
+  ASSERT_TRUE(found.hasNext()) << "nothing in " << pictures.toStdString();
+  const QString saved = found.next();
+  const testsupport::ProbedFile savedProbe = testsupport::probeMediaFile(saved);
+  const testsupport::ProbedStream* savedPicture = savedProbe.stream(QStringLiteral("video"));
+  ASSERT_TRUE(savedPicture) << saved.toStdString();
+  EXPECT_TRUE(savedProbe.stream(QStringLiteral("audio")));
+  // The 720p file, in the project's shape.
+  EXPECT_EQ(std::min(savedPicture->width, savedPicture->height), 720);
+  EXPECT_DOUBLE_EQ(double(savedPicture->width) / savedPicture->height,
+                   project->dimension().width() / project->dimension().height());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/ui/controls/BarButtonItem.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorController.h"
+#include "studio/project/SBClipAsset.h"
+#include "tests/studio/render/RenderTestSupport.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
 
 #include <memory>
@@ -56,6 +58,24 @@ class EditorControllerTest : public starttest::StartScreenTest {
   QString label(const std::shared_ptr<platform::ui::BarButtonItem>& item) const {
     if (!item) return QStringLiteral("none");
     return item->accessibilityLabel().isEmpty() ? item->title() : item->accessibilityLabel();
+  }
+  // The editor over a wide project whose first cell holds a one-second take.
+  void openWideProjectWithATake() {
+    openEditor();
+    project->setRatio(1);
+    const QUrl composite = project->generateNewVideoURL();
+    testsupport::VideoSpec spec;
+    spec.size = {1280, 720};  // the preset does not scale up
+    spec.frameColours = QList<QColor>(30, Qt::blue);
+    spec.keyFrameInterval = 30;
+    testsupport::writeVideoFile(composite.toLocalFile(), spec);
+    project->setVideoURL(composite);
+    const auto clip = project->clipAssetAtIndex(0);
+    const QUrl audio = clip->generateNewAudioURL();
+    testsupport::writeSineFile(audio.toLocalFile(), rendertest::takeAudioSettings(), 44100);
+    clip->setAudioURL(audio);
+    clip->setDuration(1);
+    settle();
   }
   std::set<QString> disabledToolbarButtons() {
     std::set<QString> disabled;

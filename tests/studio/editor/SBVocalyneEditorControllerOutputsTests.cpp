@@ -45,24 +45,6 @@ class SBVocalyneEditorControllerOutputsTest : public EditorControllerTest {
     platform::foundation::UserDefaults::standard().setInteger(static_cast<int>(status),
                                                               PhotoLibrary::authorizationStatusKey);
   }
-  // The editor over a wide project whose first cell holds a one-second take.
-  void openWideProjectWithATake() {
-    openEditor();
-    project->setRatio(1);
-    const QUrl composite = project->generateNewVideoURL();
-    testsupport::VideoSpec spec;
-    spec.size = {1280, 720};  // the preset does not scale up
-    spec.frameColours = QList<QColor>(30, Qt::blue);
-    spec.keyFrameInterval = 30;
-    testsupport::writeVideoFile(composite.toLocalFile(), spec);
-    project->setVideoURL(composite);
-    const auto clip = project->clipAssetAtIndex(0);
-    const QUrl audio = clip->generateNewAudioURL();
-    testsupport::writeSineFile(audio.toLocalFile(), rendertest::takeAudioSettings(), 44100);
-    clip->setAudioURL(audio);
-    clip->setDuration(1);
-    settle();
-  }
   std::shared_ptr<ShareProgressStandIn> plugProgressOverlay() {
     auto overlay = std::make_shared<ShareProgressStandIn>();
     editorController->mainEditorView().setProgressView(overlay);

@@ -33,6 +33,7 @@ class LoginWithShareStandIn : public SBViewController, public SBLoginWithShareSc
     delegate = std::move(value);
   }
   void setVocalyneVideoView(std::weak_ptr<SBVocalyneVideoView> view) override { video = std::move(view); }
+  void setHideShareControl(bool) override {}
 };
 
 class ShareOptionsStandIn : public SBViewController, public SBShareOptionsScreenInput {

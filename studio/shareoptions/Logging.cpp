@@ -1,0 +1,3 @@
+#include "studio/shareoptions/Logging.h"
+
+Q_LOGGING_CATEGORY(lcShareOptions, "vocalyne.studio.shareoptions")

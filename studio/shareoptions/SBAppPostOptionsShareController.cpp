@@ -1,0 +1,475 @@
+// The grid itself: creation, its destinations and tiles, and what a choice runs
+// first (app, network and photo-library checks, then a render when one is needed).
+#include "studio/shareoptions/SBAppPostOptionsShareController.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "studio/common/QXDevice.h"
+#include "studio/common/SBAppBundleImage.h"
+#include "studio/common/SBAppTimeDisplayExtensions.h"
+#include "studio/common/SBHostServices.h"
+#include "studio/overlays/SBVocalyneVideoView.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/share/SBAppPostOptionsShareControllerDelegate.h"
+#include "studio/share/SBAppShareConnect.h"
+#include "studio/share/SBLoginWithShareScreenInput.h"
+#include "studio/shareoptions/SBAppPostOptionsShareView.h"
+#include "studio/shareoptions/SBAppPostShareAudioFileView.h"
+#include "studio/shareoptions/SBAppShareCell.h"
+#include "studio/shareoptions/SBShareDestinations.h"
+#include "studio/shareoptions/SBShareLinks.h"
+#include "studio/shareoptions/SBShareOptionProgressPanel.h"
+#include "studio/shareoptions/SBShareOptionsText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+using platform::foundation::Localization::localizedString;
+using namespace platform::ui;
+using namespace SBShareOptionsText;
+using namespace SBShareDestinations;
+
+namespace {
+
+QString tileText(const QString& key, bool upperCased) {
+  const QString text = localizedString(key);
+  return upperCased ? QLocale().toUpper(text) : text;
+}
+}  // namespace
+
+std::shared_ptr<SBAppPostOptionsShareController> SBAppPostOptionsShareController::create() {
+  return std::shared_ptr<SBAppPostOptionsShareController>(new SBAppPostOptionsShareController());
+}
+
+SBAppPostOptionsShareController::SBAppPostOptionsShareController()
+    : SBViewController(FromStoryboard{}),
+      tracker_(
+          [this] {
+            auto context =
+                SBShareFunnelTracker::ShareContext::shareGrid(inSendMode_, int(shareModeCheck_), renderedPostID_);
+            context.loggedIn = !handleNonSignedInShare_;
+            return context;
+          },
+          [this]() -> const SBVocalyneVideoView* { return vocalyneVideoView_.lock().get(); }) {
+  setTitle(QLocale().toUpper(localized("Share")));
+}
+
+SBAppPostOptionsShareController::~SBAppPostOptionsShareController() = default;
+
+std::weak_ptr<SBAppPostOptionsShareController> SBAppPostOptionsShareController::weakSelf() {
+  return std::static_pointer_cast<SBAppPostOptionsShareController>(shared_from_this());
+}
+
+void SBAppPostOptionsShareController::setShareDelegate(
+    std::weak_ptr<SBAppPostOptionsShareControllerDelegate> delegate) {
+  shareDelegate_ = std::move(delegate);
+}
+
+void SBAppPostOptionsShareController::setHandleNonSignedInShare(bool nonSignedIn) {
+  handleNonSignedInShare_ = nonSignedIn;
+}
+
+void SBAppPostOptionsShareController::setVocalyneVideoView(std::weak_ptr<SBVocalyneVideoView> view) {
+  vocalyneVideoView_ = std::move(view);
+}
+
+SBAppPostOptionsShareView& SBAppPostOptionsShareController::mainShareView() {
+  view();
+  return *mainShareView_;
+}
+
+CollectionView& SBAppPostOptionsShareController::optionCollectionView() {
+  return mainShareView().shareCollectionView();
+}
+
+QVariant SBAppPostOptionsShareController::collaborativeMetaData() const {
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  return project ? project->collaborationMeta().value(QStringLiteral("collaborators")) : QVariant();
+}
+
+QString SBAppPostOptionsShareController::metaCollabPostID() const {
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  return project ? project->collaborationMeta().value(QStringLiteral("originalPostId")).toString() : QString();
+}
+
+QUrl SBAppPostOptionsShareController::shareFolderFile(const QString& name) {
+  const QUrl folder = SBAppShareConnect::URLForDocumentDirectoryForShare();
+  return folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+}
+
+QString SBAppPostOptionsShareController::getMenuDisplayStringForDestination(int64_t shareType) {
+  return menuDisplayString(shareType);
+}
+
+bool SBAppPostOptionsShareController::isLargeSizeVideoForMailAttachmentAtPath(const QString& path) {
+  const QFileInfo file(path);
+  return file.exists() && file.size() > mailAttachmentLimit;
+}
+
+// ---------------------------------------------------------------------------------
+// The view.
+
+void SBAppPostOptionsShareController::loadView() {
+  mainShareView_ = std::make_shared<SBAppPostOptionsShareView>(QRectF(0, 0, 375, 667));
+  setView(mainShareView_);
+}
+
+void SBAppPostOptionsShareController::viewDidLoad() {
+  SBViewController::viewDidLoad();
+  SBAppPostOptionsShareView& shareView = *mainShareView_;
+  const auto self = weakSelf();
+  shareView.shareProgressView().cancelButton().addAction(TouchUpInside, [self](Control&) {
+    if (const auto grid = self.lock()) grid->didPressCancelRender();
+  });
+  SBAppPostShareAudioFileView& audio = shareView.audioShareView();
+  audio.shareProgressAudioView()->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.9));
+  audio.shareProgressAudioView()->cancelButton().addAction(TouchUpInside, [self](Control&) {
+    if (const auto grid = self.lock()) grid->didPressCancelAudioRender();
+  });
+  audio.getAudioButton().addAction(TouchUpInside, [self](Control&) {
+    if (const auto grid = self.lock()) grid->audioFiles_->showAudioFileOptions();
+  });
+  audio.playButton().addAction(TouchUpInside, [self](Control&) {
+    if (const auto grid = self.lock()) grid->audioFiles_->renderAudioForListen(true, SBAudioFileExport::NormalFileType);
+  });
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  const double recorded = project ? project->recordedDuration() : 0;
+  audio.timeSlider().setMaximumValue(recorded);
+  audio.currentTimeLabel().setText(convertTimeInterval(recorded));
+
+  SBAudioFileExport::Screen screen;
+  screen.controller = std::static_pointer_cast<SBViewController>(shared_from_this());
+  const auto anchor = [self]() -> PopoverAnchor {
+    const auto grid = self.lock();
+    if (!grid) return {};
+    Button& button = grid->mainShareView_->audioShareView().getAudioButton();
+    return {grid->mainShareView_, button.convertRect(button.bounds(), grid->mainShareView_.get())};
+  };
+  screen.formatSheetAnchor = anchor;
+  screen.shareSheetAnchor = anchor;
+  screen.compositionView = [self]() -> SBVocalyneVideoView* {
+    const auto grid = self.lock();
+    return grid ? grid->vocalyneVideoView_.lock().get() : nullptr;
+  };
+  screen.showProgress = [self](SBAudioFileExport::Completion shown) {
+    const auto grid = self.lock();
+    if (!grid) return;
+    SBShareOptionProgressView& progress = *grid->mainShareView_->audioShareView().shareProgressAudioView();
+    progress.titleLabel().setText(localized("Rendering..."));
+    progress.setProgress(0);
+    progress.cancelButton().setHidden(true);
+    grid->optionCollectionView().setUserInteractionEnabled(false);
+    grid->mainShareView_->showShareAudioProgressView(true, [shown](bool) { shown(); });
+  };
+  screen.setProgress = [self](double progress) {
+    if (const auto grid = self.lock())
+      grid->mainShareView_->audioShareView().shareProgressAudioView()->setProgress(progress);
+  };
+  screen.hideProgress = [self](SBAudioFileExport::Outcome, SBAudioFileExport::Completion hidden) {
+    const auto grid = self.lock();
+    if (!grid) return;
+    grid->optionCollectionView().setUserInteractionEnabled(true);
+    grid->mainShareView_->showShareAudioProgressView(false, [hidden](bool) { hidden(); });
+  };
+  audioFiles_ = SBAudioFileExport::create(std::move(screen), tracker_);
+
+  optionCollectionView().setDataSource(this);
+  optionCollectionView().setDelegate(this);
+  setupSharingArray();
+}
+
+void SBAppPostOptionsShareController::viewWillAppear(bool animated) {
+  SBViewController::viewWillAppear(animated);
+  appCheckNetworkAvailability();
+}
+
+void SBAppPostOptionsShareController::viewWillDisappear(bool animated) {
+  SBViewController::viewWillDisappear(animated);
+  appStopCheckNetworkAvailability();
+}
+
+bool SBAppPostOptionsShareController::isTablet() const {
+  return traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad;
+}
+
+// ---------------------------------------------------------------------------------
+// Destinations and tiles.
+
+void SBAppPostOptionsShareController::setupSharingArray() {
+  shareTypeArray_ = destinations(handleNonSignedInShare_, inSendMode_, !renderedUploadLinkURL_.isEmpty());
+  if (!handleNonSignedInShare_) return;
+  linkMode_ = false;
+  mainShareView().computeLayoutForShareViewVertical();
+  if (isTablet()) setCloseButton();
+}
+
+void SBAppPostOptionsShareController::setShareOptionMode(int64_t mode) {
+  shareModeCheck_ = mode;
+  const bool sendMode = mode == 2;
+  if (sendMode == inSendMode_) return;
+  inSendMode_ = sendMode;
+  setupSharingArray();
+  optionCollectionView().reloadData();
+}
+
+int SBAppPostOptionsShareController::numberOfItems(CollectionView&, int) { return int(shareTypeArray_.size()); }
+
+bool SBAppPostOptionsShareController::canOutput1080p() const {
+  // The project is not asked on a device that could not render 1080p anyway.
+  if (!deviceCanRender1080p(QXDevice::deviceSingleton().physicalMem())) return false;
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  return project && project->canOutput1080p();
+}
+
+std::shared_ptr<CollectionViewCell> SBAppPostOptionsShareController::cellForItem(CollectionView& collectionView,
+                                                                                 const IndexPath& indexPath) {
+  auto cell =
+      std::static_pointer_cast<SBAppShareCell>(collectionView.dequeueReusableCell(SBAppShareCell::reuseIdentifier));
+  cell->tenEightyBadge().setHidden(true);
+  const auto shown = tile(shareTypeArray_.at(size_t(indexPath.row)));
+  if (!shown) return cell;
+  if (shown->offers1080p && canOutput1080p()) cell->tenEightyBadge().setHidden(false);
+  cell->setOptionCircleColor(shown->circleColor);
+  cell->optionImageView().setImage(sbBundleImage(shown->icon));
+  QString text = tileText(shown->labelKey, shown->upperCased);
+  if (!shown->secondLineKey.isEmpty()) text += QLatin1Char('\n') + tileText(shown->secondLineKey, false);
+  cell->optionLabel().setAttributedText(
+      AttributedString(text, Font(QStringLiteral("Avenir-Medium"), 10), cell->optionLabel().textColor()));
+  cell->applyAccessibilityOptions();
+  return cell;
+}
+
+std::optional<QMarginsF> SBAppPostOptionsShareController::insetForSection(CollectionView&, int) {
+  if (isTablet() && inSendMode_) return QMarginsF(42, 0, 42, 0);
+  return QMarginsF();
+}
+
+QRectF SBAppPostOptionsShareController::frameOfDestination(int64_t shareType) const {
+  const auto found = std::find(shareTypeArray_.begin(), shareTypeArray_.end(), shareType);
+  if (found == shareTypeArray_.end()) return {};
+  return mainShareView_->shareCollectionView().frameForItem({0, int(found - shareTypeArray_.begin())});
+}
+
+// ---------------------------------------------------------------------------------
+// Choosing a destination.
+
+void SBAppPostOptionsShareController::didSelectItem(CollectionView& collectionView, const IndexPath& indexPath) {
+  selectDestination(shareTypeArray_.at(size_t(indexPath.row)), collectionView.frameForItem(indexPath));
+  collectionView.deselectItem(indexPath, true);
+}
+
+bool SBAppPostOptionsShareController::internetIsConnected() const {
+  return currentNetworkStatus() != SBNetworkStatus::NotReachable;
+}
+
+bool SBAppPostOptionsShareController::canOpen(const QString& url) const {
+  return Application::shared().canOpenURL(QUrl(url));
+}
+
+void SBAppPostOptionsShareController::openURL(const QString& url) { Application::shared().openURL(QUrl(url)); }
+
+void SBAppPostOptionsShareController::showAppInstallWithTitle(const QString& title, const QString& message,
+                                                              const QString& storeURL) {
+  auto alert = AlertController::make(title, message, AlertController::Style::Alert);
+  alert->addAction(AlertAction::make(localized("Cancel"), AlertAction::Style::Cancel));
+  alert->addAction(AlertAction::make(localized("Install"), AlertAction::Style::Default, [storeURL](AlertAction&) {
+    if (Application::shared().canOpenURL(QUrl(storeURL))) openURL(storeURL);
+  }));
+  present(alert, true);
+}
+
+void SBAppPostOptionsShareController::requestPhotoAccess() {
+  if (const auto delegate = shareDelegate()) delegate->sbAppPostOptionsShareControllerDidRequestCameraRollAccess(*this);
+}
+
+void SBAppPostOptionsShareController::whenReady(int64_t shareType, bool acceptsDirectFile, Completion handler) {
+  const bool directReady = acceptsDirectFile && handleNonSignedInShare_ && !renderedDirectUploadLinkURL_.isEmpty();
+  if (!renderedUploadLinkURL_.isEmpty() || directReady) return handler();
+  renderVideoForDestination(shareType, std::move(handler));
+}
+
+void SBAppPostOptionsShareController::selectDestination(int64_t shareType, const QRectF& cellFrame) {
+  renderType_ = OneStageRender;
+  const auto self = weakSelf();
+  const auto then = [self](void (SBAppPostOptionsShareController::*handler)()) -> Completion {
+    return [self, handler] {
+      if (const auto grid = self.lock()) (grid.get()->*handler)();
+    };
+  };
+  // An app that is not installed: the prompt, and the choice ends.
+  const auto missingApp = [this](const QString& scheme, const char* title, const char* message) {
+    if (canOpen(scheme)) return false;
+    showAppInstallWithTitle(localized(title), localized(message), SBShareLinks::storePage(QString::fromUtf8(title)));
+    return true;
+  };
+  const auto offline = [this](const char* message) {
+    if (internetIsConnected()) return false;
+    showAlertControllerOKWithTitle(localized("Share"), localized(message));
+    return true;
+  };
+  const auto noPhotoAccess = [this] {
+    if (SBAppShareConnect::userAuthorizedLibraryAccessPHPhoto()) return false;
+    requestPhotoAccess();
+    return true;
+  };
+  switch (shareType) {
+    case Sonbrix:
+      if (handleNonSignedInShare_) {
+        const auto factory = SBHostServices::hooks().loginWithShareScreen;
+        const auto login = factory ? factory() : nullptr;
+        if (!login) return;
+        if (auto* input = dynamic_cast<SBLoginWithShareScreenInput*>(login.get())) {
+          input->setLoginDelegate(std::static_pointer_cast<SBAppLoginWithShareControllerDelegate>(self.lock()));
+          input->setHideShareControl(true);
+        }
+        login->setModalPresentationStyle(isTablet() ? ModalPresentationStyle::FormSheet
+                                                    : ModalPresentationStyle::OverFullScreen);
+        present(login, true);
+        return;
+      }
+      currentSharingType_ = Sonbrix;
+      return renderVideoForDestination(Sonbrix, [self] {
+        if (const auto grid = self.lock()) grid->mainShareView_->showShareCheckMarkView();
+      });
+    case Instagram:
+      if (missingApp(QStringLiteral("instagram://app"), "Instagram",
+                     "Please install Instagram to share your project") ||
+          noPhotoAccess()) {
+        return;
+      }
+      currentSharingType_ = Instagram;
+      return whenReady(Instagram, true, then(&SBAppPostOptionsShareController::handleInstagramShare));
+    case Facebook:
+      if (offline("Posting to Facebook requires an internet connection")) return;
+      currentSharingType_ = Facebook;
+      if (missingApp(QStringLiteral("fbauth2://"), "Facebook", "Please install Facebook to share your project")) return;
+      return whenReady(Facebook, true, then(&SBAppPostOptionsShareController::handleFacebookShare));
+    case Messenger:
+      currentSharingType_ = Messenger;
+      if (missingApp(QStringLiteral("fb-messenger://share"), "Facebook Messenger",
+                     "Please install Facebook Messenger to share your project")) {
+        return;
+      }
+      return whenReady(Messenger, true, then(&SBAppPostOptionsShareController::handleFacebookMessengerShare));
+    case Twitter:
+      if (missingApp(QStringLiteral("twitter://app"), "Twitter", "Please install Twitter to share your project") ||
+          offline("Posting to Twitter requires an internet connection")) {
+        return;
+      }
+      currentSharingType_ = Twitter;
+      return whenReady(Twitter, true, then(&SBAppPostOptionsShareController::handleTwitterShare));
+    case YouTube: {
+      if (offline("Publishing to YouTube requires an internet connection") ||
+          missingApp(QStringLiteral("youtube://"), "YouTube", "Please install YouTube to share your project")) {
+        return;
+      }
+      currentSharingType_ = YouTube;
+      if (noPhotoAccess()) return;
+      if (canOutput1080p()) return presentRenderOptionsFromFrame(cellFrame);
+      const auto shareVideo = [self] {
+        if (const auto grid = self.lock()) grid->handleYouTubeShareWithURL(grid->renderedDocumentVideoURL_);
+      };
+      const bool ready =
+          !renderedUploadLinkURL_.isEmpty() || (handleNonSignedInShare_ && !renderedDocumentVideoURL_.isEmpty());
+      if (ready) return shareVideo();
+      return renderVideoForDestination(YouTube, shareVideo);
+    }
+    case Tumblr:
+      if (missingApp(QStringLiteral("tumblr://"), "Tumblr", "Please install Tumblr to share your project")) return;
+      currentSharingType_ = Tumblr;
+      if (noPhotoAccess()) return;
+      return whenReady(Tumblr, false, then(&SBAppPostOptionsShareController::handleDirectVideoToSocialShare));
+    case WhatsApp:
+      if (missingApp(QStringLiteral("whatsapp://app"), "WhatsApp", "Please install WhatsApp to share your project")) {
+        return;
+      }
+      currentSharingType_ = WhatsApp;
+      return whenReady(WhatsApp, false, then(&SBAppPostOptionsShareController::handleWhatsAppShare));
+    case Line:
+      if (missingApp(QStringLiteral("line://app"), "LINE", "Please install the LINE to share your project")) return;
+      currentSharingType_ = Line;
+      return whenReady(Line, false, then(&SBAppPostOptionsShareController::handleLineShare));
+    case Email:
+      currentSharingType_ = Email;
+      if (SBAppShareConnect::canSendMail()) {
+        return whenReady(Email, true, then(&SBAppPostOptionsShareController::handleEmailShare));
+      }
+      if (!renderedUploadLinkURL_.isEmpty()) {
+        return handleNonSignedInShare_ ? handleMoreEmailShare() : handleMoreShare();
+      }
+      if (!renderedDirectUploadLinkURL_.isEmpty() && handleNonSignedInShare_) return handleMoreEmailShare();
+      return renderVideoForDestination(
+          Email, then(handleNonSignedInShare_ ? &SBAppPostOptionsShareController::handleDirectVideoToSocialShare
+                                              : &SBAppPostOptionsShareController::handleMoreShare));
+    case SMS:
+      if (!SBAppShareConnect::canSendSMS()) {
+        return showAlertControllerOKWithTitle(localized("SMS"), localized("Please configure your SMS application"));
+      }
+      currentSharingType_ = SMS;
+      return whenReady(SMS, true, then(&SBAppPostOptionsShareController::handleSMSShare));
+    case CameraRoll:
+      currentSharingType_ = CameraRoll;
+      if (noPhotoAccess()) return;
+      if (canOutput1080p()) return presentRenderOptionsFromFrame(cellFrame);
+      return whenReady(CameraRoll, false, then(&SBAppPostOptionsShareController::handleSaveToCameraRoll));
+    case MoreActivity:
+      currentSharingType_ = MoreActivity;
+      return whenReady(MoreActivity, false, then(&SBAppPostOptionsShareController::handleMoreShare));
+    case TikTok:
+      if (missingApp(QStringLiteral("musically://"), "TikTok",
+                     "Please install the TikTok musical.ly app to share your project") ||
+          noPhotoAccess()) {
+        return;
+      }
+      currentSharingType_ = TikTok;
+      return whenReady(TikTok, true, then(&SBAppPostOptionsShareController::handleDirectVideoToSocialShare));
+    case FacebookReels:
+      if (offline("Posting to Facebook requires an internet connection")) return;
+      currentSharingType_ = FacebookReels;
+      if (missingApp(QStringLiteral("fbauth2://"), "Facebook", "Please install Facebook to share your project")) return;
+      return whenReady(FacebookReels, true, then(&SBAppPostOptionsShareController::handleFacebookReelsShare));
+    default:
+      return;
+  }
+}
+
+void SBAppPostOptionsShareController::completeSaveToDevice() {
+  if (!SBAppShareConnect::userAuthorizedLibraryAccessPHPhoto()) return;
+  const auto self = weakSelf();
+  const auto readyOrRender = [this](int64_t renderFor, Completion handler) {
+    if (!renderedUploadLinkURL_.isEmpty()) return handler();
+    renderVideoForDestination(renderFor, std::move(handler));
+  };
+  switch (currentSharingType_) {
+    case YouTube:
+    case CameraRoll: {
+      if (canOutput1080p()) return presentRenderOptionsFromFrame(frameOfDestination(currentSharingType_));
+      const int64_t type = currentSharingType_;
+      return readyOrRender(CameraRoll, [self, type] {
+        const auto grid = self.lock();
+        if (!grid) return;
+        if (type == YouTube) return grid->handleYouTubeShareWithURL(grid->renderedDocumentVideoURL_);
+        grid->handleSaveToCameraRoll();
+      });
+    }
+    case Tumblr:
+    case TikTok:
+      return readyOrRender(currentSharingType_, [self] {
+        if (const auto grid = self.lock()) grid->handleDirectVideoToSocialShare();
+      });
+    default:
+      return readyOrRender(Instagram, [self] {
+        if (const auto grid = self.lock()) grid->handleInstagramShare();
+      });
+  }
+}
+
+void SBAppPostOptionsShareController::sbAppLoginWithShareControllerDidLogin(ViewController&) {
+  if (const auto delegate = shareDelegate()) delegate->sbAppPostOptionsShareControllerDidLoginToSonbrix(*this);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/ui/views/View.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform::ui {
+class CollectionView;
+class Label;
+}  // namespace platform::ui
+
+class SBAppPostShareAudioFileView;
+class SBShareOptionProgressPanel;
+
+// The share grid's view: the destination collection, the render progress overlay,
+// the "Shared" check mark and, once something was shared, the share-again layout
+// (the audio offer above the label "Or Share Video Again:" and the destinations).
+// Main thread only.
+class SBAppPostOptionsShareView : public platform::ui::View {
+ public:
+  using Completion = std::function<void(bool finished)>;
+  // The collection's distance from the top in the share-again layout.
+  static constexpr double shareAgainCollectionTop = 192;
+
+  explicit SBAppPostOptionsShareView(const QRectF& frame = {});
+
+  platform::ui::CollectionView& shareCollectionView() const { return *shareCollectionView_; }
+  SBShareOptionProgressPanel& shareProgressView() const { return *shareProgressView_; }
+  SBAppPostShareAudioFileView& audioShareView() const { return *audioShareView_; }
+  platform::ui::View& shareCheckmarkView() const { return *shareCheckmarkView_; }
+  platform::ui::Label& shareVideoLabel() const { return *shareVideoLabel_; }
+  double collectionViewTop() const { return collectionViewTop_; }
+  void setCollectionViewTop(double top);
+
+  // Fades the overlay in (from 0.9 of its size) or out over 0.2 s; `completion` runs
+  // at once with true when it already is as asked.
+  void showShareProgressView(bool show, Completion completion);
+  void showShareAudioProgressView(bool show, Completion completion);
+  // "Shared" for about three seconds, during which the application takes no touches.
+  void showShareCheckMarkView();
+  // The destinations in rows of 20 points' spacing, scrolling vertically.
+  void computeLayoutForShareViewVertical();
+
+  void layoutSubviews() override;
+
+ private:
+  static void animateOverlay(platform::ui::View& overlay, bool show, Completion completion);
+
+  std::shared_ptr<platform::ui::CollectionView> shareCollectionView_;
+  std::shared_ptr<SBShareOptionProgressPanel> shareProgressView_;
+  std::shared_ptr<SBAppPostShareAudioFileView> audioShareView_;
+  std::shared_ptr<platform::ui::View> shareCheckmarkView_;
+  std::shared_ptr<platform::ui::Label> shareLabel_;
+  std::shared_ptr<platform::ui::Label> checkGlyph_;
+  std::shared_ptr<platform::ui::Label> shareVideoLabel_;
+  double collectionViewTop_ = 0;
+};

@@ -1,0 +1,130 @@
+#include "platform/ui/controls/Button.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/shareoptions/SBShareDestinations.h"
+#include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
+#include "tests/support/MediaProbe.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+using namespace shareoptionstest;
+using namespace platform::ui;
+
+namespace {
+
+class SBAppPostOptionsShareControllerRenderTest : public ShareOptionsTest {
+ protected:
+  static QDateTime writtenAt(const QString& name) {
+    return QFileInfo(SBAppPostOptionsShareController::shareFolderFile(name).toLocalFile()).lastModified();
+  }
+  void tapAlertAction(const QString& title) {
+    ASSERT_TRUE(shownAlert());
+    ASSERT_TRUE(driver.tap(title));
+    driver.finishAnimations();
+  }
+};
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, ThePhotoLibraryReceivesA720pFileWithoutAnAccount) {
+  openGrid();
+  grid->selectDestination(SBShareDestinations::CameraRoll);
+  ASSERT_TRUE(waitFor([&] { return !shares().empty() && overlayHidden(); }));
+
+  ASSERT_EQ(librarySize(), 1u);
+  const QString saved = platform::photos::PhotoLibrary::shared().fetchAssets()->objectAtIndex(0)->filePath;
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(saved);
+  const testsupport::ProbedStream* picture = probed.stream(QStringLiteral("video"));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(QSize(picture->width, picture->height), QSize(1280, 720));
+  EXPECT_TRUE(probed.stream(QStringLiteral("audio")));
+  EXPECT_EQ(shares(), (std::vector<std::pair<QString, QString>>{{"CAMERAROLL", "YES"}}));
+  EXPECT_EQ(events(QStringLiteral("SharedProject")).front().properties.value("LoggedIn"), false);
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().sharedProjectCount(), 1u);
+  EXPECT_EQ(postScreen->uploads, 0);
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents() &&
+               grid->mainShareView().shareCheckmarkView().isHidden());
+  EXPECT_EQ(grid->mainShareView().collectionViewTop(), SBAppPostOptionsShareView::shareAgainCollectionTop)
+      << "the audio offer shows after a saved file";
+}
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, ASecondInstagramShareReusesTheFileItSaved) {
+  openGrid();
+  Application::shared().setOpenableSchemes({QStringLiteral("instagram")});
+  grid->selectDestination(SBShareDestinations::Instagram);
+  ASSERT_TRUE(waitFor([&] { return shownAlert() && overlayHidden(); }));
+  EXPECT_EQ(shownAlert()->message(),
+            QStringLiteral("Your video has been saved to the camera roll. Please load it inside the Instagram app"));
+  tapAlertAction(QStringLiteral("OK"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened.front().toString().startsWith(QStringLiteral("instagram://library?AssetPath=")));
+  const QDateTime shareVideo = writtenAt(SBAppPostOptionsShareController::shareVideoFileName);
+  const QDateTime socialVideo = writtenAt(SBAppPostOptionsShareController::socialFileName);
+  ASSERT_TRUE(socialVideo.isValid());
+  EXPECT_EQ(grid->renderedDirectUploadLinkURL().fileName(), SBAppPostOptionsShareController::socialFileName);
+
+  grid->selectDestination(SBShareDestinations::Instagram);
+  ASSERT_TRUE(waitFor([&] { return shownAlert() && overlayHidden(); }));
+  tapAlertAction(QStringLiteral("OK"));
+  EXPECT_EQ(librarySize(), 2u);
+  EXPECT_EQ(writtenAt(SBAppPostOptionsShareController::shareVideoFileName), shareVideo) << "rendered again";
+  EXPECT_EQ(writtenAt(SBAppPostOptionsShareController::socialFileName), socialVideo) << "rendered again";
+  EXPECT_EQ(events(QStringLiteral("ShareRenderOption")).size(), 1u);
+  EXPECT_EQ(shares(), (std::vector<std::pair<QString, QString>>{{"INSTAGRAM", "YES"}, {"INSTAGRAM", "YES"}}));
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+}
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLinkDestinationsShareThePost) {
+  openSignedInGrid();
+  grid->setMusicTaggedDictionary(
+      {{"songPurchaseInfo", QVariantMap{{"trackName", "Tagged"}}}, {"isPreviewTrack", true}});
+  SBVocalyneSettings::sharedSettings().setSharedProjectCount(4);
+  SBVocalyneSettings::sharedSettings().setPushToken(QStringLiteral("device-push-token"));
+  grid->selectDestination(SBShareDestinations::Sonbrix);
+  ASSERT_TRUE(waitFor([&] { return !grid->renderedUploadLinkURL().isEmpty() && overlayHidden(); }));
+
+  EXPECT_EQ(postScreen->uploads, 1);
+  EXPECT_EQ(content->videoUrl, SBAppPostOptionsShareController::shareFolderFile("SBVocalyneVideo.mp4"));
+  EXPECT_TRUE(testsupport::probeMediaFile(content->videoUrl.toLocalFile()).stream(QStringLiteral("video")));
+  EXPECT_EQ(QImageReader(content->thumbnailUrl.toLocalFile()).format(), QByteArray("jpeg"));
+  EXPECT_EQ(content->categoryID(), 8);
+  EXPECT_EQ(content->appData.value("sonbrixmusic").toMap(),
+            (QVariantMap{{"trackName", "Tagged"}, {"isPreviewTrack", true}}));
+  EXPECT_FALSE(content->appData.contains("sonbrixpushtoken")) << "the device's push token stays on the device";
+  EXPECT_EQ(grid->renderedPostID(), QStringLiteral("post-7"));
+  EXPECT_EQ(project->sonbrixURL().path(), postScreen->pageUrl.path());
+  const auto reported = events(QStringLiteral("SharedProject"));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported.front().properties.value("Destination"), QStringLiteral("SONBRIX"));
+  EXPECT_EQ(reported.front().properties.value("LoggedIn"), true);
+  EXPECT_EQ(reported.front().properties.value("StartedCount").toULongLong(), 5u);
+
+  // The post exists: the list no longer offers it and WhatsApp takes its link at once.
+  grid->setupSharingArray();
+  EXPECT_EQ(grid->shareTypeArray().size(), 13u);
+  EXPECT_EQ(grid->shareTypeArray().front(), SBShareDestinations::CameraRoll);
+  Application::shared().setOpenableSchemes({QStringLiteral("whatsapp"), QStringLiteral("line")});
+  grid->selectDestination(SBShareDestinations::WhatsApp);
+  grid->selectDestination(SBShareDestinations::Line);
+  ASSERT_EQ(opened.size(), 2u);
+  const QString escaped = QStringLiteral("https%3A%2F%2Fsonbrix.test%2Fp%2Fpost-7%3Ffrom%3Dshare%26lang%3Den");
+  EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("whatsapp://send?text=") + escaped);
+  EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), QStringLiteral("line://msg/text/") + escaped);
+  EXPECT_EQ(postScreen->began, 1) << "link shares render nothing";
+}
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, TwoCancelTapsCancelTheRenderOnce) {
+  openSignedInGrid();
+  grid->selectDestination(SBShareDestinations::Sonbrix);
+  driver.finishAnimations();
+  Button& cancel = grid->mainShareView().shareProgressView().cancelButton();
+  cancel.sendActions(TouchUpInside);
+  cancel.sendActions(TouchUpInside);
+  ASSERT_TRUE(waitFor([&] { return !events(QStringLiteral("ShareRenderCancel")).empty() && overlayHidden(); }));
+  testsupport::runLoopFor(0.2);
+  EXPECT_EQ(postScreen->cancelled, 1);
+  EXPECT_EQ(events(QStringLiteral("ShareRenderCancel")).size(), 1u);
+  EXPECT_EQ(postScreen->uploads, 0);
+  EXPECT_TRUE(grid->renderedDocumentVideoURL().isEmpty());
+  EXPECT_TRUE(grid->optionCollectionView().isUserInteractionEnabled());
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "SonbrixKit/feed/SBFeedFeature.h"
 
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/feed/SBFeedCollectionViewController.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/feed/SBPostActionViewController.h"
@@ -43,6 +46,14 @@ void install() {
                                                       [](const std::shared_ptr<SBPostActionViewModel>& viewModel) {
                                                         return SBPostActionViewController::create(viewModel);
                                                       });
+  // Hashtag feeds and feeds asked to show as a grid get the grid of thumbnails; the
+  // list of post cells is the feed screen's, which is not built yet.
+  screens.registerPush<SBFeedViewModel>([](const std::shared_ptr<SBFeedViewModel>& viewModel) -> SBScreenTable::Screen {
+    const bool grid =
+        viewModel->presentAsCollectionView() || std::dynamic_pointer_cast<SBHashtagFeedViewModel>(viewModel) != nullptr;
+    if (!grid) return nullptr;
+    return SBFeedCollectionViewController::create(viewModel);
+  });
 }
 
 }  // namespace SBFeedFeature

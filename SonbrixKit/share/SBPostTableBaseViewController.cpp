@@ -56,6 +56,11 @@ SBPostTableBaseViewController::SBPostTableBaseViewController(std::shared_ptr<SBS
   isFirstLoad = true;
 }
 
+SBPostTableBaseViewController::~SBPostTableBaseViewController() {
+  // A timer keeps itself while scheduled: the bar's refresh ends with the screen.
+  if (progressRefresh_) progressRefresh_->invalidate();
+}
+
 std::shared_ptr<BarButtonItem> SBPostTableBaseViewController::postButton() {
   return whiteTitled(BarButtonItem::withTitle(viewModel_->postButtonTitle, BarButtonItem::Style::Plain,
                                               [this](BarButtonItem&) { didPressPostButton(); }));
@@ -307,7 +312,10 @@ void SBPostTableBaseViewController::showActivityWithMessage(const QString& text)
     progressView_->setAlpha(0);
     view().addSubview(progressView_);
     // The upload reports from its own thread; the bar picks the values up here.
-    progressRefresh_ = platform::foundation::Timer::scheduled(progressRefreshSeconds, true, [this] { showProgress(); });
+    const std::weak_ptr<ViewController> weak = weak_from_this();
+    progressRefresh_ = platform::foundation::Timer::scheduled(progressRefreshSeconds, true, [weak] {
+      if (const auto screen = weak.lock()) static_cast<SBPostTableBaseViewController&>(*screen).showProgress();
+    });
   }
   progressView_->titleLabel().setText(text);
   View::animate(slideSeconds, [this, width] {

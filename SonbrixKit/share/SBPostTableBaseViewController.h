@@ -40,6 +40,8 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   static constexpr double choiceRowHeight = 50;
   static constexpr double categoryRowHeight = 44;
 
+  ~SBPostTableBaseViewController() override;
+
   const std::shared_ptr<SBShareSonbrixBaseViewModel>& baseViewModel() const { return viewModel_; }
   platform::ui::TableView& postTableView() const { return *postTableView_; }
   // The bar shown while an upload runs; null otherwise.

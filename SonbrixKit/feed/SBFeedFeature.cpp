@@ -1,8 +1,12 @@
 #include "SonbrixKit/feed/SBFeedFeature.h"
 
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/feed/SBFeedCellClasses.h"
+#include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
+#include "SonbrixKit/feed/SBFeedCollectionViewController.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBHashtagsFeedPostViewController.h"
 #include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
@@ -52,6 +56,15 @@ void install() {
   });
   screens.registerPreview<SBHashtagFeedViewModel>([](const std::shared_ptr<SBHashtagFeedViewModel>& viewModel) {
     return SBHashtagsFeedPostViewController::create(viewModel);
+  });
+  SBFeedCellClasses::installGridPost(SBAdapterCellClass::of<SBFeedCollectionViewCell>());
+  // Hashtag feeds and feeds asked to show as a grid get the grid of thumbnails; the
+  // list of post cells is the feed screen's, which is not built yet.
+  screens.registerPush<SBFeedViewModel>([](const std::shared_ptr<SBFeedViewModel>& viewModel) -> SBScreenTable::Screen {
+    const bool grid =
+        viewModel->presentAsCollectionView() || std::dynamic_pointer_cast<SBHashtagFeedViewModel>(viewModel) != nullptr;
+    if (!grid) return nullptr;
+    return SBFeedCollectionViewController::create(viewModel);
   });
 }
 

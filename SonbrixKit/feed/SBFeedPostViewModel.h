@@ -79,6 +79,10 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   const QColor& featuredAppIconColor() const { return featuredAppIconColor_; }
   const QVariantMap& adCampaignInfo() const { return adCampaignInfo_; }
   bool hasAdCampaign() const { return !adCampaignInfo_.isEmpty(); }
+  // The campaign's "sbAdCampaignID" entry; empty without one.
+  QString adCampaignID() const { return adCampaignInfo_.value(QStringLiteral("sbAdCampaignID")).toString(); }
+  // What the campaign events report of the post.
+  QVariantMap adCampaignProperties() const;
 
   const std::shared_ptr<SBMediaViewModel>& mediaViewModel() const { return mediaViewModel_; }
   const std::shared_ptr<SBFeedUsersViewModel>& usersCollaboratedViewModel() const {

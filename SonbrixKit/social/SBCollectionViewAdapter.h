@@ -3,6 +3,7 @@
 #include "SonbrixKit/social/SBBaseAdapter.h"
 #include "SonbrixKit/social/SBPreviewManager.h"
 #include "SonbrixKit/social/SBViewAdapterCell.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/ui/lists/CollectionView.h"
 
 #include <memory>
@@ -52,6 +53,10 @@ class SBCollectionViewAdapter : public SBBaseAdapter,
   // Cells that can take it get pictures of 320 by 320 pixels.
   bool optimizeImage = false;
   bool loadingItem() const { return loadingItem_; }
+  // Called with each change of `loadingItem`.
+  [[nodiscard]] platform::foundation::Observation observeLoadingItem(std::function<void(bool)> handler) {
+    return loadingItemObservers_.add(std::move(handler));
+  }
   platform::ui::RefreshControl& refreshControl() const { return *refreshControl_; }
   std::weak_ptr<SBCollectionViewAdapterDelegate> collectionAdapterDelegate;
 
@@ -72,5 +77,8 @@ class SBCollectionViewAdapter : public SBBaseAdapter,
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
   std::shared_ptr<platform::ui::RefreshControl> refreshControl_;
   std::shared_ptr<platform::ui::ContextMenuInteraction> contextMenu_;
+  void setLoadingItem(bool loading);
+
   bool loadingItem_ = false;
+  platform::foundation::ObserverList<bool> loadingItemObservers_;
 };

@@ -1,8 +1,8 @@
 #include "SonbrixKit/social/SBKitScreens.h"
 
 #include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/SBFeedNavigationController.h"
 #include "SonbrixKit/social/SBReportReasonsViewModel.h"
 #include "SonbrixKit/social/SBReportingViewController.h"
 #include "SonbrixKit/social/SBScreenTable.h"
@@ -10,41 +10,23 @@
 #include "SonbrixKit/social/SBWebContentModel.h"
 #include "SonbrixKit/social/SBWebContentViewModel.h"
 #include "SonbrixKit/social/SBWebViewController.h"
-#include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/views/Font.h"
 
 #include <QUrl>
 
 using platform::ui::ModalPresentationStyle;
 using platform::ui::ModalTransitionStyle;
-using platform::ui::NavigationController;
-
-namespace {
-// Presented library screens sit under an opaque white bar with near-black controls and
-// title; their pictures (the close cross) are drawn for that bar.
-std::shared_ptr<NavigationController> feedNavigationController(std::shared_ptr<platform::ui::ViewController> root) {
-  auto navigation = std::make_shared<NavigationController>(std::move(root));
-  auto& bar = navigation->navigationBar();
-  bar.style().translucent = false;
-  bar.style().barTintColor = Qt::white;
-  bar.style().tintColor = sbFeedVeryDarkTextColor();
-  bar.setTitleTextAttributes(platform::ui::Font::boldSystemFont(17), sbFeedVeryDarkTextColor());
-  bar.applyStyle();
-  return navigation;
-}
-}  // namespace
 
 namespace SBKitScreens {
 
 void install() {
   SBScreenTable& table = SBScreenTable::shared();
   table.registerPresentation<SBWebContentViewModel>({}, [](const std::shared_ptr<SBWebContentViewModel>& viewModel) {
-    return feedNavigationController(SBWebViewController::create(viewModel));
+    return std::make_shared<SBFeedNavigationController>(SBWebViewController::create(viewModel));
   });
   table.registerPresentation<SBReportReasonsViewModel>(
       {ModalPresentationStyle::FullScreen, ModalTransitionStyle::CoverVertical},
       [](const std::shared_ptr<SBReportReasonsViewModel>& viewModel) {
-        return feedNavigationController(SBReportingViewController::create(viewModel));
+        return std::make_shared<SBFeedNavigationController>(SBReportingViewController::create(viewModel));
       });
   // A page pushed on a stack goes back with the stack's back button.
   table.registerPush<SBWebContentViewModel>([](const std::shared_ptr<SBWebContentViewModel>& viewModel) {

@@ -25,6 +25,7 @@ class NavigationController : public ViewController {
   ViewController* visibleViewController() const;
 
   NavigationBar& navigationBar();
+  const NavigationBar& navigationBar() const { return *bar_; }
   Toolbar& toolbar();
   bool isToolbarHidden() const { return toolbarHidden_; }
   void setToolbarHidden(bool hidden, bool animated = false);

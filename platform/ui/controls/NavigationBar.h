@@ -25,6 +25,7 @@ class NavigationBar : public View {
   void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
 
   BarStyle& style() { return style_; }
+  const BarStyle& style() const { return style_; }
   void setTitleTextAttributes(const Font& font, const QColor& color);
   void applyStyle();
   // A picture stretched over the whole bar, in place of its tint; null: the tint.

@@ -1,6 +1,8 @@
 #include "SonbrixKit/feed/SBFeedFeature.h"
 
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/feed/SBDetailFeedViewModel.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/feed/SBPostActionViewController.h"
@@ -20,6 +22,17 @@ void installLink(FeatureKind kind, PostLink make) {
         const auto post = subject.value<std::shared_ptr<SBMediaPost>>();
         return post ? make(*post, std::move(sessionModel)) : nullptr;
       });
+}
+// A detail feed opens over the list it came from; a feed shown as a grid is the grid
+// screen's, registered before this.
+void installFeedScreens(SBScreenTable& screens) {
+  screens.registerPush<SBDetailFeedViewModel>([](const std::shared_ptr<SBDetailFeedViewModel>& detail) {
+    return SBFeedViewController::createWithDetail(detail);
+  });
+  screens.registerPush<SBFeedViewModel>([](const std::shared_ptr<SBFeedViewModel>& feed) -> SBScreenTable::Screen {
+    if (feed->presentAsCollectionView()) return nullptr;
+    return SBFeedViewController::create(feed);
+  });
 }
 }  // namespace
 
@@ -43,6 +56,7 @@ void install() {
                                                       [](const std::shared_ptr<SBPostActionViewModel>& viewModel) {
                                                         return SBPostActionViewController::create(viewModel);
                                                       });
+  installFeedScreens(screens);
 }
 
 }  // namespace SBFeedFeature

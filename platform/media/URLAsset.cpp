@@ -1,0 +1,96 @@
+#include "platform/media/URLAsset.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/media/Asset.h"
+#include "platform/media/MediaError.h"
+#include "platform/net/URLSession.h"
+#include "platform/net/URLSessionTask.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+namespace platform::media {
+
+std::shared_ptr<URLAsset> URLAsset::create(const QUrl& url) { return std::shared_ptr<URLAsset>(new URLAsset(url)); }
+
+URLAsset::URLAsset(QUrl url) : url_(std::move(url)) {}
+
+URLAsset::~URLAsset() {
+  if (download_) download_->cancel();
+  // A player still reading the file keeps its open handle; the name goes now.
+  if (!downloadPath_.isEmpty()) QFile::remove(downloadPath_);
+}
+
+void URLAsset::loadTracksAsynchronously(Completion completion) {
+  if (completion) completions_.push_back(std::move(completion));
+  if (status_ == Status::Loading) return;
+  if (status_ == Status::Loaded || status_ == Status::Failed) {
+    finish(status_, error_);
+    return;
+  }
+  status_ = Status::Loading;
+  if (url_.isLocalFile()) {
+    // Asynchronous like a fetch, so callers meet one order of events.
+    foundation::DispatchQueue::main().async([weak = weak_from_this()] {
+      if (const auto self = weak.lock(); self && self->status_ == Status::Loading) self->open(self->url_.toLocalFile());
+    });
+    return;
+  }
+  fetch();
+}
+
+void URLAsset::fetch() {
+  if (!net::URLSession::isPermittedURL(url_)) {
+    finish(Status::Failed, mediaError(MediaErrorCode::CannotOpen,
+                                      QStringLiteral("Not a permitted address: %1").arg(url_.toDisplayString())));
+    return;
+  }
+  downloadPath_ = QDir(foundation::StandardPaths::temporary())
+                      .filePath(QStringLiteral("asset-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+  download_ = net::URLSession::shared().downloadTask(url_, downloadPath_, {},
+                                                     [weak = weak_from_this()](const net::URLResult& result) {
+                                                       const auto self = weak.lock();
+                                                       if (!self) return;
+                                                       self->download_.reset();
+                                                       if (result.error) {
+                                                         self->finish(Status::Failed, *result.error);
+                                                         return;
+                                                       }
+                                                       self->open(self->downloadPath_);
+                                                     });
+}
+
+void URLAsset::open(const QString& path) {
+  foundation::Error error;
+  asset_ = Asset::open(path, &error);
+  if (asset_) {
+    finish(Status::Loaded);
+  } else {
+    finish(Status::Failed, error);
+  }
+}
+
+void URLAsset::finish(Status status, const foundation::Error& error) {
+  status_ = status;
+  error_ = error;
+  auto completions = std::move(completions_);
+  completions_.clear();
+  if (completions.empty()) return;
+  foundation::DispatchQueue::main().async([weak = weak_from_this(), completions = std::move(completions)] {
+    const auto self = weak.lock();
+    if (!self || self->status_ == Status::Cancelled) return;
+    for (const auto& completion : completions) completion();
+  });
+}
+
+void URLAsset::cancelLoading() {
+  if (status_ != Status::Loading) return;
+  if (download_) download_->cancel();
+  download_.reset();
+  completions_.clear();
+  status_ = Status::Cancelled;
+}
+
+}  // namespace platform::media

@@ -1,0 +1,255 @@
+#include "SonbrixKit/feed/SBMediaViewModel.h"
+#include "SonbrixKit/feed/SBPlayer.h"
+#include "platform/audio/DeviceAudioOutput.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/Clock.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/render/PlayerLayer.h"
+#include "platform/ui/render/Renderer.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "tests/SonbrixKit/feed/FeedTest.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/EncodedPictures.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TestTlsIdentity.h"
+#include "tests/support/VideoFixtures.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::foundation::NotificationCenter;
+using testsupport::LocalHttpServer;
+
+constexpr double sampleRate = 48000;
+constexpr int framesPerSecond = 2;
+constexpr int videoSeconds = 15;
+
+// A post's video as the service streams it: 15 s of two pictures a second, each a
+// colour of its own, over a tone, served by an HTTPS stand-in on 127.0.0.1; the
+// player's sound goes to a device on a virtual clock.
+class InlinePlayerTest : public sonbrixtest::FeedTest {
+ protected:
+  InlinePlayerTest() {
+    identity.trustAuthority();
+    device->setLatencies(0.002, 0.005);
+    platform::media::AudioOutput::setDefaultOutput(output);
+    server.serve(QStringLiteral("/videos/post.mov"), videoBytes());
+    server.serve(QStringLiteral("/thumbs/post.png"), testsupport::encodedPicture({16, 16}, "PNG", Qt::yellow));
+    window->addSubview(first);
+    first->setFrame({0, 80, 320, 240});
+    first->layoutIfNeeded();
+  }
+  ~InlinePlayerTest() override {
+    first->endDisplaying();
+    second->endDisplaying();
+    platform::media::AudioOutput::setDefaultOutput(nullptr);
+  }
+
+  QByteArray videoBytes() {
+    testsupport::VideoSpec spec;
+    spec.size = QSize(32, 32);
+    spec.framesPerSecond = framesPerSecond;
+    spec.keyFrameInterval = 4;
+    spec.frameColours = colours;
+    const QString picture = home.path() + "/picture.mov";
+    testsupport::writeVideoFile(picture, spec);
+    const QString sound = home.path() + "/sound.m4a";
+    testsupport::writeSineFile(sound,
+                               {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, sampleRate, 2},
+                               std::llround(videoSeconds * sampleRate));
+    const QString both = home.path() + "/post.mov";
+    EXPECT_TRUE(testsupport::muxTracks({picture, sound}, both, "mov"));
+    QFile file(both);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
+
+  std::shared_ptr<SBMediaViewModel> mediaOf(const QString& videoPath) {
+    auto record = post(QStringLiteral("p1"), QStringLiteral("owner"));
+    record->videoUrl = videoPath.isEmpty() ? QUrl() : server.url(videoPath);
+    record->thumbnailUrl = server.url(QStringLiteral("/thumbs/post.png"));
+    return std::make_shared<SBMediaViewModel>(modelOf(record), manager, false);
+  }
+
+  void startAndWaitForPicture(SBPlayer& player) {
+    player.startToPlay();
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return player.isPlaying(); }));
+  }
+
+  // Moves the sound device's clock, the player's master clock, on by `seconds`.
+  void advance(double seconds) {
+    for (double done = 0; done < seconds - 1e-9; done += 0.01) device->advance(0.01);
+  }
+
+  // The colour of the picture as drawn, below and right of its corner marker.
+  static QColor shownColour(SBPlayer& player) {
+    const QImage image = platform::ui::Renderer::image(player);
+    return image.pixelColor(image.width() * 3 / 5, image.height() * 3 / 4);
+  }
+
+  static bool soundWasHeard(const platform::audio::NullAudioDevice& device) {
+    const auto played = device.playedOutput();
+    return !played.empty() && std::any_of(played[0].begin(), played[0].end(), [](float s) { return s > 0.1f; });
+  }
+
+  QList<QColor> colours = testsupport::distinctColours(videoSeconds * framesPerSecond);
+  testsupport::TestTlsIdentity identity;
+  LocalHttpServer server{&identity};
+  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
+      device, platform::media::AudioOutputFormat{sampleRate, 2, 480});
+  std::shared_ptr<SBPlayer> first = std::make_shared<SBPlayer>();
+  std::shared_ptr<SBPlayer> second = std::make_shared<SBPlayer>();
+};
+
+TEST(InlinePlayerTexts, RemainingAndSpokenTimes) {
+  const struct {
+    double remaining;
+    const char* text;
+  } remaining[] = {{75.5, "01:16"}, {9, "00:09"}, {59.6, "01:00"}, {0.2, "00:00"}, {600, "10:00"}};
+  for (const auto& c : remaining) EXPECT_EQ(SBPlayer::remainingTimeText(c.remaining), c.text) << c.remaining;
+
+  EXPECT_EQ(SBPlayer::convertSeekTimeInterval(65.9), "01:05");
+  EXPECT_EQ(SBPlayer::accessibilityLabelForTimeString(SBPlayer::convertSeekTimeInterval(65)), "01 Minutes, 05 Seconds");
+  EXPECT_EQ(SBPlayer::accessibilityLabelForTimeString("1:2:3"), "1:2:3");
+}
+
+TEST_F(InlinePlayerTest, UnboundShowsFifteenSecondsAndLaysOutIconAndBar) {
+  first->layoutIfNeeded();
+  EXPECT_EQ(first->playerRemainingLabel().text(), "00:15");
+  EXPECT_EQ(first->videoPlayPauseButton().frame(), QRectF(285, 10, 25, 25));
+  EXPECT_EQ(first->playerControlView().frame(), QRectF(0, 200, 320, 40));
+  EXPECT_EQ(first->playerProgress().frame(), QRectF(12, 8, 258, 20));
+  EXPECT_EQ(first->playerRemainingLabel().frame(), QRectF(278, 8, 40, 20));
+  EXPECT_EQ(first->thumbnailView().accessibilityLabel(), "Video, double tap to play and pause");
+}
+
+TEST_F(InlinePlayerTest, ATapStreamsThePostAndPlaysPictureAndSoundOnTheDeviceClock) {
+  int willPlay = 0;
+  const auto radio = NotificationCenter::defaultCenter().addObserver(SBPlayer::willPlayVideoItemNotification, nullptr,
+                                                                     nullptr, [&](const auto&) { ++willPlay; });
+  platform::foundation::VirtualTimerClock timers;
+  const auto media = mediaOf(QStringLiteral("/videos/post.mov"));
+  media->setAutoPlay(true);
+  first->setViewModel(media);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !first->thumbnailView().image().isNull(); }));
+  EXPECT_FALSE(first->videoPlayPauseButton().isHidden());
+
+  ASSERT_TRUE(driver.tap(first->thumbnailView()));
+  EXPECT_EQ(willPlay, 1);
+  EXPECT_FALSE(media->autoPlay()) << "the play is counted";
+  EXPECT_TRUE(first->videoPlayPauseButton().isHighlighted()) << "the pause icon flashes while loading";
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return first->isPlaying(); }));
+  EXPECT_EQ(server.requestCount(QStringLiteral("/videos/post.mov")), 1);
+  EXPECT_EQ(first->player()->masterClock(), output->clock());
+  timers.advanceBy(0.5);
+  EXPECT_EQ(first->videoPlayPauseButton().alpha(), 0) << "the flashing ends once the video shows";
+
+  EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[0], 12));
+  advance(3.2);
+  EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[6], 12)) << "the picture follows the device clock";
+  EXPECT_TRUE(soundWasHeard(*device));
+  EXPECT_TRUE(first->playerControlView().isHidden());
+}
+
+TEST_F(InlinePlayerTest, PausedScrubbingSeeksToWholeSecondsAndAVideoAtItsEndStartsAgain) {
+  first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  startAndWaitForPicture(*first);
+  first->startToPlay();
+  EXPECT_FALSE(first->isPlaying());
+  EXPECT_TRUE(first->videoPlayPauseButton().isHighlighted());
+  EXPECT_FALSE(first->playerControlView().isHidden());
+
+  first->playerProgress().setValue(12.6);
+  first->playerProgress().sendActions(platform::ui::ValueChanged);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return first->player()->currentTime().seconds() == 13; }));
+  advance(0.2);
+  testsupport::runLoopFor(0.05);
+  EXPECT_EQ(first->player()->currentTime().seconds(), 13) << "a scrubbed video stays paused";
+  EXPECT_EQ(first->playerRemainingLabel().text(), "00:02");
+  EXPECT_EQ(first->playerProgress().accessibilityValue(), "00 Minutes, 13 Seconds");
+
+  first->startToPlay();
+  advance(2.5);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return first->player()->currentTime().seconds() < 1; }));
+  advance(0.6);
+  const double again = first->player()->currentTime().seconds();
+  ASSERT_LT(again, 1.5);
+  EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[int(again * framesPerSecond)], 12))
+      << "playing on from the start";
+}
+
+TEST_F(InlinePlayerTest, StartingASecondPlayerPausesTheFirst) {
+  window->addSubview(second);
+  second->setFrame({0, 340, 320, 240});
+  first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  second->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  platform::foundation::VirtualTimerClock timers;
+  startAndWaitForPicture(*first);
+  startAndWaitForPicture(*second);
+  timers.advanceBy(0.5);
+
+  EXPECT_EQ(first->player()->rate(), 0);
+  EXPECT_FALSE(first->playerControlView().isHidden());
+  EXPECT_TRUE(first->isPlaying()) << "paused by another, not by a tap";
+  driver.finishAnimations();
+  EXPECT_EQ(first->videoPlayPauseButton().alpha(), 0);
+
+  first->startToPlay();  // the pause branch: shows the pause icon
+  EXPECT_TRUE(first->videoPlayPauseButton().isHighlighted());
+  EXPECT_EQ(second->player()->rate(), 1);
+  first->startToPlay();  // resumes, and pauses the other
+  EXPECT_EQ(first->player()->rate(), 1);
+  EXPECT_EQ(second->player()->rate(), 0);
+}
+
+TEST_F(InlinePlayerTest, AVideoThatCannotLoadReturnsToIdleAndATapTriesAgain) {
+  server.serveInTurn(
+      QStringLiteral("/videos/flaky.mov"),
+      {LocalHttpServer::Response{404}, {200, "not a movie"}, LocalHttpServer::Response{200, videoBytes()}});
+  first->setViewModel(mediaOf(QStringLiteral("/videos/flaky.mov")));
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    first->startToPlay();
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return server.requestCount("/videos/flaky.mov") == attempt; }));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return !first->videoPlayPauseButton().isHighlighted(); }))
+        << "attempt " << attempt;
+    EXPECT_EQ(first->videoPlayPauseButton().alpha(), 1);
+    EXPECT_FALSE(first->player());
+  }
+  startAndWaitForPicture(*first);
+}
+
+TEST_F(InlinePlayerTest, APostWithoutVideoShowsItsPictureOnlyAndCountsAsPlayed) {
+  int willPlay = 0;
+  const auto radio = NotificationCenter::defaultCenter().addObserver(SBPlayer::willPlayVideoItemNotification, nullptr,
+                                                                     nullptr, [&](const auto&) { ++willPlay; });
+  const auto media = mediaOf({});
+  media->setAutoPlay(true);
+  first->setViewModel(media);
+  EXPECT_TRUE(first->videoPlayPauseButton().isHidden());
+  EXPECT_FALSE(media->autoPlay());
+  first->startToPlay();
+  EXPECT_EQ(willPlay, 0);
+  EXPECT_FALSE(first->player());
+}
+
+TEST_F(InlinePlayerTest, EndDisplayingReleasesTheVideoAndAStartLoadsItAgain) {
+  first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  startAndWaitForPicture(*first);
+  first->endDisplaying();
+  EXPECT_FALSE(first->player());
+  EXPECT_FALSE(first->isPlaying());
+  EXPECT_TRUE(first->thumbnailView().layer().sublayers().empty()) << "the poster shows again";
+  startAndWaitForPicture(*first);
+  EXPECT_EQ(server.requestCount(QStringLiteral("/videos/post.mov")), 2);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
+#include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
@@ -13,6 +14,7 @@
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -179,6 +181,15 @@ void SBFeedPostTableViewCell::buildMedia() {
   mediaView_ = filled(sbFeedDarkBackgroundColor());
   mediaView_->setIsAccessibilityElement(true);
   mediaView_->setClipsToBounds(true);
+  player_ = std::make_shared<SBPlayer>();
+  player_->setBackgroundColor(sbFeedDarkBackgroundColor());
+  auto doubleTap = std::make_shared<platform::ui::TapGestureRecognizer>([this](auto& tap) {
+    if (tap.state() == platform::ui::GestureRecognizer::Recognized) playerDoubleTapped();
+  });
+  doubleTap->setNumberOfTapsRequired(2);
+  player_->singleTapPlayGesture()->requireGestureRecognizerToFail(doubleTap);
+  player_->addGestureRecognizer(doubleTap);
+  mediaView_->addSubview(player_);
   contentView().addSubview(mediaView_);
 }
 
@@ -324,6 +335,8 @@ void SBFeedPostTableViewCell::setViewModel(const QVariant& item) {
 
 void SBFeedPostTableViewCell::bind() {
   const SBMediaPost& post = *viewModel_->postModel()->mediaPost();
+  player_->setBackgroundColor(sbFeedDarkBackgroundColor());
+  player_->setViewModel(viewModel_->mediaViewModel());
   requestedLike_ = false;
   animatingHeart_ = false;
   likeLargeImageView_->setHidden(true);
@@ -359,6 +372,8 @@ void SBFeedPostTableViewCell::bind() {
         likesLabel_->setAttributedText(viewModel_->likesString());
         if (liked.toBool()) animateLikeHeart();
       }));
+  bindings_.emplace_back(player_->isPlayingProperty().signal().deliverOn(main).subscribeNext(
+      [this](const QVariant& playing) { playerStateChanged(playing.toBool()); }));
   likesLabel_->setAttributedText(viewModel_->likesString());
   collaboratorsLabel_->setAttributedText(viewModel_->viewsAndCollaboratorsString());
   setNeedsLayout();
@@ -451,7 +466,7 @@ void SBFeedPostTableViewCell::showCollaborators() {
       line.append(
           separator((others.size() == 2 ? QStringLiteral(" %1") : QStringLiteral(", %1")).arg(localized("and"))));
     } else if (index != others.size() - 1) {
-      line.append(separator(localized(", ")));
+      line.append(separator(localized(",")));
     }
   }
   marqueeScrollLabel_->setAlpha(1);

@@ -14,6 +14,7 @@
 class SBCollaborator;
 class SBFeedPostViewModel;
 class SBFollowButton;
+class SBPlayer;
 class SBScrollMarqueeLabel;
 class SBTimer;
 
@@ -70,6 +71,7 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   void didPressAdCampaignButton();
   void adCampaignTapped();
 
+  SBPlayer& player() const { return *player_; }
   platform::ui::Button& likeButton() const { return *likeButton_; }
   platform::ui::Label& likesLabel() const { return *likesLabel_; }
   platform::ui::ImageView& likeLargeImageView() const { return *likeLargeImageView_; }
@@ -108,8 +110,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   void closeCollaboratorsOverlay(double duration);
   void animateLikeHeart();
   void popLargeImage(platform::ui::ImageView& view, const QString& imageName, bool& running);
-  void playMusicIcon();
-  void stopMusicIcon();
+  // An animation completion that runs `work` only while this cell exists.
+  std::function<void(bool)> ifStillHere(std::function<void()> work);
   // Disables `sender` until `signal` ends.
   void subscribe(const platform::reactive::Signal& signal, const std::shared_ptr<platform::ui::View>& sender);
   void trackAdCampaign(const QString& event) const;
@@ -126,6 +128,7 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   std::shared_ptr<platform::ui::View> promotedView_;
   std::shared_ptr<platform::ui::Label> promotedByLabel_;
   std::shared_ptr<platform::ui::View> mediaView_;
+  std::shared_ptr<SBPlayer> player_;
   std::shared_ptr<platform::ui::View> mediaOptionsView_;
   std::shared_ptr<platform::ui::Label> shareOptionLabel_;
   std::vector<std::shared_ptr<platform::ui::Button>> shareOptionButtons_;

@@ -7,6 +7,8 @@
 #include "SonbrixKit/core/SBTimer.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
+#include "SonbrixKit/feed/SBMediaViewModel.h"
+#include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
@@ -39,6 +41,12 @@ bool isWebAddress(const QUrl& url) {
 
 QVariant senderValue(const std::shared_ptr<View>& view) { return QVariant::fromValue(view); }
 }  // namespace
+
+std::function<void(bool)> SBFeedPostTableViewCell::ifStillHere(std::function<void()> work) {
+  return [cell = weak_from_this(), work = std::move(work)](bool) {
+    if (cell.lock()) work();
+  };
+}
 
 void SBFeedPostTableViewCell::likeButtonPressed() {
   if (!viewModel_) return;
@@ -93,7 +101,7 @@ void SBFeedPostTableViewCell::handleShowCollabViewMenu() {
         collaboratorsView_->setAlpha(1);
         collaboratorsView_->setTransform(scaled(1.05));
       },
-      [this](bool) { View::animate(0.15, [this] { collaboratorsView_->setTransform(QTransform()); }); });
+      ifStillHere([this] { View::animate(0.15, [this] { collaboratorsView_->setTransform(QTransform()); }); }));
 }
 
 void SBFeedPostTableViewCell::collaboratorSelected(int index) {
@@ -132,12 +140,7 @@ void SBFeedPostTableViewCell::popLargeImage(platform::ui::ImageView& view, const
   view.setAlpha(0);
   view.setTransform(scaled(popScale));
   // The image view and the flag belong to this cell; each step checks it is still there.
-  const std::weak_ptr<View> cell = weak_from_this();
-  const auto step = [cell](std::function<void()> work) {
-    return [cell, work = std::move(work)](bool) {
-      if (cell.lock()) work();
-    };
-  };
+  const auto step = [this](std::function<void()> work) { return ifStillHere(std::move(work)); };
   const auto hide = step([&view, &running] {
     view.setHidden(true);
     view.setTransform(QTransform());
@@ -177,6 +180,36 @@ void SBFeedPostTableViewCell::playerStateChanged(bool playing) {
     marqueeScrollLabel_->stopMarqueeAnimation();
   }
   handlePlayerPlayPause();
+}
+
+void SBFeedPostTableViewCell::checkShouldAutoPlay() {
+  if (viewModel_ && viewModel_->mediaViewModel()->autoPlay()) player_->startToPlay();
+}
+
+void SBFeedPostTableViewCell::endDisplaying() {
+  player_->endDisplaying();
+  marqueeScrollLabel_->stopMarqueeAnimation();
+}
+
+void SBFeedPostTableViewCell::handlePlayerPlayPause() {
+  if (!player_->readyToDisplay()) {
+    mediaOptionsView_->setHidden(true);
+    return;
+  }
+  const bool playing = player_->isPlaying();
+  if (!playing) {
+    mediaOptionsView_->setHidden(false);
+    mediaOptionsView_->setAlpha(0);
+  }
+  View::animate(
+      cellOverlayFade,
+      [this, playing] {
+        mediaOptionsView_->setAlpha(playing ? 0 : 1);
+        handleShowAdCampaign(playing);
+      },
+      ifStillHere([this] {
+        if (player_->isPlaying()) mediaOptionsView_->setHidden(true);
+      }));
 }
 
 void SBFeedPostTableViewCell::handleShowAdCampaign(bool show) {

@@ -3,6 +3,7 @@
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 
 #include "SonbrixKit/feed/SBFollowButton.h"
+#include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/DeviceScreen.h"
@@ -128,6 +129,7 @@ void SBFeedPostTableViewCell::layoutTablet(const QRectF& bounds, double media) {
 
 void SBFeedPostTableViewCell::layoutMediaOverlays() {
   const QRectF media = mediaView_->bounds();
+  player_->setFrame(media);
   const double shareHeight = viewRelatedButton_->alpha() > 0 ? 122 : 72;
   mediaOptionsView_->setFrame(QRectF(0, (media.height() - shareHeight) / 2, media.width(), shareHeight));
   shareOptionLabel_->setFrame(QRectF(0, 2, media.width(), 16));

@@ -80,6 +80,13 @@ class FeedPostCellTest : public FeedTest {
     }
     return record;
   }
+  int likesSent() const {
+    const QString path = pathOf(SBRequestBuilder().buildPostLike("p1"));
+    const auto requests = provider->requests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [&](const RecordedRequest& r) {
+      return r.method == "POST" && r.path == path;
+    }));
+  }
   SBRequestBuilder builder;
 };
 
@@ -115,8 +122,7 @@ TEST_F(FeedPostCellTest, TheHeartPopsOnlyForALikeAskedInThisCell) {
 
   asking->likeButtonPressed();
   run();
-  EXPECT_TRUE(provider->requestLines().contains("POST /posts/p1/likes"))
-      << provider->requestLines().join(", ").toStdString();
+  EXPECT_EQ(likesSent(), 1) << "the like reaches the service";
   EXPECT_TRUE(asking->likeButton().isSelected());
   EXPECT_FALSE(asking->likeLargeImageView().isHidden()) << "the heart pops where the like was asked";
   EXPECT_TRUE(elsewhere->likeButton().isSelected()) << "the other row of the post follows";
@@ -131,7 +137,7 @@ TEST_F(FeedPostCellTest, TheHeartPopsOnlyForALikeAskedInThisCell) {
 
   elsewhere->playerDoubleTapped();
   EXPECT_FALSE(elsewhere->likeLargeImageView().isHidden()) << "a double tap on a liked post pops without a command";
-  EXPECT_EQ(provider->requestLines().count("POST /posts/p1/likes"), 1);
+  EXPECT_EQ(likesSent(), 1);
 }
 
 TEST_F(FeedPostCellTest, TheCollaboratorsLineAndOverlayFollowWhoIsListed) {
@@ -199,9 +205,9 @@ TEST_F(FeedPostCellTest, AReleasedCardOpensFromNinetyFivePercentOfTheWidth) {
 
   pager->showCards();
   pager->cardDragBegan();
-  pager->cardDragChanged({-120, 0});
-  pager->cardDragChanged({-120, -80});
-  pager->cardDragEnded({-120, -80});
+  pager->cardDragChanged({120, 0});
+  pager->cardDragChanged({120, -80});
+  pager->cardDragEnded({120, -80});
   EXPECT_EQ(pager->currentPage(), 1) << "a sideways drag pages and never resizes";
   EXPECT_FALSE(pager->isShowingProfile());
 }

@@ -173,6 +173,8 @@ void SBFeedViewController::forEachVisiblePostCell(Each each) const {
 }
 
 void SBFeedViewController::sbTableViewAdapterDidFinishLoad(SBTableViewAdapter&) {
+  // The page's rows are on screen only once the table has laid them out.
+  tableView_->layoutIfNeeded();
   for (const auto& indexPath : adapter_->visibleIndexPaths()) {
     const QVariant item = datasource_->itemAtIndexPath(indexPath);
     if (!exactlyPost(item) || indexPath.row != 0) continue;

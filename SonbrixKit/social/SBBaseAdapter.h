@@ -64,8 +64,8 @@ class SBBaseAdapter {
   // time it is met.
   SBAdapterCellClass cellClassFor(const QVariant& item,
                                   const std::function<void(const SBAdapterCellClass&)>& registerWithList);
-  // Asks for the next page, when the list has more, once a scroll has gone more than
-  // 10 points past the end of the content.
+  // Asks for the next page, when the list has more, once a scroll has come within 10
+  // points of the end of the content.
   void loadNextPageIfScrolledPastEnd(const QPointF& offset, double boundsHeight, double insetBottom,
                                      double contentHeight) const;
 

@@ -156,6 +156,7 @@ void SBFeedPostTableViewCell::buildHeader() {
   backgroundProfileHeaderImageView_->setClipsToBounds(true);
   profilePictureView_->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
   profilePictureView_->layer().setCornerRadius(16);
+  profilePictureView_->setBackgroundColor(separatorGrey);
   profilePictureView_->setClipsToBounds(true);
   usernameLabel_ = label(boldSBFeedFontWithSize(14), sbFeedBlueColor());
   marqueeScrollLabel_ = std::make_shared<SBScrollMarqueeLabel>();
@@ -213,6 +214,7 @@ void SBFeedPostTableViewCell::buildOverlays() {
     // The outside networks' own composers arrive with the share connector; until then
     // only "More" (the share sheet) is offered.
     button->setEnabled(option == moreShareOption);
+    button->setAlpha(button->isEnabled() ? 1 : 0.4);
     button->addAction(platform::ui::TouchUpInside, [this, option](auto&) { shareOptionSelected(option); });
     mediaOptionsView_->addSubview(button);
     shareOptionButtons_.push_back(std::move(button));

@@ -144,9 +144,23 @@ SBFeedPostTableViewCell::SBFeedPostTableViewCell(const QString& reuseIdentifier)
   buildOverlays();
   buildMusicAndActions();
   buildCaption();
+  onTap(*usernameLabel_, [this] { usernameTapped(); });
+  onTap(*marqueeScrollLabel_, [this] { collabsMarqueePressed(); });
+  onTap(*likesLabel_, [this] { viewModel_->showLikes(); });
+  onTap(*collaboratorsLabel_, [this] { collaboratorSelected(0); });
+  onTap(*adCampaignView_, [this] { adCampaignTapped(); });
+  onTap(*viewMoreLabel_, [this] { viewModel_->showComment(); });
 }
 
 SBFeedPostTableViewCell::~SBFeedPostTableViewCell() = default;
+
+void SBFeedPostTableViewCell::onTap(View& view, std::function<void()> action) {
+  view.setUserInteractionEnabled(true);
+  view.addGestureRecognizer(std::make_shared<platform::ui::TapGestureRecognizer>(
+      [this, action = std::move(action)](platform::ui::GestureRecognizer& tap) {
+        if (viewModel_ && tap.state() == platform::ui::GestureRecognizer::Recognized) action();
+      }));
+}
 
 void SBFeedPostTableViewCell::buildHeader() {
   headerView_ = filled(Qt::white);

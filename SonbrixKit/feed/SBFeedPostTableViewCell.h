@@ -91,6 +91,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   void buildOverlays();
   void buildMusicAndActions();
   void buildCaption();
+  // A one-tap recogniser on `view` that runs `action` while a post is bound.
+  void onTap(platform::ui::View& view, std::function<void()> action);
   void bind();
   void bindMusic();
   void bindPromoted();

@@ -159,6 +159,24 @@ TEST_F(FeedPostCellTest, TheCollaboratorsLineAndOverlayFollowWhoIsListed) {
   }
 }
 
+TEST_F(FeedPostCellTest, TheNameTogglesTheCollaboratorsAndTheCountOpensThePager) {
+  auto record = withCollaborators({"Olga", "Ann", "Bob"});
+  record->setUsername(QStringLiteral("olga"));
+  const auto cell = cellShowing(viewModelOf(record));
+  ASSERT_TRUE(driver.tap(QStringLiteral("olga")));
+  driver.finishAnimations();
+  EXPECT_DOUBLE_EQ(cell->collaboratorsOverlay().alpha(), 1) << "the name opens the collaborators";
+  ASSERT_TRUE(driver.tap(QStringLiteral("olga")));
+  driver.finishAnimations();
+  EXPECT_DOUBLE_EQ(cell->collaboratorsOverlay().alpha(), 0) << "and closes them again";
+
+  cell->collaboratorSelected(2);
+  settle();
+  const auto pager = std::dynamic_pointer_cast<SBMediaPostCollaboratorsController>(root->viewControllers().back());
+  ASSERT_TRUE(pager) << "a collaborator opens the pager";
+  EXPECT_EQ(pager->currentPage(), 2);
+}
+
 TEST_F(FeedPostCellTest, TheCampaignOpensOnlyWebAddresses) {
   struct Case {
     QString address;

@@ -2,7 +2,10 @@
 
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"
+#include "SonbrixKit/feed/SBFeedCollectionViewController.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/feed/SBPostActionViewController.h"
@@ -23,14 +26,16 @@ void installLink(FeatureKind kind, PostLink make) {
         return post ? make(*post, std::move(sessionModel)) : nullptr;
       });
 }
-// A detail feed opens over the list it came from; a feed shown as a grid is the grid
-// screen's, registered before this.
+// A detail feed opens over the list it came from. Hashtag feeds and feeds asked to
+// show as a grid get the grid of thumbnails; every other feed the list of post rows.
 void installFeedScreens(SBScreenTable& screens) {
   screens.registerPush<SBDetailFeedViewModel>([](const std::shared_ptr<SBDetailFeedViewModel>& detail) {
     return SBFeedViewController::createWithDetail(detail);
   });
   screens.registerPush<SBFeedViewModel>([](const std::shared_ptr<SBFeedViewModel>& feed) -> SBScreenTable::Screen {
-    if (feed->presentAsCollectionView()) return nullptr;
+    const bool grid =
+        feed->presentAsCollectionView() || std::dynamic_pointer_cast<SBHashtagFeedViewModel>(feed) != nullptr;
+    if (grid) return SBFeedCollectionViewController::create(feed);
     return SBFeedViewController::create(feed);
   });
 }

@@ -250,15 +250,7 @@ void SBFeedPostTableViewCell::didPressAdCampaignButton() {
 }
 
 void SBFeedPostTableViewCell::trackAdCampaign(const QString& event) const {
-  if (!viewModel_->hasAdCampaign() || viewModel_->adCampaignID().isEmpty()) return;
-  const SBMediaPost& post = *viewModel_->postModel()->mediaPost();
-  const auto orElse = [](const QString& value, const char* fallback) {
-    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
-  };
-  QXAAnalytics::trackEvent(event,
-                           QVariantMap{{QStringLiteral("requestAPI"), orElse(post.requestedFrom(), "Not tracked")},
-                                       {QStringLiteral("ownerId"), orElse(post.profileID, "Unknown")},
-                                       {QStringLiteral("postId"), orElse(post.id, "Unknown")},
-                                       {QStringLiteral("postIsPromoted"), post.promoted},
-                                       {QStringLiteral("adCampaignId"), viewModel_->adCampaignID()}});
+  if (viewModel_->hasAdCampaign() && !viewModel_->adCampaignID().isEmpty()) {
+    QXAAnalytics::trackEvent(event, viewModel_->adCampaignProperties());
+  }
 }

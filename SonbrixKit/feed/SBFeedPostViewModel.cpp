@@ -382,3 +382,14 @@ void SBFeedPostViewModel::postDeleted(const platform::foundation::Notification& 
   if (const auto delegate = delegate_.lock())
     delegate->postWasDeleted(std::static_pointer_cast<SBFeedPostViewModel>(shared_from_this()));
 }
+
+QVariantMap SBFeedPostViewModel::adCampaignProperties() const {
+  const SBMediaPost& post = *postModel()->mediaPost();
+  const auto orUnknown = [](const QString& text) { return text.isEmpty() ? QStringLiteral("Unknown") : text; };
+  const QString requested = post.requestedFrom();
+  return {{QStringLiteral("requestAPI"), requested.isEmpty() ? QStringLiteral("Not tracked") : requested},
+          {QStringLiteral("ownerId"), orUnknown(post.profileID)},
+          {QStringLiteral("postId"), orUnknown(post.id)},
+          {QStringLiteral("postIsPromoted"), post.promoted},
+          {QStringLiteral("adCampaignId"), adCampaignID()}};
+}

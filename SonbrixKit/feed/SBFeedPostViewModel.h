@@ -83,7 +83,10 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel {
   QString adCampaignButtonTitle() const {
     return adCampaignInfo_.value(QStringLiteral("sbAdCampaignButton")).toString();
   }
+  // The campaign's "sbAdCampaignID" entry; empty without one.
   QString adCampaignID() const { return adCampaignInfo_.value(QStringLiteral("sbAdCampaignID")).toString(); }
+  // What the campaign events report of the post.
+  QVariantMap adCampaignProperties() const;
   QUrl adCampaignTakeToURL() const {
     return QUrl(adCampaignInfo_.value(QStringLiteral("sbAdCampaignTakeTo")).toString());
   }

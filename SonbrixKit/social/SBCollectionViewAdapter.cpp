@@ -33,9 +33,15 @@ SBCollectionViewAdapter::SBCollectionViewAdapter(std::shared_ptr<SBCollectionVie
     collectionView_->reloadData();
     return;
   }
-  loadingItem_ = true;
+  setLoadingItem(true);
   collectionView_->reloadData();
   dataSource.nextCommand().execute();
+}
+
+void SBCollectionViewAdapter::setLoadingItem(bool loading) {
+  if (loadingItem_ == loading) return;
+  loadingItem_ = loading;
+  loadingItemObservers_.notify(loading);
 }
 
 SBCollectionViewAdapter::~SBCollectionViewAdapter() {
@@ -52,16 +58,16 @@ void SBCollectionViewAdapter::bindDataSource() {
   const auto main = SBModelSchedulers::main();
   bindings_.emplace_back(dataSource.nextCommand().executionSignals().switchToLatest().deliverOn(main).subscribeNext(
       [this](const QVariant&) {
-        loadingItem_ = false;
+        setLoadingItem(false);
         collectionView_->reloadData();
       }));
   bindings_.emplace_back(dataSource.shouldRefresh().deliverOn(main).subscribeNext([this, main](const QVariant&) {
-    loadingItem_ = true;
+    setLoadingItem(true);
     main->schedule([weak = collectionView_->weak_from_this()] {
       if (const auto view = weak.lock()) static_cast<CollectionView&>(*view).reloadData();
     });
     configuration()->dataSource()->refreshCommand().execute().deliverOn(main).subscribeNext([this](const QVariant&) {
-      loadingItem_ = false;
+      setLoadingItem(false);
       collectionView_->reloadData();
     });
   }));

@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/social/SBBaseAdapter.h"
 #include "SonbrixKit/social/SBViewAdapterCell.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/ui/lists/CollectionView.h"
 
 #include <memory>
@@ -33,6 +34,10 @@ class SBCollectionViewAdapter : public SBBaseAdapter,
   // Cells that can take it get pictures of 320 by 320 pixels.
   bool optimizeImage = false;
   bool loadingItem() const { return loadingItem_; }
+  // Called with each change of `loadingItem`.
+  [[nodiscard]] platform::foundation::Observation observeLoadingItem(std::function<void(bool)> handler) {
+    return loadingItemObservers_.add(std::move(handler));
+  }
   platform::ui::RefreshControl& refreshControl() const { return *refreshControl_; }
 
   int numberOfItems(platform::ui::CollectionView&, int section) override;
@@ -49,5 +54,8 @@ class SBCollectionViewAdapter : public SBBaseAdapter,
 
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
   std::shared_ptr<platform::ui::RefreshControl> refreshControl_;
+  void setLoadingItem(bool loading);
+
   bool loadingItem_ = false;
+  platform::foundation::ObserverList<bool> loadingItemObservers_;
 };

@@ -1,0 +1,86 @@
+#include "SonbrixKit/feed/SBFeedCollectionViewController.h"
+
+#include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/social/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBCollectionViewAdapter.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Window.h"
+
+using namespace platform::ui;
+
+namespace {
+// A tapped thumbnail opens its post in the feed it was listed in.
+class FeedDetailSelection : public SBAdapterSelectDetail {
+ public:
+  FeedDetailSelection(std::weak_ptr<SBFeedViewModel> feed, std::weak_ptr<SBDataSource> dataSource)
+      : feed_(std::move(feed)), dataSource_(std::move(dataSource)) {}
+  void selectDetail(SBDataSource&, const QVariant& detail) override {
+    const auto feed = feed_.lock();
+    const auto dataSource = dataSource_.lock();
+    if (feed && dataSource) feed->selectDetail(dataSource, detail.value<std::shared_ptr<SBBaseViewModel>>());
+  }
+
+ private:
+  std::weak_ptr<SBFeedViewModel> feed_;
+  std::weak_ptr<SBDataSource> dataSource_;
+};
+}  // namespace
+
+std::shared_ptr<SBFeedCollectionViewController> SBFeedCollectionViewController::create(
+    std::shared_ptr<SBFeedViewModel> viewModel) {
+  return std::shared_ptr<SBFeedCollectionViewController>(new SBFeedCollectionViewController(std::move(viewModel)));
+}
+
+SBFeedCollectionViewController::SBFeedCollectionViewController(std::shared_ptr<SBFeedViewModel> viewModel)
+    : viewModel_(std::move(viewModel)) {}
+
+void SBFeedCollectionViewController::loadView() {
+  const QRectF frame(QPointF(), Window::phoneSize);
+  auto root = std::make_shared<View>(frame);
+  root->setBackgroundColor(Qt::white);
+  collectionView_ = std::make_shared<CollectionView>(frame);
+  collectionView_->setBackgroundColor(Qt::white);
+  collectionView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  activityIndicatorView_ = std::make_shared<ActivityIndicatorView>(QRectF(0, 0, 37, 37));
+  activityIndicatorView_->setColor(Qt::gray);
+  activityIndicatorView_->setHidesWhenStopped(true);
+  activityIndicatorView_->setCenter(frame.center());
+  activityIndicatorView_->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin |
+                                              FlexibleBottomMargin);
+  root->addSubview(collectionView_);
+  root->addSubview(activityIndicatorView_);
+  setView(root);
+}
+
+void SBFeedCollectionViewController::viewDidLoad() {
+  SBBaseViewController::viewDidLoad();
+  auto dataSource = std::make_shared<SBAsyncDatasource>(viewModel_);
+  auto configuration = std::make_shared<SBCollectionViewAdapterConfiguration>(
+      dataSource, SBAdapterCellClass::of<SBFeedCollectionViewCell>());
+  configuration->viewModel = std::make_shared<FeedDetailSelection>(viewModel_, dataSource);
+  adapter_ = std::make_shared<SBCollectionViewAdapter>(configuration, collectionView_);
+  adapter_->optimizeImage = true;
+  collectionView_->setContentOffset({0, 0});
+  loading_ = adapter_->observeLoadingItem([this](bool loading) {
+    if (loading) {
+      activityIndicatorView_->startAnimating();
+    } else {
+      activityIndicatorView_->stopAnimating();
+    }
+  });
+  if (adapter_->loadingItem()) activityIndicatorView_->startAnimating();
+  setTitle(viewModel_->title());
+}
+
+void SBFeedCollectionViewController::viewDidAppear(bool animated) {
+  SBBaseViewController::viewDidAppear(animated);
+  adapter_->viewDidAppear();
+}
+
+void SBFeedCollectionViewController::viewDidDisappear(bool animated) {
+  SBBaseViewController::viewDidDisappear(animated);
+  adapter_->viewDidDisappear();
+}

@@ -392,7 +392,28 @@ void SBFeedPostTableViewCell::bind() {
       [this](const QVariant& playing) { playerStateChanged(playing.toBool()); }));
   likesLabel_->setAttributedText(viewModel_->likesString());
   collaboratorsLabel_->setAttributedText(viewModel_->viewsAndCollaboratorsString());
+  applyAccessibilityOptions();
   setNeedsLayout();
+}
+
+void SBFeedPostTableViewCell::applyAccessibilityOptions() {
+  std::vector<std::shared_ptr<platform::ui::Accessible>> elements{headerView_, followButton_};
+  if (viewModel_->isPromotedPost()) elements.push_back(promotedByLabel_);
+  elements.push_back(mediaView_);
+  const bool music = viewModel_->hasMusic() || viewModel_->needsMusicTag();
+  musicView_->setIsAccessibilityElement(music);
+  listenButton_->setIsAccessibilityElement(music && !viewModel_->needsMusicTag());
+  if (music) {
+    musicView_->setAccessibilityLabel(
+        QStringLiteral("%1, %2, %3").arg(localized("Song played"), songLabel_->text(), artistLabel_->text()));
+    elements.push_back(musicView_);
+    if (!viewModel_->needsMusicTag()) elements.push_back(listenButton_);
+  }
+  elements.insert(elements.end(), {likeButton_, commentButton_, moreButton_, sharebutton_});
+  if (!rightActionButton_->isHidden()) elements.push_back(rightActionButton_);
+  elements.insert(elements.end(), {likesLabel_, collaboratorsLabel_});
+  if (!captionLabel_->text().isEmpty() || !viewMoreLabel_->text().isEmpty()) elements.push_back(captionLabel_);
+  setAccessibilityElements(std::move(elements));
 }
 
 void SBFeedPostTableViewCell::bindMusic() {

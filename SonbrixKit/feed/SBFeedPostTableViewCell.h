@@ -101,6 +101,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   void showCollaborators();
   void showFollowButton(bool hidden);
   void setupRightActionButton();
+  // What a screen reader reads of the row, in reading order.
+  void applyAccessibilityOptions();
   void layoutPhone(const QRectF& bounds, double media);
   void layoutTablet(const QRectF& bounds, double media);
   void layoutMediaOverlays();

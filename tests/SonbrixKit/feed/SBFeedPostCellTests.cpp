@@ -1,4 +1,5 @@
 #include "SonbrixKit/core/SBCollaborator.h"
+#include "SonbrixKit/core/SBMediaPostCommentMention.h"
 #include "SonbrixKit/core/SBRequestBuilder.h"
 #include "SonbrixKit/feed/SBFeedPostCellMetrics.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
@@ -175,6 +176,22 @@ TEST_F(FeedPostCellTest, TheNameTogglesTheCollaboratorsAndTheCountOpensThePager)
   const auto pager = std::dynamic_pointer_cast<SBMediaPostCollaboratorsController>(root->viewControllers().back());
   ASSERT_TRUE(pager) << "a collaborator opens the pager";
   EXPECT_EQ(pager->currentPage(), 2);
+}
+
+TEST_F(FeedPostCellTest, AScreenReaderReadsTheRowInOrder) {
+  auto promoted = appPost("p1", "you");
+  promoted->setUsername(QStringLiteral("ben"));
+  promoted->promoted = true;
+  promoted->promotingUser = std::make_shared<SBMediaPostCommentMention>();
+  promoted->promotingUser->setUsername(QStringLiteral("lena"));
+  const auto cell = cellShowing(viewModelOf(promoted));
+  QStringList spoken;
+  for (const auto& element : cell->accessibilityElements()) spoken << platform::ui::TestDriver::spokenLabel(*element);
+  ASSERT_GE(spoken.size(), 8) << spoken.join(" | ").toStdString();
+  EXPECT_EQ(spoken[0], "Post by, ben");
+  EXPECT_TRUE(spoken[2].contains("lena"))
+      << "the promoted line follows the header: " << spoken.join(" | ").toStdString();
+  EXPECT_EQ(spoken.mid(4, 4), QStringList({"Like", "Add Comment", "More Options", "Share"}));
 }
 
 TEST_F(FeedPostCellTest, TheCampaignOpensOnlyWebAddresses) {

@@ -8,6 +8,7 @@
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/ImageView.h"
@@ -192,6 +193,36 @@ TEST_F(FeedPostCellTest, AScreenReaderReadsTheRowInOrder) {
   EXPECT_TRUE(spoken[2].contains("lena"))
       << "the promoted line follows the header: " << spoken.join(" | ").toStdString();
   EXPECT_EQ(spoken.mid(4, 4), QStringList({"Like", "Add Comment", "More Options", "Share"}));
+}
+
+TEST_F(FeedPostCellTest, TheCampaignBarSlidesInOnceAfterScrollingRests) {
+  platform::foundation::VirtualTimerClock timers;
+  auto record = appPost("p1", "you");
+  record->adCampaign = QStringLiteral(R"({"sbAdCampaignID":"c1","sbAdCampaignCaption":"New strings"})");
+  const auto cell = cellShowing(viewModelOf(record));
+  ASSERT_FALSE(cell->campaignBarShown());
+
+  const auto wait = [&](double seconds) {
+    settle();
+    timers.advanceBy(seconds);
+    settle();
+  };
+  cell->checkShouldHighlightCampaign();
+  wait(1.0);
+  cell->stopCheckShouldHighlightCampaign();
+  wait(1.0);
+  EXPECT_FALSE(cell->campaignBarShown()) << "scrolling again within 1.5 s cancels the slide-in";
+
+  cell->checkShouldHighlightCampaign();
+  wait(1.5);
+  EXPECT_TRUE(cell->campaignBarShown());
+  EXPECT_DOUBLE_EQ(cell->adCampaignView().alpha(), 1);
+
+  cell->adCampaignTapped();
+  driver.finishAnimations();
+  cell->checkShouldHighlightCampaign();
+  wait(2);
+  EXPECT_FALSE(cell->campaignBarShown()) << "it slides in by itself once per post shown";
 }
 
 TEST_F(FeedPostCellTest, TheCampaignOpensOnlyWebAddresses) {

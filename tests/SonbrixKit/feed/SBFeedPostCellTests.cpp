@@ -5,13 +5,17 @@
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBJoinCollaborationCell.h"
+#include "SonbrixKit/feed/SBLabelProgressView.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ProgressView.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 #include <QJsonDocument>
@@ -313,6 +317,25 @@ TEST_F(FeedPostCellTest, TheJoinRowMeasuresItsMessageUpToTwoHundredPoints) {
   cell.joinButton().sendActions(platform::ui::TouchUpInside);
   EXPECT_EQ(oneLine->joins, 1);
   EXPECT_EQ(cell.joinButton().currentTitle(), "Collab");
+}
+
+TEST(LabelProgressView, AsAnActivityViewTheSpinnerSitsLeftOfTheCentredTitle) {
+  SBLabelProgressView bar(QRectF(0, 0, 320, 36));
+  bar.titleLabel().setText(QStringLiteral("Uploading"));
+  bar.layoutIfNeeded();
+  EXPECT_FALSE(bar.progressView().isHidden());
+  EXPECT_DOUBLE_EQ(bar.progressView().frame().width(), 300);
+
+  bar.setUseAsActivityView(true);
+  bar.setNeedsLayout();
+  bar.layoutIfNeeded();
+  EXPECT_TRUE(bar.progressView().isHidden());
+  const QRectF title = bar.titleLabel().frame();
+  const QRectF spinner = bar.activityIndicatorView().frame();
+  EXPECT_NEAR(spinner.left(), 320 / 2 - (title.width() + spinner.width()) / 2 - 4, 1e-9)
+      << "title and spinner together are centred";
+  EXPECT_DOUBLE_EQ(spinner.right() + 4, title.left());
+  EXPECT_DOUBLE_EQ(spinner.center().y(), title.center().y());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "SonbrixKit/feed/SBFeedFeature.h"
 
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/feed/SBDetailFeedViewModel.h"
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewController.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBHashtagsFeedPostViewController.h"
@@ -28,6 +30,19 @@ void installLink(FeatureKind kind, PostLink make) {
         const auto post = subject.value<std::shared_ptr<SBMediaPost>>();
         return post ? make(*post, std::move(sessionModel)) : nullptr;
       });
+}
+// A detail feed opens over the list it came from. Hashtag feeds and feeds asked to
+// show as a grid get the grid of thumbnails; every other feed the list of post rows.
+void installFeedScreens(SBScreenTable& screens) {
+  screens.registerPush<SBDetailFeedViewModel>([](const std::shared_ptr<SBDetailFeedViewModel>& detail) {
+    return SBFeedViewController::createWithDetail(detail);
+  });
+  screens.registerPush<SBFeedViewModel>([](const std::shared_ptr<SBFeedViewModel>& feed) -> SBScreenTable::Screen {
+    const bool grid =
+        feed->presentAsCollectionView() || std::dynamic_pointer_cast<SBHashtagFeedViewModel>(feed) != nullptr;
+    if (grid) return SBFeedCollectionViewController::create(feed);
+    return SBFeedViewController::create(feed);
+  });
 }
 }  // namespace
 
@@ -58,14 +73,7 @@ void install() {
     return SBHashtagsFeedPostViewController::create(viewModel);
   });
   SBFeedCellClasses::installGridPost(SBAdapterCellClass::of<SBFeedCollectionViewCell>());
-  // Hashtag feeds and feeds asked to show as a grid get the grid of thumbnails; the
-  // list of post cells is the feed screen's, which is not built yet.
-  screens.registerPush<SBFeedViewModel>([](const std::shared_ptr<SBFeedViewModel>& viewModel) -> SBScreenTable::Screen {
-    const bool grid =
-        viewModel->presentAsCollectionView() || std::dynamic_pointer_cast<SBHashtagFeedViewModel>(viewModel) != nullptr;
-    if (!grid) return nullptr;
-    return SBFeedCollectionViewController::create(viewModel);
-  });
+  installFeedScreens(screens);
 }
 
 }  // namespace SBFeedFeature

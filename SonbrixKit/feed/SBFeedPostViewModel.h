@@ -79,10 +79,20 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   const QColor& featuredAppIconColor() const { return featuredAppIconColor_; }
   const QVariantMap& adCampaignInfo() const { return adCampaignInfo_; }
   bool hasAdCampaign() const { return !adCampaignInfo_.isEmpty(); }
+  QUrl adCampaignArtworkURL() const {
+    return QUrl(adCampaignInfo_.value(QStringLiteral("sbAdCampaignArtwork")).toString());
+  }
+  QString adCampaignCaption() const { return adCampaignInfo_.value(QStringLiteral("sbAdCampaignCaption")).toString(); }
+  QString adCampaignButtonTitle() const {
+    return adCampaignInfo_.value(QStringLiteral("sbAdCampaignButton")).toString();
+  }
   // The campaign's "sbAdCampaignID" entry; empty without one.
   QString adCampaignID() const { return adCampaignInfo_.value(QStringLiteral("sbAdCampaignID")).toString(); }
   // What the campaign events report of the post.
   QVariantMap adCampaignProperties() const;
+  QUrl adCampaignTakeToURL() const {
+    return QUrl(adCampaignInfo_.value(QStringLiteral("sbAdCampaignTakeTo")).toString());
+  }
 
   const std::shared_ptr<SBMediaViewModel>& mediaViewModel() const { return mediaViewModel_; }
   const std::shared_ptr<SBFeedUsersViewModel>& usersCollaboratedViewModel() const {

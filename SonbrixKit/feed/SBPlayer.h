@@ -70,6 +70,8 @@ class SBPlayer : public platform::ui::View {
   platform::ui::View& playerControlView() const { return *playerControlView_; }
   platform::ui::Slider& playerProgress() const { return *playerProgress_; }
   platform::ui::Label& playerRemainingLabel() const { return *playerRemainingLabel_; }
+  // The tap that starts and pauses; a host's own taps on the video may make it wait.
+  const std::shared_ptr<platform::ui::GestureRecognizer>& singleTapPlayGesture() const { return singleTapPlayGesture_; }
   const std::shared_ptr<platform::media::Player>& player() const { return player_; }
   const std::shared_ptr<platform::ui::PlayerLayer>& playerLayer() const { return playerLayer_; }
 

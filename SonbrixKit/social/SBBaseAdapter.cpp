@@ -81,8 +81,10 @@ void SBBaseAdapter::loadNextPageIfScrolledPastEnd(const QPointF& offset, double 
                                                   double contentHeight) const {
   SBDataSource& dataSource = *configuration_->dataSource();
   if (!dataSource.hasMore()) return;
+  // A desktop list stops at its end rather than bouncing past it, so arriving within
+  // 10 points of the end is what asks for more.
   const float reached = float(offset.y()) + float(boundsHeight) - float(insetBottom);
-  if (reached > float(contentHeight) + 10.0f) dataSource.nextCommand().execute();
+  if (reached >= float(contentHeight) - 10.0f) dataSource.nextCommand().execute();
 }
 
 std::shared_ptr<platform::ui::View> SBBaseAdapter::makeHeader(int section) const {

@@ -65,13 +65,13 @@ class SBBaseAdapter {
   // time it is met.
   SBAdapterCellClass cellClassFor(const QVariant& item,
                                   const std::function<void(const SBAdapterCellClass&)>& registerWithList);
-  // Asks for the next page, when the list has more, once a scroll has gone more than
-  // 10 points past the end of the content.
   // The configuration's header of `section`, filled with its view model; null without
   // a header class or a header for the section.
   std::shared_ptr<platform::ui::View> makeHeader(int section) const;
   // That header's height within `frame`; 0 without one.
   double headerHeight(const QRectF& frame, int section) const;
+  // Asks for the next page, when the list has more, once a scroll has come within 10
+  // points of the end of the content.
   void loadNextPageIfScrolledPastEnd(const QPointF& offset, double boundsHeight, double insetBottom,
                                      double contentHeight) const;
 

@@ -127,14 +127,14 @@ TEST_F(ListAdapterTest, LoadingTwiceAsksForOnePageAndShowsItsRows) {
   EXPECT_EQ(table->rectForRow({0, 2}).height(), 50);
 }
 
-TEST_F(ListAdapterTest, ScrollingMoreThanTenPointsPastTheEndAsksForTheNextPage) {
+TEST_F(ListAdapterTest, ScrollingToWithinTenPointsOfTheEndAsksForTheNextPage) {
   struct Case {
     double offset;
     bool more;
     int pagesAsked;
   };
-  // Content 1000 high in a 600-point window: the next page once offset + 600 > 1010.
-  for (const Case& c : {Case{410, true, 1}, Case{410.5, true, 2}, Case{900, false, 1}}) {
+  // Content 1000 high in a 600-point window: the next page once offset + 600 >= 990.
+  for (const Case& c : {Case{389.5, true, 1}, Case{390, true, 2}, Case{400, false, 1}}) {
     model = std::make_shared<CountingModel>();
     model->more = c.more;
     SBTableViewAdapter adapter(tableConfiguration(), table);

@@ -1,0 +1,554 @@
+#include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+
+#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBFollowButton.h"
+#include "SonbrixKit/feed/SBMediaViewModel.h"
+#include "SonbrixKit/feed/SBPlayer.h"
+#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/SBScrollMarqueeLabel.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/views/DeviceScreen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+#include <QtMath>
+
+#include <utility>
+
+using platform::ui::Button;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::View;
+namespace metrics = SBFeedPostCellMetrics;
+
+namespace {
+const QColor separatorGrey(210, 214, 220);
+constexpr double captionInset = 8;
+constexpr double viewMoreHeight = 20;
+constexpr double campaignBarHeight = 46;
+
+bool tablet() { return platform::ui::DeviceScreen::main().padIdiom; }
+
+QString localized(const char* key) { return SBCoreKitConstants::localizedString(QString::fromLatin1(key)); }
+
+platform::ui::Font captionFont() { return mediumSBFeedFontWithSize(13); }
+
+QString viewMoreText(const SBMediaPost& post) {
+  if (post.totalComments <= 0) return {};
+  return localized("View all %1 comments").arg(post.totalComments);
+}
+
+// The caption row and the view-more row together, for a caption table `width` wide.
+double captionRowsHeight(const SBMediaPost& post, double width) {
+  double rows = 0;
+  const QString caption = post.caption();
+  if (!caption.isEmpty()) {
+    const platform::ui::AttributedString text(caption, captionFont(), Qt::black);
+    rows += qCeil(text.boundingRect(QSizeF(width - 2 * captionInset, 10000)).height());
+  }
+  if (!viewMoreText(post).isEmpty()) rows += viewMoreHeight;
+  return rows;
+}
+
+std::shared_ptr<View> filled(const QColor& colour) {
+  auto view = std::make_shared<View>();
+  view->setBackgroundColor(colour);
+  return view;
+}
+
+std::shared_ptr<Label> label(const platform::ui::Font& font, const QColor& colour) {
+  auto label = std::make_shared<Label>();
+  label->setFont(font);
+  label->setTextColor(colour);
+  return label;
+}
+
+std::shared_ptr<Button> iconButton(const QString& image, const QString& accessibilityKey) {
+  auto button = std::make_shared<Button>();
+  button->setImage(sbImageNamed(image, QStringLiteral("png")).uprightBitmap());
+  button->setAccessibilityLabel(SBCoreKitConstants::localizedString(accessibilityKey));
+  return button;
+}
+
+std::shared_ptr<Button> borderedButton(const QString& title, const QColor& background) {
+  auto button = std::make_shared<Button>();
+  button->setTitle(title);
+  button->titleLabel().setFont(boldSBFeedFontWithSize(12));
+  button->setTitleColor(Qt::white);
+  button->setBackgroundColor(background);
+  button->layer().setCornerRadius(4);
+  button->layer().setBorderWidth(1);
+  button->layer().setBorderColor(sbFeedRedColor());
+  return button;
+}
+
+struct ShareOptionLook {
+  const char* image;
+  const char* caption;
+  QColor circle;
+};
+ShareOptionLook shareOptionLook(int option) {
+  switch (option) {
+    case 1:
+      return {"SBMediaPostShareFacebook", "Facebook", QColor(73, 94, 153)};
+    case 2:
+      return {"SBMediaPostShareTwitter", "Twitter", QColor(73, 125, 230)};
+    case 4:
+      return {"SBMediaPostShareSMS", "SMS", QColor(0, 192, 0)};
+    case 3:
+      return {"SBMediaPostShareEmail", "Email", QColor(20, 80, 253)};
+    default:
+      return {"SBMediaPostShareMore", "More", QColor(73, 73, 73)};
+  }
+}
+}  // namespace
+
+double SBFeedPostTableViewCell::mediaSize(const SBFeedPostViewModel& viewModel, const QRectF& frame) {
+  const auto aspect = static_cast<int>(viewModel.mediaViewModel()->aspectRatio());
+  return metrics::mediaHeight(frame.width(), SBCoreKitConstants::multiplierForAspectRatio(aspect), tablet());
+}
+
+double SBFeedPostTableViewCell::captionHeightInFrame(const QRectF& frame, const SBFeedPostViewModel& viewModel) {
+  return metrics::captionHeight(captionRowsHeight(*viewModel.postModel()->mediaPost(), frame.width()));
+}
+
+double SBFeedPostTableViewCell::heightInFrame(const QRectF& frame, const QVariant& item) {
+  const auto viewModel = std::dynamic_pointer_cast<SBFeedPostViewModel>(item.value<std::shared_ptr<SBBaseViewModel>>());
+  if (!viewModel) return 0;
+  return metrics::rowHeight(mediaSize(*viewModel, frame), captionHeightInFrame(frame, *viewModel),
+                            viewModel->hasMusic() || viewModel->needsMusicTag(), viewModel->isPromotedPost(), tablet());
+}
+
+SBFeedPostTableViewCell::SBFeedPostTableViewCell(const QString& reuseIdentifier)
+    : TableViewCell(Style::Default, reuseIdentifier),
+      profilePictureView_(std::make_shared<ImageView>()),
+      adCampaignImageView_(std::make_shared<ImageView>()),
+      musicButton_(std::make_shared<ImageView>()),
+      profilePictureLoading_(*profilePictureView_),
+      musicArtworkLoading_(*musicButton_),
+      adCampaignLoading_(*adCampaignImageView_) {
+  setSelectionStyle(SelectionStyle::None);
+  setIsAccessibilityElement(false);
+  contentView().setBackgroundColor(Qt::white);
+  contentView().setClipsToBounds(tablet());
+  buildHeader();
+  buildMedia();
+  buildOverlays();
+  buildMusicAndActions();
+  buildCaption();
+  onTap(*usernameLabel_, [this] { usernameTapped(); });
+  onTap(*marqueeScrollLabel_, [this] { collabsMarqueePressed(); });
+  onTap(*likesLabel_, [this] { viewModel_->showLikes(); });
+  onTap(*collaboratorsLabel_, [this] { collaboratorSelected(0); });
+  onTap(*adCampaignView_, [this] { adCampaignTapped(); });
+  onTap(*viewMoreLabel_, [this] { viewModel_->showComment(); });
+}
+
+SBFeedPostTableViewCell::~SBFeedPostTableViewCell() = default;
+
+void SBFeedPostTableViewCell::onTap(View& view, std::function<void()> action) {
+  view.setUserInteractionEnabled(true);
+  view.addGestureRecognizer(std::make_shared<platform::ui::TapGestureRecognizer>(
+      [this, action = std::move(action)](platform::ui::GestureRecognizer& tap) {
+        if (viewModel_ && tap.state() == platform::ui::GestureRecognizer::Recognized) action();
+      }));
+}
+
+void SBFeedPostTableViewCell::buildHeader() {
+  headerView_ = filled(Qt::white);
+  headerView_->setIsAccessibilityElement(true);
+  backgroundProfileHeaderImageView_ = std::make_shared<ImageView>();
+  backgroundProfileHeaderImageView_->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
+  backgroundProfileHeaderImageView_->setClipsToBounds(true);
+  profilePictureView_->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
+  profilePictureView_->layer().setCornerRadius(16);
+  profilePictureView_->setBackgroundColor(separatorGrey);
+  profilePictureView_->setClipsToBounds(true);
+  usernameLabel_ = label(boldSBFeedFontWithSize(14), sbFeedBlueColor());
+  marqueeScrollLabel_ = std::make_shared<SBScrollMarqueeLabel>();
+  marqueeScrollLabel_->setGradientColorWhite();
+  followButton_ = std::make_shared<SBFollowButton>();
+  followButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
+    if (viewModel_) subscribe(viewModel_->followCommand(followButton_), followButton_);
+  });
+  for (const auto& view :
+       std::initializer_list<std::shared_ptr<View>>{backgroundProfileHeaderImageView_, profilePictureView_,
+                                                    usernameLabel_, marqueeScrollLabel_, followButton_}) {
+    headerView_->addSubview(view);
+  }
+  contentView().addSubview(headerView_);
+
+  promotedView_ = filled(Qt::white);
+  promotedByLabel_ = std::make_shared<Label>();
+  promotedView_->addSubview(promotedByLabel_);
+  contentView().addSubview(promotedView_);
+}
+
+void SBFeedPostTableViewCell::buildMedia() {
+  mediaView_ = filled(sbFeedDarkBackgroundColor());
+  mediaView_->setIsAccessibilityElement(true);
+  mediaView_->setClipsToBounds(true);
+  player_ = std::make_shared<SBPlayer>();
+  player_->setBackgroundColor(sbFeedDarkBackgroundColor());
+  auto doubleTap = std::make_shared<platform::ui::TapGestureRecognizer>([this](auto& tap) {
+    if (tap.state() == platform::ui::GestureRecognizer::Recognized) playerDoubleTapped();
+  });
+  doubleTap->setNumberOfTapsRequired(2);
+  player_->singleTapPlayGesture()->requireGestureRecognizerToFail(doubleTap);
+  player_->addGestureRecognizer(doubleTap);
+  mediaView_->addSubview(player_);
+  contentView().addSubview(mediaView_);
+}
+
+void SBFeedPostTableViewCell::buildOverlays() {
+  mediaOptionsView_ = filled(QColor(0, 0, 0, 128));
+  mediaOptionsView_->setHidden(true);
+  mediaOptionsView_->setAccessibilityViewIsModal(true);
+  shareOptionLabel_ = label(boldSBFeedFontWithSize(12), Qt::white);
+  shareOptionLabel_->setText(QStringLiteral("%1:").arg(localized("Share")));
+  shareOptionLabel_->setShadowColor(QColor(0, 0, 0, 82));
+  shareOptionLabel_->setShadowOffset({1, 1});
+  mediaOptionsView_->addSubview(shareOptionLabel_);
+  for (const int option : shareOptions) {
+    const ShareOptionLook look = shareOptionLook(option);
+    auto button = std::make_shared<Button>();
+    button->setTitle(SBCoreKitConstants::localizedString(QString::fromLatin1(look.caption)).toUpper());
+    button->titleLabel().setFont(boldSBFeedFontWithSize(9));
+    button->setTitleColor(Qt::white);
+    button->setBackgroundColor(look.circle);
+    button->layer().setCornerRadius(6);
+    // The outside networks' own composers arrive with the share connector; until then
+    // only "More" (the share sheet) is offered.
+    button->setEnabled(option == moreShareOption);
+    button->setAlpha(button->isEnabled() ? 1 : 0.4);
+    button->addAction(platform::ui::TouchUpInside, [this, option](auto&) { shareOptionSelected(option); });
+    mediaOptionsView_->addSubview(button);
+    shareOptionButtons_.push_back(std::move(button));
+  }
+  viewRelatedButton_ = borderedButton(localized("Watch Related Collabs"), QColor(25, 25, 25));
+  viewRelatedButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
+    if (viewModel_) viewModel_->showRelatedPosts();
+  });
+  mediaOptionsView_->addSubview(viewRelatedButton_);
+
+  collaboratorsView_ = filled(QColor(0, 0, 0, 230));
+  collaboratorsView_->setAlpha(0);
+  collaboratorsView_->setAccessibilityViewIsModal(true);
+  collaboratorsTitle_ = label(boldSBFeedFontWithSize(12), sbFeedBlueColor());
+  collabBottomFade_ = filled(Qt::black);
+  collabCloseButton_ = std::make_shared<Button>();
+  collabCloseButton_->setTitle(QStringLiteral("\u00d7"));
+  collabCloseButton_->titleLabel().setFont(boldSBFeedFontWithSize(20));
+  collabCloseButton_->setTitleColor(Qt::white);
+  collabCloseButton_->addAction(platform::ui::TouchUpInside, [this](auto&) { didPressCloseCollabOverlayMenu(); });
+  collaboratorsView_->addSubview(collaboratorsTitle_);
+  collaboratorsView_->addSubview(collabBottomFade_);
+  collaboratorsView_->addSubview(collabCloseButton_);
+
+  adCampaignView_ = filled(QColor(0, 0, 0, 180));
+  adCampaignImageView_->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+  adCampaignImageView_->setClipsToBounds(true);
+  adCampaignCaptionLabel_ = label(mediumSBFeedFontWithSize(12), Qt::white);
+  adCampaignCaptionLabel_->setNumberOfLines(2);
+  learnMoreButton_ = borderedButton(localized("Learn More"), sbFeedDarkBackgroundColor());
+  learnMoreButton_->addAction(platform::ui::TouchUpInside, [this](auto&) { didPressAdCampaignButton(); });
+  adCampaignView_->addSubview(adCampaignImageView_);
+  adCampaignView_->addSubview(adCampaignCaptionLabel_);
+  adCampaignView_->addSubview(learnMoreButton_);
+
+  likeLargeImageView_ = std::make_shared<ImageView>();
+  likeLargeImageView_->setHidden(true);
+  likeLargeImageView_->setUserInteractionEnabled(false);
+  for (const auto& overlay :
+       {mediaOptionsView_, collaboratorsView_, adCampaignView_, std::static_pointer_cast<View>(likeLargeImageView_)}) {
+    mediaView_->addSubview(overlay);
+  }
+}
+
+void SBFeedPostTableViewCell::buildMusicAndActions() {
+  musicView_ = filled(Qt::white);
+  musicButton_->setBackgroundColor(Qt::black);
+  musicButton_->layer().setCornerRadius(16);
+  musicButton_->layer().setBorderWidth(1);
+  musicButton_->layer().setBorderColor(QColor(0, 0, 0, 51));
+  musicButton_->setClipsToBounds(true);
+  musicButton_->setAccessibilityLabel(localized("Show Music Info"));
+  artistLabel_ = label(mediumSBFeedFontWithSize(14), sbProfileTextColor());
+  songLabel_ = label(mediumSBFeedFontWithSize(12), sbProfileTextColor());
+  listenButton_ = iconButton(QStringLiteral("FeedListen"), QStringLiteral("Listen on Apple Music"));
+  listenButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
+    if (viewModel_) subscribe(viewModel_->listenMusicCommand(), listenButton_);
+  });
+  for (const auto& view :
+       std::initializer_list<std::shared_ptr<View>>{musicButton_, artistLabel_, songLabel_, listenButton_}) {
+    musicView_->addSubview(view);
+  }
+  contentView().addSubview(musicView_);
+
+  actionView_ = filled(Qt::white);
+  actionView_->addSubview(filled(separatorGrey));
+  likeButton_ = iconButton(QStringLiteral("FeedLike"), QStringLiteral("Like"));
+  likeButton_->setImage(sbImageNamed(QStringLiteral("FeedLiked"), QStringLiteral("png")).uprightBitmap(),
+                        platform::ui::StateSelected);
+  likeButton_->addAction(platform::ui::TouchUpInside, [this](auto&) { likeButtonPressed(); });
+  commentButton_ = iconButton(QStringLiteral("FeedComment"), QStringLiteral("Add Comment"));
+  commentButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
+    if (viewModel_) viewModel_->showComment();
+  });
+  sharebutton_ = iconButton(QStringLiteral("FeedShare"), QStringLiteral("Share"));
+  sharebutton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
+    if (viewModel_) subscribe(viewModel_->promotePostCommand(sharebutton_), sharebutton_);
+  });
+  moreButton_ = iconButton(QStringLiteral("FeedMore"), QStringLiteral("More Options"));
+  moreButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
+    if (viewModel_) subscribe(viewModel_->moreCommand(moreButton_), moreButton_);
+  });
+  rightActionButton_ = std::make_shared<Button>();
+  rightActionButton_->titleLabel().setFont(boldSBFeedFontWithSize(12));
+  rightActionButton_->layer().setCornerRadius(4);
+  rightActionButton_->layer().setBorderWidth(1);
+  rightActionButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
+    if (viewModel_)
+      viewModel_->actionButtonCommand().execute(QVariant::fromValue<std::shared_ptr<View>>(rightActionButton_));
+  });
+  for (const auto& button : {likeButton_, commentButton_, sharebutton_, moreButton_, rightActionButton_}) {
+    actionView_->addSubview(button);
+  }
+  contentView().addSubview(actionView_);
+
+  likesLabel_ = std::make_shared<Label>();
+  collaboratorsLabel_ = std::make_shared<Label>();
+  contentView().addSubview(likesLabel_);
+  contentView().addSubview(collaboratorsLabel_);
+}
+
+void SBFeedPostTableViewCell::buildCaption() {
+  captionLabel_ = label(captionFont(), sbFeedVeryDarkTextColor());
+  captionLabel_->setNumberOfLines(0);
+  viewMoreLabel_ = label(mediumSBFeedFontWithSize(12), sbFeedLightTextColor());
+  contentView().addSubview(captionLabel_);
+  contentView().addSubview(viewMoreLabel_);
+}
+
+QVariant SBFeedPostTableViewCell::viewModel() const {
+  return QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(viewModel_);
+}
+
+void SBFeedPostTableViewCell::setViewModel(const QVariant& item) {
+  bindings_.clear();
+  viewModel_ = std::dynamic_pointer_cast<SBFeedPostViewModel>(item.value<std::shared_ptr<SBBaseViewModel>>());
+  if (!viewModel_) return;
+  bind();
+}
+
+void SBFeedPostTableViewCell::bind() {
+  const SBMediaPost& post = *viewModel_->postModel()->mediaPost();
+  player_->setBackgroundColor(sbFeedDarkBackgroundColor());
+  player_->setViewModel(viewModel_->mediaViewModel());
+  requestedLike_ = false;
+  animatingHeart_ = false;
+  likeLargeImageView_->setHidden(true);
+  for (const auto& button : std::initializer_list<std::shared_ptr<Button>>{likeButton_, followButton_, listenButton_,
+                                                                           moreButton_, sharebutton_}) {
+    button->setUserInteractionEnabled(true);
+  }
+  collaboratorsView_->setAlpha(0);
+  usernameLabel_->setText(post.username());
+  profilePictureLoading_.loadImageAtURL(post.userProfileImageURL());
+  headerView_->setAccessibilityLabel(QStringLiteral("%1, %2").arg(localized("Post by"), post.username()));
+  bindMusic();
+  bindPromoted();
+  mediaOptionsView_->setHidden(true);
+  const bool related = std::as_const(*viewModel_).showCollaborators() || viewModel_->postModel()->canCollaborate();
+  viewRelatedButton_->setAlpha(related ? 1 : 0);
+  bindCampaign();
+  bindCaption();
+  showCollaborators();
+  setupRightActionButton();
+
+  const auto main = SBModelSchedulers::main();
+  bindings_.emplace_back(viewModel_->showFollowButtonSignal().deliverOn(main).subscribeNext(
+      [this](const QVariant& shown) { showFollowButton(!shown.toBool()); }));
+  bindings_.emplace_back(
+      viewModel_->postModel()->isFollowedSignal().deliverOn(main).subscribeNext([this](const QVariant& following) {
+        followButton_->setFollowing(following.toBool());
+        showFollowButton(!followButtonShown_);
+      }));
+  bindings_.emplace_back(viewModel_->postModel()->isLikedSignal().distinctUntilChanged().deliverOn(main).subscribeNext(
+      [this](const QVariant& liked) {
+        likeButton_->setSelected(liked.toBool());
+        likesLabel_->setAttributedText(viewModel_->likesString());
+        if (liked.toBool()) animateLikeHeart();
+      }));
+  bindings_.emplace_back(player_->isPlayingProperty().signal().deliverOn(main).subscribeNext(
+      [this](const QVariant& playing) { playerStateChanged(playing.toBool()); }));
+  likesLabel_->setAttributedText(viewModel_->likesString());
+  collaboratorsLabel_->setAttributedText(viewModel_->viewsAndCollaboratorsString());
+  applyAccessibilityOptions();
+  setNeedsLayout();
+}
+
+void SBFeedPostTableViewCell::applyAccessibilityOptions() {
+  std::vector<std::shared_ptr<platform::ui::Accessible>> elements{headerView_, followButton_};
+  if (viewModel_->isPromotedPost()) elements.push_back(promotedByLabel_);
+  elements.push_back(mediaView_);
+  const bool music = viewModel_->hasMusic() || viewModel_->needsMusicTag();
+  musicView_->setIsAccessibilityElement(music);
+  listenButton_->setIsAccessibilityElement(music && !viewModel_->needsMusicTag());
+  if (music) {
+    musicView_->setAccessibilityLabel(
+        QStringLiteral("%1, %2, %3").arg(localized("Song played"), songLabel_->text(), artistLabel_->text()));
+    elements.push_back(musicView_);
+    if (!viewModel_->needsMusicTag()) elements.push_back(listenButton_);
+  }
+  elements.insert(elements.end(), {likeButton_, commentButton_, moreButton_, sharebutton_});
+  if (!rightActionButton_->isHidden()) elements.push_back(rightActionButton_);
+  elements.insert(elements.end(), {likesLabel_, collaboratorsLabel_});
+  if (!captionLabel_->text().isEmpty() || !viewMoreLabel_->text().isEmpty()) elements.push_back(captionLabel_);
+  setAccessibilityElements(std::move(elements));
+}
+
+void SBFeedPostTableViewCell::bindMusic() {
+  if (viewModel_->hasMusic()) {
+    musicButton_->layer().setBorderWidth(1);
+    musicButton_->setBackgroundColor(Qt::black);
+    SBImageViewLoading::Options record;
+    record.placeholder = sbImageNamed(QStringLiteral("SBMusicEmptyRecord"), QStringLiteral("png"));
+    record.failureImage = record.placeholder;
+    musicArtworkLoading_.loadImageAtURL(viewModel_->musicArtworkURL(), record);
+    artistLabel_->setText(viewModel_->artistName());
+    songLabel_->setText(viewModel_->trackName());
+    listenButton_->setAlpha(1);
+  } else if (viewModel_->needsMusicTag()) {
+    musicButton_->setImage(sbImageNamed(QStringLiteral("MusicTagNeeded"), QStringLiteral("png")).uprightBitmap());
+    musicButton_->setBackgroundColor(Qt::transparent);
+    musicButton_->layer().setBorderWidth(0);
+    artistLabel_->setText(localized("Add Title, Artist"));
+    songLabel_->setText(localized("Tag music"));
+    listenButton_->setAlpha(0);
+  } else {
+    artistLabel_->setText({});
+    songLabel_->setText({});
+    listenButton_->setAlpha(0);
+  }
+  musicView_->setHidden(!viewModel_->hasMusic() && !viewModel_->needsMusicTag());
+}
+
+void SBFeedPostTableViewCell::bindPromoted() {
+  const bool promoted = viewModel_->isPromotedPost();
+  promotedView_->setHidden(!promoted);
+  promotedByLabel_->setAttributedText(promoted ? viewModel_->promotedString() : platform::ui::AttributedString());
+  promotedByLabel_->setIsAccessibilityElement(promoted);
+}
+
+void SBFeedPostTableViewCell::bindCaption() {
+  const SBMediaPost& post = *viewModel_->postModel()->mediaPost();
+  captionLabel_->setText(post.caption());
+  viewMoreLabel_->setText(viewMoreText(post));
+}
+
+void SBFeedPostTableViewCell::showFollowButton(bool hidden) {
+  followButtonShown_ = !hidden;
+  const bool show = !hidden && !viewModel_->postModel()->isFollowed();
+  followButton_->setAlpha(show ? 1 : 0);
+  headerView_->setNeedsLayout();
+  setNeedsLayout();
+}
+
+void SBFeedPostTableViewCell::showCollaborators() {
+  const SBMediaPost& post = *viewModel_->postModel()->mediaPost();
+  collaborators_ = post.collaborators;
+  QList<std::shared_ptr<SBCollaborator>> others;
+  for (const auto& each : collaborators_) {
+    if (each->profileID != post.profileID) others << each;
+  }
+  const auto overlay = metrics::collaboratorsOverlay(static_cast<int>(collaborators_.size()),
+                                                     static_cast<int>(others.size()), mediaSize(*viewModel_, frame()));
+  actionCollabHeight_ = overlay.height;
+  collabBottomFade_->setHidden(!overlay.fades);
+  collaboratorsTitle_->setText(localized("COLLABORATORS"));
+
+  collaboratorRows_.clear();
+  for (int index = 0; index < collaborators_.size(); ++index) {
+    auto row = std::make_shared<Button>();
+    row->setTitle(collaborators_[index]->username);
+    row->titleLabel().setFont(mediumSBFeedFontWithSize(14));
+    row->setTitleColor(Qt::white);
+    row->addAction(platform::ui::TouchUpInside, [this, index](auto&) { collaboratorSelected(index); });
+    collaboratorsView_->insertSubview(row, 0);
+    collaboratorRows_.push_back(std::move(row));
+  }
+  if (others.isEmpty()) {
+    marqueeScrollLabel_->setAlpha(0);
+    marqueeScrollLabel_->setMarqueeText({});
+    return;
+  }
+  const auto separator = [](const QString& text) {
+    return platform::ui::AttributedString(text, mediumSBFeedFontWithSize(12), sbProfileTextColor());
+  };
+  platform::ui::AttributedString line = separator(localized("with"));
+  for (int index = 0; index < others.size(); ++index) {
+    if (!others[index]->username.isEmpty()) {
+      line.append(QStringLiteral(" %1").arg(others[index]->username), boldSBFeedFontWithSize(12), sbFeedBlueColor());
+    }
+    if (others.size() > 1 && index == others.size() - 2) {
+      line.append(
+          separator((others.size() == 2 ? QStringLiteral(" %1") : QStringLiteral(", %1")).arg(localized("and"))));
+    } else if (index != others.size() - 1) {
+      line.append(separator(localized(",")));
+    }
+  }
+  marqueeScrollLabel_->setAlpha(1);
+  marqueeScrollLabel_->setMarqueeAttributedText(line);
+  headerView_->setAccessibilityLabel(
+      QStringLiteral("%1, %2, %3").arg(localized("Post by"), post.username(), line.string()));
+}
+
+void SBFeedPostTableViewCell::setupRightActionButton() {
+  const auto data = viewModel_->rightActionButton();
+  const bool collaborationPost = viewModel_->postModel()->mediaPost()->collaborative;
+  rightActionButton_->setHidden(collaborationPost || !data);
+  if (rightActionButton_->isHidden()) return;
+  rightActionButton_->setUserInteractionEnabled(data->enabled());
+  rightActionButton_->setTitle(data->title());
+  if (!data->imageName().isEmpty()) {
+    rightActionButton_->setImage(sbImageNamed(data->imageName(), QStringLiteral("png")).uprightBitmap());
+  }
+  rightActionButton_->setBackgroundColor(data->backgroundColor());
+  rightActionButton_->setTitleColor(data->tintColor());
+  const bool collab = data->title() == localized("Collab");
+  rightActionButton_->layer().setBorderWidth(collab ? 1 : data->borderWidth());
+  rightActionButton_->layer().setBorderColor(collab ? data->backgroundColor() : data->tintColor());
+}
+
+void SBFeedPostTableViewCell::bindCampaign() {
+  campaignCheckTimer_.reset();
+  adCampaignBottom_ = -campaignBarHeight;
+  didShowCampaign_ = false;
+  adCampaignView_->setAlpha(0);
+  if (!viewModel_->hasAdCampaign()) {
+    adCampaignLoading_.loadImageAtURL({});
+    adCampaignCaptionLabel_->setText({});
+    if (!backgroundProfileHeaderImageView_->image().isNull()) marqueeScrollLabel_->setGradientColorWhite();
+    backgroundProfileHeaderImageView_->setImage({});
+    return;
+  }
+  adCampaignLoading_.loadImageAtURL(viewModel_->adCampaignArtworkURL());
+  adCampaignCaptionLabel_->setText(viewModel_->adCampaignCaption());
+  const QString title = viewModel_->adCampaignButtonTitle();
+  learnMoreButton_->setTitle(title.isEmpty() ? localized("Learn More") : title);
+  if (backgroundProfileHeaderImageView_->image().isNull()) {
+    backgroundProfileHeaderImageView_->setImage(
+        sbImageNamed(QStringLiteral("VocalyneFeatured"), QStringLiteral("png")).uprightBitmap());
+    marqueeScrollLabel_->setGradientColorFeatured();
+  }
+  trackAdCampaign(QStringLiteral("[SB]AdCampaign Impression"));
+}

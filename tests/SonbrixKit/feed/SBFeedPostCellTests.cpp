@@ -1,0 +1,342 @@
+#include "SonbrixKit/core/SBCollaborator.h"
+#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/feed/SBFeedPostCellMetrics.h"
+#include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBJoinCollaborationCell.h"
+#include "SonbrixKit/feed/SBLabelProgressView.h"
+#include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
+#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/SBScrollMarqueeLabel.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/DeviceScreen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ProgressView.h"
+#include "tests/SonbrixKit/feed/FeedTest.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace sonbrixtest {
+namespace {
+
+namespace metrics = SBFeedPostCellMetrics;
+
+TEST(FeedPostCellMetrics, MediaCaptionRowAndOverlayHeights) {
+  EXPECT_DOUBLE_EQ(metrics::mediaHeight(375, 1.25, false), 468.75);
+  EXPECT_DOUBLE_EQ(metrics::mediaHeight(1024, 1.0, true), 492) << "half of the width less the margins";
+
+  struct Caption {
+    double rows;
+    double height;
+  };
+  for (const Caption c : {Caption{0, 12}, Caption{5, 24}, Caption{8, 24}, Caption{30, 46}}) {
+    EXPECT_DOUBLE_EQ(metrics::captionHeight(c.rows), c.height) << "rows " << c.rows;
+  }
+
+  EXPECT_DOUBLE_EQ(metrics::rowHeight(375, 24, true, false, false), 24 + 375 + 48 + 131);
+  EXPECT_DOUBLE_EQ(metrics::rowHeight(375, 24, true, true, false), 24 + 375 + 48 + 28 + 131);
+  EXPECT_DOUBLE_EQ(metrics::rowHeight(375, 12, false, false, false), 12 + 375 + 131);
+  EXPECT_DOUBLE_EQ(metrics::rowHeight(492, 999, true, true, true), 492 + 48 + 28 + 40) << "the caption is beside";
+
+  struct Overlay {
+    int listed;
+    int others;
+    double media;
+    double height;
+    bool fades;
+  };
+  for (const Overlay c : {Overlay{1, 0, 375, 80, false}, Overlay{0, 0, 375, 80, false}, Overlay{3, 2, 375, 170, false},
+                          Overlay{10, 9, 211, 195, true}}) {
+    const auto overlay = metrics::collaboratorsOverlay(c.listed, c.others, c.media);
+    EXPECT_DOUBLE_EQ(overlay.height, c.height) << c.listed << " listed";
+    EXPECT_EQ(overlay.fades, c.fades) << c.listed << " listed";
+  }
+}
+
+class FeedPostCellTest : public FeedTest {
+ protected:
+  void SetUp() override { signIn("me"); }
+
+  std::shared_ptr<SBFeedPostViewModel> viewModelOf(const std::shared_ptr<SBMediaPost>& record) {
+    return SBFeedPostViewModel::create(modelOf(record), manager, false, true);
+  }
+  std::shared_ptr<SBFeedPostTableViewCell> cellShowing(const std::shared_ptr<SBFeedPostViewModel>& viewModel) {
+    auto cell = std::make_shared<SBFeedPostTableViewCell>();
+    cell->setFrame(QRectF(0, 0, 375, SBFeedPostTableViewCell::heightInFrame(QRectF(0, 0, 375, 667), item(viewModel))));
+    cell->setViewModel(item(viewModel));
+    root->topViewController()->view().addSubview(cell);
+    settle();
+    return cell;
+  }
+  static QVariant item(const std::shared_ptr<SBFeedPostViewModel>& viewModel) {
+    return QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(viewModel);
+  }
+  static std::shared_ptr<SBMediaPost> withCollaborators(const QStringList& names) {
+    auto record = appPost("p1", "owner");
+    for (const QString& name : names) {
+      auto collaborator = SBCollaborator::withProfileID(name == "Olga" ? QStringLiteral("owner") : name);
+      collaborator->username = name;
+      record->collaborators << collaborator;
+    }
+    return record;
+  }
+  int likesSent() const {
+    const QString path = pathOf(SBRequestBuilder().buildPostLike("p1"));
+    const auto requests = provider->requests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [&](const RecordedRequest& r) {
+      return r.method == "POST" && r.path == path;
+    }));
+  }
+  SBRequestBuilder builder;
+};
+
+TEST_F(FeedPostCellTest, TheRowHeightCountsCaptionMediaMusicAndPromotedLine) {
+  auto record = appPost("p1", "you");
+  record->aspectRatio = 42;  // unknown codes show a square
+  auto viewModel = viewModelOf(record);
+  const QRectF phone(0, 0, 375, 667);
+  EXPECT_DOUBLE_EQ(SBFeedPostTableViewCell::captionHeightInFrame(phone, *viewModel), 12) << "no caption, no comments";
+  EXPECT_DOUBLE_EQ(SBFeedPostTableViewCell::heightInFrame(phone, item(viewModel)), 12 + 375 + 131);
+
+  record->setCaption(QStringLiteral("a duet"));
+  record->totalComments = 3;
+  viewModel = viewModelOf(record);
+  const double caption = SBFeedPostTableViewCell::captionHeightInFrame(phone, *viewModel);
+  EXPECT_GE(caption, 24);
+  EXPECT_DOUBLE_EQ(SBFeedPostTableViewCell::heightInFrame(phone, item(viewModel)), caption + 375 + 131);
+
+  platform::ui::DeviceScreen tablet;
+  tablet.padIdiom = true;
+  platform::ui::DeviceScreen::setMain(tablet);
+  EXPECT_DOUBLE_EQ(SBFeedPostTableViewCell::heightInFrame(QRectF(0, 0, 1024, 768), item(viewModel)), 492 + 40);
+  platform::ui::DeviceScreen::setMain({});
+}
+
+TEST_F(FeedPostCellTest, TheHeartPopsOnlyForALikeAskedInThisCell) {
+  provider->answer(builder.buildPostLike("p1")->HTTPMethod(), pathOf(builder.buildPostLike("p1")),
+                   ProviderAnswer::json(R"({"likesCount": 1})"));
+  const auto record = appPost("p1", "you");
+  const auto asking = cellShowing(viewModelOf(record));
+  const auto elsewhere = cellShowing(viewModelOf(record));
+  ASSERT_FALSE(asking->likeButton().isSelected());
+
+  asking->likeButtonPressed();
+  run();
+  EXPECT_EQ(likesSent(), 1) << "the like reaches the service";
+  EXPECT_TRUE(asking->likeButton().isSelected());
+  EXPECT_FALSE(asking->likeLargeImageView().isHidden()) << "the heart pops where the like was asked";
+  EXPECT_TRUE(elsewhere->likeButton().isSelected()) << "the other row of the post follows";
+  EXPECT_TRUE(elsewhere->likeLargeImageView().isHidden()) << "but pops nothing";
+
+  driver.finishAnimations();
+  settle();
+  testsupport::runLoopFor(1.3);
+  driver.finishAnimations();
+  EXPECT_TRUE(asking->likeLargeImageView().isHidden());
+  EXPECT_FALSE(asking->isAnimatingHeart());
+
+  elsewhere->playerDoubleTapped();
+  EXPECT_FALSE(elsewhere->likeLargeImageView().isHidden()) << "a double tap on a liked post pops without a command";
+  EXPECT_EQ(likesSent(), 1);
+}
+
+TEST_F(FeedPostCellTest, TheCollaboratorsLineAndOverlayFollowWhoIsListed) {
+  struct Case {
+    QStringList names;
+    QString line;
+    double overlay;
+  };
+  const std::vector<Case> cases = {
+      {{"Olga"}, "", 80},
+      {{"Olga", "Ann"}, "with Ann", 130},
+      {{"Ann", "Bob"}, "with Ann and Bob", 130},
+      {{"Ann", "Bob", "Cid"}, "with Ann, Bob, and Cid", 170},
+  };
+  for (const Case& c : cases) {
+    const auto cell = cellShowing(viewModelOf(withCollaborators(c.names)));
+    EXPECT_EQ(cell->marqueeScrollLabel().attributedString().string(), c.line) << c.names.join(",").toStdString();
+    EXPECT_DOUBLE_EQ(cell->collaboratorsOverlayHeight(), c.overlay) << c.names.join(",").toStdString();
+  }
+}
+
+TEST_F(FeedPostCellTest, TheNameTogglesTheCollaboratorsAndTheCountOpensThePager) {
+  auto record = withCollaborators({"Olga", "Ann", "Bob"});
+  record->setUsername(QStringLiteral("olga"));
+  const auto cell = cellShowing(viewModelOf(record));
+  ASSERT_TRUE(driver.tap(QStringLiteral("olga")));
+  driver.finishAnimations();
+  EXPECT_DOUBLE_EQ(cell->collaboratorsOverlay().alpha(), 1) << "the name opens the collaborators";
+  ASSERT_TRUE(driver.tap(QStringLiteral("olga")));
+  driver.finishAnimations();
+  EXPECT_DOUBLE_EQ(cell->collaboratorsOverlay().alpha(), 0) << "and closes them again";
+
+  cell->collaboratorSelected(2);
+  settle();
+  const auto pager = std::dynamic_pointer_cast<SBMediaPostCollaboratorsController>(root->viewControllers().back());
+  ASSERT_TRUE(pager) << "a collaborator opens the pager";
+  EXPECT_EQ(pager->currentPage(), 2);
+}
+
+TEST_F(FeedPostCellTest, AScreenReaderReadsTheRowInOrder) {
+  auto promoted = appPost("p1", "you");
+  promoted->setUsername(QStringLiteral("ben"));
+  promoted->promoted = true;
+  promoted->promotingUser = std::make_shared<SBMediaPostCommentMention>();
+  promoted->promotingUser->setUsername(QStringLiteral("lena"));
+  const auto cell = cellShowing(viewModelOf(promoted));
+  QStringList spoken;
+  for (const auto& element : cell->accessibilityElements()) spoken << platform::ui::TestDriver::spokenLabel(*element);
+  ASSERT_GE(spoken.size(), 8) << spoken.join(" | ").toStdString();
+  EXPECT_EQ(spoken[0], "Post by, ben");
+  EXPECT_TRUE(spoken[2].contains("lena"))
+      << "the promoted line follows the header: " << spoken.join(" | ").toStdString();
+  EXPECT_EQ(spoken.mid(4, 4), QStringList({"Like", "Add Comment", "More Options", "Share"}));
+}
+
+TEST_F(FeedPostCellTest, TheCampaignBarSlidesInOnceAfterScrollingRests) {
+  platform::foundation::VirtualTimerClock timers;
+  auto record = appPost("p1", "you");
+  record->adCampaign = QStringLiteral(R"({"sbAdCampaignID":"c1","sbAdCampaignCaption":"New strings"})");
+  const auto cell = cellShowing(viewModelOf(record));
+  ASSERT_FALSE(cell->campaignBarShown());
+
+  const auto wait = [&](double seconds) {
+    settle();
+    timers.advanceBy(seconds);
+    settle();
+  };
+  cell->checkShouldHighlightCampaign();
+  wait(1.0);
+  cell->stopCheckShouldHighlightCampaign();
+  wait(1.0);
+  EXPECT_FALSE(cell->campaignBarShown()) << "scrolling again within 1.5 s cancels the slide-in";
+
+  cell->checkShouldHighlightCampaign();
+  wait(1.5);
+  EXPECT_TRUE(cell->campaignBarShown());
+  EXPECT_DOUBLE_EQ(cell->adCampaignView().alpha(), 1);
+
+  cell->adCampaignTapped();
+  driver.finishAnimations();
+  cell->checkShouldHighlightCampaign();
+  wait(2);
+  EXPECT_FALSE(cell->campaignBarShown()) << "it slides in by itself once per post shown";
+}
+
+TEST_F(FeedPostCellTest, TheCampaignOpensOnlyWebAddresses) {
+  struct Case {
+    QString address;
+    bool opens;
+  };
+  for (const Case& c :
+       {Case{"https://shop.example/offer", true}, Case{"http://shop.example/", true}, Case{"partnerapp://buy", false},
+        Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false}}) {
+    opened.clear();
+    auto record = appPost("p1", "you");
+    record->adCampaign = QString::fromUtf8(
+        QJsonDocument::fromVariant(QVariantMap{{"sbAdCampaignID", "c1"}, {"sbAdCampaignTakeTo", c.address}}).toJson());
+    const auto cell = cellShowing(viewModelOf(record));
+    cell->didPressAdCampaignButton();
+    EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.address.toStdString();
+  }
+}
+
+TEST_F(FeedPostCellTest, AReleasedCardOpensFromNinetyFivePercentOfTheWidth) {
+  auto record = withCollaborators({"Ann", "Bob", "Cid"});
+  auto pager = SBMediaPostCollaboratorsController::create(record->collaborators);
+  pager->setSelectedProfileIndex(2);
+  root->pushViewController(pager, false);
+  settle();
+  ASSERT_EQ(pager->currentPage(), 2);
+  EXPECT_DOUBLE_EQ(pager->leftArrow().alpha(), 1);
+  EXPECT_DOUBLE_EQ(pager->rightArrow().alpha(), 0) << "the last page has no right arrow";
+
+  struct Drag {
+    double upwards;
+    bool opens;
+  };
+  const double width = pager->view().bounds().width();
+  for (const Drag d : {Drag{0.06 * width, true}, Drag{0.04 * width, false}}) {
+    pager->showCards();
+    driver.finishAnimations();
+    pager->cardDragBegan();
+    pager->cardDragChanged({0, -d.upwards});
+    pager->cardDragEnded({0, -d.upwards});
+    driver.finishAnimations();
+    EXPECT_EQ(pager->isShowingProfile(), d.opens) << d.upwards;
+    EXPECT_EQ(pager->title(), d.opens ? "Profile" : "Collaborators");
+  }
+
+  pager->showCards();
+  pager->cardDragBegan();
+  pager->cardDragChanged({120, 0});
+  pager->cardDragChanged({120, -80});
+  pager->cardDragEnded({120, -80});
+  EXPECT_EQ(pager->currentPage(), 1) << "a sideways drag pages and never resizes";
+  EXPECT_FALSE(pager->isShowingProfile());
+}
+
+class JoinRowStandIn : public SBNavigateableBaseViewModel, public SBJoinCollaborationRow {
+ public:
+  JoinRowStandIn(QString text, std::shared_ptr<SBViewManager> manager)
+      : SBNavigateableBaseViewModel(nullptr, std::move(manager)), text_(std::move(text)) {}
+  platform::ui::AttributedString message() const override { return {text_, mediumSBFeedFontWithSize(13), Qt::black}; }
+  platform::reactive::Command joinCollaborationCommand() override {
+    return platform::reactive::Command([this](const QVariant&) {
+      ++joins;
+      return platform::reactive::Signal::empty();
+    });
+  }
+  int joins = 0;
+
+ private:
+  QString text_;
+};
+
+TEST_F(FeedPostCellTest, TheJoinRowMeasuresItsMessageUpToTwoHundredPoints) {
+  const QRectF phone(0, 0, 375, 667);
+  const auto oneLine = std::make_shared<JoinRowStandIn>(QStringLiteral("Ann invites you"), manager);
+  const double line = mediumSBFeedFontWithSize(13).lineHeight();
+  EXPECT_DOUBLE_EQ(
+      SBJoinCollaborationCell::heightInFrame(phone, QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(oneLine)),
+      std::ceil(line) + 54);
+  const auto essay =
+      std::make_shared<JoinRowStandIn>(QStringLiteral("Ann invites you to a long duet. ").repeated(60), manager);
+  EXPECT_DOUBLE_EQ(
+      SBJoinCollaborationCell::heightInFrame(phone, QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(essay)),
+      200 + 54);
+
+  SBJoinCollaborationCell cell;
+  cell.setViewModel(QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(oneLine));
+  cell.joinButton().sendActions(platform::ui::TouchUpInside);
+  EXPECT_EQ(oneLine->joins, 1);
+  EXPECT_EQ(cell.joinButton().currentTitle(), "Collab");
+}
+
+TEST(LabelProgressView, AsAnActivityViewTheSpinnerSitsLeftOfTheCentredTitle) {
+  SBLabelProgressView bar(QRectF(0, 0, 320, 36));
+  bar.titleLabel().setText(QStringLiteral("Uploading"));
+  bar.layoutIfNeeded();
+  EXPECT_FALSE(bar.progressView().isHidden());
+  EXPECT_DOUBLE_EQ(bar.progressView().frame().width(), 300);
+
+  bar.setUseAsActivityView(true);
+  bar.setNeedsLayout();
+  bar.layoutIfNeeded();
+  EXPECT_TRUE(bar.progressView().isHidden());
+  const QRectF title = bar.titleLabel().frame();
+  const QRectF spinner = bar.activityIndicatorView().frame();
+  EXPECT_NEAR(spinner.left(), 320 / 2 - (title.width() + spinner.width()) / 2 - 4, 1e-9)
+      << "title and spinner together are centred";
+  EXPECT_DOUBLE_EQ(spinner.right() + 4, title.left());
+  EXPECT_DOUBLE_EQ(spinner.center().y(), title.center().y());
+}
+
+}  // namespace
+}  // namespace sonbrixtest

@@ -1,0 +1,172 @@
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/feed/SBMediaViewModel.h"
+#include "SonbrixKit/feed/SBPlayer.h"
+#include "SonbrixKit/feed/SBPostPromoteViewModel.h"
+#include "SonbrixKit/share/SBShareConnect.h"
+#include "SonbrixKit/social/SBDataSource.h"
+#include "SonbrixKit/social/SBFeedModel.h"
+#include "SonbrixKit/social/SBSinglePostModel.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/lists/TableView.h"
+#include "tests/SonbrixKit/feed/FeedTest.h"
+#include "tests/support/RunLoop.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace sonbrixtest {
+namespace {
+
+using platform::foundation::NotificationCenter;
+
+// A feed whose one page is given posts.
+class GivenPosts : public SBFeedModel {
+ public:
+  GivenPosts(std::shared_ptr<SBSessionModel> sessionModel, QVariantList page)
+      : SBFeedModel(std::move(sessionModel), QStringLiteral("Feed")), page_(std::move(page)) {}
+  platform::reactive::Signal next() override { return platform::reactive::Signal::value(page_); }
+  bool hasMore() const override { return false; }
+
+ private:
+  QVariantList page_;
+};
+
+class FeedScreenTest : public FeedTest {
+ protected:
+  void SetUp() override { signIn("me"); }
+  ~FeedScreenTest() override {
+    platform::foundation::UserDefaults::standard().removeObjectForKey(
+        platform::photos::PhotoLibrary::authorizationStatusKey);
+  }
+
+  static std::shared_ptr<SBMediaPost> videoPost(const QString& id) {
+    auto record = appPost(id, "you");
+    record->postType = QStringLiteral("video");
+    // Nothing listens there: a download or a stream fails soon.
+    record->videoUrl = QUrl(QStringLiteral("http://127.0.0.1:9/%1.mp4").arg(id));
+    return record;
+  }
+  std::shared_ptr<SBFeedViewController> show(const std::shared_ptr<SBFeedModel>& feed) {
+    manager->pushViewModel(SBFeedViewModel::create(feed, manager));
+    settle();
+    auto screen = std::dynamic_pointer_cast<SBFeedViewController>(root->viewControllers().back());
+    if (screen) window->layoutIfNeeded();
+    return screen;
+  }
+  std::shared_ptr<SBFeedViewController> showPosts(const QStringList& ids) {
+    QVariantList page;
+    for (const QString& id : ids) page << QVariant::fromValue<std::shared_ptr<SBBaseModel>>(modelOf(videoPost(id)));
+    return show(std::make_shared<GivenPosts>(sessionModel, page));
+  }
+  SBFeedPostTableViewCell* cellAt(SBFeedViewController& screen, int row) {
+    return dynamic_cast<SBFeedPostTableViewCell*>(screen.adapter().cellForModelToDisplay(
+        screen.adapter().configuration()->dataSource()->itemAtIndexPath({0, row})));
+  }
+  static void allowPhotos() {
+    platform::foundation::UserDefaults::standard().setInteger(int(platform::photos::AuthorizationStatus::Authorized),
+                                                              platform::photos::PhotoLibrary::authorizationStatusKey);
+  }
+  static bool touchesIgnored() { return platform::ui::Application::shared().isIgnoringInteractionEvents(); }
+  static QString saveFile() {
+    return QDir(SBShareConnect::URLForDocumentDirectoryForShare().toLocalFile())
+        .filePath(SBFeedViewController::saveFileName);
+  }
+};
+
+TEST_F(FeedScreenTest, AFeedShowsItsPostsAndOnlyASinglePostStartsByItself) {
+  const auto list = showPosts({"p1", "p2"});
+  ASSERT_TRUE(list) << "the view manager opens a feed on the feed screen";
+  EXPECT_EQ(list->tableView().dataSource()->numberOfRows(list->tableView(), 0), 2);
+  ASSERT_NE(cellAt(*list, 0), nullptr);
+
+  const auto single = show(std::make_shared<SBSinglePostModel>(sessionModel, videoPost("p9")));
+  ASSERT_TRUE(single);
+  auto* cell = cellAt(*single, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_FALSE(cell->postViewModel()->mediaViewModel()->autoPlay())
+      << "the only post of its feed started once its page was in, and will not again";
+
+  auto grid = SBFeedViewModel::create(std::make_shared<GivenPosts>(sessionModel, QVariantList{}), manager);
+  grid->setPresentAsCollectionView(true);
+  EXPECT_EQ(std::dynamic_pointer_cast<SBFeedViewController>(manager->createViewController(grid)), nullptr);
+}
+
+TEST_F(FeedScreenTest, AnEditedVisiblePostIsRedrawnWhenTheScreenComesBack) {
+  const auto screen = showPosts({"p1", "p2"});
+  ASSERT_TRUE(screen);
+  auto* cell = cellAt(*screen, 0);
+  ASSERT_NE(cell, nullptr);
+  cell->postViewModel()->postModel()->mediaPost()->setCaption(QStringLiteral("a brand new caption"));
+  NotificationCenter::defaultCenter().post(
+      SBFeedViewController::feedPostUpdatedNotification, nullptr,
+      {{SBFeedPostModel::feedPostIdKey, "p1"}, {SBFeedViewController::feedPostNewCaptionKey, "a brand new caption"}});
+  EXPECT_EQ(driver.find(QStringLiteral("a brand new caption")), nullptr)
+      << "a phone refreshes when the screen shows again";
+  screen->viewDidAppear(false);
+  settle();
+  window->layoutIfNeeded();
+  EXPECT_NE(driver.find(QStringLiteral("a brand new caption")), nullptr);
+}
+
+TEST_F(FeedScreenTest, AFailedSaveGivesTouchesBackDeletesItsFileAndSaysWhy) {
+  allowPhotos();
+  const auto screen = showPosts({"p1"});
+  ASSERT_TRUE(screen);
+  const auto post = cellAt(*screen, 0)->postViewModel()->postModel();
+
+  NotificationCenter::defaultCenter().post({SBPostPromoteViewModel::saveToPhotoLibraryNotification,
+                                            nullptr,
+                                            QVariant::fromValue(modelOf(videoPost("elsewhere"))),
+                                            {}});
+  EXPECT_TRUE(screen->progressBackgroundView().isHidden()) << "a post that is not visible is not saved";
+
+  NotificationCenter::defaultCenter().post(
+      {SBPostPromoteViewModel::saveToPhotoLibraryNotification, nullptr, QVariant::fromValue(post), {}});
+  EXPECT_FALSE(screen->progressBackgroundView().isHidden());
+  driver.finishAnimations();
+  EXPECT_TRUE(touchesIgnored()) << "the whole application waits for the save";
+
+  ASSERT_TRUE(driver.waitFor([&] {
+    run();
+    return !touchesIgnored();
+  }));
+  ASSERT_TRUE(driver.waitFor([&] {
+    run();
+    return presented() != nullptr;
+  }));
+  auto* alert = dynamic_cast<platform::ui::AlertController*>(presented());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_FALSE(alert->title().isEmpty()) << "the download failure is named";
+  EXPECT_FALSE(QFile::exists(saveFile()));
+}
+
+TEST_F(FeedScreenTest, AScreenFreedWhileSavingGivesTouchesBack) {
+  allowPhotos();
+  std::weak_ptr<SBFeedViewController> gone;
+  {
+    const auto screen = showPosts({"p1"});
+    ASSERT_TRUE(screen);
+    gone = screen;
+    NotificationCenter::defaultCenter().post({SBPostPromoteViewModel::saveToPhotoLibraryNotification,
+                                              nullptr,
+                                              QVariant::fromValue(cellAt(*screen, 0)->postViewModel()->postModel()),
+                                              {}});
+    driver.finishAnimations();
+    ASSERT_TRUE(touchesIgnored());
+    root->popViewController(false);
+  }
+  settle();
+  ASSERT_TRUE(gone.expired());
+  EXPECT_FALSE(touchesIgnored());
+  EXPECT_FALSE(QFile::exists(saveFile()));
+}
+
+}  // namespace
+}  // namespace sonbrixtest

@@ -1,0 +1,185 @@
+// Screenshots of the feed screen in a real window, built by the program's own feed
+// wiring: three posts (one collaborative, one promoted) and a post playing its video
+// streamed from an HTTPS stand-in. Not a test: run it through scripts/shots.
+#include "SonbrixKit/core/SBCollaborator.h"
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/feed/SBFeedFeature.h"
+#include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/feed/SBPlayer.h"
+#include "SonbrixKit/social/SBDataSource.h"
+#include "SonbrixKit/social/SBFeedModel.h"
+#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "platform/audio/DeviceAudioOutput.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/render/WindowHost.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/EncodedPictures.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestTlsIdentity.h"
+#include "tests/support/VideoFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double sampleRate = 48000;
+
+// A feed whose one page is given.
+class ShownPosts : public SBFeedModel {
+ public:
+  explicit ShownPosts(QVariantList page) : SBFeedModel(nullptr, QStringLiteral("Feed")), page_(std::move(page)) {}
+  platform::reactive::Signal next() override { return platform::reactive::Signal::value(page_); }
+  bool hasMore() const override { return false; }
+
+ private:
+  QVariantList page_;
+};
+
+class FeedScreenShots : public testsupport::TemporaryHomeTest {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
+    identity.trustAuthority();
+    server.serve(QStringLiteral("/videos/duet.mov"), videoBytes());
+    const QList<QColor> posters{QColor(70, 110, 160), QColor(150, 90, 60), QColor(90, 140, 90)};
+    for (int index = 0; index < posters.size(); ++index) {
+      server.serve(QStringLiteral("/thumbs/p%1.png").arg(index + 1),
+                   testsupport::encodedPicture({64, 64}, "PNG", posters[index]));
+    }
+    platform::media::AudioOutput::setDefaultOutput(output);
+    SBFeedFeature::install();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    host = std::make_unique<platform::ui::WindowHost>(window);
+    host->setTitle(QStringLiteral("Vocalyne"));
+    host->show();
+    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+  }
+  void TearDown() override {
+    manager->dismissAll();
+    testsupport::runLoopFor(0.2);
+    host.reset();
+    platform::media::AudioOutput::setDefaultOutput(nullptr);
+    SBScreenTable::shared().reset();
+  }
+  void shoot(const QString& name) {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    testsupport::runLoopFor(0.3);
+    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
+    const QImage shown = host->screen()->grabWindow(host->winId()).toImage();
+    ASSERT_FALSE(shown.isNull()) << name.toStdString();
+    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+  }
+  QByteArray videoBytes() {
+    testsupport::VideoSpec spec;
+    spec.size = QSize(64, 64);
+    spec.framesPerSecond = 2;
+    spec.keyFrameInterval = 2;
+    spec.frameColours = testsupport::distinctColours(12);
+    const QString picture = home.path() + "/duet-picture.mov";
+    testsupport::writeVideoFile(picture, spec);
+    const QString sound = home.path() + "/duet-sound.m4a";
+    testsupport::writeSineFile(sound,
+                               {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, sampleRate, 2},
+                               std::llround(6 * sampleRate));
+    const QString both = home.path() + "/duet.mov";
+    EXPECT_TRUE(testsupport::muxTracks({picture, sound}, both, "mov"));
+    QFile file(both);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
+  std::shared_ptr<SBMediaPost> post(const QString& id, const QString& owner, const QString& caption) const {
+    auto record = std::make_shared<SBMediaPost>();
+    record->id = id;
+    record->profileID = owner;
+    record->setUsername(owner);
+    record->postType = QStringLiteral("video");
+    record->featured = true;
+    record->aspectRatio = 1;
+    record->setCaption(caption);
+    record->setLikesCount(12);
+    record->viewsCount = 340;
+    record->videoUrl = server.url(QStringLiteral("/videos/duet.mov"));
+    record->thumbnailUrl = server.url(QStringLiteral("/thumbs/%1.png").arg(id));
+    return record;
+  }
+  std::shared_ptr<SBFeedViewController> showFeed() {
+    auto collaborative = post("p1", "anna", "Our four-part harmony, recorded in four kitchens");
+    collaborative->collaborative = true;
+    for (const char* name : {"anna", "ben", "chloe", "dev"}) {
+      auto collaborator = SBCollaborator::withProfileID(QString::fromLatin1(name));
+      collaborator->username = QString::fromLatin1(name);
+      collaborative->collaborators << collaborator;
+    }
+    auto promoted = post("p2", "marco", "Bass line for the weekend jam");
+    promoted->promoted = true;
+    promoted->promotingUser = std::make_shared<SBMediaPostCommentMention>();
+    promoted->promotingUser->setUsername(QStringLiteral("lena"));
+    const auto plain = post("p3", "sofia", "First take, be kind");
+    QVariantList page;
+    for (const auto& record : {collaborative, promoted, plain}) {
+      page << QVariant::fromValue<std::shared_ptr<SBBaseModel>>(
+          std::make_shared<SBFeedPostModel>(record, nullptr, false));
+    }
+    manager->pushViewModel(SBFeedViewModel::create(std::make_shared<ShownPosts>(page), manager));
+    testsupport::runLoopUntil([&] { return root->viewControllers().size() == 2; });
+    auto screen = std::dynamic_pointer_cast<SBFeedViewController>(root->viewControllers().back());
+    testsupport::runLoopUntil(
+        [&] { return screen && screen->tableView().dataSource()->numberOfRows(screen->tableView(), 0) == 3; });
+    return screen;
+  }
+
+  testsupport::TestTlsIdentity identity;
+  testsupport::LocalHttpServer server{&identity};
+  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
+      device, platform::media::AudioOutputFormat{sampleRate, 2, 480});
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  std::shared_ptr<platform::ui::NavigationController> root =
+      std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+  std::shared_ptr<SBViewManager> manager = std::make_shared<SBViewManager>(root, false);
+  platform::ui::TestDriver driver{*window};
+  std::unique_ptr<platform::ui::WindowHost> host;
+};
+
+TEST_F(FeedScreenShots, ThreePostsAndOnePlaying) {
+  const auto screen = showFeed();
+  ASSERT_TRUE(screen);
+  shoot(QStringLiteral("feed-three-posts"));
+  screen->tableView().setContentOffset({0, 560});
+  shoot(QStringLiteral("feed-promoted-post"));
+
+  screen->tableView().setContentOffset({0, 0});
+  window->layoutIfNeeded();
+  const auto& dataSource = screen->adapter().configuration()->dataSource();
+  auto* cell = dynamic_cast<SBFeedPostTableViewCell*>(
+      screen->adapter().cellForModelToDisplay(dataSource->itemAtIndexPath({0, 0})));
+  ASSERT_NE(cell, nullptr);
+  cell->player().startToPlay();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return cell->player().isPlaying(); }));
+  for (int step = 0; step < 250; ++step) device->advance(0.01);
+  testsupport::runLoopFor(0.3);
+  shoot(QStringLiteral("feed-post-playing"));
+  cell->player().startToPlay();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !cell->player().isPlaying(); }));
+  shoot(QStringLiteral("feed-post-paused-share-overlay"));
+}
+
+}  // namespace

@@ -225,10 +225,6 @@ void SBFeedPostTableViewCell::buildOverlays() {
     button->setTitleColor(Qt::white);
     button->setBackgroundColor(look.circle);
     button->layer().setCornerRadius(6);
-    // The outside networks' own composers arrive with the share connector; until then
-    // only "More" (the share sheet) is offered.
-    button->setEnabled(option == moreShareOption);
-    button->setAlpha(button->isEnabled() ? 1 : 0.4);
     button->addAction(platform::ui::TouchUpInside, [this, option](auto&) { shareOptionSelected(option); });
     mediaOptionsView_->addSubview(button);
     shareOptionButtons_.push_back(std::move(button));

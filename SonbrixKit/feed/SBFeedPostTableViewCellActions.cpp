@@ -114,7 +114,12 @@ void SBFeedPostTableViewCell::collaboratorSelected(int index) {
 }
 
 void SBFeedPostTableViewCell::shareOptionSelected(int option) {
-  if (viewModel_ && option == moreShareOption) subscribe(viewModel_->shareCommand(sharebutton_), sharebutton_);
+  if (!viewModel_) return;
+  if (option == moreShareOption) {
+    subscribe(viewModel_->shareCommand(sharebutton_), sharebutton_);
+  } else {
+    viewModel_->shareItemForOption(option);
+  }
 }
 
 void SBFeedPostTableViewCell::subscribe(const platform::reactive::Signal& signal, const std::shared_ptr<View>& sender) {

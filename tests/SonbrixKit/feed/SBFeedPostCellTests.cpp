@@ -10,6 +10,8 @@
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
 #include "platform/foundation/Timer.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/controllers/MailComposeViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/DeviceScreen.h"
@@ -144,6 +146,22 @@ TEST_F(FeedPostCellTest, TheHeartPopsOnlyForALikeAskedInThisCell) {
   elsewhere->playerDoubleTapped();
   EXPECT_FALSE(elsewhere->likeLargeImageView().isHidden()) << "a double tap on a liked post pops without a command";
   EXPECT_EQ(likesSent(), 1);
+}
+
+TEST_F(FeedPostCellTest, TheShareStripsEmailButtonMailsThePostsPage) {
+  platform::services::MailComposer::shared().setCanSendMail(true);
+  auto record = appPost("p1", "you");
+  record->pageUrl = QUrl("https://sonbrix.test/p/p1");
+  const auto cell = cellShowing(viewModelOf(record));
+
+  cell->shareOptionSelected(3);
+  settle();
+  auto* composer = dynamic_cast<platform::ui::MailComposeViewController*>(presented());
+  ASSERT_TRUE(composer) << "the row's e-mail button opens the mail composer";
+  EXPECT_EQ(composer->messageBody(), "https://sonbrix.test/p/p1");
+  composer->send();
+  settle();
+  platform::services::MailComposer::shared().setCanSendMail(false);
 }
 
 TEST_F(FeedPostCellTest, TheCollaboratorsLineAndOverlayFollowWhoIsListed) {

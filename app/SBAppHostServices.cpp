@@ -1,6 +1,9 @@
 #include "app/SBAppHostServices.h"
 
 #include "SonbrixKit/account/SBAccountFeature.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBMusicStore.h"
 #include "SonbrixKit/share/SBShareFeature.h"
@@ -31,6 +34,7 @@
 #include "studio/songs/SBSongAudioController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/songs/SBVocalyneSearchSongController.h"
+#include "studio/start/SBVocalyneEditLaterSave.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -120,6 +124,10 @@ void install() {
   hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.mediaPickerScreen = [] { return SBMediaPickerController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
+  // The start menu saves only for a signed-in user, so a session is running by then.
+  SBVocalyneEditLaterSave::create([] { return SBSessionModel::create(SBSession::sharedInstance()->registry()); },
+                                  SBSettings::sharedInstance())
+      ->installInto(hooks);
   // No social root to return to yet: leaving the studio closes the program's window,
   // which ends the program. The working project is already saved.
   hooks.closeStudio = [] {

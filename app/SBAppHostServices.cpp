@@ -1,6 +1,7 @@
 #include "app/SBAppHostServices.h"
 
 #include "SonbrixKit/account/SBAccountFeature.h"
+#include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
@@ -124,6 +125,11 @@ void install() {
   hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.mediaPickerScreen = [] { return SBMediaPickerController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
+  hooks.signedInUser = [] {
+    const auto session = SBSession::sharedInstance();
+    const auto user = session && session->userIsRegisterd() ? session->user() : nullptr;
+    return user ? user->userId : QString();
+  };
   // The start menu saves only for a signed-in user, so a session is running by then.
   SBVocalyneEditLaterSave::create([] { return SBSessionModel::create(SBSession::sharedInstance()->registry()); },
                                   SBSettings::sharedInstance())

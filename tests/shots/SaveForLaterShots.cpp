@@ -13,10 +13,7 @@ class SaveForLaterShots : public savetest::SBVocalyneEditLaterSaveTest {
   void SetUp() override {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
     SBVocalyneEditLaterSaveTest::SetUp();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     host.reset();

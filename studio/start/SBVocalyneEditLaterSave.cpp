@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSaveFile>
 #include <QTimer>
 
 using platform::foundation::Error;
@@ -144,7 +145,9 @@ void SBVocalyneEditLaterSave::cancelRender() {
 
 void SBVocalyneEditLaterSave::renderEnded(SBVocalyneProjectMenuController& menu, const QImage& poster,
                                           const QVariantMap& metadata, const QVariantMap& replayGain) {
-  poster.save(shareFile(posterFileName).toLocalFile(), "JPG", posterQuality);
+  // A half-written poster from an interrupted save never replaces the last good one.
+  QSaveFile file(shareFile(posterFileName).toLocalFile());
+  if (file.open(QIODevice::WriteOnly) && poster.save(&file, "JPG", posterQuality)) file.commit();
   fillContent(metadata, replayGain);
   startUpload(menu);
 }

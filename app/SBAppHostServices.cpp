@@ -1,6 +1,10 @@
 #include "app/SBAppHostServices.h"
 
 #include "SonbrixKit/account/SBAccountFeature.h"
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBMusicStore.h"
 #include "SonbrixKit/share/SBShareFeature.h"
@@ -32,6 +36,7 @@
 #include "studio/songs/SBSongAudioController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/songs/SBVocalyneSearchSongController.h"
+#include "studio/start/SBVocalyneEditLaterSave.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -122,6 +127,15 @@ void install() {
   hooks.mediaPickerScreen = [] { return SBMediaPickerController::create(); };
   hooks.shareOptionsScreen = [] { return SBAppPostOptionsShareController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
+  hooks.signedInUser = [] {
+    const auto session = SBSession::sharedInstance();
+    const auto user = session && session->userIsRegisterd() ? session->user() : nullptr;
+    return user ? user->userId : QString();
+  };
+  // The start menu saves only for a signed-in user, so a session is running by then.
+  SBVocalyneEditLaterSave::create([] { return SBSessionModel::create(SBSession::sharedInstance()->registry()); },
+                                  SBSettings::sharedInstance())
+      ->installInto(hooks);
   // No social root to return to yet: leaving the studio closes the program's window,
   // which ends the program. The working project is already saved.
   hooks.closeStudio = [] {

@@ -85,6 +85,11 @@ class SBVocalyneProjectMenuController : public SBViewController, public SBVocaly
   void setIsRendering(bool rendering) { isRendering_ = rendering; }
   bool isUploadingSonbrixPost() const { return uploadingSonbrixPost_; }
   void setUploadingSonbrixPost(bool uploading) { uploadingSonbrixPost_ = uploading; }
+  // Set by the left bar item while a render runs; a render clears it when it starts.
+  bool didPressCancel() const { return didPressCancel_; }
+  void setDidPressCancel(bool pressed) { didPressCancel_ = pressed; }
+  // Clears the guide-song settings, as when a project is dropped.
+  static void resetMusicAttributes();
   // A make or import flow's layout, handed to the editor by the next "showEditor".
   void setFrameMakeDictionary(const std::optional<QVariantMap>& frame) { frameMakeDictionary_ = frame; }
 
@@ -96,7 +101,6 @@ class SBVocalyneProjectMenuController : public SBViewController, public SBVocaly
   void startNewProject(const QString& segue);
   void replaceWorkingProject(const QString& segue);
   void saveProjectForLater();
-  static void resetMusicAttributes();
   // Promotions.
   void checkShowAppAd();
   bool checkShowAppAd(const QString& scheme, int adType, bool shown, void (*markShown)());

@@ -35,10 +35,7 @@ class ShareScreenShots : public sonbrixtest::ShareStandInTest {
     SBShareFeature::install();
     window->setRootViewController(hostScreen);
     window->makeKeyAndVisible();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     host.reset();

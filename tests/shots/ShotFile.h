@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/ui/render/WindowHost.h"
+#include "tests/support/RunLoop.h"
 
 #include <QDir>
 #include <QScreen>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,4 +17,13 @@ inline void saveShot(platform::ui::WindowHost& host, const QString& name) {
   const QImage shown = host.screen()->grabWindow(host.winId()).toImage();
   ASSERT_FALSE(shown.isNull()) << name.toStdString();
   ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+}
+
+// Shows `window` on the display, titled as the program's; fails the test when it never appears.
+inline void showOnDisplay(std::unique_ptr<platform::ui::WindowHost>& host,
+                          std::shared_ptr<platform::ui::Window> window) {
+  host = std::make_unique<platform::ui::WindowHost>(std::move(window));
+  host->setTitle(QStringLiteral("Vocalyne"));
+  host->show();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return host->isExposed(); }));
 }

@@ -48,6 +48,24 @@ inline platform::media::AudioWriterSettings takeAudioSettings(double rate = 4410
   return settings;
 }
 
+// A recorded clip in `spot` and a composite of `seconds` in one colour, as earlier
+// merges leave them; `compositeSize` empty: the project's size.
+inline void recordEarlierTake(SBVocalyneAsset& project, int spot, double seconds, const QColor& colour,
+                              QSize compositeSize = {}, double audioRate = 44100) {
+  const QUrl composite = project.generateNewVideoURL();
+  testsupport::VideoSpec spec;
+  spec.size = compositeSize.isEmpty() ? project.dimension().toSize() : compositeSize;
+  spec.frameColours = QList<QColor>(int(seconds * 30), colour);
+  spec.keyFrameInterval = 30;
+  testsupport::writeVideoFile(composite.toLocalFile(), spec);
+  project.setVideoURL(composite);
+  const auto clip = project.clipAssetAtIndex(spot);
+  const QUrl audio = clip->generateNewAudioURL();
+  testsupport::writeSineFile(audio.toLocalFile(), takeAudioSettings(audioRate), (long long)(seconds * audioRate));
+  clip->setAudioURL(audio);
+  clip->setDuration(seconds);
+}
+
 class RenderTest : public projecttest::ProjectTest {
  protected:
   void SetUp() override {
@@ -110,20 +128,9 @@ class RenderTest : public projecttest::ProjectTest {
     settle();
     return result;
   }
-  // A recorded clip in `spot` and a composite of `seconds` in one colour, as earlier merges leave them.
+  // The same for this fixture's project.
   void recordEarlierTake(int spot, double seconds, const QColor& colour, QSize compositeSize = {}) {
-    const QUrl composite = project->generateNewVideoURL();
-    testsupport::VideoSpec spec;
-    spec.size = compositeSize.isEmpty() ? projectSize() : compositeSize;
-    spec.frameColours = QList<QColor>(int(seconds * 30), colour);
-    spec.keyFrameInterval = 30;
-    testsupport::writeVideoFile(composite.toLocalFile(), spec);
-    project->setVideoURL(composite);
-    const auto clip = project->clipAssetAtIndex(spot);
-    const QUrl audio = clip->generateNewAudioURL();
-    testsupport::writeSineFile(audio.toLocalFile(), takeAudioSettings(audioRate), (long long)(seconds * audioRate));
-    clip->setAudioURL(audio);
-    clip->setDuration(seconds);
+    rendertest::recordEarlierTake(*project, spot, seconds, colour, compositeSize, audioRate);
     settle();
   }
 

@@ -12,7 +12,7 @@
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/AlertController.h"
-#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/InteractionBlock.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/views/Label.h"
@@ -25,9 +25,6 @@ using platform::foundation::Error;
 
 namespace {
 const QString plainIdentifier = QStringLiteral("SBUserSignInPlainCellIdentifier");
-bool smallPhone() {
-  return !SBDevice::isWideScreenDevice() && !SBDevice::isWideScreenDeviceLarge() && !SBDevice::isWideScreenDevicePlus();
-}
 }  // namespace
 
 std::shared_ptr<SBUserSignInController> SBUserSignInController::create() {
@@ -109,13 +106,13 @@ int SBUserSignInController::numberOfRows(TableView&, int section) { return Form:
 double SBUserSignInController::heightForRow(TableView&, const IndexPath& indexPath) {
   switch (indexPath.section) {
     case Form::ModeBar:
-      return smallPhone() ? 36 : 45;
+      return SBDevice::isNarrowScreenDevice() ? 36 : 45;
     case Form::EmailField:
     case Form::PasswordField:
     case Form::UsernameField:
-      return smallPhone() ? 44 : 50;
+      return SBDevice::isNarrowScreenDevice() ? 44 : 50;
     case Form::Birthday:
-      return indexPath.row == 0 ? (smallPhone() ? 44 : 50) : 36;
+      return indexPath.row == 0 ? (SBDevice::isNarrowScreenDevice() ? 44 : 50) : 36;
     case Form::TermsAgree:
     case Form::ForgotLink:
       return 40;
@@ -272,6 +269,9 @@ void SBUserSignInController::didPressLoginTypeButton(int segment) { setMode(Form
 void SBUserSignInController::didPressLinkButton(int section) {
   if (section == Form::ForgotLink) setMode(Form::Mode::Reset);
   if (section == Form::BackLink) setMode(Form::Mode::SignIn);
+  // The page that embeds the form shows the terms.
+  if (section == Form::TermsLink && parentViewController())
+    parentViewController()->performSegue(QStringLiteral("showTerms"));
 }
 
 void SBUserSignInController::didPressAgreeButton() {
@@ -306,8 +306,7 @@ SBUserSignInButtonCell* SBUserSignInController::submitCell() const {
 }
 
 void SBUserSignInController::startRequest() {
-  Application::shared().beginIgnoringInteractionEvents();
-  touchBlock_ = std::shared_ptr<void>(nullptr, [](void*) { Application::shared().endIgnoringInteractionEvents(); });
+  touchBlock_ = std::make_shared<InteractionBlock>();
   if (auto* cell = submitCell()) cell->setWorking(true);
 }
 

@@ -11,8 +11,9 @@ class SBTask;
 class SBUserSignInController;
 class SBUserSignInButtonCell;
 namespace platform::ui {
+class InteractionBlock;
 class Label;
-}
+}  // namespace platform::ui
 
 class SBUserSignInControllerDelegate {
  public:
@@ -93,5 +94,5 @@ class SBUserSignInController : public SBBaseViewController,
   platform::ui::TextField* currentTextField_ = nullptr;
   std::shared_ptr<SBTask> request_;
   // Held while a request runs; its release gives touches back.
-  std::shared_ptr<void> touchBlock_;
+  std::shared_ptr<platform::ui::InteractionBlock> touchBlock_;
 };

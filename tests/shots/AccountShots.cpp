@@ -66,12 +66,6 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     window->layoutIfNeeded();
     return form;
   }
-  void typeInto(const QString& label, const QString& text) {
-    auto* field = driver.findByLabel(label);
-    ASSERT_TRUE(field) << label.toStdString();
-    ASSERT_TRUE(driver.tap(*field));
-    ASSERT_TRUE(driver.type(text));
-  }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   std::shared_ptr<platform::ui::NavigationController> root =
@@ -92,8 +86,8 @@ TEST_F(AccountShots, TheAccountSettings) {
 
 TEST_F(AccountShots, TheSignUpForm) {
   const auto form = presentForm();
-  ASSERT_NO_FATAL_FAILURE(typeInto("Email", "anna@example.com"));
-  ASSERT_NO_FATAL_FAILURE(typeInto("Username", "anna"));
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  ASSERT_TRUE(driver.typeInto("Username", "anna"));
   form->didSelectDate(QDate(1990, 5, 17));
   shoot(QStringLiteral("sign-up-form"));
 }
@@ -101,8 +95,8 @@ TEST_F(AccountShots, TheSignUpForm) {
 TEST_F(AccountShots, TheSignInFormWithAnError) {
   const auto form = presentForm();
   form->didPressLoginTypeButton(1);
-  ASSERT_NO_FATAL_FAILURE(typeInto("Email", "anna@example.c"));
-  ASSERT_NO_FATAL_FAILURE(typeInto("Password", "secret"));
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.c"));
+  ASSERT_TRUE(driver.typeInto("Password", "secret"));
   form->didPressLoginButton();
   ASSERT_TRUE(testsupport::runLoopUntil([&] {
     driver.finishAnimations();

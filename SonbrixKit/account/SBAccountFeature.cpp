@@ -1,6 +1,8 @@
 #include "SonbrixKit/account/SBAccountFeature.h"
 
 #include "SonbrixKit/account/SBAuthenticationModel.h"
+#include "SonbrixKit/account/SBAuthenticationViewController.h"
+#include "SonbrixKit/account/SBAuthenticationViewModel.h"
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
 #include "SonbrixKit/account/SBLoginDialog.h"
 #include "SonbrixKit/account/SBUserCollaborationSettingsViewModel.h"
@@ -12,6 +14,7 @@
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBScreenTable.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 void SBAccountFeature::install() {
   SBFeatureModels::install(SBFeatureModels::Kind::Authentication,
@@ -21,6 +24,13 @@ void SBAccountFeature::install() {
   // A share that needs a registered user signs in through the login dialog first.
   SBShareDialog::setSharedSignIn(std::make_shared<SBLoginDialog>());
   auto& screens = SBScreenTable::shared();
+  // Presented in its own navigation stack, which the flow's view manager then drives;
+  // a form sheet on a tablet.
+  screens.registerPresentation<SBAuthenticationViewModel>(
+      {}, [](const std::shared_ptr<SBAuthenticationViewModel>& authentication) {
+        return std::make_shared<platform::ui::NavigationController>(
+            SBAuthenticationViewController::create(authentication));
+      });
   screens.registerPush<SBUserSettingsViewModel>([](const std::shared_ptr<SBUserSettingsViewModel>& settings) {
     return SBUserSettingsViewController::create(settings, settings->title(), settings->headers(),
                                                 settings->viewModels());

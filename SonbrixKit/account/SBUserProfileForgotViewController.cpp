@@ -1,5 +1,6 @@
 #include "SonbrixKit/account/SBUserProfileForgotViewController.h"
 
+#include "SonbrixKit/account/SBAccountFormTable.h"
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
@@ -27,14 +28,8 @@ std::shared_ptr<SBUserProfileForgotViewController> SBUserProfileForgotViewContro
 SBUserProfileForgotViewController::~SBUserProfileForgotViewController() = default;
 
 void SBUserProfileForgotViewController::loadView() {
-  table_ = std::make_shared<TableView>(QRectF(0, 0, 320, 480));
-  table_->setBackgroundColor(Qt::white);
-  table_->setSeparatorStyle(TableView::SeparatorStyle::None);
+  table_ = sbAccountFormTable(QRectF(0, 0, 320, 480), emailIdentifier);
   table_->setContentInset(QMarginsF(0, 20, 0, 0));
-  table_->registerCellClass(emailIdentifier,
-                            [](const QString& id) { return std::make_shared<SBUserSignInTextFieldCell>(id); });
-  table_->registerCellClass(sendIdentifier,
-                            [](const QString& id) { return std::make_shared<SBUserSignInButtonCell>(id); });
   table_->setDelegate(this);
   table_->setDataSource(this);
   setView(table_);

@@ -1,5 +1,6 @@
 #include "SonbrixKit/account/SBUserProfileLoginViewController.h"
 
+#include "SonbrixKit/account/SBAccountFormTable.h"
 #include "SonbrixKit/account/SBAccountLinks.h"
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
@@ -64,16 +65,7 @@ bool SBUserProfileLoginViewController::passwordShown() const {
 void SBUserProfileLoginViewController::loadView() {
   auto root = std::make_shared<View>(QRectF(0, 0, 320, 480));
   root->setBackgroundColor(Qt::white);
-  table_ = std::make_shared<TableView>(root->bounds());
-  table_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-  table_->setBackgroundColor(Qt::white);
-  table_->setSeparatorStyle(TableView::SeparatorStyle::None);
-  table_->registerCellClass(fieldIdentifier,
-                            [](const QString& id) { return std::make_shared<SBUserSignInTextFieldCell>(id); });
-  table_->registerCellClass(SBUserSignInButtonCell::submitIdentifier,
-                            [](const QString& id) { return std::make_shared<SBUserSignInButtonCell>(id); });
-  table_->registerCellClass(SBUserSignInButtonCell::linkIdentifier,
-                            [](const QString& id) { return std::make_shared<SBUserSignInButtonCell>(id); });
+  table_ = sbAccountFormTable(root->bounds(), fieldIdentifier);
   auto header = std::make_shared<View>(QRectF(0, 0, 320, 90));
   auto info = std::make_shared<Label>(QRectF(21, 16, 278, 60));
   info->setText(sbAccountText("Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"));

@@ -1,6 +1,7 @@
 #include "SonbrixKit/account/SBUserSignInController.h"
 
 #include "SonbrixKit/account/SBAccountText.h"
+#include "SonbrixKit/account/SBBirthdayPicker.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/core/QXAAnalytics.h"
@@ -74,6 +75,9 @@ void SBUserSignInController::loadView() {
   table_->setDelegate(this);
   table_->setDataSource(this);
   root->addSubview(table_);
+  birthdayPicker_ = std::make_shared<SBBirthdayPicker>();
+  birthdayPicker_->setOnClosed([this](const QDate& picked, bool) { didSelectDate(picked); });
+  root->addSubview(birthdayPicker_);
   setView(root);
 }
 
@@ -220,6 +224,10 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
 void SBUserSignInController::didSelectRow(TableView& table, const IndexPath& indexPath) {
   table.deselectRow(indexPath, true);
   if (indexPath.section == Form::TermsAgree) didPressAgreeButton();
+  if (indexPath.section == Form::Birthday && indexPath.row == 0) {
+    if (currentTextField_) currentTextField_->resignFirstResponder();
+    birthdayPicker_->open(view().bounds());
+  }
 }
 
 bool SBUserSignInController::textFieldShouldBeginEditing(TextField& field) {
@@ -258,7 +266,13 @@ bool SBUserSignInController::textFieldShouldReturn(TextField& field) {
   return false;
 }
 
+void SBUserSignInController::keyboardWillShow(const Notification& notification) {
+  SBBaseViewController::keyboardWillShow(notification);
+  birthdayPicker_->close();
+}
+
 void SBUserSignInController::setMode(Form::Mode mode) {
+  birthdayPicker_->close();
   if (!form_.setMode(mode)) return;
   if (auto* cell = submitCell()) cell->setWorking(false);
   table_->reloadData();

@@ -7,6 +7,7 @@
 
 #include <QUrl>
 
+class SBBirthdayPicker;
 class SBTask;
 class SBUserSignInController;
 class SBUserSignInButtonCell;
@@ -53,12 +54,14 @@ class SBUserSignInController : public SBBaseViewController,
   void didSelectShowPassword();
   void didPressLoginButton();
   void didPressCancelButton();
-  // The birthday picker's Done with the date picked.
+  // The birthday wheels closed on the date picked.
   void didSelectDate(const QDate& picked);
+  SBBirthdayPicker& birthdayPicker() const { return *birthdayPicker_; }
 
   void loadView() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void keyboardWillShow(const Notification& notification) override;
 
   int numberOfSections(platform::ui::TableView&) override { return SBUserSignInForm::SectionCount; }
   int numberOfRows(platform::ui::TableView&, int section) override;
@@ -89,6 +92,7 @@ class SBUserSignInController : public SBBaseViewController,
   QString headerSubtitle_;
   bool passwordHidden_ = false;
   std::shared_ptr<platform::ui::TableView> table_;
+  std::shared_ptr<SBBirthdayPicker> birthdayPicker_;
   std::shared_ptr<platform::ui::Label> headerTitleLabel_;
   std::shared_ptr<platform::ui::Label> headerSubtitleLabel_;
   platform::ui::TextField* currentTextField_ = nullptr;

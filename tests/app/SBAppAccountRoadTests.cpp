@@ -32,6 +32,7 @@ TEST_F(SBAppAccountRoadTest, SignUpSignOutSignInChangeAPushSettingResetAPassword
   SBAppHostServices::install();
   const auto session = SBSession::sharedInstance();
   ASSERT_TRUE(session);
+  EXPECT_TRUE(session->settings().profileDeleteUseEmail()) << "the program asks by e-mail unless told otherwise";
   session->settings().setProfileDeleteUseEmail(false);
   const auto sessionModel = SBSessionModel::create(session->registry());
 

@@ -3,6 +3,10 @@
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
 #include "SonbrixKit/account/SBAccountUserModel.h"
+#include "SonbrixKit/account/SBAuthenticationModel.h"
+#include "SonbrixKit/account/SBAuthenticationViewController.h"
+#include "SonbrixKit/account/SBAuthenticationViewModel.h"
+#include "SonbrixKit/account/SBBirthdayPicker.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
@@ -12,6 +16,7 @@
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
@@ -103,6 +108,30 @@ TEST_F(AccountShots, TheSignInFormWithAnError) {
     return driver.findByText(QStringLiteral("Invalid Email")) != nullptr;
   }));
   shoot(QStringLiteral("sign-in-error"));
+}
+
+TEST_F(AccountShots, TheAuthenticationScreen) {
+  const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+  auto authentication =
+      std::make_shared<SBAuthenticationViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel), manager);
+  authentication->authentication().email().setValue(QStringLiteral("anna@example.com"));
+  authentication->authentication().password().setValue(QStringLiteral("a-secret"));
+  authentication->authentication().username().setValue(QStringLiteral("anna"));
+  authentication->authentication().userBirthday().setValue(QDate(1990, 5, 17));
+  manager->presentViewModel(authentication);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+    return navigation && dynamic_cast<SBAuthenticationViewController*>(navigation->topViewController());
+  }));
+  shoot(QStringLiteral("authentication"));
+}
+
+TEST_F(AccountShots, TheSignUpFormsBirthdayWheels) {
+  const auto form = presentForm();
+  form->didSelectRow(form->loginTableView(), {SBUserSignInForm::Birthday, 0});
+  form->birthdayPicker().datePicker().setDate(QDate(1990, 5, 17));
+  shoot(QStringLiteral("sign-up-birthday-wheels"));
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/PopTipView.h"
 #include "platform/ui/views/Window.h"
 
 #include <QLocale>
@@ -79,6 +82,7 @@ void SBAuthenticationViewController::bind() {
   modeChanges_ = viewModel_->mode().changes().distinctUntilChanged().subscribeNext([weak](const QVariant&) {
     const auto self = weak.lock();
     if (!self) return;
+    self->hideTip();
     self->birthdayPicker_->close();
     self->setTitle(self->viewModel_->actionLabel());
     self->table_->reloadData();
@@ -105,7 +109,10 @@ void SBAuthenticationViewController::bind() {
 
 void SBAuthenticationViewController::viewWillAppear(bool) { registerForKeyboardNotifications(); }
 
-void SBAuthenticationViewController::viewWillDisappear(bool) { unRegisterForKeyboardNotifications(); }
+void SBAuthenticationViewController::viewWillDisappear(bool) {
+  hideTip();
+  unRegisterForKeyboardNotifications();
+}
 
 void SBAuthenticationViewController::keyboardWillShow(const Notification& notification) {
   SBBaseViewController::keyboardWillShow(notification);
@@ -258,16 +265,52 @@ void SBAuthenticationViewController::didSelectRow(TableView& table, const IndexP
 }
 
 void SBAuthenticationViewController::didPressAgreeButton() {
+  hideTip();
   auto& agree = viewModel_->authentication().agreeToTerms();
   agree.setValue(!agree.get<bool>());
   table_->reloadData();
 }
 
+// The first birthday accepted while the terms are not agreed points at the box.
 void SBAuthenticationViewController::birthdayClosed(const QDate& picked, bool oldEnough) {
-  viewModel_->authentication().userBirthday().setValue(oldEnough ? picked : QDate());
+  auto& fields = viewModel_->authentication();
+  const bool firstBirthday = !fields.validBirthday();
+  fields.userBirthday().setValue(oldEnough ? picked : QDate());
   table_->reloadData();
-  if (!oldEnough)
+  if (!oldEnough) {
     showAlert(sbAccountText("Sign Up"), sbAccountText("You must be at least sixteen years of age to use this service"));
+    return;
+  }
+  if (!firstBirthday || fields.validAgreeToTerms()) return;
+  showAgreeTip();
+  platform::foundation::NotificationCenter::defaultCenter().post(
+      accessibilityAnnouncementNotification, nullptr,
+      {{accessibilityAnnouncementKey, sbAccountText("You need to agree to the terms of service to continue")}});
+}
+
+void SBAuthenticationViewController::showAgreeTip() {
+  if (popTip_) return;
+  popTip_ = std::make_shared<PopTipView>();
+  popTip_->setFont(boldSBFeedFontWithSize(14));
+  popTip_->setTextColor(Qt::white);
+  popTip_->setTextAlignment(TextAlignment::Center);
+  popTip_->setBubbleColor(sbFeedBlueColor());
+  popTip_->setBorderColor(sbFeedBlueColor());
+  popTip_->setBorderWidth(2);
+  popTip_->setEdgeInsets(QMarginsF(8, 8, 8, 8));
+  popTip_->setAppearDuration(0.7);
+  popTip_->setShouldDismissOnTap(true);
+  popTip_->setDismissHandler([this] { popTip_.reset(); });
+  const QRectF box = table_->rectForRow({TermsAgree, 0});
+  popTip_->show(sbAccountText("Agree"), PopTipView::Direction::Down, 200, view(),
+                table_->convertRect(QRectF(box.left() + 12, box.top(), 24, box.height()), &view()));
+}
+
+void SBAuthenticationViewController::hideTip() {
+  if (!popTip_) return;
+  popTip_->setDismissHandler({});
+  popTip_->hide();
+  popTip_.reset();
 }
 
 bool SBAuthenticationViewController::textFieldShouldChangeCharacters(TextField& field, int position, int length,

@@ -7,6 +7,9 @@
 
 class SBAuthenticationViewModel;
 class SBBirthdayPicker;
+namespace platform::ui {
+class PopTipView;
+}
 
 // The sign-up and sign-in screen that social actions present when they need a
 // registered user: ten sections whose rows follow the mode, the fields bound to the
@@ -38,6 +41,8 @@ class SBAuthenticationViewController : public SBBaseViewController,
   const std::shared_ptr<SBAuthenticationViewModel>& viewModel() const { return viewModel_; }
   platform::ui::TableView& tableView() const { return *table_; }
   SBBirthdayPicker& birthdayPicker() const { return *birthdayPicker_; }
+  // The "Agree" tip now shown, if any.
+  platform::ui::PopTipView* popTip() const { return popTip_.get(); }
 
   void didPressAgreeButton();
   void loadView() override;
@@ -61,6 +66,8 @@ class SBAuthenticationViewController : public SBBaseViewController,
   int mode() const;
   void bind();
   void birthdayClosed(const QDate& picked, bool oldEnough);
+  void showAgreeTip();
+  void hideTip();
   void showAlert(const QString& title, const QString& message);
   std::shared_ptr<platform::ui::TableViewCell> fieldCell(platform::ui::TableView& table, int section);
   std::shared_ptr<platform::ui::TableViewCell> buttonCell(platform::ui::TableView& table, int section);
@@ -68,6 +75,7 @@ class SBAuthenticationViewController : public SBBaseViewController,
   std::shared_ptr<SBAuthenticationViewModel> viewModel_;
   std::shared_ptr<platform::ui::TableView> table_;
   std::shared_ptr<SBBirthdayPicker> birthdayPicker_;
+  std::shared_ptr<platform::ui::PopTipView> popTip_;
   bool didCheckEmail_ = false;
   bool actionEnabled_ = false;
   bool actionRunning_ = false;

@@ -19,6 +19,7 @@
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/views/PopTipView.h"
 #include "tests/app/AccountStandInTest.h"
 
 namespace {
@@ -108,7 +109,10 @@ TEST_F(SBAppAccountScreensTest, TheAuthenticationScreenSignsUpOnceEveryFieldIsAc
         << date.toString(Qt::ISODate).toStdString();
   }
   EXPECT_FALSE(authentication->actionCommand().isEnabled()) << "terms not agreed";
+  ASSERT_TRUE(screen->popTip()) << "the first birthday points at the terms";
+  EXPECT_EQ(screen->popTip()->text(), "Agree");
   screen->didPressAgreeButton();
+  EXPECT_FALSE(screen->popTip());
   ASSERT_TRUE(authentication->actionCommand().isEnabled());
   driver.finishAnimations();
   window->layoutIfNeeded();

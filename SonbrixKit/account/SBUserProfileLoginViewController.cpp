@@ -143,7 +143,7 @@ std::shared_ptr<TableViewCell> SBUserProfileLoginViewController::cellForRow(Tabl
       if (section == Forgot) didPressForgotButton();
       if (section == Terms) didPressTermsButton();
     });
-    cell->setWorking(submit && touchBlock_);
+    if (submit) cell->setWorking(touchBlock_ != nullptr);
     return cell;
   }
   // The mode bar's row is made anew so that its bar never shows up in a reused row.

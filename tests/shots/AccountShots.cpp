@@ -7,6 +7,8 @@
 #include "SonbrixKit/account/SBAuthenticationViewController.h"
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 #include "SonbrixKit/account/SBBirthdayPicker.h"
+#include "SonbrixKit/account/SBLoginDialog.h"
+#include "SonbrixKit/account/SBUserProfileLoginViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
@@ -125,6 +127,19 @@ TEST_F(AccountShots, TheAuthenticationScreen) {
     return navigation && dynamic_cast<SBAuthenticationViewController*>(navigation->topViewController());
   }));
   shoot(QStringLiteral("authentication"));
+}
+
+TEST_F(AccountShots, TheLoginDialogsProfileLoginForm) {
+  std::make_shared<SBLoginDialog>()->authenticateWithSonbrix(root).subscribeNext([](const QVariant&) {});
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+    return navigation && dynamic_cast<SBUserProfileLoginViewController*>(navigation->topViewController());
+  }));
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  ASSERT_TRUE(driver.typeInto("Username", "anna"));
+  shoot(QStringLiteral("profile-login-form"));
 }
 
 TEST_F(AccountShots, TheSignUpFormsBirthdayWheels) {

@@ -26,6 +26,10 @@ void adaptServiceSettings(SBSettings& settings) {
   settings.setDisplayStreaming(true);
   settings.setBannerName(QStringLiteral("vocalyne"));
   settings.setFeaturedPostsName(QStringLiteral("vocalyne"));
+  // Closing a profile is asked for by e-mail unless the remote configuration turns
+  // it off; there is no remote configuration here, so its default holds. Stored, so
+  // written only when it changes.
+  if (!settings.profileDeleteUseEmail()) settings.setProfileDeleteUseEmail(true);
 }
 
 }  // namespace

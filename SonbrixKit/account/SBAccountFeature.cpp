@@ -1,18 +1,36 @@
 #include "SonbrixKit/account/SBAccountFeature.h"
 
 #include "SonbrixKit/account/SBAuthenticationModel.h"
+#include "SonbrixKit/account/SBAuthenticationViewController.h"
+#include "SonbrixKit/account/SBAuthenticationViewModel.h"
+#include "SonbrixKit/account/SBForgotPasswordViewModel.h"
+#include "SonbrixKit/account/SBLoginDialog.h"
 #include "SonbrixKit/account/SBUserCollaborationSettingsViewModel.h"
+#include "SonbrixKit/account/SBUserProfileForgotViewController.h"
+#include "SonbrixKit/account/SBUserSettingsPushViewController.h"
+#include "SonbrixKit/account/SBUserSettingsPushViewModel.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
+#include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBScreenTable.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 void SBAccountFeature::install() {
   SBFeatureModels::install(SBFeatureModels::Kind::Authentication,
                            [](std::shared_ptr<SBSessionModel> sessionModel, const QVariant&) {
                              return std::make_shared<SBAuthenticationModel>(std::move(sessionModel));
                            });
+  // A share that needs a registered user signs in through the login dialog first.
+  SBShareDialog::setSharedSignIn(std::make_shared<SBLoginDialog>());
   auto& screens = SBScreenTable::shared();
+  // Presented in its own navigation stack, which the flow's view manager then drives;
+  // a form sheet on a tablet.
+  screens.registerPresentation<SBAuthenticationViewModel>(
+      {}, [](const std::shared_ptr<SBAuthenticationViewModel>& authentication) {
+        return std::make_shared<platform::ui::NavigationController>(
+            SBAuthenticationViewController::create(authentication));
+      });
   screens.registerPush<SBUserSettingsViewModel>([](const std::shared_ptr<SBUserSettingsViewModel>& settings) {
     return SBUserSettingsViewController::create(settings, settings->title(), settings->headers(),
                                                 settings->viewModels());
@@ -22,4 +40,10 @@ void SBAccountFeature::install() {
         return SBUserSettingsViewController::create(choice, choice->title(), choice->headers(),
                                                     choice->selectionOptions());
       });
+  screens.registerPush<SBUserSettingsPushViewModel>([](const std::shared_ptr<SBUserSettingsPushViewModel>& push) {
+    return SBUserSettingsPushViewController::create(push);
+  });
+  screens.registerPush<SBForgotPasswordViewModel>([](const std::shared_ptr<SBForgotPasswordViewModel>& reset) {
+    return SBUserProfileForgotViewController::create(reset);
+  });
 }

@@ -1,5 +1,6 @@
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 
+#include "SonbrixKit/account/SBAccountLinks.h"
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
@@ -8,6 +9,8 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/SBWebContentModel.h"
+#include "SonbrixKit/social/SBWebContentViewModel.h"
 #include "platform/foundation/DispatchQueue.h"
 
 using platform::reactive::Command;
@@ -102,6 +105,25 @@ Command SBAuthenticationViewModel::forgotPasswordCommand() {
     });
   }
   return *forgotPasswordCommand_;
+}
+
+Command SBAuthenticationViewModel::termsOfServiceCommand() {
+  if (!termsOfServiceCommand_) {
+    const auto weak = std::weak_ptr<SBAuthenticationViewModel>(
+        std::static_pointer_cast<SBAuthenticationViewModel>(shared_from_this()));
+    termsOfServiceCommand_ = Command([weak](const QVariant&) {
+      if (const auto self = weak.lock()) {
+        auto page = std::make_shared<SBWebContentViewModel>(
+            std::make_shared<SBWebContentModel>(SBAccountLinks::termsOfService().toString(),
+                                                sbAccountText("Terms of Service"), self->model()->sessionModel()),
+            self->viewManager());
+        page->setHideCloseButton(true);
+        self->viewManager()->pushViewModel(std::move(page));
+      }
+      return Signal::empty();
+    });
+  }
+  return *termsOfServiceCommand_;
 }
 
 Signal SBAuthenticationViewModel::canceled() {

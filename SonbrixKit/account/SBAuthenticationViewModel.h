@@ -30,6 +30,8 @@ class SBAuthenticationViewModel : public SBNavigateableBaseViewModel {
   platform::reactive::Command actionCommand();
   // Pushes the forgotten-password screen over the same fields.
   platform::reactive::Command forgotPasswordCommand();
+  // Pushes the terms-of-service page.
+  platform::reactive::Command termsOfServiceCommand();
   bool actionEnabled() const;
 
   platform::reactive::Signal authenticated();
@@ -41,4 +43,5 @@ class SBAuthenticationViewModel : public SBNavigateableBaseViewModel {
   platform::reactive::ObservableProperty mode_{0};
   std::optional<platform::reactive::Command> actionCommand_;
   std::optional<platform::reactive::Command> forgotPasswordCommand_;
+  std::optional<platform::reactive::Command> termsOfServiceCommand_;
 };

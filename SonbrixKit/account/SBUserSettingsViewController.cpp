@@ -41,15 +41,19 @@ double SBUserSettingsViewController::heightForHeader(TableView&, int section) {
   return section < int(headers_.size()) ? 44 : 0;
 }
 
-std::shared_ptr<View> SBUserSettingsViewController::viewForHeader(TableView& table, int section) {
-  if (section >= int(headers_.size())) return nullptr;
-  auto header = std::make_shared<View>(QRectF(0, 0, table.bounds().width(), 44));
-  auto label = std::make_shared<Label>(QRectF(16, 14, table.bounds().width() - 32, 26));
-  label->setText(headers_[section]->title());
+std::shared_ptr<View> SBUserSettingsViewController::headerView(double width, const QString& title) {
+  auto header = std::make_shared<View>(QRectF(0, 0, width, 44));
+  auto label = std::make_shared<Label>(QRectF(16, 14, width - 32, 26));
+  label->setText(title);
   label->setFont(boldSBFeedFontWithSize(13));
   label->setTextColor(sbFeedDarkTextColor());
   header->addSubview(label);
   return header;
+}
+
+std::shared_ptr<View> SBUserSettingsViewController::viewForHeader(TableView& table, int section) {
+  if (section >= int(headers_.size())) return nullptr;
+  return headerView(table.bounds().width(), headers_[section]->title());
 }
 
 // One selection at a time; a failure is said in an alert.

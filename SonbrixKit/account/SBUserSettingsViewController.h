@@ -29,6 +29,8 @@ class SBUserSettingsViewController : public SBBaseViewController,
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
                                                           const platform::ui::IndexPath& indexPath) override;
   double heightForHeader(platform::ui::TableView&, int section) override;
+  // A section header of the settings lists: the title in bold, 44 points high.
+  static std::shared_ptr<platform::ui::View> headerView(double width, const QString& title);
   std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView&, int section) override;
   void didSelectRow(platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) override;
 

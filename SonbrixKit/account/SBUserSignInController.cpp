@@ -1,6 +1,7 @@
 #include "SonbrixKit/account/SBUserSignInController.h"
 
 #include "SonbrixKit/account/SBAccountText.h"
+#include "SonbrixKit/account/SBBirthdayPicker.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/core/QXAAnalytics.h"
@@ -12,7 +13,7 @@
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/AlertController.h"
-#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/InteractionBlock.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/views/Label.h"
@@ -25,9 +26,6 @@ using platform::foundation::Error;
 
 namespace {
 const QString plainIdentifier = QStringLiteral("SBUserSignInPlainCellIdentifier");
-bool smallPhone() {
-  return !SBDevice::isWideScreenDevice() && !SBDevice::isWideScreenDeviceLarge() && !SBDevice::isWideScreenDevicePlus();
-}
 }  // namespace
 
 std::shared_ptr<SBUserSignInController> SBUserSignInController::create() {
@@ -77,6 +75,9 @@ void SBUserSignInController::loadView() {
   table_->setDelegate(this);
   table_->setDataSource(this);
   root->addSubview(table_);
+  birthdayPicker_ = std::make_shared<SBBirthdayPicker>();
+  birthdayPicker_->setOnClosed([this](const QDate& picked, bool) { didSelectDate(picked); });
+  root->addSubview(birthdayPicker_);
   setView(root);
 }
 
@@ -109,13 +110,13 @@ int SBUserSignInController::numberOfRows(TableView&, int section) { return Form:
 double SBUserSignInController::heightForRow(TableView&, const IndexPath& indexPath) {
   switch (indexPath.section) {
     case Form::ModeBar:
-      return smallPhone() ? 36 : 45;
+      return SBDevice::isNarrowScreenDevice() ? 36 : 45;
     case Form::EmailField:
     case Form::PasswordField:
     case Form::UsernameField:
-      return smallPhone() ? 44 : 50;
+      return SBDevice::isNarrowScreenDevice() ? 44 : 50;
     case Form::Birthday:
-      return indexPath.row == 0 ? (smallPhone() ? 44 : 50) : 36;
+      return indexPath.row == 0 ? (SBDevice::isNarrowScreenDevice() ? 44 : 50) : 36;
     case Form::TermsAgree:
     case Form::ForgotLink:
       return 40;
@@ -223,6 +224,10 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
 void SBUserSignInController::didSelectRow(TableView& table, const IndexPath& indexPath) {
   table.deselectRow(indexPath, true);
   if (indexPath.section == Form::TermsAgree) didPressAgreeButton();
+  if (indexPath.section == Form::Birthday && indexPath.row == 0) {
+    if (currentTextField_) currentTextField_->resignFirstResponder();
+    birthdayPicker_->open(view().bounds());
+  }
 }
 
 bool SBUserSignInController::textFieldShouldBeginEditing(TextField& field) {
@@ -261,7 +266,13 @@ bool SBUserSignInController::textFieldShouldReturn(TextField& field) {
   return false;
 }
 
+void SBUserSignInController::keyboardWillShow(const Notification& notification) {
+  SBBaseViewController::keyboardWillShow(notification);
+  birthdayPicker_->close();
+}
+
 void SBUserSignInController::setMode(Form::Mode mode) {
+  birthdayPicker_->close();
   if (!form_.setMode(mode)) return;
   if (auto* cell = submitCell()) cell->setWorking(false);
   table_->reloadData();
@@ -272,6 +283,9 @@ void SBUserSignInController::didPressLoginTypeButton(int segment) { setMode(Form
 void SBUserSignInController::didPressLinkButton(int section) {
   if (section == Form::ForgotLink) setMode(Form::Mode::Reset);
   if (section == Form::BackLink) setMode(Form::Mode::SignIn);
+  // The page that embeds the form shows the terms.
+  if (section == Form::TermsLink && parentViewController())
+    parentViewController()->performSegue(QStringLiteral("showTerms"));
 }
 
 void SBUserSignInController::didPressAgreeButton() {
@@ -306,8 +320,7 @@ SBUserSignInButtonCell* SBUserSignInController::submitCell() const {
 }
 
 void SBUserSignInController::startRequest() {
-  Application::shared().beginIgnoringInteractionEvents();
-  touchBlock_ = std::shared_ptr<void>(nullptr, [](void*) { Application::shared().endIgnoringInteractionEvents(); });
+  touchBlock_ = std::make_shared<InteractionBlock>();
   if (auto* cell = submitCell()) cell->setWorking(true);
 }
 

@@ -7,12 +7,14 @@
 
 #include <QUrl>
 
+class SBBirthdayPicker;
 class SBTask;
 class SBUserSignInController;
 class SBUserSignInButtonCell;
 namespace platform::ui {
+class InteractionBlock;
 class Label;
-}
+}  // namespace platform::ui
 
 class SBUserSignInControllerDelegate {
  public:
@@ -52,12 +54,14 @@ class SBUserSignInController : public SBBaseViewController,
   void didSelectShowPassword();
   void didPressLoginButton();
   void didPressCancelButton();
-  // The birthday picker's Done with the date picked.
+  // The birthday wheels closed on the date picked.
   void didSelectDate(const QDate& picked);
+  SBBirthdayPicker& birthdayPicker() const { return *birthdayPicker_; }
 
   void loadView() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void keyboardWillShow(const Notification& notification) override;
 
   int numberOfSections(platform::ui::TableView&) override { return SBUserSignInForm::SectionCount; }
   int numberOfRows(platform::ui::TableView&, int section) override;
@@ -88,10 +92,11 @@ class SBUserSignInController : public SBBaseViewController,
   QString headerSubtitle_;
   bool passwordHidden_ = false;
   std::shared_ptr<platform::ui::TableView> table_;
+  std::shared_ptr<SBBirthdayPicker> birthdayPicker_;
   std::shared_ptr<platform::ui::Label> headerTitleLabel_;
   std::shared_ptr<platform::ui::Label> headerSubtitleLabel_;
   platform::ui::TextField* currentTextField_ = nullptr;
   std::shared_ptr<SBTask> request_;
   // Held while a request runs; its release gives touches back.
-  std::shared_ptr<void> touchBlock_;
+  std::shared_ptr<platform::ui::InteractionBlock> touchBlock_;
 };

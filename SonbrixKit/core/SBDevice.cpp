@@ -34,6 +34,9 @@ quint64 SBDevice::versionComponent(const QString& version, int index) {
 bool SBDevice::isWideScreenDevice() { return platform::ui::DeviceScreen::main().isWideScreen(); }
 bool SBDevice::isWideScreenDeviceLarge() { return platform::ui::DeviceScreen::main().isWideScreenLarge(); }
 bool SBDevice::isWideScreenDevicePlus() { return platform::ui::DeviceScreen::main().isWideScreenPlus(); }
+bool SBDevice::isNarrowScreenDevice() {
+  return !isWideScreenDevice() && !isWideScreenDeviceLarge() && !isWideScreenDevicePlus();
+}
 bool SBDevice::isiPhone4() { return platform::ui::DeviceScreen::main().isTall480(); }
 
 QString SBDevice::deviceTypeVersion() { return platform::foundation::SystemInfo::machine(); }

@@ -17,6 +17,8 @@ class SBDevice {
   static bool isWideScreenDevice();
   static bool isWideScreenDeviceLarge();
   static bool isWideScreenDevicePlus();
+  // None of the three wide classes: the forms use their compact row heights.
+  static bool isNarrowScreenDevice();
   static bool isiPhone4();
   // The machine model identifier.
   static QString deviceTypeVersion();

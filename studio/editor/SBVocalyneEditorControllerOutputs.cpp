@@ -14,6 +14,7 @@
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"

@@ -5,10 +5,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "platform/ui/accessibility/AccessibilityTraits.h"
+#include "platform/ui/controllers/InteractionBlock.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "studio/common/SBVocalyneProgressView.h"
-#include "studio/editor/SBInteractionBlock.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/panels/SBVocalyneEditVolumeController.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
@@ -108,7 +108,7 @@ void SBVocalyneEditorController::didPressCloseVolume() { showVolumeMenu(false); 
 
 // Input stays blocked until the progress view has gone again, or the chain is dropped.
 void SBVocalyneEditorController::didPressVolumeGood() {
-  const auto block = std::make_shared<SBInteractionBlock>();
+  const auto block = std::make_shared<platform::ui::InteractionBlock>();
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   mainEditorView().showLoadingViewForProgress(true, [weakSelf, block](bool) {
     const auto self = std::static_pointer_cast<SBVocalyneEditorController>(weakSelf.lock());

@@ -3,6 +3,12 @@
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
 #include "SonbrixKit/account/SBAccountUserModel.h"
+#include "SonbrixKit/account/SBAuthenticationModel.h"
+#include "SonbrixKit/account/SBAuthenticationViewController.h"
+#include "SonbrixKit/account/SBAuthenticationViewModel.h"
+#include "SonbrixKit/account/SBBirthdayPicker.h"
+#include "SonbrixKit/account/SBLoginDialog.h"
+#include "SonbrixKit/account/SBUserProfileLoginViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
@@ -12,6 +18,7 @@
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
@@ -66,12 +73,6 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     window->layoutIfNeeded();
     return form;
   }
-  void typeInto(const QString& label, const QString& text) {
-    auto* field = driver.findByLabel(label);
-    ASSERT_TRUE(field) << label.toStdString();
-    ASSERT_TRUE(driver.tap(*field));
-    ASSERT_TRUE(driver.type(text));
-  }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   std::shared_ptr<platform::ui::NavigationController> root =
@@ -92,8 +93,8 @@ TEST_F(AccountShots, TheAccountSettings) {
 
 TEST_F(AccountShots, TheSignUpForm) {
   const auto form = presentForm();
-  ASSERT_NO_FATAL_FAILURE(typeInto("Email", "anna@example.com"));
-  ASSERT_NO_FATAL_FAILURE(typeInto("Username", "anna"));
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  ASSERT_TRUE(driver.typeInto("Username", "anna"));
   form->didSelectDate(QDate(1990, 5, 17));
   shoot(QStringLiteral("sign-up-form"));
 }
@@ -101,14 +102,51 @@ TEST_F(AccountShots, TheSignUpForm) {
 TEST_F(AccountShots, TheSignInFormWithAnError) {
   const auto form = presentForm();
   form->didPressLoginTypeButton(1);
-  ASSERT_NO_FATAL_FAILURE(typeInto("Email", "anna@example.c"));
-  ASSERT_NO_FATAL_FAILURE(typeInto("Password", "secret"));
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.c"));
+  ASSERT_TRUE(driver.typeInto("Password", "secret"));
   form->didPressLoginButton();
   ASSERT_TRUE(testsupport::runLoopUntil([&] {
     driver.finishAnimations();
     return driver.findByText(QStringLiteral("Invalid Email")) != nullptr;
   }));
   shoot(QStringLiteral("sign-in-error"));
+}
+
+TEST_F(AccountShots, TheAuthenticationScreen) {
+  const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+  auto authentication =
+      std::make_shared<SBAuthenticationViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel), manager);
+  authentication->authentication().email().setValue(QStringLiteral("anna@example.com"));
+  authentication->authentication().password().setValue(QStringLiteral("a-secret"));
+  authentication->authentication().username().setValue(QStringLiteral("anna"));
+  authentication->authentication().userBirthday().setValue(QDate(1990, 5, 17));
+  manager->presentViewModel(authentication);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+    return navigation && dynamic_cast<SBAuthenticationViewController*>(navigation->topViewController());
+  }));
+  shoot(QStringLiteral("authentication"));
+}
+
+TEST_F(AccountShots, TheLoginDialogsProfileLoginForm) {
+  std::make_shared<SBLoginDialog>()->authenticateWithSonbrix(root).subscribeNext([](const QVariant&) {});
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+    return navigation && dynamic_cast<SBUserProfileLoginViewController*>(navigation->topViewController());
+  }));
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  ASSERT_TRUE(driver.typeInto("Username", "anna"));
+  shoot(QStringLiteral("profile-login-form"));
+}
+
+TEST_F(AccountShots, TheSignUpFormsBirthdayWheels) {
+  const auto form = presentForm();
+  form->didSelectRow(form->loginTableView(), {SBUserSignInForm::Birthday, 0});
+  form->birthdayPicker().datePicker().setDate(QDate(1990, 5, 17));
+  shoot(QStringLiteral("sign-up-birthday-wheels"));
 }
 
 }  // namespace

@@ -176,6 +176,11 @@ bool TestDriver::pinch(View& view, double scale, double rotation, int steps) {
   return true;
 }
 
+bool TestDriver::typeInto(const QString& label, const QString& text) {
+  View* field = findByLabel(label);
+  return field && tap(*field) && type(text);
+}
+
 bool TestDriver::type(const QString& text) {
   auto* input = dynamic_cast<TextInput*>(window_.firstResponder());
   if (!input) return false;

@@ -45,6 +45,8 @@ class TestDriver {
   bool pinch(View& view, double scale, double rotation = 0, int steps = 4);
   // Types into the view that has the keyboard; false when none has it.
   bool type(const QString& text);
+  // Taps the view labelled `label` and types `text` into it; false when either fails.
+  bool typeInto(const QString& label, const QString& text);
 
   // What a screen reader visits, in its order: within the front-most shown modal view
   // when there is one, else the whole window. An accessibility element is read as

@@ -4,6 +4,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
+#include "platform/ui/controllers/InteractionBlock.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -13,7 +14,6 @@
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "studio/editor/SBInteractionBlock.h"
 #include "studio/editor/SBVocalyneEditorView.h"
 #include "studio/editor/panels/SBVocalyneSoundEqualizerCustomCell.h"
 #include "studio/editor/panels/SBVocalyneSoundEqualizerPresetModeCell.h"
@@ -285,7 +285,7 @@ void SBVocalyneEditVolumeController::setNewClipIndexToAdjust(std::optional<int> 
   selectedClipIndex_ = *index;
   const std::shared_ptr<SBClipAsset> clip = clipArray_[*index];
 
-  const auto block = std::make_shared<SBInteractionBlock>();
+  const auto block = std::make_shared<platform::ui::InteractionBlock>();
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   std::weak_ptr<SBVocalyneEditorView> weakHost = host;
   std::weak_ptr<SBVideoPreviewView> weakPreview = videoPreview_;
@@ -454,7 +454,7 @@ void SBVocalyneEditVolumeController::didSelectMuteButton() {
   const auto host = mainEditorView();
   if (!host) return;
   host->hideTip();
-  const auto block = std::make_shared<SBInteractionBlock>();
+  const auto block = std::make_shared<platform::ui::InteractionBlock>();
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   std::weak_ptr<SBVocalyneEditorView> weakHost = host;
   host->showLoadingView(true, [weakSelf, weakHost, block](bool) {
@@ -474,8 +474,8 @@ void SBVocalyneEditVolumeController::didSelectMuteButton() {
   });
 }
 
-void SBVocalyneEditVolumeController::hideProgressViewForMuteAudio(const std::weak_ptr<SBVocalyneEditorView>& host,
-                                                                  std::shared_ptr<SBInteractionBlock> block) {
+void SBVocalyneEditVolumeController::hideProgressViewForMuteAudio(
+    const std::weak_ptr<SBVocalyneEditorView>& host, std::shared_ptr<platform::ui::InteractionBlock> block) {
   const auto shownHost = host.lock();
   if (!shownHost) return block->end();
   shownHost->showLoadingView(false, [block](bool) { block->end(); });

@@ -19,13 +19,13 @@
 namespace platform::ui {
 class BarButtonItem;
 class Button;
+class InteractionBlock;
 class Slider;
 class TapGestureRecognizer;
 }  // namespace platform::ui
 
 class SBAudioFileExport;
 class SBClipAsset;
-class SBInteractionBlock;
 class SBRecordedVideoView;
 class SBVideoPreviewView;
 class SBVocalyneEditorController;
@@ -234,7 +234,7 @@ class SBVocalyneEditVolumeController : public SBViewController,
   void selectTab(int page);
   QString noiseGateText(double value) const;
   static void hideProgressViewForMuteAudio(const std::weak_ptr<SBVocalyneEditorView>& host,
-                                           std::shared_ptr<SBInteractionBlock> block);
+                                           std::shared_ptr<platform::ui::InteractionBlock> block);
 
   // The whole state, in declaration order.
   std::shared_ptr<SBVocalyneVolumeView> volumeView_;

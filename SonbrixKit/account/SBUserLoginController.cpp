@@ -1,0 +1,140 @@
+#include "SonbrixKit/account/SBUserLoginController.h"
+
+#include "SonbrixKit/account/SBAccountLinks.h"
+#include "SonbrixKit/account/SBAccountText.h"
+#include "SonbrixKit/account/SBProfileCreation.h"
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/social/SBFontExtensions.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/accessibility/AccessibilityNotifications.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Animator.h"
+#include "platform/ui/views/ImageView.h"
+
+#include <QLocale>
+
+using namespace platform::ui;
+
+namespace {
+const QXKUser* sessionUser() {
+  const auto session = SBSession::sharedInstance();
+  return session ? session->user().get() : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<SBUserLoginController> SBUserLoginController::createWithOptions(const SBLoginOptions& options,
+                                                                                Completed completed) {
+  auto controller = std::make_shared<SBUserLoginController>();
+  controller->options_ = options;
+  controller->completed_ = std::move(completed);
+  controller->isFirstLoad = true;
+  return controller;
+}
+
+void SBUserLoginController::loadView() {
+  auto root = std::make_shared<View>(QRectF(0, 0, 320, 568));
+  root->setBackgroundColor(Qt::black);
+  backImageView_ = std::make_shared<ImageView>();
+  backImageView_->setFrame(root->bounds());
+  backImageView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  backImageView_->setBackgroundColor(Qt::blue);
+  backImageView_->setAlpha(0.2);
+  backImageView_->setClipsToBounds(true);
+  root->addSubview(backImageView_);
+
+  signInUpView_ = std::make_shared<View>(root->bounds().adjusted(0, 44, 0, 0));
+  signInUpView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  root->addSubview(signInUpView_);
+  signIn_ = SBUserSignInController::create();
+  signIn_->setHeader(options_.headerIconURL, options_.headerTitleString, options_.headerSubtitleString);
+  signIn_->setSignInDelegate(this);
+  addChildViewController(signIn_);
+  signIn_->view().setFrame(signInUpView_->bounds());
+  signIn_->view().setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  signInUpView_->addSubview(signIn_->viewPointer());
+
+  editProfileView_ = std::make_shared<View>(root->bounds());
+  editProfileView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  editProfileView_->setHidden(true);
+  root->addSubview(editProfileView_);
+
+  closeButton_ = std::make_shared<Button>(Button::Type::Custom, QRectF(8, 4, 40, 36));
+  closeButton_->setTitle(QStringLiteral("✕"));
+  closeButton_->setTitleColor(Qt::white);
+  closeButton_->titleLabel().setFont(mediumSBFeedFontWithSize(20));
+  closeButton_->setAccessibilityLabel(sbAccountText("Close Menu"));
+  root->addSubview(closeButton_);
+  setView(root);
+  registerSegue(QStringLiteral("showTerms"), SegueKind::Present, [this] { return termsPage(); });
+}
+
+void SBUserLoginController::viewWillAppear(bool animated) {
+  SBBaseViewController::viewWillAppear(animated);
+  if (options_.hidesCloseButton) closeButton_->setHidden(true);
+  if (!closeButton_->hasActions()) closeButton_->addAction(TouchUpInside, [this](Control&) { didPressCloseButton(); });
+  if (!options_.backgroundImageURL.path().isEmpty()) {
+    backImageView_->setImage(QImage(options_.backgroundImageURL.toLocalFile()));
+    backImageView_->setContentMode(ContentMode::ScaleAspectFill);
+  }
+}
+
+void SBUserLoginController::report(const SBSonbrixLoginResult& result) const {
+  if (completed_) completed_(result);
+}
+
+void SBUserLoginController::didPressCloseButton() { report(SBSonbrixLoginResult::canceled()); }
+
+void SBUserLoginController::signInControllerDidCompleteSignIn(SBUserSignInController&) {
+  report(SBSonbrixLoginResult::signedIn(sessionUser()));
+}
+
+// The new account completes its profile over the form, which stays underneath; the
+// host hears of the sign-up once that is saved.
+void SBUserLoginController::signInControllerDidCompleteSignUp(SBUserSignInController&) {
+  const auto weak =
+      std::weak_ptr<SBUserLoginController>(std::static_pointer_cast<SBUserLoginController>(shared_from_this()));
+  auto profile = SBProfileCreation::make([weak] {
+    if (const auto self = weak.lock()) self->report(SBSonbrixLoginResult::signedUp(sessionUser()));
+  });
+  if (!profile) {
+    report(SBSonbrixLoginResult::signedUp(sessionUser()));
+    return;
+  }
+  addChildViewController(profile);
+  profile->view().setFrame(editProfileView_->bounds());
+  profile->view().setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  editProfileView_->addSubview(profile->viewPointer());
+  if (completedInitialSignUp_) completedInitialSignUp_(true);
+  showEditProfileView();
+}
+
+void SBUserLoginController::showEditProfileView() {
+  editProfileView_->setAlpha(0);
+  editProfileView_->setHidden(false);
+  Animator::shared().animate(
+      0.32,
+      [this] {
+        signInUpView_->setAlpha(0);
+        editProfileView_->setAlpha(1);
+      },
+      [](bool) {
+        platform::foundation::NotificationCenter::defaultCenter().post(accessibilityScreenChangedNotification);
+      });
+}
+
+void SBUserLoginController::showTerms() { performSegue(QStringLiteral("showTerms")); }
+
+std::shared_ptr<ViewController> SBUserLoginController::termsPage() {
+  auto page = std::make_shared<SBWebViewController>();
+  page->setUrlString(SBAccountLinks::termsOfService().toString());
+  page->setTitle(QLocale().toUpper(sbAccountText("Terms of Service")));
+  page->setShouldHideCloseButton(false);
+  page->setWebDelegate(std::static_pointer_cast<SBUserLoginController>(shared_from_this()));
+  auto navigation = std::make_shared<NavigationController>(page);
+  navigation->setModalPresentationStyle(ModalPresentationStyle::CurrentContext);
+  return navigation;
+}
+
+void SBUserLoginController::sbWebViewControllerDidPressDone(SBWebViewController&) { dismiss(true); }

@@ -1,0 +1,203 @@
+// The account screens the program shows, against the service's HTTPS stand-in: the
+// authentication screen social actions present, the login container of the host's
+// sign-in pages, and the push settings.
+#include "SonbrixKit/account/SBAccountUserModel.h"
+#include "SonbrixKit/account/SBAuthenticationModel.h"
+#include "SonbrixKit/account/SBAuthenticationViewController.h"
+#include "SonbrixKit/account/SBAuthenticationViewModel.h"
+#include "SonbrixKit/account/SBBirthdayPicker.h"
+#include "SonbrixKit/account/SBLoginDialog.h"
+#include "SonbrixKit/account/SBProfileCreation.h"
+#include "SonbrixKit/account/SBUserLoginController.h"
+#include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
+#include "SonbrixKit/account/SBUserSettingsPushViewController.h"
+#include "SonbrixKit/account/SBUserSettingsPushViewModel.h"
+#include "SonbrixKit/account/SBUserSignInButtonCell.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/views/PopTipView.h"
+#include "tests/app/AccountStandInTest.h"
+
+namespace {
+
+using accounttest::password;
+using Screen = SBAuthenticationViewController;
+
+class SBAppAccountScreensTest : public accounttest::AccountStandInTest {
+ protected:
+  SBAppAccountScreensTest() {
+    SBAppHostServices::install();
+    session = SBSession::sharedInstance();
+    session->endActiveSession();
+    sessionModel = SBSessionModel::create(session->registry());
+  }
+  ~SBAppAccountScreensTest() override { SBProfileCreation::install({}); }
+
+  template <typename Shown>
+  Shown* onScreen(const std::function<platform::ui::ViewController*()>& where) {
+    Shown* shown = nullptr;
+    testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      shown = dynamic_cast<Shown*>(where());
+      return shown != nullptr;
+    });
+    window->layoutIfNeeded();
+    return shown;
+  }
+  Screen* presentAuthentication(const std::shared_ptr<SBAuthenticationViewModel>& authentication) {
+    manager->presentViewModel(authentication);
+    return onScreen<Screen>([&]() -> platform::ui::ViewController* {
+      auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+      return navigation ? navigation->topViewController() : nullptr;
+    });
+  }
+  // Opens the wheels, turns them to `date` and closes them with Done.
+  void pickBirthday(Screen& screen, const QDate& date) {
+    screen.tableView().selectRow({Screen::Birthday, 0}, false);
+    screen.didSelectRow(screen.tableView(), {Screen::Birthday, 0});
+    driver.finishAnimations();
+    ASSERT_TRUE(screen.birthdayPicker().isOpen());
+    screen.birthdayPicker().datePicker().setDate(date);
+    ASSERT_TRUE(driver.tap(screen.birthdayPicker().doneButton()));
+  }
+  void signInAsAnna() {
+    reactivetest::EventRecorder signedIn;
+    signedIn.record(session->loginWithEmail("anna@example.com", QString::fromUtf8(password)));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }, testsupport::patientWaitSeconds));
+    ASSERT_TRUE(session->userIsRegisterd());
+  }
+
+  std::shared_ptr<SBSession> session;
+  std::shared_ptr<SBSessionModel> sessionModel;
+};
+
+TEST_F(SBAppAccountScreensTest, TheAuthenticationScreenSignsUpOnceEveryFieldIsAcceptable) {
+  auto authentication =
+      std::make_shared<SBAuthenticationViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel), manager);
+  reactivetest::EventRecorder authenticated;
+  authenticated.record(authentication->authenticated());
+  Screen* screen = presentAuthentication(authentication);
+  ASSERT_TRUE(screen) << "the program shows the authentication view model";
+  //                             head mode mail pass name bday agree act forgot tos
+  const std::array<int, 10> signUp{1, 1, 1, 1, 1, 2, 1, 1, 0, 1}, signIn{1, 1, 1, 1, 0, 0, 0, 1, 1, 1};
+  for (int section = 0; section < Screen::sectionCount; ++section) {
+    EXPECT_EQ(screen->tableView().numberOfRows(section), signUp[section]) << section;
+    EXPECT_EQ(Screen::rowsIn(1, section), signIn[section]) << section;
+  }
+
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  ASSERT_TRUE(driver.typeInto("Password", QString::fromUtf8(password)));
+  ASSERT_TRUE(driver.typeInto("Username", "anna"));
+  auto* passwordField = dynamic_cast<platform::ui::TextField*>(driver.findByLabel(QStringLiteral("Password")));
+  ASSERT_TRUE(passwordField && passwordField->isSecureTextEntry());
+  EXPECT_FALSE(passwordField->accessibilityValue().contains(QString::fromUtf8(password)));
+
+  // The wheels open a year back; a birthday under sixteen is refused with the age alert.
+  const QDate today = QDate::currentDate();
+  const std::pair<QDate, bool> birthdays[] = {
+      {today.addYears(-1), false}, {today.addYears(-16).addDays(1), false}, {today.addYears(-16), true}};
+  for (const auto& [date, accepted] : birthdays) {
+    ASSERT_NO_FATAL_FAILURE(pickBirthday(*screen, date));
+    if (!accepted) {
+      ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
+    }
+    EXPECT_EQ(authentication->authentication().userBirthday().get<QDate>().isValid(), accepted)
+        << date.toString(Qt::ISODate).toStdString();
+  }
+  EXPECT_FALSE(authentication->actionCommand().isEnabled()) << "terms not agreed";
+  ASSERT_TRUE(screen->popTip()) << "the first birthday points at the terms";
+  EXPECT_EQ(screen->popTip()->text(), "Agree");
+  screen->didPressAgreeButton();
+  EXPECT_FALSE(screen->popTip());
+  ASSERT_TRUE(authentication->actionCommand().isEnabled());
+  driver.finishAnimations();
+  window->layoutIfNeeded();
+  auto* action = dynamic_cast<SBUserSignInButtonCell*>(screen->tableView().cellForRow({Screen::Action, 0}));
+  ASSERT_TRUE(action && driver.tap(action->button()));
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return !authenticated.values().isEmpty(); }, testsupport::patientWaitSeconds));
+  EXPECT_EQ(requestBody("POST", "/v1/auth/register"),
+            (QJsonObject{{"email", "anna@example.com"}, {"password", QString::fromUtf8(password)}}));
+  EXPECT_EQ(requestWith("PATCH", accounttest::profilePath, "dateOfBirth").value("dateOfBirth"),
+            today.addYears(-16).toString(Qt::ISODate));
+}
+
+TEST_F(SBAppAccountScreensTest, TheAuthenticationScreensCloseButtonEndsTheWaitWithUserCancelled) {
+  auto authentication =
+      std::make_shared<SBAuthenticationViewModel>(std::make_shared<SBAuthenticationModel>(sessionModel), manager);
+  reactivetest::EventRecorder authenticated;
+  authenticated.record(authentication->authenticated());
+  ASSERT_TRUE(presentAuthentication(authentication));
+  ASSERT_TRUE(driver.tap(*driver.findByLabel(QStringLiteral("Close Menu"))));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return authenticated.finished(); }));
+  ASSERT_TRUE(authenticated.error());
+  EXPECT_EQ(authenticated.error()->code, SBSessionError::userCanceledActionCode);
+}
+
+TEST_F(SBAppAccountScreensTest, TheLoginContainerReportsClosedSignedInAndSignedUpAfterTheProfile) {
+  std::vector<SBSonbrixLoginResult> results;
+  auto container = SBLoginDialog::sharedInstance()->createLoginControllerWithDictionary(
+      {{"headerTitleString", "Vocalyne"}}, [&](const SBSonbrixLoginResult& result) { results.push_back(result); });
+  root->present(container, false);
+  ASSERT_TRUE(onScreen<SBUserLoginController>([&] { return window->topPresentedViewController(); }));
+  EXPECT_FALSE(container->closeButton().isHidden());
+  ASSERT_TRUE(driver.tap(container->closeButton()));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].loginCanceled && !results[0].loginSuccess && !results[0].wasNewSignIn);
+
+  auto& form = *container->signInController();
+  form.didPressLoginTypeButton(1);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  ASSERT_TRUE(driver.typeInto("Password", QString::fromUtf8(password)));
+  form.didPressLoginButton();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return results.size() == 2; }, testsupport::patientWaitSeconds));
+  EXPECT_TRUE(!results[1].loginCanceled && results[1].loginSuccess && !results[1].wasNewSignIn);
+  EXPECT_EQ(results[1].userProfileName, "anna");
+  EXPECT_EQ(results[1].userProfileID, "U1");
+
+  // A new account is reported once its profile screen says it is saved.
+  session->endActiveSession();
+  SBProfileCreation::Done saved;
+  SBProfileCreation::install([&](SBProfileCreation::Done done) {
+    saved = std::move(done);
+    return std::make_shared<platform::ui::ViewController>();
+  });
+  bool toldOfSignUp = false;
+  container->setCompletedInitialSignUpBlock([&](bool) { toldOfSignUp = true; });
+  form.didPressLoginTypeButton(0);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.typeInto("Username", "anna"));
+  form.didSelectDate(QDate(1990, 5, 17));
+  form.didPressAgreeButton();
+  form.didPressLoginButton();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return bool(saved); }, testsupport::patientWaitSeconds));
+  EXPECT_TRUE(toldOfSignUp);
+  EXPECT_EQ(results.size(), 2u);
+  saved();
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_TRUE(results[2].loginSuccess && results[2].wasNewSignIn);
+}
+
+TEST_F(SBAppAccountScreensTest, APushSettingWhoseSaveFailsSwitchesBackAndSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(signInAsAnna());
+  server.serve(accounttest::profilePath, testsupport::LocalHttpServer::Response{500, R"({"message":"down"})"});
+  manager->pushViewModel(std::make_shared<SBUserSettingsPushViewModel>(
+      std::make_shared<SBAccountUserModel>(sessionModel)->pushSettings(), manager));
+  ASSERT_TRUE(onScreen<SBUserSettingsPushViewController>([&] { return root->topViewController(); }));
+  auto* comments =
+      dynamic_cast<platform::ui::Switch*>(driver.findByLabel(QStringLiteral("Someone comments on your post")));
+  ASSERT_TRUE(comments);
+  ASSERT_TRUE(comments->isOn()) << "no stored settings read as on";
+  ASSERT_TRUE(driver.tap(*comments));
+  ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
+  EXPECT_TRUE(comments->isOn()) << "back where it was";
+  EXPECT_EQ(requestWith("PATCH", accounttest::profilePath, "pushNotificationSettings"),
+            (QJsonObject{{"pushNotificationSettings", QJsonObject{{"comment", "off"}}}}));
+}
+
+}  // namespace

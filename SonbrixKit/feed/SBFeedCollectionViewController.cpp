@@ -11,24 +11,6 @@
 
 using namespace platform::ui;
 
-namespace {
-// A tapped thumbnail opens its post in the feed it was listed in.
-class FeedDetailSelection : public SBAdapterSelectDetail {
- public:
-  FeedDetailSelection(std::weak_ptr<SBFeedViewModel> feed, std::weak_ptr<SBDataSource> dataSource)
-      : feed_(std::move(feed)), dataSource_(std::move(dataSource)) {}
-  void selectDetail(SBDataSource&, const QVariant& detail) override {
-    const auto feed = feed_.lock();
-    const auto dataSource = dataSource_.lock();
-    if (feed && dataSource) feed->selectDetail(dataSource, detail.value<std::shared_ptr<SBBaseViewModel>>());
-  }
-
- private:
-  std::weak_ptr<SBFeedViewModel> feed_;
-  std::weak_ptr<SBDataSource> dataSource_;
-};
-}  // namespace
-
 std::shared_ptr<SBFeedCollectionViewController> SBFeedCollectionViewController::create(
     std::shared_ptr<SBFeedViewModel> viewModel) {
   return std::shared_ptr<SBFeedCollectionViewController>(new SBFeedCollectionViewController(std::move(viewModel)));
@@ -60,7 +42,8 @@ void SBFeedCollectionViewController::viewDidLoad() {
   auto dataSource = std::make_shared<SBAsyncDatasource>(viewModel_);
   auto configuration = std::make_shared<SBCollectionViewAdapterConfiguration>(
       dataSource, SBAdapterCellClass::of<SBFeedCollectionViewCell>());
-  configuration->viewModel = std::make_shared<FeedDetailSelection>(viewModel_, dataSource);
+  // A tapped thumbnail opens its post in the feed it was listed in.
+  configuration->viewModel = viewModel_;
   adapter_ = std::make_shared<SBCollectionViewAdapter>(configuration, collectionView_);
   adapter_->optimizeImage = true;
   collectionView_->setContentOffset({0, 0});

@@ -1,6 +1,7 @@
 // Where the post row's parts sit, on a phone (stacked) and on a tablet (media on the
 // left, owner, actions and caption in a column on the right).
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedPostViewModel.h"
 
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBPlayer.h"

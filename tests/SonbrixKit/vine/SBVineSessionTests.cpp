@@ -1,10 +1,13 @@
 #include "SonbrixKit/core/SBCache.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
+#include "SonbrixKit/upload/SBSquareVideoRenderers.h"
+#include "SonbrixKit/vine/SBVinePost.h"
 #include "SonbrixKit/vine/SBVineSession.h"
 
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -248,6 +251,39 @@ TEST_F(SBVineSessionTest, WithNobodySignedInPostingFailsAtOnceAndSignOutSendsNot
   session->logout();
   testsupport::runLoopFor(0.1);
   EXPECT_TRUE(server.requests().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SBVineSessionTest, AFinishedVideoIsRenderedSquareAndPostedWithAThumbnailEvenWhenCopied) {
+  signInAsAnna();
+  serveUploads();
+  server.serve("/api/posts", R"({"success":true})");
+  for (const QSize size : {QSize(720, 720), QSize(320, 180)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    testsupport::VideoSpec spec;
+    spec.size = size;
+    const QString source = home.path() + QStringLiteral("/take-%1.mov").arg(size.width());
+    testsupport::writeVideoFile(source, spec);
+    const qsizetype before = requestsFor("/upload/thumbs/1.4.7.mp4.jpg").size();
+    QList<double> progress;
+
+    const auto posted =
+        run(SBVinePost::post(session, std::make_shared<SBVineVideoRenderer>(), QUrl::fromLocalFile(source), "duet",
+                             SBVineChannel::none(), 1, [&](double value) { progress << value; }));
+
+    ASSERT_TRUE(posted.completed()) << posted.error()->description().toStdString();
+    EXPECT_EQ(requestsFor("/upload/thumbs/1.4.7.mp4.jpg").size(), before + 1);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_NEAR(progress.last(), 0.95, 1e-9) << "half for the render, then the uploads up to 0.9 of the rest";
+  }
+}
+
+TEST(SBVinePostCaption, HoldsAtMost140Characters) {
+  EXPECT_TRUE(SBVinePost::acceptsCaption(QString(140, QLatin1Char('a'))));
+  EXPECT_FALSE(SBVinePost::acceptsCaption(QString(141, QLatin1Char('a'))));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/social/SBKitScreens.h"
 #include "SonbrixKit/social/SBModelFactory.h"
+#include "SonbrixKit/vine/SBVineFeature.h"
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSonbrixHost.h"
@@ -146,6 +147,7 @@ void install() {
   SBAppSonbrixHost::install();
   SBModelFactory::installForSessionModels();
   SBShareFeature::install();
+  SBVineFeature::install();
   SBAccountFeature::install();
   SBKitScreens::install();
   SBFeedFeature::install();

@@ -32,6 +32,9 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("analyticsPassword"), &SBServiceConfiguration::analyticsPassword},
       {QStringLiteral("pinnedCertificatesFolder"), &SBServiceConfiguration::pinnedCertificatesFolder},
       {QStringLiteral("supportEmail"), &SBServiceConfiguration::supportEmail},
+      {QStringLiteral("vineAPIBaseURL"), &SBServiceConfiguration::vineAPIBaseURL},
+      {QStringLiteral("vineMediaBaseURL"), &SBServiceConfiguration::vineMediaBaseURL},
+      {QStringLiteral("vineWebHost"), &SBServiceConfiguration::vineWebHost},
   };
   return table;
 }

@@ -34,6 +34,10 @@ struct SBServiceConfiguration {
   QString pinnedCertificatesFolder;
   // Where users write to about their account, such as to have it closed.
   QString supportEmail;
+  // The outside network Vine: its API, its media host and its web host.
+  QString vineAPIBaseURL;
+  QString vineMediaBaseURL;
+  QString vineWebHost;
 
   static SBServiceConfiguration load(platform::foundation::UserDefaults& settings);
 

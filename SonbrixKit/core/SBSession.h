@@ -26,6 +26,7 @@ class QXKUser;
 class SBAnalyticsDelegate;
 class SBCache;
 class SBContent;
+class SBVideoContent;
 struct SBUploadContent;
 class SBOAuthConfiguration;
 class SBRegistry;
@@ -166,6 +167,13 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   platform::reactive::Signal upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress) const;
   std::shared_ptr<SBTask> upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress,
                                  Completion completion) const;
+
+  // Re-renders a video for the service before its upload (unless the host set
+  // `skipRendering`): sends the content to upload instead, with the rendered files.
+  // Installed once at start by the upload renders; without one such a video is refused.
+  using UploadRender = std::function<platform::reactive::Signal(std::shared_ptr<SBVideoContent> content,
+                                                                std::function<void(double fraction)> progress)>;
+  static void installUploadRender(UploadRender render);
 
   platform::reactive::Signal deleteMediaPost(const QString& postId) const;
   platform::reactive::Signal categories() const;

@@ -11,21 +11,38 @@
 
 using platform::reactive::Signal;
 
-// Rendering a video before its upload belongs to the share screens' renderer, which
-// this library does not have yet: without `skipRendering` a video is refused.
+namespace {
+
+SBSession::UploadRender& installedUploadRender() {
+  static SBSession::UploadRender render;
+  return render;
+}
+
+}  // namespace
+
+void SBSession::installUploadRender(UploadRender render) { installedUploadRender() = std::move(render); }
+
 Signal SBSession::upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress) const {
   const auto uploading = [progress](double fraction) {
     if (progress) progress(true, fraction);
   };
   const QString profileId = userId();
-  const auto& manager = registry_->sonbrixManager();
+  const auto manager = registry_->sonbrixManager();
   if (const auto photo = std::dynamic_pointer_cast<const SBPhotoContent>(content)) {
     return manager->uploadPhoto(std::static_pointer_cast<SBPhotoContent>(photo->copy()), profileId, uploading);
   }
   const auto video = std::dynamic_pointer_cast<const SBVideoContent>(content);
   if (!video) return Signal::error(SBSessionError::actionNotPossible());
-  if (!settings().skipRendering()) return Signal::error(SBSessionError::methodNotImplemented());
-  return manager->uploadVideo(std::static_pointer_cast<SBVideoContent>(video->copy()), profileId, uploading);
+  auto record = std::static_pointer_cast<SBVideoContent>(video->copy());
+  if (settings().skipRendering()) return manager->uploadVideo(record, profileId, uploading);
+  const UploadRender& render = installedUploadRender();
+  if (!render) return Signal::error(SBSessionError::methodNotImplemented());
+  const auto preparing = [progress](double fraction) {
+    if (progress) progress(false, fraction);
+  };
+  return render(record, preparing).flattenMap([manager, profileId, uploading](const QVariant& rendered) {
+    return manager->uploadVideo(rendered.value<std::shared_ptr<SBVideoContent>>(), profileId, uploading);
+  });
 }
 
 std::shared_ptr<SBTask> SBSession::upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress,

@@ -13,4 +13,14 @@ struct SBSocialNetworkUser {
   QUrl userProfileURL;
   QUrl userProfileImageURL;
   bool limitFeature = false;
+
+  // An outside network's account whose public page is `profilePath` on `webHost`, over https.
+  static SBSocialNetworkUser onWebHost(qint64 network, QString userName, const QString& webHost,
+                                       const QString& profilePath, QUrl profileImage) {
+    QUrl profile;
+    profile.setScheme(QStringLiteral("https"));
+    profile.setHost(webHost);
+    profile.setPath(profilePath);
+    return {network, std::move(userName), profile, std::move(profileImage), false};
+  }
 };

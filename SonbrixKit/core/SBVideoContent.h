@@ -2,6 +2,10 @@
 
 #include "SonbrixKit/core/SBContent.h"
 
+#include <QMetaType>
+
+#include <memory>
+
 // A video post to create: the rendered video and its thumbnail.
 class SBVideoContent : public SBContent {
  public:
@@ -20,3 +24,5 @@ class SBVideoContent : public SBContent {
  protected:
   void buildKind(SBMediaPost& post) const override;
 };
+
+Q_DECLARE_METATYPE(std::shared_ptr<SBVideoContent>)

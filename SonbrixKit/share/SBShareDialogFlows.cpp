@@ -1,3 +1,4 @@
+#include "SonbrixKit/core/SBErrorDomain.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/share/SBAuthable.h"
@@ -123,7 +124,10 @@ void SBShareDialog::shareToVineFromViewController(const std::shared_ptr<ViewCont
     std::scoped_lock lock(flowsMutex);
     vine = vineSession();
   }
-  const Signal signedIn = vine ? vine->authenticateUser(presenter) : Signal::error(SBSessionError::actionNotPossible());
+  const Signal signedIn =
+      vine
+          ? vine->authenticateUser(presenter)
+          : Signal::error(SBErrorDomain::root().message(QStringLiteral("Vine"), QStringLiteral("Vine is unavailable")));
   dimissControllerOnFinish(presenter, postScreenFlow(Network::Vine, signedIn, presenter, content),
                            std::move(completion));
 }

@@ -7,6 +7,7 @@
 #include "SonbrixKit/share/SBSonbrixPostViewController.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/upload/SBUploadRender.h"
 
 namespace SBShareFeature {
 
@@ -19,6 +20,7 @@ void install() {
         return std::make_shared<SBShareModel>(post, std::move(sessionModel));
       });
   SBShareDialog::installSonbrixPostViewModel();
+  SBUploadRender::install();
   SBScreenTable::shared().registerPush<SBShareSonbrixViewModel>(
       [](const std::shared_ptr<SBShareSonbrixViewModel>& viewModel) {
         return SBSonbrixPostViewController::create(viewModel);

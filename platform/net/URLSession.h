@@ -67,7 +67,16 @@ struct URLResult {
   int statusCode = 0;
   QByteArray data;
   std::optional<foundation::Error> error;
-  QByteArray contentType;  // the answer's Content-Type header as sent
+  QByteArray contentType;                            // the answer's Content-Type header as sent
+  QList<std::pair<QByteArray, QByteArray>> headers;  // every header of the answer, in order
+
+  // The value of the answer's header `name` (any case); empty when it has none.
+  QByteArray header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+      if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    }
+    return {};
+  }
 };
 
 // HTTP transfers on the main thread over Qt Network. Only https is fetched, and

@@ -57,7 +57,7 @@ void URLSessionTask::failBeforeStart(const QUrl& url, const foundation::Error& e
   // Handlers never run inside the call that started the task.
   foundation::DispatchQueue::main().async([self = shared_from_this(), url, error] {
     if (!self->running_) return;
-    self->complete({url, 0, {}, error, {}});
+    self->complete({url, 0, {}, error, {}, {}});
   });
 }
 
@@ -234,7 +234,8 @@ void URLSessionTask::finishReply() {
                   QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
   } else {
     if (file_) file_->close();
-    complete({reply_->url(), statusCode_, std::move(body_), std::nullopt, reply_->rawHeader("Content-Type")});
+    complete({reply_->url(), statusCode_, std::move(body_), std::nullopt, reply_->rawHeader("Content-Type"),
+              reply_->rawHeaderPairs()});
   }
 }
 
@@ -246,10 +247,11 @@ void URLSessionTask::failTooLarge() {
 void URLSessionTask::fail(const foundation::Error& error, QByteArray errorPage) {
   const QUrl url = reply_ ? reply_->url() : originalURL_;
   const QByteArray contentType = reply_ ? reply_->rawHeader("Content-Type") : QByteArray();
+  auto headers = reply_ ? reply_->rawHeaderPairs() : QList<std::pair<QByteArray, QByteArray>>();
   releaseReply();
   if (file_) file_->remove();
   body_.clear();
-  complete({url, statusCode_, std::move(errorPage), error, contentType});
+  complete({url, statusCode_, std::move(errorPage), error, contentType, std::move(headers)});
 }
 
 void URLSessionTask::complete(URLResult result) {

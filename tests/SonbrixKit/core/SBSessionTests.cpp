@@ -228,7 +228,7 @@ TEST_F(SBSessionTest, ProfileUpdatesOfAnAnonymousUserAreRefusedAtOnce) {
   EXPECT_EQ(provider->requestCount(), 0);
 }
 
-TEST_F(SBSessionTest, AVideoThatWouldNeedRenderingFirstIsRefusedWithoutARequest) {
+TEST_F(SBSessionTest, AVideoToRenderIsRefusedWithoutARequestWhileNoRendererIsInstalled) {
   signIn();
   provider->clearRequests();
   settings->setSkipRendering(false);

@@ -1,4 +1,5 @@
 #include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBErrorDomain.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/share/SBShareFeature.h"
@@ -120,5 +121,16 @@ TEST_F(SBShareDialogFlowsTest, AFailedSignInPresentsNothingAndAClosedScreenRepor
   ASSERT_TRUE(closed->result);
   EXPECT_TRUE(closed->result->wasCanceled);
   EXPECT_FALSE(closed->error);
+  EXPECT_FALSE(host->presentedViewController());
+}
+
+TEST_F(SBShareDialogFlowsTest, WithoutAConfiguredVineTheVineFlowSaysItIsUnavailableAndPresentsNothing) {
+  SBShareDialog::setVineSession(nullptr);
+  std::optional<Outcome> outcome;
+  dialog.shareToVineFromViewController(host, videoContent(), recordInto(outcome));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }));
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->description(), "Vine");
+  EXPECT_EQ(outcome->error->userInfo.value(SBErrorDomain::recoverySuggestionKey), "Vine is unavailable");
   EXPECT_FALSE(host->presentedViewController());
 }

@@ -4,8 +4,11 @@
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/share/SBShareSignIn.h"
 #include "SonbrixKit/share/SBSharedResult.h"
+#include "SonbrixKit/upload/SBUploadRender.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +152,32 @@ TEST_F(SBShareDialogTest, SharingFromAScreenSignsInFirstAndAFailedSignInPostsNot
   ASSERT_TRUE(content->featuredSocialNetwork);
   EXPECT_EQ(content->featuredSocialNetwork->userName, "anna");
   EXPECT_EQ(postCreationBody().value("featuredMeta").toMap().value("userName"), "anna");
+}
+
+TEST_F(SBShareDialogTest, WithoutSkipRenderingAVideoIsRenderedForTheServiceBeforeItIsSent) {
+  SBUploadRender::install();
+  settings->setSkipRendering(false);
+  signIn();
+  servePostCreation();
+  testsupport::VideoSpec spec;
+  spec.size = QSize(1920, 1080);
+  const QString source = home.path() + "/full-hd.mov";
+  testsupport::writeVideoFile(source, spec);
+  auto content = videoContent();
+  content->videoUrl = QUrl::fromLocalFile(source);
+  QList<bool> uploadingStates;
+
+  const auto recorder =
+      run(dialog->shareWithContent(content, [&](bool uploading, double) { uploadingStates.append(uploading); }));
+
+  ASSERT_TRUE(recorder.completed()) << recorder.error()->description().toStdString();
+  const auto sent = testsupport::probeMediaFile(home.path() + "/stored-uploads/_bucket_v77.mp4");
+  ASSERT_TRUE(sent.readable);
+  const auto* video = sent.stream("video");
+  ASSERT_TRUE(video);
+  EXPECT_EQ(QSize(video->width, video->height), QSize(1280, 720));
+  EXPECT_EQ(postCreationBody().value("aspectRatio"), "16:9");
+  ASSERT_FALSE(uploadingStates.isEmpty());
+  EXPECT_FALSE(uploadingStates.first()) << "rendering is reported as preparing";
+  EXPECT_TRUE(uploadingStates.last());
 }

@@ -1,0 +1,3 @@
+#include "SonbrixKit/instagram/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSonbrixInstagram, "vocalyne.sonbrixkit.instagram")

@@ -1,0 +1,3 @@
+#include "SonbrixKit/upload/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSonbrixUpload, "vocalyne.sonbrixkit.upload")

@@ -1,0 +1,3 @@
+#include "SonbrixKit/vine/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSonbrixVine, "vocalyne.sonbrixkit.vine")

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-struct SBCollaborator;
+class SBCollaborator;
 class SBFeedPostTagMusicModel;
 class SBMediaPost;
 class SBRelatedPostsModel;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-struct SBMediaPostAppLinks;
+class SBMediaPostAppLinks;
 
 // The store page of the app a post was made with.
 class SBStoreKitModel : public SBBaseModel {

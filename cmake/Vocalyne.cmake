@@ -46,6 +46,12 @@ function(vocalyne_test_header target)
   target_compile_options(${target} PRIVATE ${VOCALYNE_TEST_OPTIMISATION})
 endfunction()
 
+# vocalyne_library_header(<target>): the libraries' shared header, for the programs and
+# support libraries that keep the libraries' optimisation (benchmarks, fuzz targets).
+function(vocalyne_library_header target)
+  target_precompile_headers(${target} REUSE_FROM vocalyne_library_pch)
+endfunction()
+
 # vocalyne_library(<name> SOURCES ... DEPS ...): one static library per folder;
 # includes are written from the repository root ("platform/foundation/Foo.h").
 function(vocalyne_library name)
@@ -53,7 +59,7 @@ function(vocalyne_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM vocalyne_library_pch)
+  vocalyne_library_header(${name})
   vocalyne_warnings(${name})
 endfunction()
 
@@ -76,5 +82,6 @@ function(vocalyne_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE bench_support ${ARG_DEPS})
+  vocalyne_library_header(${name})
   vocalyne_warnings(${name})
 endfunction()

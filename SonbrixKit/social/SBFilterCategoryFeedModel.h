@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/social/SBFilterFeedModel.h"
 
-struct SBCategory;
+class SBCategory;
 
 // The featured posts of one channel (category), 10 a page.
 class SBFilterCategoryFeedModel : public SBFilterFeedModel {

@@ -24,6 +24,12 @@ AVSampleFormat packedFormat(SampleFormat format) {
   return AV_SAMPLE_FMT_FLT;
 }
 
+// The highest rate recorders write. A file that claims more is damaged or hostile: a
+// resampler for a rate of millions costs seconds and hundreds of megabytes to set up.
+constexpr int highestSourceRate = 768000;
+
+bool isValidSourceRate(int rate) { return rate > 0 && rate <= highestSourceRate; }
+
 // Decodes one audio stream with libavcodec and converts it with libswresample
 // into a FIFO of output frames that `read` drains.
 class FfmpegAudioReader final : public AssetReader {
@@ -131,7 +137,7 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
     result = avcodec_open2(decoder_.get(), codec, nullptr);
     if (result < 0)
       return failFfmpeg(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the audio of"), result);
-    if (decoder_->sample_rate <= 0 || decoder_->ch_layout.nb_channels <= 0) {
+    if (!isValidSourceRate(decoder_->sample_rate) || decoder_->ch_layout.nb_channels <= 0) {
       return fail(MediaErrorCode::CannotOpen,
                   QStringLiteral("The audio of “%1” has no valid rate or channels.").arg(QFileInfo(path).fileName()));
     }
@@ -174,7 +180,7 @@ bool FfmpegAudioReader::setUpResampler(const AVChannelLayout& layout, AVSampleFo
 }
 
 bool FfmpegAudioReader::followInputShape(const AVFrame* frame) {
-  if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0) {
+  if (frame->ch_layout.nb_channels <= 0 || !isValidSourceRate(frame->sample_rate)) {
     return fail(MediaErrorCode::DecodeFailed,
                 QStringLiteral("A frame of “%1” has no valid rate or channels.").arg(QFileInfo(path_).fileName()));
   }

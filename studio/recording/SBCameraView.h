@@ -248,6 +248,9 @@ class SBCameraView : public platform::ui::View {
   std::vector<platform::foundation::Observation> captureObservations_;
   platform::foundation::Observation tapObservation_;
   std::shared_ptr<CaptureReceiver> receiver_;
+  // Blocks queued for later (main queue, the preview's and the writers' completions) check it:
+  // the view may be gone by the time they run.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>();
 
   std::atomic<bool> isLoading_ = false;
   bool recordAudioHQ_ = false;

@@ -135,7 +135,9 @@ void SBCameraView::loadWithPreview(std::shared_ptr<SBCameraRecordPreview> previe
         if (*fired) return;
         *fired = true;
         // Removed afterwards: dropping the observation here would destroy the running handler.
-        DispatchQueue::main().async([this] { tapObservation_.reset(); });
+        DispatchQueue::main().async([this, alive = std::weak_ptr<int>(lifetime_)] {
+          if (alive.lock()) tapObservation_.reset();
+        });
         loadInternal(preview, recordingFrame, completion);
       });
 }
@@ -230,9 +232,11 @@ void SBCameraView::loadInternal(std::shared_ptr<SBCameraRecordPreview> preview, 
   if (settings.useFasterRecordPath())
     videoCaptureQueue().sync([this] { videoPreviewFrames_ = std::make_unique<SBVideoFrameCache>(); });
 
-  DispatchQueue::main().async([this, completion] {
+  DispatchQueue::main().async([this, alive = std::weak_ptr<int>(lifetime_), completion] {
+    if (!alive.lock()) return;
     monitorTaps_.clear();
-    const auto finishLoad = [this, completion] {
+    const auto finishLoad = [this, alive, completion] {
+      if (!alive.lock()) return;
       observeRouteChanges();
       if (inputMonitor_ && SBVocalyneSettings::sharedSettings().inputMonitorOn())
         inputMonitor_->setupAndStartMonitor(true);
@@ -395,13 +399,17 @@ void SBCameraView::teardownWithCompletionHandler(std::function<void()> completio
   stopRunning();
   monitorTaps_.clear();
   stopObservingRouteChanges();
-  videoCaptureQueue().async([this, completion] {
+  // The destructor waits for the capture queue, so only the main-queue half can find the view gone;
+  // a view destroyed meanwhile took its observations and monitor with it.
+  videoCaptureQueue().async([this, alive = std::weak_ptr<int>(lifetime_), completion] {
     videoPreviewFrames_.reset();
-    DispatchQueue::main().async([this, completion] {
-      captureObservations_.clear();
-      tapObservation_.reset();
-      if (inputMonitor_) inputMonitor_->stop();
-      inputMonitor_.reset();
+    DispatchQueue::main().async([this, alive, completion] {
+      if (alive.lock()) {
+        captureObservations_.clear();
+        tapObservation_.reset();
+        if (inputMonitor_) inputMonitor_->stop();
+        inputMonitor_.reset();
+      }
       if (completion) completion();
     });
   });

@@ -133,7 +133,9 @@ void SBCameraView::startRecordingAtTime(double) {
   if (!previewView_ || !vocalyneAsset_) return;
   const double countIn = countInFromSettings();
   previewView_->prepareToRecordAtStartTime(SBTakeTiming::previewStartTime(countIn),
-                                           [this, countIn] { previewPrepared(countIn); });
+                                           [this, alive = std::weak_ptr<int>(lifetime_), countIn] {
+                                             if (alive.lock()) previewPrepared(countIn);
+                                           });
 }
 
 void SBCameraView::previewPrepared(double countIn) {
@@ -152,9 +154,9 @@ void SBCameraView::previewPrepared(double countIn) {
   playerClock_ = std::make_shared<MediaClock>(platform::audio::AudioSession::hostClock());
   previewView_->setPlayerMasterClock(playerClock_);
   std::lock_guard lock(captureMutex_);
-  audioInputFormatBlk_ = [this, videoURL, audioURL,
+  audioInputFormatBlk_ = [this, alive = std::weak_ptr<int>(lifetime_), videoURL, audioURL,
                           countIn](std::shared_ptr<const platform::media::AudioSampleBuffer> buffer) {
-    handleFirstBuffer(*buffer, videoURL, audioURL, countIn);
+    if (alive.lock()) handleFirstBuffer(*buffer, videoURL, audioURL, countIn);
   };
 }
 
@@ -233,8 +235,9 @@ void SBCameraView::captureVideoFrame(std::shared_ptr<platform::media::PixelBuffe
   image.cropToCell();
   const auto writer = videoFrameWriter();
   if (writer && writer->appendCapturedImage(image, videoPreviewFrames_.get())) {
-    DispatchQueue::main().async(
-        [this] { platform::foundation::NotificationCenter::defaultCenter().post(recordDidEndNotification, this); });
+    DispatchQueue::main().async([this, alive = std::weak_ptr<int>(lifetime_)] {
+      if (alive.lock()) platform::foundation::NotificationCenter::defaultCenter().post(recordDidEndNotification, this);
+    });
   }
 }
 
@@ -298,8 +301,8 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
   record->setAudioWriter(audioWriter);
   // Both finishes join here; a missing writer counts as finished.
   auto pending = std::make_shared<int>(2);
-  const auto oneDone = [this, record, pending, completion] {
-    if (--*pending == 0) finishSave(record, completion);
+  const auto oneDone = [this, alive = std::weak_ptr<int>(lifetime_), record, pending, completion] {
+    if (--*pending == 0 && alive.lock()) finishSave(record, completion);
   };
   const QString spotID = clipAsset_ ? clipAsset_->spotID() : QString();
   const QSizeF projectSize = vocalyneAsset_ ? vocalyneAsset_->dimension() : QSizeF();

@@ -79,6 +79,7 @@ void SBVocalyneWatermarkView::pin(const QString& format) {
   addConstraints(constraints);
 }
 
+// The fades' completions find the view gone when the panel closes before they end.
 void SBVocalyneWatermarkView::showFontTableView(bool show) {
   if (show) {
     addedConstraints_ =
@@ -98,7 +99,8 @@ void SBVocalyneWatermarkView::showFontTableView(bool show) {
           setNeedsLayout();
           layoutIfNeeded();
         },
-        [this](bool) {
+        [this, alive = weak_from_this()](bool) {
+          if (alive.expired()) return;
           setAccessibilityElements({fontTitleLabel_, fontTableView_, closeButton_});
           NotificationCenter::defaultCenter().post(accessibilityScreenChangedNotification, fontTitleLabel_.get());
         });
@@ -114,7 +116,8 @@ void SBVocalyneWatermarkView::showFontTableView(bool show) {
         setNeedsLayout();
         layoutIfNeeded();
       },
-      [this](bool) {
+      [this, alive = weak_from_this()](bool) {
+        if (alive.expired()) return;
         setAccessibilityElements({});
         NotificationCenter::defaultCenter().post(accessibilityScreenChangedNotification);
       });

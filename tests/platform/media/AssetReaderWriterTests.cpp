@@ -164,16 +164,40 @@ TEST_F(AssetReaderWriterTest, FollowsAStreamWhoseChannelsAndRateChange) {
   }
 }
 
+// A 16-bit mono PCM wave file whose header claims `sampleRate`, with a little sound.
+QByteArray waveClaiming(quint32 sampleRate) {
+  QByteArray bytes;
+  const auto put = [&bytes](quint32 value, int size) {
+    for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  const QByteArray sound(800, '\x11');
+  bytes.append("RIFF");
+  put(36 + sound.size(), 4);
+  bytes.append("WAVEfmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(sampleRate, 4);
+  put(sampleRate * 2, 4);
+  put(2, 2);
+  put(16, 2);
+  bytes.append("data");
+  put(sound.size(), 4);
+  return bytes + sound;
+}
+
 TEST_F(AssetReaderWriterTest, MissingAndCorruptFilesGiveAClearError) {
   const QString garbage = file(QStringLiteral("garbage.m4a"));
   testsupport::writeBytes(garbage, QByteArray(5000, '\x5a'));
+  const QString absurdRate = file(QStringLiteral("absurd-rate.wav"));
+  testsupport::writeBytes(absurdRate, waveClaiming(33562432));
 
   struct Case {
     QString path;
     MediaErrorCode code;
   };
   for (const Case& c : {Case{file(QStringLiteral("missing.wav")), MediaErrorCode::FileNotFound},
-                        Case{garbage, MediaErrorCode::CannotOpen}}) {
+                        Case{garbage, MediaErrorCode::CannotOpen}, Case{absurdRate, MediaErrorCode::CannotOpen}}) {
     Error error;
     EXPECT_FALSE(AssetReader::openAudio(c.path, {}, &error));
     EXPECT_EQ(error.domain, mediaErrorDomain);

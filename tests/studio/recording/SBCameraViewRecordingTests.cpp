@@ -278,6 +278,34 @@ TEST_F(SBCameraViewRecordingTest, LoadWaitsForTheEditorsTapsToGo) {
   EXPECT_TRUE(view.captureSession()->isRunning());
 }
 
+// Runs the main queue until everything queued so far, and what that queues in turn, has run.
+void drainMainQueue() {
+  for (int round = 0; round < 3; ++round) {
+    const testsupport::CompletionFlag reached;
+    DispatchQueue::main().async([reached] { reached.set(); });
+    ASSERT_TRUE(reached.wait());
+  }
+}
+
+TEST_F(SBCameraViewRecordingTest, AViewDestroyedWithWorkStillQueuedIsLeftAlone) {
+  auto loading = std::make_unique<SBCameraView>();
+  const testsupport::CompletionFlag ready;
+  loading->loadWithPreview(preview, cell(), [ready](bool done) { ready.set(done); });
+  loading.reset();
+  drainMainQueue();
+  EXPECT_FALSE(ready.isSet()) << "a view that is gone finishes no load";
+  EXPECT_EQ(preview->loads, 0);
+
+  auto tearing = std::make_unique<SBCameraView>();
+  const testsupport::CompletionFlag loaded;
+  tearing->loadWithPreview(preview, cell(), [loaded](bool done) { loaded.set(done); });
+  ASSERT_TRUE(loaded.wait());
+  const testsupport::CompletionFlag torn;
+  tearing->teardownWithCompletionHandler([torn] { torn.set(); });
+  tearing.reset();
+  EXPECT_TRUE(torn.wait()) << "the teardown still reports it is done";
+}
+
 TEST_F(SBCameraViewRecordingTest, TheViewShowsTheLiveCameraOnceLoaded) {
   view.setFrame(QRectF(0, 0, 320, 180));
   load();

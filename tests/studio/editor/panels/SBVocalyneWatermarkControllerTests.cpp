@@ -1,10 +1,13 @@
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/render/Renderer.h"
+#include "platform/ui/views/Animator.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneProgressView.h"
@@ -116,6 +119,20 @@ TEST(SBVocalyneWatermarkFieldsTest, TheWatermarkTextIsReadableWhereItIsShownAndW
     const QRect field = c.field.convertRect(c.field.bounds(), &c.view).toAlignedRect();
     EXPECT_GE(testsupport::contrastWithin(shown, field), 4.5) << c.where;
   }
+}
+
+TEST(SBVocalyneWatermarkViewTest, APanelClosedWhileItsFontListFadesIsLeftAlone) {
+  int announcements = 0;
+  const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      accessibilityScreenChangedNotification, nullptr, nullptr, [&](const auto&) { ++announcements; });
+  for (const bool show : {true, false}) {
+    auto view = std::make_shared<SBVocalyneWatermarkView>();
+    view->setFrame({0, 0, 375, 400});
+    view->showFontTableView(show);
+    view.reset();
+    Animator::shared().finishAll();
+  }
+  EXPECT_EQ(announcements, 0) << "a closed panel announces no screen change";
 }
 
 TEST_F(SBVocalyneWatermarkControllerTest, TypedTextIsLimitedTo64CharactersAndShownAtOnce) {

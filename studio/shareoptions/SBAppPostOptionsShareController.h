@@ -160,6 +160,9 @@ class SBAppPostOptionsShareController : public SBViewController,
 
   std::shared_ptr<SBAppPostOptionsShareControllerDelegate> shareDelegate() const { return shareDelegate_.lock(); }
   std::weak_ptr<SBAppPostOptionsShareController> weakSelf();
+  // Fades the audio-file offer in above the grid moved down for sharing again, then
+  // runs `afterFade` while the grid still lives.
+  void revealAudioOffer(std::function<void(SBAppPostOptionsShareController&)> afterFade);
   bool isTablet() const;
   bool canOutput1080p() const;
   bool internetIsConnected() const;

@@ -33,36 +33,29 @@ const QVariantMap shareScreen{{QStringLiteral("Screen"), QStringLiteral("Share")
 
 void SBAppPostOptionsShareController::computeLayoutForShareViewVertical() {
   setupSharingArray();
-  SBAppPostOptionsShareView& shareView = mainShareView();
-  shareView.computeLayoutForShareViewVertical();
-  shareView.setCollectionViewTop(SBAppPostOptionsShareView::shareAgainCollectionTop);
-  shareView.audioShareView().setHidden(false);
-  shareView.audioShareView().setAlpha(0);
-  const auto self = weakSelf();
-  View::animate(
-      offerFadeDuration,
-      [self] {
-        const auto grid = self.lock();
-        if (!grid) return;
-        grid->mainShareView_->audioShareView().setAlpha(1);
-        grid->mainShareView_->shareVideoLabel().setAlpha(1);
-        grid->mainShareView_->layoutIfNeeded();
-      },
-      [self](bool) {
-        const auto grid = self.lock();
-        if (!grid) return;
-        grid->optionCollectionView().reloadData();
-        View::animate(0.2, [self] {
-          if (const auto grid = self.lock()) grid->optionCollectionView().setAlpha(1);
-        });
-      });
+  mainShareView().computeLayoutForShareViewVertical();
+  revealAudioOffer([](SBAppPostOptionsShareController& grid) {
+    grid.optionCollectionView().reloadData();
+    View::animate(0.2, [self = grid.weakSelf()] {
+      if (const auto grid = self.lock()) grid->optionCollectionView().setAlpha(1);
+    });
+  });
 }
 
 void SBAppPostOptionsShareController::computeLayoutForShareViewDirectVideo() {
-  SBAppPostOptionsShareView& shareView = mainShareView();
-  if (!handleNonSignedInShare_ || shareView.collectionViewTop() == SBAppPostOptionsShareView::shareAgainCollectionTop) {
+  if (!handleNonSignedInShare_ ||
+      mainShareView().collectionViewTop() == SBAppPostOptionsShareView::shareAgainCollectionTop) {
     return;
   }
+  revealAudioOffer([](SBAppPostOptionsShareController& grid) {
+    platform::foundation::NotificationCenter::defaultCenter().post(accessibilityLayoutChangedNotification,
+                                                                   &grid.mainShareView_->audioShareView());
+  });
+}
+
+void SBAppPostOptionsShareController::revealAudioOffer(
+    std::function<void(SBAppPostOptionsShareController&)> afterFade) {
+  SBAppPostOptionsShareView& shareView = mainShareView();
   shareView.setCollectionViewTop(SBAppPostOptionsShareView::shareAgainCollectionTop);
   shareView.audioShareView().setHidden(false);
   shareView.audioShareView().setAlpha(0);
@@ -76,11 +69,8 @@ void SBAppPostOptionsShareController::computeLayoutForShareViewDirectVideo() {
         grid->mainShareView_->shareVideoLabel().setAlpha(1);
         grid->mainShareView_->layoutIfNeeded();
       },
-      [self](bool) {
-        const auto grid = self.lock();
-        if (!grid) return;
-        platform::foundation::NotificationCenter::defaultCenter().post(accessibilityLayoutChangedNotification,
-                                                                       &grid->mainShareView_->audioShareView());
+      [self, afterFade = std::move(afterFade)](bool) {
+        if (const auto grid = self.lock()) afterFade(*grid);
       });
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
+#include "tests/shots/ShotFile.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -41,10 +42,7 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     SBAppHostServices::install();
     window->setRootViewController(root);
     window->makeKeyAndVisible();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     manager->dismissAll();
@@ -56,10 +54,7 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     driver.finishAnimations();
     window->layoutIfNeeded();
     testsupport::runLoopFor(0.3);
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
-    const QImage shown = host->screen()->grabWindow(host->winId()).toImage();
-    ASSERT_FALSE(shown.isNull()) << name.toStdString();
-    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+    saveShot(*host, name);
   }
 
   // The form in its own navigation stack over the tab, as the login screens show it.

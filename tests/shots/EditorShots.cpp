@@ -11,6 +11,7 @@
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
+#include "tests/shots/ShotFile.h"
 #include "tests/studio/editor/EditorPreviewTestSupport.h"
 #include "tests/support/RunLoop.h"
 
@@ -77,10 +78,7 @@ class EditorShots : public editortest::EditorPreviewTest {
   void shoot(platform::ui::WindowHost& host, const QString& name) {
     window->layoutIfNeeded();
     testsupport::runLoopFor(0.3);
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
-    const QImage shown = host.screen()->grabWindow(host.winId()).toImage();
-    ASSERT_FALSE(shown.isNull()) << name.toStdString();
-    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+    saveShot(host, name);
   }
 };
 

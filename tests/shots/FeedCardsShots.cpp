@@ -34,6 +34,7 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
+#include "tests/shots/ShotFile.h"
 #include "tests/support/RunLoop.h"
 
 #include <QDir>
@@ -202,10 +203,7 @@ class FeedCardsShots : public ::testing::Test {
     SBFeedFeature::install();
     window->setRootViewController(root);
     window->makeKeyAndVisible();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     manager->dismissAll();
@@ -217,10 +215,7 @@ class FeedCardsShots : public ::testing::Test {
     driver.finishAnimations();
     window->layoutIfNeeded();
     testsupport::runLoopFor(0.3);
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
-    const QImage shown = host->screen()->grabWindow(host->winId()).toImage();
-    ASSERT_FALSE(shown.isNull()) << name.toStdString();
-    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+    saveShot(*host, name);
   }
   std::shared_ptr<SBFeedPostModel> publicPost() {
     auto record = std::make_shared<SBMediaPost>();

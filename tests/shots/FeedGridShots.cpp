@@ -74,10 +74,7 @@ class FeedGridShots : public testsupport::TemporaryHomeTest {
     SBFeedFeature::install();
     window->setRootViewController(root);
     window->makeKeyAndVisible();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     host.reset();

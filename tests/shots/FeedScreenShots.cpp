@@ -21,6 +21,7 @@
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
+#include "tests/shots/ShotFile.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/EncodedPictures.h"
 #include "tests/support/LocalHttpServer.h"
@@ -66,10 +67,7 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
     SBFeedFeature::install();
     window->setRootViewController(root);
     window->makeKeyAndVisible();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     manager->dismissAll();
@@ -82,10 +80,7 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
     driver.finishAnimations();
     window->layoutIfNeeded();
     testsupport::runLoopFor(0.3);
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
-    const QImage shown = host->screen()->grabWindow(host->winId()).toImage();
-    ASSERT_FALSE(shown.isNull()) << name.toStdString();
-    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+    saveShot(*host, name);
   }
   QByteArray videoBytes() {
     testsupport::VideoSpec spec;

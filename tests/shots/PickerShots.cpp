@@ -22,10 +22,7 @@ class PickerShots : public pickertest::PickerTest {
   void SetUp() override {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
     PickerTest::SetUp();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     PickerTest::TearDown();

@@ -28,6 +28,7 @@
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
+#include "tests/shots/ShotFile.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -70,10 +71,7 @@ class ReportingShots : public testsupport::TemporaryHomeTest {
     sessionModel = SBSessionModel::create(session->registry());
     window->setRootViewController(root);
     window->makeKeyAndVisible();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(platform::ui::TestDriver(*window).waitFor([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     if (manager) manager->dismissAll();
@@ -85,10 +83,7 @@ class ReportingShots : public testsupport::TemporaryHomeTest {
     platform::ui::TestDriver(*window).finishAnimations();
     window->layoutIfNeeded();
     testsupport::runLoopFor(0.3);
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR", QDir::currentPath());
-    const QImage shown = host->screen()->grabWindow(host->winId()).toImage();
-    ASSERT_FALSE(shown.isNull()) << name.toStdString();
-    ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+    saveShot(*host, name);
   }
 
   testsupport::TestTlsIdentity identity;

@@ -25,10 +25,7 @@ class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
   void SetUp() override {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
     SBVocalyneStudioRoadTest::SetUp();
-    host = std::make_unique<platform::ui::WindowHost>(window);
-    host->setTitle(QStringLiteral("Vocalyne"));
-    host->show();
-    ASSERT_TRUE(driver.waitFor([&] { return host->isExposed(); }));
+    showOnDisplay(host, window);
   }
   void TearDown() override {
     SBVocalyneStudioRoadTest::TearDown();

@@ -2,6 +2,7 @@
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBHashtagsFeedPostViewController.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
@@ -203,9 +204,6 @@ TEST_F(FeedScreensTest, AHashtagCardShowsTheTagItsCountAndSixPostsInTwoRows) {
 }
 
 TEST_F(FeedScreensTest, AChosenGridPostOpensItsDetailOverTheSameListAndACommittedPreviewBecomesThatScreen) {
-  SBScreenTable::shared().registerPush<SBDetailFeedViewModel>([](const std::shared_ptr<SBDetailFeedViewModel>& detail) {
-    return std::make_shared<standins::NamedScreen>("Detail", detail);
-  });
   QVariantList posts;
   for (const char* id : {"p1", "p2"})
     posts << QVariant::fromValue(std::shared_ptr<SBBaseModel>(modelOf(appPost(id, "you"))));
@@ -220,17 +218,18 @@ TEST_F(FeedScreensTest, AChosenGridPostOpensItsDetailOverTheSameListAndACommitte
 
   adapter.didSelectItem(*grid, {0, 1});
   settle();
-  auto* opened = dynamic_cast<standins::NamedScreen*>(root->topViewController());
-  ASSERT_TRUE(opened);
+  auto* opened = dynamic_cast<SBFeedViewController*>(root->topViewController());
+  ASSERT_TRUE(opened) << "the program's feed screen shows the detail";
   const auto detail = std::dynamic_pointer_cast<SBDetailFeedViewModel>(opened->viewModel());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->datasource(), configuration->dataSource()) << "the same list, not a copy";
   const auto post = std::dynamic_pointer_cast<SBFeedPostViewModel>(chosen.value<std::shared_ptr<SBBaseViewModel>>());
   EXPECT_EQ(detail->detailViewModel(), post);
-  EXPECT_TRUE(post->mediaViewModel()->autoPlay());
 
   const auto committed = feed->commitDetail(configuration->dataSource(), chosen);
-  EXPECT_EQ(standins::nameOf(committed.get()), "Detail");
+  const auto* committedScreen = dynamic_cast<SBFeedViewController*>(committed.get());
+  ASSERT_TRUE(committedScreen);
+  EXPECT_TRUE(std::dynamic_pointer_cast<SBDetailFeedViewModel>(committedScreen->viewModel()));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
-#include "platform/foundation/Timer.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Keyboard.h"
@@ -26,7 +25,6 @@ using namespace platform::ui;
 namespace {
 enum SectionIndex { CaptionSection = 0, ChoiceSection = 1, CategorySection = 2 };
 constexpr double slideSeconds = 0.3;
-constexpr double progressRefreshSeconds = 0.1;
 
 QString upperComposerText(const char* key) {
   return SBCoreKitConstants::localizedString(QString::fromUtf8(key)).toUpper();
@@ -54,11 +52,6 @@ SBPostTableBaseViewController::SBPostTableBaseViewController(std::shared_ptr<SBS
       whiteTitled(BarButtonItem::withTitle(upperComposerText("Cancel"), BarButtonItem::Style::Plain,
                                            [this](BarButtonItem&) { viewModel_->cancelUploadCommand().execute(); }));
   isFirstLoad = true;
-}
-
-SBPostTableBaseViewController::~SBPostTableBaseViewController() {
-  // A timer keeps itself while scheduled: the bar's refresh ends with the screen.
-  if (progressRefresh_) progressRefresh_->invalidate();
 }
 
 std::shared_ptr<BarButtonItem> SBPostTableBaseViewController::postButton() {
@@ -311,11 +304,7 @@ void SBPostTableBaseViewController::showActivityWithMessage(const QString& text)
     progressView_->setAutoresizingMask(FlexibleWidth);
     progressView_->setAlpha(0);
     view().addSubview(progressView_);
-    // The upload reports from its own thread; the bar picks the values up here.
-    const std::weak_ptr<ViewController> weak = weak_from_this();
-    progressRefresh_ = platform::foundation::Timer::scheduled(progressRefreshSeconds, true, [weak] {
-      if (const auto screen = weak.lock()) static_cast<SBPostTableBaseViewController&>(*screen).showProgress();
-    });
+    progressObservation_ = viewModel_->observeProgress([this] { showProgress(); });
   }
   progressView_->titleLabel().setText(text);
   View::animate(slideSeconds, [this, width] {
@@ -333,8 +322,7 @@ void SBPostTableBaseViewController::showProgress() {
 
 void SBPostTableBaseViewController::hideLoadingScreenAnimated(bool animated) {
   if (!progressView_) return;
-  if (progressRefresh_) progressRefresh_->invalidate();
-  progressRefresh_.reset();
+  progressObservation_.reset();
   auto bar = std::move(progressView_);
   if (!animated) {
     bar->removeFromSuperview();

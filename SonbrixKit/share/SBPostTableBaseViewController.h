@@ -14,9 +14,6 @@ class SBPostLabelProgressView;
 class SBPostTableViewDelegate;
 class SBShareSonbrixBaseViewModel;
 
-namespace platform::foundation {
-class Timer;
-}
 namespace platform::ui {
 class BarButtonItem;
 }
@@ -39,8 +36,6 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   static constexpr double subclassRowHeight = 44;
   static constexpr double choiceRowHeight = 50;
   static constexpr double categoryRowHeight = 44;
-
-  ~SBPostTableBaseViewController() override;
 
   const std::shared_ptr<SBShareSonbrixBaseViewModel>& baseViewModel() const { return viewModel_; }
   platform::ui::TableView& postTableView() const { return *postTableView_; }
@@ -98,7 +93,7 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   std::shared_ptr<platform::ui::BarButtonItem> okButton_;
   platform::ui::TextView* currentTextView_ = nullptr;
   std::shared_ptr<SBPostLabelProgressView> progressView_;
-  std::shared_ptr<platform::foundation::Timer> progressRefresh_;
+  platform::foundation::Observation progressObservation_;
   std::optional<platform::reactive::Disposable> sharing_;
   std::optional<platform::reactive::Disposable> categories_;
 };

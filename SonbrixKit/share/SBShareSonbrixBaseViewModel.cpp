@@ -8,6 +8,7 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/share/SBShareSonbrixBaseModel.h"
+#include "platform/foundation/DispatchQueue.h"
 
 #include <QStringList>
 
@@ -82,9 +83,15 @@ double SBShareSonbrixBaseViewModel::progress() const {
 }
 
 void SBShareSonbrixBaseViewModel::setProgress(const QString& label, double fraction) {
-  std::scoped_lock lock(progressMutex_);
-  progressLabel_ = label;
-  progress_ = fraction;
+  {
+    std::scoped_lock lock(progressMutex_);
+    progressLabel_ = label;
+    progress_ = fraction;
+  }
+  // Uploads report from their own threads; observers live on the main thread.
+  platform::foundation::DispatchQueue::main().async([weak = weak_from_this()] {
+    if (const auto self = weak.lock()) static_cast<SBShareSonbrixBaseViewModel&>(*self).progressObservers_.notify();
+  });
 }
 
 Command SBShareSonbrixBaseViewModel::shareCommand() {

@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
 #include "SonbrixKit/social/SBPostCellViewModel.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/reactive/Command.h"
 #include "platform/reactive/Subject.h"
 
@@ -58,6 +59,10 @@ class SBShareSonbrixBaseViewModel : public SBNavigateableBaseViewModel {
   // The upload's status text and fraction.
   QString progressLabel() const;
   double progress() const;
+  // Runs `handler` on the main queue after each change of the status or the fraction.
+  [[nodiscard]] platform::foundation::Observation observeProgress(std::function<void()> handler) {
+    return progressObservers_.add(std::move(handler));
+  }
 
   // Runs `shareSignal` until `cancelUploadCommand` runs; each shared result tracks
   // "SHAREDPROJECT". One share at a time.
@@ -88,6 +93,7 @@ class SBShareSonbrixBaseViewModel : public SBNavigateableBaseViewModel {
   mutable std::mutex progressMutex_;
   QString progressLabel_;
   double progress_ = 0;
+  platform::foundation::ObserverList<> progressObservers_;
   std::optional<platform::reactive::Command> shareCommand_;
   std::optional<platform::reactive::Command> cancelUploadCommand_;
   platform::reactive::Subject cancelUpload_;

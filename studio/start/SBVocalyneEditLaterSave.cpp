@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSaveFile>
-#include <QTimer>
 
 using platform::foundation::Error;
 using platform::foundation::Localization::localizedString;
@@ -40,7 +39,6 @@ constexpr int privateRow = 2;
 constexpr qint64 projectCategory = 8;
 constexpr int posterQuality = 90;
 // How often the card follows the upload's progress, which the upload sets from its own threads.
-constexpr int progressPollMilliseconds = 100;
 
 QUrl shareFile(const QString& name) {
   return SBAppShareConnect::URLForDocumentDirectoryForShare().resolved(QUrl(name));
@@ -167,18 +165,15 @@ void SBVocalyneEditLaterSave::fillContent(const QVariantMap& metadata, const QVa
 
 void SBVocalyneEditLaterSave::startUpload(SBVocalyneProjectMenuController& menu) {
   menu.setUploadingSonbrixPost(true);
-  auto poll = std::make_shared<QTimer>();
-  const auto follow = [weak = weak_from_this(), viewModel = viewModel_] {
-    const auto self = weak.lock();
-    const auto menu = self ? self->menu_.lock() : nullptr;
-    if (menu && menu->isUploadingSonbrixPost()) setProgress(*menu, viewModel->progressLabel(), viewModel->progress());
+  const auto follow = [this] {
+    const auto menu = menu_.lock();
+    if (menu && menu->isUploadingSonbrixPost()) setProgress(*menu, viewModel_->progressLabel(), viewModel_->progress());
   };
   follow();
-  QObject::connect(poll.get(), &QTimer::timeout, follow);
-  poll->start(progressPollMilliseconds);
-  const auto finished = [weak = weak_from_this(), poll](auto outcome) {
-    poll->stop();
+  progressObservation_ = viewModel_->observeProgress(follow);
+  const auto finished = [weak = weak_from_this()](auto outcome) {
     const auto self = weak.lock();
+    if (self) self->progressObservation_.reset();
     const auto menu = self ? self->menu_.lock() : nullptr;
     if (!menu) return;
     menu->setUploadingSonbrixPost(false);

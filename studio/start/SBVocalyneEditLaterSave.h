@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
 #include "studio/common/SBHostServices.h"
 
 #include <QString>
@@ -57,6 +58,7 @@ class SBVocalyneEditLaterSave : public std::enable_shared_from_this<SBVocalyneEd
   std::weak_ptr<SBVocalyneProjectMenuController> menu_;
   std::shared_ptr<SBVideoContent> content_;
   std::shared_ptr<SBShareSonbrixViewModel> viewModel_;
+  platform::foundation::Observation progressObservation_;
   std::shared_ptr<SBVocalyneVideoView> render_;
   QUrl renderedUploadLinkURL_;
   QString renderedPostID_;

@@ -4,9 +4,11 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/views/TextLayout.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
+#include <mutex>
 
 using platform::image::Image;
 
@@ -15,6 +17,17 @@ namespace {
 float floorSingle(float value) { return std::floor(value); }
 
 QString resourceBundleFolder() { return QStringLiteral("SonbrixKitResources.bundle"); }
+
+// The library's pictures never change while the program runs, and rows ask for the
+// same few each time they are filled: each file is read and decoded once.
+Image cachedImageAt(const QString& path) {
+  static std::mutex mutex;
+  static QHash<QString, Image> images;
+  std::scoped_lock lock(mutex);
+  auto found = images.constFind(path);
+  if (found == images.constEnd()) found = images.insert(path, Image::fromFile(path));
+  return found.value();
+}
 
 // A bitmap of `size` points at `scale` pixels per point, filled with `fill`.
 QImage canvas(const QSizeF& size, double scale, const QColor& fill) {
@@ -62,7 +75,7 @@ Image sb_PNGImageNamed(const QString& name) { return sbImageNamed(name, QStringL
 
 Image sbImageNamed(const QString& name, const QString& type) {
   const QString path = platform::foundation::Bundle::main().pathForResource(name, type, resourceBundleFolder());
-  return path.isEmpty() ? Image() : Image::fromFile(path);
+  return path.isEmpty() ? Image() : cachedImageAt(path);
 }
 
 Image sb_currentAppIcon() {

@@ -38,6 +38,7 @@
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/songs/SBVocalyneSearchSongController.h"
 #include "studio/start/SBVocalyneEditLaterSave.h"
+#include "studio/start/SBVocalyneProjectReopen.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -137,6 +138,8 @@ void install() {
   SBVocalyneEditLaterSave::create([] { return SBSessionModel::create(SBSession::sharedInstance()->registry()); },
                                   SBSettings::sharedInstance())
       ->installInto(hooks);
+  // Collaborate and import links name their post only once the session is running.
+  SBVocalyneProjectReopen::create([] { return SBSession::sharedInstance(); })->installInto(hooks);
   // No social root to return to yet: leaving the studio closes the program's window,
   // which ends the program. The working project is already saved.
   hooks.closeStudio = [] {

@@ -1,14 +1,18 @@
 // The metadata and audio data file of a posted project, as another user may send
 // them. An input is the metadata's JSON, a NUL byte, then the audio data file. What
-// the metadata reader lets through must hold what a project can, and cutting the
-// data must write each clip whole or leave nothing behind.
+// the metadata reader lets through must hold what a project can, what the start menu
+// agrees to reopen must name only https addresses and a length it can record, and
+// cutting the data must write each clip whole or leave nothing behind.
 #include "studio/project/SBClipEffectRanges.h"
 #include "studio/project/SBCollaborationAudioData.h"
 #include "studio/project/SBCollaborationMetadata.h"
+#include "studio/start/SBPostedProjectItem.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <cstdlib>
@@ -47,13 +51,27 @@ void checkMetadata(const SBCollaborationMetadata& metadata) {
   check(total == metadata.audioDataLength);
 }
 
+bool isHttps(const QUrl& url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
+
+void checkReopenedItem(const QByteArray& json) {
+  const QVariantMap item = QJsonDocument::fromJson(json).object().toVariantMap();
+  const std::optional<QUrl> audioData = SBPostedProjectItem::audioDataURL(item);
+  if (!audioData || SBPostedProjectItem::check(item, *audioData)) return;
+  check(isHttps(item.value(SBCollaborationMetadata::Key::videoURL).toUrl()) && isHttps(*audioData));
+  check(SBCollaborationMetadata::fromDictionary(item).has_value());
+  const double length = SBPostedProjectItem::recordingLength(item);
+  check(length >= SBPostedProjectItem::shortestLength && length <= SBPostedProjectItem::longestLength);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto& environment = fuzzsupport::FuzzEnvironment::shared();
   const QByteArray input = fuzzsupport::bytes(data, size);
   const qsizetype separator = input.indexOf('\0');
-  const auto metadata = SBCollaborationMetadata::fromJSON(separator < 0 ? input : input.left(separator));
+  const QByteArray json = separator < 0 ? input : input.left(separator);
+  checkReopenedItem(json);
+  const auto metadata = SBCollaborationMetadata::fromJSON(json);
   if (!metadata) return 0;
   checkMetadata(*metadata);
 

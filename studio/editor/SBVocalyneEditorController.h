@@ -50,6 +50,7 @@ class TransitionCoordinator;
 class SBGuideVideoExport;
 class SBPreviewPlayerBuilder;
 class SBAudioFileExport;
+class SBAudioPreviewPlayer;
 class SBAudioShareOverlay;
 class SBMusicAudioPlayer;
 class SBRecordedVideoView;
@@ -138,8 +139,8 @@ class SBVocalyneEditorController : public SBViewController,
   // Deletes the two mixes from the share folder (the zip stays) and forgets them.
   void cleanAudioFiles();
   // The player of the rendered audio; null when none.
-  SBMusicAudioPlayer* currentAudioPlayer() const { return currentAudioPlayer_.get(); }
-  bool isAudioPlaying() const { return isAudioPlaying_; }
+  SBMusicAudioPlayer* currentAudioPlayer() const;
+  bool isAudioPlaying() const;
   // The grid tap recogniser of the menu modes; null in the others.
   platform::ui::TapGestureRecognizer* tapScrollGesture() const { return tapScrollGesture_.get(); }
   // A tap on the grid in a menu mode: in the Record confirmation mode it plays or pauses.
@@ -476,8 +477,7 @@ class SBVocalyneEditorController : public SBViewController,
                                  double progress);
   void discardPendingTake(const QVariantMap& metadata);
   // Audio files.
-  void setPlayButtonImage(const QString& name);
-  void audioPlayerDidReachTime(double seconds);
+  SBAudioPreviewPlayer& audioPreview();
 
   std::shared_ptr<SBVocalyneEditorView> mainEditorView_;
   QVariantMap frameDictionary_;
@@ -521,6 +521,5 @@ class SBVocalyneEditorController : public SBViewController,
   // Audio files.
   std::shared_ptr<SBAudioFileExport> audioFileExport_;
   std::shared_ptr<SBAudioShareOverlay> audioShareView_;
-  std::shared_ptr<SBMusicAudioPlayer> currentAudioPlayer_;
-  bool isAudioPlaying_ = false;
+  std::shared_ptr<SBAudioPreviewPlayer> audioPreview_;
 };

@@ -1,12 +1,11 @@
 // The editor's audio files, offered by the get-audio-file overlay after a video
-// render: the formats, the player of the rendered mix, and the clean-up.
+// render: the formats, the player of the rendered mix and the clean-up.
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/views/Label.h"
-#include "studio/common/SBAppBundleImage.h"
-#include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/editor/SBAudioFileExport.h"
+#include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/share/SBAudioShareOverlay.h"
@@ -15,18 +14,9 @@
 
 #include <QFile>
 
-#include <cmath>
 
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
-
-namespace {
-
-constexpr double audioPlayerReportInterval = 0.5;
-const QString audioPlayerPauseImage = QStringLiteral("MusicSearchPauseLarge");
-const QString audioPlayerPlayImage = QStringLiteral("MusicSearchPreviewLarge");
-
-}  // namespace
 
 void SBVocalyneEditorController::setAudioShareView(std::shared_ptr<SBAudioShareOverlay> overlay) {
   audioShareView_ = std::move(overlay);
@@ -120,82 +110,42 @@ void SBVocalyneEditorController::didPressCancelAudioRender() {
   setGridTakesTouches(true);
 }
 
-void SBVocalyneEditorController::createAudioPlayerWithURL(const QUrl& file) {
-  if (currentAudioPlayer_) currentAudioPlayer_->removeProgressInterval();
-  currentAudioPlayer_ = std::make_shared<SBMusicAudioPlayer>(file);
-  const std::weak_ptr<SBVocalyneEditorController> weak =
-      std::static_pointer_cast<SBVocalyneEditorController>(shared_from_this());
-  const std::weak_ptr<SBMusicAudioPlayer> weakPlayer = currentAudioPlayer_;
-  currentAudioPlayer_->performBlockWhenAssetLoaded([weak, weakPlayer](bool loaded) {
-    const auto self = weak.lock();
-    const auto player = weakPlayer.lock();
-    if (!loaded || !self || !player || !self->audioShareView_) return;
-    self->setPlayButtonImage(audioPlayerPauseImage);
-    Slider& slider = self->audioShareView_->timeSlider();
-    slider.setValue(0);
-    slider.setMaximumValue(player->duration());
-    self->isAudioPlaying_ = true;
-    player->play();
-    player->setNotificationInterval(audioPlayerReportInterval, [weak](double seconds) {
-      if (const auto editor = weak.lock()) editor->audioPlayerDidReachTime(seconds);
+SBAudioPreviewPlayer& SBVocalyneEditorController::audioPreview() {
+  if (!audioPreview_) {
+    const std::weak_ptr<SBVocalyneEditorController> weak =
+        std::static_pointer_cast<SBVocalyneEditorController>(shared_from_this());
+    audioPreview_ = SBAudioPreviewPlayer::create([weak]() -> SBAudioShareOverlay* {
+      const auto self = weak.lock();
+      return self ? self->audioShareView_.get() : nullptr;
     });
-  });
-}
-
-void SBVocalyneEditorController::audioPlayerDidReachTime(double seconds) {
-  if (!currentAudioPlayer_ || !audioShareView_) return;
-  const double duration = currentAudioPlayer_->duration();
-  audioShareView_->timeSlider().setValue(seconds);
-  if (seconds >= duration) {
-    isAudioPlaying_ = false;
-    setPlayButtonImage(audioPlayerPlayImage);
-    currentAudioPlayer_->pause();
-    currentAudioPlayer_->seekToProgressTime(0);
   }
-  audioShareView_->currentTimeLabel().setText(QStringLiteral("-%1").arg(convertTimeInterval(duration - seconds)));
+  return *audioPreview_;
 }
 
-void SBVocalyneEditorController::setPlayButtonImage(const QString& name) {
-  if (audioShareView_) audioShareView_->playButton().setImage(sbBundleImage(name));
+SBMusicAudioPlayer* SBVocalyneEditorController::currentAudioPlayer() const {
+  return audioPreview_ ? audioPreview_->player() : nullptr;
 }
 
-void SBVocalyneEditorController::handlePlayPause() {
-  if (!currentAudioPlayer_) return;
-  if (isAudioPlaying_) {
-    isAudioPlaying_ = false;
-    currentAudioPlayer_->pause();
-    setPlayButtonImage(audioPlayerPlayImage);
-  } else {
-    isAudioPlaying_ = true;
-    setPlayButtonImage(audioPlayerPauseImage);
-    currentAudioPlayer_->play();
-  }
+bool SBVocalyneEditorController::isAudioPlaying() const { return audioPreview_ && audioPreview_->isPlaying(); }
+
+void SBVocalyneEditorController::createAudioPlayerWithURL(const QUrl& file) {
+  audioPreview().createAudioPlayerWithURL(file);
 }
+
+void SBVocalyneEditorController::handlePlayPause() { audioPreview().handlePlayPause(); }
 
 void SBVocalyneEditorController::didPressSongPlayButton() {
-  if (currentAudioPlayer_) return handlePlayPause();
+  if (currentAudioPlayer()) return handlePlayPause();
   renderAudioForListen(true, SBAudioFileExport::NormalFileType);
 }
 
-void SBVocalyneEditorController::didSeek() {
-  if (!currentAudioPlayer_ || !audioShareView_) return;
-  const double seconds = std::floor(audioShareView_->timeSlider().value());
-  if (seconds == currentAudioPlayer_->progressTime()) return;
-  currentAudioPlayer_->pause();
-  currentAudioPlayer_->seekToProgressTime(seconds);
-}
+void SBVocalyneEditorController::didSeek() { audioPreview().didSeek(); }
 
-void SBVocalyneEditorController::didSeekFinish() {
-  if (currentAudioPlayer_) currentAudioPlayer_->play();
-}
+void SBVocalyneEditorController::didSeekFinish() { audioPreview().didSeekFinish(); }
 
 void SBVocalyneEditorController::didSelectGetAudioCancel() {
   setGridTakesTouches(true);
-  if (currentAudioPlayer_) {
-    if (isAudioPlaying_) handlePlayPause();
-    currentAudioPlayer_->removeProgressInterval();
-    currentAudioPlayer_.reset();
-  }
+  audioPreview().stop();
   cleanAudioFiles();
   mainEditorView().showGetAudioFileView(false, true);
 }

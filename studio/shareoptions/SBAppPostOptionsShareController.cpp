@@ -13,6 +13,7 @@
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/common/SBHostServices.h"
+#include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/share/SBAppPostOptionsShareControllerDelegate.h"
@@ -135,8 +136,18 @@ void SBAppPostOptionsShareController::viewDidLoad() {
   audio.getAudioButton().addAction(TouchUpInside, [self](Control&) {
     if (const auto grid = self.lock()) grid->audioFiles_->showAudioFileOptions();
   });
+  audioPreview_ = SBAudioPreviewPlayer::create([self]() -> SBAudioShareOverlay* {
+    const auto grid = self.lock();
+    return grid ? &grid->mainShareView_->audioShareView() : nullptr;
+  });
   audio.playButton().addAction(TouchUpInside, [self](Control&) {
-    if (const auto grid = self.lock()) grid->audioFiles_->renderAudioForListen(true, SBAudioFileExport::NormalFileType);
+    if (const auto grid = self.lock()) grid->didPressSongPlayButton();
+  });
+  audio.timeSlider().addAction(ValueChanged, [self](Control&) {
+    if (const auto grid = self.lock()) grid->audioPreview_->didSeek();
+  });
+  audio.timeSlider().addAction(TouchUpInside | TouchUpOutside, [self](Control&) {
+    if (const auto grid = self.lock()) grid->audioPreview_->didSeekFinish();
   });
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   const double recorded = project ? project->recordedDuration() : 0;
@@ -177,11 +188,20 @@ void SBAppPostOptionsShareController::viewDidLoad() {
     grid->optionCollectionView().setUserInteractionEnabled(true);
     grid->mainShareView_->showShareAudioProgressView(false, [hidden](bool) { hidden(); });
   };
+  screen.play = [self](const QUrl& file) {
+    if (const auto grid = self.lock()) grid->audioPreview_->createAudioPlayerWithURL(file);
+  };
   audioFiles_ = SBAudioFileExport::create(std::move(screen), tracker_);
 
   optionCollectionView().setDataSource(this);
   optionCollectionView().setDelegate(this);
   setupSharingArray();
+}
+
+// The first tap renders the mix and plays it; later taps pause and resume it.
+void SBAppPostOptionsShareController::didPressSongPlayButton() {
+  if (audioPreview_->player()) return audioPreview_->handlePlayPause();
+  audioFiles_->renderAudioForListen(true, SBAudioFileExport::NormalFileType);
 }
 
 void SBAppPostOptionsShareController::viewWillAppear(bool animated) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class SBAppPostOptionsShareView;
+class SBAudioPreviewPlayer;
 class SBMusicAudioPlayer;
 class SBVideoContent;
 class SBVocalyneVideoView;
@@ -87,6 +88,9 @@ class SBAppPostOptionsShareController : public SBViewController,
   const QString& renderedPostID() const { return renderedPostID_; }
   SBAppPostOptionsShareView& mainShareView();
   SBAudioFileExport& audioFileExport() const { return *audioFiles_; }
+  // The offer's player of the rendered mix; made on the first listen.
+  SBAudioPreviewPlayer& audioPreview() const { return *audioPreview_; }
+  void didPressSongPlayButton();
 
   // What a render of `renderType` shows for the progress `x` of its share video:
   // the second half after a 1080p first stage.
@@ -224,6 +228,7 @@ class SBAppPostOptionsShareController : public SBViewController,
   std::shared_ptr<SBAppPostOptionsShareView> mainShareView_;
   std::shared_ptr<SBVideoContent> videoContent_;
   std::shared_ptr<SBAudioFileExport> audioFiles_;
+  std::shared_ptr<SBAudioPreviewPlayer> audioPreview_;
   SBShareFunnelTracker tracker_;
   QVariantMap musicTaggedDictionary_;
   QString captionPostString_;

@@ -15,6 +15,7 @@
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
 #include "studio/shareoptions/SBShareDestinations.h"
@@ -97,6 +98,7 @@ void SBAppPostOptionsShareController::closeGrid(Completion then) {
 }
 
 void SBAppPostOptionsShareController::didPressDoneButton() {
+  audioPreview_->stop();
   audioFiles_->cleanAudioFiles();
   auto& settings = SBVocalyneSettings::sharedSettings();
   const qint64 rateCount = settings.rateCount();

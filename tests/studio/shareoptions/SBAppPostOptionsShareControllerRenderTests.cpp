@@ -1,7 +1,15 @@
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/NullAudioDevice.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/views/Label.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/editor/SBAudioPreviewPlayer.h"
+#include "studio/shareoptions/SBAppPostShareAudioFileView.h"
 #include "studio/shareoptions/SBShareDestinations.h"
+#include "studio/songs/SBMusicAudioPlayer.h"
 #include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
+#include "tests/support/AudioSignals.h"
 #include "tests/support/MediaProbe.h"
 
 #include <QFileInfo>
@@ -128,3 +136,62 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, TwoCancelTapsCancelTheRenderOn
 }
 
 }  // namespace
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, TheAudioOfferPlaysTheProjectsMixPausesSeeksAndRewindsAtTheEnd) {
+  const auto device = std::make_shared<platform::audio::NullAudioDevice>();
+  platform::audio::AudioSession::setDevice(device);
+  openGrid();
+  grid->selectDestination(SBShareDestinations::CameraRoll);
+  // Touches come back once the "Shared" mark has gone.
+  ASSERT_TRUE(waitFor([&] { return !shares().empty() && !Application::shared().isIgnoringInteractionEvents(); }));
+  SBAppPostShareAudioFileView& offer = grid->mainShareView().audioShareView();
+  const auto sharesBefore = shares().size();
+
+  ASSERT_TRUE(driver.tap(offer.playButton()));
+  const bool started = waitFor([&] { return grid->audioPreview().isPlaying(); }, 15);
+  ASSERT_TRUE(started) << (shownAlert() ? shownAlert()->message().toStdString() : "no alert") << " rendering "
+                       << grid->audioFileExport().isRendering() << " file "
+                       << grid->audioFileExport().renderedDocumentAudioFileURL().toString().toStdString() << " player "
+                       << (grid->audioPreview().player() != nullptr);
+  SBMusicAudioPlayer& player = *grid->audioPreview().player();
+  EXPECT_NEAR(offer.timeSlider().maximumValue(), player.duration(), 1e-9);
+  EXPECT_GT(player.duration(), 0.9);
+  EXPECT_EQ(offer.playButton().accessibilityLabel(), "Pause audio");
+  EXPECT_EQ(shares().size(), sharesBefore) << "listening shares nothing";
+
+  const double rate = platform::audio::AudioSession::defaultSampleRate;
+  device->advance(0.5);
+  auto played = device->playedOutput();
+  ASSERT_FALSE(played.empty());
+  EXPECT_NEAR(testsupport::measuredFrequency(played[0], rate, 4800, 20000), 440, 2) << "the take's mix is heard";
+  EXPECT_GT(testsupport::rms(played[0], 4800, 20000), 0.05);
+
+  // Paused, nothing more sounds.
+  ASSERT_TRUE(driver.tap(offer.playButton()));
+  EXPECT_FALSE(grid->audioPreview().isPlaying());
+  EXPECT_EQ(offer.playButton().accessibilityLabel(), "Play audio track");
+  device->clearPlayedOutput();
+  device->advance(0.3);
+  played = device->playedOutput();
+  EXPECT_TRUE(played.empty() || testsupport::rms(played[0]) < 1e-4);
+
+  // The slider moves the position to its whole second, without playing.
+  offer.timeSlider().setValue(0.7);
+  offer.timeSlider().sendActions(ValueChanged);
+  EXPECT_EQ(player.progressTime(), 0.0) << "0.7 s is still second 0, where it stands";
+  EXPECT_FALSE(player.isPlaying());
+
+  // Playing on, the end stops it, rewinds it and shows the whole length left.
+  ASSERT_TRUE(driver.tap(offer.playButton()));
+  device->advance(player.duration());
+  ASSERT_TRUE(waitFor([&] { return !grid->audioPreview().isPlaying(); }, 10));
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_EQ(player.progressTime(), 0.0);
+  EXPECT_EQ(offer.playButton().accessibilityLabel(), "Play audio track");
+  EXPECT_TRUE(offer.currentTimeLabel().text().startsWith("-00:0"));
+
+  // Done drops the player and its files.
+  grid->didPressDoneButton();
+  driver.finishAnimations();
+  EXPECT_EQ(grid->audioPreview().player(), nullptr);
+}

@@ -14,7 +14,6 @@
 
 #include <QFile>
 
-
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 

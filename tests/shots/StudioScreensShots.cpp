@@ -1,15 +1,17 @@
 // Screenshots of the studio's recording screens in a real window, for the closing
 // notes: the camera screen with its bars, the metronome settings, the input and output
 // settings, the editor's preview bar over a project with one take, and the share
-// grid signed out, during a render and signed in. The program's
+// grid signed out, during a render, playing the audio preview and signed in. The program's
 // own host services run everything, the camera and sound synthetic. Not a test: run it
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
 #include "platform/ui/render/WindowHost.h"
+#include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/recording/SBMetronomeSongController.h"
 #include "studio/recording/SBVocalyneInputViewController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
+#include "studio/shareoptions/SBAppPostShareAudioFileView.h"
 #include "studio/shareoptions/SBShareOptionProgressPanel.h"
 #include "tests/app/StudioRoadTest.h"
 #include "tests/shots/ShotFile.h"
@@ -107,6 +109,11 @@ TEST_F(StudioScreensShots, TheShareGridSignedOutDuringARenderAndSignedIn) {
   ASSERT_TRUE(settleUntil([&] { return !events(QStringLiteral("SharedProject")).empty() && takesInput(); }, 180));
   driver.finishAnimations();
   shoot(QStringLiteral("share-options-after-save"));
+
+  ASSERT_TRUE(driver.tap(grid.mainShareView().audioShareView().playButton()));
+  ASSERT_TRUE(settleUntil([&] { return grid.audioPreview().isPlaying(); }));
+  shoot(QStringLiteral("share-audio-preview"));
+  grid.audioPreview().stop();
 
   auto signedIn = SBAppPostOptionsShareController::create();
   signedIn->setHandleNonSignedInShare(false);

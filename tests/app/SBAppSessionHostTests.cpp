@@ -4,7 +4,10 @@
 #include "app/SBAppHostServices.h"
 #include "app/SBAppSessionHost.h"
 #include "platform/foundation/SystemInfo.h"
+#include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "tests/platform/reactive/EventRecorder.h"
@@ -14,7 +17,9 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestTlsIdentity.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -91,3 +96,34 @@ TEST_F(SBAppSessionHostTest, ASignInReachesTheConfiguredServiceAndTheEndpointFol
 }
 
 }  // namespace
+
+TEST_F(SBAppSessionHostTest, ACollaborateLinksStudioFetchesThePostAndRefusesItsInsecureFiles) {
+  testsupport::TestTlsIdentity identity;
+  identity.trustAuthority();
+  LocalHttpServer server(&identity);
+  const QJsonObject appData{{"frameID", "3"}, {"clips", QJsonArray{QJsonObject{{"fileSize", 3}}}}};
+  const QJsonObject post{{"videoID", "P1"},
+                         {"postType", "video"},
+                         {"profileID", "owner7"},
+                         {"videoUrl", "http://127.0.0.1:1/v.mp4"},
+                         {"appData", QString::fromUtf8(QJsonDocument(appData).toJson())}};
+  server.serve("/v1/videos/P1", QJsonDocument(post).toJson());
+  const testsupport::ServiceStandInSetting service(server, identity, home.path() + "/pinned");
+  SBAppHostServices::install();
+
+  auto window = std::make_shared<platform::ui::Window>(QRectF(QPointF(), platform::ui::Window::phoneSize));
+  platform::ui::TestDriver driver(*window);
+  auto stack = std::dynamic_pointer_cast<platform::ui::ViewController>(
+      SBAppSessionHost::shared()->createSonbrixCollaborateViewControllerForId("P1"));
+  ASSERT_TRUE(stack);
+  window->setRootViewController(stack);
+  window->makeKeyAndVisible();
+  const auto alert = [&] { return dynamic_cast<platform::ui::AlertController*>(stack->presentedViewController()); };
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return alert() != nullptr;
+  }));
+  EXPECT_EQ(alert()->title(), "Import");
+  EXPECT_EQ(server.requestCount("/v1/videos/P1"), 1);
+  EXPECT_FALSE(platform::ui::Application::shared().isIgnoringInteractionEvents());
+}

@@ -227,10 +227,7 @@ void SBVocalyneProjectReopen::handleEditProjectWithDictionary(const QVariantMap&
 void SBVocalyneProjectReopen::rebuildEnded(const std::shared_ptr<SBVocalyneAsset>& project, const QVariantMap& item,
                                            const std::optional<QVariantMap>& collaboration) {
   const auto menu = this->menu();
-  if (!project) {
-    videoContent_.reset();
-    return fail(reopenText("Import"));
-  }
+  if (!project) return fail(reopenText("Import"));
   takeOver(project, item, collaboration);
   if (!menu) return;
 
@@ -307,6 +304,7 @@ void SBVocalyneProjectReopen::openEditor() {
 
 void SBVocalyneProjectReopen::fail(const QString& title) {
   replaced_.reset();
+  videoContent_.reset();
   const auto menu = this->menu();
   if (!menu) return;
   menu->enableCreateButtons();

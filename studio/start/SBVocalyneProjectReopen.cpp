@@ -242,10 +242,11 @@ void SBVocalyneProjectReopen::rebuildEnded(const std::shared_ptr<SBVocalyneAsset
   }
   settings.setMetronomeBPM(bpm);
   settings.setMetronomeSignature(beats);
-  auto mixer = std::make_shared<SBMetronomeMixer>();
-  mixer->setBpm(unsigned(bpm));
-  mixer->setTimeSignature(int(beats));
-  mixer->generateMetronomeLoopWithCompletionHandler([weak = weak_from_this(), mixer](const QUrl& loop) {
+  // The loop is written from what the mixer holds now; the mixer need not outlive the call.
+  SBMetronomeMixer mixer;
+  mixer.setBpm(unsigned(bpm));
+  mixer.setTimeSignature(int(beats));
+  mixer.generateMetronomeLoopWithCompletionHandler([weak = weak_from_this()](const QUrl& loop) {
     SBVocalyneSettings::sharedSettings().setMetronomeAudioURL(loop);
     const auto self = weak.lock();
     const auto menu = self ? self->menu() : nullptr;

@@ -53,11 +53,11 @@ constexpr double accountHeaderHeight = 32;
 constexpr double mentionRowHeight = 50;
 }  // namespace
 
-std::shared_ptr<SBAppPostShareController> SBAppPostShareController::create() {
-  return std::shared_ptr<SBAppPostShareController>(new SBAppPostShareController());
+std::shared_ptr<SBAppPostShareController> SBAppPostShareController::create(std::shared_ptr<SBSession> session) {
+  return std::shared_ptr<SBAppPostShareController>(new SBAppPostShareController(std::move(session)));
 }
 
-SBAppPostShareController::SBAppPostShareController() {
+SBAppPostShareController::SBAppPostShareController(std::shared_ptr<SBSession> session) : session_(std::move(session)) {
   isFirstLoad = true;
   okButton_ = BarButtonItem::withTitle(upper(libraryText("OK")), BarButtonItem::Style::Done,
                                        [this](BarButtonItem&) { endCaptionEditing(); });
@@ -121,7 +121,8 @@ void SBAppPostShareController::viewWillDisappear(bool animated) {
 }
 
 void SBAppPostShareController::setupDefaultSBContent() {
-  const auto session = SBSession::sharedInstance();
+  if (!session_) session_ = SBSession::sharedInstance();
+  const auto& session = session_;
   const SBSettings& settings = session ? session->settings() : SBSettings::sharedInstance();
   const QVariant collaborators = grid_->collaborativeMetaData();
   const QString original = grid_->metaCollabPostID();
@@ -221,7 +222,7 @@ void SBAppPostShareController::didSelectRow(TableView& tableView, const IndexPat
   alert->addAction(AlertAction::make(libraryText("OK"), AlertAction::Style::Default, [weak](AlertAction&) {
     const auto screen = std::static_pointer_cast<SBAppPostShareController>(weak.lock());
     if (!screen) return;
-    if (const auto session = SBSession::sharedInstance()) session->logout();
+    if (screen->session_) screen->session_->logout();
     screen->leaveScreen();
   }));
   alert->addAction(AlertAction::make(libraryText("Cancel"), AlertAction::Style::Cancel));

@@ -19,6 +19,7 @@
 
 class SBAppPostOptionsShareController;
 class SBAppPostShareView;
+class SBSession;
 class SBShareSonbrixViewModel;
 class SBVideoContent;
 
@@ -48,7 +49,8 @@ class SBAppPostShareController : public SBBaseViewController,
   static inline const QString categorySelectSegue = QStringLiteral("showCatSelect");
   enum Section { CaptionSection = 0, PrivacySection = 1, AccountSection = 2 };
 
-  static std::shared_ptr<SBAppPostShareController> create();
+  // Posts through `session`, or the shared session when none is given.
+  static std::shared_ptr<SBAppPostShareController> create(std::shared_ptr<SBSession> session = nullptr);
   ~SBAppPostShareController() override;
 
   void setVocalyneVideoView(std::weak_ptr<SBVocalyneVideoView> view) override;
@@ -89,7 +91,7 @@ class SBAppPostShareController : public SBBaseViewController,
   void prepareForSegue(platform::ui::StoryboardSegue& segue, const QVariant& sender) override;
 
  private:
-  SBAppPostShareController();
+  explicit SBAppPostShareController(std::shared_ptr<SBSession> session);
 
   void setupDefaultSBContent();
   void setupMentionChecking();
@@ -124,6 +126,7 @@ class SBAppPostShareController : public SBBaseViewController,
   void captionDidBeginEditing(platform::ui::TextView& textView);
   void captionDidEndEditing(platform::ui::TextView& textView);
 
+  std::shared_ptr<SBSession> session_;
   std::shared_ptr<SBAppPostShareView> mainShareView_;
   std::shared_ptr<SBAppPostOptionsShareController> grid_;
   std::shared_ptr<SBShareSonbrixViewModel> viewModel_;

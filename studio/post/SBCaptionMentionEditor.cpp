@@ -20,6 +20,8 @@ void SBCaptionMentionEditor::stopTyping() {
 
 bool SBCaptionMentionEditor::shouldChange(qsizetype position, qsizetype length, const QString& replacement) {
   const QString& text = caption_.text;
+  // The limit holds for every insertion, a pasted or typed mention included.
+  if (!replacement.isEmpty() && text.size() - length + replacement.size() > captionLimit) return false;
   const SBMentionedCaption::Mention* touched = position < text.size() ? mentionAt(position) : nullptr;
   deleteCheck_.reset();
   if (replacement.isEmpty()) {
@@ -48,8 +50,6 @@ bool SBCaptionMentionEditor::shouldChange(qsizetype position, qsizetype length, 
       typing_ = true;
     }
   }
-  const qsizetype after = text.size() - length + replacement.size();
-  if (after > captionLimit && !replacement.isEmpty() && !typing_) return false;
   pending_ = Edit{position, length, replacement.size()};
   return true;
 }

@@ -37,7 +37,8 @@ class SBCaptionMentionEditor {
   Range typedMention() const { return typed_; }
 
   // Before the text view replaces `length` characters at `position` by `replacement`:
-  // whether it may. Deleting always may, and so may typing while a mention is typed.
+  // whether it may. Deleting always may; nothing may make the caption longer than
+  // the limit.
   bool shouldChange(qsizetype position, qsizetype length, const QString& replacement);
   // After the text view made the change it was allowed; `text` is what it holds now.
   Outcome didChange(const QString& text);

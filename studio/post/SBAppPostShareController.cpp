@@ -140,6 +140,8 @@ void SBAppPostShareController::setupDefaultSBContent() {
   auto model = std::make_shared<SBShareSonbrixModel>(SBSessionModel::create(session->registry()), content_);
   viewModel_ = std::make_shared<SBShareSonbrixViewModel>(std::move(model), std::move(viewManager));
   viewModel_->thumbnailURL = thumbnailURL_;
+  // The view model's own load at its creation cannot keep what arrives; this one can.
+  categories_.emplace(viewModel_->getLatestCategories().subscribe({}));
   setupMentionChecking();
 }
 
@@ -223,7 +225,7 @@ void SBAppPostShareController::didSelectRow(TableView& tableView, const IndexPat
     const auto screen = std::static_pointer_cast<SBAppPostShareController>(weak.lock());
     if (!screen) return;
     if (screen->session_) screen->session_->logout();
-    screen->leaveScreen();
+    screen->grid_->closeGrid();
   }));
   alert->addAction(AlertAction::make(libraryText("Cancel"), AlertAction::Style::Cancel));
   present(alert, true);
@@ -365,7 +367,7 @@ void SBAppPostShareController::showShareError(const Error& error) {
     const auto screen = std::static_pointer_cast<SBAppPostShareController>(weak.lock());
     if (!screen) return;
     screen->grid_->audioFileExport().cleanAudioFiles();
-    screen->leaveScreen();
+    screen->grid_->closeGrid();
   }));
   present(alert, true);
 }
@@ -374,18 +376,6 @@ void SBAppPostShareController::showShareError(const Error& error) {
 // Leaving.
 
 void SBAppPostShareController::didPressDoneButton() { grid_->didPressDoneButton(); }
-
-// A tablet's post screen came in a navigation controller of its own, which goes; a
-// phone's was pushed on the editor's stack and goes back to the editor.
-void SBAppPostShareController::leaveScreen() {
-  NavigationController* stack = navigationController();
-  if (stack && stack->viewControllers().size() > 1) {
-    stack->popViewController(true);
-    return;
-  }
-  ViewController* closing = stack ? static_cast<ViewController*>(stack) : this;
-  if (ViewController* presenter = closing->presentingViewController()) presenter->dismiss(true);
-}
 
 // ---------------------------------------------------------------------------------
 // The photo-library permission sheet.

@@ -99,7 +99,6 @@ class SBAppPostShareController : public SBBaseViewController,
   void beginSharing();
   void endSharing();
   void enlargeGrid();
-  void leaveScreen();
   void showShareError(const platform::foundation::Error& error);
   void showPhotoLibraryAlert();
   void didSelectSongRow();
@@ -143,4 +142,5 @@ class SBAppPostShareController : public SBBaseViewController,
   platform::foundation::Observation mentionObservation_;
   platform::foundation::Observation progressObservation_;
   std::optional<platform::reactive::ScopedDisposable> upload_;
+  std::optional<platform::reactive::ScopedDisposable> categories_;
 };

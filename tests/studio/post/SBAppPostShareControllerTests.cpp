@@ -12,6 +12,7 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBAppPermissionView.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "studio/post/SBAppPostCategorySelectController.h"
 #include "studio/post/SBAppPostShareController.h"
 #include "studio/post/SBAppPostShareView.h"
@@ -148,6 +149,22 @@ TEST_F(SBAppPostShareControllerTest, ACancelledUploadReturnsToEditingWithoutAnAl
   EXPECT_FALSE(shownAlert()) << (shownAlert() ? shownAlert()->message().toStdString() : "");
   EXPECT_FALSE(posted);
   EXPECT_NE(screen->title(), "MORE");
+}
+
+TEST_F(SBAppPostShareControllerTest, ClosingGoesBackToTheEditorAndNotOutOfTheStudio) {
+  open();
+  // The studio's own stack, presented over the program's root, with the editor under the post screen.
+  stack->popViewController(false);
+  auto editor = std::make_shared<ViewController>();
+  auto studio = std::make_shared<NavigationController>(editor);
+  stack->present(studio, false);
+  studio->pushViewController(screen, false);
+  settle();
+  SBVocalyneSettings::sharedSettings().setRateCount(0);
+  screen->didPressDoneButton();
+  settle();
+  EXPECT_EQ(window->topPresentedViewController(), studio.get());
+  EXPECT_EQ(studio->topViewController(), editor.get());
 }
 
 TEST_F(SBAppPostShareControllerTest, AnEmptyCategoryListShowsAnEmptyPicker) {

@@ -1,4 +1,5 @@
 #include "platform/ui/controls/Button.h"
+#include "studio/common/QXDevice.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
@@ -109,6 +110,49 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
   EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("whatsapp://send?text=") + escaped);
   EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), QStringLiteral("line://msg/text/") + escaped);
   EXPECT_EQ(postScreen->began, 1) << "link shares render nothing";
+}
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, A1080pSaveTwiceRendersOnce) {
+  openGrid();
+  const QUrl composite = project->generateNewVideoURL();
+  testsupport::VideoSpec spec;
+  spec.size = {1920, 1080};
+  spec.frameColours = QList<QColor>(30, Qt::blue);
+  spec.keyFrameInterval = 30;
+  testsupport::writeVideoFile(composite.toLocalFile(), spec);
+  project->setDimension({1920, 1080});
+  project->setVideoURL(composite);
+  QXDevice::deviceSingleton().setPhysicalMem(4096);
+  for (size_t saves = 1; saves <= 2; ++saves) {
+    grid->selectDestination(SBShareDestinations::CameraRoll);
+    tapAlertAction(QStringLiteral("1080p Video"));
+    // Until the Shared mark has gone and touches count again.
+    ASSERT_TRUE(waitFor([&] {
+      return librarySize() == saves && overlayHidden() && !Application::shared().isIgnoringInteractionEvents();
+    })) << saves;
+  }
+  EXPECT_EQ(events(QStringLiteral("ShareRenderOption")).size(), 1u) << "rendered again";
+  const QString saved = platform::photos::PhotoLibrary::shared().fetchAssets()->objectAtIndex(1)->filePath;
+  const testsupport::ProbedStream* picture = testsupport::probeMediaFile(saved).stream(QStringLiteral("video"));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(QSize(picture->width, picture->height), QSize(1920, 1080));
+}
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, A720pSaveAfterAPostRendersNothingMore) {
+  openSignedInGrid();
+  grid->selectDestination(SBShareDestinations::Sonbrix);
+  ASSERT_TRUE(waitFor([&] { return !grid->renderedUploadLinkURL().isEmpty() && overlayHidden(); }));
+  const QDateTime rendered = writtenAt(SBAppPostOptionsShareController::shareVideoFileName);
+
+  grid->selectDestination(SBShareDestinations::CameraRoll);
+  ASSERT_TRUE(waitFor([&] { return librarySize() == 1 && overlayHidden(); }));
+  EXPECT_EQ(events(QStringLiteral("ShareRenderOption")).size(), 1u);
+  EXPECT_EQ(postScreen->began, 1);
+  EXPECT_EQ(writtenAt(SBAppPostOptionsShareController::shareVideoFileName), rendered);
+  const QString saved = platform::photos::PhotoLibrary::shared().fetchAssets()->objectAtIndex(0)->filePath;
+  const testsupport::ProbedStream* picture = testsupport::probeMediaFile(saved).stream(QStringLiteral("video"));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(QSize(picture->width, picture->height), QSize(1280, 720));
 }
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, TwoCancelTapsCancelTheRenderOnce) {

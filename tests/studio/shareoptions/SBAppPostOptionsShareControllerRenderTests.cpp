@@ -114,14 +114,7 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, A1080pSaveTwiceRendersOnce) {
   openGrid();
-  const QUrl composite = project->generateNewVideoURL();
-  testsupport::VideoSpec spec;
-  spec.size = {1920, 1080};
-  spec.frameColours = QList<QColor>(30, Qt::blue);
-  spec.keyFrameInterval = 30;
-  testsupport::writeVideoFile(composite.toLocalFile(), spec);
-  project->setDimension({1920, 1080});
-  project->setVideoURL(composite);
+  makeProject1080p(30);
   QXDevice::deviceSingleton().setPhysicalMem(4096);
   for (size_t saves = 1; saves <= 2; ++saves) {
     grid->selectDestination(SBShareDestinations::CameraRoll);
@@ -132,10 +125,7 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, A1080pSaveTwiceRendersOnce) {
     })) << saves;
   }
   EXPECT_EQ(events(QStringLiteral("ShareRenderOption")).size(), 1u) << "rendered again";
-  const QString saved = platform::photos::PhotoLibrary::shared().fetchAssets()->objectAtIndex(1)->filePath;
-  const testsupport::ProbedStream* picture = testsupport::probeMediaFile(saved).stream(QStringLiteral("video"));
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(QSize(picture->width, picture->height), QSize(1920, 1080));
+  EXPECT_EQ(savedVideoSize(1), QSize(1920, 1080));
 }
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, A720pSaveAfterAPostRendersNothingMore) {
@@ -149,10 +139,7 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, A720pSaveAfterAPostRendersNoth
   EXPECT_EQ(events(QStringLiteral("ShareRenderOption")).size(), 1u);
   EXPECT_EQ(postScreen->began, 1);
   EXPECT_EQ(writtenAt(SBAppPostOptionsShareController::shareVideoFileName), rendered);
-  const QString saved = platform::photos::PhotoLibrary::shared().fetchAssets()->objectAtIndex(0)->filePath;
-  const testsupport::ProbedStream* picture = testsupport::probeMediaFile(saved).stream(QStringLiteral("video"));
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(QSize(picture->width, picture->height), QSize(1280, 720));
+  EXPECT_EQ(savedVideoSize(0), QSize(1280, 720));
 }
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, TwoCancelTapsCancelTheRenderOnce) {

@@ -130,6 +130,21 @@ TEST_F(SBAppPostShareControllerTest, APostCarriesTheMentionByIdAndTheGridThenCov
   EXPECT_TRUE(postTable().isUserInteractionEnabled());
 }
 
+TEST_F(SBAppPostShareControllerTest, AQueryLongerThan32CharactersEndsTheMention) {
+  server.serve("/api/users/autocomplete", R"({"data":[{"userID":"u2","username":"bea"}]})");
+  open();
+  TextView& caption = captionView();
+  ASSERT_TRUE(caption.becomeFirstResponder());
+  caption.insertText("@" + QString(33, 'b'));
+  ASSERT_TRUE(screen->captionEditor().isTypingMention());
+  ASSERT_TRUE(waitFor([&] { return !screen->captionEditor().isTypingMention(); }));
+  EXPECT_FALSE(screen->mainShareView().isMentionListShown());
+  for (const auto& request : server.requests()) EXPECT_NE(request.path, "/api/users/autocomplete");
+  caption.insertText("c");
+  testsupport::runLoopFor(0.5);
+  EXPECT_FALSE(screen->mainShareView().isMentionListShown()) << "typing on does not search again";
+}
+
 TEST_F(SBAppPostShareControllerTest, ACancelledUploadReturnsToEditingWithoutAnAlert) {
   servePostCreation();
   open();

@@ -10,12 +10,14 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/post/SBAppPostCategorySelectController.h"
 #include "studio/post/SBAppPostShareController.h"
 #include "studio/post/SBAppPostShareView.h"
+#include "studio/post/SBSharePostMusicTagCell.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"
 #include "tests/support/RunLoop.h"
@@ -128,6 +130,23 @@ TEST_F(SBAppPostShareControllerTest, APostCarriesTheMentionByIdAndTheGridThenCov
   EXPECT_EQ(screen->mainShareView().shareOptionContainerView().frame(), screen->view().bounds());
   EXPECT_TRUE(screen->navigationItem().leftBarButtonItem()) << "the close button";
   EXPECT_TRUE(postTable().isUserInteractionEnabled());
+}
+
+TEST_F(SBAppPostShareControllerTest, TheSongRowShowsTheSongSungToAndRefusesAnotherTag) {
+  auto& studio = SBVocalyneSettings::sharedSettings();
+  studio.setMusicAttributes(
+      {{"songPurchaseInfo", QVariantMap{{"trackCensoredName", "Moon River"}, {"artistName", "The Choir"}}}});
+  studio.setMusicPlayOnRecord(true);
+  open();
+  postTable().layoutIfNeeded();
+  auto* song = dynamic_cast<SBSharePostMusicTagCell*>(postTable().cellForRow({0, 1}));
+  ASSERT_TRUE(song);
+  EXPECT_EQ(song->songTitleLabel().text(), "Moon River");
+  EXPECT_EQ(song->songDetailLabel().text(), "The Choir");
+  select(postTable(), {0, 1});
+  ASSERT_TRUE(shownAlert());
+  EXPECT_EQ(shownAlert()->message(), "Music already has been selected");
+  studio.setMusicPlayOnRecord(false);
 }
 
 TEST_F(SBAppPostShareControllerTest, AQueryLongerThan32CharactersEndsTheMention) {

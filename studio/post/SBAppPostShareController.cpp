@@ -69,7 +69,6 @@ SBAppPostShareController::SBAppPostShareController(std::shared_ptr<SBSession> se
 SBAppPostShareController::~SBAppPostShareController() = default;
 
 void SBAppPostShareController::setVocalyneVideoView(std::weak_ptr<SBVocalyneVideoView> view) {
-  vocalyneVideoView_ = view;
   grid_->setVocalyneVideoView(std::move(view));
 }
 

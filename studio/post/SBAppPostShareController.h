@@ -131,7 +131,6 @@ class SBAppPostShareController : public SBBaseViewController,
   std::shared_ptr<SBShareSonbrixViewModel> viewModel_;
   std::shared_ptr<SBVideoContent> content_;
   std::shared_ptr<platform::ui::BarButtonItem> okButton_;
-  std::weak_ptr<SBVocalyneVideoView> vocalyneVideoView_;
   platform::ui::TextView* currentTextView_ = nullptr;
   SBCaptionMentionEditor caption_;
   QUrl thumbnailURL_;

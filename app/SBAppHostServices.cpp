@@ -29,6 +29,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/overlays/SBWatermark.h"
+#include "studio/post/SBAppPostShareController.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
@@ -128,6 +129,7 @@ void install() {
   hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.mediaPickerScreen = [] { return SBMediaPickerController::create(); };
   hooks.shareOptionsScreen = [] { return SBAppPostOptionsShareController::create(); };
+  hooks.postShareScreen = [] { return SBAppPostShareController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   hooks.signedInUser = [] {
     const auto session = SBSession::sharedInstance();

@@ -247,3 +247,7 @@ Signal SBSession::deleteMediaPost(const QString& postId) const {
 }
 
 Signal SBSession::categories() const { return registry_->sonbrixManager()->channelsGet(); }
+
+Signal SBSession::usersForMentionPrefix(const QString& prefix) const {
+  return registry_->sonbrixManager()->usersForMentionPrefix(prefix).next();
+}

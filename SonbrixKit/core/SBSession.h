@@ -177,6 +177,8 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
 
   platform::reactive::Signal deleteMediaPost(const QString& postId) const;
   platform::reactive::Signal categories() const;
+  // One page of users whose names start with `prefix`, for a mention being typed.
+  platform::reactive::Signal usersForMentionPrefix(const QString& prefix) const;
 
   // What arrives from outside, on the main thread; each answers whether it was taken.
   // A link of the app's scheme runs as a flow whose result reaches `delegate`.

@@ -2,6 +2,10 @@
 
 #include "SonbrixKit/share/SBMentionedCaption.h"
 #include "SonbrixKit/share/SBShareSonbrixBaseViewModel.h"
+#include "platform/reactive/Scheduler.h"
+#include "platform/reactive/ScopedDisposable.h"
+
+class SBMediaPostCommentMention;
 
 class SBShareSonbrixModel;
 
@@ -23,6 +27,25 @@ class SBShareSonbrixViewModel : public SBShareSonbrixBaseViewModel {
   // The caption with mentions written by user id, for the service; nothing when empty.
   std::optional<QString> getFormattedCaptionString() const { return commentAttributedString.formattedForService(); }
 
+  using Mentions = QList<std::shared_ptr<SBMediaPostCommentMention>>;
+  // Longer texts typed after "@" are not searched.
+  static constexpr qsizetype longestMentionQuery = 32;
+  static constexpr double mentionPauseSeconds = 0.3;
+
+  // Starts the mention search, once: a text given to `mentionMatch` is searched when
+  // typing has paused, only the latest one counts, and each answer becomes
+  // `mentionsResult`. A text that is not searched answers an empty list; a failed
+  // search answers nothing. Answers arrive on `scheduler`.
+  void prepareMentionMatching(
+      std::shared_ptr<platform::reactive::Scheduler> scheduler = platform::reactive::Scheduler::main());
+  // The text typed after "@"; an empty one is ignored.
+  void mentionMatch(const QString& text);
+  const Mentions& mentionsResult() const { return mentionsResult_; }
+  // Runs `handler` after each new suggestion list.
+  [[nodiscard]] platform::foundation::Observation observeMentionsResult(std::function<void()> handler) {
+    return mentionObservers_.add(std::move(handler));
+  }
+
   // Uploads through the model, reporting its status text and fraction.
   platform::reactive::Signal shareSignal() override;
 
@@ -33,4 +56,8 @@ class SBShareSonbrixViewModel : public SBShareSonbrixBaseViewModel {
 
   std::shared_ptr<SBShareSonbrixModel> model_;
   std::shared_ptr<SBPostCellViewModel> userViewModel_;
+  platform::reactive::Subject mentionSearchText_;
+  std::optional<platform::reactive::ScopedDisposable> mentionSearch_;
+  Mentions mentionsResult_;
+  platform::foundation::ObserverList<> mentionObservers_;
 };

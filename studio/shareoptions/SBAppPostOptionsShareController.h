@@ -121,6 +121,8 @@ class SBAppPostOptionsShareController : public SBViewController,
   void computeLayoutForShareViewDirectVideo();
   // The close button: the after-share prompts first, then the grid goes.
   void didPressDoneButton();
+  // Closes the grid, or the post screen that embeds it, then runs `then`.
+  void closeGrid(Completion then = {});
 
   // Destination handlers.
   void handleInstagramShare();
@@ -217,7 +219,6 @@ class SBAppPostOptionsShareController : public SBViewController,
   void trackTapCancelRenderForDestination(int64_t shareType) const;
 
   // Closing prompts.
-  void closeGrid(Completion then = {});
   void checkReferFriend();
   void showInvitation(const QString& title, const QString& message, const QUrl& link);
   void openApplicationWithLink(const QUrl& link);

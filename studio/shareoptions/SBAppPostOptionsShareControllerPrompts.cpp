@@ -86,15 +86,20 @@ void SBAppPostOptionsShareController::setCloseButton() {
 }
 
 void SBAppPostOptionsShareController::closeGrid(Completion then) {
-  ViewController* closing = navigationController() ? static_cast<ViewController*>(navigationController()) : this;
-  ViewController* presenter = closing->presentingViewController();
-  if (!presenter) {
-    // Pushed on the editor's stack: it goes back there.
-    if (NavigationController* stack = navigationController()) stack->popViewController(true);
+  // The screen that goes: the post screen that embeds the grid, or the grid itself.
+  ViewController* parent = parentViewController();
+  ViewController* screen = parent && !dynamic_cast<NavigationController*>(parent) ? parent : this;
+  NavigationController* stack = screen->navigationController();
+  // Pushed over the editor (a phone): only this screen goes, back to the editor.
+  if (stack && stack->viewControllers().size() > 1) {
+    stack->popViewController(true);
     if (then) then();
     return;
   }
-  presenter->dismiss(true, std::move(then));
+  // In a stack of its own (a tablet): the stack goes.
+  ViewController* closing = stack ? static_cast<ViewController*>(stack) : screen;
+  if (ViewController* presenter = closing->presentingViewController()) return presenter->dismiss(true, std::move(then));
+  if (then) then();
 }
 
 void SBAppPostOptionsShareController::didPressDoneButton() {

@@ -46,17 +46,6 @@ class ShareScreenShots : public sonbrixtest::ShareStandInTest {
     testsupport::runLoopFor(0.3);
     saveShot(*host, name);
   }
-  // The project's poster: a split screen of two coloured takes.
-  QUrl poster() const {
-    QImage image(240, 240, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 120, 240, QColor(220, 38, 41));
-    painter.fillRect(120, 0, 120, 240, QColor(42, 120, 180));
-    painter.end();
-    const QString path = home.path() + "/SBStitchedVideoShareImage.png";
-    image.save(path);
-    return QUrl::fromLocalFile(path);
-  }
 
   std::shared_ptr<platform::ui::Window> window =
       std::make_shared<platform::ui::Window>(QRectF(QPointF(), platform::ui::Window::phoneSize));
@@ -69,7 +58,7 @@ TEST_F(ShareScreenShots, ThePostScreenOfTheShareDialog) {
   settings->setShareOnlyToCategory(-1);
   auto content = videoContent();
   content->caption = QStringLiteral("Late night duet with the whole choir #vocalyne");
-  content->thumbnailUrl = poster();
+  content->thumbnailUrl = splitScreenPoster(home.path());
   SBShareDialog dialog(session, std::make_shared<SignedInAlready>());
   dialog.shareToSonbrixFromViewController(hostScreen, content, {});
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return hostScreen->presentedViewController() != nullptr; }));

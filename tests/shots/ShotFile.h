@@ -4,7 +4,9 @@
 #include "tests/support/RunLoop.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QScreen>
+#include <QUrl>
 
 #include <memory>
 
@@ -26,4 +28,16 @@ inline void showOnDisplay(std::unique_ptr<platform::ui::WindowHost>& host,
   host->setTitle(QStringLiteral("Vocalyne"));
   host->show();
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return host->isExposed(); }));
+}
+
+// The project's poster for a post: a split screen of two coloured takes, written into `folder`.
+inline QUrl splitScreenPoster(const QString& folder) {
+  QImage image(240, 240, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, 120, 240, QColor(220, 38, 41));
+  painter.fillRect(120, 0, 120, 240, QColor(42, 120, 180));
+  painter.end();
+  const QString path = folder + "/SBStitchedVideoShareImage.png";
+  image.save(path);
+  return QUrl::fromLocalFile(path);
 }

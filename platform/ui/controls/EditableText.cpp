@@ -53,8 +53,12 @@ void EditableText::touchesEnded(const Touch& touch) {
 }
 
 void EditableText::drawText(QPainter& painter, const QString& shown, const QColor& colour, int lines) const {
+  if (!shown.isEmpty()) drawText(painter, AttributedString(shown, font_, colour), lines);
+}
+
+void EditableText::drawText(QPainter& painter, const AttributedString& shown, int lines) const {
   if (shown.isEmpty()) return;
-  TextLayout layout(AttributedString(shown, font_, colour), font_);
+  TextLayout layout(shown, font_);
   layout.layout(bounds().width(), lines);
   painter.save();
   painter.setClipRect(bounds());

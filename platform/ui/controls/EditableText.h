@@ -42,6 +42,7 @@ class EditableText : public Control, public TextInput {
   virtual bool shouldBeginEditing() { return true; }
   virtual bool shouldEndEditing() { return true; }
   void drawText(QPainter& painter, const QString& shown, const QColor& colour, int lines) const;
+  void drawText(QPainter& painter, const AttributedString& shown, int lines) const;
 
  private:
   void replace(int position, int length, const QString& replacement);

@@ -12,6 +12,9 @@ void TextView::textDidChange() {
   if (delegate_) delegate_->textViewDidChange(*this);
 }
 
-void TextView::draw(QPainter& painter) const { drawText(painter, text(), textColor(), 0); }
+void TextView::draw(QPainter& painter) const {
+  if (!attributedText_.isEmpty() && attributedText_.string() == text()) return drawText(painter, attributedText_, 0);
+  drawText(painter, text(), textColor(), 0);
+}
 
 }  // namespace platform::ui

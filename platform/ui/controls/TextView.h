@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/controls/EditableText.h"
+#include "platform/ui/views/AttributedString.h"
 
 namespace platform::ui {
 
@@ -22,6 +23,9 @@ class TextView : public EditableText {
   void setEditable(bool editable) { editable_ = editable; }
   TextViewDelegate* delegate() const { return delegate_; }
   void setDelegate(TextViewDelegate* delegate) { delegate_ = delegate; }
+  // Runs of their own font and colour, shown while their text is the view's text;
+  // an edit shows the plain text until the runs are given again.
+  void setAttributedText(const AttributedString& text) { attributedText_ = text; }
 
   void draw(QPainter& painter) const override;
 
@@ -33,6 +37,7 @@ class TextView : public EditableText {
  private:
   bool editable_ = true;
   TextViewDelegate* delegate_ = nullptr;
+  AttributedString attributedText_;
 };
 
 }  // namespace platform::ui

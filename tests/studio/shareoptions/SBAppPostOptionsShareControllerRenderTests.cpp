@@ -3,6 +3,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/views/Label.h"
+#include "studio/common/QXDevice.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
@@ -117,6 +118,36 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
   EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("whatsapp://send?text=") + escaped);
   EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), QStringLiteral("line://msg/text/") + escaped);
   EXPECT_EQ(postScreen->began, 1) << "link shares render nothing";
+}
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, A1080pSaveTwiceRendersOnce) {
+  openGrid();
+  makeProject1080p(30);
+  QXDevice::deviceSingleton().setPhysicalMem(4096);
+  for (size_t saves = 1; saves <= 2; ++saves) {
+    grid->selectDestination(SBShareDestinations::CameraRoll);
+    tapAlertAction(QStringLiteral("1080p Video"));
+    // Until the Shared mark has gone and touches count again.
+    ASSERT_TRUE(waitFor([&] {
+      return librarySize() == saves && overlayHidden() && !Application::shared().isIgnoringInteractionEvents();
+    })) << saves;
+  }
+  EXPECT_EQ(events(QStringLiteral("ShareRenderOption")).size(), 1u) << "rendered again";
+  EXPECT_EQ(savedVideoSize(1), QSize(1920, 1080));
+}
+
+TEST_F(SBAppPostOptionsShareControllerRenderTest, A720pSaveAfterAPostRendersNothingMore) {
+  openSignedInGrid();
+  grid->selectDestination(SBShareDestinations::Sonbrix);
+  ASSERT_TRUE(waitFor([&] { return !grid->renderedUploadLinkURL().isEmpty() && overlayHidden(); }));
+  const QDateTime rendered = writtenAt(SBAppPostOptionsShareController::shareVideoFileName);
+
+  grid->selectDestination(SBShareDestinations::CameraRoll);
+  ASSERT_TRUE(waitFor([&] { return librarySize() == 1 && overlayHidden(); }));
+  EXPECT_EQ(events(QStringLiteral("ShareRenderOption")).size(), 1u);
+  EXPECT_EQ(postScreen->began, 1);
+  EXPECT_EQ(writtenAt(SBAppPostOptionsShareController::shareVideoFileName), rendered);
+  EXPECT_EQ(savedVideoSize(0), QSize(1280, 720));
 }
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, TwoCancelTapsCancelTheRenderOnce) {

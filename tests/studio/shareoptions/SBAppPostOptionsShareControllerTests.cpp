@@ -81,13 +81,7 @@ TEST_F(SBAppPostOptionsShareControllerDispatchTest, AMissingAppIsOfferedForInsta
 
 TEST_F(SBAppPostOptionsShareControllerDispatchTest, The1080pBadgeShowsForA1080pProjectOnADeviceWithTheMemory) {
   openGrid();
-  const QUrl composite = project->generateNewVideoURL();
-  testsupport::VideoSpec spec;
-  spec.size = {1920, 1080};
-  spec.frameColours = QList<QColor>(2, Qt::blue);
-  testsupport::writeVideoFile(composite.toLocalFile(), spec);
-  project->setDimension({1920, 1080});
-  project->setVideoURL(composite);
+  makeProject1080p(2);
   ASSERT_TRUE(project->canOutput1080p());
   for (const auto& [memory, badge] : std::vector<std::pair<qint64, bool>>{{1900, false}, {1901, true}}) {
     QXDevice::deviceSingleton().setPhysicalMem(memory);

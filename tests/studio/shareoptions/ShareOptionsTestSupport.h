@@ -13,6 +13,7 @@
 #include "studio/shareoptions/SBShareOptionProgressPanel.h"
 #include "tests/studio/editor/EditorControllerTestSupport.h"
 #include "tests/studio/editor/ShareScreenStandIns.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/RunLoop.h"
 
 #include <memory>
@@ -110,6 +111,24 @@ class ShareOptionsTest : public editortest::EditorControllerTest {
   static size_t librarySize() {
     platform::photos::PhotoLibrary::shared().reload();
     return platform::photos::PhotoLibrary::shared().fetchAssets()->count();
+  }
+  // Gives the project a 1080p composite video of `frames` frames.
+  void makeProject1080p(int frames) {
+    const QUrl composite = project->generateNewVideoURL();
+    testsupport::VideoSpec spec;
+    spec.size = {1920, 1080};
+    spec.frameColours = QList<QColor>(frames, Qt::blue);
+    spec.keyFrameInterval = frames;
+    testsupport::writeVideoFile(composite.toLocalFile(), spec);
+    project->setDimension({1920, 1080});
+    project->setVideoURL(composite);
+  }
+  // The picture size of the photo library's video at `index`; empty without a picture.
+  static QSize savedVideoSize(size_t index) {
+    const QString saved = platform::photos::PhotoLibrary::shared().fetchAssets()->objectAtIndex(index)->filePath;
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(saved);
+    const testsupport::ProbedStream* picture = probed.stream(QStringLiteral("video"));
+    return picture ? QSize(picture->width, picture->height) : QSize();
   }
   bool overlayHidden() const { return grid->mainShareView().shareProgressView().isHidden(); }
 

@@ -1,0 +1,3 @@
+#include "studio/post/Logging.h"
+
+Q_LOGGING_CATEGORY(lcPost, "vocalyne.studio.post")

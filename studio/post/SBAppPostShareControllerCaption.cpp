@@ -1,0 +1,113 @@
+// The post screen's caption: editing with mentions and the suggestion list.
+#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/share/SBPostTextViewTableCell.h"
+#include "SonbrixKit/share/SBShareSonbrixViewModel.h"
+#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/SBFontExtensions.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/views/AttributedString.h"
+#include "studio/post/SBAppPostShareController.h"
+#include "studio/post/SBAppPostShareView.h"
+
+using namespace platform::ui;
+
+namespace {
+QString captionPlaceholder() { return SBCoreKitConstants::localizedString(QStringLiteral("Enter caption")); }
+}  // namespace
+
+std::shared_ptr<TableViewCell> SBAppPostShareController::captionCell(TableView& tableView) {
+  auto cell = std::static_pointer_cast<SBPostTextViewTableCell>(tableView.dequeueReusableCell(captionCellIdentifier));
+  cell->viewModel = viewModel_;
+  TextView& textView = cell->textView();
+  textView.setDelegate(this);
+  if (!textView.hasActions()) {
+    textView.addAction(EditingDidBegin,
+                       [this](Control& view) { captionDidBeginEditing(static_cast<TextView&>(view)); });
+    textView.addAction(EditingDidEnd, [this](Control& view) { captionDidEndEditing(static_cast<TextView&>(view)); });
+  }
+  showCaption(textView);
+  cell->showThumbnailOf(thumbnailURL_);
+  return cell;
+}
+
+// The caption with its mentions in blue, or the placeholder while it is empty and not edited.
+void SBAppPostShareController::showCaption(TextView& textView) {
+  const SBMentionedCaption& caption = caption_.caption();
+  if (caption.text.isEmpty() && !textView.isEditing()) {
+    textView.setText(captionPlaceholder());
+    textView.setTextColor(Qt::lightGray);
+    textView.setAttributedText({});
+    return;
+  }
+  const Font font = regularSBFeedFontWithSize(14);
+  AttributedString shown;
+  qsizetype at = 0;
+  for (const auto& mention : caption.mentions) {
+    shown.append(caption.text.mid(at, mention.start - at), font, sbFeedDarkTextColor());
+    shown.append(caption.text.mid(mention.start, mention.length), font, sbFeedBlueColor());
+    at = mention.start + mention.length;
+  }
+  shown.append(caption.text.mid(at), font, sbFeedDarkTextColor());
+  textView.setText(caption.text);
+  textView.setTextColor(sbFeedDarkTextColor());
+  textView.setAttributedText(shown);
+}
+
+void SBAppPostShareController::captionDidBeginEditing(TextView& textView) {
+  currentTextView_ = &textView;
+  showCaption(textView);
+  navigationItem().setRightBarButtonItem(okButton_);
+}
+
+void SBAppPostShareController::captionDidEndEditing(TextView& textView) {
+  showCaption(textView);
+  currentTextView_ = nullptr;
+  if (!mainShareView_->isMentionListShown()) navigationItem().setRightBarButtonItem(nullptr);
+}
+
+void SBAppPostShareController::endCaptionEditing() {
+  if (currentTextView_) currentTextView_->resignFirstResponder();
+  mainShareView_->showMentionsSearch(false);
+  navigationItem().setRightBarButtonItem(nullptr);
+}
+
+bool SBAppPostShareController::textViewShouldChangeText(TextView&, int position, int length,
+                                                        const QString& replacement) {
+  return caption_.shouldChange(position, length, replacement);
+}
+
+void SBAppPostShareController::textViewDidChange(TextView& textView) {
+  const SBCaptionMentionEditor::Outcome outcome = caption_.didChange(textView.text());
+  showCaption(textView);
+  if (viewModel_) {
+    viewModel_->commentAttributedString = caption_.caption();
+    viewModel_->setCaptionString(caption_.caption().text);
+    if (outcome.query) viewModel_->mentionMatch(*outcome.query);
+  }
+  if (outcome.hideSuggestions) mainShareView_->showMentionsSearch(false);
+}
+
+void SBAppPostShareController::setupMentionChecking() {
+  viewModel_->prepareMentionMatching();
+  mentionObservation_ = viewModel_->observeMentionsResult([this] { mentionsDidArrive(); });
+}
+
+void SBAppPostShareController::mentionsDidArrive() {
+  const bool found = !viewModel_->mentionsResult().isEmpty();
+  if (!found) caption_.suggestionsEnded();
+  mainShareView_->showMentionsSearch(found && caption_.isTypingMention());
+  mainShareView_->mentionTableView().reloadData();
+}
+
+void SBAppPostShareController::handleMentionMatch(int row) {
+  const auto& users = viewModel_->mentionsResult();
+  if (row < 0 || row >= users.size()) return;
+  const auto& user = users.at(row);
+  if (!caption_.insertMention(user->username(), user->userID())) return;
+  viewModel_->commentAttributedString = caption_.caption();
+  viewModel_->setCaptionString(caption_.caption().text);
+  if (currentTextView_) showCaption(*currentTextView_);
+  mainShareView_->showMentionsSearch(false);
+  mainShareView_->postTableView().reloadRows({{CaptionSection, 0}});
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "SonbrixKit/social/SBImageViewLoading.h"
+#include "platform/ui/lists/TableViewCell.h"
+
+#include <QVariantMap>
+
+#include <memory>
+
+namespace platform::ui {
+class ImageView;
+class Label;
+}  // namespace platform::ui
+
+// The post screen's song row: a tag mark, the song's title and artist, and its
+// artwork as a record on the right; "What song did you perform?" without a song.
+class SBSharePostMusicTagCell : public platform::ui::TableViewCell {
+ public:
+  explicit SBSharePostMusicTagCell(const QString& reuseIdentifier);
+
+  // The catalogue record of the song the post carries, the first of: the backing song
+  // when it played during recording, the project's own song when none played, the
+  // song tagged on the post screen. Empty when there is none.
+  static QVariantMap songRecord(const QVariantMap& backingSong, bool playedOnRecord, const QVariantMap& projectSong,
+                                const QVariantMap& taggedSong);
+
+  void showSong(const QVariantMap& record);
+  platform::ui::Label& songTitleLabel() const { return *songTitleLabel_; }
+  platform::ui::Label& songDetailLabel() const { return *songDetailLabel_; }
+  platform::ui::ImageView& thumbImageView() const { return *thumbImageView_; }
+  void layoutSubviews() override;
+
+ private:
+  std::shared_ptr<platform::ui::ImageView> tagImageView_;
+  std::shared_ptr<platform::ui::ImageView> thumbImageView_;
+  std::shared_ptr<platform::ui::Label> songTitleLabel_;
+  std::shared_ptr<platform::ui::Label> songDetailLabel_;
+  std::unique_ptr<SBImageViewLoading> artworkLoading_;
+};

@@ -1,0 +1,104 @@
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBCache.h"
+#include "SonbrixKit/core/SBOAuthConfiguration.h"
+#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "platform/security/KeychainStore.h"
+#include "studio/post/SBAppPostShareController.h"
+#include "studio/shareoptions/SBShareDestinations.h"
+#include "tests/SonbrixKit/core/ReceivedUploads.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
+#include "tests/support/TestTlsIdentity.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using testsupport::LocalHttpServer;
+
+// The editor over a project with a take, for a user signed in at the service's HTTPS
+// stand-in, whose storage stand-in keeps the files a post sends.
+class SBAppPostShareRoadTest : public shareoptionstest::ShareOptionsTest {
+ protected:
+  void SetUp() override {
+    ShareOptionsTest::SetUp();
+    identity.trustAuthority();
+    serviceSettings.setSkipRendering(true);
+    SBSession::Environment environment{&serviceSettings,
+                                       &secureCache,
+                                       std::make_shared<platform::security::KeychainStore>(QXKUser::defaultKeychain()),
+                                       platform::reactive::Scheduler::main(),
+                                       {}};
+    const QString api = server.url("/api").toString();
+    session = SBSession::start(environment, [api](const std::shared_ptr<SBSession>& started) {
+      const auto client = std::make_shared<SBOAuthConfiguration>(QStringLiteral("client-token"), QString());
+      return SBRegistry::defaultRegistryWithSession(started, client, api, SBServiceConfiguration{}, nullptr);
+    });
+    server.serve("/api/auth/login", R"({"accessToken":"tok-1","profile":{"profileID":"u1","username":"anna"}})");
+    reactivetest::EventRecorder signedIn;
+    signedIn.record(session->loginWithEmail("anna@example.com", "pa55-word"));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }, testsupport::patientWaitSeconds));
+    ASSERT_TRUE(session->userIsRegisterd());
+    const QJsonObject created{
+        {"page", QJsonObject{{"url", "https://sonbrix.test/p/v77"}}},
+        {"description", QJsonObject{{"url", server.url("/api/videos/v77").toString()}}},
+        {"thumbnail", QJsonObject{{"privateUrl", storage.url("/bucket/v77.jpg?sig=1").toString()}}},
+        {"video", QJsonObject{{"privateUrl", storage.url("/bucket/v77.mp4?sig=2").toString()}}},
+    };
+    server.serve("/api/profiles/u1", QJsonDocument(created).toJson());
+    server.serve("/api/videos/v77", "{}");
+    server.serve("/api/videos/v77/app-data/sound", R"({"appData":{"downloadUrl":"https://cdn.test/v77.sound"}})");
+    storage.serve("/bucket/v77.jpg", {200, ""});
+    storage.serve("/bucket/v77.mp4", {200, ""});
+    hooks.signedInUser = [] { return QStringLiteral("u1"); };
+    hooks.postShareScreen = [session = session] { return SBAppPostShareController::create(session); };
+    SBHostServices::install(hooks);
+  }
+  void TearDown() override {
+    session.reset();
+    ShareOptionsTest::TearDown();
+  }
+  QJsonObject postCreation() const {
+    for (const auto& request : server.requests()) {
+      if (request.method == "POST" && request.path == "/api/profiles/u1")
+        return QJsonDocument::fromJson(request.body).object();
+    }
+    return {};
+  }
+
+  testsupport::TestTlsIdentity identity;
+  LocalHttpServer server{&identity};
+  LocalHttpServer storage{&identity};
+  SBCache secureCache{false};
+  std::shared_ptr<SBSession> session;
+  sonbrixtest::ReceivedUploads stored{storage, home.path() + "/stored-uploads"};
+  sonbrixtest::ReceivedUploads service{server, home.path() + "/service-uploads"};
+};
+
+TEST_F(SBAppPostShareRoadTest, SaveAndShareOpensThePostScreenWhoseServiceTilePostsTheRenderedProject) {
+  openWideProjectWithATake();
+  editorController->didSelectShare();
+  ASSERT_TRUE(waitFor([&] { return dynamic_cast<SBAppPostShareController*>(navigation->topViewController()); }));
+  auto& screen = *dynamic_cast<SBAppPostShareController*>(navigation->topViewController());
+  window->layoutIfNeeded();
+
+  screen.sharePostOptionController().selectDestination(SBShareDestinations::Sonbrix);
+  ASSERT_TRUE(waitFor([&] { return screen.title() == QStringLiteral("MORE") || shownAlert(); }));
+  ASSERT_FALSE(shownAlert()) << shownAlert()->message().toStdString();
+  const QJsonObject posted = postCreation();
+  ASSERT_FALSE(posted.isEmpty());
+  EXPECT_EQ(posted.value("categoryID").toInt(), 8);
+  const auto& content = *screen.sonbrixVideoContent();
+  EXPECT_TRUE(stored.holdsCopyOf("/bucket/v77.mp4", content.videoUrl.toLocalFile()));
+  EXPECT_TRUE(stored.holdsCopyOf("/bucket/v77.jpg", content.thumbnailUrl.toLocalFile()));
+  EXPECT_TRUE(service.holdsCopyOf("/api/videos/v77/app-data/sound", content.appdataContent->contentUrl.toLocalFile()))
+      << "the takes' sound for those who join";
+  EXPECT_TRUE(testsupport::probeMediaFile(content.videoUrl.toLocalFile()).stream(QStringLiteral("video")));
+  EXPECT_EQ(project->sonbrixURL().path(), QStringLiteral("/p/v77"));
+  EXPECT_FALSE(content.appData.contains("sonbrixpushtoken"));
+}
+
+}  // namespace

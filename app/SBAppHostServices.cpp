@@ -33,6 +33,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/share/picker/SBMediaPickerController.h"
+#include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/songs/SBSongAudioController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
@@ -127,6 +128,7 @@ void install() {
   hooks.backgroundAudioScreen = [] { return SBVocalyneEditorBackgroundAudioController::create(); };
   hooks.mediaPickerScreen = [] { return SBMediaPickerController::create(); };
   hooks.shareOptionsScreen = [] { return SBAppPostOptionsShareController::create(); };
+  hooks.loginWithShareScreen = [] { return SBAppLoginWithShareController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   hooks.signedInUser = [] {
     const auto session = SBSession::sharedInstance();

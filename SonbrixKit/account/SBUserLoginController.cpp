@@ -54,6 +54,8 @@ void SBUserLoginController::loadView() {
   addChildViewController(signIn_);
   signIn_->view().setFrame(signInUpView_->bounds());
   signIn_->view().setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  // The form floats over this screen's dimmed picture or movie.
+  signIn_->view().setBackgroundColor(Qt::transparent);
   signInUpView_->addSubview(signIn_->viewPointer());
 
   editProfileView_ = std::make_shared<View>(root->bounds());

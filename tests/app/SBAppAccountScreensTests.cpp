@@ -26,6 +26,7 @@
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/views/PopTipView.h"
 #include "studio/share/SBLoginWithShareScreenInput.h"
+#include "studio/shareoptions/SBAppLoginShareControl.h"
 #include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "tests/app/AccountStandInTest.h"
 #include "tests/support/VideoFixtures.h"

@@ -34,6 +34,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/share/picker/SBMediaPickerController.h"
+#include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/songs/SBSongAudioController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
@@ -130,6 +131,7 @@ void install() {
   hooks.mediaPickerScreen = [] { return SBMediaPickerController::create(); };
   hooks.shareOptionsScreen = [] { return SBAppPostOptionsShareController::create(); };
   hooks.postShareScreen = [] { return SBAppPostShareController::create(); };
+  hooks.loginWithShareScreen = [] { return SBAppLoginWithShareController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
   hooks.signedInUser = [] {
     const auto session = SBSession::sharedInstance();

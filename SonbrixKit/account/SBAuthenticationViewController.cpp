@@ -5,6 +5,7 @@
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 #include "SonbrixKit/account/SBBirthdayPicker.h"
+#include "SonbrixKit/account/SBKeyboardInset.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
@@ -356,4 +357,14 @@ void SBAuthenticationViewController::showAlert(const QString& title, const QStri
   auto alert = AlertController::make(title, message, AlertController::Style::Alert);
   alert->addAction(AlertAction::make(sbAccountText("OK"), AlertAction::Style::Default));
   present(alert, true);
+}
+
+void SBAuthenticationViewController::keyboardDidShow(const Notification& notification) {
+  SBBaseViewController::keyboardDidShow(notification);
+  SBKeyboardInset::keyboardDidShow(notification, view(), *table_);
+}
+
+void SBAuthenticationViewController::keyboardWillHide(const Notification& notification) {
+  SBBaseViewController::keyboardWillHide(notification);
+  SBKeyboardInset::keyboardWillHide(*table_);
 }

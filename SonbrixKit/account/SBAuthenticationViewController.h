@@ -47,6 +47,8 @@ class SBAuthenticationViewController : public SBBaseViewController,
   void didPressAgreeButton();
   void loadView() override;
   void viewWillAppear(bool animated) override;
+  void keyboardDidShow(const Notification& notification) override;
+  void keyboardWillHide(const Notification& notification) override;
   void viewWillDisappear(bool animated) override;
   void keyboardWillShow(const Notification& notification) override;
 

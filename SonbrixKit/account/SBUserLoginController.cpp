@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/account/SBAccountLinks.h"
 #include "SonbrixKit/account/SBAccountText.h"
+#include "SonbrixKit/account/SBLoginVideoPreviewPlayer.h"
 #include "SonbrixKit/account/SBProfileCreation.h"
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBSession.h"
@@ -53,6 +54,8 @@ void SBUserLoginController::loadView() {
   addChildViewController(signIn_);
   signIn_->view().setFrame(signInUpView_->bounds());
   signIn_->view().setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  // The form floats over this screen's dimmed picture or movie.
+  signIn_->view().setBackgroundColor(Qt::transparent);
   signInUpView_->addSubview(signIn_->viewPointer());
 
   editProfileView_ = std::make_shared<View>(root->bounds());
@@ -78,6 +81,42 @@ void SBUserLoginController::viewWillAppear(bool animated) {
     backImageView_->setImage(QImage(options_.backgroundImageURL.toLocalFile()));
     backImageView_->setContentMode(ContentMode::ScaleAspectFill);
   }
+}
+
+void SBUserLoginController::viewDidAppear(bool animated) {
+  SBBaseViewController::viewDidAppear(animated);
+  handleMovieDisplay();
+}
+
+void SBUserLoginController::viewWillDisappear(bool animated) {
+  SBBaseViewController::viewWillDisappear(animated);
+  if (!moviePlayer_) return;
+  moviePlayer_->pause();
+  moviePlayer_->removeFromSuperview();
+  moviePlayer_.reset();
+}
+
+void SBUserLoginController::handleMovieDisplay() {
+  if (options_.backgroundMovieURL.isEmpty()) return;
+  if (moviePlayer_) moviePlayer_->removeFromSuperview();
+  moviePlayer_ = std::make_shared<SBLoginVideoPreviewPlayer>(backImageView_->bounds());
+  moviePlayer_->setVideoGravity(VideoGravity::ResizeAspectFill);
+  moviePlayer_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  backImageView_->addSubview(moviePlayer_);
+  moviePlayer_->setAlpha(0);
+  moviePlayer_->mute = true;
+  const std::weak_ptr<SBLoginVideoPreviewPlayer> weak = moviePlayer_;
+  moviePlayer_->loadVideoFromURL(options_.backgroundMovieURL, [weak] {
+    const auto movie = weak.lock();
+    if (!movie) return;
+    movie->performBlockWhenReadyToDisplay([weak] {
+      const auto movie = weak.lock();
+      if (!movie) return;
+      movie->loop = true;
+      movie->setAlpha(1);
+      movie->play();
+    });
+  });
 }
 
 void SBUserLoginController::report(const SBSonbrixLoginResult& result) const {

@@ -12,6 +12,7 @@ namespace platform::ui {
 class Button;
 class ImageView;
 }  // namespace platform::ui
+class SBLoginVideoPreviewPlayer;
 
 // The full-screen sign-in page of the host's onboarding and sign-in-before-share
 // pages: the host's background under the embedded sign-in form, the new profile's
@@ -34,6 +35,8 @@ class SBUserLoginController : public SBBaseViewController,
   platform::ui::Button& closeButton() const { return *closeButton_; }
   platform::ui::ImageView& backImageView() const { return *backImageView_; }
   platform::ui::View& editProfileView() const { return *editProfileView_; }
+  // The background movie while the screen is on display; null otherwise.
+  const std::shared_ptr<SBLoginVideoPreviewPlayer>& moviePlayer() const { return moviePlayer_; }
 
   void didPressCloseButton();
   // The terms page over this screen; the sign-in form's terms link asks for it.
@@ -41,6 +44,8 @@ class SBUserLoginController : public SBBaseViewController,
 
   void loadView() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   void signInControllerDidCompleteSignIn(SBUserSignInController& form) override;
   void signInControllerDidCompleteSignUp(SBUserSignInController& form) override;
@@ -50,6 +55,8 @@ class SBUserLoginController : public SBBaseViewController,
   void report(const SBSonbrixLoginResult& result) const;
   std::shared_ptr<platform::ui::ViewController> termsPage();
   void showEditProfileView();
+  // A new muted movie behind the form, shown once its first picture is ready.
+  void handleMovieDisplay();
 
   SBLoginOptions options_;
   Completed completed_;
@@ -59,4 +66,5 @@ class SBUserLoginController : public SBBaseViewController,
   std::shared_ptr<platform::ui::View> signInUpView_;
   std::shared_ptr<platform::ui::View> editProfileView_;
   std::shared_ptr<platform::ui::Button> closeButton_;
+  std::shared_ptr<SBLoginVideoPreviewPlayer> moviePlayer_;
 };

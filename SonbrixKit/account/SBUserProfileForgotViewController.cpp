@@ -3,6 +3,7 @@
 #include "SonbrixKit/account/SBAccountFormTable.h"
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
+#include "SonbrixKit/account/SBKeyboardInset.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/core/SBDevice.h"
@@ -118,4 +119,14 @@ bool SBUserProfileForgotViewController::textFieldShouldChangeCharacters(TextFiel
 bool SBUserProfileForgotViewController::textFieldShouldReturn(TextField& field) {
   field.resignFirstResponder();
   return false;
+}
+
+void SBUserProfileForgotViewController::keyboardDidShow(const Notification& notification) {
+  SBBaseViewController::keyboardDidShow(notification);
+  SBKeyboardInset::keyboardDidShow(notification, view(), *table_);
+}
+
+void SBUserProfileForgotViewController::keyboardWillHide(const Notification& notification) {
+  SBBaseViewController::keyboardWillHide(notification);
+  SBKeyboardInset::keyboardWillHide(*table_);
 }

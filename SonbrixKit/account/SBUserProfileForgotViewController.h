@@ -30,6 +30,8 @@ class SBUserProfileForgotViewController : public SBBaseViewController,
 
   void loadView() override;
   void viewWillAppear(bool animated) override;
+  void keyboardDidShow(const Notification& notification) override;
+  void keyboardWillHide(const Notification& notification) override;
   void viewWillDisappear(bool animated) override;
 
   int numberOfSections(platform::ui::TableView&) override { return SectionCount; }

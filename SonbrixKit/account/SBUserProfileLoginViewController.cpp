@@ -5,6 +5,7 @@
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
+#include "SonbrixKit/account/SBKeyboardInset.h"
 #include "SonbrixKit/account/SBProfileCreation.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
@@ -348,4 +349,14 @@ void SBUserProfileLoginViewController::didPressTermsButton() {
   page->setTitle(sbAccountText("Terms of Service"));
   page->setHideCloseButton(true);
   manager->pushViewModel(std::move(page));
+}
+
+void SBUserProfileLoginViewController::keyboardDidShow(const Notification& notification) {
+  SBBaseViewController::keyboardDidShow(notification);
+  SBKeyboardInset::keyboardDidShow(notification, view(), *table_);
+}
+
+void SBUserProfileLoginViewController::keyboardWillHide(const Notification& notification) {
+  SBBaseViewController::keyboardWillHide(notification);
+  SBKeyboardInset::keyboardWillHide(*table_);
 }

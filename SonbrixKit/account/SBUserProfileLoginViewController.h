@@ -43,6 +43,8 @@ class SBUserProfileLoginViewController : public SBBaseViewController,
 
   void loadView() override;
   void viewWillAppear(bool animated) override;
+  void keyboardDidShow(const Notification& notification) override;
+  void keyboardWillHide(const Notification& notification) override;
   void viewWillDisappear(bool animated) override;
 
   int numberOfSections(platform::ui::TableView&) override { return SectionCount; }

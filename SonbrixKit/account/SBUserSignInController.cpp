@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBBirthdayPicker.h"
+#include "SonbrixKit/account/SBKeyboardInset.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/core/QXAAnalytics.h"
@@ -269,6 +270,16 @@ bool SBUserSignInController::textFieldShouldReturn(TextField& field) {
 void SBUserSignInController::keyboardWillShow(const Notification& notification) {
   SBBaseViewController::keyboardWillShow(notification);
   birthdayPicker_->close();
+}
+
+void SBUserSignInController::keyboardDidShow(const Notification& notification) {
+  SBBaseViewController::keyboardDidShow(notification);
+  SBKeyboardInset::keyboardDidShow(notification, view(), *table_);
+}
+
+void SBUserSignInController::keyboardWillHide(const Notification& notification) {
+  SBBaseViewController::keyboardWillHide(notification);
+  SBKeyboardInset::keyboardWillHide(*table_);
 }
 
 void SBUserSignInController::setMode(Form::Mode mode) {

@@ -62,6 +62,8 @@ class SBUserSignInController : public SBBaseViewController,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void keyboardWillShow(const Notification& notification) override;
+  void keyboardDidShow(const Notification& notification) override;
+  void keyboardWillHide(const Notification& notification) override;
 
   int numberOfSections(platform::ui::TableView&) override { return SBUserSignInForm::SectionCount; }
   int numberOfRows(platform::ui::TableView&, int section) override;

@@ -44,9 +44,11 @@ class SBAppPostOptionsShareView : public platform::ui::View {
 
   void layoutSubviews() override;
 
- private:
+  // Shows a hidden overlay by growing it in from 0.9 and fading it in, or the
+  // reverse; the completion runs at the end, or at once when nothing changes.
   static void animateOverlay(platform::ui::View& overlay, bool show, Completion completion);
 
+ private:
   std::shared_ptr<platform::ui::CollectionView> shareCollectionView_;
   std::shared_ptr<SBShareOptionProgressPanel> shareProgressView_;
   std::shared_ptr<SBAppPostShareAudioFileView> audioShareView_;

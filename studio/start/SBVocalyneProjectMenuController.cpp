@@ -14,6 +14,7 @@
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/share/SBLoginWithShareScreenInput.h"
 #include "studio/start/SBVocalyneMainMenuController.h"
 #include "studio/start/SBVocalyneProjectLabel.h"
 #include "studio/start/SBVocalyneProjectView.h"
@@ -288,7 +289,7 @@ void SBVocalyneProjectMenuController::didSelectJoinCollaboration() {
   if (const auto join = SBHostServices::hooks().joinCollaboration) join(*this);
 }
 
-void SBVocalyneProjectMenuController::sbAppLoginWithShareControllerDidLogin() {
+void SBVocalyneProjectMenuController::sbAppLoginWithShareControllerDidLogin(ViewController&) {
   const SBHostServices::Hooks hooks = SBHostServices::hooks();
   const auto& flow = requestSaveLogin_ ? hooks.saveForLater : hooks.joinCollaboration;
   if (flow) flow(*this);
@@ -325,6 +326,11 @@ void SBVocalyneProjectMenuController::prepareForSegue(StoryboardSegue& segue, co
   } else if (segue.identifier() == showLoginCollabSegue) {
     destination.setModalPresentationStyle(pad ? ModalPresentationStyle::FormSheet
                                               : ModalPresentationStyle::OverFullScreen);
+    // Signing in here only leads on to saving for later or joining.
+    if (auto* login = dynamic_cast<SBLoginWithShareScreenInput*>(&destination)) {
+      login->setLoginDelegate(std::static_pointer_cast<SBVocalyneProjectMenuController>(shared_from_this()));
+      login->setHideShareControl(true);
+    }
   } else if (segue.identifier() == showEditorSegue) {
     auto* editor = dynamic_cast<SBEditorScreenInput*>(&destination);
     if (!editor) return;

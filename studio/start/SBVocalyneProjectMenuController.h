@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls/BarButtonItem.h"
 #include "studio/common/SBViewController.h"
+#include "studio/share/SBAppLoginWithShareControllerDelegate.h"
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <QDateTime>
@@ -18,7 +19,9 @@ class SBVocalyneProjectView;
 // "Join Collaboration", Cancel to leave the studio and the information button. It is
 // also where waiting work arrives: collaborate and import links, an interrupted take
 // to resume, promotions of the maker's other apps. Main thread only.
-class SBVocalyneProjectMenuController : public SBViewController, public SBVocalyneProjectStitchInfoViewDelegate {
+class SBVocalyneProjectMenuController : public SBViewController,
+                                        public SBVocalyneProjectStitchInfoViewDelegate,
+                                        public SBAppLoginWithShareControllerDelegate {
  public:
   static inline const QString showFrameMenuSegue = QStringLiteral("showFrameMenu");
   static inline const QString showSongSearchSegue = QStringLiteral("showSongSearch");
@@ -75,7 +78,7 @@ class SBVocalyneProjectMenuController : public SBViewController, public SBVocaly
   static std::optional<QVariantMap> workingFrameDictionary();
 
   // Entry points of the sign-in screen and the information screen.
-  void sbAppLoginWithShareControllerDidLogin();
+  void sbAppLoginWithShareControllerDidLogin(platform::ui::ViewController& screen) override;
   void sbAppSettingsControllerDidCancel();
   // The answer to the make request's "New Project" question (title and tapped button).
   void alertViewDidDismiss(const QString& title, const QString& buttonTitle, const QVariantMap& makeDictionary);

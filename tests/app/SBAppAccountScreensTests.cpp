@@ -7,6 +7,8 @@
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 #include "SonbrixKit/account/SBBirthdayPicker.h"
 #include "SonbrixKit/account/SBLoginDialog.h"
+#include "SonbrixKit/account/SBLoginPromptView.h"
+#include "SonbrixKit/account/SBLoginVideoPreviewPlayer.h"
 #include "SonbrixKit/account/SBProfileCreation.h"
 #include "SonbrixKit/account/SBUserLoginController.h"
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
@@ -16,11 +18,18 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/social/SBControlButton.h"
+#include "platform/media/Player.h"
+#include "platform/media/PlayerItem.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/views/PopTipView.h"
+#include "studio/share/SBLoginWithShareScreenInput.h"
+#include "studio/shareoptions/SBAppLoginShareControl.h"
+#include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "tests/app/AccountStandInTest.h"
+#include "tests/support/VideoFixtures.h"
 
 namespace {
 
@@ -138,6 +147,20 @@ TEST_F(SBAppAccountScreensTest, TheAuthenticationScreensCloseButtonEndsTheWaitWi
   EXPECT_EQ(authenticated.error()->code, SBSessionError::userCanceledActionCode);
 }
 
+TEST_F(SBAppAccountScreensTest, ThePleaseSignInPanelsButtonOpensTheSignInScreen) {
+  auto prompt = SBLoginPromptView::createPresentingSignIn(manager, sessionModel);
+  prompt->setFrame(root->topViewController()->view().bounds());
+  root->topViewController()->view().addSubview(prompt);
+  window->layoutIfNeeded();
+  EXPECT_TRUE(driver.findByText(QStringLiteral("Please Sign In")));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Sign In")));
+  Screen* screen = onScreen<Screen>([&]() -> platform::ui::ViewController* {
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+    return navigation ? navigation->topViewController() : nullptr;
+  });
+  EXPECT_TRUE(screen) << "the sign-in screen is up";
+}
+
 TEST_F(SBAppAccountScreensTest, TheLoginContainerReportsClosedSignedInAndSignedUpAfterTheProfile) {
   std::vector<SBSonbrixLoginResult> results;
   auto container = SBLoginDialog::sharedInstance()->createLoginControllerWithDictionary(
@@ -181,6 +204,90 @@ TEST_F(SBAppAccountScreensTest, TheLoginContainerReportsClosedSignedInAndSignedU
   saved();
   ASSERT_EQ(results.size(), 3u);
   EXPECT_TRUE(results[2].loginSuccess && results[2].wasNewSignIn);
+}
+
+TEST_F(SBAppAccountScreensTest, TheLoginContainersMovieShowsOnceReadyMutedAndLoopingAndGoesWithTheScreen) {
+  const QString movie = home.path() + "/intro.mp4";
+  testsupport::writeVideoFile(movie, {.frameColours = testsupport::distinctColours(6)});
+  auto container = SBLoginDialog::sharedInstance()->createLoginControllerWithDictionary(
+      {{"backgroundMovieURL", QUrl::fromLocalFile(movie)}}, {});
+  int ends = 0;
+  const auto endWatch = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      platform::media::PlayerItem::didPlayToEndTimeNotification, nullptr, nullptr, [&](const auto&) { ++ends; });
+
+  for (int appearance = 0; appearance < 2; ++appearance) {
+    root->present(container, false);
+    ASSERT_TRUE(onScreen<SBUserLoginController>([&] { return window->topPresentedViewController(); }));
+    const auto shown = container->moviePlayer();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->superview(), &container->backImageView()) << "dimmed with the background image";
+    EXPECT_EQ(shown->alpha(), 0) << "invisible until its first picture";
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return shown->alpha() == 1; }, testsupport::patientWaitSeconds));
+    EXPECT_EQ(shown->player()->volume(), 0);
+    EXPECT_EQ(shown->player()->rate(), 1);
+    const int endsBefore = ends;
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ends >= endsBefore + 2; }, testsupport::patientWaitSeconds))
+        << "the movie starts again after its end";
+
+    root->dismiss(false);
+    driver.finishAnimations();
+    EXPECT_FALSE(container->moviePlayer()) << "leaving the screen drops the movie";
+    EXPECT_EQ(shown->player()->rate(), 0);
+    EXPECT_FALSE(shown->superview());
+  }
+}
+
+// The share grid's sign-in: the program's screen signs in against the service, goes,
+// and only then tells the grid.
+TEST_F(SBAppAccountScreensTest, TheSignInBeforeShareScreenSignsInGoesAndThenTellsItsOpener) {
+  struct Opener : SBAppLoginWithShareControllerDelegate {
+    platform::ui::Window* window = nullptr;
+    int told = 0;
+    bool screenUpWhenTold = true;
+    void sbAppLoginWithShareControllerDidLogin(platform::ui::ViewController&) override {
+      ++told;
+      screenUpWhenTold = dynamic_cast<SBAppLoginWithShareController*>(window->topPresentedViewController());
+    }
+  };
+  auto opener = std::make_shared<Opener>();
+  opener->window = window.get();
+  const auto open = [&] {
+    auto screen = SBHostServices::hooks().loginWithShareScreen();
+    auto* input = dynamic_cast<SBLoginWithShareScreenInput*>(screen.get());
+    EXPECT_TRUE(input) << "the program installs the sign-in-before-share screen";
+    if (!input) return static_cast<SBAppLoginWithShareController*>(nullptr);
+    input->setLoginDelegate(opener);
+    input->setHideShareControl(true);
+    root->present(screen, false);
+    return onScreen<SBAppLoginWithShareController>([&] { return window->topPresentedViewController(); });
+  };
+
+  SBAppLoginWithShareController* screen = open();
+  ASSERT_TRUE(screen);
+  EXPECT_FALSE(driver.isVisible(screen->loginShareControl())) << "the grid's sign-in offers no saving";
+  ASSERT_TRUE(driver.tap(screen->loginController()->closeButton()));
+  ASSERT_TRUE(onScreen<platform::ui::ViewController>([&]() -> platform::ui::ViewController* {
+    return window->topPresentedViewController() == root.get() ? root.get() : nullptr;
+  })) << "closing takes the screen away";
+  EXPECT_EQ(opener->told, 0);
+
+  screen = open();
+  ASSERT_TRUE(screen);
+  auto& form = *screen->loginController()->signInController();
+  form.didPressLoginTypeButton(1);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  ASSERT_TRUE(driver.typeInto("Password", QString::fromUtf8(password)));
+  form.didPressLoginButton();
+  ASSERT_TRUE(testsupport::runLoopUntil(
+      [&] {
+        driver.finishAnimations();
+        return opener->told > 0;
+      },
+      testsupport::patientWaitSeconds));
+  EXPECT_EQ(opener->told, 1);
+  EXPECT_FALSE(opener->screenUpWhenTold);
+  EXPECT_TRUE(session->userIsRegisterd());
 }
 
 TEST_F(SBAppAccountScreensTest, APushSettingWhoseSaveFailsSwitchesBackAndSaysSo) {

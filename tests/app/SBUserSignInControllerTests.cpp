@@ -2,7 +2,10 @@
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
@@ -75,3 +78,18 @@ TEST_F(SBUserSignInControllerTest, AFormClosedDuringARequestGivesTouchesBack) {
 }
 
 }  // namespace
+
+TEST_F(SBUserSignInControllerTest, TheTableMakesRoomForTheKeyboardWhileAFieldIsEdited) {
+  platform::ui::TableView& table = form->loginTableView();
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  const QRectF tableInWindow = table.convertRect(table.bounds(), nullptr);
+  const QRectF keyboard(0, window->bounds().height() - platform::ui::Keyboard::height, window->bounds().width(),
+                        platform::ui::Keyboard::height);
+  ASSERT_GT(tableInWindow.intersected(keyboard).height(), 0);
+  EXPECT_DOUBLE_EQ(table.contentInset().bottom(), tableInWindow.intersected(keyboard).height() + 50);
+
+  auto* field = dynamic_cast<platform::ui::TextField*>(driver.findByLabel(QStringLiteral("Email")));
+  ASSERT_TRUE(field);
+  field->resignFirstResponder();
+  EXPECT_EQ(table.contentInset().bottom(), 0);
+}

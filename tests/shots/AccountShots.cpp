@@ -8,6 +8,9 @@
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 #include "SonbrixKit/account/SBBirthdayPicker.h"
 #include "SonbrixKit/account/SBLoginDialog.h"
+#include "SonbrixKit/account/SBLoginPromptView.h"
+#include "SonbrixKit/account/SBLoginVideoPreviewPlayer.h"
+#include "SonbrixKit/account/SBUserLoginController.h"
 #include "SonbrixKit/account/SBUserProfileLoginViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
@@ -16,6 +19,7 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "app/SBAppHostServices.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/DatePicker.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
+#include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "tests/shots/ShotFile.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -142,6 +147,39 @@ TEST_F(AccountShots, TheSignUpFormsBirthdayWheels) {
   form->didSelectRow(form->loginTableView(), {SBUserSignInForm::Birthday, 0});
   form->birthdayPicker().datePicker().setDate(QDate(1990, 5, 17));
   shoot(QStringLiteral("sign-up-birthday-wheels"));
+}
+
+TEST_F(AccountShots, ThePleaseSignInPanel) {
+  const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+  auto prompt = SBLoginPromptView::createPresentingSignIn(manager, sessionModel);
+  platform::ui::View& tab = root->topViewController()->view();
+  prompt->setFrame(tab.bounds());
+  tab.addSubview(prompt);
+  shoot(QStringLiteral("please-sign-in"));
+}
+
+// The onboarding page's login with the bundled movie behind the form, once its first picture shows.
+TEST_F(AccountShots, TheLoginContainerWithItsMovie) {
+  auto container = SBLoginDialog::sharedInstance()->createLoginControllerWithDictionary(
+      {{"headerTitleString", "Vocalyne"},
+       {"headerSubtitleString", "Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"},
+       {"backgroundMovieURL",
+        platform::foundation::Bundle::main().urlForResource(QStringLiteral("OnboardAppMovie"), QStringLiteral("m4v"))}},
+      {});
+  root->present(container, false);
+  ASSERT_TRUE(testsupport::runLoopUntil(
+      [&] {
+        driver.finishAnimations();
+        return container->moviePlayer() && container->moviePlayer()->alpha() == 1;
+      },
+      30));
+  testsupport::runLoopFor(1.0);
+  shoot(QStringLiteral("login-container-movie"));
+}
+
+TEST_F(AccountShots, TheSignInBeforeShareScreen) {
+  root->present(SBAppLoginWithShareController::create(), false);
+  shoot(QStringLiteral("sign-in-before-share"));
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ class ListScrollView : public ScrollView {
   virtual void tapItem(const IndexPath& indexPath) = 0;
   // Forgets the pressed item, as when the items are loaded again.
   void clearPressedItem() { pressed_.reset(); }
+  // Lets go of the pressed item, unhighlighted, as when the touch turns into a drag.
+  void cancelPress() { setPressedItem(std::nullopt); }
 
  private:
   void setPressedItem(std::optional<IndexPath> item);

@@ -1,5 +1,8 @@
 #include "platform/ui/lists/TableView.h"
 
+#include "platform/ui/gestures/GestureThresholds.h"
+#include "platform/ui/lists/TableRowActionsView.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -52,6 +55,7 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
 }
 
 void TableView::reloadData() {
+  hideRowActions();
   for (const auto& [indexPath, cell] : visibleCells_) enqueue(cell);
   visibleCells_.clear();
   for (const Section& section : sections_) {
@@ -191,8 +195,11 @@ void TableView::layoutCells() {
       visibleCells_.emplace(indexPath, std::move(cell));
     }
   }
+  // A swiped row keeps its place aside while it stays on screen.
+  if (swipedRow_ && !visibleCells_.count(*swipedRow_)) hideRowActions();
   for (const auto& [indexPath, cell] : visibleCells_) {
-    if (cell->frame() != rectForRow(indexPath)) cell->setFrame(rectForRow(indexPath));
+    const QRectF frame = rectForRow(indexPath).translated(indexPath == swipedRow_ ? swipeOffset_ : 0, 0);
+    if (cell->frame() != frame) cell->setFrame(frame);
   }
 }
 
@@ -249,6 +256,108 @@ void TableView::highlightItem(const IndexPath& indexPath, bool highlighted) {
 void TableView::tapItem(const IndexPath& indexPath) {
   selectRow(indexPath, false);
   if (delegate_) delegate_->didSelectRow(*this, indexPath);
+}
+
+// ---------------------------------------------------------------------------------
+// Row actions.
+
+std::optional<IndexPath> TableView::indexPathForSwipedRow() const { return rowActions_ ? swipedRow_ : std::nullopt; }
+
+bool TableView::beginSwipe(const IndexPath& indexPath) {
+  if (rowActions_ && swipedRow_ == indexPath) return true;
+  hideRowActions();
+  auto actions = delegate_ ? delegate_->editActionsForRow(*this, indexPath) : std::vector<TableViewRowAction>{};
+  if (actions.empty() || !cellForRow(indexPath)) return false;
+  rowActions_ = std::make_shared<TableRowActionsView>(std::move(actions), [this, indexPath](const auto& action) {
+    hideRowActions();
+    if (action.handler) action.handler(action, indexPath);
+  });
+  swipedRow_ = indexPath;
+  swipeOffset_ = 0;
+  addSubview(rowActions_);
+  bringSubviewToFront(*cellForRow(indexPath));
+  return true;
+}
+
+void TableView::setSwipeOffset(double offset) {
+  const double width = rowActions_->totalWidth();
+  swipeOffset_ = std::clamp(offset, -width, 0.0);
+  const QRectF row = rectForRow(*swipedRow_);
+  if (TableViewCell* cell = cellForRow(*swipedRow_)) cell->setFrame(row.translated(swipeOffset_, 0));
+  rowActions_->setFrame({row.right() - width, row.top(), width, row.height()});
+}
+
+// Let go past half the actions' width, the row stays open; else it closes.
+void TableView::endSwipe() {
+  swiping_ = false;
+  if (!rowActions_) return;
+  const double width = rowActions_->totalWidth();
+  if (swipeOffset_ <= -width / 2) {
+    setSwipeOffset(-width);
+  } else {
+    hideRowActions();
+  }
+}
+
+void TableView::hideRowActions() {
+  swiping_ = false;
+  if (!rowActions_) return;
+  if (TableViewCell* cell = cellForRow(*swipedRow_)) cell->setFrame(rectForRow(*swipedRow_));
+  rowActions_->removeFromSuperview();
+  rowActions_.reset();
+  swipedRow_.reset();
+  swipeOffset_ = 0;
+}
+
+void TableView::touchesBegan(const Touch& touch) {
+  touchStart_ = touch.locationInWindow;
+  touchRow_ = indexPathForRow(touch.locationIn(*this));
+  swiping_ = false;
+  touchSwallowed_ = false;
+  if (rowActions_) {
+    swipeStartOffset_ = swipeOffset_;
+    // Only the open row itself may be dragged back; any other touch just covers it.
+    if (touchRow_ != swipedRow_) {
+      hideRowActions();
+      touchSwallowed_ = true;
+      return;
+    }
+  } else {
+    swipeStartOffset_ = 0;
+  }
+  ListScrollView::touchesBegan(touch);
+}
+
+void TableView::touchesMoved(const Touch& touch) {
+  if (touchSwallowed_) return;
+  const QPointF moved = touch.locationInWindow - touchStart_;
+  const bool sideways = std::abs(moved.x()) >= gesture::panThreshold && std::abs(moved.x()) > std::abs(moved.y());
+  if (!swiping_ && !hasDragged() && sideways && touchRow_ && beginSwipe(*touchRow_)) {
+    swiping_ = true;
+    cancelPress();
+  }
+  if (swiping_) return setSwipeOffset(swipeStartOffset_ + moved.x());
+  ListScrollView::touchesMoved(touch);
+}
+
+void TableView::touchesEnded(const Touch& touch) {
+  if (std::exchange(touchSwallowed_, false)) return;
+  if (!swiping_) {
+    // A tap on the open row itself covers its actions without selecting it.
+    if (rowActions_) {
+      cancelPress();
+      hideRowActions();
+    }
+    return ListScrollView::touchesEnded(touch);
+  }
+  endSwipe();
+  ScrollView::touchesEnded(touch);
+}
+
+void TableView::touchesCancelled(const Touch& touch) {
+  touchSwallowed_ = false;
+  if (swiping_) endSwipe();
+  ListScrollView::touchesCancelled(touch);
 }
 
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 #include "platform/ui/lists/ListScrollView.h"
 #include "platform/ui/lists/ReuseQueue.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/lists/TableViewRowAction.h"
 
 #include <QHash>
 
@@ -16,6 +17,7 @@
 namespace platform::ui {
 
 class TableView;
+class TableRowActionsView;
 
 class TableViewDataSource {
  public:
@@ -35,10 +37,14 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual std::shared_ptr<View> viewForFooter(TableView&, int) { return nullptr; }
   virtual void didSelectRow(TableView&, const IndexPath&) {}
   virtual void didDeselectRow(TableView&, const IndexPath&) {}
+  // The buttons a sideways swipe on the row uncovers; none: the row does not move.
+  virtual std::vector<TableViewRowAction> editActionsForRow(TableView&, const IndexPath&) { return {}; }
 };
 
 // A scrolling list of rows in sections. Only the rows on screen have cells; a
-// cell that scrolls away goes back to the pool of its reuse identifier.
+// cell that scrolls away goes back to the pool of its reuse identifier. Dragging
+// a row to the left uncovers its row actions; choosing one runs it, and dragging
+// the row back or touching anything else in the table covers them again.
 class TableView : public ListScrollView {
  public:
   enum class Style { Plain, Grouped };
@@ -110,8 +116,16 @@ class TableView : public ListScrollView {
   void selectRow(const IndexPath& indexPath, bool animated, ScrollPosition position = ScrollPosition::None);
   void deselectRow(const IndexPath& indexPath, bool animated);
 
+  // The row whose actions are uncovered; none when no row is swiped open.
+  std::optional<IndexPath> indexPathForSwipedRow() const;
+  void hideRowActions();
+
   void layoutSubviews() override;
   void draw(QPainter& painter) const override;
+  void touchesBegan(const Touch& touch) override;
+  void touchesMoved(const Touch& touch) override;
+  void touchesEnded(const Touch& touch) override;
+  void touchesCancelled(const Touch& touch) override;
 
  protected:
   std::optional<IndexPath> itemAt(const QPointF& point) const override { return indexPathForRow(point); }
@@ -133,6 +147,11 @@ class TableView : public ListScrollView {
   void enqueue(const std::shared_ptr<TableViewCell>& cell);
   void layoutCells();
   double tableHeaderHeight() const;
+  // Moves the swiped row's cell `offset` points sideways (0 to minus the actions' width).
+  void setSwipeOffset(double offset);
+  // Starts a swipe of `indexPath` when the delegate gives it actions.
+  bool beginSwipe(const IndexPath& indexPath);
+  void endSwipe();
 
   Style style_;
   TableViewDataSource* dataSource_ = nullptr;
@@ -149,6 +168,17 @@ class TableView : public ListScrollView {
   bool geometryValid_ = false;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
   std::optional<IndexPath> selected_;
+
+  // The sideways swipe of one row.
+  std::shared_ptr<TableRowActionsView> rowActions_;
+  std::optional<IndexPath> swipedRow_;
+  double swipeOffset_ = 0;
+  double swipeStartOffset_ = 0;
+  bool swiping_ = false;
+  // The touch that covered the actions again does nothing else.
+  bool touchSwallowed_ = false;
+  QPointF touchStart_;
+  std::optional<IndexPath> touchRow_;
 };
 
 }  // namespace platform::ui

@@ -13,6 +13,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
  public:
   int cellsMade = 0;
   std::vector<IndexPath> selected;
+  std::vector<std::pair<QString, IndexPath>> chosen;
   int numberOfSections(TableView&) override { return 2; }
   int numberOfRows(TableView&, int section) override { return section == 0 ? 3 : 100; }
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override {
@@ -24,6 +25,15 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   void didSelectRow(TableView& table, const IndexPath& indexPath) override {
     selected.push_back(indexPath);
     table.deselectRow(indexPath, false);
+  }
+  // The tall rows of section 0 have none.
+  std::vector<TableViewRowAction> editActionsForRow(TableView&, const IndexPath& indexPath) override {
+    if (indexPath.section == 0) return {};
+    const auto choose = [this](const TableViewRowAction& action, const IndexPath& row) {
+      chosen.emplace_back(action.title, row);
+    };
+    return {{TableViewRowAction::Style::Default, QStringLiteral("Delete"), {}, choose},
+            {TableViewRowAction::Style::Normal, QStringLiteral("More"), QBrush(Qt::blue), choose}};
   }
 };
 
@@ -81,4 +91,59 @@ TEST_F(TableViewTest, ReloadAsksTheDataSourceAgain) {
   window->layoutIfNeeded();
   EXPECT_FALSE(table->indexPathForSelectedRow());
   EXPECT_EQ(table->cellForRow({0, 0})->textLabel().text(), "Row 0.0");
+}
+
+TEST_F(TableViewTest, DraggingARowLeftUncoversItsActionsAndChoosingOneRunsItOnce) {
+  TableViewCell& cell = *table->cellForRow({1, 1});
+  ASSERT_TRUE(driver.swipe(cell, {-200, 0}));
+  EXPECT_EQ(table->indexPathForSwipedRow(), (IndexPath{1, 1}));
+  View* more = driver.find(QStringLiteral("More"));
+  ASSERT_TRUE(more && driver.isVisible(*more));
+  const QRectF row = table->rectForRow({1, 1});
+  EXPECT_LT(cell.frame().right(), row.right()) << "the row moved aside";
+  EXPECT_NEAR(cell.frame().right(), more->superview()->frame().left(), 1e-6)
+      << "the actions start where the row now ends";
+
+  ASSERT_TRUE(driver.tap(*more));
+  EXPECT_EQ(rows.chosen, (std::vector<std::pair<QString, IndexPath>>{{"More", {1, 1}}}));
+  EXPECT_TRUE(rows.selected.empty());
+  EXPECT_FALSE(table->indexPathForSwipedRow());
+  EXPECT_EQ(cell.frame(), row);
+  EXPECT_FALSE(driver.find(QStringLiteral("Delete")));
+}
+
+TEST_F(TableViewTest, OpenActionsAreCoveredAgainByDraggingBackOrTouchingAnythingElse) {
+  const std::vector<std::pair<const char*, std::function<void()>>> closings = {
+      {"drag back",
+       [&] {
+         driver.swipe(*table->cellForRow({1, 1}), {150, 0});
+       }},
+      {"tap another row", [&] { driver.tap("Row 1.3"); }},
+      {"tap the open row",
+       [&] {
+         driver.tap(*table->cellForRow({1, 1}));
+       }},
+  };
+  for (const auto& [name, close] : closings) {
+    ASSERT_TRUE(driver.swipe(*table->cellForRow({1, 1}), {-200, 0})) << name;
+    ASSERT_TRUE(table->indexPathForSwipedRow()) << name;
+    close();
+    EXPECT_FALSE(table->indexPathForSwipedRow()) << name;
+    EXPECT_EQ(table->cellForRow({1, 1})->frame(), table->rectForRow({1, 1})) << name;
+  }
+  EXPECT_TRUE(rows.chosen.empty());
+  EXPECT_TRUE(rows.selected.empty()) << "a touch that covers the actions selects nothing";
+}
+
+TEST_F(TableViewTest, ShortSwipesVerticalDragsAndRowsWithoutActionsUncoverNothing) {
+  ASSERT_TRUE(driver.swipe(*table->cellForRow({1, 0}), {-20, 0}));
+  EXPECT_FALSE(table->indexPathForSwipedRow()) << "let go before half the actions' width";
+  EXPECT_EQ(table->cellForRow({1, 0})->frame(), table->rectForRow({1, 0}));
+  ASSERT_TRUE(driver.swipe(*table->cellForRow({0, 0}), {-200, 0}));
+  EXPECT_FALSE(table->indexPathForSwipedRow());
+  EXPECT_EQ(table->cellForRow({0, 0})->frame(), table->rectForRow({0, 0}));
+  ASSERT_TRUE(driver.swipe(*table->cellForRow({1, 0}), {-30, -120}));
+  EXPECT_FALSE(table->indexPathForSwipedRow());
+  EXPECT_GT(table->contentOffset().y(), 100) << "a mostly vertical drag scrolls";
+  EXPECT_TRUE(rows.selected.empty());
 }

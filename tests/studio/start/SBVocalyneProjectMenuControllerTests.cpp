@@ -130,12 +130,12 @@ TEST_F(SBVocalyneProjectMenuControllerTest, SaveWithoutASignedInUserSignsInFirst
   EXPECT_NE(presented(), nullptr);
   presented()->dismiss(false);
   EXPECT_TRUE(flows.isEmpty());
-  menu->sbAppLoginWithShareControllerDidLogin();
+  menu->sbAppLoginWithShareControllerDidLogin(*menu);
   EXPECT_EQ(flows, QStringList{"save"});
 
   menu->didSelectJoinCollaboration();
   EXPECT_FALSE(menu->requestSaveLogin());
-  menu->sbAppLoginWithShareControllerDidLogin();
+  menu->sbAppLoginWithShareControllerDidLogin(*menu);
   EXPECT_EQ(flows, (QStringList{"save", "join"}));
 }
 

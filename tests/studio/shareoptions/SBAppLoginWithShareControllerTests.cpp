@@ -1,0 +1,98 @@
+#include "studio/shareoptions/SBAppLoginWithShareController.h"
+
+#include "SonbrixKit/account/SBUserLoginController.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/shareoptions/SBAppLoginShareControl.h"
+#include "studio/shareoptions/SBShareOptionProgressPanel.h"
+#include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
+#include "tests/support/MediaProbe.h"
+
+#include <QFileInfo>
+
+using namespace shareoptionstest;
+
+namespace {
+
+// The sign-in-before-share screen as the editor opens it for a person without an account.
+class SBAppLoginWithShareControllerTest : public ShareOptionsTest {
+ protected:
+  void SetUp() override {
+    ShareOptionsTest::SetUp();
+    hooks.loginWithShareScreen = [] { return SBAppLoginWithShareController::create(); };
+    SBHostServices::install(hooks);
+  }
+  SBAppLoginWithShareController* openFromEditor() {
+    openWideProjectWithATake();
+    editorController->performSegue(SBVocalyneEditorController::showLoginShareSegue);
+    waitFor([&] { return dynamic_cast<SBAppLoginWithShareController*>(presented()) != nullptr; });
+    window->layoutIfNeeded();
+    return dynamic_cast<SBAppLoginWithShareController*>(presented());
+  }
+  // Skip & Save, then the quality when the sheet asks for one.
+  void startSave(SBAppLoginWithShareController& screen, const QString& quality) {
+    ASSERT_TRUE(driver.tap(screen.loginShareControl()));
+    driver.finishAnimations();
+    if (shownAlert()) {
+      ASSERT_TRUE(driver.tap(quality));
+    }
+  }
+  // The same, waiting for the file in the library and the overlay gone.
+  void skipAndSave(SBAppLoginWithShareController& screen, const QString& quality) {
+    ASSERT_NO_FATAL_FAILURE(startSave(screen, quality));
+    ASSERT_TRUE(waitFor([&] { return librarySize() > saved && screen.progressView().isHidden(); }));
+    ++saved;
+  }
+  size_t saved = 0;
+};
+
+TEST_F(SBAppLoginWithShareControllerTest, SkipAndSavePutsA720pFileInThePhotoLibraryAndRendersItOnlyOnce) {
+  SBAppLoginWithShareController* screen = openFromEditor();
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(driver.isVisible(screen->loginShareControl()));
+  EXPECT_TRUE(driver.isVisible(screen->loginController()->closeButton())) << "the sign-in page fills the screen";
+
+  ASSERT_NO_FATAL_FAILURE(skipAndSave(*screen, QStringLiteral("720p Video")));
+  const QString file = screen->renderedDocumentVideoURL().toLocalFile();
+  EXPECT_EQ(QFileInfo(file).fileName(), SBAppLoginWithShareController::hdVideoFileName);
+  const testsupport::ProbedStream* picture = testsupport::probeMediaFile(file).stream(QStringLiteral("video"));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(QSize(picture->width, picture->height), QSize(1280, 720));
+  const QDateTime written = QFileInfo(file).lastModified();
+
+  ASSERT_NO_FATAL_FAILURE(skipAndSave(*screen, QStringLiteral("720p Video")));
+  EXPECT_EQ(QFileInfo(file).lastModified(), written) << "the same quality again is saved without a new render";
+  EXPECT_EQ(shares(), (std::vector<std::pair<QString, QString>>{{"CAMERAROLL", "YES"}, {"CAMERAROLL", "YES"}}));
+  EXPECT_EQ(events(QStringLiteral("SharedProject")).front().properties.value("shareOptionMode"), "localDeviceOnly");
+  EXPECT_FALSE(platform::ui::Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(presented(), screen) << "saving without an account keeps the screen up";
+}
+
+TEST_F(SBAppLoginWithShareControllerTest, ASaveThePhotoLibraryRefusesIsSaidAndNeitherReportedNorCounted) {
+  SBAppLoginWithShareController* screen = openFromEditor();
+  ASSERT_TRUE(screen);
+  ASSERT_NO_FATAL_FAILURE(startSave(*screen, QStringLiteral("720p Video")));
+  // Access taken back while the video renders: the library refuses the file.
+  platform::foundation::UserDefaults::standard().setInteger(
+      static_cast<int>(platform::photos::AuthorizationStatus::Denied),
+      platform::photos::PhotoLibrary::authorizationStatusKey);
+  ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+  EXPECT_TRUE(driver.findByText(QStringLiteral("Your video could not be saved, please try again")));
+  EXPECT_TRUE(shares().empty());
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().sharedProjectCount(), 0u);
+  EXPECT_TRUE(screen->progressView().isHidden());
+  EXPECT_FALSE(platform::ui::Application::shared().isIgnoringInteractionEvents());
+}
+
+TEST_F(SBAppLoginWithShareControllerTest, ASignInIsRecordedAndClosesTheScreen) {
+  SBAppLoginWithShareController* screen = openFromEditor();
+  ASSERT_TRUE(screen);
+  SBUserLoginController& login = *screen->loginController();
+  login.signInControllerDidCompleteSignIn(*login.signInController());
+  ASSERT_TRUE(waitFor([&] { return presented() != screen; }));
+  const auto onboard = events(QStringLiteral("OnboardAccount"));
+  ASSERT_EQ(onboard.size(), 1u);
+  EXPECT_EQ(onboard.front().properties.value("Login"), "CURRENTUSER");
+  EXPECT_EQ(onboard.front().properties.value("ScreenSignUp"), "ShareLogin");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBMusicStore.h"
+#include "SonbrixKit/instagram/SBInstagramFeature.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/social/SBKitScreens.h"
 #include "SonbrixKit/social/SBModelFactory.h"
@@ -155,6 +156,7 @@ void install() {
   SBModelFactory::installForSessionModels();
   SBShareFeature::install();
   SBVineFeature::install();
+  SBInstagramFeature::install();
   SBAccountFeature::install();
   SBKitScreens::install();
   SBFeedFeature::install();

@@ -35,6 +35,10 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("vineAPIBaseURL"), &SBServiceConfiguration::vineAPIBaseURL},
       {QStringLiteral("vineMediaBaseURL"), &SBServiceConfiguration::vineMediaBaseURL},
       {QStringLiteral("vineWebHost"), &SBServiceConfiguration::vineWebHost},
+      {QStringLiteral("instagramClientId"), &SBServiceConfiguration::instagramClientId},
+      {QStringLiteral("instagramRedirectURI"), &SBServiceConfiguration::instagramRedirectURI},
+      {QStringLiteral("instagramAPIBaseURL"), &SBServiceConfiguration::instagramAPIBaseURL},
+      {QStringLiteral("instagramWebHost"), &SBServiceConfiguration::instagramWebHost},
   };
   return table;
 }

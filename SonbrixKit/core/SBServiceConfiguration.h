@@ -38,6 +38,12 @@ struct SBServiceConfiguration {
   QString vineAPIBaseURL;
   QString vineMediaBaseURL;
   QString vineWebHost;
+  // The outside network Instagram: the client id and redirect address registered
+  // there, its API (ending in "/v1") and its web host.
+  QString instagramClientId;
+  QString instagramRedirectURI;
+  QString instagramAPIBaseURL;
+  QString instagramWebHost;
 
   static SBServiceConfiguration load(platform::foundation::UserDefaults& settings);
 

@@ -224,7 +224,9 @@ void SBPostTableBaseViewController::captionDidEndEditing(TextView& textView) {
 
 bool SBPostTableBaseViewController::textViewShouldChangeText(TextView& textView, int position, int length,
                                                              const QString& replacement) {
-  viewModel_->setCaptionString(QString(textView.text()).replace(position, length, replacement));
+  const QString caption = QString(textView.text()).replace(position, length, replacement);
+  if (!acceptsCaption(caption)) return false;
+  viewModel_->setCaptionString(caption);
   return true;
 }
 

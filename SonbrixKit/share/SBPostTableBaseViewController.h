@@ -60,6 +60,8 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   void showAlertWithTitle(const QString& title, const QString& message);
   // A post button with the view model's current title, unless the caption is edited.
   void refreshPostButton();
+  // Whether an edit may make the caption `caption`; a refused edit changes nothing.
+  virtual bool acceptsCaption(const QString& /*caption*/) const { return true; }
 
  private:
   std::shared_ptr<platform::ui::BarButtonItem> postButton();

@@ -85,6 +85,8 @@ class SBShareDialog {
   static void installSonbrixPostViewModel();
   // The Vine client whose sign-in the Vine flow waits for.
   static void setVineSession(std::shared_ptr<SBAuthable> session);
+  // The Instagram client; without one the Instagram flow says it is unavailable.
+  static void setInstagramClient(std::shared_ptr<SBAuthable> client);
 
   void shareToSonbrixFromViewController(const std::shared_ptr<platform::ui::ViewController>& presenter,
                                         const std::shared_ptr<SBContent>& content, Completion completion) const;

@@ -29,6 +29,21 @@ std::shared_ptr<SBAuthable>& vineSession() {
   static std::shared_ptr<SBAuthable> session;
   return session;
 }
+std::shared_ptr<SBAuthable>& instagramClient() {
+  static std::shared_ptr<SBAuthable> client;
+  return client;
+}
+
+// An outside network's client as installed, under the lock.
+std::shared_ptr<SBAuthable> installed(std::shared_ptr<SBAuthable>& client) {
+  std::scoped_lock lock(flowsMutex);
+  return client;
+}
+
+platform::reactive::Signal unavailable(const char* network) {
+  const QString name = QString::fromUtf8(network);
+  return Signal::error(SBErrorDomain::root().message(name, QStringLiteral("%1 is unavailable").arg(name)));
+}
 
 SBShareDialog::PostViewModelMaker postViewModelMaker(SBShareDialog::Network network) {
   std::scoped_lock lock(flowsMutex);
@@ -55,6 +70,11 @@ void SBShareDialog::installSonbrixPostViewModel() {
 void SBShareDialog::setVineSession(std::shared_ptr<SBAuthable> session) {
   std::scoped_lock lock(flowsMutex);
   vineSession() = std::move(session);
+}
+
+void SBShareDialog::setInstagramClient(std::shared_ptr<SBAuthable> client) {
+  std::scoped_lock lock(flowsMutex);
+  instagramClient() = std::move(client);
 }
 
 Signal SBShareDialog::postScreenFlow(Network network, const Signal& signedIn,
@@ -119,15 +139,8 @@ void SBShareDialog::shareToSonbrixFromViewController(const std::shared_ptr<ViewC
 void SBShareDialog::shareToVineFromViewController(const std::shared_ptr<ViewController>& presenter,
                                                   const std::shared_ptr<SBContent>& content,
                                                   Completion completion) const {
-  std::shared_ptr<SBAuthable> vine;
-  {
-    std::scoped_lock lock(flowsMutex);
-    vine = vineSession();
-  }
-  const Signal signedIn =
-      vine
-          ? vine->authenticateUser(presenter)
-          : Signal::error(SBErrorDomain::root().message(QStringLiteral("Vine"), QStringLiteral("Vine is unavailable")));
+  const std::shared_ptr<SBAuthable> vine = installed(vineSession());
+  const Signal signedIn = vine ? vine->authenticateUser(presenter) : unavailable("Vine");
   dimissControllerOnFinish(presenter, postScreenFlow(Network::Vine, signedIn, presenter, content),
                            std::move(completion));
 }
@@ -135,6 +148,8 @@ void SBShareDialog::shareToVineFromViewController(const std::shared_ptr<ViewCont
 void SBShareDialog::shareToInstagramFromViewController(const std::shared_ptr<ViewController>& presenter,
                                                        const std::shared_ptr<SBContent>& content,
                                                        Completion completion) const {
-  dimissControllerOnFinish(presenter, postScreenFlow(Network::Instagram, Signal::empty(), presenter, content),
+  // Instagram signs in from its own screen, not before it.
+  const Signal available = installed(instagramClient()) ? Signal::empty() : unavailable("Instagram");
+  dimissControllerOnFinish(presenter, postScreenFlow(Network::Instagram, available, presenter, content),
                            std::move(completion));
 }

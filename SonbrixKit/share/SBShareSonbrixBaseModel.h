@@ -1,6 +1,10 @@
 #pragma once
 
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSocialNetworkUser.h"
 #include "SonbrixKit/social/SBBaseModel.h"
+
+#include <optional>
 
 #include <memory>
 
@@ -13,6 +17,12 @@ class SBShareSonbrixBaseModel : public SBBaseModel {
   SBShareSonbrixBaseModel(std::shared_ptr<SBSessionModel> sessionModel, std::shared_ptr<SBContent> content);
 
   const std::shared_ptr<SBContent>& content() const { return content_; }
+
+  // Posts the content publicly on the service, credited to `featured` (an outside
+  // network's account), signing an anonymous user up when nobody is signed in.
+  // Sends one shared result.
+  platform::reactive::Signal shareAnonymouslyFeaturing(const std::optional<SBSocialNetworkUser>& featured,
+                                                       SBSession::UploadProgress progress) const;
 
  private:
   std::shared_ptr<SBContent> content_;

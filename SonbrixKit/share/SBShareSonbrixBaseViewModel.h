@@ -43,7 +43,7 @@ class SBShareSonbrixBaseViewModel : public SBNavigateableBaseViewModel {
 
   bool shouldPostToSonbrix() const { return shouldPostToSonbrix_; }
   // Kept in the settings, so the choice outlives the screen.
-  void setShouldPostToSonbrix(bool post);
+  virtual void setShouldPostToSonbrix(bool post);
   // When the host fixed the category, or the post-to-feed row shows switched off.
   bool shouldHideCategories() const;
   void setShouldHideCategories(bool hide) { shouldHideCategories_ = hide; }

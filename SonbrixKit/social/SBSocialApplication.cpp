@@ -42,7 +42,10 @@ ViewController* presentingScreen() {
       screen = screen->presentedViewController();
     return screen;
   }
-  return root;
+  // Over what a plain root already presents, such as a share flow.
+  ViewController* screen = root;
+  while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+  return screen;
 }
 }  // namespace
 

@@ -1,10 +1,35 @@
 #include "SonbrixKit/vine/SBVineFeature.h"
 
 #include "SonbrixKit/share/SBShareDialog.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/vine/SBShareVineModel.h"
+#include "SonbrixKit/vine/SBShareVineViewModel.h"
+#include "SonbrixKit/vine/SBVineApplication.h"
+#include "SonbrixKit/vine/SBVinePostViewController.h"
 #include "SonbrixKit/vine/SBVineSession.h"
 
 namespace SBVineFeature {
 
-void install() { SBShareDialog::setVineSession(SBVineSession::sharedInstance()); }
+void install() { install(SBVineSession::sharedInstance()); }
+
+void install(const std::shared_ptr<SBVineSession>& session) {
+  SBShareDialog::setVineSession(session);
+  if (!session) {
+    SBShareDialog::installPostViewModel(SBShareDialog::Network::Vine, nullptr);
+    return;
+  }
+  session->setSignInPresenter(std::make_shared<SBVineApplication>(session));
+  SBShareDialog::installPostViewModel(
+      SBShareDialog::Network::Vine,
+      [session](std::shared_ptr<SBSessionModel> sessionModel, std::shared_ptr<SBContent> content,
+                std::shared_ptr<SBViewManager> viewManager) {
+        auto model = std::make_shared<SBShareVineModel>(std::move(sessionModel), std::move(content), session);
+        return std::make_shared<SBShareVineViewModel>(std::move(model), std::move(viewManager));
+      });
+  SBScreenTable::shared().registerPush<SBShareVineViewModel>(
+      [](const std::shared_ptr<SBShareVineViewModel>& viewModel) {
+        return SBVinePostViewController::create(viewModel);
+      });
+}
 
 }  // namespace SBVineFeature

@@ -75,5 +75,6 @@ struct SBVineUpload {
 
 Q_DECLARE_METATYPE(std::shared_ptr<SBVineUser>)
 Q_DECLARE_METATYPE(std::shared_ptr<SBVineChannel>)
+Q_DECLARE_METATYPE(SBVineChannel)
 Q_DECLARE_METATYPE(std::shared_ptr<SBVineChannels>)
 Q_DECLARE_METATYPE(std::shared_ptr<SBVineUpload>)

@@ -50,6 +50,10 @@ void PageLoader::load(const QUrl& url, Handlers handlers) {
   });
   QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { receive(); });
   QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { finish(); });
+  QObject::connect(reply_, &QNetworkReply::redirected, reply_, [this](const QUrl& target) {
+    if (handlers_.redirecting && !handlers_.redirecting(target))
+      stop(urlError(URLErrorCode::Cancelled, QStringLiteral("The redirect was not followed.")));
+  });
 }
 
 void PageLoader::receive() {

@@ -58,6 +58,7 @@ void WebView::goForward() {
 }
 
 void WebView::navigate(const QUrl& url, int historyIndex) {
+  if (delegate_ && !delegate_->shouldStartNavigation(*this, url)) return;
   loader_->cancel();
   if (delegate_) delegate_->didStartProvisionalNavigation(*this);
   net::PageLoader::Handlers handlers;
@@ -82,6 +83,9 @@ void WebView::navigate(const QUrl& url, int historyIndex) {
     } else {
       delegate_->didFailProvisionalNavigation(*this, error);
     }
+  };
+  handlers.redirecting = [this](const QUrl& target) {
+    return !delegate_ || delegate_->shouldStartNavigation(*this, target);
   };
   loader_->load(url, std::move(handlers));
 }

@@ -22,6 +22,9 @@ class WebView;
 class WebViewNavigationDelegate {
  public:
   virtual ~WebViewNavigationDelegate() = default;
+  // Asked before the view loads `url`, and before it follows a redirect there;
+  // answering false leaves the address unloaded.
+  virtual bool shouldStartNavigation(WebView&, const QUrl& /*url*/) { return true; }
   virtual void didStartProvisionalNavigation(WebView&) {}
   virtual void didCommitNavigation(WebView&) {}
   virtual void didFinishNavigation(WebView&) {}

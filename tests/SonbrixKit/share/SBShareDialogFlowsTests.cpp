@@ -1,6 +1,7 @@
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBErrorDomain.h"
 #include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/share/SBAuthable.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBShareNavigationController.h"
@@ -21,6 +22,15 @@ using platform::reactive::Signal;
 using namespace platform::ui;
 
 namespace {
+
+// An outside network's client nobody signed in to.
+struct SignedOutClient : SBAuthable {
+  Signal authenticateUser(const std::shared_ptr<ViewController>&) override {
+    return Signal::error(SBSessionError::userCanceledAction());
+  }
+  bool sessionIsOpen() const override { return false; }
+  void logout() override {}
+};
 
 // Signs in through the stand-in as a sign-in screen would, or is closed by the user.
 struct StandInSignIn : SBShareSignIn {
@@ -46,6 +56,7 @@ class SBShareDialogFlowsTest : public sonbrixtest::ShareStandInTest {
   ~SBShareDialogFlowsTest() override {
     SBScreenTable::shared().reset();
     SBShareDialog::installPostViewModel(SBShareDialog::Network::Instagram, nullptr);
+    SBShareDialog::setInstagramClient(nullptr);
   }
 
   std::shared_ptr<SBSonbrixPostViewController> postScreen() const {
@@ -104,6 +115,7 @@ TEST_F(SBShareDialogFlowsTest, AFailedSignInPresentsNothingAndAClosedScreenRepor
   EXPECT_EQ(window->rootViewController(), host.get()) << "the host screen stays";
 
   // Instagram's flow asks for no sign-in; closing its screen is a cancel.
+  SBShareDialog::setInstagramClient(std::make_shared<SignedOutClient>());
   SBShareDialog::installPostViewModel(
       SBShareDialog::Network::Instagram,
       [](std::shared_ptr<SBSessionModel> sessionModel, std::shared_ptr<SBContent> content,

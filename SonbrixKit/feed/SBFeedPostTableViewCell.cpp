@@ -3,6 +3,7 @@
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/feed/SBCollaboratorsLine.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
@@ -462,10 +463,7 @@ void SBFeedPostTableViewCell::showFollowButton(bool hidden) {
 void SBFeedPostTableViewCell::showCollaborators() {
   const SBMediaPost& post = *viewModel_->postModel()->mediaPost();
   collaborators_ = post.collaborators;
-  QList<std::shared_ptr<SBCollaborator>> others;
-  for (const auto& each : collaborators_) {
-    if (each->profileID != post.profileID) others << each;
-  }
+  const auto others = SBCollaboratorsLine::others(post);
   const auto overlay = metrics::collaboratorsOverlay(static_cast<int>(collaborators_.size()),
                                                      static_cast<int>(others.size()), mediaSize(*viewModel_, frame()));
   actionCollabHeight_ = overlay.height;
@@ -487,21 +485,7 @@ void SBFeedPostTableViewCell::showCollaborators() {
     marqueeScrollLabel_->setMarqueeText({});
     return;
   }
-  const auto separator = [](const QString& text) {
-    return platform::ui::AttributedString(text, mediumSBFeedFontWithSize(12), sbProfileTextColor());
-  };
-  platform::ui::AttributedString line = separator(localized("with"));
-  for (int index = 0; index < others.size(); ++index) {
-    if (!others[index]->username.isEmpty()) {
-      line.append(QStringLiteral(" %1").arg(others[index]->username), boldSBFeedFontWithSize(12), sbFeedBlueColor());
-    }
-    if (others.size() > 1 && index == others.size() - 2) {
-      line.append(
-          separator((others.size() == 2 ? QStringLiteral(" %1") : QStringLiteral(", %1")).arg(localized("and"))));
-    } else if (index != others.size() - 1) {
-      line.append(separator(localized(",")));
-    }
-  }
+  const platform::ui::AttributedString line = SBCollaboratorsLine::text(others);
   marqueeScrollLabel_->setAlpha(1);
   marqueeScrollLabel_->setMarqueeAttributedText(line);
   headerView_->setAccessibilityLabel(

@@ -52,6 +52,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   // Returns the player to idle and stops the collaborators line and the record.
   void endDisplaying() override;
   void layoutSubviews() override;
+  // A press on the owner peeks at the owner.
+  std::shared_ptr<platform::ui::ViewController> previewInLocation(const QPointF& point) override;
 
   // Starts the video when its post asks to play by itself.
   void checkShouldAutoPlay();

@@ -7,6 +7,7 @@
 #include "SonbrixKit/feed/SBJoinCollaborationCell.h"
 #include "SonbrixKit/feed/SBLabelProgressView.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
+#include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
 #include "platform/foundation/Timer.h"
@@ -199,6 +200,32 @@ TEST_F(FeedPostCellTest, TheNameTogglesTheCollaboratorsAndTheCountOpensThePager)
   const auto pager = std::dynamic_pointer_cast<SBMediaPostCollaboratorsController>(root->viewControllers().back());
   ASSERT_TRUE(pager) << "a collaborator opens the pager";
   EXPECT_EQ(pager->currentPage(), 2);
+}
+
+// Stands in for the profiles folder's owner row, whose preview is the owner's card.
+class OwnerRow : public SBNavigateableBaseViewModel {
+ public:
+  using SBNavigateableBaseViewModel::SBNavigateableBaseViewModel;
+  std::shared_ptr<platform::ui::ViewController> preview() override {
+    return std::make_shared<standins::NamedScreen>("Owner card", shared_from_this());
+  }
+};
+
+TEST_F(FeedPostCellTest, APressOnTheOwnerPeeksAtTheOwnerAndElsewhereAtNothing) {
+  const auto cell = cellShowing(viewModelOf(appPost("p1", "owner")));
+  cell->layoutIfNeeded();
+  const QPointF owner(60, 20);
+  const QPointF video = cell->mediaView().frame().center();
+  EXPECT_FALSE(cell->previewInLocation(owner)) << "no owner row installed";
+
+  SBPostNeighbourViewModels::install(
+      SBPostNeighbourViewModels::Kind::Owner,
+      [](const std::shared_ptr<SBFeedPostModel>& post, const std::shared_ptr<SBViewManager>& viewManager) {
+        return std::make_shared<OwnerRow>(post, viewManager);
+      });
+  EXPECT_EQ(standins::nameOf(cell->previewInLocation(owner).get()), "Owner card");
+  EXPECT_FALSE(cell->previewInLocation(video));
+  SBPostNeighbourViewModels::install(SBPostNeighbourViewModels::Kind::Owner, {});
 }
 
 TEST_F(FeedPostCellTest, AScreenReaderReadsTheRowInOrder) {

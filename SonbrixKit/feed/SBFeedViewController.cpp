@@ -212,7 +212,10 @@ void SBFeedViewController::reloadUpdatedPost() {
   QVariant last;
   for (const QVariant& item : visibleItems()) {
     const auto post = exactlyPost(item);
-    if (post && post->postModel()->mediaPost()->id == postUpdateID_) last = item;
+    if (!post || post->postModel()->mediaPost()->id != postUpdateID_) continue;
+    if (newCaptionString_) post->reloadCommentsModel();
+    if (newMusicUpdated_) post->updateTaggedMusic();
+    last = item;
   }
   if (last.isValid()) adapter_->reloadCellForModel(last);
   postUpdateID_.clear();

@@ -1,9 +1,14 @@
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPostCommentMention.h"
 #include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/feed/SBCommentViewModel.h"
+#include "SonbrixKit/feed/SBCommentsViewModel.h"
+#include "SonbrixKit/feed/SBFeedCollectionViewController.h"
+#include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostCellMetrics.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBJoinCollaborationCell.h"
 #include "SonbrixKit/feed/SBLabelProgressView.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
@@ -119,6 +124,72 @@ TEST_F(FeedPostCellTest, TheRowHeightCountsCaptionMediaMusicAndPromotedLine) {
   platform::ui::DeviceScreen::setMain(tablet);
   EXPECT_DOUBLE_EQ(SBFeedPostTableViewCell::heightInFrame(QRectF(0, 0, 1024, 768), item(viewModel)), 492 + 40);
   platform::ui::DeviceScreen::setMain({});
+}
+
+TEST_F(FeedPostCellTest, ACommentRowIsCutToThreeHundredTwentyPointsOnAPhoneAndOneHundredOnATablet) {
+  auto record = appPost("p1", "you");
+  record->setCaption(QString("a very long caption ").repeated(200));
+  const auto caption =
+      QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(viewModelOf(record)->commentsViewModel()->caption());
+  EXPECT_DOUBLE_EQ(SBFeedCommentTableViewCell::heightInFrame(QRectF(0, 0, 359, 0), caption), 328);
+  platform::ui::DeviceScreen tablet;
+  tablet.padIdiom = true;
+  platform::ui::DeviceScreen::setMain(tablet);
+  EXPECT_DOUBLE_EQ(SBFeedCommentTableViewCell::heightInFrame(QRectF(0, 0, 359, 0), caption), 108);
+  platform::ui::DeviceScreen::setMain({});
+}
+
+TEST_F(FeedPostCellTest, TheCaptionRowNamesMentionsAndTagsAndOpensWhatIsTapped) {
+  SBScreenTable::shared().registerPush<SBCommentsViewModel>(standins::screen<SBCommentsViewModel>("Comments"));
+  auto record = appPost("p1", "owner");
+  record->setUsername(QStringLiteral("olga"));
+  record->descriptionMentions = QStringLiteral("sung with @u2 at #sunset beach");
+  auto mention = std::make_shared<SBMediaPostCommentMention>();
+  mention->setUserID(QStringLiteral("u2"));
+  mention->setUsername(QStringLiteral("ben"));
+  record->mentions << mention;
+  record->totalComments = 12;
+  const auto viewModel = viewModelOf(record);
+  const auto cell = cellShowing(viewModel);
+  window->layoutIfNeeded();
+  auto& label = cell->captionCell().commentTextLabel();
+  ASSERT_EQ(label.attributedText().string(), "olga sung with @ben at #sunset beach");
+  EXPECT_EQ(cell->viewMoreLabel().text(), "View all 12 comments");
+
+  // The window point over the first character of `word` in the caption.
+  const auto over = [&](const QString& word) {
+    const int wanted = static_cast<int>(label.attributedText().string().indexOf(word));
+    for (double x = 0; x < label.bounds().width(); x += 1) {
+      const QPointF point(x, label.bounds().height() / 2);
+      if (label.characterIndexAtPoint(point) == wanted) return label.convertPoint(point, nullptr);
+    }
+    ADD_FAILURE() << "no point over " << word.toStdString();
+    return QPointF();
+  };
+  const auto opened = [&] { return root->viewControllers().size() > 1; };
+
+  ASSERT_TRUE(driver.tapAt(over("sung")));
+  settle();
+  ASSERT_EQ(standins::nameOf(root->topViewController()), "Comments") << "plain text opens the comments";
+  EXPECT_FALSE(viewModel->commentsViewModel()->shouldShowKeyboard());
+  root->popViewController(false);
+
+  ASSERT_TRUE(driver.tapAt(over("#sunset")));
+  settle();
+  auto* grid = dynamic_cast<SBFeedCollectionViewController*>(root->topViewController());
+  ASSERT_TRUE(grid) << "a hashtag opens its grid";
+  EXPECT_TRUE(std::dynamic_pointer_cast<SBHashtagFeedViewModel>(grid->viewModel()));
+  EXPECT_EQ(grid->title(), "#sunset");
+  root->popViewController(false);
+
+  ASSERT_TRUE(driver.tapAt(over("@ben")));
+  settle();
+  EXPECT_FALSE(opened()) << "a mention opens no comments";
+
+  ASSERT_TRUE(driver.tap(*driver.findByLabel("Add Comment")));
+  settle();
+  ASSERT_EQ(standins::nameOf(root->topViewController()), "Comments");
+  EXPECT_TRUE(viewModel->commentsViewModel()->shouldShowKeyboard()) << "the comment button asks for the keyboard";
 }
 
 TEST_F(FeedPostCellTest, TheHeartPopsOnlyForALikeAskedInThisCell) {

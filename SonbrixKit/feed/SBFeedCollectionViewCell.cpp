@@ -77,3 +77,7 @@ void SBFeedCollectionViewCell::layoutSubviews() {
   imageView_->setFrame(bounds);
   videoImage_->setFrame({bounds.width() - playIconSide - 6, 6, playIconSide, playIconSide});
 }
+
+std::shared_ptr<platform::ui::ViewController> SBFeedCollectionViewCell::previewInLocation(const QPointF&) {
+  return viewModel_ ? viewModel_->preview() : nullptr;
+}

@@ -29,6 +29,8 @@ class SBFeedCollectionViewCell : public platform::ui::CollectionViewCell, public
   const std::shared_ptr<SBFeedPostViewModel>& postViewModel() const { return viewModel_; }
   // A bare thumbnail, for screens that show no post.
   void setThumbnail(const QUrl& url);
+  // The post's peek.
+  std::shared_ptr<platform::ui::ViewController> previewInLocation(const QPointF& point) override;
   void layoutSubviews() override;
 
   SBFeedImageView& imageView() const { return *imageView_; }

@@ -4,7 +4,7 @@
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/SBPreviewManager.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Window.h"
@@ -18,6 +18,8 @@ std::shared_ptr<SBFeedCollectionViewController> SBFeedCollectionViewController::
 
 SBFeedCollectionViewController::SBFeedCollectionViewController(std::shared_ptr<SBFeedViewModel> viewModel)
     : viewModel_(std::move(viewModel)) {}
+
+SBFeedCollectionViewController::~SBFeedCollectionViewController() = default;
 
 void SBFeedCollectionViewController::loadView() {
   const QRectF frame(QPointF(), Window::phoneSize);
@@ -46,6 +48,8 @@ void SBFeedCollectionViewController::viewDidLoad() {
   configuration->viewModel = viewModel_;
   adapter_ = std::make_shared<SBCollectionViewAdapter>(configuration, collectionView_);
   adapter_->optimizeImage = true;
+  adapter_->collectionAdapterDelegate = std::static_pointer_cast<SBFeedCollectionViewController>(shared_from_this());
+  previewManager_ = std::make_unique<SBPreviewManager>(collectionView_, adapter_);
   collectionView_->setContentOffset({0, 0});
   loading_ = adapter_->observeLoadingItem([this](bool loading) {
     if (loading) {
@@ -66,4 +70,10 @@ void SBFeedCollectionViewController::viewDidAppear(bool animated) {
 void SBFeedCollectionViewController::viewDidDisappear(bool animated) {
   SBBaseViewController::viewDidDisappear(animated);
   adapter_->viewDidDisappear();
+}
+
+std::optional<platform::ui::ContextMenuConfiguration>
+SBFeedCollectionViewController::sbCollectionViewAdapterDidRequestPreviewAtPoint(SBCollectionViewAdapter&,
+                                                                                const QPointF& point) {
+  return previewManager_->previewProviderAtLocation(point);
 }

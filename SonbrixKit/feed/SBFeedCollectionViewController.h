@@ -1,12 +1,13 @@
 #pragma once
 
 #include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/SBCollectionViewAdapter.h"
 #include "platform/foundation/ObserverList.h"
 
 #include <memory>
 
-class SBCollectionViewAdapter;
 class SBFeedViewModel;
+class SBPreviewManager;
 
 namespace platform::ui {
 class ActivityIndicatorView;
@@ -14,11 +15,13 @@ class CollectionView;
 }  // namespace platform::ui
 
 // A feed shown as a grid of post thumbnails: pages through the feed as the user
-// scrolls, with a spinner while a page loads; a tap opens the post in its feed.
+// scrolls, with a spinner while a page loads; a tap opens the post in its feed, a
+// press peeks at it.
 // Main thread only.
-class SBFeedCollectionViewController : public SBBaseViewController {
+class SBFeedCollectionViewController : public SBBaseViewController, public SBCollectionViewAdapterDelegate {
  public:
   static std::shared_ptr<SBFeedCollectionViewController> create(std::shared_ptr<SBFeedViewModel> viewModel);
+  ~SBFeedCollectionViewController() override;
 
   const std::shared_ptr<SBFeedViewModel>& viewModel() const { return viewModel_; }
   platform::ui::CollectionView& collectionView() const { return *collectionView_; }
@@ -29,6 +32,8 @@ class SBFeedCollectionViewController : public SBBaseViewController {
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
+  std::optional<platform::ui::ContextMenuConfiguration> sbCollectionViewAdapterDidRequestPreviewAtPoint(
+      SBCollectionViewAdapter& adapter, const QPointF& point) override;
 
  private:
   explicit SBFeedCollectionViewController(std::shared_ptr<SBFeedViewModel> viewModel);
@@ -37,5 +42,6 @@ class SBFeedCollectionViewController : public SBBaseViewController {
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
   std::shared_ptr<SBCollectionViewAdapter> adapter_;
+  std::unique_ptr<SBPreviewManager> previewManager_;
   platform::foundation::Observation loading_;
 };

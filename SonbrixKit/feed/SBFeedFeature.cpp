@@ -5,6 +5,8 @@
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewController.h"
+#include "SonbrixKit/feed/SBFeedPostViewController.h"
+#include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
@@ -71,6 +73,9 @@ void install() {
   });
   screens.registerPreview<SBHashtagFeedViewModel>([](const std::shared_ptr<SBHashtagFeedViewModel>& viewModel) {
     return SBHashtagsFeedPostViewController::create(viewModel);
+  });
+  screens.registerPreview<SBFeedPostViewModel>([](const std::shared_ptr<SBFeedPostViewModel>& viewModel) {
+    return SBFeedPostViewController::create(viewModel);
   });
   SBFeedCellClasses::installGridPost(SBAdapterCellClass::of<SBFeedCollectionViewCell>());
   installFeedScreens(screens);

@@ -3,6 +3,10 @@
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/feed/SBCollaboratorsLine.h"
+#include "SonbrixKit/feed/SBCommentViewModel.h"
+#include "SonbrixKit/feed/SBCommentsViewModel.h"
+#include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
@@ -31,31 +35,16 @@ namespace metrics = SBFeedPostCellMetrics;
 
 namespace {
 const QColor separatorGrey(210, 214, 220);
-constexpr double captionInset = 8;
-constexpr double viewMoreHeight = 20;
 constexpr double campaignBarHeight = 46;
 
 bool tablet() { return platform::ui::DeviceScreen::main().padIdiom; }
 
 QString localized(const char* key) { return SBCoreKitConstants::localizedString(QString::fromLatin1(key)); }
 
-platform::ui::Font captionFont() { return mediumSBFeedFontWithSize(13); }
-
-QString viewMoreText(const SBMediaPost& post) {
-  if (post.totalComments <= 0) return {};
-  return localized("View all %1 comments").arg(post.totalComments);
-}
-
 // The caption row and the view-more row together, for a caption table `width` wide.
-double captionRowsHeight(const SBMediaPost& post, double width) {
-  double rows = 0;
-  const QString caption = post.caption();
-  if (!caption.isEmpty()) {
-    const platform::ui::AttributedString text(caption, captionFont(), Qt::black);
-    rows += qCeil(text.boundingRect(QSizeF(width - 2 * captionInset, 10000)).height());
-  }
-  if (!viewMoreText(post).isEmpty()) rows += viewMoreHeight;
-  return rows;
+double captionRowsHeight(const SBCommentsViewModel& comments, double width) {
+  const double viewMore = comments.viewMore().isEmpty() ? 0 : SBFeedPostTableViewCell::viewMoreRowHeight;
+  return SBFeedPostTableViewCell::captionRowHeight(comments, width) + viewMore;
 }
 
 std::shared_ptr<View> filled(const QColor& colour) {
@@ -117,7 +106,8 @@ double SBFeedPostTableViewCell::mediaSize(const SBFeedPostViewModel& viewModel, 
 }
 
 double SBFeedPostTableViewCell::captionHeightInFrame(const QRectF& frame, const SBFeedPostViewModel& viewModel) {
-  return metrics::captionHeight(captionRowsHeight(*viewModel.postModel()->mediaPost(), frame.width()));
+  return metrics::captionHeight(
+      captionRowsHeight(*viewModel.commentsViewModel(), frame.width() - 2 * captionTableInset));
 }
 
 double SBFeedPostTableViewCell::heightInFrame(const QRectF& frame, const QVariant& item) {
@@ -149,7 +139,7 @@ SBFeedPostTableViewCell::SBFeedPostTableViewCell(const QString& reuseIdentifier)
   onTap(*likesLabel_, [this] { viewModel_->showLikes(); });
   onTap(*collaboratorsLabel_, [this] { collaboratorSelected(0); });
   onTap(*adCampaignView_, [this] { adCampaignTapped(); });
-  onTap(*viewMoreLabel_, [this] { viewModel_->showComment(); });
+  onTap(*viewMoreLabel_, [this] { viewModel_->showComment(false); });
 }
 
 SBFeedPostTableViewCell::~SBFeedPostTableViewCell() = default;
@@ -297,7 +287,7 @@ void SBFeedPostTableViewCell::buildMusicAndActions() {
   likeButton_->addAction(platform::ui::TouchUpInside, [this](auto&) { likeButtonPressed(); });
   commentButton_ = iconButton(QStringLiteral("FeedComment"), QStringLiteral("Add Comment"));
   commentButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
-    if (viewModel_) viewModel_->showComment();
+    if (viewModel_) viewModel_->showComment(true);
   });
   sharebutton_ = iconButton(QStringLiteral("FeedShare"), QStringLiteral("Share"));
   sharebutton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
@@ -327,10 +317,9 @@ void SBFeedPostTableViewCell::buildMusicAndActions() {
 }
 
 void SBFeedPostTableViewCell::buildCaption() {
-  captionLabel_ = label(captionFont(), sbFeedVeryDarkTextColor());
-  captionLabel_->setNumberOfLines(0);
-  viewMoreLabel_ = label(mediumSBFeedFontWithSize(12), sbFeedLightTextColor());
-  contentView().addSubview(captionLabel_);
+  captionCell_ = std::make_shared<SBFeedCommentTableViewCell>();
+  viewMoreLabel_ = label(mediumSBFeedFontWithSize(14), sbFeedBlueColor());
+  contentView().addSubview(captionCell_);
   contentView().addSubview(viewMoreLabel_);
 }
 
@@ -408,7 +397,8 @@ void SBFeedPostTableViewCell::applyAccessibilityOptions() {
   elements.insert(elements.end(), {likeButton_, commentButton_, moreButton_, sharebutton_});
   if (!rightActionButton_->isHidden()) elements.push_back(rightActionButton_);
   elements.insert(elements.end(), {likesLabel_, collaboratorsLabel_});
-  if (!captionLabel_->text().isEmpty() || !viewMoreLabel_->text().isEmpty()) elements.push_back(captionLabel_);
+  if (!captionCell_->accessibilityLabel().isEmpty()) elements.push_back(captionCell_);
+  if (!viewMoreLabel_->text().isEmpty()) elements.push_back(viewMoreLabel_);
   setAccessibilityElements(std::move(elements));
 }
 
@@ -446,9 +436,10 @@ void SBFeedPostTableViewCell::bindPromoted() {
 }
 
 void SBFeedPostTableViewCell::bindCaption() {
-  const SBMediaPost& post = *viewModel_->postModel()->mediaPost();
-  captionLabel_->setText(post.caption());
-  viewMoreLabel_->setText(viewMoreText(post));
+  const auto& comments = *viewModel_->commentsViewModel();
+  captionCell_->setViewModel(QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(comments.caption()));
+  captionCell_->setFeedPostModel(viewModel_);
+  viewMoreLabel_->setText(comments.viewMore());
 }
 
 void SBFeedPostTableViewCell::showFollowButton(bool hidden) {
@@ -462,10 +453,7 @@ void SBFeedPostTableViewCell::showFollowButton(bool hidden) {
 void SBFeedPostTableViewCell::showCollaborators() {
   const SBMediaPost& post = *viewModel_->postModel()->mediaPost();
   collaborators_ = post.collaborators;
-  QList<std::shared_ptr<SBCollaborator>> others;
-  for (const auto& each : collaborators_) {
-    if (each->profileID != post.profileID) others << each;
-  }
+  const auto others = SBCollaboratorsLine::others(post);
   const auto overlay = metrics::collaboratorsOverlay(static_cast<int>(collaborators_.size()),
                                                      static_cast<int>(others.size()), mediaSize(*viewModel_, frame()));
   actionCollabHeight_ = overlay.height;
@@ -487,21 +475,7 @@ void SBFeedPostTableViewCell::showCollaborators() {
     marqueeScrollLabel_->setMarqueeText({});
     return;
   }
-  const auto separator = [](const QString& text) {
-    return platform::ui::AttributedString(text, mediumSBFeedFontWithSize(12), sbProfileTextColor());
-  };
-  platform::ui::AttributedString line = separator(localized("with"));
-  for (int index = 0; index < others.size(); ++index) {
-    if (!others[index]->username.isEmpty()) {
-      line.append(QStringLiteral(" %1").arg(others[index]->username), boldSBFeedFontWithSize(12), sbFeedBlueColor());
-    }
-    if (others.size() > 1 && index == others.size() - 2) {
-      line.append(
-          separator((others.size() == 2 ? QStringLiteral(" %1") : QStringLiteral(", %1")).arg(localized("and"))));
-    } else if (index != others.size() - 1) {
-      line.append(separator(localized(",")));
-    }
-  }
+  const platform::ui::AttributedString line = SBCollaboratorsLine::text(others);
   marqueeScrollLabel_->setAlpha(1);
   marqueeScrollLabel_->setMarqueeAttributedText(line);
   headerView_->setAccessibilityLabel(

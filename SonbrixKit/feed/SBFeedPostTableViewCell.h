@@ -12,6 +12,8 @@
 #include <vector>
 
 class SBCollaborator;
+class SBCommentsViewModel;
+class SBFeedCommentTableViewCell;
 class SBFeedPostViewModel;
 class SBFollowButton;
 class SBPlayer;
@@ -38,9 +40,14 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   // The share options in strip order: Facebook, Twitter, text message, e-mail, more.
   static inline const QList<int> shareOptions{1, 2, 4, 3, 5};
   static constexpr int moreShareOption = 5;
+  // The caption rows sit this far in from the row's sides.
+  static constexpr double captionTableInset = 8;
+  static constexpr double viewMoreRowHeight = 28;
 
   static double mediaSize(const SBFeedPostViewModel& viewModel, const QRectF& frame);
   static double captionHeightInFrame(const QRectF& frame, const SBFeedPostViewModel& viewModel);
+  // The caption row's height in a caption table `width` wide; 0 without a caption.
+  static double captionRowHeight(const SBCommentsViewModel& comments, double width);
   static double heightInFrame(const QRectF& frame, const QVariant& viewModel);
 
   explicit SBFeedPostTableViewCell(const QString& reuseIdentifier = SBFeedPostTableViewCell::reuseIdentifier());
@@ -52,6 +59,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   // Returns the player to idle and stops the collaborators line and the record.
   void endDisplaying() override;
   void layoutSubviews() override;
+  // A press on the owner peeks at the owner.
+  std::shared_ptr<platform::ui::ViewController> previewInLocation(const QPointF& point) override;
 
   // Starts the video when its post asks to play by itself.
   void checkShouldAutoPlay();
@@ -81,6 +90,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   platform::ui::View& adCampaignView() const { return *adCampaignView_; }
   platform::ui::Button& rightActionButton() const { return *rightActionButton_; }
   SBScrollMarqueeLabel& marqueeScrollLabel() const { return *marqueeScrollLabel_; }
+  SBFeedCommentTableViewCell& captionCell() const { return *captionCell_; }
+  platform::ui::Label& viewMoreLabel() const { return *viewMoreLabel_; }
   double collaboratorsOverlayHeight() const { return actionCollabHeight_; }
   bool campaignBarShown() const { return adCampaignBottom_ == 0; }
   bool isAnimatingHeart() const { return animatingHeart_; }
@@ -160,7 +171,7 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   std::shared_ptr<platform::ui::Button> rightActionButton_;
   std::shared_ptr<platform::ui::Label> likesLabel_;
   std::shared_ptr<platform::ui::Label> collaboratorsLabel_;
-  std::shared_ptr<platform::ui::Label> captionLabel_;
+  std::shared_ptr<SBFeedCommentTableViewCell> captionCell_;
   std::shared_ptr<platform::ui::Label> viewMoreLabel_;
 
   SBImageViewLoading profilePictureLoading_;

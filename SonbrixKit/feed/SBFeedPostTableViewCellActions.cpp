@@ -9,6 +9,7 @@
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
+#include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
@@ -66,6 +67,13 @@ void SBFeedPostTableViewCell::playerDoubleTapped() {
   }
   post->setDoubleTapLike(true);
   viewModel_->likeCommand().execute(senderValue(likeButton_));
+}
+
+std::shared_ptr<platform::ui::ViewController> SBFeedPostTableViewCell::previewInLocation(const QPointF& point) {
+  if (!viewModel_ || !headerView_->convertRect(headerView_->bounds(), this).contains(point)) return nullptr;
+  const auto owner = SBPostNeighbourViewModels::make(SBPostNeighbourViewModels::Kind::Owner, viewModel_->postModel(),
+                                                     viewModel_->viewManager());
+  return owner ? owner->preview() : nullptr;
 }
 
 void SBFeedPostTableViewCell::usernameTapped() {

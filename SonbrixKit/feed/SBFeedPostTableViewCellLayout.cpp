@@ -3,6 +3,9 @@
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 
+#include "SonbrixKit/feed/SBCommentViewModel.h"
+#include "SonbrixKit/feed/SBCommentsViewModel.h"
+#include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
@@ -19,7 +22,9 @@ constexpr double musicRowShown = 46;
 constexpr double actionBarHeight = 42;
 constexpr double countsHeight = 21;
 constexpr double inset = 8;
-constexpr double viewMoreRow = 20;
+constexpr double viewMoreRow = SBFeedPostTableViewCell::viewMoreRowHeight;
+// Where the comment text starts inside its row, which the view-more text lines up with.
+constexpr double captionTextInset = 12;
 constexpr double campaignBar = 46;
 constexpr double tabletMargin = 20;
 constexpr double heartSide = 96;
@@ -33,6 +38,13 @@ double row(const std::initializer_list<platform::ui::View*>& views, double x, do
   return x;
 }
 }  // namespace
+
+double SBFeedPostTableViewCell::captionRowHeight(const SBCommentsViewModel& comments, double width) {
+  const auto& caption = comments.caption();
+  if (caption->comment().isEmpty()) return 0;
+  return SBFeedCommentTableViewCell::heightInFrame(QRectF(0, 0, width, 0),
+                                                   QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(caption));
+}
 
 void SBFeedPostTableViewCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
@@ -66,10 +78,9 @@ void SBFeedPostTableViewCell::layoutPhone(const QRectF& bounds, double media) {
   collaboratorsLabel_->setFrame(QRectF(width / 2, y, width / 2 - inset, countsHeight));
   y += countsHeight;
   const double captionTop = y + inset;
-  const double captionText =
-      captionLabel_->text().isEmpty() ? 0 : captionLabel_->sizeThatFits({width - 2 * inset, 10000}).height();
-  captionLabel_->setFrame(QRectF(inset, captionTop, width - 2 * inset, captionText));
-  viewMoreLabel_->setFrame(QRectF(inset, captionTop + captionText, width - 2 * inset, viewMoreRow));
+  const double captionText = captionRowHeight(*viewModel_->commentsViewModel(), width - 2 * inset);
+  captionCell_->setFrame(QRectF(inset, captionTop, width - 2 * inset, captionText));
+  viewMoreLabel_->setFrame(QRectF(inset + captionTextInset, captionTop + captionText, width - 2 * inset, viewMoreRow));
 
   backgroundProfileHeaderImageView_->setFrame(headerView_->bounds());
   profilePictureView_->setFrame(QRectF(10, 12, 32, 32));
@@ -123,9 +134,9 @@ void SBFeedPostTableViewCell::layoutTablet(const QRectF& bounds, double media) {
   likesLabel_->setFrame(QRectF(columnX, columnY, columnWidth / 2, countsHeight));
   collaboratorsLabel_->setFrame(QRectF(columnX + columnWidth / 2, columnY, columnWidth / 2, countsHeight));
   columnY += countsHeight;
-  const double captionText = captionLabel_->sizeThatFits({columnWidth, 10000}).height();
-  captionLabel_->setFrame(QRectF(columnX, columnY + inset, columnWidth, captionText));
-  viewMoreLabel_->setFrame(QRectF(columnX, columnY + inset + captionText, columnWidth, viewMoreRow));
+  const double captionText = captionRowHeight(*viewModel_->commentsViewModel(), columnWidth);
+  captionCell_->setFrame(QRectF(columnX, columnY + inset, columnWidth, captionText));
+  viewMoreLabel_->setFrame(QRectF(columnX + captionTextInset, columnY + inset + captionText, columnWidth, viewMoreRow));
 }
 
 void SBFeedPostTableViewCell::layoutMediaOverlays() {

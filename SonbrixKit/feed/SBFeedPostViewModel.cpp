@@ -5,6 +5,7 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBOutsideAddress.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/feed/SBCommentsViewModel.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
@@ -81,7 +82,7 @@ void SBFeedPostViewModel::load() {
   appIconURL_ = record.appLinks ? record.appLinks->iconURL : QUrl();
   createdTime_ = record.createdTime;
   mediaViewModel_ = std::make_shared<SBMediaViewModel>(post, viewManager(), autoPlay_);
-  commentsViewModel_ = SBPostNeighbourViewModels::make(Neighbour::Comments, post, viewManager());
+  commentsViewModel_ = std::make_shared<SBCommentsViewModel>(post, viewManager());
   loadMusic(true);
   if (record.featuredMeta) {
     switch (record.featuredMeta->socialNetwork()) {
@@ -365,12 +366,13 @@ void SBFeedPostViewModel::showCollaborators() {
   viewManager()->pushViewModel(usersCollaboratedViewModel_);
 }
 
-void SBFeedPostViewModel::showComment() {
-  if (commentsViewModel_) viewManager()->pushViewModel(commentsViewModel_);
+void SBFeedPostViewModel::showComment(bool withKeyboard) {
+  if (withKeyboard) commentsViewModel_->setShouldShowKeyboard(true);
+  viewManager()->pushViewModel(commentsViewModel_);
 }
 
 void SBFeedPostViewModel::reloadCommentsModel() {
-  commentsViewModel_ = SBPostNeighbourViewModels::make(Neighbour::Comments, postModel(), viewManager());
+  commentsViewModel_ = std::make_shared<SBCommentsViewModel>(postModel(), viewManager());
 }
 
 void SBFeedPostViewModel::loadMusic(bool preferCensoredName) {

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class SBCommentsViewModel;
 class SBFeedPostModel;
 class SBFeedPostViewModel;
 class SBFeedUsersViewModel;
@@ -98,8 +99,7 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   const std::shared_ptr<SBFeedUsersViewModel>& usersCollaboratedViewModel() const {
     return usersCollaboratedViewModel_;
   }
-  // The post's comments; none until the comments folder installs its view model.
-  const std::shared_ptr<SBBaseViewModel>& commentsViewModel() const { return commentsViewModel_; }
+  const std::shared_ptr<SBCommentsViewModel>& commentsViewModel() const { return commentsViewModel_; }
   // A fresh comments view model, as after the comments changed elsewhere.
   void reloadCommentsModel();
 
@@ -125,7 +125,9 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   void showLikes();
   void showRelatedPosts();
   void showCollaborators();
-  void showComment();
+  // Opens the post's comments; `withKeyboard` (the comment button) puts the cursor in
+  // the comment field. The comments screen is installed by the comments' folder.
+  void showComment(bool withKeyboard);
   void showMusicCommand();
   // Hands the post's music-tag request to the host; `completion` gets the host's answer.
   void showTagMusic(SBFeedPostTagMusicModel::Completion completion);
@@ -183,7 +185,7 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   QVariantMap adCampaignInfo_;
   std::shared_ptr<SBMediaViewModel> mediaViewModel_;
   std::shared_ptr<SBFeedUsersViewModel> usersCollaboratedViewModel_;
-  std::shared_ptr<SBBaseViewModel> commentsViewModel_;
+  std::shared_ptr<SBCommentsViewModel> commentsViewModel_;
   std::optional<platform::reactive::Command> likeCommand_;
   std::optional<platform::reactive::Command> actionButtonCommand_;
   std::optional<platform::reactive::Command> collabCommand_;

@@ -12,6 +12,7 @@
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/SBPreviewManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
@@ -65,6 +66,7 @@ void SBFeedViewController::viewDidLoad() {
   auto configuration = std::make_shared<SBAdapterConfiguration>(
       datasource_, std::static_pointer_cast<SBAdapterConfigurationDelegate>(self()));
   adapter_ = std::make_shared<SBTableViewAdapter>(configuration, tableView_);
+  previewManager_ = std::make_unique<SBPreviewManager>(tableView_, adapter_);
   buildErrorBanner();
   buildSaveOverlay();
   if (isFirstLoad_) {
@@ -193,6 +195,11 @@ void SBFeedViewController::sbTableViewAdapterWillBeginScrolling(SBTableViewAdapt
   forEachVisiblePostCell([](SBFeedPostTableViewCell& cell) { cell.stopCheckShouldHighlightCampaign(); });
 }
 
+std::optional<platform::ui::ContextMenuConfiguration> SBFeedViewController::sbTableViewAdapterDidRequestPreviewAtPoint(
+    SBTableViewAdapter&, const QPointF& point) {
+  return previewManager_->previewProviderAtLocation(point);
+}
+
 void SBFeedViewController::postUpdated(const platform::foundation::Notification& notification) {
   postUpdateID_ = notification.userInfo.value(SBFeedPostModel::feedPostIdKey).toString();
   newCaptionString_ = notification.userInfo.contains(feedPostNewCaptionKey);
@@ -205,7 +212,10 @@ void SBFeedViewController::reloadUpdatedPost() {
   QVariant last;
   for (const QVariant& item : visibleItems()) {
     const auto post = exactlyPost(item);
-    if (post && post->postModel()->mediaPost()->id == postUpdateID_) last = item;
+    if (!post || post->postModel()->mediaPost()->id != postUpdateID_) continue;
+    if (newCaptionString_) post->reloadCommentsModel();
+    if (newMusicUpdated_) post->updateTaggedMusic();
+    last = item;
   }
   if (last.isValid()) adapter_->reloadCellForModel(last);
   postUpdateID_.clear();

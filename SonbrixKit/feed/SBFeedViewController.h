@@ -15,6 +15,7 @@ class SBDataSource;
 class SBDetailFeedViewModel;
 class SBFeedViewModel;
 class SBHTTPClient;
+class SBPreviewManager;
 
 namespace platform::ui {
 class Label;
@@ -61,6 +62,8 @@ class SBFeedViewController : public platform::ui::ViewController,
   void sbTableViewAdapterDidFinishLoad(SBTableViewAdapter& adapter) override;
   void sbTableViewAdapterDidFinishScrolling(SBTableViewAdapter& adapter) override;
   void sbTableViewAdapterWillBeginScrolling(SBTableViewAdapter& adapter) override;
+  std::optional<platform::ui::ContextMenuConfiguration> sbTableViewAdapterDidRequestPreviewAtPoint(
+      SBTableViewAdapter& adapter, const QPointF& point) override;
 
  private:
   SBFeedViewController(std::shared_ptr<SBFeedViewModel> viewModel, std::shared_ptr<SBDataSource> datasource,
@@ -97,6 +100,7 @@ class SBFeedViewController : public platform::ui::ViewController,
   std::shared_ptr<SBDetailFeedViewModel> detail_;
   std::shared_ptr<platform::ui::TableView> tableView_;
   std::shared_ptr<SBTableViewAdapter> adapter_;
+  std::unique_ptr<SBPreviewManager> previewManager_;
   std::shared_ptr<platform::ui::View> errorMessageContainer_;
   std::shared_ptr<platform::ui::Label> errorMessageLabel_;
   std::shared_ptr<platform::ui::View> progressBackgroundView_;

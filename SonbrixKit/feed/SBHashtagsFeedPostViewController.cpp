@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
+#include "SonbrixKit/feed/SBLaidOutView.h"
 #include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"
@@ -19,19 +20,6 @@ constexpr double countHeight = 16;
 // Room the card keeps beside the grid's two rows: the labels above, the gaps around.
 constexpr double gridTop = hashtagTop + hashtagHeight + countHeight + 4;
 constexpr double cardExtra = 32 + 16 + 40;
-
-// The card's root, which hands its layout to the card.
-class CardView : public platform::ui::View {
- public:
-  CardView(const QRectF& frame, std::function<void()> laidOut) : View(frame), laidOut_(std::move(laidOut)) {}
-  void layoutSubviews() override {
-    View::layoutSubviews();
-    laidOut_();
-  }
-
- private:
-  std::function<void()> laidOut_;
-};
 }  // namespace
 
 std::shared_ptr<SBHashtagsFeedPostViewController> SBHashtagsFeedPostViewController::create(
@@ -46,7 +34,7 @@ SBHashtagsFeedPostViewController::~SBHashtagsFeedPostViewController() = default;
 std::shared_ptr<SBBaseViewModel> SBHashtagsFeedPostViewController::shownViewModel() const { return viewModel_; }
 
 void SBHashtagsFeedPostViewController::loadView() {
-  auto card = std::make_shared<CardView>(QRectF(0, 0, 320, 320), [this] { viewDidLayoutSubviews(); });
+  auto card = std::make_shared<SBLaidOutView>(QRectF(0, 0, 320, 320), [this] { viewDidLayoutSubviews(); });
   card->setBackgroundColor(Qt::white);
   hashtagLabel_ = std::make_shared<Label>();
   hashtagCountLabel_ = std::make_shared<Label>();

@@ -11,7 +11,7 @@ class SBViewManager;
 
 // The view models a post's actions open that the folders above this one build
 // (reporting, caption editing, the collaboration offer, sharing, the store page,
-// comments, the owner's row, and sign-in). Each folder installs its maker when the
+// the owner's row, and sign-in). Each folder installs its maker when the
 // application starts; an action whose view model nobody installed opens nothing.
 // Makers run on the main thread; installing happens before any screen exists.
 class SBPostNeighbourViewModels {
@@ -22,7 +22,6 @@ class SBPostNeighbourViewModels {
     CollaborationOffer,  // the collaboration offer sheet; an action
     Share,               // the share action over the post's share model
     Store,               // the store page of the app that made the post; an action
-    Comments,            // the post's comments
     Owner,               // the owner's row (follow text, picture)
   };
   using Maker = std::function<std::shared_ptr<SBBaseViewModel>(const std::shared_ptr<SBFeedPostModel>& post,

@@ -4,10 +4,12 @@
 #include "SonbrixKit/social/SBBaseViewModel.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBDataSource.h"
+#include "SonbrixKit/social/SBEmptyListTexts.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "platform/ui/controllers/ContextMenuInteraction.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/views/DeviceScreen.h"
+#include "platform/ui/views/EmptyStateView.h"
 
 using platform::foundation::Error;
 using platform::ui::CollectionView;
@@ -152,6 +154,11 @@ void SBCollectionViewAdapter::didSelectItem(CollectionView&, const IndexPath& in
   if (viewModel) {
     if (const auto command = viewModel->selectCommand()) command->execute();
   }
+}
+
+void SBCollectionViewAdapter::applyEmptyState(platform::ui::EmptyStateView& view) const {
+  sbApplyEmptyListTexts(view, *configuration());
+  view.setVerticalOffset(headerHeight(collectionView_->frame(), 0) / 2);
 }
 
 double SBCollectionViewAdapter::heightForHeader(CollectionView& collectionView, int section) {

@@ -15,6 +15,7 @@ class SBCollectionViewAdapter;
 
 namespace platform::ui {
 class ContextMenuInteraction;
+class EmptyStateView;
 class RefreshControl;
 }  // namespace platform::ui
 
@@ -47,6 +48,10 @@ class SBCollectionViewAdapter : public SBBaseAdapter,
 
   void refresh(platform::ui::RefreshControl& sender);
   bool hasAvailableData() const;
+  // Fills an empty-list placeholder laid over the grid: the configuration's texts and
+  // picture, moved down by half the first header's height so that it sits centred
+  // in the room under the header.
+  void applyEmptyState(platform::ui::EmptyStateView& view) const;
   platform::ui::CollectionViewCell* cellForLocation(const QPointF& point) const override;
   void willRotate() override;
 

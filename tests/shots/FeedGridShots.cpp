@@ -3,6 +3,7 @@
 // a local stand-in, and a post's video streams from it into the inline player, whose
 // sound device's clock is moved on so that a later picture shows. Not a test: run it
 // through scripts/shots ($VOCALYNE_SHOTS_DIR is the folder to write to).
+#include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
@@ -98,7 +99,23 @@ class FeedGridShots : public testsupport::TemporaryHomeTest {
     return std::make_shared<SBFeedPostModel>(record, nullptr, false);
   }
 
+  // Six seconds of distinct colours at `path`, whose sound goes to `device`.
+  void serveVideo(const QString& path) {
+    platform::media::AudioOutput::setDefaultOutput(std::make_shared<platform::audio::DeviceAudioOutput>(
+        device, platform::media::AudioOutputFormat{48000, 2, 480}));
+    testsupport::VideoSpec spec;
+    spec.size = QSize(160, 160);
+    spec.framesPerSecond = 2;
+    spec.frameColours = testsupport::distinctColours(12);
+    const QString video = home.path() + "/video.mov";
+    testsupport::writeVideoFile(video, spec);
+    QFile file(video);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    server.serve(path, file.readAll());
+  }
+
   testsupport::LocalHttpServer server;
+  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
   std::shared_ptr<platform::ui::Window> window =
       std::make_shared<platform::ui::Window>(QRectF(QPointF(), platform::ui::Window::phoneSize));
   std::shared_ptr<ViewController> backdrop = std::make_shared<ViewController>();
@@ -124,19 +141,49 @@ TEST_F(FeedGridShots, AFeedShownAsAGrid) {
   shoot(QStringLiteral("feed-grid"));
 }
 
+TEST_F(FeedGridShots, APostPeekedFromTheGrid) {
+  serveVideo("/videos/peek.mov");
+
+  QVariantList page;
+  for (int i = 0; i < 9; ++i) {
+    const auto model = post(i, true);
+    auto& record = *model->mediaPost();
+    record.profileID = QStringLiteral("anna");
+    record.setUsername(QStringLiteral("anna"));
+    record.videoUrl = server.url("/videos/peek.mov");
+    for (const char* name : {"anna", "ben", "chloe", "dev"}) {
+      auto collaborator = SBCollaborator::withProfileID(QString::fromLatin1(name));
+      collaborator->username = QString::fromLatin1(name);
+      record.collaborators << collaborator;
+    }
+    page << QVariant::fromValue(std::shared_ptr<SBBaseModel>(model));
+  }
+  const auto feed = SBFeedViewModel::create(std::make_shared<GivenPage>(page), manager, QStringLiteral("Duets"));
+  feed->setPresentAsCollectionView(true);
+  manager->pushViewModel(feed);
+  SBFeedCollectionViewCell* pressed = nullptr;
+  ASSERT_TRUE(driver.waitFor([&] {
+    const auto cells = driver.findAll([](const platform::ui::View& view) {
+      auto* cell = dynamic_cast<const SBFeedCollectionViewCell*>(&view);
+      return cell && !cell->imageView().displayImageView().image().isNull();
+    });
+    if (cells.size() == 9) pressed = static_cast<SBFeedCollectionViewCell*>(cells[4]);
+    return pressed != nullptr;
+  }));
+  ASSERT_TRUE(driver.secondaryClickAt(pressed->convertRect(pressed->bounds(), nullptr).center()));
+  window->layoutIfNeeded();
+  const auto peeks =
+      driver.findAll([](const platform::ui::View& view) { return dynamic_cast<const SBPlayer*>(&view); });
+  ASSERT_EQ(peeks.size(), 1u) << "the peek's player";
+  auto* player = static_cast<SBPlayer*>(peeks[0]);
+  ASSERT_TRUE(driver.waitFor([&] { return player->isPlaying(); }));
+  for (int step = 0; step < 230; ++step) device->advance(0.01);
+  shoot(QStringLiteral("feed-grid-peek"));
+  player->endDisplaying();
+}
+
 TEST_F(FeedGridShots, APostPlayingInline) {
-  auto device = std::make_shared<platform::audio::NullAudioDevice>();
-  platform::media::AudioOutput::setDefaultOutput(
-      std::make_shared<platform::audio::DeviceAudioOutput>(device, platform::media::AudioOutputFormat{48000, 2, 480}));
-  testsupport::VideoSpec spec;
-  spec.size = QSize(160, 160);
-  spec.framesPerSecond = 2;
-  spec.frameColours = testsupport::distinctColours(12);
-  const QString video = home.path() + "/post.mov";
-  testsupport::writeVideoFile(video, spec);
-  QFile file(video);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  server.serve("/videos/post.mov", file.readAll());
+  serveVideo("/videos/post.mov");
 
   auto record = std::make_shared<SBMediaPost>();
   record->id = QStringLiteral("p1");

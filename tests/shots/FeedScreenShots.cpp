@@ -127,7 +127,13 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
     promoted->promoted = true;
     promoted->promotingUser = std::make_shared<SBMediaPostCommentMention>();
     promoted->promotingUser->setUsername(QStringLiteral("lena"));
-    const auto plain = post("p3", "sofia", "First take, be kind");
+    const auto plain = post("p3", "sofia", {});
+    plain->descriptionMentions = QStringLiteral("First take with @u9, be kind #acoustic #firsttake");
+    auto mention = std::make_shared<SBMediaPostCommentMention>();
+    mention->setUserID(QStringLiteral("u9"));
+    mention->setUsername(QStringLiteral("lena"));
+    plain->mentions << mention;
+    plain->totalComments = 12;
     QVariantList page;
     for (const auto& record : {collaborative, promoted, plain}) {
       page << QVariant::fromValue<std::shared_ptr<SBBaseModel>>(
@@ -160,6 +166,10 @@ TEST_F(FeedScreenShots, ThreePostsAndOnePlaying) {
   shoot(QStringLiteral("feed-three-posts"));
   screen->tableView().setContentOffset({0, 560});
   shoot(QStringLiteral("feed-promoted-post"));
+
+  const QRectF third = screen->tableView().rectForRow({0, 2});
+  screen->tableView().setContentOffset({0, third.bottom() - screen->tableView().bounds().height()});
+  shoot(QStringLiteral("feed-caption-and-comments"));
 
   screen->tableView().setContentOffset({0, 0});
   window->layoutIfNeeded();

@@ -3,11 +3,13 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
+#include "SonbrixKit/social/SBFeedModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ContextMenuView.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
@@ -17,6 +19,18 @@
 #include "tests/support/CompletionFlag.h"
 
 namespace sonbrixtest {
+
+// A feed named `name` whose one page is there at once.
+class OnePageFeed : public SBFeedModel {
+ public:
+  OnePageFeed(std::shared_ptr<SBSessionModel> sessionModel, const QString& name, QVariantList page)
+      : SBFeedModel(std::move(sessionModel), name), page_(std::move(page)) {}
+  platform::reactive::Signal next() override { return platform::reactive::Signal::value(page_); }
+  bool hasMore() const override { return false; }
+
+ private:
+  QVariantList page_;
+};
 
 // The social session of SocialModelTest with a phone window showing a tab's stack, a
 // view manager on it, the feed folder installed as the program installs it, the
@@ -70,6 +84,14 @@ class FeedTest : public SocialModelTest {
   platform::ui::ViewController* presented() const {
     auto* top = window->topPresentedViewController();
     return top == root.get() ? nullptr : top;
+  }
+
+  // The context menu open over the window; null when none is.
+  platform::ui::ContextMenuView* shownMenu() const {
+    for (const auto& view : window->subviews()) {
+      if (auto* menu = dynamic_cast<platform::ui::ContextMenuView*>(view.get())) return menu;
+    }
+    return nullptr;
   }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();

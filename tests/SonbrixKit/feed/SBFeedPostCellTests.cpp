@@ -1,12 +1,18 @@
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPostCommentMention.h"
 #include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/feed/SBCommentViewModel.h"
+#include "SonbrixKit/feed/SBCommentsViewModel.h"
+#include "SonbrixKit/feed/SBFeedCollectionViewController.h"
+#include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostCellMetrics.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBJoinCollaborationCell.h"
 #include "SonbrixKit/feed/SBLabelProgressView.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
+#include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
 #include "platform/foundation/Timer.h"
@@ -120,6 +126,72 @@ TEST_F(FeedPostCellTest, TheRowHeightCountsCaptionMediaMusicAndPromotedLine) {
   platform::ui::DeviceScreen::setMain({});
 }
 
+TEST_F(FeedPostCellTest, ACommentRowIsCutToThreeHundredTwentyPointsOnAPhoneAndOneHundredOnATablet) {
+  auto record = appPost("p1", "you");
+  record->setCaption(QString("a very long caption ").repeated(200));
+  const auto caption =
+      QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(viewModelOf(record)->commentsViewModel()->caption());
+  EXPECT_DOUBLE_EQ(SBFeedCommentTableViewCell::heightInFrame(QRectF(0, 0, 359, 0), caption), 328);
+  platform::ui::DeviceScreen tablet;
+  tablet.padIdiom = true;
+  platform::ui::DeviceScreen::setMain(tablet);
+  EXPECT_DOUBLE_EQ(SBFeedCommentTableViewCell::heightInFrame(QRectF(0, 0, 359, 0), caption), 108);
+  platform::ui::DeviceScreen::setMain({});
+}
+
+TEST_F(FeedPostCellTest, TheCaptionRowNamesMentionsAndTagsAndOpensWhatIsTapped) {
+  SBScreenTable::shared().registerPush<SBCommentsViewModel>(standins::screen<SBCommentsViewModel>("Comments"));
+  auto record = appPost("p1", "owner");
+  record->setUsername(QStringLiteral("olga"));
+  record->descriptionMentions = QStringLiteral("sung with @u2 at #sunset beach");
+  auto mention = std::make_shared<SBMediaPostCommentMention>();
+  mention->setUserID(QStringLiteral("u2"));
+  mention->setUsername(QStringLiteral("ben"));
+  record->mentions << mention;
+  record->totalComments = 12;
+  const auto viewModel = viewModelOf(record);
+  const auto cell = cellShowing(viewModel);
+  window->layoutIfNeeded();
+  auto& label = cell->captionCell().commentTextLabel();
+  ASSERT_EQ(label.attributedText().string(), "olga sung with @ben at #sunset beach");
+  EXPECT_EQ(cell->viewMoreLabel().text(), "View all 12 comments");
+
+  // The window point over the first character of `word` in the caption.
+  const auto over = [&](const QString& word) {
+    const int wanted = static_cast<int>(label.attributedText().string().indexOf(word));
+    for (double x = 0; x < label.bounds().width(); x += 1) {
+      const QPointF point(x, label.bounds().height() / 2);
+      if (label.characterIndexAtPoint(point) == wanted) return label.convertPoint(point, nullptr);
+    }
+    ADD_FAILURE() << "no point over " << word.toStdString();
+    return QPointF();
+  };
+  const auto opened = [&] { return root->viewControllers().size() > 1; };
+
+  ASSERT_TRUE(driver.tapAt(over("sung")));
+  settle();
+  ASSERT_EQ(standins::nameOf(root->topViewController()), "Comments") << "plain text opens the comments";
+  EXPECT_FALSE(viewModel->commentsViewModel()->shouldShowKeyboard());
+  root->popViewController(false);
+
+  ASSERT_TRUE(driver.tapAt(over("#sunset")));
+  settle();
+  auto* grid = dynamic_cast<SBFeedCollectionViewController*>(root->topViewController());
+  ASSERT_TRUE(grid) << "a hashtag opens its grid";
+  EXPECT_TRUE(std::dynamic_pointer_cast<SBHashtagFeedViewModel>(grid->viewModel()));
+  EXPECT_EQ(grid->title(), "#sunset");
+  root->popViewController(false);
+
+  ASSERT_TRUE(driver.tapAt(over("@ben")));
+  settle();
+  EXPECT_FALSE(opened()) << "a mention opens no comments";
+
+  ASSERT_TRUE(driver.tap(*driver.findByLabel("Add Comment")));
+  settle();
+  ASSERT_EQ(standins::nameOf(root->topViewController()), "Comments");
+  EXPECT_TRUE(viewModel->commentsViewModel()->shouldShowKeyboard()) << "the comment button asks for the keyboard";
+}
+
 TEST_F(FeedPostCellTest, TheHeartPopsOnlyForALikeAskedInThisCell) {
   provider->answer(builder.buildPostLike("p1")->HTTPMethod(), pathOf(builder.buildPostLike("p1")),
                    ProviderAnswer::json(R"({"likesCount": 1})"));
@@ -199,6 +271,32 @@ TEST_F(FeedPostCellTest, TheNameTogglesTheCollaboratorsAndTheCountOpensThePager)
   const auto pager = std::dynamic_pointer_cast<SBMediaPostCollaboratorsController>(root->viewControllers().back());
   ASSERT_TRUE(pager) << "a collaborator opens the pager";
   EXPECT_EQ(pager->currentPage(), 2);
+}
+
+// Stands in for the profiles folder's owner row, whose preview is the owner's card.
+class OwnerRow : public SBNavigateableBaseViewModel {
+ public:
+  using SBNavigateableBaseViewModel::SBNavigateableBaseViewModel;
+  std::shared_ptr<platform::ui::ViewController> preview() override {
+    return std::make_shared<standins::NamedScreen>("Owner card", shared_from_this());
+  }
+};
+
+TEST_F(FeedPostCellTest, APressOnTheOwnerPeeksAtTheOwnerAndElsewhereAtNothing) {
+  const auto cell = cellShowing(viewModelOf(appPost("p1", "owner")));
+  cell->layoutIfNeeded();
+  const QPointF owner(60, 20);
+  const QPointF video = cell->mediaView().frame().center();
+  EXPECT_FALSE(cell->previewInLocation(owner)) << "no owner row installed";
+
+  SBPostNeighbourViewModels::install(
+      SBPostNeighbourViewModels::Kind::Owner,
+      [](const std::shared_ptr<SBFeedPostModel>& post, const std::shared_ptr<SBViewManager>& viewManager) {
+        return std::make_shared<OwnerRow>(post, viewManager);
+      });
+  EXPECT_EQ(standins::nameOf(cell->previewInLocation(owner).get()), "Owner card");
+  EXPECT_FALSE(cell->previewInLocation(video));
+  SBPostNeighbourViewModels::install(SBPostNeighbourViewModels::Kind::Owner, {});
 }
 
 TEST_F(FeedPostCellTest, AScreenReaderReadsTheRowInOrder) {

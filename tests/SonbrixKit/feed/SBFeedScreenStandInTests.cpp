@@ -139,7 +139,7 @@ TEST_F(FeedStandInTest, PagesALikeAndAnInlineVideo) {
   ASSERT_TRUE(screen);
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return rows(*screen) == 3; })) << "the first page appears";
   window->layoutIfNeeded();
-  ASSERT_NE(driver.find(QStringLiteral("Duet take p1")), nullptr);
+  ASSERT_NE(driver.find(QStringLiteral("ben Duet take p1")), nullptr) << "the caption, after its owner";
 
   ASSERT_TRUE(driver.scroll(screen->tableView(), {0, 20000}));
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return rows(*screen) == 5; })) << "scrolling to the end loads more";

@@ -70,18 +70,6 @@ class PersonRow : public SBNavigateableBaseViewModel, public SBPeopleRowViewMode
 constexpr char postTileName[] = "PostTile";
 using PostTile = HoldingGridCell<postTileName>;
 
-// A hashtag's feed whose one page holds `count` posts.
-class TagFeed : public SBFeedModel {
- public:
-  TagFeed(std::shared_ptr<SBSessionModel> sessionModel, QVariantList page)
-      : SBFeedModel(std::move(sessionModel), QStringLiteral("sunset")), page_(std::move(page)) {}
-  Signal next() override { return Signal::value(page_); }
-  bool hasMore() const override { return false; }
-
- private:
-  QVariantList page_;
-};
-
 class FeedScreensTest : public FeedTest {
  protected:
   FeedScreensTest() {
@@ -120,13 +108,6 @@ class FeedScreensTest : public FeedTest {
   QPointF centreOfRow(SBFeedUsersViewController& screen, int row) {
     auto& table = screen.tableView();
     return table.convertPoint(table.rectForRow({0, row}).center(), nullptr);
-  }
-
-  platform::ui::ContextMenuView* shownMenu() const {
-    for (const auto& view : window->subviews()) {
-      if (auto* menu = dynamic_cast<platform::ui::ContextMenuView*>(view.get())) return menu;
-    }
-    return nullptr;
   }
 };
 
@@ -185,7 +166,8 @@ TEST_F(FeedScreensTest, AHashtagCardShowsTheTagItsCountAndSixPostsInTwoRows) {
   for (int i = 0; i < 8; ++i) {
     posts << QVariant::fromValue(std::shared_ptr<SBBaseModel>(modelOf(appPost(QString::number(i), "you"))));
   }
-  const auto tag = std::make_shared<SBHashtagFeedViewModel>(std::make_shared<TagFeed>(sessionModel, posts), manager, 0);
+  const auto tag = std::make_shared<SBHashtagFeedViewModel>(
+      std::make_shared<OnePageFeed>(sessionModel, "sunset", posts), manager, 0);
   const auto card = std::dynamic_pointer_cast<SBHashtagsFeedPostViewController>(manager->preview(tag));
   ASSERT_TRUE(card) << "the program's table previews a hashtag as its card";
   card->view().setFrame({0, 0, 343, 400});
@@ -207,7 +189,8 @@ TEST_F(FeedScreensTest, AChosenGridPostOpensItsDetailOverTheSameListAndACommitte
   QVariantList posts;
   for (const char* id : {"p1", "p2"})
     posts << QVariant::fromValue(std::shared_ptr<SBBaseModel>(modelOf(appPost(id, "you"))));
-  const auto feed = SBFeedViewModel::create(std::make_shared<TagFeed>(sessionModel, posts), manager, "Popular");
+  const auto feed =
+      SBFeedViewModel::create(std::make_shared<OnePageFeed>(sessionModel, "sunset", posts), manager, "Popular");
   auto configuration = std::make_shared<SBCollectionViewAdapterConfiguration>(std::make_shared<SBAsyncDatasource>(feed),
                                                                               SBAdapterCellClass::of<PostTile>());
   configuration->viewModel = feed;

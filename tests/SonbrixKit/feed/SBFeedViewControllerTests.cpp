@@ -1,4 +1,5 @@
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
@@ -107,12 +108,12 @@ TEST_F(FeedScreenTest, AnEditedVisiblePostIsRedrawnWhenTheScreenComesBack) {
   NotificationCenter::defaultCenter().post(
       SBFeedViewController::feedPostUpdatedNotification, nullptr,
       {{SBFeedPostModel::feedPostIdKey, "p1"}, {SBFeedViewController::feedPostNewCaptionKey, "a brand new caption"}});
-  EXPECT_EQ(driver.find(QStringLiteral("a brand new caption")), nullptr)
-      << "a phone refreshes when the screen shows again";
+  const auto shownCaption = [&] { return cellAt(*screen, 0)->captionCell().accessibilityLabel(); };
+  EXPECT_FALSE(shownCaption().endsWith("a brand new caption")) << "a phone refreshes when the screen shows again";
   screen->viewDidAppear(false);
   settle();
   window->layoutIfNeeded();
-  EXPECT_NE(driver.find(QStringLiteral("a brand new caption")), nullptr);
+  EXPECT_TRUE(shownCaption().endsWith("a brand new caption")) << shownCaption().toStdString();
 }
 
 TEST_F(FeedScreenTest, AFailedSaveGivesTouchesBackDeletesItsFileAndSaysWhy) {

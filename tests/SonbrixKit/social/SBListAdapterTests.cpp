@@ -306,6 +306,14 @@ TEST_F(ListAdapterTest, AGridShowsItsConfiguredHeaderAboveTheItems) {
   EXPECT_EQ(header->viewModel(), QStringLiteral("Posts"));
   EXPECT_EQ(header->frame(), QRectF(0, 0, 320, 40));
   EXPECT_EQ(grid->frameForItem({0, 0}).top(), 40);
+
+  platform::ui::EmptyStateView placeholder;
+  adapter.applyEmptyState(placeholder);
+  EXPECT_DOUBLE_EQ(placeholder.verticalOffset(), 20) << "centred in the room under the header";
+  EXPECT_EQ(placeholder.titleLabel().text(), "No items available");
+  configuration->headerClass.reset();
+  adapter.applyEmptyState(placeholder);
+  EXPECT_DOUBLE_EQ(placeholder.verticalOffset(), 0);
 }
 
 TEST(TableViewRowActionPicture, TheTitleOnlySetsTheWidthAndThePictureSitsNearTheTop) {

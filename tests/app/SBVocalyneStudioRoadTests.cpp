@@ -1,6 +1,7 @@
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
+#include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/share/picker/SBMediaPickerController.h"

@@ -15,7 +15,8 @@ namespace {
 using apptest::ProgramUnderTest;
 
 // A new user on a desktop without a sound server or a camera: the program starts
-// with empty settings and data folders, is clicked through to two accepted takes on
+// with empty settings and data folders, swipes through the onboarding and tries the
+// program without an account, is clicked through to two accepted takes on
 // the synthetic camera, previews them, goes back to the start menu, and after a
 // restart finds the project again, which Save & Share then saves to the photo
 // library. Each step leaves a screenshot.
@@ -96,6 +97,12 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
 TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   {
     auto program = start();
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Welcome to Vocalyne!")));
+    shot(*program, QStringLiteral("00-onboarding"));
+    ASSERT_TRUE(program->drag(QStringLiteral("Welcome to Vocalyne!"), QPoint(-200, 0)));
+    ASSERT_TRUE(program->drag(QStringLiteral("Sign Up To:"), QPoint(-200, 0)));
+    ASSERT_TRUE(program->click(QStringLiteral("Try It")));
+    ASSERT_TRUE(program->waitUntilGone(QStringLiteral("Try It")));
     ASSERT_TRUE(program->waitFor(QStringLiteral("Record New")));
     shot(*program, QStringLiteral("01-start-menu"));
 

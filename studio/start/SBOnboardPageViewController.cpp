@@ -155,14 +155,20 @@ std::shared_ptr<ViewController> SBOnboardPageViewController::makePage(int index)
 void SBOnboardPageViewController::scrollToPageAtIndex(int index) {
   view();
   currentPage_ = std::clamp(index, 0, signInPage);
-  if (page_) {
-    page_->view().removeFromSuperview();
-    page_->removeFromParentViewController();
+  // While the onboarding shows, the pages appear and disappear as they change.
+  const bool shown = isVisible();
+  const auto leaving = std::exchange(page_, makePage(currentPage_));
+  if (shown && leaving) leaving->beginAppearanceTransition(false, false);
+  if (shown) page_->beginAppearanceTransition(true, false);
+  if (leaving) {
+    leaving->view().removeFromSuperview();
+    leaving->removeFromParentViewController();
   }
-  page_ = makePage(currentPage_);
   addChildViewController(page_);
   page_->view().setFrame(pageContainerView_->bounds());
   pageContainerView_->addSubview(page_->viewPointer());
+  if (shown && leaving) leaving->endAppearanceTransition();
+  if (shown) page_->endAppearanceTransition();
   pageControl_->setCurrentPage(currentPage_);
   // "Try It" only beside the sign-in page, the dots only on the others.
   const bool onSignIn = currentPage_ == signInPage;

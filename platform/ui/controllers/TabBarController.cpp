@@ -74,7 +74,7 @@ void TabBarController::refreshTabBar() {
     button->setTitleColor(QColor(0, 122, 255), StateSelected);
     button->setSelected(int(i) == selected_);
     button->setIsAccessibilityElement(true);
-    button->setAccessibilityLabel(title);
+    button->setAccessibilityLabel(item.accessibilityLabel.isEmpty() ? title : item.accessibilityLabel);
     button->setAccessibilityValue(item.badgeValue);
     button->setAccessibilityIdentifier(item.accessibilityIdentifier);
     button->addAction(TouchUpInside, [this, i](Control&) { tabTapped(int(i)); });

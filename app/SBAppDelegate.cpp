@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppLaunch.h"
 #include "app/SBAppLinks.h"
@@ -9,7 +10,6 @@
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSonbrixHost.h"
 #include "app/SBAppUserProperties.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CrashReporter.h"
@@ -110,9 +110,8 @@ bool SBAppDelegate::didFinishLaunching(const std::shared_ptr<platform::ui::Windo
   SBCameraView::setupAudioSession();
   window_ = window;
   platform::ui::Application::shared().setIdleTimerDisabled(true);
-  window_->setRootViewController(SBAppLaunch::rootScreen());
+  window_->setRootViewController(SBAppLaunch::rootScreen([this] { return firstAppearance(); }));
   window_->makeKeyAndVisible();
-  platform::foundation::DispatchQueue::main().async([this] { firstAppearance(); });
   SBAppSonbrixHost::shared()->checkSessionTrack();
   if (options.remoteNotification) SBAppSessionHost::shared()->didReceiveRemoteNotification(*options.remoteNotification);
   const QString analyticsUser = SBAppAnalytics::sharedInstance().sonbrixID();
@@ -212,15 +211,16 @@ void SBAppDelegate::fetchRemoteConfig() {
 bool SBAppDelegate::handleShortcutItem(const QString& type) {
   if (type != recordNewAction && type != viewActivityAction && type != viewPlaylistsAction) return false;
   if (!SBVocalyneSettings::sharedSettings().didCompleteOnboard()) return true;
-  // The activity and playlist screens are the social root's; with the studio as the
-  // root they have nowhere to show, and the actions are accepted as done.
-  if (type == recordNewAction && !studioStartMenuShows()) {
-    presentOverRoot(SBAppSessionHost::shared()->createSonbrixMakeViewControllerForId(QString()));
-  }
+  SBSonbrixTabBarController* root = SBAppSessionHost::socialRoot();
+  if (!root) return true;
+  if (type == recordNewAction && !studioStartMenuShows()) root->showCreateControllerForApp();
+  if (type == viewActivityAction) SBAppSessionHost::shared()->sonbrixOpenActivitesForPushType(1);
+  // The radio with the user's playlists is not built; its action is accepted and does nothing.
   return true;
 }
 
-// The start menu shows when it is the first screen of the root or of what the root presents.
+// The start menu shows when it is the first screen of what the root presents; any
+// other screen that is not a navigation stack is left alone too.
 bool SBAppDelegate::studioStartMenuShows() const {
   const auto startsWithMenu = [](const platform::ui::ViewController* screen) {
     const auto* stack = dynamic_cast<const platform::ui::NavigationController*>(screen);
@@ -228,15 +228,15 @@ bool SBAppDelegate::studioStartMenuShows() const {
            dynamic_cast<SBVocalyneProjectMenuController*>(stack->viewControllers().front().get());
   };
   const auto* root = window_ ? window_->rootViewController() : nullptr;
-  if (!root) return false;
-  const auto* presented = root->presentedViewController();
-  if (!presented) return startsWithMenu(root);
+  const auto* presented = root ? root->presentedViewController() : nullptr;
+  if (!presented) return false;
   return startsWithMenu(presented) || !dynamic_cast<const platform::ui::NavigationController*>(presented);
 }
 
 void SBAppDelegate::presentOverRoot(std::shared_ptr<platform::ui::ViewController> controller) {
-  platform::ui::ViewController* top = window_ ? window_->topPresentedViewController() : nullptr;
-  if (top) top->present(std::move(controller), true);
+  if (SBSonbrixTabBarController* root = SBAppSessionHost::socialRoot()) {
+    root->handleSessionDelegateController(std::move(controller));
+  }
 }
 
 // A link that came while the onboarding showed is the later one, and wins.
@@ -248,8 +248,8 @@ void SBAppDelegate::onboardingHandsOnCollaboration(const QString& postId) {
   if (!id.isEmpty()) host->handleCollaborationLinkRequest(id);
 }
 
-// The top-users introduction and the music permission prompt belong to the social
-// root's Discover tab; the studio root has neither.
+// The top-users introduction and the music permission prompt belong to the Discover
+// tab's full screen, which is not built yet.
 void SBAppDelegate::onboardingChecksTopUserDisplay(bool, bool) {}
 
 void SBAppDelegate::onboardingRegistersForNotifications() {

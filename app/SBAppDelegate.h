@@ -39,9 +39,9 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
   // The program's one delegate; tests make their own.
   static SBAppDelegate& shared();
 
-  // Starts everything and shows `window` with its first screen; false only when a
-  // quick action was handled. The launch work follows on the next turn of the main
-  // loop, once the window shows.
+  // Starts everything and shows `window` with its first screen, the social root;
+  // false only when a quick action was handled. The launch work follows once the
+  // root first shows.
   bool didFinishLaunching(const std::shared_ptr<platform::ui::Window>& window, const LaunchOptions& options);
   // Runs once, when the first screen first shows: the launch work. Answers whether
   // the working project holds an interrupted recording.

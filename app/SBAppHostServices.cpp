@@ -39,9 +39,6 @@
 #include "studio/songs/SBVocalyneSearchSongController.h"
 #include "studio/start/SBVocalyneEditLaterSave.h"
 
-#include <QGuiApplication>
-#include <QWindow>
-
 namespace {
 // Closes the information screen's stack when its Done is pressed.
 class InformationCloser : public SBAppSettingsControllerDelegate {
@@ -137,11 +134,6 @@ void install() {
   SBVocalyneEditLaterSave::create([] { return SBSessionModel::create(SBSession::sharedInstance()->registry()); },
                                   SBSettings::sharedInstance())
       ->installInto(hooks);
-  // No social root to return to yet: leaving the studio closes the program's window,
-  // which ends the program. The working project is already saved.
-  hooks.closeStudio = [] {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) window->close();
-  };
   SBHostServices::install(std::move(hooks));
   platform::services::HelpCenter::shared().setPresenter([](const QVariantMap&) { presentHelpCenter(); });
   SBAppSonbrixHost::install();

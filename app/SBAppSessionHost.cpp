@@ -2,13 +2,8 @@
 
 #include "SonbrixKit/core/SBServiceConfiguration.h"
 #include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
-#include "SonbrixKit/feed/SBFeedViewController.h"
-#include "SonbrixKit/feed/SBFeedViewModel.h"
-#include "SonbrixKit/social/SBFeedNavigationController.h"
-#include "SonbrixKit/social/SBSinglePostModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppSonbrixHost.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/StandardPaths.h"
@@ -119,16 +114,15 @@ void SBAppSessionHost::didRegisterPushEndpoint(const QString& endpointId) {
 
 bool SBAppSessionHost::sonbrixOpenMediaPost(const QString& postId) {
   if (postId.isEmpty()) return true;
-  platform::ui::Window* window = platform::ui::Application::shared().keyWindow();
-  platform::ui::ViewController* top = window ? window->topPresentedViewController() : nullptr;
-  if (!top) return false;
-  auto stack = std::make_shared<SBFeedNavigationController>();
-  auto post = std::make_shared<SBSinglePostModel>(SBSessionModel::create(session_->registry()), postId);
-  stack->setViewControllers(
-      {SBFeedViewController::create(SBFeedViewModel::create(post, std::make_shared<SBViewManager>(stack, true)))},
-      false);
-  top->present(stack, true);
-  return true;
+  SBSonbrixTabBarController* root = socialRoot();
+  if (root) root->showMediaPostWithID(postId);
+  return root != nullptr;
+}
+
+bool SBAppSessionHost::sonbrixOpenActivitesForPushType(int segment) {
+  SBSonbrixTabBarController* root = socialRoot();
+  if (root) root->showActivitesTabForPushType(segment);
+  return root != nullptr;
 }
 
 bool SBAppSessionHost::sonbrixCollaborateMediaPost(const QString& postId) {
@@ -142,9 +136,14 @@ bool SBAppSessionHost::sonbrixCollaborateMediaPost(const QString& postId) {
 }
 
 void SBAppSessionHost::handleCollaborationLinkRequest(const QString& postId) {
+  if (SBSonbrixTabBarController* root = socialRoot()) {
+    root->handleSessionDelegateController(createSonbrixCollaborateViewControllerForId(postId));
+  }
+}
+
+SBSonbrixTabBarController* SBAppSessionHost::socialRoot() {
   platform::ui::Window* window = platform::ui::Application::shared().keyWindow();
-  platform::ui::ViewController* top = window ? window->topPresentedViewController() : nullptr;
-  if (top) top->present(createSonbrixCollaborateViewControllerForId(postId), true);
+  return window ? dynamic_cast<SBSonbrixTabBarController*>(window->rootViewController()) : nullptr;
 }
 
 bool SBAppSessionHost::sonbrixDidFinishWithResult(const SBSessionResult&) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 class SBSession;
+class SBSonbrixTabBarController;
 
 // The application as the service session's host: it starts the session at launch
 // from the service configuration (a session without a configured service exists and
@@ -35,8 +36,9 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
   // The push endpoint the device was registered as: remembered for the next launch.
   void didRegisterPushEndpoint(const QString& endpointId);
 
-  // The post on its own feed screen, over whatever shows.
+  // The post, or the Activity tab at a push's segment, shown by the social root.
   bool sonbrixOpenMediaPost(const QString& postId) override;
+  bool sonbrixOpenActivitesForPushType(int segment) override;
   bool sonbrixCollaborateMediaPost(const QString& postId) override;
   bool sonbrixDidFinishWithResult(const SBSessionResult& result) override;
   Screen createSonbrixMakeViewControllerForId(const QString& postId) override;
@@ -47,8 +49,10 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
   const QString& waitingCollabMediaPost() const { return waitingCollabMediaPost_; }
   // Hands the waiting link on (to the onboarding), leaving none.
   QString takeWaitingCollabMediaPost() { return std::exchange(waitingCollabMediaPost_, QString()); }
-  // The studio, waiting to join the post, over whatever shows.
+  // The studio, waiting to join the post, over whatever the social root shows.
   void handleCollaborationLinkRequest(const QString& postId);
+  // The window's root; null before it is the social root.
+  static SBSonbrixTabBarController* socialRoot();
 
  private:
   static void registerDeviceID();

@@ -1,5 +1,6 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppDelegate.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppSessionHost.h"
@@ -97,7 +98,7 @@ TEST_F(SBAppDelegateTest, TheLaunchStartsTheOutsideClientsInOrderAndKeepsTheirKe
   EXPECT_FALSE(fileContents(HelpCenter::shared().log().filePath()).contains("mk-9f3a77c2"));
   EXPECT_FALSE(SBSettings::sharedInstance().profileDeleteUseEmail());
   EXPECT_TRUE(platform::ui::Application::shared().isIdleTimerDisabled());
-  EXPECT_NE(dynamic_cast<SBVocalyneMainNavigationController*>(window->rootViewController()), nullptr);
+  EXPECT_NE(dynamic_cast<SBSonbrixTabBarController*>(window->rootViewController()), nullptr);
 }
 
 TEST_F(SBAppDelegateTest, AQuickActionLaunchStartsNeitherMessagingNorRemoteConfiguration) {

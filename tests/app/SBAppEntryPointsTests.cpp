@@ -1,6 +1,7 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "app/SBAppDelegate.h"
 #include "app/SBAppHostServices.h"
+#include "app/SBAppLaunch.h"
 #include "app/SBAppPushRegistration.h"
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSonbrixHost.h"
@@ -39,13 +40,13 @@ QMap<QString, QString> desktopEntryValues(const QString& path) {
 const QString refusalPrefix = "Invalid parameter: Token Reason: Endpoint ";
 const QString refusalSuffix = " already exists with the same Token, but different attributes.";
 
-// The program's host over a window with a plain root, the service's web host configured.
+// The program's host over its social root, the service's web host configured.
 class SBAppEntryPointsTest : public testsupport::TemporaryHomeTest {
  protected:
   void SetUp() override {
     qputenv("VOCALYNE_SONBRIX_WEBHOST", "www.sonbrix.example");
     SBAppHostServices::install();
-    window->setRootViewController(std::make_shared<platform::ui::ViewController>());
+    window->setRootViewController(SBAppLaunch::rootScreen());
     window->makeKeyAndVisible();
     PushService::shared().records().clear();
     PushService::shared().answerWith(nullptr);

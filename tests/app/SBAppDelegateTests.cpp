@@ -102,10 +102,36 @@ TEST_F(SBAppDelegateTest, TheLaunchStartsTheOutsideClientsInOrderAndKeepsTheirKe
 }
 
 TEST_F(SBAppDelegateTest, AQuickActionLaunchStartsNeitherMessagingNorRemoteConfiguration) {
+  SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true);
   EXPECT_FALSE(launch({"--view-activity"}));
 
-  EXPECT_EQ(outsideRequests(), QStringList({"crash:start"}));
+  // The launch work registers for pushes, as at every start once onboarding is done.
+  EXPECT_EQ(outsideRequests(), QStringList({"crash:start", "push:createPlatformEndpoint"}));
   EXPECT_TRUE(SBSettings::sharedInstance().profileDeleteUseEmail());
+  auto& root = dynamic_cast<SBSonbrixTabBarController&>(*window->rootViewController());
+  EXPECT_EQ(root.selectedIndex(), SBSonbrixTabBarController::ActivityTab);
+
+  // Record New brings up the studio once; again while its start menu shows, it leaves it be.
+  ASSERT_TRUE(delegate.handleShortcutItem(SBAppDelegate::recordNewAction));
+  ASSERT_TRUE(driver.waitFor([&] { return dynamic_cast<SBVocalyneMainNavigationController*>(presented()); }));
+  driver.finishAnimations();
+  auto* studio = presented();
+  ASSERT_TRUE(delegate.handleShortcutItem(SBAppDelegate::recordNewAction));
+  driver.finishAnimations();
+  EXPECT_EQ(presented(), studio);
+  EXPECT_FALSE(delegate.handleShortcutItem("co.sonbrix.vocalyne.unknown"));
+}
+
+TEST_F(SBAppDelegateTest, QuickActionsBeforeTheOnboardingIsDoneAreTakenAndDoNothing) {
+  launch();
+  ASSERT_NE(onboarding(), nullptr);
+  auto& root = dynamic_cast<SBSonbrixTabBarController&>(*window->rootViewController());
+  const int tab = root.selectedIndex();
+  EXPECT_TRUE(delegate.handleShortcutItem(SBAppDelegate::viewActivityAction));
+  EXPECT_TRUE(delegate.handleShortcutItem(SBAppDelegate::recordNewAction));
+  driver.finishAnimations();
+  EXPECT_EQ(root.selectedIndex(), tab);
+  EXPECT_NE(onboarding(), nullptr);
 }
 
 TEST_F(SBAppDelegateTest, AFirstStartShowsTheOnboardingAndNoTermsNotice) {

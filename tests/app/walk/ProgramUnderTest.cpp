@@ -108,7 +108,8 @@ bool ProgramUnderTest::drag(const QString& text, const QPoint& delta, double sec
   if (!waitFor(text, seconds)) return false;
   const auto point = where(text);
   if (!point) return false;
-  const QPoint end = *point + delta;
+  // Kept inside the window: xdotool reads a negative coordinate as an option.
+  const QPoint end(std::max(1, point->x() + delta.x()), std::max(1, point->y() + delta.y()));
   return run(
       QStringLiteral("xdotool"),
       {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId_,

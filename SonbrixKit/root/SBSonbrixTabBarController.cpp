@@ -86,11 +86,12 @@ void SBSonbrixTabBarController::viewDidLoad() {
   isFirstTimeLoad_ = true;
 }
 
-// The dialog selects the Feed tab while building the root, yet the user first sees Discover.
+// The dialog selects the Feed tab while building the root, yet the user first sees
+// Discover. A section opened on Profile or Activity keeps the tab it was opened on.
 void SBSonbrixTabBarController::viewWillAppear(bool animated) {
   TabBarController::viewWillAppear(animated);
   if (!isFirstTimeLoad_) return;
-  setSelectedIndex(DiscoverTab);
+  if (selectedIndex() == FeedTab) setSelectedIndex(DiscoverTab);
   isFirstTimeLoad_ = false;
 }
 

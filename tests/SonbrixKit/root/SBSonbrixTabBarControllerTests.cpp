@@ -202,5 +202,21 @@ TEST_F(SocialRootTest, WhatThePresentedScreenIsDecidesHowItClosesBeforeTheNextSh
   EXPECT_EQ(host->calls, QStringList({"make:", "result"}));
 }
 
+TEST_F(SocialRootTest, TheMakeTabInAModalSectionClosesItAndTellsTheHostWithoutOpeningTheStudio) {
+  auto hostScreen = std::make_shared<ViewController>();
+  window->setRootViewController(hostScreen);
+  SBSonbrixDialog dialog([this] { return SBSessionModel::create(session->registry()); }, {});
+  dialog.openProfileFromViewController(*hostScreen, host);
+  auto* section = dynamic_cast<SBSonbrixTabBarController*>(hostScreen->presentedViewController());
+  ASSERT_TRUE(section);
+  EXPECT_EQ(section->selectedIndex(), SBSonbrixTabBarController::ProfileTab);
+
+  ASSERT_TRUE(driver.tap(*driver.findByLabel(QStringLiteral("Record Video"))));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return hostScreen->presentedViewController() == nullptr; }));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !host->calls.isEmpty(); }));
+  EXPECT_EQ(host->calls, QStringList{"finished"});
+  EXPECT_EQ(window->rootViewController(), hostScreen.get()) << "the host's own screen stays";
+}
+
 }  // namespace
 }  // namespace sonbrixtest

@@ -60,7 +60,14 @@ void SBSonbrixDialog::reportFirstResult(const std::shared_ptr<SBSessionModel>& s
     const auto result = value.value<std::shared_ptr<SBSessionResult>>();
     const auto presenter = weakHost.lock();
     if (!result || !presenter) return;
-    presenter->dismiss(true, [result, delegate] { result->delegate(delegate.get()); });
+    const auto report = [result, delegate] { result->delegate(delegate.get()); };
+    // The finished flow's view managers may have closed the section already; the
+    // host's own screen is never dismissed in its place.
+    if (presenter->presentedViewController()) {
+      presenter->dismiss(true, report);
+    } else {
+      report();
+    }
   });
 }
 

@@ -151,8 +151,8 @@ void SBSonbrixFeedButton::layoutStrip() {
   const double width = inner.width();
   topContainer_->setFrame({0, 0, width, topHeight});
   starIconView_->setFrame({8, 7, 16, 16});
-  logoView_->setFrame({30, 7, 16, 16});
-  featurePostLabel_->setFrame({52, 0, width - 60, topHeight});
+  logoView_->setFrame({30, 7, 54, 16});
+  featurePostLabel_->setFrame({90, 0, width - 98, topHeight});
   bottomContainer_->setFrame({0, inner.height() - bottomHeight_, width, bottomHeight_});
   bottomSeperator_->setFrame({0, 0, width, 1});
   viewMoreLabel_->setFrame({0, 1, width, bottomHeight_ - 1});

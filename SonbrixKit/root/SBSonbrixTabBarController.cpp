@@ -12,6 +12,8 @@
 #include "SonbrixKit/social/SBWebViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
 
+#include <typeinfo>
+
 using platform::ui::NavigationController;
 using platform::ui::ViewController;
 
@@ -36,6 +38,14 @@ bool singleAppMode() { return SBApplicationConfiguration::sharedInstance().singl
 ViewController* firstController(ViewController* controller) {
   auto* navigation = dynamic_cast<NavigationController*>(controller);
   return navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().front().get() : nullptr;
+}
+
+// A web page, the library's own or the host's in-app browser; the host's lives above
+// this library, so it is known by its class name.
+bool isWebPage(ViewController* controller) {
+  if (!controller) return false;
+  if (dynamic_cast<SBWebViewController*>(controller)) return true;
+  return QByteArray(typeid(*controller).name()).endsWith("SBWebBrowserController");
 }
 
 // The view manager of a feed screen shown in a presented stack of its own.
@@ -86,11 +96,12 @@ void SBSonbrixTabBarController::viewDidLoad() {
   isFirstTimeLoad_ = true;
 }
 
-// The dialog selects the Feed tab while building the root, yet the user first sees Discover.
+// The dialog selects the Feed tab while building the root, yet the user first sees
+// Discover. A section opened on Profile or Activity keeps the tab it was opened on.
 void SBSonbrixTabBarController::viewWillAppear(bool animated) {
   TabBarController::viewWillAppear(animated);
   if (!isFirstTimeLoad_) return;
-  setSelectedIndex(DiscoverTab);
+  if (selectedIndex() == FeedTab) setSelectedIndex(DiscoverTab);
   isFirstTimeLoad_ = false;
 }
 
@@ -140,8 +151,7 @@ void SBSonbrixTabBarController::handleSessionDelegateController(std::shared_ptr<
   if (!controller) return;
   ViewController* presented = presentedViewController();
   // A web page goes on top of a presented stack, which stays.
-  if (dynamic_cast<NavigationController*>(presented) &&
-      dynamic_cast<SBWebViewController*>(firstController(controller.get()))) {
+  if (dynamic_cast<NavigationController*>(presented) && isWebPage(firstController(controller.get()))) {
     presented->present(std::move(controller), true);
     return;
   }

@@ -11,6 +11,7 @@
 #include "SonbrixKit/social/SBFeedNavigationController.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/SBWebViewController.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/lists/TableView.h"
@@ -200,6 +201,32 @@ TEST_F(SocialRootTest, WhatThePresentedScreenIsDecidesHowItClosesBeforeTheNextSh
   root->sessionModel()->cancelSession();
   EXPECT_TRUE(presents(*root, "make:"));
   EXPECT_EQ(host->calls, QStringList({"make:", "result"}));
+
+  // A web page goes on top of a presented stack, which stays.
+  root->dismiss(false);
+  ASSERT_TRUE(presentsNothing(*root));
+  auto studio = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+  root->present(studio, false);
+  auto page = std::make_shared<NavigationController>(SBWebViewController::create(nullptr));
+  root->handleSessionDelegateController(page);
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return page->presentingViewController() == studio.get(); }));
+  EXPECT_EQ(root->presentedViewController(), studio.get());
+}
+
+TEST_F(SocialRootTest, TheMakeTabInAModalSectionClosesItAndTellsTheHostWithoutOpeningTheStudio) {
+  auto hostScreen = std::make_shared<ViewController>();
+  window->setRootViewController(hostScreen);
+  SBSonbrixDialog dialog([this] { return SBSessionModel::create(session->registry()); }, {});
+  dialog.openProfileFromViewController(*hostScreen, host);
+  auto* section = dynamic_cast<SBSonbrixTabBarController*>(hostScreen->presentedViewController());
+  ASSERT_TRUE(section);
+  EXPECT_EQ(section->selectedIndex(), SBSonbrixTabBarController::ProfileTab);
+
+  ASSERT_TRUE(driver.tap(*driver.findByLabel(QStringLiteral("Record Video"))));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return hostScreen->presentedViewController() == nullptr; }));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !host->calls.isEmpty(); }));
+  EXPECT_EQ(host->calls, QStringList{"finished"});
+  EXPECT_EQ(window->rootViewController(), hostScreen.get()) << "the host's own screen stays";
 }
 
 }  // namespace

@@ -43,9 +43,6 @@
 #include "studio/start/SBVocalyneEditLaterSave.h"
 #include "studio/start/SBVocalyneProjectReopen.h"
 
-#include <QGuiApplication>
-#include <QWindow>
-
 namespace {
 // Closes the information screen's stack when its Done is pressed.
 class InformationCloser : public SBAppSettingsControllerDelegate {
@@ -145,11 +142,6 @@ void install() {
       ->installInto(hooks);
   // Collaborate and import links name their post only once the session is running.
   SBVocalyneProjectReopen::create([] { return SBSession::sharedInstance(); })->installInto(hooks);
-  // No social root to return to yet: leaving the studio closes the program's window,
-  // which ends the program. The working project is already saved.
-  hooks.closeStudio = [] {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) window->close();
-  };
   SBHostServices::install(std::move(hooks));
   platform::services::HelpCenter::shared().setPresenter([](const QVariantMap&) { presentHelpCenter(); });
   SBAppSonbrixHost::install();

@@ -1,13 +1,15 @@
 #include "app/SBAppLaunch.h"
 
+#include "SonbrixKit/root/SBSonbrixDialog.h"
+#include "app/SBAppSessionHost.h"
 #include "studio/project/SBVocalyneAsset.h"
-#include "studio/start/SBVocalyneMainNavigationController.h"
 
 namespace SBAppLaunch {
 
-std::shared_ptr<platform::ui::ViewController> rootScreen() {
+std::shared_ptr<platform::ui::ViewController> rootScreen(std::function<bool()> firstAppearance) {
   SBVocalyneAsset::loadMedia();
-  return SBVocalyneMainNavigationController::instantiateInitialViewController();
+  return SBSonbrixDialog::sharedInstance().createFeedViewController(SBAppSessionHost::shared(),
+                                                                    std::move(firstAppearance));
 }
 
 }  // namespace SBAppLaunch

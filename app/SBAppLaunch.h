@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace platform::ui {
@@ -10,7 +11,10 @@ class ViewController;
 namespace SBAppLaunch {
 
 // Opens every project folder's store, so the project of the last run is the working
-// project again, and returns the window's first screen: the studio's start menu.
-std::shared_ptr<platform::ui::ViewController> rootScreen();
+// project again, and returns the window's first screen: the social root with its
+// tabs, whose make tab opens the studio's start menu through the session host.
+// `firstAppearance` runs once, when the root first shows; when it answers true (an
+// interrupted recording waits) the root hands over to the studio at once.
+std::shared_ptr<platform::ui::ViewController> rootScreen(std::function<bool()> firstAppearance = {});
 
 }  // namespace SBAppLaunch

@@ -3,19 +3,39 @@
 #include "SonbrixKit/core/SBServiceConfiguration.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppSonbrixHost.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/SystemInfo.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
 using platform::foundation::DispatchQueue;
+
+// A copy under a name not yet taken, so an opened file never replaces one kept earlier.
+bool importAudioFile(const QString& path) {
+  const QFileInfo source(path);
+  if (!source.isFile()) return false;
+  const QDir inbox(platform::foundation::StandardPaths::documents() + QStringLiteral("/Inbox"));
+  if (!inbox.mkpath(QStringLiteral("."))) return false;
+  QString target = inbox.filePath(source.fileName());
+  for (int copy = 1; QFileInfo::exists(target); ++copy) {
+    target = inbox.filePath(QStringLiteral("%1-%2.%3").arg(source.completeBaseName()).arg(copy).arg(source.suffix()));
+  }
+  return QFile::copy(path, target);
+}
 
 std::shared_ptr<SBAppSessionHost>& sharedHost() {
   static std::shared_ptr<SBAppSessionHost> host;
@@ -64,6 +84,9 @@ void SBAppSessionHost::registerDeviceID() {
 }
 
 bool SBAppSessionHost::handleOpenURL(const QUrl& url) {
+  if (url.isLocalFile() && SBVocalyneEditorBackgroundAudioController::handleImportAudioURL(url)) {
+    return importAudioFile(url.toLocalFile());
+  }
   if (url.scheme() == QLatin1String("https")) return session_->openUniversalLink(url, shared_from_this());
   return session_->openURL(url, shared_from_this());
 }
@@ -71,7 +94,8 @@ bool SBAppSessionHost::handleOpenURL(const QUrl& url) {
 void SBAppSessionHost::handleLaunchArguments(const QStringList& arguments) {
   for (const QString& argument : arguments) {
     const QUrl url(argument, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()) handleOpenURL(url);
+    const bool isLink = url.isValid() && url.scheme().size() > 1;  // "C:" is a drive, not a scheme
+    handleOpenURL(isLink ? url : QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
   }
 }
 
@@ -88,6 +112,19 @@ void SBAppSessionHost::didRegisterPushEndpoint(const QString& endpointId) {
   });
 }
 
+bool SBAppSessionHost::sonbrixOpenMediaPost(const QString& postId) {
+  if (postId.isEmpty()) return true;
+  SBSonbrixTabBarController* root = socialRoot();
+  if (root) root->showMediaPostWithID(postId);
+  return root != nullptr;
+}
+
+bool SBAppSessionHost::sonbrixOpenActivitesForPushType(int segment) {
+  SBSonbrixTabBarController* root = socialRoot();
+  if (root) root->showActivitesTabForPushType(segment);
+  return root != nullptr;
+}
+
 bool SBAppSessionHost::sonbrixCollaborateMediaPost(const QString& postId) {
   if (postId.isEmpty()) return true;
   if (SBVocalyneSettings::sharedSettings().didCompleteOnboard()) {
@@ -98,11 +135,15 @@ bool SBAppSessionHost::sonbrixCollaborateMediaPost(const QString& postId) {
   return true;
 }
 
-// The studio, waiting to join the post, over whatever shows.
 void SBAppSessionHost::handleCollaborationLinkRequest(const QString& postId) {
+  if (SBSonbrixTabBarController* root = socialRoot()) {
+    root->handleSessionDelegateController(createSonbrixCollaborateViewControllerForId(postId));
+  }
+}
+
+SBSonbrixTabBarController* SBAppSessionHost::socialRoot() {
   platform::ui::Window* window = platform::ui::Application::shared().keyWindow();
-  platform::ui::ViewController* top = window ? window->topPresentedViewController() : nullptr;
-  if (top) top->present(createSonbrixCollaborateViewControllerForId(postId), true);
+  return window ? dynamic_cast<SBSonbrixTabBarController*>(window->rootViewController()) : nullptr;
 }
 
 bool SBAppSessionHost::sonbrixDidFinishWithResult(const SBSessionResult&) {

@@ -8,8 +8,10 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <utility>
 
 class SBSession;
+class SBSonbrixTabBarController;
 
 // The application as the service session's host: it starts the session at launch
 // from the service configuration (a session without a configured service exists and
@@ -24,15 +26,19 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
   // Null before `install`.
   static std::shared_ptr<SBAppSessionHost> shared();
 
-  // A link of the app's scheme or a universal link of the service's web host.
+  // A link of the app's scheme, a universal link of the service's web host, or an
+  // audio file opened with the program, which is copied into the shared folder's
+  // "Inbox", where the song screens list it.
   bool handleOpenURL(const QUrl& url);
-  // The links the desktop started the program with (a URL of the app's scheme opens
-  // it): each argument that is a link, not a file.
+  // What the desktop started the program with: links, and files as paths or file URLs.
   void handleLaunchArguments(const QStringList& arguments);
   bool didReceiveRemoteNotification(const QVariantMap& payload);
   // The push endpoint the device was registered as: remembered for the next launch.
   void didRegisterPushEndpoint(const QString& endpointId);
 
+  // The post, or the Activity tab at a push's segment, shown by the social root.
+  bool sonbrixOpenMediaPost(const QString& postId) override;
+  bool sonbrixOpenActivitesForPushType(int segment) override;
   bool sonbrixCollaborateMediaPost(const QString& postId) override;
   bool sonbrixDidFinishWithResult(const SBSessionResult& result) override;
   Screen createSonbrixMakeViewControllerForId(const QString& postId) override;
@@ -41,10 +47,15 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
 
   // A collaboration link that came before onboarding was complete; empty when none.
   const QString& waitingCollabMediaPost() const { return waitingCollabMediaPost_; }
+  // Hands the waiting link on (to the onboarding), leaving none.
+  QString takeWaitingCollabMediaPost() { return std::exchange(waitingCollabMediaPost_, QString()); }
+  // The studio, waiting to join the post, over whatever the social root shows.
+  void handleCollaborationLinkRequest(const QString& postId);
+  // The window's root; null before it is the social root.
+  static SBSonbrixTabBarController* socialRoot();
 
  private:
   static void registerDeviceID();
-  void handleCollaborationLinkRequest(const QString& postId);
 
   std::shared_ptr<SBSession> session_;
   QString waitingCollabMediaPost_;

@@ -5,6 +5,7 @@
 #include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/services/CrashReporter.h"
 #include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppAnalytics.h"
 
@@ -23,6 +24,7 @@ void adaptServiceSettings(SBSettings& settings) {
   settings.setSupportsCollaboration(true);
   settings.setCanImport(true);
   settings.setSonbrixAppSchema(QStringLiteral("vocalynesb"));
+  settings.setCollaborationVideoURL(QUrl(qEnvironmentVariable("VOCALYNE_COLLABORATION_VIDEO_URL")));
   settings.setDisplayStreaming(true);
   settings.setBannerName(QStringLiteral("vocalyne"));
   settings.setFeaturedPostsName(QStringLiteral("vocalyne"));
@@ -41,9 +43,10 @@ std::shared_ptr<SBAppSonbrixHost> SBAppSonbrixHost::shared() {
 
 void SBAppSonbrixHost::install() {
   const auto host = shared();
-  SBLogger::sharedInstance().setDelegate(host);
   adaptServiceSettings(SBSettings::sharedInstance());
   QXAAnalytics::configureHostTrack().setDelegate(host);
+  platform::services::CrashReporter::shared().start();
+  SBLogger::sharedInstance().setDelegate(host);
   host->checkSessionTrack();
   if (host->observations_.empty()) host->observeApplication();
 }
@@ -64,7 +67,9 @@ void SBAppSonbrixHost::observeApplication() {
 }
 
 void SBAppSonbrixHost::sb_log(const QString& line) {
-  if (line.startsWith(QLatin1String("ERROR"))) qCWarning(lcSonbrixHost).noquote() << line;
+  if (!line.startsWith(QLatin1String("ERROR"))) return;
+  qCWarning(lcSonbrixHost).noquote() << line;
+  platform::services::CrashReporter::shared().log(line);
 }
 
 void SBAppSonbrixHost::didTrackEvent(const QString& event, const std::optional<QVariantMap>& properties) {

@@ -18,7 +18,7 @@ class SBAppSonbrixHost : public SBLoggerDelegate, public SBAnalyticsDelegate {
   // The installed host.
   static std::shared_ptr<SBAppSonbrixHost> shared();
 
-  // Any thread: keeps only "ERROR" lines, in the application's log.
+  // Any thread: keeps only "ERROR" lines, in the application's and the crash reporter's log.
   void sb_log(const QString& line) override;
   // Any thread; the counting and forwarding continue on the main queue.
   void didTrackEvent(const QString& event, const std::optional<QVariantMap>& properties) override;

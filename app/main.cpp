@@ -1,17 +1,13 @@
 #include "app/SBAppAccessPrompt.h"
-#include "app/SBAppHostServices.h"
-#include "app/SBAppLaunch.h"
+#include "app/SBAppDelegate.h"
 #include "app/SBAppRemoteDriver.h"
-#include "app/SBAppSessionHost.h"
+#include "app/SBAppSingleInstance.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/media/AudioOutput.h"
-#include "platform/ui/controllers/Application.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
-#include "studio/recording/SBCameraView.h"
-#include "studio/start/SBVocalyneProjectMenuController.h"
 
 #include <QGuiApplication>
 
@@ -34,22 +30,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   QGuiApplication app(argc, argv);
-  SBAppHostServices::install();
-  SBCameraView::setupAudioSession();
+  const QStringList arguments = app.arguments().mid(1);
+  if (SBAppSingleInstance::handOver(arguments)) return 0;
+  auto window = std::make_shared<platform::ui::Window>();
+  QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
+  SBAppAccessPrompt::install(window);
+  SBAppDelegate& delegate = SBAppDelegate::shared();
+  delegate.didFinishLaunching(window, SBAppDelegate::LaunchOptions::fromArguments(arguments));
   // Players sound through the session's device, at the session's rate and buffer.
   const auto& session = platform::audio::AudioSession::sharedInstance();
   platform::media::AudioOutput::setDefaultOutput(std::make_shared<platform::audio::DeviceAudioOutput>(
       session.device(), platform::media::AudioOutputFormat{session.sampleRate(), 2, session.framesPerBuffer()}));
-  SBVocalyneProjectMenuController::trackAppInstalled();
-  auto window = std::make_shared<platform::ui::Window>();
-  QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
-  SBAppAccessPrompt::install(window);
-  window->setRootViewController(SBAppLaunch::rootScreen());
-  window->makeKeyAndVisible();
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));
   host.show();
+  const auto singleInstance = SBAppSingleInstance::listen([&](const QStringList& handedOver) {
+    host.show();
+    delegate.open(SBAppDelegate::LaunchOptions::fromArguments(handedOver));
+  });
   const auto remoteDriver = SBAppRemoteDriver::startIfAsked(host);
-  SBAppSessionHost::shared()->handleLaunchArguments(app.arguments().mid(1));
   return app.exec();
 }

@@ -34,6 +34,18 @@ struct SBServiceConfiguration {
   QString pinnedCertificatesFolder;
   // Where users write to about their account, such as to have it closed.
   QString supportEmail;
+  // The static image host of the featured-posts strip's placeholder pictures.
+  QString staticImageBaseURL;
+  // The service's own pages the library's information screen opens: its privacy
+  // policy, the app's page in the store, and its accounts on outside networks (an
+  // account name for the network's app, a web page for the browser).
+  QString privacyPolicyURL;
+  QString appStorePage;
+  QString facebookPage;
+  QString instagramAccount;
+  QString instagramWebPage;
+  QString twitterAccount;
+  QString twitterWebPage;
   // The outside network Vine: its API, its media host and its web host.
   QString vineAPIBaseURL;
   QString vineMediaBaseURL;

@@ -2,10 +2,16 @@
 
 #include "platform/services/JsonLinesFile.h"
 
+#include <atomic>
+
 namespace platform::services {
 
+namespace {
+std::atomic<quint64> nextSequence{1};
+}  // namespace
+
 void ServiceLog::record(const QString& request, const QVariantMap& details) {
-  const Record entry{request, details, QDateTime::currentDateTimeUtc()};
+  const Record entry{request, details, QDateTime::currentDateTimeUtc(), nextSequence++};
   const QJsonObject line{{QStringLiteral("request"), request},
                          {QStringLiteral("time"), entry.time.toString(Qt::ISODateWithMs)},
                          {QStringLiteral("details"), QJsonObject::fromVariantMap(details)}};

@@ -18,6 +18,9 @@ class ServiceLog {
     QString request;
     QVariantMap details;
     QDateTime time;
+    // Process-wide order of the request among those of every stand-in, so a test can
+    // tell in what order several outside services were asked.
+    quint64 sequence = 0;
   };
 
   explicit ServiceLog(QString fileName) : fileName_(std::move(fileName)) {}

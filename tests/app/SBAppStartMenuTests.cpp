@@ -2,15 +2,12 @@
 #include "platform/net/Reachability.h"
 #include "platform/services/HelpCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/WebView.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/common/SBWebBrowserController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
-
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -45,18 +42,6 @@ class SBAppStartMenuTest : public starttest::StartScreenTest {
     StartScreenTest::TearDown();
   }
 };
-
-TEST_F(SBAppStartMenuTest, CancelClosesTheProgramsWindowWhenNoScreenOpenedTheStudio) {
-  const bool quits = QGuiApplication::quitOnLastWindowClosed();
-  QGuiApplication::setQuitOnLastWindowClosed(false);
-  WindowHost host(window);
-  host.show();
-  ASSERT_TRUE(host.isVisible());
-  ASSERT_TRUE(driver.tap(QStringLiteral("Close Menu")));
-  driver.finishAnimations();
-  EXPECT_FALSE(host.isVisible());
-  QGuiApplication::setQuitOnLastWindowClosed(quits);
-}
 
 TEST_F(SBAppStartMenuTest, TheInformationScreensHelpCenterShowsItsArticles) {
   ASSERT_TRUE(driver.tap(QStringLiteral("Information")));

@@ -1,6 +1,7 @@
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
+#include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/share/picker/SBMediaPickerController.h"
@@ -73,11 +74,19 @@ TEST_F(SBVocalyneStudioRoadTest, TheInformationScreenChangesAccessAndTheAlertsOp
   EXPECT_EQ(platform::photos::PhotoLibrary::authorizationStatus(), platform::photos::AuthorizationStatus::Denied);
 }
 
-TEST_F(SBVocalyneStudioRoadTest, TheEditorsCancelGoesBackToTheStartMenu) {
+TEST_F(SBVocalyneStudioRoadTest, TheEditorsCancelGoesBackToTheSocialRootAndTheMakeTabOpensTheStudioAgain) {
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   ASSERT_TRUE(driver.tap(QStringLiteral("CANCEL")));
-  ASSERT_TRUE(settleUntil([&] { return dynamic_cast<SBVocalyneProjectMenuController*>(stack().topViewController()); }));
+  ASSERT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
+  ASSERT_TRUE(driver.tap(SBSonbrixTabBarController::makePlaceHolderIdentifier));
+  ASSERT_TRUE(settleUntil([&] {
+    const auto* studio = dynamic_cast<NavigationController*>(window->rootViewController()->presentedViewController());
+    return studio && dynamic_cast<SBVocalyneProjectMenuController*>(studio->topViewController());
+  }));
   EXPECT_TRUE(driver.isVisible(*driver.find(QStringLiteral("Record New"))));
+  // The start menu's close goes back to the social root as well.
+  ASSERT_TRUE(driver.tap(QStringLiteral("Close Menu")));
+  EXPECT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
 }
 
 TEST_F(SBVocalyneStudioRoadTest, ARestartFindsTheProjectAndRecordNewAsksBeforeRemovingIt) {
@@ -91,6 +100,8 @@ TEST_F(SBVocalyneStudioRoadTest, ARestartFindsTheProjectAndRecordNewAsksBeforeRe
   testsupport::runLoopFor(0.1);
 
   // A new run of the program: nothing in memory survives.
+  window->rootViewController()->dismiss(false);
+  driver.finishAnimations();
   window->setRootViewController(nullptr);
   SBAsset::reloadManagedObjectContext();
   home.simulateRestart();

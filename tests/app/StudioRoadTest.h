@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppAccessPrompt.h"
 #include "app/SBAppAccessSettingsController.h"
 #include "app/SBAppHostServices.h"
@@ -107,12 +108,16 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     SBAppAccessPrompt::install(window);
     launch();
   }
-  // The window's first screen as the program starts.
+  // The window's first screen as the program starts, the social root, and its make
+  // tab picked: the studio's start menu comes up over the root.
   void launch() {
     window->setRootViewController(SBAppLaunch::rootScreen());
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     driver.finishAnimations();
+    ASSERT_TRUE(driver.tap(SBSonbrixTabBarController::makePlaceHolderIdentifier));
+    ASSERT_TRUE(settleUntil(
+        [&] { return dynamic_cast<NavigationController*>(window->rootViewController()->presentedViewController()); }));
   }
   void TearDown() override {
     if (SBCameraController* shown = camera()) {
@@ -138,7 +143,10 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
       for (const auto& action : shown->actions()) titles << action->title();
     return titles;
   }
-  NavigationController& stack() const { return dynamic_cast<NavigationController&>(*window->rootViewController()); }
+  // The studio's stack over the social root.
+  NavigationController& stack() const {
+    return dynamic_cast<NavigationController&>(*window->rootViewController()->presentedViewController());
+  }
   SBVocalyneEditorController* editorScreen() const {
     return dynamic_cast<SBVocalyneEditorController*>(stack().topViewController());
   }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ui/render/WindowHost.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
 #include "tests/support/RunLoop.h"
 
 #include <QDir>
@@ -19,6 +21,15 @@ inline void saveShot(platform::ui::WindowHost& host, const QString& name) {
   const QImage shown = host.screen()->grabWindow(host.winId()).toImage();
   ASSERT_FALSE(shown.isNull()) << name.toStdString();
   ASSERT_TRUE(shown.save(folder + "/" + name + ".png")) << folder.toStdString();
+}
+
+// Lets the window settle (animations finished, laid out, pictures in) and saves it.
+inline void saveSettledShot(const platform::ui::TestDriver& driver, platform::ui::Window& window,
+                            platform::ui::WindowHost& host, const QString& name) {
+  driver.finishAnimations();
+  window.layoutIfNeeded();
+  testsupport::runLoopFor(0.3);
+  saveShot(host, name);
 }
 
 // Shows `window` on the display, titled as the program's; fails the test when it never appears.

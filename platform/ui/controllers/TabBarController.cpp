@@ -22,6 +22,31 @@ class TabBarController::ContainerView : public View {
   TabBarController& owner_;
 };
 
+namespace {
+// A tab: its picture above its title, both centred, as phone tab bars show them.
+class TabButton : public Button {
+ public:
+  static constexpr double titleHeight = 13;
+
+  TabButton() : Button(Type::System) {
+    titleLabel().setFont(Font::systemFont(10));
+    titleLabel().setTextAlignment(TextAlignment::Center);
+  }
+
+  void layoutSubviews() override {
+    const double titleSpace = titleLabel().text().isEmpty() ? 0 : titleHeight;
+    const QSizeF room(bounds().width(), bounds().height() - titleSpace);
+    const QSizeF picture = imageView().image().isNull() ? QSizeF()
+                                                        : QSizeF(imageView().image().size())
+                                                              .scaled(room, Qt::KeepAspectRatio)
+                                                              .boundedTo(QSizeF(imageView().image().size()));
+    const double top = (bounds().height() - picture.height() - titleSpace) / 2;
+    imageView().setFrame({(bounds().width() - picture.width()) / 2, top, picture.width(), picture.height()});
+    titleLabel().setFrame({0, top + picture.height(), bounds().width(), titleSpace});
+  }
+};
+}  // namespace
+
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
                                           std::vector<TabBarItem> items) {
   ViewController* old = selectedViewController();
@@ -66,7 +91,7 @@ void TabBarController::refreshTabBar() {
   for (size_t i = 0; i < tabs_.size(); ++i) {
     const TabBarItem& item = items_[i];
     const QString title = item.title.isEmpty() ? tabs_[i]->title() : item.title;
-    auto button = std::make_shared<Button>(Button::Type::System);
+    auto button = std::make_shared<TabButton>();
     button->setTitle(item.badgeValue.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, item.badgeValue));
     button->setImage(item.image);
     button->setImage(item.selectedImage.isNull() ? item.image : item.selectedImage, StateSelected);
@@ -74,7 +99,7 @@ void TabBarController::refreshTabBar() {
     button->setTitleColor(QColor(0, 122, 255), StateSelected);
     button->setSelected(int(i) == selected_);
     button->setIsAccessibilityElement(true);
-    button->setAccessibilityLabel(title);
+    button->setAccessibilityLabel(item.accessibilityLabel.isEmpty() ? title : item.accessibilityLabel);
     button->setAccessibilityValue(item.badgeValue);
     button->setAccessibilityIdentifier(item.accessibilityIdentifier);
     button->addAction(TouchUpInside, [this, i](Control&) { tabTapped(int(i)); });

@@ -12,6 +12,8 @@ struct TabBarItem {
   QImage selectedImage;
   QString badgeValue;
   QString accessibilityIdentifier;
+  // Read out in place of the title; for a tab that shows only a picture.
+  QString accessibilityLabel;
 };
 
 }  // namespace platform::ui

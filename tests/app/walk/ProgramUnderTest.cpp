@@ -104,6 +104,20 @@ bool ProgramUnderTest::click(const QString& text, double seconds) {
   return point && clickAt(*point);
 }
 
+bool ProgramUnderTest::drag(const QString& text, const QPoint& delta, double seconds) {
+  if (!waitFor(text, seconds)) return false;
+  const auto point = where(text);
+  if (!point) return false;
+  // Kept inside the window: xdotool reads a negative coordinate as an option.
+  const QPoint end(std::max(1, point->x() + delta.x()), std::max(1, point->y() + delta.y()));
+  return run(
+      QStringLiteral("xdotool"),
+      {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId_,
+       QString::number(point->x()), QString::number(point->y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+       QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId_,
+       QString::number(end.x()), QString::number(end.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 bool ProgramUnderTest::clickAt(const QPoint& point) {
   if (sinceLastClick_.isValid() && sinceLastClick_.elapsed() < clickPauseMilliseconds)
     QThread::msleep(static_cast<unsigned long>(clickPauseMilliseconds - sinceLastClick_.elapsed()));

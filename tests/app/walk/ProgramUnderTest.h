@@ -44,6 +44,8 @@ class ProgramUnderTest {
   // Waits for `text` and clicks its centre with the desktop's mouse.
   bool click(const QString& text, double seconds = patientSeconds);
   bool clickAt(const QPoint& point);
+  // Presses on `text`, moves the mouse by `delta` points and lets go: a swipe.
+  bool drag(const QString& text, const QPoint& delta, double seconds = patientSeconds);
   // A picture of the whole virtual display as a PNG file.
   bool screenshot(const QString& path);
   // Asks the program to end as the desktop would and waits for it.

@@ -14,9 +14,14 @@ namespace {
 
 using apptest::ProgramUnderTest;
 
+// The social root's tab that opens the studio.
+const QString makeTab = QStringLiteral("Record Video");
+
 // A new user on a desktop without a sound server or a camera: the program starts
-// with empty settings and data folders, is clicked through to two accepted takes on
-// the synthetic camera, previews them, goes back to the start menu, and after a
+// with empty settings and data folders, swipes through the onboarding and tries the
+// program without an account, opens the studio from the social root's make tab, is
+// clicked through to two accepted takes on
+// the synthetic camera, previews them, goes back to the social root, and after a
 // restart finds the project again, which Save & Share then saves to the photo
 // library. Each step leaves a screenshot.
 class SBAppWalkTest : public testsupport::TemporaryHomeTest {
@@ -96,8 +101,20 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
 TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   {
     auto program = start();
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Welcome to Vocalyne!")));
+    shot(*program, QStringLiteral("00-onboarding"));
+    ASSERT_TRUE(program->drag(QStringLiteral("Welcome to Vocalyne!"), QPoint(-150, 0)));
+    ASSERT_TRUE(program->drag(QStringLiteral("Sign Up To:"), QPoint(-150, 0)));
+    ASSERT_TRUE(program->click(QStringLiteral("Try It")));
+    ASSERT_TRUE(program->waitUntilGone(QStringLiteral("Try It")));
+    ASSERT_TRUE(program->waitFor(makeTab));
+    shot(*program, QStringLiteral("01-social-root"));
+    ASSERT_TRUE(program->click(makeTab));
     ASSERT_TRUE(program->waitFor(QStringLiteral("Record New")));
     shot(*program, QStringLiteral("01-start-menu"));
+    // With the onboarding done, the start menu shows one promotion of another app first.
+    ASSERT_TRUE(program->click(QStringLiteral("Close")));
+    ASSERT_TRUE(program->waitUntilGone(QStringLiteral("Close")));
 
     ASSERT_TRUE(program->click(QStringLiteral("Record New")));
     ASSERT_TRUE(program->click(QStringLiteral("Classic")));
@@ -133,9 +150,9 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
     shot(*program, QStringLiteral("08-preview"));
     ASSERT_TRUE(program->click(QStringLiteral("Close Menu")));
     ASSERT_TRUE(program->click(QStringLiteral("CANCEL")));
-    ASSERT_TRUE(program->waitFor(QStringLiteral("Record New")));
-    ASSERT_TRUE(program->waitUntilGone(loading));
-    shot(*program, QStringLiteral("09-back-at-start"));
+    ASSERT_TRUE(program->waitUntilGone(QStringLiteral("CANCEL")));
+    ASSERT_TRUE(program->waitFor(makeTab));
+    shot(*program, QStringLiteral("09-back-at-social-root"));
     ASSERT_TRUE(program->quit());
   }
 
@@ -158,6 +175,7 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
 
   // The start menu offers the project again, and it opens in the editor.
   auto again = start();
+  ASSERT_TRUE(again->click(makeTab));
   ASSERT_TRUE(again->waitFor(QStringLiteral("Record New")));
   ASSERT_TRUE(again->waitUntilGone(loading));
   shot(*again, QStringLiteral("10-after-restart"));

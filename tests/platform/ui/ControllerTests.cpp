@@ -139,7 +139,7 @@ class RefuseSecondTab : public TabBarControllerDelegate {
 
 TEST_F(ControllerTest, TabsSwapTheShownScreenWhenTheDelegateAgrees) {
   auto tabs = std::make_shared<TabBarController>();
-  tabs->setViewControllers({b, c}, {{"Feed", {}, {}, {}, {}}, {"Activity", {}, {}, "3", {}}});
+  tabs->setViewControllers({b, c}, {{"Feed", {}, {}, {}, {}, {}}, {"Activity", {}, {}, "3", {}, {}}});
   RefuseSecondTab delegate;
   tabs->setDelegate(&delegate);
   a->present(tabs, false);

@@ -1,7 +1,7 @@
 #include "SonbrixKit/core/SBError.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBSonbrixDialog.h"
+#include "SonbrixKit/root/SBSonbrixDialog.h"
 #include "platform/reactive/TestScheduler.h"
 #include "tests/SonbrixKit/core/RecordFixtures.h"
 
@@ -21,7 +21,8 @@ struct Answer {
 // The dialog over a featured-posts list that answers `page`, with its answer recorded.
 Answer retrieve(const Signal& page) {
   const auto main = std::make_shared<TestScheduler>();
-  SBSonbrixDialog dialog([page] { return page; }, main);
+  SBSonbrixDialog dialog(
+      {}, [page] { return page; }, main);
   Answer answer;
   dialog.retrieveFeaturedPosts([&answer](auto result, auto error) {
     ++answer.calls;

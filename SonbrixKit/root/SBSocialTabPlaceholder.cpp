@@ -1,0 +1,30 @@
+#include "SonbrixKit/root/SBSocialTabPlaceholder.h"
+
+#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/SBFontExtensions.h"
+#include "platform/ui/views/Label.h"
+
+QString SBSocialTabPlaceholder::unreachableNotice() {
+  return SBCoreKitConstants::localizedString(
+      QStringLiteral("Cannot reach the Sonbrix service. Check the service settings and try again."));
+}
+
+std::shared_ptr<SBSocialTabPlaceholder> SBSocialTabPlaceholder::create(const QString& title, const QString& notice) {
+  auto screen = std::shared_ptr<SBSocialTabPlaceholder>(new SBSocialTabPlaceholder(notice));
+  screen->setTitle(title);
+  return screen;
+}
+
+void SBSocialTabPlaceholder::viewDidLoad() {
+  view().setBackgroundColor(sbFeedLightBackgroundColor());
+  auto label = std::make_shared<platform::ui::Label>(view().bounds().adjusted(32, 0, -32, 0));
+  label->setAutoresizingMask(platform::ui::FlexibleWidth | platform::ui::FlexibleHeight);
+  label->setText(notice_);
+  label->setFont(mediumSBFeedFontWithSize(15));
+  label->setTextColor(sbFeedDarkTextColor());
+  label->setTextAlignment(platform::ui::TextAlignment::Center);
+  label->setNumberOfLines(0);
+  label->setAccessibilityIdentifier(QStringLiteral("SocialTabNotice"));
+  view().addSubview(label);
+}

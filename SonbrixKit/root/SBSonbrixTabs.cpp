@@ -1,0 +1,113 @@
+#include "SonbrixKit/root/SBSonbrixTabs.h"
+
+#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/SBProvider.h"
+#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSonbrixProvider.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/root/SBSocialTabPlaceholder.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
+#include "SonbrixKit/root/SBUserDiscoverFeedModel.h"
+#include "SonbrixKit/social/SBFeedNavigationController.h"
+#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "platform/ui/controllers/TabBarController.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using platform::ui::TabBarItem;
+using platform::ui::ViewController;
+
+namespace {
+QString tabText(const char* key) { return SBCoreKitConstants::localizedString(QString::fromLatin1(key)); }
+QImage tabPicture(const QString& name) { return sbImageNamed(name, QStringLiteral("png")).bitmap(); }
+
+bool serviceConfigured(const SBSessionModel& sessionModel) {
+  const auto& registry = sessionModel.registry();
+  return registry && registry->provider() && !registry->provider()->baseURL().isEmpty();
+}
+
+TabBarItem item(const QString& title, const QString& image, const QString& identifier) {
+  return TabBarItem{title, tabPicture(image), tabPicture(image + QStringLiteral("Selected")), {}, identifier, {}};
+}
+
+// A tab's stack, whose view manager the session model dismisses with the flow.
+std::shared_ptr<SBFeedNavigationController> stack(const std::shared_ptr<SBSessionModel>& sessionModel,
+                                                  std::shared_ptr<SBViewManager>* manager = nullptr) {
+  auto navigation = std::make_shared<SBFeedNavigationController>();
+  auto viewManager = std::make_shared<SBViewManager>(navigation, false);
+  sessionModel->addViewManager(viewManager);
+  if (manager) *manager = viewManager;
+  return navigation;
+}
+
+std::shared_ptr<ViewController> feedScreen(const std::shared_ptr<SBSessionModel>& sessionModel,
+                                           const std::shared_ptr<SBViewManager>& manager) {
+  auto viewModel = SBFeedViewModel::create(std::make_shared<SBUserDiscoverFeedModel>(sessionModel), manager);
+  auto screen = SBFeedViewController::create(viewModel);
+  screen->setIsMainUserFeed(true);
+  return screen;
+}
+}  // namespace
+
+SBSonbrixTabs SBSonbrixTabs::make(const std::shared_ptr<SBSessionModel>& sessionModel) {
+  const bool reachable = serviceConfigured(*sessionModel);
+  const QString unreachable = SBSocialTabPlaceholder::unreachableNotice();
+  SBSonbrixTabs tabs;
+  const auto tab = [&](std::shared_ptr<ViewController> controller, TabBarItem tabItem) {
+    tabs.controllers.push_back(std::move(controller));
+    tabs.items.push_back(std::move(tabItem));
+  };
+
+  std::shared_ptr<SBViewManager> feedManager;
+  auto feed = stack(sessionModel, &feedManager);
+  const QString feedTitle = tabText("Feed");
+  feed->setViewControllers(
+      {reachable ? feedScreen(sessionModel, feedManager) : SBSocialTabPlaceholder::create(feedTitle, unreachable)},
+      false);
+  tab(feed, item(feedTitle, QStringLiteral("TabBarFeed"), QStringLiteral("FeedTab")));
+
+  // Discover, Activity and Profile show their notice until their screens come.
+  const auto later = [&](const char* title, const char* notice, const QString& image, const QString& identifier) {
+    auto navigation = stack(sessionModel);
+    const QString localized = tabText(title);
+    navigation->setViewControllers(
+        {SBSocialTabPlaceholder::create(localized, reachable ? tabText(notice) : unreachable)}, false);
+    tab(navigation, item(localized, image, identifier));
+  };
+  later("Discover", "Featured posts, tags and people will show here.", QStringLiteral("TabBarSearch"),
+        QStringLiteral("DiscoverTab"));
+
+  auto make = std::make_shared<ViewController>();
+  TabBarItem makeItem;
+  makeItem.image = makeTabImage(platform::ui::TabBarController::barHeight);
+  makeItem.selectedImage = makeItem.image;
+  makeItem.accessibilityIdentifier = SBSonbrixTabBarController::makePlaceHolderIdentifier;
+  makeItem.accessibilityLabel = tabText("Record Video");
+  tab(make, makeItem);
+
+  later("Activity", "Likes, comments and collaborations will show here.", QStringLiteral("TabBarActivity"),
+        QStringLiteral("ActivityTab"));
+  later("Profile", "Your profile and posts will show here.", QStringLiteral("TabBarUserProfile"),
+        QStringLiteral("ProfileTab"));
+  return tabs;
+}
+
+QImage SBSonbrixTabs::makeTabImage(double barHeight) {
+  QImage icon = sb_currentAppIcon().bitmap();
+  if (icon.isNull()) icon = tabPicture(QStringLiteral("TabBarMake"));
+  const int side = int(barHeight - 8);
+  QImage drawn(side, side, QImage::Format_ARGB32_Premultiplied);
+  drawn.fill(Qt::transparent);
+  QPainter painter(&drawn);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  QPainterPath rounded;
+  rounded.addRoundedRect(QRectF(0, 0, side, side), 5, 5);
+  painter.setClipPath(rounded);
+  if (!icon.isNull()) painter.drawImage(QRectF(0, 0, side, side), icon);
+  return drawn;
+}

@@ -1,0 +1,259 @@
+#include "app/SBAppDelegate.h"
+
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
+#include "app/SBAppHostServices.h"
+#include "app/SBAppLaunch.h"
+#include "app/SBAppLinks.h"
+#include "app/SBAppPushRegistration.h"
+#include "app/SBAppSessionHost.h"
+#include "app/SBAppSonbrixHost.h"
+#include "app/SBAppUserProperties.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/services/HelpCenter.h"
+#include "platform/services/RemoteConfiguration.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/common/SBWebBrowserController.h"
+#include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraView.h"
+#include "studio/start/SBVocalyneProjectMenuController.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QVersionNumber>
+
+#include <map>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDelegate, "vocalyne.app.delegate")
+
+using platform::foundation::Localization::localizedString;
+
+const QString firstInstalledVersionKey = QStringLiteral("firstInstalledVersion");
+const QString profileDeleteUseEmailKey = QStringLiteral("ProfileDeleteUseEmail");
+// The terms of service and privacy policy last changed with this version: installs
+// first made before it are told once. An install whose first version is unknown is not.
+const QVersionNumber termsChangedInVersion(1, 0);
+
+const std::map<QString, QString>& quickActionOptions() {
+  static const std::map<QString, QString> options = {
+      {QStringLiteral("--record-new"), SBAppDelegate::recordNewAction},
+      {QStringLiteral("--view-activity"), SBAppDelegate::viewActivityAction},
+      {QStringLiteral("--view-playlists"), SBAppDelegate::viewPlaylistsAction},
+  };
+  return options;
+}
+
+// The version the program had when this installation first ran; a fresh one is
+// this version. Read before the launch work clears the first-install mark.
+QVersionNumber firstInstalledVersion() {
+  auto& defaults = platform::foundation::UserDefaults::standard();
+  auto& settings = SBVocalyneSettings::sharedSettings();
+  if (settings.firstAppInstall() && defaults.stringForKey(firstInstalledVersionKey).isEmpty()) {
+    defaults.setObject(QCoreApplication::applicationVersion(), firstInstalledVersionKey);
+  }
+  settings.setFirstAppInstall(false);
+  return QVersionNumber::fromString(defaults.stringForKey(firstInstalledVersionKey));
+}
+
+std::shared_ptr<platform::ui::NavigationController> termsPage() {
+  auto page = SBWebBrowserController::create();
+  page->setTitle(localizedString(QStringLiteral("Terms of Service")).toUpper());
+  page->setUrlString(SBAppLinks::termsOfServicePage);
+  page->setShowDismissButton(true);
+  auto stack = std::make_shared<platform::ui::NavigationController>(page);
+  auto& style = stack->navigationBar().style();
+  style.kind = platform::ui::BarStyle::Kind::Black;
+  style.barTintColor = Qt::black;
+  style.tintColor = Qt::white;
+  stack->navigationBar().applyStyle();
+  stack->toolbar().style() = style;
+  stack->toolbar().applyStyle();
+  return stack;
+}
+
+}  // namespace
+
+SBAppDelegate::LaunchOptions SBAppDelegate::LaunchOptions::fromArguments(const QStringList& arguments) {
+  LaunchOptions options;
+  for (const QString& argument : arguments) {
+    const auto action = quickActionOptions().find(argument);
+    if (action != quickActionOptions().end()) {
+      options.shortcutItem = action->second;
+    } else if (!argument.startsWith(QLatin1String("--"))) {
+      options.openArguments.push_back(argument);
+    }
+  }
+  return options;
+}
+
+SBAppDelegate& SBAppDelegate::shared() {
+  static SBAppDelegate delegate;
+  return delegate;
+}
+
+bool SBAppDelegate::didFinishLaunching(const std::shared_ptr<platform::ui::Window>& window,
+                                       const LaunchOptions& options) {
+  SBAppAnalytics::loadAnalytics();
+  // The sound device, the studio's hooks, the session, the library's flags and
+  // delegates, the crash reporter and the device id; the audio session on that device.
+  SBAppHostServices::install();
+  SBCameraView::setupAudioSession();
+  window_ = window;
+  platform::ui::Application::shared().setIdleTimerDisabled(true);
+  window_->setRootViewController(SBAppLaunch::rootScreen([this] { return firstAppearance(); }));
+  window_->makeKeyAndVisible();
+  SBAppSonbrixHost::shared()->checkSessionTrack();
+  if (options.remoteNotification) SBAppSessionHost::shared()->didReceiveRemoteNotification(*options.remoteNotification);
+  const QString analyticsUser = SBAppAnalytics::sharedInstance().sonbrixID();
+  if (!analyticsUser.isEmpty()) {
+    platform::services::CrashReporter::shared().log(QStringLiteral("Analytics: \"%1\"").arg(analyticsUser));
+  }
+  SBAppSessionHost::shared()->handleLaunchArguments(options.openArguments);
+  // A handled quick action is the whole of this run's start: no messaging, no remote configuration.
+  if (!options.shortcutItem.isEmpty() && handleShortcutItem(options.shortcutItem)) return false;
+  // Credentials come with the environment, never with the code.
+  auto& messaging = platform::services::HelpCenter::shared();
+  messaging.configure(qEnvironmentVariable("VOCALYNE_MESSAGING_API_KEY"),
+                      qEnvironmentVariable("VOCALYNE_MESSAGING_APP_ID"));
+  messaging.registerUnidentifiedUser();
+  fetchRemoteConfig();
+  return true;
+}
+
+void SBAppDelegate::open(const LaunchOptions& options) {
+  if (!options.shortcutItem.isEmpty()) handleShortcutItem(options.shortcutItem);
+  if (const auto host = SBAppSessionHost::shared()) host->handleLaunchArguments(options.openArguments);
+}
+
+bool SBAppDelegate::firstAppearance() {
+  if (std::exchange(launchWorkDone_, true)) return false;
+  handleAppLaunch();
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  return project && project->hasUnfinishedRecording();
+}
+
+void SBAppDelegate::handleAppLaunch() {
+  const QVersionNumber firstVersion = firstInstalledVersion();
+  SBVocalyneProjectMenuController::trackAppInstalled();
+  userProperties_.dispose();
+  userProperties_ = SBAppUserProperties::follow(SBSession::sharedInstance());
+  auto& settings = SBVocalyneSettings::sharedSettings();
+  if (settings.didCompleteOnboard()) {
+    if (!settings.didShowTermsOfServiceUpdate()) {
+      if (!firstVersion.isNull() && firstVersion < termsChangedInVersion) showTermsNotice();
+      settings.setDidShowTermsOfServiceUpdate(true);
+    }
+    onboardingRegistersForNotifications();
+    if (const auto host = SBAppSessionHost::shared()) host->takeWaitingCollabMediaPost();
+    return;
+  }
+  const auto session = SBSession::sharedInstance();
+  if (session && session->isLoggedIn()) {
+    settings.setDidCompleteOnboard(true);
+    return;
+  }
+  showOnBoard();
+}
+
+void SBAppDelegate::showOnBoard() {
+  auto onboarding = SBOnboardPageViewController::create();
+  if (const auto host = SBAppSessionHost::shared())
+    onboarding->setWaitingCollabString(host->takeWaitingCollabMediaPost());
+  onboarding->setOnboardDelegate(this);
+  onboarding->setModalPresentationStyle(platform::ui::ModalPresentationStyle::OverFullScreen);
+  presentOverRoot(onboarding);
+}
+
+void SBAppDelegate::showTermsNotice() {
+  using platform::ui::AlertAction;
+  const QString terms = localizedString(QStringLiteral("Terms of Service"));
+  auto alert = platform::ui::AlertController::make(
+      terms,
+      localizedString(QStringLiteral("We have updated our Terms of Service and Privacy Policy. By continuing to use "
+                                     "our services you agree to these updates")),
+      platform::ui::AlertController::Style::Alert);
+  alert->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Cancel));
+  alert->addAction(
+      AlertAction::make(terms, AlertAction::Style::Default, [this](AlertAction&) { presentOverRoot(termsPage()); }));
+  presentOverRoot(alert);
+}
+
+// The default holds until a fetch brings a value; a failed fetch only logs.
+void SBAppDelegate::fetchRemoteConfig() {
+  auto& config = platform::services::RemoteConfiguration::shared();
+  config.setMinimumFetchInterval(3600);
+  config.setDefaults({{profileDeleteUseEmailKey, true}});
+  SBSettings::sharedInstance().setProfileDeleteUseEmail(true);
+  config.fetch([&config](bool fetched, const QString& error) {
+    if (!fetched) {
+      qCInfo(lcDelegate) << "Config not fetched"
+                         << "Error" << error;
+      return;
+    }
+    qCInfo(lcDelegate) << "Config fetched!";
+    config.activate();
+    if (const auto value = config.value(profileDeleteUseEmailKey)) {
+      SBSettings::sharedInstance().setProfileDeleteUseEmail(value->toBool());
+    }
+  });
+}
+
+bool SBAppDelegate::handleShortcutItem(const QString& type) {
+  if (type != recordNewAction && type != viewActivityAction && type != viewPlaylistsAction) return false;
+  if (!SBVocalyneSettings::sharedSettings().didCompleteOnboard()) return true;
+  SBSonbrixTabBarController* root = SBAppSessionHost::socialRoot();
+  if (!root) return true;
+  if (type == recordNewAction && !studioStartMenuShows()) root->showCreateControllerForApp();
+  if (type == viewActivityAction) SBAppSessionHost::shared()->sonbrixOpenActivitesForPushType(1);
+  // The radio with the user's playlists is not built; its action is accepted and does nothing.
+  return true;
+}
+
+// The start menu shows when it is the first screen of what the root presents; any
+// other screen that is not a navigation stack is left alone too.
+bool SBAppDelegate::studioStartMenuShows() const {
+  const auto startsWithMenu = [](const platform::ui::ViewController* screen) {
+    const auto* stack = dynamic_cast<const platform::ui::NavigationController*>(screen);
+    return stack && !stack->viewControllers().empty() &&
+           dynamic_cast<SBVocalyneProjectMenuController*>(stack->viewControllers().front().get());
+  };
+  const auto* root = window_ ? window_->rootViewController() : nullptr;
+  const auto* presented = root ? root->presentedViewController() : nullptr;
+  if (!presented) return false;
+  return startsWithMenu(presented) || !dynamic_cast<const platform::ui::NavigationController*>(presented);
+}
+
+void SBAppDelegate::presentOverRoot(std::shared_ptr<platform::ui::ViewController> controller) {
+  if (SBSonbrixTabBarController* root = SBAppSessionHost::socialRoot()) {
+    root->handleSessionDelegateController(std::move(controller));
+  }
+}
+
+// A link that came while the onboarding showed is the later one, and wins.
+void SBAppDelegate::onboardingHandsOnCollaboration(const QString& postId) {
+  const auto host = SBAppSessionHost::shared();
+  if (!host) return;
+  const QString later = host->takeWaitingCollabMediaPost();
+  const QString id = later.isEmpty() ? postId : later;
+  if (!id.isEmpty()) host->handleCollaborationLinkRequest(id);
+}
+
+// The top-users introduction and the music permission prompt belong to the Discover
+// tab's full screen, which is not built yet.
+void SBAppDelegate::onboardingChecksTopUserDisplay(bool, bool) {}
+
+void SBAppDelegate::onboardingRegistersForNotifications() {
+  platform::ui::Application::shared().setApplicationIconBadgeNumber(0);
+  const auto session = SBSession::sharedInstance();
+  SBAppPushRegistration::registerDevice(session ? session->userAnalyticsSonbrixID() : QString());
+}

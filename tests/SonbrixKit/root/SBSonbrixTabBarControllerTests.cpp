@@ -1,0 +1,233 @@
+// The social root as the program builds it through the entry dialog, in a window,
+// over the service's HTTPS stand-in or over no service at all.
+#include "SonbrixKit/core/SBAppLink.h"
+#include "SonbrixKit/core/SBMusicTagRequest.h"
+#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/feed/SBFeedFeature.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/root/SBSocialTabPlaceholder.h"
+#include "SonbrixKit/root/SBSonbrixDialog.h"
+#include "SonbrixKit/social/SBFeedNavigationController.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/SBWebViewController.h"
+#include "platform/reactive/Scheduler.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+#include "tests/SonbrixKit/root/RootTest.h"
+#include "tests/SonbrixKit/share/ShareStandIn.h"
+#include "tests/support/RunLoop.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace sonbrixtest {
+namespace {
+
+using platform::ui::NavigationController;
+using platform::ui::ViewController;
+
+class SocialRootTest : public ShareStandInTest {
+ protected:
+  SocialRootTest() {
+    SBFeedFeature::install();
+    window->makeKeyAndVisible();
+  }
+  ~SocialRootTest() override {
+    window->setRootViewController(nullptr);
+    SBScreenTable::shared().reset();
+  }
+
+  // The window's root, built and shown as at launch.
+  std::shared_ptr<SBSonbrixTabBarController> launch(std::shared_ptr<SBSessionModel> over,
+                                                    SBSonbrixTabBarController::CompletedLoad completed = {}) {
+    SBSonbrixDialog dialog([over] { return over; }, {});
+    auto root = dialog.createFeedViewController(host, std::move(completed));
+    window->setRootViewController(root);
+    return root;
+  }
+  std::shared_ptr<SBSonbrixTabBarController> launch() { return launch(sessionModel); }
+
+  // The featured list as the service sends it: one video post per id.
+  static QByteArray featuredPage(const QStringList& ids) {
+    QJsonArray posts;
+    for (const QString& id : ids)
+      posts.append(QJsonObject{{"videoID", id}, {"username", "ben"}, {"postType", "video"}});
+    return QJsonDocument(QJsonObject{{"data", posts}}).toJson(QJsonDocument::Compact);
+  }
+  // Runs the loop until the root presents a screen titled `title`.
+  static bool presents(SBSonbrixTabBarController& root, const QString& title) {
+    return testsupport::runLoopUntil(
+        [&] { return root.presentedViewController() && root.presentedViewController()->title() == title; });
+  }
+  static bool presentsNothing(SBSonbrixTabBarController& root) {
+    return testsupport::runLoopUntil([&] { return root.presentedViewController() == nullptr; });
+  }
+  static ViewController* tabScreen(SBSonbrixTabBarController& root, int tab) {
+    auto* stack = dynamic_cast<NavigationController*>(root.viewControllers().at(tab).get());
+    return stack ? stack->viewControllers().front().get() : nullptr;
+  }
+
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  platform::ui::TestDriver driver{*window};
+  std::shared_ptr<roottest::RecordingHost> host = std::make_shared<roottest::RecordingHost>();
+};
+
+TEST_F(SocialRootTest, OpensOnDiscoverAlthoughBuiltOnTheFeedTabAndCountsOnlyTheFeed) {
+  const auto root = launch();
+  EXPECT_EQ(root->selectedIndex(), SBSonbrixTabBarController::DiscoverTab);
+  EXPECT_FALSE(root->isFirstTimeLoad());
+  ASSERT_TRUE(driver.tap(QStringLiteral("Profile")));
+  EXPECT_EQ(root->selectedIndex(), SBSonbrixTabBarController::ProfileTab);
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return analytics->events("[SB]Tab User Profile").size() == 1; }));
+  EXPECT_EQ(analytics->events("[SB]Tab User Feed").size(), 1);
+  EXPECT_TRUE(analytics->events("[SB]Tab Discover").isEmpty());
+}
+
+TEST_F(SocialRootTest, TheMakeTabNeverSelectsButBringsUpTheHostsStudioEveryTime) {
+  const auto root = launch();
+  for (int pick = 1; pick <= 2; ++pick) {
+    auto* make = driver.findByLabel(QStringLiteral("Record Video"));
+    ASSERT_TRUE(make);
+    ASSERT_TRUE(driver.tap(*make));
+    EXPECT_TRUE(presents(*root, "make:")) << "pick " << pick;
+    EXPECT_EQ(root->selectedIndex(), SBSonbrixTabBarController::DiscoverTab);
+    EXPECT_EQ(host->calls.filter("make:").size(), pick);
+    root->dismiss(false);
+    ASSERT_TRUE(presentsNothing(*root));
+  }
+  EXPECT_EQ(host->calls, QStringList({"make:", "result", "make:", "result"}));
+}
+
+TEST_F(SocialRootTest, AFirstAppearanceBlockThatFindsARecordingOpensTheStudioOnce) {
+  int runs = 0;
+  const auto root = launch(sessionModel, [&] { return ++runs > 0; });
+  EXPECT_TRUE(presents(*root, "make:"));
+  root->dismiss(false);
+  root->viewDidAppear(false);
+  testsupport::runLoopFor(0.05);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(host->calls.filter("make:").size(), 1);
+
+  int quietRuns = 0;
+  const auto quiet = launch(SBSessionModel::create(session->registry()), [&] { return ++quietRuns < 0; });
+  testsupport::runLoopFor(0.05);
+  EXPECT_EQ(quietRuns, 1);
+  EXPECT_FALSE(quiet->presentedViewController());
+  EXPECT_EQ(quiet->selectedIndex(), SBSonbrixTabBarController::DiscoverTab);
+}
+
+// What the host is asked for, and what shows over the root, per result of the root's session.
+TEST_F(SocialRootTest, EachSessionResultReachesTheHostAsTheRoutingTableSays) {
+  struct TagRequest : SBMusicTagRequest {
+    SBSessionDelegate::MusicTagCompletion completedTag() const override { return {}; }
+  };
+  const auto link = [](SBAppLink::Type type) {
+    return QVariant::fromValue(std::make_shared<const SBAppLink>(type, QStringLiteral("p9"), QUrl()));
+  };
+  const struct {
+    const char* name;
+    QVariant result;
+    QStringList calls;
+    QString presented;
+  } cases[] = {
+      {"open", link(SBAppLink::open), {"open:p9", "result"}, {}},
+      {"make", link(SBAppLink::make), {"make:p9", "result"}, "make:p9"},
+      {"import", link(SBAppLink::importPost), {"import:p9", "result"}, "import:p9"},
+      {"collaborate", link(SBAppLink::collaborate), {"collaborate:p9", "result"}, "collaborate:p9"},
+      {"another type", link(SBAppLink::none), {"result"}, {}},
+      {"music tag",
+       QVariant::fromValue(std::shared_ptr<SBMusicTagRequest>(std::make_shared<TagRequest>())),
+       {"tag:", "result"},
+       "tag:"},
+      {"cancelled", QVariant::fromValue(SBSessionError::userCanceledAction()), {"make:", "result"}, "make:"},
+      {"anything else", QVariant(QStringLiteral("done")), {"result"}, {}},
+  };
+  for (const auto& routed : cases) {
+    host->calls.clear();
+    const auto root = launch(SBSessionModel::create(session->registry()));
+    root->sessionModel()->finishSessionWithResult(routed.result);
+    testsupport::runLoopFor(0.05);
+    EXPECT_EQ(host->calls, routed.calls) << routed.name;
+    const auto* presented = root->presentedViewController();
+    EXPECT_EQ(presented ? presented->title() : QString(), routed.presented) << routed.name;
+  }
+}
+
+TEST_F(SocialRootTest, WithNoServiceEveryTabSaysSoInsteadOfLoading) {
+  const auto root = launch(SBSessionModel::create(std::make_shared<SBRegistry>()));
+  for (int tab : {0, 1, 3, 4}) {
+    auto* notice = dynamic_cast<SBSocialTabPlaceholder*>(tabScreen(*root, tab));
+    ASSERT_TRUE(notice) << "tab " << tab;
+    EXPECT_EQ(notice->notice(), SBSocialTabPlaceholder::unreachableNotice());
+  }
+  ASSERT_TRUE(driver.findByText(SBSocialTabPlaceholder::unreachableNotice()));
+}
+
+TEST_F(SocialRootTest, TheFeedTabListsTheFeaturedPostsForSomeoneSignedOut) {
+  server.serve("/api/posts/featured", featuredPage({"f1", "f2"}));
+  const auto root = launch();
+  ASSERT_TRUE(driver.tap(QStringLiteral("Feed")));
+  auto* feed = dynamic_cast<SBFeedViewController*>(tabScreen(*root, SBSonbrixTabBarController::FeedTab));
+  ASSERT_TRUE(feed);
+  ASSERT_TRUE(testsupport::runLoopUntil(
+      [&] { return feed->tableView().dataSource()->numberOfRows(feed->tableView(), 0) == 2; }));
+  EXPECT_EQ(server.requestCount("/api/posts/featured"), 1);
+}
+
+TEST_F(SocialRootTest, WhatThePresentedScreenIsDecidesHowItClosesBeforeTheNextShows) {
+  const auto root = launch();
+  // One post, as an opened link shows it: its own modal view manager closes it.
+  root->showMediaPostWithID(QStringLiteral("p1"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return root->presentedViewController() != nullptr; }));
+  root->sessionModel()->cancelSession();
+  EXPECT_TRUE(presents(*root, "make:"));
+
+  // A feed stack whose view manager is not modal used to be left standing with
+  // nothing shown; it is closed like any other.
+  root->dismiss(false);
+  ASSERT_TRUE(presentsNothing(*root));
+  auto stack = std::make_shared<SBFeedNavigationController>();
+  auto plain = std::make_shared<SBViewManager>(stack, false);
+  root->present(stack, false);
+  host->calls.clear();
+  root->sessionModel()->cancelSession();
+  EXPECT_TRUE(presents(*root, "make:"));
+  EXPECT_EQ(host->calls, QStringList({"make:", "result"}));
+
+  // A web page goes on top of a presented stack, which stays.
+  root->dismiss(false);
+  ASSERT_TRUE(presentsNothing(*root));
+  auto studio = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+  root->present(studio, false);
+  auto page = std::make_shared<NavigationController>(SBWebViewController::create(nullptr));
+  root->handleSessionDelegateController(page);
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return page->presentingViewController() == studio.get(); }));
+  EXPECT_EQ(root->presentedViewController(), studio.get());
+}
+
+TEST_F(SocialRootTest, TheMakeTabInAModalSectionClosesItAndTellsTheHostWithoutOpeningTheStudio) {
+  auto hostScreen = std::make_shared<ViewController>();
+  window->setRootViewController(hostScreen);
+  SBSonbrixDialog dialog([this] { return SBSessionModel::create(session->registry()); }, {});
+  dialog.openProfileFromViewController(*hostScreen, host);
+  auto* section = dynamic_cast<SBSonbrixTabBarController*>(hostScreen->presentedViewController());
+  ASSERT_TRUE(section);
+  EXPECT_EQ(section->selectedIndex(), SBSonbrixTabBarController::ProfileTab);
+
+  ASSERT_TRUE(driver.tap(*driver.findByLabel(QStringLiteral("Record Video"))));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return hostScreen->presentedViewController() == nullptr; }));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !host->calls.isEmpty(); }));
+  EXPECT_EQ(host->calls, QStringList{"finished"});
+  EXPECT_EQ(window->rootViewController(), hostScreen.get()) << "the host's own screen stays";
+}
+
+}  // namespace
+}  // namespace sonbrixtest

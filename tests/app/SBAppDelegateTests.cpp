@@ -1,0 +1,269 @@
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
+#include "app/SBAppDelegate.h"
+#include "app/SBAppHostServices.h"
+#include "app/SBAppSessionHost.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/services/HelpCenter.h"
+#include "platform/services/PushService.h"
+#include "platform/services/RemoteConfiguration.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "studio/common/SBAppAnalytics.h"
+#include "studio/common/SBVocalyneSettings.h"
+#include "studio/common/SBWebBrowserController.h"
+#include "studio/start/SBOnboardPageViewController.h"
+#include "studio/start/SBVocalyneMainNavigationController.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/ServiceStandInSetting.h"
+#include "tests/support/TestTlsIdentity.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::services;
+using platform::ui::AlertController;
+
+QByteArray fileContents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program's start in a phone window: a fresh delegate each test, the outside
+// clients' records emptied.
+class SBAppDelegateTest : public starttest::StartScreenTest {
+ protected:
+  void SetUp() override {
+    StartScreenTest::SetUp();
+    for (ServiceLog* log : outsideLogs()) log->clear();
+    RemoteConfiguration::shared().provideFetchedValues({});
+    RemoteConfiguration::shared().failFetches({});
+    PushService::shared().answerWith(nullptr);
+    SBAppAnalytics::resetSharedInstance();
+  }
+  void TearDown() override {
+    qunsetenv("VOCALYNE_MESSAGING_API_KEY");
+    StartScreenTest::TearDown();
+    SBAppAnalytics::resetSharedInstance();
+  }
+  static std::vector<ServiceLog*> outsideLogs() {
+    return {&CrashReporter::shared().records(), &HelpCenter::shared().log(), &RemoteConfiguration::shared().records(),
+            &PushService::shared().records()};
+  }
+  // Every outside request of this test, "<service>:<request>", in the order asked.
+  static QStringList outsideRequests() {
+    std::vector<std::pair<quint64, QString>> asked;
+    const QStringList services = {"crash", "messaging", "config", "push"};
+    const auto logs = outsideLogs();
+    for (size_t index = 0; index < logs.size(); ++index) {
+      for (const auto& record : logs[index]->records()) {
+        asked.emplace_back(record.sequence, services[int(index)] + ":" + record.request);
+      }
+    }
+    std::sort(asked.begin(), asked.end());
+    QStringList names;
+    for (const auto& [sequence, name] : asked) names << name;
+    return names;
+  }
+  bool launch(const QStringList& arguments = {}) {
+    const bool result = delegate.didFinishLaunching(window, SBAppDelegate::LaunchOptions::fromArguments(arguments));
+    EXPECT_TRUE(driver.waitFor([&] { return delegate.launchWorkDone(); }));
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+    return result;
+  }
+  platform::ui::ViewController* presented() const { return window->rootViewController()->presentedViewController(); }
+  SBOnboardPageViewController* onboarding() const { return dynamic_cast<SBOnboardPageViewController*>(presented()); }
+
+  SBAppDelegate delegate;
+};
+
+TEST_F(SBAppDelegateTest, TheLaunchStartsTheOutsideClientsInOrderAndKeepsTheirKeysOut) {
+  qputenv("VOCALYNE_MESSAGING_API_KEY", "mk-9f3a77c2");
+  SBAppAnalytics::sharedInstance().setSonbrixID("U7");
+  RemoteConfiguration::shared().provideFetchedValues({{"ProfileDeleteUseEmail", false}});
+
+  EXPECT_TRUE(launch());
+
+  EXPECT_EQ(outsideRequests(),
+            QStringList({"crash:start", "crash:log", "messaging:configure", "messaging:registerUnidentifiedUser",
+                         "config:setMinimumFetchInterval", "config:setDefaults", "config:fetch", "config:activate"}));
+  EXPECT_EQ(CrashReporter::shared().records().records("log").front().details.value("line"), "Analytics: \"U7\"");
+  EXPECT_FALSE(fileContents(HelpCenter::shared().log().filePath()).contains("mk-9f3a77c2"));
+  EXPECT_FALSE(SBSettings::sharedInstance().profileDeleteUseEmail());
+  EXPECT_TRUE(platform::ui::Application::shared().isIdleTimerDisabled());
+  EXPECT_NE(dynamic_cast<SBSonbrixTabBarController*>(window->rootViewController()), nullptr);
+}
+
+TEST_F(SBAppDelegateTest, AQuickActionLaunchStartsNeitherMessagingNorRemoteConfiguration) {
+  SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true);
+  EXPECT_FALSE(launch({"--view-activity"}));
+
+  // The launch work registers for pushes, as at every start once onboarding is done.
+  EXPECT_EQ(outsideRequests(), QStringList({"crash:start", "push:createPlatformEndpoint"}));
+  EXPECT_TRUE(SBSettings::sharedInstance().profileDeleteUseEmail());
+  auto& root = dynamic_cast<SBSonbrixTabBarController&>(*window->rootViewController());
+  EXPECT_EQ(root.selectedIndex(), SBSonbrixTabBarController::ActivityTab);
+
+  // Record New brings up the studio once; again while its start menu shows, it leaves it be.
+  ASSERT_TRUE(delegate.handleShortcutItem(SBAppDelegate::recordNewAction));
+  ASSERT_TRUE(driver.waitFor([&] { return dynamic_cast<SBVocalyneMainNavigationController*>(presented()); }));
+  driver.finishAnimations();
+  auto* studio = presented();
+  ASSERT_TRUE(delegate.handleShortcutItem(SBAppDelegate::recordNewAction));
+  driver.finishAnimations();
+  EXPECT_EQ(presented(), studio);
+  EXPECT_FALSE(delegate.handleShortcutItem("co.sonbrix.vocalyne.unknown"));
+}
+
+TEST_F(SBAppDelegateTest, QuickActionsBeforeTheOnboardingIsDoneAreTakenAndDoNothing) {
+  launch();
+  ASSERT_NE(onboarding(), nullptr);
+  auto& root = dynamic_cast<SBSonbrixTabBarController&>(*window->rootViewController());
+  const int tab = root.selectedIndex();
+  EXPECT_TRUE(delegate.handleShortcutItem(SBAppDelegate::viewActivityAction));
+  EXPECT_TRUE(delegate.handleShortcutItem(SBAppDelegate::recordNewAction));
+  driver.finishAnimations();
+  EXPECT_EQ(root.selectedIndex(), tab);
+  EXPECT_NE(onboarding(), nullptr);
+}
+
+TEST_F(SBAppDelegateTest, AFirstStartShowsTheOnboardingAndNoTermsNotice) {
+  launch();
+
+  ASSERT_NE(onboarding(), nullptr);
+  EXPECT_FALSE(SBVocalyneSettings::sharedSettings().didShowTermsOfServiceUpdate());
+  EXPECT_TRUE(PushService::shared().records().records().empty());
+}
+
+TEST_F(SBAppDelegateTest, AnInstallOlderThanTheTermsIsToldOnceAndRegistersForPushes) {
+  auto& settings = SBVocalyneSettings::sharedSettings();
+  settings.setDidCompleteOnboard(true);
+  settings.setFirstAppInstall(false);
+  platform::foundation::UserDefaults::standard().setObject(QStringLiteral("0.9"), "firstInstalledVersion");
+
+  launch();
+  auto* notice = dynamic_cast<AlertController*>(presented());
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->title(), "Terms of Service");
+  const auto termsButtons = driver.findAll([](const platform::ui::View& view) {
+    const auto* button = dynamic_cast<const platform::ui::Button*>(&view);
+    return button && button->currentTitle() == "Terms of Service";
+  });
+  ASSERT_EQ(termsButtons.size(), 1u);
+  ASSERT_TRUE(driver.tap(*termsButtons.front()));
+  driver.finishAnimations();
+  auto* terms = dynamic_cast<platform::ui::NavigationController*>(presented());
+  ASSERT_NE(terms, nullptr);
+  auto* page = dynamic_cast<SBWebBrowserController*>(terms->viewControllers().front().get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->title(), "TERMS OF SERVICE");
+  EXPECT_TRUE(page->showDismissButton());
+  ASSERT_EQ(PushService::shared().records().records("createPlatformEndpoint").size(), 1u);
+  EXPECT_TRUE(driver.waitFor([&] { return !settings.pushToken().isEmpty(); }));
+
+  // The next start, in a window of its own.
+  auto nextWindow = std::make_shared<platform::ui::Window>();
+  SBAppDelegate nextRun;
+  nextRun.didFinishLaunching(nextWindow, {});
+  ASSERT_TRUE(driver.waitFor([&] { return nextRun.launchWorkDone(); }));
+  driver.finishAnimations();
+  EXPECT_EQ(nextWindow->rootViewController()->presentedViewController(), nullptr);
+}
+
+TEST_F(SBAppDelegateTest, AUserSignedInToTheServiceSkipsTheOnboarding) {
+  testsupport::TestTlsIdentity identity;
+  identity.trustAuthority();
+  testsupport::LocalHttpServer server(&identity);
+  const char* profile = R"({"profileID":"U1","email":"anna@example.com","bio":"Alto","dateOfBirth":"1990-04-02"})";
+  server.serve("/v1/auth/login", QByteArray(R"({"accessToken":"tok-1","profile":)") + profile + "}");
+  server.serve("/v1/profiles/U1", QByteArray(profile));
+  const testsupport::ServiceStandInSetting service(server, identity, home.path() + "/pinned");
+  SBAppHostServices::install();
+  reactivetest::EventRecorder signedIn;
+  signedIn.record(SBSession::sharedInstance()->loginWithEmail("anna@example.com", "pa55-word"));
+  ASSERT_TRUE(driver.waitFor([&] { return signedIn.finished(); }));
+  ASSERT_TRUE(SBSession::sharedInstance()->isLoggedIn());
+
+  launch();
+
+  EXPECT_EQ(onboarding(), nullptr);
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didCompleteOnboard());
+  // The analytics properties describe the signed-in user.
+  const auto& analytics = SBAppAnalytics::sharedInstance();
+  EXPECT_TRUE(driver.waitFor([&] { return analytics.hasBio(); }));
+  EXPECT_EQ(analytics.birthYear(), 1990);
+  EXPECT_EQ(analytics.birthMonth(), 4);
+}
+
+// A collaboration link that arrives while the onboarding shows opens the studio on
+// that post however the onboarding ends.
+struct OnboardingEnding {
+  const char* name;
+  std::function<void(SBOnboardPageViewController&, platform::ui::TestDriver&)> end;
+};
+
+void PrintTo(const OnboardingEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class SBAppOnboardingEndingTest : public SBAppDelegateTest, public ::testing::WithParamInterface<OnboardingEnding> {};
+
+TEST_P(SBAppOnboardingEndingTest, KeepsTheLinkThatCameMeanwhileAndHandsItOn) {
+  launch();
+  ASSERT_NE(onboarding(), nullptr);
+  ASSERT_TRUE(SBAppSessionHost::shared()->handleOpenURL(QUrl("vocalynesb://collaborate?id=P42")));
+  ASSERT_TRUE(driver.waitFor([] { return SBAppSessionHost::shared()->waitingCollabMediaPost() == "P42"; }));
+
+  GetParam().end(*onboarding(), driver);
+  driver.finishAnimations();
+
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didCompleteOnboard());
+  EXPECT_NE(dynamic_cast<SBVocalyneMainNavigationController*>(presented()), nullptr);
+  EXPECT_TRUE(SBAppSessionHost::shared()->waitingCollabMediaPost().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SBAppOnboardingEndingTest,
+    ::testing::Values(OnboardingEnding{"TryIt",
+                                       [](SBOnboardPageViewController& onboarding, platform::ui::TestDriver& driver) {
+                                         onboarding.scrollToPageAtIndex(SBOnboardPageViewController::signInPage);
+                                         driver.finishAnimations();
+                                         ASSERT_TRUE(driver.tap(onboarding.tryButton()));
+                                       }},
+                      OnboardingEnding{"SignInThenCancel",
+                                       [](SBOnboardPageViewController& onboarding, platform::ui::TestDriver& driver) {
+                                         onboarding.didFinishSignIn({false, true, false, "anna", "U1"});
+                                         driver.finishAnimations();
+                                         ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
+                                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SBAppDelegateTest, ThePermissionAnswerSwitchesActivityPushesOnOnlyWhenEnabling) {
+  window->setRootViewController(std::make_shared<platform::ui::ViewController>());
+  window->makeKeyAndVisible();
+  for (const bool enable : {false, true}) {
+    SCOPED_TRACE(enable ? "enable" : "cancel");
+    SBSettings::sharedInstance().setActivityPushShowSonbrix(false);
+    auto page = SBOnboardPageViewController::create();
+    page->setOnboardDelegate(&delegate);
+    window->rootViewController()->present(page, false);
+    driver.finishAnimations();
+    page->didFinishSignIn({false, true, true, "anna", "U1"});
+    driver.finishAnimations();
+    ASSERT_FALSE(page->permissionView().isHidden());
+
+    ASSERT_TRUE(driver.tap(enable ? QStringLiteral("Enable Notifications") : QStringLiteral("Cancel")));
+    driver.finishAnimations();
+
+    EXPECT_EQ(SBSettings::sharedInstance().activityPushShowSonbrix(), enable);
+    EXPECT_EQ(PushService::shared().records().records("createPlatformEndpoint").size(), enable ? 1u : 0u);
+    EXPECT_EQ(presented(), nullptr);
+  }
+}
+
+}  // namespace

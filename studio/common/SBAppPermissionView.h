@@ -34,6 +34,8 @@ class SBAppPermissionView : public platform::ui::View,
   // The card with the storyboard's two row prototypes; a permission cell must be an SBAppPermissionRow.
   SBAppPermissionView(platform::ui::TableView::CellFactory permissionCell,
                       platform::ui::TableView::CellFactory cancelCell);
+  // The card as every screen shows it: SBAppPermissionCell rows and a centred "Cancel" row, awoken.
+  static std::shared_ptr<SBAppPermissionView> createWithStandardRows();
 
   void awakeFromNib();
   void setPermissionViewWithTitle(const platform::ui::AttributedString& title);

@@ -14,7 +14,6 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
-#include "studio/common/SBAppPermissionCell.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/common/SBCenteredScrollView.h"
 #include "studio/common/SBMusicFontExtensions.h"
@@ -91,15 +90,7 @@ SBVocalyneVideoView& SBVocalyneEditorController::gridView() { return mainEditorV
 
 void SBVocalyneEditorController::loadView() {
   mainEditorView_ = std::make_shared<SBVocalyneEditorView>();
-  auto permissionCard = std::make_shared<SBAppPermissionView>(
-      [](const QString& identifier) { return std::make_shared<SBAppPermissionCell>(identifier); },
-      [](const QString& identifier) {
-        auto cancel = std::make_shared<TableViewCell>(TableViewCell::Style::Default, identifier);
-        cancel->textLabel().setText(localizedString(QStringLiteral("Cancel")));
-        cancel->textLabel().setTextAlignment(TextAlignment::Center);
-        return cancel;
-      });
-  permissionCard->awakeFromNib();
+  auto permissionCard = SBAppPermissionView::createWithStandardRows();
   mainEditorView_->setPermissionView(permissionCard);
   setView(mainEditorView_);
 }

@@ -4,7 +4,6 @@
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/views/Label.h"
-#include "studio/common/SBAppPermissionCell.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 
@@ -40,15 +39,7 @@ SBAppPostShareView::SBAppPostShareView() : View(QRectF(0, 0, 375, 667)) {
   mentionTableView_->setHidden(true);
   addSubview(mentionTableView_);
 
-  permissionView_ = std::make_shared<SBAppPermissionView>(
-      [](const QString& identifier) { return std::make_shared<SBAppPermissionCell>(identifier); },
-      [](const QString& identifier) {
-        auto cancel = std::make_shared<TableViewCell>(TableViewCell::Style::Default, identifier);
-        cancel->textLabel().setText(localizedString(QStringLiteral("Cancel")));
-        cancel->textLabel().setTextAlignment(TextAlignment::Center);
-        return cancel;
-      });
-  permissionView_->awakeFromNib();
+  permissionView_ = SBAppPermissionView::createWithStandardRows();
   permissionView_->setPermissionViewWithTitle(SBVocalyneEditorController::getPhotoLibraryHeaderString());
   permissionView_->setPermissionViewWithButtons(
       {QVariantMap{{SBAppPermissionView::buttonTitleKey, localizedString(QStringLiteral("Enable Photo Library"))},

@@ -8,12 +8,10 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/gestures/SwipeGestureRecognizer.h"
-#include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/views/Animator.h"
 #include "platform/ui/views/GradientLayer.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppColorExtensions.h"
-#include "studio/common/SBAppPermissionCell.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/start/SBVocalyneOnboardPages.h"
@@ -91,15 +89,7 @@ void SBOnboardPageViewController::loadView() {
   pageContainerView_->setBackgroundColor(Qt::transparent);
   pageControl_ = std::make_shared<PageControl>();
   tryButton_ = std::make_shared<Button>();
-  permissionView_ = std::make_shared<SBAppPermissionView>(
-      [](const QString& identifier) { return std::make_shared<SBAppPermissionCell>(identifier); },
-      [](const QString& identifier) {
-        auto cancel = std::make_shared<TableViewCell>(TableViewCell::Style::Default, identifier);
-        cancel->textLabel().setText(localizedString(QStringLiteral("Cancel")));
-        cancel->textLabel().setTextAlignment(TextAlignment::Center);
-        return cancel;
-      });
-  permissionView_->awakeFromNib();
+  permissionView_ = SBAppPermissionView::createWithStandardRows();
   for (const std::shared_ptr<View>& view :
        std::initializer_list<std::shared_ptr<View>>{pageContainerView_, pageControl_, tryButton_, permissionView_}) {
     back->addSubview(view);

@@ -56,10 +56,7 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     platform::ui::Application::resetShared();
   }
   void shoot(const QString& name) {
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    testsupport::runLoopFor(0.3);
-    saveShot(*host, name);
+    saveSettledShot(driver, *window, *host, name);
   }
 
   // The form in its own navigation stack over the tab, as the login screens show it.

@@ -212,10 +212,7 @@ class FeedCardsShots : public ::testing::Test {
     SBScreenTable::shared().reset();
   }
   void shoot(const QString& name) {
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    testsupport::runLoopFor(0.3);
-    saveShot(*host, name);
+    saveSettledShot(driver, *window, *host, name);
   }
   std::shared_ptr<SBFeedPostModel> publicPost() {
     auto record = std::make_shared<SBMediaPost>();

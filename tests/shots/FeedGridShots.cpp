@@ -83,10 +83,7 @@ class FeedGridShots : public testsupport::TemporaryHomeTest {
     platform::media::AudioOutput::setDefaultOutput(nullptr);
   }
   void shoot(const QString& name) {
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    testsupport::runLoopFor(0.3);
-    saveShot(*host, name);
+    saveSettledShot(driver, *window, *host, name);
   }
   std::shared_ptr<SBFeedPostModel> post(int index, bool video) {
     auto record = std::make_shared<SBMediaPost>();

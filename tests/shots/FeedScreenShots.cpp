@@ -77,10 +77,7 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
     SBScreenTable::shared().reset();
   }
   void shoot(const QString& name) {
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    testsupport::runLoopFor(0.3);
-    saveShot(*host, name);
+    saveSettledShot(driver, *window, *host, name);
   }
   QByteArray videoBytes() {
     testsupport::VideoSpec spec;

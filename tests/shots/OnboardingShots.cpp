@@ -34,10 +34,7 @@ class OnboardingShots : public testsupport::TemporaryHomeTest {
     platform::ui::Application::resetShared();
   }
   void shoot(const QString& name) {
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    testsupport::runLoopFor(0.3);
-    saveShot(*host, name);
+    saveSettledShot(driver, *window, *host, name);
   }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();

@@ -35,10 +35,7 @@ class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
   }
   // What the window shows on the display, after a few frames to draw the last change.
   void shoot(const QString& name) {
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    testsupport::runLoopFor(0.3);
-    saveShot(*host, name);
+    saveSettledShot(driver, *window, *host, name);
   }
   template <typename Screen>
   Screen* presentedScreen() const {

@@ -34,7 +34,9 @@ std::shared_ptr<SBBaseViewModel> itemViewModel(const QVariant& item) {
 // Only plain post rows take part in autoplay and in refreshes, not their subclasses.
 std::shared_ptr<SBFeedPostViewModel> exactlyPost(const QVariant& item) {
   const auto viewModel = itemViewModel(item);
-  if (!viewModel || typeid(*viewModel) != typeid(SBFeedPostViewModel)) return nullptr;
+  if (!viewModel) return nullptr;
+  const SBBaseViewModel& model = *viewModel;
+  if (typeid(model) != typeid(SBFeedPostViewModel)) return nullptr;
   return std::static_pointer_cast<SBFeedPostViewModel>(viewModel);
 }
 }  // namespace

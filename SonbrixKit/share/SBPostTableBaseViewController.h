@@ -62,6 +62,11 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   void refreshPostButton();
   // Whether an edit may make the caption `caption`; a refused edit changes nothing.
   virtual bool acceptsCaption(const QString& /*caption*/) const { return true; }
+  // The table's own row callbacks; a subclass's post-row callbacks share their names.
+  int numberOfRows(platform::ui::TableView& tableView, int section) override;
+  std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView,
+                                                          const platform::ui::IndexPath& indexPath) override;
+  void didSelectRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
 
  private:
   std::shared_ptr<platform::ui::BarButtonItem> postButton();
@@ -75,13 +80,9 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   std::shared_ptr<platform::ui::TableViewCell> captionCell(platform::ui::TableView& tableView);
 
   int numberOfSections(platform::ui::TableView& tableView) override;
-  int numberOfRows(platform::ui::TableView& tableView, int section) override;
-  std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView,
-                                                          const platform::ui::IndexPath& indexPath) override;
   double heightForRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
   double heightForHeader(platform::ui::TableView& tableView, int section) override;
   std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView& tableView, int section) override;
-  void didSelectRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
   bool textViewShouldChangeText(platform::ui::TextView& textView, int position, int length,
                                 const QString& replacement) override;
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;

@@ -22,6 +22,9 @@ class SBSonbrixPostViewController : public SBPostTableBaseViewController, SBPost
  private:
   explicit SBSonbrixPostViewController(std::shared_ptr<SBShareSonbrixViewModel> viewModel);
 
+  using SBPostTableBaseViewController::cellForRow;
+  using SBPostTableBaseViewController::didSelectRow;
+  using SBPostTableBaseViewController::numberOfRows;
   int numberOfRows() override { return 1; }
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView, int row) override;
   void didSelectRow(int row) override;

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <typeinfo>
+
 namespace accounttest {
 
 using testsupport::LocalHttpServer;
@@ -89,12 +92,17 @@ class AccountStandInTest : public testsupport::TemporaryHomeTest {
     }
     return QJsonDocument::fromJson(matching[count - 1].body).object();
   }
+  // The class of what is presented on top, for a failure message.
+  std::string presentedClassName() const {
+    const platform::ui::ViewController* top = window->topPresentedViewController();
+    return top ? typeid(*top).name() : "none";
+  }
   // Taps the button of the alert on screen.
   void answerAlert(const QString& button) {
     ASSERT_TRUE(testsupport::runLoopUntil([&] {
       driver.finishAnimations();
       return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
-    })) << (window->topPresentedViewController() ? typeid(*window->topPresentedViewController()).name() : "none");
+    })) << presentedClassName();
     window->layoutIfNeeded();
     ASSERT_TRUE(driver.tap(button)) << button.toStdString();
   }

@@ -37,7 +37,7 @@ bool movieHeaderBeforeMediaData(const QString& path) {
 
 }  // namespace
 
-const ProbedStream* ProbedFile::stream(const QString& codecType) const {
+const ProbedStream* ProbedFile::stream(const QString& codecType) const& {
   for (const ProbedStream& probed : streams) {
     if (probed.codecType == codecType) return &probed;
   }

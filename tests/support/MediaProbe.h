@@ -35,7 +35,9 @@ struct ProbedFile {
   // The movie header comes before the media data, so playback can start while the file arrives.
   bool movieHeaderFirst = false;
 
-  const ProbedStream* stream(const QString& codecType) const;
+  // Points into `streams`: ask a named probe, never a temporary one.
+  const ProbedStream* stream(const QString& codecType) const&;
+  const ProbedStream* stream(const QString& codecType) const&& = delete;
 };
 
 ProbedFile probeMediaFile(const QString& path);

@@ -5,6 +5,20 @@
 
 namespace testsupport {
 
+// AddressSanitizer holds freed memory back on purpose, so resident memory says
+// nothing about what the code under test keeps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentMemoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool residentMemoryIsMeaningful = false;
+#else
+constexpr bool residentMemoryIsMeaningful = true;
+#endif
+#else
+constexpr bool residentMemoryIsMeaningful = true;
+#endif
+
 // The process's resident memory in bytes (VmRSS of /proc/self/status); 0 when unknown.
 inline qint64 residentBytes() {
   QFile status(QStringLiteral("/proc/self/status"));

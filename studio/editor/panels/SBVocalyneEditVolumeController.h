@@ -141,6 +141,8 @@ class SBVocalyneEditVolumeController : public SBViewController,
   double heightForRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
   double heightForHeader(platform::ui::TableView& tableView, int section) override;
   std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView& tableView, int section) override;
+  using platform::ui::CollectionViewDelegate::heightForHeader;  // its collection views have no headers
+  using platform::ui::CollectionViewDelegate::viewForHeader;
   int numberOfItems(platform::ui::CollectionView& collectionView, int section) override;
   std::shared_ptr<platform::ui::CollectionViewCell> cellForItem(platform::ui::CollectionView& collectionView,
                                                                 const platform::ui::IndexPath& indexPath) override;

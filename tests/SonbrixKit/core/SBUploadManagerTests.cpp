@@ -19,20 +19,6 @@ using testsupport::LocalHttpServer;
 
 namespace {
 
-// AddressSanitizer holds freed memory back on purpose, so resident memory says
-// nothing about the upload under it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool residentMemoryIsMeaningful = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool residentMemoryIsMeaningful = false;
-#else
-constexpr bool residentMemoryIsMeaningful = true;
-#endif
-#else
-constexpr bool residentMemoryIsMeaningful = true;
-#endif
-
 class SBUploadManagerTest : public sonbrixtest::UploadStandInTest {
  protected:
   SBUploadManagerTest() { manager.setConsumerKey("client-token"); }
@@ -192,7 +178,7 @@ TEST_F(SBUploadManagerTest, ServiceTokensGoOnlyToTheServiceItself) {
 }
 
 TEST_F(SBUploadManagerTest, UploadingTwoHundredMegabytesKeepsResidentMemoryFlat) {
-  if (!residentMemoryIsMeaningful) GTEST_SKIP() << "resident memory under AddressSanitizer";
+  if (!testsupport::residentMemoryIsMeaningful) GTEST_SKIP() << "resident memory under AddressSanitizer";
   // Plain http on the loopback keeps the test quick; what is sent is the same.
   LocalHttpServer plainStorage;
   plainStorage.serve("/bucket/v77.mp4", {200, ""});

@@ -61,7 +61,9 @@ TEST_F(SBSonbrixVideoRendererTests, BringsEachShapeToTheServiceSizeWithoutStretc
     EXPECT_EQ(probed.stream(QStringLiteral("audio"))->codecName, QStringLiteral("aac"));
     EXPECT_TRUE(probed.movieHeaderFirst);
     if (c.passedThrough) {
-      const auto original = probeMediaFile(input).stream(QStringLiteral("video"));
+      const auto source = probeMediaFile(input);
+      const auto* original = source.stream(QStringLiteral("video"));
+      ASSERT_TRUE(original);
       EXPECT_EQ(video->bitRate, original->bitRate) << "streams are copied, not encoded again";
     } else {
       EXPECT_EQ(video->profile, QStringLiteral("Main"));

@@ -53,7 +53,8 @@ TEST_F(SBSquareVideoRendererTests, InstagramTakesTheLongerSide) {
   makeSource(source, {1280, 720}, 1, 4'000'000);
   const auto outcome = render(std::make_shared<SBInstagramVideoRenderer>(), source);
   ASSERT_TRUE(outcome.result);
-  const auto* video = probeMediaFile(outcome.result->result.toLocalFile()).stream(QStringLiteral("video"));
+  const auto probed = probeMediaFile(outcome.result->result.toLocalFile());
+  const auto* video = probed.stream(QStringLiteral("video"));
   ASSERT_TRUE(video);
   EXPECT_EQ(QSize(video->width, video->height), QSize(1280, 1280));
   EXPECT_FALSE(SBCubriloCompositor::markColor());

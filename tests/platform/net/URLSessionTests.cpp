@@ -395,6 +395,7 @@ TEST_F(URLSessionTest, EveryTransferEndsAtItsSizeLimitOrDeadlineWithOneErrorAndN
 }
 
 TEST_F(URLSessionTest, ADownloadKeepsLittleInMemoryWhileTheMainThreadIsBusy) {
+  if (!testsupport::residentMemoryIsMeaningful) GTEST_SKIP() << "resident memory under AddressSanitizer";
   constexpr qint64 size = 48 * 1024 * 1024;
   server.serve("/big", LocalHttpServer::Response::generated(size, LocalHttpServer::Length::Unannounced));
   const QString file = filePath("big.dat");

@@ -142,7 +142,9 @@ TEST_F(SBAppAVAssetExportSessionTest, EveryFrameIsComposedByTheStudiosCompositor
         << "frame " << frame << " is grey";
     EXPECT_GT(shown.red(), 20) << "frame " << frame << " still has its picture";
   }
-  EXPECT_NEAR(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->duration, 0.5, 1 / 30.0);
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+  ASSERT_TRUE(probed.stream(QStringLiteral("video")));
+  EXPECT_NEAR(probed.stream(QStringLiteral("video"))->duration, 0.5, 1 / 30.0);
 }
 
 TEST_F(SBAppAVAssetExportSessionTest, TheFileIsTaggedWithTheColoursOfTheFirstSourceAndShowsThemAlike) {
@@ -170,7 +172,8 @@ TEST_F(SBAppAVAssetExportSessionTest, TheFileIsTaggedWithTheColoursOfTheFirstSou
     ASSERT_EQ(run(session).first, SBAppAVAssetExportSession::Status::Completed)
         << session->error().description().toStdString();
 
-    const testsupport::ProbedStream* video = testsupport::probeMediaFile(path).stream(QStringLiteral("video"));
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+    const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
     ASSERT_TRUE(video);
     EXPECT_EQ(video->colorSpace, QLatin1String(c.tag));
     EXPECT_EQ(video->colorPrimaries, QLatin1String(c.tag));

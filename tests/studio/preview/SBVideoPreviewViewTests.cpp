@@ -394,7 +394,10 @@ TEST_F(SBVideoPreviewViewTest, APreviewLetGoBeforeItIsReadyIsFreedWithItsPlayerA
     if (round == 1) settled = testsupport::residentBytes();
   }
   EXPECT_GT(droppedBeforeReady, 0) << "no round let a preview go before it was ready";
-  EXPECT_LT(testsupport::residentBytes() - settled, 24 * 1024 * 1024);
+  // Under AddressSanitizer, LeakSanitizer checks what resident memory would.
+  if (testsupport::residentMemoryIsMeaningful) {
+    EXPECT_LT(testsupport::residentBytes() - settled, 24 * 1024 * 1024);
+  }
 }
 
 TEST(SBVideoPreviewViewThumbnails, KeysByTheNearestSecond) {

@@ -100,7 +100,9 @@ TEST_F(SBVideoFrameWriterTest, AFrameAtTheLastTimeIsAcceptedThenRefusedOnTheWrit
   for (long long n = 300; n < 310; ++n) writer->appendCapturedImage(cameraFrame(n), nullptr);
   finish(*writer);
   EXPECT_EQ(events(SBVideoFrameWriter::invalidTimeEvent).size(), 1u);
-  EXPECT_EQ(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->frameCount, 9);
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+  ASSERT_TRUE(probed.stream(QStringLiteral("video")));
+  EXPECT_EQ(probed.stream(QStringLiteral("video"))->frameCount, 9);
 }
 
 TEST_F(SBVideoFrameWriterTest, ATakeCutShortStaysReadableUpToItsLastFragment) {
@@ -125,7 +127,9 @@ TEST_F(SBVideoFrameWriterTest, ATakeCutShortStaysReadableUpToItsLastFragment) {
   EXPECT_EQ(testsupport::syntheticFrameNumber(frameOfFile(crashed, 2.5)), 376);
 
   finish(*writer);
-  EXPECT_EQ(testsupport::probeMediaFile(path).stream(QStringLiteral("video"))->frameCount, 104);
+  const testsupport::ProbedFile finished = testsupport::probeMediaFile(path);
+  ASSERT_TRUE(finished.stream(QStringLiteral("video")));
+  EXPECT_EQ(finished.stream(QStringLiteral("video"))->frameCount, 104);
 }
 
 TEST_F(SBVideoFrameWriterTest, AWriterNeverStartedLeavesNoFile) {

@@ -92,7 +92,8 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
 
   EXPECT_EQ(postScreen->uploads, 1);
   EXPECT_EQ(content->videoUrl, SBAppPostOptionsShareController::shareFolderFile("SBVocalyneVideo.mp4"));
-  EXPECT_TRUE(testsupport::probeMediaFile(content->videoUrl.toLocalFile()).stream(QStringLiteral("video")));
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(content->videoUrl.toLocalFile());
+  EXPECT_TRUE(probed.stream(QStringLiteral("video")));
   EXPECT_EQ(QImageReader(content->thumbnailUrl.toLocalFile()).format(), QByteArray("jpeg"));
   EXPECT_EQ(content->categoryID(), 8);
   EXPECT_EQ(content->appData.value("sonbrixmusic").toMap(),

@@ -33,7 +33,7 @@ class PageLoader {
     std::function<void(const Page&)> finished;
     std::function<void(const foundation::Error&, bool afterCommit)> failed;
     // Asked before each redirect is followed; answering false stops the load as cancelled.
-    std::function<bool(const QUrl& target)> redirecting;
+    std::function<bool(const QUrl& target)> redirecting = {};
   };
 
   static constexpr qint64 maximumPageBytes = 8 * 1024 * 1024;

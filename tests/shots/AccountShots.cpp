@@ -55,9 +55,7 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     SBHostServices::install({});
     platform::ui::Application::resetShared();
   }
-  void shoot(const QString& name) {
-    saveSettledShot(driver, *window, *host, name);
-  }
+  void shoot(const QString& name) { saveSettledShot(driver, *window, *host, name); }
 
   // The form in its own navigation stack over the tab, as the login screens show it.
   std::shared_ptr<SBUserSignInController> presentForm() {

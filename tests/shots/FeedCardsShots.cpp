@@ -211,9 +211,7 @@ class FeedCardsShots : public ::testing::Test {
     host.reset();
     SBScreenTable::shared().reset();
   }
-  void shoot(const QString& name) {
-    saveSettledShot(driver, *window, *host, name);
-  }
+  void shoot(const QString& name) { saveSettledShot(driver, *window, *host, name); }
   std::shared_ptr<SBFeedPostModel> publicPost() {
     auto record = std::make_shared<SBMediaPost>();
     record->id = QStringLiteral("p1");

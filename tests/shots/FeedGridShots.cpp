@@ -82,9 +82,7 @@ class FeedGridShots : public testsupport::TemporaryHomeTest {
     SBScreenTable::shared().reset();
     platform::media::AudioOutput::setDefaultOutput(nullptr);
   }
-  void shoot(const QString& name) {
-    saveSettledShot(driver, *window, *host, name);
-  }
+  void shoot(const QString& name) { saveSettledShot(driver, *window, *host, name); }
   std::shared_ptr<SBFeedPostModel> post(int index, bool video) {
     auto record = std::make_shared<SBMediaPost>();
     record->id = QStringLiteral("p%1").arg(index);

@@ -76,9 +76,7 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
     platform::media::AudioOutput::setDefaultOutput(nullptr);
     SBScreenTable::shared().reset();
   }
-  void shoot(const QString& name) {
-    saveSettledShot(driver, *window, *host, name);
-  }
+  void shoot(const QString& name) { saveSettledShot(driver, *window, *host, name); }
   QByteArray videoBytes() {
     testsupport::VideoSpec spec;
     spec.size = QSize(64, 64);

@@ -33,9 +33,7 @@ class OnboardingShots : public testsupport::TemporaryHomeTest {
     SBHostServices::install({});
     platform::ui::Application::resetShared();
   }
-  void shoot(const QString& name) {
-    saveSettledShot(driver, *window, *host, name);
-  }
+  void shoot(const QString& name) { saveSettledShot(driver, *window, *host, name); }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   std::shared_ptr<SBOnboardPageViewController> onboarding = SBOnboardPageViewController::create();

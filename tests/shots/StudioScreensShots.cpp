@@ -34,9 +34,7 @@ class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
     host.reset();
   }
   // What the window shows on the display, after a few frames to draw the last change.
-  void shoot(const QString& name) {
-    saveSettledShot(driver, *window, *host, name);
-  }
+  void shoot(const QString& name) { saveSettledShot(driver, *window, *host, name); }
   template <typename Screen>
   Screen* presentedScreen() const {
     auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());

@@ -96,7 +96,8 @@ TEST_F(SBAppPostShareRoadTest, SaveAndShareOpensThePostScreenWhoseServiceTilePos
   EXPECT_TRUE(stored.holdsCopyOf("/bucket/v77.jpg", content.thumbnailUrl.toLocalFile()));
   EXPECT_TRUE(service.holdsCopyOf("/api/videos/v77/app-data/sound", content.appdataContent->contentUrl.toLocalFile()))
       << "the takes' sound for those who join";
-  EXPECT_TRUE(testsupport::probeMediaFile(content.videoUrl.toLocalFile()).stream(QStringLiteral("video")));
+  const testsupport::ProbedFile postedVideo = testsupport::probeMediaFile(content.videoUrl.toLocalFile());
+  EXPECT_TRUE(postedVideo.stream(QStringLiteral("video")));
   EXPECT_EQ(project->sonbrixURL().path(), QStringLiteral("/p/v77"));
   EXPECT_FALSE(content.appData.contains("sonbrixpushtoken"));
 }

@@ -54,7 +54,8 @@ TEST_F(SBAppLoginWithShareControllerTest, SkipAndSavePutsA720pFileInThePhotoLibr
   ASSERT_NO_FATAL_FAILURE(skipAndSave(*screen, QStringLiteral("720p Video")));
   const QString file = screen->renderedDocumentVideoURL().toLocalFile();
   EXPECT_EQ(QFileInfo(file).fileName(), SBAppLoginWithShareController::hdVideoFileName);
-  const testsupport::ProbedStream* picture = testsupport::probeMediaFile(file).stream(QStringLiteral("video"));
+  const testsupport::ProbedFile probe = testsupport::probeMediaFile(file);
+  const testsupport::ProbedStream* picture = probe.stream(QStringLiteral("video"));
   ASSERT_TRUE(picture);
   EXPECT_EQ(QSize(picture->width, picture->height), QSize(1280, 720));
   const QDateTime written = QFileInfo(file).lastModified();

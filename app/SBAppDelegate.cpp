@@ -3,6 +3,7 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
+#include "app/SBAppBlackBarStack.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppLaunch.h"
 #include "app/SBAppLinks.h"
@@ -70,15 +71,7 @@ std::shared_ptr<platform::ui::NavigationController> termsPage() {
   page->setTitle(localizedString(QStringLiteral("Terms of Service")).toUpper());
   page->setUrlString(SBAppLinks::termsOfServicePage);
   page->setShowDismissButton(true);
-  auto stack = std::make_shared<platform::ui::NavigationController>(page);
-  auto& style = stack->navigationBar().style();
-  style.kind = platform::ui::BarStyle::Kind::Black;
-  style.barTintColor = Qt::black;
-  style.tintColor = Qt::white;
-  stack->navigationBar().applyStyle();
-  stack->toolbar().style() = style;
-  stack->toolbar().applyStyle();
-  return stack;
+  return sbAppBlackBarStack(page);
 }
 
 }  // namespace
@@ -192,8 +185,8 @@ void SBAppDelegate::showTermsNotice() {
 void SBAppDelegate::fetchRemoteConfig() {
   auto& config = platform::services::RemoteConfiguration::shared();
   config.setMinimumFetchInterval(3600);
+  // The host's install already stored the default; only a fetched change is written.
   config.setDefaults({{profileDeleteUseEmailKey, true}});
-  SBSettings::sharedInstance().setProfileDeleteUseEmail(true);
   config.fetch([&config](bool fetched, const QString& error) {
     if (!fetched) {
       qCInfo(lcDelegate) << "Config not fetched"
@@ -202,9 +195,10 @@ void SBAppDelegate::fetchRemoteConfig() {
     }
     qCInfo(lcDelegate) << "Config fetched!";
     config.activate();
-    if (const auto value = config.value(profileDeleteUseEmailKey)) {
-      SBSettings::sharedInstance().setProfileDeleteUseEmail(value->toBool());
-    }
+    auto& settings = SBSettings::sharedInstance();
+    const auto value = config.value(profileDeleteUseEmailKey);
+    if (value && value->toBool() != settings.profileDeleteUseEmail())
+      settings.setProfileDeleteUseEmail(value->toBool());
   });
 }
 

@@ -12,6 +12,7 @@
 #include "SonbrixKit/social/SBKitScreens.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "SonbrixKit/vine/SBVineFeature.h"
+#include "app/SBAppBlackBarStack.h"
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSonbrixHost.h"
@@ -58,15 +59,8 @@ std::shared_ptr<platform::ui::NavigationController> informationStack() {
   static InformationCloser closer;
   auto settings = SBAppSettingsController::create();
   settings->setSettingsDelegate(&closer);
-  auto navigation = std::make_shared<NavigationController>(settings);
-  BarStyle& style = navigation->navigationBar().style();
-  style.kind = BarStyle::Kind::Black;
-  style.barTintColor = Qt::black;
-  style.tintColor = Qt::white;
-  navigation->navigationBar().applyStyle();
+  auto navigation = sbAppBlackBarStack(settings);
   navigation->navigationBar().titleLabel().setTextColor(Qt::white);
-  navigation->toolbar().style() = style;
-  navigation->toolbar().applyStyle();
   return navigation;
 }
 

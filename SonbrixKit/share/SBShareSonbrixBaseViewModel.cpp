@@ -54,7 +54,6 @@ SBShareSonbrixBaseViewModel::SBShareSonbrixBaseViewModel(std::shared_ptr<SBShare
   if (settings.shareOnlyToCategory() != -1) shouldHideCategories_ = true;
   shouldPostToSonbrix_ = settings.featureToSonbrix();
   postToFeedLabel = SBCoreKitConstants::localizedString(QStringLiteral("Post to Sonbrix feed"));
-  getLatestCategories().subscribe({});
 }
 
 const std::shared_ptr<SBContent>& SBShareSonbrixBaseViewModel::content() const { return baseModel_->content(); }

@@ -30,6 +30,9 @@ QSize uprightSize(const platform::media::AssetTrack& track) {
 std::shared_ptr<ExportSession> exportSession(const platform::media::Asset& asset, QSize size, const QString& output,
                                              const platform::media::MediaTimeRange& range) {
   auto encoding = session(asset, QString(), output, range);
+  if (auto scaling = ExportSession::videoCompositionScalingAsset(*encoding->asset(), size)) {
+    encoding->setVideoComposition(std::move(scaling));
+  }
   platform::media::VideoEncoderSettings video;
   video.size = size;
   video.averageBitRate = videoBitRate;

@@ -67,7 +67,8 @@ void BM_OursUploadRender(benchmark::State& state) {
           failure = error.description();
           done = true;
         });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Untimed: the timed form never waits, and its spinning would be charged to the render.
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!failure.isEmpty()) return state.SkipWithError(failure.toStdString().c_str());
     state.counters["cpu_s"] = cpuSeconds(RUSAGE_SELF) - before;
   }

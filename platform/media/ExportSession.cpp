@@ -4,6 +4,7 @@
 #include "platform/media/AudioMixReader.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PassthroughCopier.h"
+#include "platform/media/ScalingVideoCompositor.h"
 #include "platform/media/VideoCompositing.h"
 #include "platform/media/VideoCompositionReader.h"
 
@@ -69,6 +70,15 @@ std::shared_ptr<VideoComposition> ExportSession::videoCompositionWithPropertiesO
   return VideoComposition::showingTrack(track, asset.duration(),
                                         track.nominalFrameRate() > 0 ? track.nominalFrameRate() : 30,
                                         QSize(evenAtLeastTwo(shown.width()), evenAtLeastTwo(shown.height())));
+}
+
+std::shared_ptr<VideoComposition> ExportSession::videoCompositionScalingAsset(const Composition& asset, QSize size) {
+  const auto videoTracks = asset.tracksWithMediaType(MediaType::Video);
+  if (videoTracks.empty() || !videoTracks.front()->preferredTransform().isIdentity()) return nullptr;
+  auto composition = videoCompositionWithPropertiesOfAsset(asset);
+  composition->renderSize = size;
+  composition->customVideoCompositor = [] { return std::make_shared<ScalingVideoCompositor>(); };
+  return composition;
 }
 
 void ExportSession::setFrameObserver(FrameObserver observer) {

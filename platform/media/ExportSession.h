@@ -97,6 +97,10 @@ class ExportSession : public std::enable_shared_from_this<ExportSession> {
   // The video composition that shows the first video track as it is: its
   // frames at its own rate, turned by its preferred transform.
   static std::shared_ptr<VideoComposition> videoCompositionWithPropertiesOfAsset(const Composition& asset);
+  // The same at `size`, for a render that only resizes the picture: its frames are
+  // scaled in 4:2:0 by ScalingVideoCompositor and never pass through RGB. Null when
+  // the first video track is turned (or there is none): drawing it needs the built-in compositor.
+  static std::shared_ptr<VideoComposition> videoCompositionScalingAsset(const Composition& asset, QSize size);
 
  private:
   ExportSession(std::shared_ptr<const Composition> asset, const QString& presetName)

@@ -5,6 +5,7 @@
 #include "platform/media/VideoCompositionRenderContext.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -29,7 +30,8 @@ void fillBlack(PixelBuffer& output) {
 
 ScalingVideoCompositor::~ScalingVideoCompositor() { sws_freeContext(scaler_); }
 
-void ScalingVideoCompositor::startVideoCompositionRequest(std::shared_ptr<AsynchronousVideoCompositionRequest> request) {
+void ScalingVideoCompositor::startVideoCompositionRequest(
+    std::shared_ptr<AsynchronousVideoCompositionRequest> request) {
   auto output = request->renderContext().newPixelBuffer();
   if (!output) {
     request->finishWithError(
@@ -49,18 +51,26 @@ void ScalingVideoCompositor::startVideoCompositionRequest(std::shared_ptr<Asynch
 }
 
 bool ScalingVideoCompositor::scale(PixelBuffer& source, PixelBuffer& output) {
-  std::lock_guard guard(scalerMutex_);
-  scaler_ = sws_getCachedContext(scaler_, source.width(), source.height(), AV_PIX_FMT_NV12, output.width(),
-                                 output.height(), AV_PIX_FMT_NV12, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!scaler_) return false;
   PixelBuffer::ScopedLock sourceLock(source, PixelBuffer::LockMode::ReadOnly);
   PixelBuffer::ScopedLock outputLock(output, PixelBuffer::LockMode::ReadWrite);
-  const std::uint8_t* const from[] = {source.constBaseAddress(0), source.constBaseAddress(1), nullptr, nullptr};
+  const std::uint8_t* from[] = {source.constBaseAddress(0), source.constBaseAddress(1), nullptr, nullptr};
   const int fromStrides[] = {static_cast<int>(source.bytesPerRow(0)), static_cast<int>(source.bytesPerRow(1)), 0, 0};
-  std::uint8_t* const to[] = {output.baseAddress(0), output.baseAddress(1), nullptr, nullptr};
-  const int toStrides[] = {static_cast<int>(output.bytesPerRow(0)), static_cast<int>(output.bytesPerRow(1)), 0, 0};
-  sws_scale(scaler_, from, fromStrides, 0, source.height(), to, toStrides);
-  output.setColorAttachments(source.colorAttachments());
+  std::uint8_t* to[] = {output.baseAddress(0), output.baseAddress(1), nullptr, nullptr};
+  int toStrides[] = {static_cast<int>(output.bytesPerRow(0)), static_cast<int>(output.bytesPerRow(1)), 0, 0};
+  if (source.size() == output.size()) {
+    av_image_copy(to, toStrides, from, fromStrides, AV_PIX_FMT_NV12, source.width(), source.height());
+  } else {
+    std::lock_guard guard(scalerMutex_);
+    scaler_ = sws_getCachedContext(scaler_, source.width(), source.height(), AV_PIX_FMT_NV12, output.width(),
+                                   output.height(), AV_PIX_FMT_NV12, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!scaler_) return false;
+    sws_scale(scaler_, from, fromStrides, 0, source.height(), to, toStrides);
+  }
+  // The decoder reads a picture of unknown matrix as BT.601; the output says so, or
+  // the writer's BT.709 default would shift its colours.
+  ColorAttachments colours = source.colorAttachments();
+  if (colours.yCbCrMatrix.isEmpty()) colours.yCbCrMatrix = QStringLiteral("smpte170m");
+  output.setColorAttachments(colours);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "SonbrixKit/core/SBError.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/upload/SBSonbrixVideoRenderer.h"
+#include "SonbrixKit/upload/SBVideoStill.h"
 
 #include "tests/SonbrixKit/upload/UploadSources.h"
 #include "tests/support/MediaProbe.h"
@@ -16,6 +17,22 @@ namespace {
 using testsupport::probeMediaFile;
 using uploadtests::makeSource;
 using uploadtests::render;
+
+// How far two pictures are apart, shrunk to a coarse grid where the source's grain
+// averages out: the mean of every channel's difference, 0 to 255.
+double coarseDifference(const QImage& a, const QImage& b) {
+  const QSize grid(32, 32);
+  const QImage left = a.scaled(grid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage right = b.scaled(grid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  double sum = 0;
+  for (int y = 0; y < grid.height(); ++y) {
+    for (int x = 0; x < grid.width(); ++x) {
+      const QColor p = left.pixelColor(x, y), q = right.pixelColor(x, y);
+      sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+    }
+  }
+  return sum / (3.0 * grid.width() * grid.height());
+}
 
 class SBSonbrixVideoRendererTests : public testsupport::TemporaryHomeTest {
  protected:
@@ -46,7 +63,9 @@ TEST_F(SBSonbrixVideoRendererTests, BringsEachShapeToTheServiceSizeWithoutStretc
   };
   for (const ServiceCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.source.width() << "x" << c.source.height());
-    const QString input = source(c.source, c.bitRate);
+    // Two seconds: over one, the encoder's average-rate control cannot reach its aim on
+    // a grainy picture and a re-encode can come out above its source.
+    const QString input = source(c.source, c.bitRate, 2);
     const auto outcome = render(renderer, input);
     ASSERT_FALSE(outcome.error) << outcome.error->description().toStdString();
     ASSERT_TRUE(outcome.result);
@@ -67,11 +86,13 @@ TEST_F(SBSonbrixVideoRendererTests, BringsEachShapeToTheServiceSizeWithoutStretc
       EXPECT_EQ(video->bitRate, original->bitRate) << "streams are copied, not encoded again";
     } else {
       EXPECT_EQ(video->profile, QStringLiteral("Main"));
-      // On a one-second clip the encoder's average-rate control can overshoot its aim
-      // by more than half; what must hold is that a re-encode never swells its source.
+      // The encoder can still overshoot its aim on a short clip; what must hold is
+      // that a re-encode never swells its source.
       EXPECT_LT(video->bitRate, c.bitRate * 11 / 10);
     }
     EXPECT_FALSE(outcome.result->image.isNull());
+    EXPECT_LT(coarseDifference(outcome.result->image, SBVideoStill::firstFrame(input)), 5)
+        << "the whole source picture, resized, in its own colours";
     EXPECT_TRUE(QFile::exists(outcome.result->thumbnail.toLocalFile()));
     EXPECT_EQ(outcome.result->thumbnailContentType, QStringLiteral("image/jpeg"));
   }

@@ -54,6 +54,22 @@ class ExportSessionTest : public testsupport::TemporaryHomeTest {
     return *calls;
   }
 
+  // Frames 0 and 5 of the movie at `path` show the take's frames at `size`: their
+  // colours, and the marker at the top left.
+  void expectFramesOfTheTake(const QString& path, QSize size, const char* name) {
+    platform::foundation::Error error;
+    ImageGenerator generator(Asset::open(path, &error));
+    for (int frame : {0, 5}) {
+      const QImage shown = generator.copyImageAtTime(exportSessionFrames(frame), nullptr, &error);
+      ASSERT_EQ(shown.size(), size) << name;
+      EXPECT_TRUE(
+          testsupport::closeTo(shown.pixelColor(size.width() * 3 / 4, size.height() * 3 / 4), colours[frame], 16))
+          << name << ", frame " << frame;
+      EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(size.width() / 8, size.height() / 8), Qt::white, 16))
+          << name << ": the marker stays top left";
+    }
+  }
+
   QString output(const char* name) const { return home.path() + QLatin1Char('/') + QLatin1String(name); }
   // Nothing at `path`, not even a partial file beside it.
   bool leftNothing(const QString& path) const {
@@ -197,18 +213,61 @@ TEST_F(ExportSessionTest, FourTwoZeroFramesKeepTheirColoursOnTheWayToTheEncoder)
     session->setVideoSettings({.size = c.size});
     ASSERT_EQ(run(session), 1) << c.name;
     ASSERT_EQ(session->status(), ExportSession::Status::Completed) << c.name;
-    platform::foundation::Error error;
-    ImageGenerator generator(Asset::open(path, &error));
-    for (int frame : {0, 5}) {
-      const QImage shown = generator.copyImageAtTime(exportSessionFrames(frame), nullptr, &error);
-      ASSERT_EQ(shown.size(), c.size) << c.name;
-      EXPECT_TRUE(
-          testsupport::closeTo(shown.pixelColor(c.size.width() * 3 / 4, c.size.height() * 3 / 4), colours[frame], 16))
-          << c.name << ", frame " << frame;
-      EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(c.size.width() / 8, c.size.height() / 8), Qt::white, 16))
-          << c.name << ": the marker stays top left";
-    }
+    expectFramesOfTheTake(path, c.size, c.name);
   }
+}
+
+TEST_F(ExportSessionTest, AScalingCompositionResizesThePictureKeepingItsColoursAndPlace) {
+  const struct {
+    const char* name;
+    AVColorSpace matrix;
+    QSize size;
+  } cases[] = {{"halved", AVCOL_SPC_BT709, {96, 64}},
+               {"stretched", AVCOL_SPC_BT709, {128, 128}},
+               {"the same size, copied", AVCOL_SPC_BT709, {192, 128}},
+               {"a BT.601 source", AVCOL_SPC_SMPTE170M, {96, 64}},
+               {"a source that names no matrix", AVCOL_SPC_UNSPECIFIED, {96, 64}}};
+  for (const auto& c : cases) {
+    const QString source = output("source.mov");
+    testsupport::writeVideoFile(source,
+                                {.size = {192, 128}, .frameColours = colours.mid(0, 6), .colourMatrix = c.matrix});
+    platform::foundation::Error error;
+    const auto composition = Composition::withAsset(*Asset::open(source, &error));
+    const QString path = output("scaled.mp4");
+    QFile::remove(path);
+    const auto session = ExportSession::create(composition, QString());
+    session->setOutputPath(path);
+    session->setVideoComposition(ExportSession::videoCompositionScalingAsset(*composition, c.size));
+    session->setVideoSettings({.size = c.size});
+    ASSERT_EQ(run(session), 1) << c.name;
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed) << c.name;
+    expectFramesOfTheTake(path, c.size, c.name);
+  }
+}
+
+TEST_F(ExportSessionTest, AScalingCompositionShowsBlackWhereTheTrackHasNoFrameAndNeverTurns) {
+  const auto composition = take({96, 64}, 6);
+  composition->tracksWithMediaType(MediaType::Video)
+      .front()
+      ->insertEmptyTimeRange({MediaTime::zero(), exportSessionFrames(3)});
+  const auto session = ExportSession::create(composition, QString());
+  session->setOutputPath(output("late.mp4"));
+  session->setVideoComposition(ExportSession::videoCompositionScalingAsset(*composition, {48, 32}));
+  session->setVideoSettings({.size = {48, 32}});
+  ASSERT_EQ(run(session), 1);
+  ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+  platform::foundation::Error error;
+  ImageGenerator generator(Asset::open(output("late.mp4"), &error));
+  EXPECT_TRUE(testsupport::closeTo(
+      generator.copyImageAtTime(exportSessionFrames(1), nullptr, &error).pixelColor(36, 24), Qt::black, 16));
+  EXPECT_TRUE(testsupport::closeTo(
+      generator.copyImageAtTime(exportSessionFrames(4), nullptr, &error).pixelColor(36, 24), colours[1], 16));
+
+  const QString turned = output("turned.mov");
+  testsupport::writeVideoFile(turned, {.displayMatrix = QTransform(0, 1, -1, 0, 64, 0)});
+  EXPECT_FALSE(
+      ExportSession::videoCompositionScalingAsset(*Composition::withAsset(*Asset::open(turned, &error)), {32, 48}))
+      << "a turned picture needs the compositor that draws";
 }
 
 TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {

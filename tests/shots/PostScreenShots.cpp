@@ -54,6 +54,15 @@ class PostScreenShots : public sonbrixtest::ShareStandInTest {
     testsupport::runLoopFor(0.5);
     saveShot(*host, name);
   }
+  // Gives the caption the keyboard and types `text` into it.
+  void typeCaption(const QString& text) {
+    TableView& table = screen->mainShareView().postTableView();
+    table.layoutIfNeeded();
+    auto* caption = dynamic_cast<SBPostTextViewTableCell*>(table.cellForRow({0, 0}));
+    ASSERT_TRUE(caption);
+    ASSERT_TRUE(caption->textView().becomeFirstResponder());
+    caption->textView().insertText(text);
+  }
 
   std::shared_ptr<Window> window = std::make_shared<Window>(QRectF(QPointF(), Window::phoneSize));
   std::shared_ptr<SBAppPostShareController> screen;
@@ -61,12 +70,7 @@ class PostScreenShots : public sonbrixtest::ShareStandInTest {
 };
 
 TEST_F(PostScreenShots, APostWithAMentionBeingTyped) {
-  TableView& table = screen->mainShareView().postTableView();
-  table.layoutIfNeeded();
-  auto* caption = dynamic_cast<SBPostTextViewTableCell*>(table.cellForRow({0, 0}));
-  ASSERT_TRUE(caption);
-  ASSERT_TRUE(caption->textView().becomeFirstResponder());
-  caption->textView().insertText("Late night duet with @be");
+  typeCaption("Late night duet with @be");
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return screen->mainShareView().isMentionListShown(); }));
   shoot(QStringLiteral("post-screen-mention"));
 }
@@ -93,13 +97,9 @@ TEST_F(PostScreenShots, TheCaptionEditedWithTheKeyboardUp) {
   host.reset();
   window->setFrame({0, 0, Window::phoneSize.width(), 480});
   showOnDisplay(host, window);
-  TableView& table = screen->mainShareView().postTableView();
-  table.layoutIfNeeded();
-  auto* caption = dynamic_cast<SBPostTextViewTableCell*>(table.cellForRow({0, 0}));
-  ASSERT_TRUE(caption);
-  ASSERT_TRUE(caption->textView().becomeFirstResponder());
-  caption->textView().insertText("Sunday practice, take two");
+  typeCaption("Sunday practice, take two");
   // The room under the table lets its last row be scrolled clear of the keyboard.
+  TableView& table = screen->mainShareView().postTableView();
   table.scrollToRow({2, 0}, TableView::ScrollPosition::Bottom, false);
   shoot(QStringLiteral("post-screen-keyboard"));
 }

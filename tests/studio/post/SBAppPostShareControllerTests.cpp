@@ -234,6 +234,10 @@ TEST_F(SBAppPostShareControllerTest, TheCollaborationFooterShowsOnlyWithAHelpVid
   EXPECT_EQ(postTable().numberOfRows(1), 4) << "the collaboration choice joins public and private";
   EXPECT_EQ(postTable().delegate()->heightForFooter(postTable(), 1), 36);
   EXPECT_EQ(postTable().delegate()->heightForFooter(postTable(), 0), 0);
+  const auto footer = postTable().delegate()->viewForFooter(postTable(), 1);
+  ASSERT_TRUE(footer);
+  postTable().setContentOffset({0, footer->frame().bottom() - postTable().bounds().height()});
+  settle();
   ASSERT_TRUE(driver.tap("Learn how to collaborate"));
   settle();
   auto* help = dynamic_cast<NavigationController*>(window->topPresentedViewController());

@@ -95,15 +95,16 @@ TEST_F(SBAppPostShareRoadTest, SaveAndShareOpensThePostScreenWhoseServiceTilePos
 
   // The song row's picker tags the song the take was sung to.
   TableView& table = screen.mainShareView().postTableView();
+  platform::ui::ViewController* studio = window->topPresentedViewController();
   table.delegate()->didSelectRow(table, {0, 1});
-  ASSERT_TRUE(waitFor([&] { return dynamic_cast<NavigationController*>(window->topPresentedViewController()); }));
+  ASSERT_TRUE(waitFor([&] { return window->topPresentedViewController() != studio; }));
   auto* picker = dynamic_cast<NavigationController*>(window->topPresentedViewController())->topViewController();
   SBMusicSongDictionary::post(
       SBMusicDidRequestTagNotification, picker,
       {{"songTitle", "Moon River"},
        {"songPurchaseInfo", QVariantMap{{"trackCensoredName", "Moon River"}, {"artistName", "The Choir"}}},
        {"isPreviewTrack", true}});
-  ASSERT_TRUE(waitFor([&] { return window->topPresentedViewController() == nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return window->topPresentedViewController() == studio; }));
 
   screen.sharePostOptionController().selectDestination(SBShareDestinations::Sonbrix);
   ASSERT_TRUE(waitFor([&] { return screen.title() == QStringLiteral("MORE") || shownAlert(); }));

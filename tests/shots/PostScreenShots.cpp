@@ -82,13 +82,16 @@ TEST_F(PostScreenShots, ATaggedSong) {
   table.delegate()->didSelectRow(table, {0, 1});
   auto* picker = dynamic_cast<NavigationController*>(window->topPresentedViewController());
   ASSERT_TRUE(picker);
+  const TestDriver driver(*window);
+  driver.finishAnimations();
   SBMusicSongDictionary::post(
       SBMusicDidRequestTagNotification, picker->topViewController(),
       {{"songTitle", "Moon River"},
        {"songArtist", "The Choir"},
        {"songPurchaseInfo", QVariantMap{{"trackCensoredName", "Moon River"}, {"artistName", "The Choir"}}},
        {"isPreviewTrack", true}});
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return window->topPresentedViewController() == nullptr; }));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !screen->musicDictionary().isEmpty(); }));
+  driver.finishAnimations();
   shoot(QStringLiteral("post-screen-tagged-song"));
 }
 

@@ -1,6 +1,6 @@
 // Screenshots of the studio's post screen, signed in against the service's stand-in:
 // a mention being typed with its suggestions, a tagged song, the caption edited with
-// the keyboard up, and the category picker. Not a test:
+// the keyboard up, the collaboration help footer, and the category picker. Not a test:
 // run it through scripts/shots ($VOCALYNE_SHOTS_DIR is the folder to write to).
 #include "SonbrixKit/share/SBPostTextViewTableCell.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
@@ -105,6 +105,21 @@ TEST_F(PostScreenShots, TheCaptionEditedWithTheKeyboardUp) {
   TableView& table = screen->mainShareView().postTableView();
   table.scrollToRow({2, 0}, TableView::ScrollPosition::Bottom, false);
   shoot(QStringLiteral("post-screen-keyboard"));
+}
+
+TEST_F(PostScreenShots, TheCollaborationFooter) {
+  auto* stack = screen->navigationController();
+  stack->popViewController(false);
+  settings->setSupportsCollaboration(true);
+  settings->setCollaborationVideoURL(QUrl("https://sonbrix.test/collab.mp4"));
+  screen = SBAppPostShareController::create(session);
+  stack->pushViewController(screen, false);
+  window->layoutIfNeeded();
+  TableView& table = screen->mainShareView().postTableView();
+  const auto footer = table.delegate()->viewForFooter(table, 1);
+  ASSERT_TRUE(footer);
+  table.setContentOffset({0, footer->frame().bottom() - table.bounds().height() + 60});
+  shoot(QStringLiteral("post-screen-collaboration-footer"));
 }
 
 TEST_F(PostScreenShots, TheCategoryPicker) {

@@ -5,12 +5,8 @@
 
 void SBKeyboardInset::keyboardDidShow(const platform::foundation::Notification& notification,
                                       const platform::ui::View& view, platform::ui::TableView& table) {
-  const QRectF inWindow = notification.userInfo.value(platform::ui::Keyboard::frameEndUserInfoKey).toRectF();
-  const QRectF keyboard = view.transformTo(nullptr).inverted().mapRect(inWindow);
-  const QRectF tableFrame = table.convertRect(table.bounds(), &view);
-  const double covered = keyboard.intersected(tableFrame).height();
   QMarginsF inset = table.contentInset();
-  inset.setBottom(covered + extraSpace);
+  inset.setBottom(platform::ui::Keyboard::coveredHeight(notification, view, table) + extraSpace);
   table.setContentInset(inset);
 }
 

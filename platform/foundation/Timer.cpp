@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -52,6 +53,11 @@ void Timer::invalidate() {
 }
 
 bool Timer::isValid() const { return selfWhileScheduled_ != nullptr; }
+
+double mainLoopTime() {
+  if (const VirtualTimerClock* clock = VirtualTimerClock::installed()) return clock->now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 VirtualTimerClock::VirtualTimerClock() {
   VirtualTimerClock* none = nullptr;

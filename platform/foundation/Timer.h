@@ -40,6 +40,10 @@ class Timer {
   std::shared_ptr<Timer> selfWhileScheduled_;
 };
 
+// Seconds on the clock main-thread timers follow: the installed virtual clock's time
+// while one lives, else the machine's steady clock. Only differences mean anything.
+double mainLoopTime();
+
 // While one lives, every timer scheduled on the main thread waits on this clock in
 // place of the run loop, and fires only when advanceBy passes its time, so that a test
 // steps time exactly whatever the machine's load. Main thread only, one at a time;
@@ -60,6 +64,7 @@ class VirtualTimerClock {
 
  private:
   friend class Timer;
+  friend double mainLoopTime();
   static VirtualTimerClock* installed();
   void add(const std::shared_ptr<Timer>& timer);
 

@@ -63,6 +63,7 @@ QVariantMap registeredDefaults() {
       {Keys::audioLatencyHelpURL, QStringLiteral("https://vocalyne.example/help/audio-latency")},
       {Keys::helpCenterBaseURL, QStringLiteral("https://vocalyne.example/help")},
       {Keys::fileSharingHelpURL, QStringLiteral("https://vocalyne.example/help/file-sharing")},
+      {Keys::collaborationHelpURL, QStringLiteral("https://vocalyne.example/help/collaborate-with-links")},
       {Keys::metronomeSignature, qint64(1)},
       {Keys::metronomePlayOnRecord, no},
       {Keys::audioInputGain, static_cast<float>(SBHostServices::inputGain())},
@@ -293,6 +294,8 @@ QUrl SBVocalyneSettings::helpCenterBaseURL() const { return url(Keys::helpCenter
 void SBVocalyneSettings::setHelpCenterBaseURL(const QUrl& value) { setUrl(value, Keys::helpCenterBaseURL); }
 QUrl SBVocalyneSettings::fileSharingHelpURL() const { return url(Keys::fileSharingHelpURL); }
 void SBVocalyneSettings::setFileSharingHelpURL(const QUrl& value) { setUrl(value, Keys::fileSharingHelpURL); }
+QUrl SBVocalyneSettings::collaborationHelpURL() const { return url(Keys::collaborationHelpURL); }
+void SBVocalyneSettings::setCollaborationHelpURL(const QUrl& value) { setUrl(value, Keys::collaborationHelpURL); }
 QUrl SBVocalyneSettings::musicCatalogueSearchURL() const { return url(Keys::musicCatalogueSearchURL); }
 void SBVocalyneSettings::setMusicCatalogueSearchURL(const QUrl& value) { setUrl(value, Keys::musicCatalogueSearchURL); }
 QUrl SBVocalyneSettings::musicPopularSongsURL() const { return url(Keys::musicPopularSongsURL); }

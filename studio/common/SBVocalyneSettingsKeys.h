@@ -57,6 +57,8 @@ inline const QString audioLatencyHelpURL = QStringLiteral("audioLatencyHelpURL")
 inline const QString helpCenterBaseURL = QStringLiteral("helpCenterBaseURL");
 // The outside support page on putting files into the app's shared folder from a computer.
 inline const QString fileSharingHelpURL = QStringLiteral("fileSharingHelpURL");
+// The help-centre article on collaborating through shared links, opened from the post screen.
+inline const QString collaborationHelpURL = QStringLiteral("collaborationHelpURL");
 
 // Onboarding, tips and notices
 inline const QString didCompleteOnboard = QStringLiteral("didCompleteOnboard");

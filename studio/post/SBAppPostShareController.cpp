@@ -7,6 +7,7 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/share/SBCollaborationIntroTableViewHeaderFooterView.h"
 #include "SonbrixKit/share/SBPostPrivacyTableCell.h"
 #include "SonbrixKit/share/SBPostTableCell.h"
 #include "SonbrixKit/share/SBPostTextViewTableCell.h"
@@ -23,14 +24,15 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "studio/common/SBAppBundleImage.h"
+#include "studio/common/SBHelpPage.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/post/Logging.h"
 #include "studio/post/SBAppPostCategorySelectController.h"
 #include "studio/post/SBAppPostShareView.h"
 #include "studio/post/SBSharePostMusicTagCell.h"
-#include "studio/project/SBVocalyneAsset.h"
 #include "studio/share/SBAppShareConnect.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 
@@ -66,7 +68,9 @@ SBAppPostShareController::SBAppPostShareController(std::shared_ptr<SBSession> se
   registerSegue(categorySelectSegue, SegueKind::Show, [] { return SBAppPostCategorySelectController::create(); });
 }
 
-SBAppPostShareController::~SBAppPostShareController() = default;
+SBAppPostShareController::~SBAppPostShareController() {
+  if (const auto picker = songPicker_.lock()) picker->setMusicDelegate(nullptr);
+}
 
 void SBAppPostShareController::setVocalyneVideoView(std::weak_ptr<SBVocalyneVideoView> view) {
   grid_->setVocalyneVideoView(std::move(view));
@@ -203,6 +207,32 @@ double SBAppPostShareController::heightForHeader(TableView& tableView, int secti
   return &tableView == &mainShareView_->postTableView() && section == AccountSection ? accountHeaderHeight : 0;
 }
 
+// Under the privacy choices, while the library has a collaboration video to point to.
+bool SBAppPostShareController::showsCollaborationFooter(TableView& tableView, int section) const {
+  if (&tableView != &mainShareView_->postTableView() || section != PrivacySection) return false;
+  const SBSettings& settings = session_ ? session_->settings() : SBSettings::sharedInstance();
+  return viewModel_ && viewModel_->shouldShowCollaborationVideo && !settings.collaborationVideoURL().isEmpty();
+}
+
+double SBAppPostShareController::heightForFooter(TableView& tableView, int section) {
+  return showsCollaborationFooter(tableView, section) ? SBCollaborationIntroTableViewHeaderFooterView::height : 0;
+}
+
+std::shared_ptr<View> SBAppPostShareController::viewForFooter(TableView& tableView, int section) {
+  if (!showsCollaborationFooter(tableView, section)) return nullptr;
+  if (!collaborationFooter_) {
+    collaborationFooter_ = std::make_shared<SBCollaborationIntroTableViewHeaderFooterView>();
+    Button& info = collaborationFooter_->infoButton();
+    info.setImage(sbBundleImage(QStringLiteral("MenuSettings")));
+    info.addAction(TouchUpInside, [this](Control&) { showCollaborationHelp(); });
+  }
+  return collaborationFooter_;
+}
+
+void SBAppPostShareController::showCollaborationHelp() {
+  sbPresentHelpPage(*this, SBVocalyneSettings::sharedSettings().collaborationHelpURL());
+}
+
 void SBAppPostShareController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
   tableView.deselectRow(indexPath, true);
   if (&tableView == &mainShareView_->mentionTableView()) return handleMentionMatch(indexPath.row);
@@ -232,36 +262,6 @@ void SBAppPostShareController::didSelectRow(TableView& tableView, const IndexPat
 
 void SBAppPostShareController::scrollViewWillBeginDragging(ScrollView&) {
   if (!mainShareView_->isMentionListShown()) endCaptionEditing();
-}
-
-// ---------------------------------------------------------------------------------
-// The tagged song.
-
-std::shared_ptr<TableViewCell> SBAppPostShareController::songCell(TableView& tableView) {
-  auto cell = std::static_pointer_cast<SBSharePostMusicTagCell>(tableView.dequeueReusableCell(musicTagCellIdentifier));
-  const auto& settings = SBVocalyneSettings::sharedSettings();
-  const auto project = SBVocalyneAsset::workingVocalyneAsset();
-  cell->showSong(SBSharePostMusicTagCell::songRecord(settings.musicAttributes(), settings.musicPlayOnRecord(),
-                                                     project ? project->sonbrixmusic() : QVariantMap(),
-                                                     musicDictionary_));
-  return cell;
-}
-
-bool SBAppPostShareController::songAlreadyAttached() const {
-  const auto& settings = SBVocalyneSettings::sharedSettings();
-  const auto project = SBVocalyneAsset::workingVocalyneAsset();
-  return !SBSharePostMusicTagCell::songRecord(settings.musicAttributes(), settings.musicPlayOnRecord(),
-                                              project ? project->sonbrixmusic() : QVariantMap(), {})
-              .isEmpty();
-}
-
-void SBAppPostShareController::didSelectSongRow() {
-  if (songAlreadyAttached()) {
-    auto alert = AlertController::make(postText("Music"), postText("Music already has been selected"),
-                                       AlertController::Style::Alert);
-    alert->addAction(AlertAction::make(libraryText("OK"), AlertAction::Style::Default));
-    present(alert, true);
-  }
 }
 
 // ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "studio/post/SBCaptionMentionEditor.h"
 #include "studio/share/SBAppPostOptionsShareControllerDelegate.h"
 #include "studio/share/SBPostShareScreenInput.h"
+#include "studio/songs/SBMusicTopSongViewController.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -19,6 +20,7 @@
 
 class SBAppPostOptionsShareController;
 class SBAppPostShareView;
+class SBCollaborationIntroTableViewHeaderFooterView;
 class SBSession;
 class SBShareSonbrixViewModel;
 class SBVideoContent;
@@ -37,6 +39,7 @@ class SBAppPostShareController : public SBBaseViewController,
                                  public SBAppPostOptionsShareControllerDelegate,
                                  public SBAppPermissionViewDelegate,
                                  public SBAppPostCategorySelectControllerDelegate,
+                                 public SBMusicTopSongViewControllerDelegate,
                                  platform::ui::TableViewDataSource,
                                  platform::ui::TableViewDelegate,
                                  platform::ui::TextViewDelegate {
@@ -60,6 +63,7 @@ class SBAppPostShareController : public SBBaseViewController,
   SBAppPostOptionsShareController& sharePostOptionController() const { return *grid_; }
   const std::shared_ptr<SBShareSonbrixViewModel>& viewModel() const { return viewModel_; }
   const std::shared_ptr<SBVideoContent>& sonbrixVideoContent() const { return content_; }
+  const QVariantMap& musicDictionary() const { return musicDictionary_; }
   const SBCaptionMentionEditor& captionEditor() const { return caption_; }
   bool showingMoreOptions() const { return showingMoreOptions_; }
   qint64 selectedCatIndex() const { return selectedCatIndex_; }
@@ -80,6 +84,8 @@ class SBAppPostShareController : public SBBaseViewController,
   // The permission sheet.
   bool sbAppPermissionViewButtonAtIndexSelected(qint64 index) override;
   void sbAppPermissionViewDidSelectButton(qint64 index) override;
+  // The song picker's Done.
+  void sbMusicTopSongViewControllerCancel(SBMusicTopSongViewController& picker) override;
   // The category picker.
   void sbAppPostCategorySelectControllerDidSelectCategoryAtIndex(platform::ui::ViewController& picker,
                                                                  qint64 index) override;
@@ -89,6 +95,8 @@ class SBAppPostShareController : public SBBaseViewController,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void prepareForSegue(platform::ui::StoryboardSegue& segue, const QVariant& sender) override;
+  void keyboardDidShow(const Notification& notification) override;
+  void keyboardWillHide(const Notification& notification) override;
 
  private:
   explicit SBAppPostShareController(std::shared_ptr<SBSession> session);
@@ -103,6 +111,8 @@ class SBAppPostShareController : public SBBaseViewController,
   void showPhotoLibraryAlert();
   void didSelectSongRow();
   bool songAlreadyAttached() const;
+  void didPickSongForTag(const QVariantMap& song);
+  void closeSongPicker();
   void showCaption(platform::ui::TextView& textView);
   void endCaptionEditing();
 
@@ -113,8 +123,16 @@ class SBAppPostShareController : public SBBaseViewController,
                                                           const platform::ui::IndexPath& indexPath) override;
   double heightForRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
   double heightForHeader(platform::ui::TableView& tableView, int section) override;
+  double heightForFooter(platform::ui::TableView& tableView, int section) override;
+  std::shared_ptr<platform::ui::View> viewForFooter(platform::ui::TableView& tableView, int section) override;
+  bool showsCollaborationFooter(platform::ui::TableView& tableView, int section) const;
+  void showCollaborationHelp();
   void didSelectRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
+  void willDisplayCell(platform::ui::TableView& tableView, platform::ui::TableViewCell& cell,
+                       const platform::ui::IndexPath& indexPath) override;
+  void didEndDisplayingCell(platform::ui::TableView& tableView, platform::ui::TableViewCell& cell,
+                            const platform::ui::IndexPath& indexPath) override;
   std::shared_ptr<platform::ui::TableViewCell> captionCell(platform::ui::TableView& tableView);
   std::shared_ptr<platform::ui::TableViewCell> songCell(platform::ui::TableView& tableView);
 
@@ -122,11 +140,13 @@ class SBAppPostShareController : public SBBaseViewController,
   bool textViewShouldChangeText(platform::ui::TextView& textView, int position, int length,
                                 const QString& replacement) override;
   void textViewDidChange(platform::ui::TextView& textView) override;
+  void textViewDidChangeSelection(platform::ui::TextView& textView) override;
   void captionDidBeginEditing(platform::ui::TextView& textView);
   void captionDidEndEditing(platform::ui::TextView& textView);
 
   std::shared_ptr<SBSession> session_;
   std::shared_ptr<SBAppPostShareView> mainShareView_;
+  std::shared_ptr<SBCollaborationIntroTableViewHeaderFooterView> collaborationFooter_;
   std::shared_ptr<SBAppPostOptionsShareController> grid_;
   std::shared_ptr<SBShareSonbrixViewModel> viewModel_;
   std::shared_ptr<SBVideoContent> content_;
@@ -135,6 +155,8 @@ class SBAppPostShareController : public SBBaseViewController,
   SBCaptionMentionEditor caption_;
   QUrl thumbnailURL_;
   QVariantMap musicDictionary_;
+  std::weak_ptr<SBMusicTopSongViewController> songPicker_;
+  platform::foundation::Observation songTagObservation_;
   bool showingMoreOptions_ = false;
   bool sharing_ = false;
   qint64 selectedCatIndex_ = 0;

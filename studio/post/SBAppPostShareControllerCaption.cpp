@@ -5,8 +5,10 @@
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
+#include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/views/AttributedString.h"
+#include "platform/ui/views/Window.h"
 #include "studio/post/SBAppPostShareController.h"
 #include "studio/post/SBAppPostShareView.h"
 
@@ -80,6 +82,7 @@ bool SBAppPostShareController::textViewShouldChangeText(TextView&, int position,
 void SBAppPostShareController::textViewDidChange(TextView& textView) {
   const SBCaptionMentionEditor::Outcome outcome = caption_.didChange(textView.text());
   showCaption(textView);
+  textView.setSelectedRange({int(outcome.caret), 0});
   if (viewModel_) {
     viewModel_->commentAttributedString = caption_.caption();
     viewModel_->setCaptionString(caption_.caption().text);
@@ -104,10 +107,39 @@ void SBAppPostShareController::handleMentionMatch(int row) {
   const auto& users = viewModel_->mentionsResult();
   if (row < 0 || row >= users.size()) return;
   const auto& user = users.at(row);
-  if (!caption_.insertMention(user->username(), user->userID())) return;
+  const auto inserted = caption_.insertMention(user->username(), user->userID());
+  if (!inserted) return;
   viewModel_->commentAttributedString = caption_.caption();
   viewModel_->setCaptionString(caption_.caption().text);
-  if (currentTextView_) showCaption(*currentTextView_);
   mainShareView_->showMentionsSearch(false);
-  mainShareView_->postTableView().reloadRows({{CaptionSection, 0}});
+  if (!currentTextView_) return mainShareView_->postTableView().reloadRows({{CaptionSection, 0}});
+  showCaption(*currentTextView_);
+  currentTextView_->setSelectedRange({int(inserted->caret), 0});
+}
+
+void SBAppPostShareController::textViewDidChangeSelection(TextView& textView) {
+  const TextSelection selection = textView.selectedRange();
+  if (selection.length == 0 && caption_.caretMoved(selection.location)) mainShareView_->showMentionsSearch(false);
+}
+
+// The keyboard leaves room below both tables, and the caption being edited goes to the top.
+void SBAppPostShareController::keyboardDidShow(const Notification& notification) {
+  TableView& table = mainShareView_->postTableView();
+  const double covered = Keyboard::coveredHeight(notification, *mainShareView_, table);
+  for (TableView* each : {&table, &mainShareView_->mentionTableView()}) {
+    each->setContentInset({0, each->contentInset().top(), 0, covered});
+  }
+  // The keyboard comes as the caption takes it, before the caption reports its editing.
+  Window* window = table.window();
+  const auto* caption = window ? dynamic_cast<const TextView*>(window->firstResponder()) : nullptr;
+  if (caption && caption->isDescendantOf(table)) {
+    table.scrollToRow({int(caption->tag()), 0}, TableView::ScrollPosition::Top, true);
+  }
+}
+
+void SBAppPostShareController::keyboardWillHide(const Notification& notification) {
+  SBBaseViewController::keyboardWillHide(notification);
+  for (TableView* each : {&mainShareView_->postTableView(), &mainShareView_->mentionTableView()}) {
+    each->setContentInset({0, each->contentInset().top(), 0, 0});
+  }
 }

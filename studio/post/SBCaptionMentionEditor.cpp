@@ -108,6 +108,13 @@ SBCaptionMentionEditor::Outcome SBCaptionMentionEditor::didChange(const QString&
 
 void SBCaptionMentionEditor::suggestionsEnded() { stopTyping(); }
 
+bool SBCaptionMentionEditor::caretMoved(qsizetype caret) {
+  if (!typing_) return false;
+  if (typed_.isSet() && caret > 0 && caret >= typed_.location && caret <= typed_.end()) return false;
+  stopTyping();
+  return true;
+}
+
 std::optional<SBCaptionMentionEditor::Outcome> SBCaptionMentionEditor::insertMention(const QString& username,
                                                                                      const QString& userID) {
   QString& text = caption_.text;

@@ -44,6 +44,9 @@ class SBCaptionMentionEditor {
   Outcome didChange(const QString& text);
   // The search answered no users: the mention being typed ends.
   void suggestionsEnded();
+  // The caret moved to `caret` without a change of text; true when that ended the
+  // mention being typed (the caret left it, or went to the caption's start).
+  bool caretMoved(qsizetype caret);
   // Replaces the mention being typed by "@", `username` and a blank; none when no
   // mention is being typed in a caption that has text.
   std::optional<Outcome> insertMention(const QString& username, const QString& userID);

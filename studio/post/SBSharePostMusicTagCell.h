@@ -25,14 +25,24 @@ class SBSharePostMusicTagCell : public platform::ui::TableViewCell {
                                 const QVariantMap& taggedSong);
 
   void showSong(const QVariantMap& record);
+  // The artwork turns like a playing record, once every 5 seconds, until stopped.
+  void playMusicIcon();
+  void stopMusicIcon();
+  static inline const QString rotationAnimationKey = QStringLiteral("rotationAnimation");
   platform::ui::Label& songTitleLabel() const { return *songTitleLabel_; }
   platform::ui::Label& songDetailLabel() const { return *songDetailLabel_; }
   platform::ui::ImageView& thumbImageView() const { return *thumbImageView_; }
   void layoutSubviews() override;
+  void setSelected(bool selected, bool animated) override;
+  void setHighlighted(bool highlighted, bool animated) override;
 
  private:
+  void showTextHighlighted();
+
   std::shared_ptr<platform::ui::ImageView> tagImageView_;
   std::shared_ptr<platform::ui::ImageView> thumbImageView_;
+  std::shared_ptr<platform::ui::View> outerDot_;
+  std::shared_ptr<platform::ui::View> innerDot_;
   std::shared_ptr<platform::ui::Label> songTitleLabel_;
   std::shared_ptr<platform::ui::Label> songDetailLabel_;
   std::unique_ptr<SBImageViewLoading> artworkLoading_;

@@ -2,6 +2,14 @@
 
 #include <QString>
 
+namespace platform::foundation {
+struct Notification;
+}
+
+namespace platform::ui {
+class View;
+}
+
 namespace platform::ui::Keyboard {
 
 // Posted (sender: the window) when a text input gains or loses the focus; the
@@ -12,5 +20,9 @@ inline const QString willHideNotification = QStringLiteral("KeyboardWillHideNoti
 inline const QString didHideNotification = QStringLiteral("KeyboardDidHideNotification");
 inline const QString frameEndUserInfoKey = QStringLiteral("KeyboardFrameEndUserInfoKey");
 inline constexpr double height = 216;
+
+// How far the keyboard whose final frame `notification` carries reaches over
+// `covered`, a view inside `view`; 0 when it leaves it clear.
+double coveredHeight(const foundation::Notification& notification, const View& view, const View& covered);
 
 }  // namespace platform::ui::Keyboard

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 EditableText::EditableText(const QRectF& frame) : Control(frame) { setIsAccessibilityElement(true); }
@@ -28,11 +30,27 @@ bool EditableText::resignFirstResponder() {
   return true;
 }
 
+void EditableText::setText(const QString& text) {
+  text_ = text;
+  selection_ = {int(text_.size()), 0};
+}
+
+void EditableText::setSelectedRange(TextSelection range) {
+  const int size = int(text_.size());
+  range.location = std::clamp(range.location, 0, size);
+  range.length = std::clamp(range.length, 0, size - range.location);
+  if (range == selection_) return;
+  selection_ = range;
+  selectionDidChange();
+}
+
 bool EditableText::shouldChangeText(int, int, const QString&) { return true; }
 
 void EditableText::replace(int position, int length, const QString& replacement) {
   if (!shouldChangeText(position, length, replacement)) return;
   text_.replace(position, length, replacement);
+  // The delegate told of the change sees the caret after what was put in.
+  selection_ = {position + int(replacement.size()), 0};
   textDidChange();
   sendActions(EditingChanged);
 }
@@ -40,11 +58,22 @@ void EditableText::replace(int position, int length, const QString& replacement)
 void EditableText::insertText(const QString& text) {
   if (!canEdit()) return;
   if (text == QLatin1String("\n") && !acceptsNewline()) return;
-  replace(int(text_.size()), 0, text);
+  replace(selection_.location, selection_.length, text);
 }
 
 void EditableText::deleteBackward() {
-  if (canEdit() && !text_.isEmpty()) replace(int(text_.size()) - 1, 1, {});
+  if (!canEdit()) return;
+  if (selection_.length > 0) return replace(selection_.location, selection_.length, {});
+  const int caret = selection_.location;
+  if (caret == 0) return;
+  // A character outside the basic plane goes whole.
+  const int width = caret >= 2 && text_.at(caret - 1).isLowSurrogate() && text_.at(caret - 2).isHighSurrogate() ? 2 : 1;
+  replace(caret - width, width, {});
+}
+
+void EditableText::moveCaret(int by) {
+  const int from = by < 0 ? selection_.location : selection_.location + selection_.length;
+  setSelectedRange({selection_.length > 0 ? from : from + by, 0});
 }
 
 void EditableText::touchesEnded(const Touch& touch) {

@@ -7,14 +7,27 @@
 
 namespace platform::ui {
 
-// Text the user types into once a tap gives it the keyboard. Changes send
-// EditingChanged; gaining and losing the keyboard send EditingDidBegin and EditingDidEnd.
+// The selected characters of an editable text; a caret is a selection of length 0.
+// Positions count UTF-16 units.
+struct TextSelection {
+  int location = 0;
+  int length = 0;
+  bool operator==(const TextSelection&) const = default;
+};
+
+// Text the user types into once a tap gives it the keyboard. Typing replaces the
+// selection, or goes in at the caret. Changes send EditingChanged; gaining and losing
+// the keyboard send EditingDidBegin and EditingDidEnd.
 class EditableText : public Control, public TextInput {
  public:
   explicit EditableText(const QRectF& frame = {});
 
   const QString& text() const { return text_; }
-  void setText(const QString& text) { text_ = text; }
+  // Puts the caret after the new text.
+  void setText(const QString& text);
+  TextSelection selectedRange() const { return selection_; }
+  // Kept within the text; a change of selection is reported.
+  void setSelectedRange(TextSelection range);
   const Font& font() const { return font_; }
   void setFont(const Font& font) { font_ = font; }
   QColor textColor() const { return textColor_; }
@@ -28,6 +41,7 @@ class EditableText : public Control, public TextInput {
 
   void insertText(const QString& text) override;
   void deleteBackward() override;
+  void moveCaret(int by) override;
   void touchesEnded(const Touch& touch) override;
   QString displayedText() const override { return text_; }
 
@@ -35,6 +49,7 @@ class EditableText : public Control, public TextInput {
   // Whether `replacement` may replace the characters from `position` (length `length`).
   virtual bool shouldChangeText(int position, int length, const QString& replacement);
   virtual void textDidChange() {}
+  virtual void selectionDidChange() {}
   // Whether the Return key inserts a line (else it is handled here and inserts nothing).
   virtual bool acceptsNewline() { return true; }
   virtual bool canEdit() const { return isEnabled(); }
@@ -48,6 +63,7 @@ class EditableText : public Control, public TextInput {
   void replace(int position, int length, const QString& replacement);
 
   QString text_;
+  TextSelection selection_;
   Font font_ = Font::systemFont(17);
   QColor textColor_ = Qt::black;
   TextAlignment alignment_ = TextAlignment::Natural;

@@ -10,6 +10,9 @@ class TextInput {
   virtual ~TextInput() = default;
   virtual void insertText(const QString& text) = 0;
   virtual void deleteBackward() = 0;
+  // The arrow keys: the caret goes `by` characters on; a selection collapses to its
+  // end on that side.
+  virtual void moveCaret(int by) = 0;
 };
 
 }  // namespace platform::ui

@@ -12,9 +12,24 @@ void TextView::textDidChange() {
   if (delegate_) delegate_->textViewDidChange(*this);
 }
 
+void TextView::selectionDidChange() {
+  if (delegate_) delegate_->textViewDidChangeSelection(*this);
+}
+
+bool TextView::showsAttributedText() const { return !attributedText_.isEmpty() && attributedText_.string() == text(); }
+
 void TextView::draw(QPainter& painter) const {
-  if (!attributedText_.isEmpty() && attributedText_.string() == text()) return drawText(painter, attributedText_, 0);
+  if (showsAttributedText()) return drawText(painter, attributedText_, 0);
   drawText(painter, text(), textColor(), 0);
+}
+
+void TextView::touchesEnded(const Touch& touch) {
+  EditableText::touchesEnded(touch);
+  if (!isEditing() || text().isEmpty()) return;
+  TextLayout layout(showsAttributedText() ? attributedText_ : AttributedString(text(), font(), textColor()), font());
+  layout.layout(bounds().width(), 0);
+  const int index = layout.characterIndexAt(touch.locationIn(*this), bounds(), textAlignment());
+  setSelectedRange({index < 0 ? int(text().size()) : index, 0});
 }
 
 }  // namespace platform::ui

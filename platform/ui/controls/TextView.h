@@ -12,9 +12,12 @@ class TextViewDelegate {
   virtual ~TextViewDelegate() = default;
   virtual bool textViewShouldChangeText(TextView&, int /*position*/, int /*length*/, const QString&) { return true; }
   virtual void textViewDidChange(TextView&) {}
+  // The caret moved or the selection changed, by the user or by `setSelectedRange`.
+  virtual void textViewDidChangeSelection(TextView&) {}
 };
 
-// Several lines of text, editable unless turned off.
+// Several lines of text, editable unless turned off. A tap in the text gives it the
+// keyboard with the caret before the character tapped.
 class TextView : public EditableText {
  public:
   explicit TextView(const QRectF& frame = {});
@@ -28,16 +31,20 @@ class TextView : public EditableText {
   void setAttributedText(const AttributedString& text) { attributedText_ = text; }
 
   void draw(QPainter& painter) const override;
+  void touchesEnded(const Touch& touch) override;
 
  protected:
   bool shouldChangeText(int position, int length, const QString& replacement) override;
   void textDidChange() override;
+  void selectionDidChange() override;
   bool canEdit() const override { return editable_ && EditableText::canEdit(); }
 
  private:
   bool editable_ = true;
   TextViewDelegate* delegate_ = nullptr;
   AttributedString attributedText_;
+
+  bool showsAttributedText() const;
 };
 
 }  // namespace platform::ui

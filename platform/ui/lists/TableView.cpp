@@ -47,8 +47,9 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const QString& reu
 
 size_t TableView::reusePoolSize(const QString& reuseIdentifier) const { return reuse_.size(reuseIdentifier); }
 
-void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
+void TableView::enqueue(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell) {
   cell->removeFromSuperview();
+  if (delegate_) delegate_->didEndDisplayingCell(*this, *cell, indexPath);
   cell->setSelected(false, false);
   cell->setHighlighted(false, false);
   reuse_.enqueue(cell);
@@ -56,7 +57,7 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
 
 void TableView::reloadData() {
   hideRowActions();
-  for (const auto& [indexPath, cell] : visibleCells_) enqueue(cell);
+  for (const auto& [indexPath, cell] : visibleCells_) enqueue(indexPath, cell);
   visibleCells_.clear();
   for (const Section& section : sections_) {
     for (const auto& view : {section.header, section.footer}) {
@@ -74,7 +75,7 @@ void TableView::reloadRows(const std::vector<IndexPath>& indexPaths) {
   for (const IndexPath& indexPath : indexPaths) {
     const auto it = visibleCells_.find(indexPath);
     if (it == visibleCells_.end()) continue;
-    enqueue(it->second);
+    enqueue(indexPath, it->second);
     visibleCells_.erase(it);
   }
   geometryValid_ = false;
@@ -172,7 +173,7 @@ void TableView::layoutCells() {
     if (rectForRow(it->first).intersects(shown)) {
       ++it;
     } else {
-      enqueue(it->second);
+      enqueue(it->first, it->second);
       it = visibleCells_.erase(it);
     }
   }
@@ -191,6 +192,7 @@ void TableView::layoutCells() {
       if (!cell) continue;
       cell->setFrame(rect);
       cell->setSelected(selected_ == indexPath, false);
+      if (delegate_) delegate_->willDisplayCell(*this, *cell, indexPath);
       insertSubview(cell, 0);
       visibleCells_.emplace(indexPath, std::move(cell));
     }

@@ -37,6 +37,9 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual std::shared_ptr<View> viewForFooter(TableView&, int) { return nullptr; }
   virtual void didSelectRow(TableView&, const IndexPath&) {}
   virtual void didDeselectRow(TableView&, const IndexPath&) {}
+  // A row's cell comes on screen, and leaves it again (scrolled away or reloaded).
+  virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) {}
+  virtual void didEndDisplayingCell(TableView&, TableViewCell&, const IndexPath&) {}
   // The buttons a sideways swipe on the row uncovers; none: the row does not move.
   virtual std::vector<TableViewRowAction> editActionsForRow(TableView&, const IndexPath&) { return {}; }
 };
@@ -144,7 +147,8 @@ class TableView : public ListScrollView {
     std::shared_ptr<View> footer;
   };
   void computeGeometry();
-  void enqueue(const std::shared_ptr<TableViewCell>& cell);
+  // Takes a row's cell off the screen, back to its pool.
+  void enqueue(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell);
   void layoutCells();
   double tableHeaderHeight() const;
   // Moves the swiped row's cell `offset` points sideways (0 to minus the actions' width).

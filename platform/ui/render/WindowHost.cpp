@@ -108,6 +108,8 @@ void WindowHost::keyPressEvent(QKeyEvent* event) {
   if (!input) return;
   if (event->key() == Qt::Key_Backspace) {
     input->deleteBackward();
+  } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+    input->moveCaret(event->key() == Qt::Key_Left ? -1 : 1);
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     input->insertText(QStringLiteral("\n"));
   } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {

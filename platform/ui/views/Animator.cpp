@@ -80,7 +80,7 @@ void Animator::start(double duration, bool backAndForth, const std::function<voi
     });
     return;
   }
-  Running running{id, duration, backAndForth, {}, {}, std::move(completion)};
+  Running running{id, duration, backAndForth, foundation::mainLoopTime(), {}, std::move(completion)};
   for (Track& track : captured_) {
     const auto layer = track.layer.lock();
     if (!layer || layer->modelValue(track.property) == track.from) continue;
@@ -89,9 +89,43 @@ void Animator::start(double duration, bool backAndForth, const std::function<voi
     running.tracks.push_back(std::move(track));
   }
   captured_.clear();
-  running.clock.start();
   running_.push_back(std::move(running));
-  if (!frameTimer_) frameTimer_ = foundation::Timer::scheduled(frameInterval, true, [this] { tick(); });
+  scheduleFrames();
+}
+
+void Animator::scheduleFrames() {
+  // A virtual clock that went away took the timer with it.
+  if (!frameTimer_ || !frameTimer_->isValid())
+    frameTimer_ = foundation::Timer::scheduled(frameInterval, true, [this] { tick(); });
+}
+
+void Animator::stopFramesWhenIdle() {
+  if (!running_.empty() || !endless_.empty() || !frameTimer_) return;
+  frameTimer_->invalidate();
+  frameTimer_.reset();
+}
+
+void Animator::addEndlessRotation(Layer& layer, const QString& key, double radians, double duration) {
+  if (duration <= 0) return;
+  removeAnimation(layer, key);
+  release(layer, Layer::AnimatableProperty::ZRotation);
+  endless_.push_back({layer.weak_from_this(), key, radians, duration, foundation::mainLoopTime()});
+  layer.setPresentationValue(Layer::AnimatableProperty::ZRotation, layer.zRotation());
+  scheduleFrames();
+}
+
+bool Animator::hasAnimation(const Layer& layer, const QString& key) const {
+  return std::any_of(endless_.begin(), endless_.end(), [&](const Endless& endless) {
+    return endless.layer.lock().get() == &layer && endless.key == key;
+  });
+}
+
+void Animator::removeAnimation(Layer& layer, const QString& key) {
+  const auto removed = std::erase_if(
+      endless_, [&](const Endless& endless) { return endless.layer.lock().get() == &layer && endless.key == key; });
+  if (removed == 0) return;
+  layer.clearPresentationValue(Layer::AnimatableProperty::ZRotation);
+  stopFramesWhenIdle();
 }
 
 void Animator::release(const Layer& layer, Layer::AnimatableProperty property) {
@@ -102,24 +136,33 @@ void Animator::release(const Layer& layer, Layer::AnimatableProperty property) {
 }
 
 void Animator::removeAnimations(Layer& layer) {
+  std::erase_if(endless_, [&](const Endless& endless) { return endless.layer.lock().get() == &layer; });
   for (Running& running : running_) {
     std::erase_if(running.tracks, [&](const Track& track) { return track.layer.lock().get() == &layer; });
   }
-  for (auto property :
-       {Layer::AnimatableProperty::Bounds, Layer::AnimatableProperty::Position, Layer::AnimatableProperty::Transform,
-        Layer::AnimatableProperty::Opacity, Layer::AnimatableProperty::BackgroundColor})
+  for (auto property : {Layer::AnimatableProperty::Bounds, Layer::AnimatableProperty::Position,
+                        Layer::AnimatableProperty::Transform, Layer::AnimatableProperty::ZRotation,
+                        Layer::AnimatableProperty::Opacity, Layer::AnimatableProperty::BackgroundColor})
     layer.clearPresentationValue(property);
   std::vector<int> emptied;
   for (const Running& running : running_) {
     if (running.backAndForth && running.tracks.empty()) emptied.push_back(running.id);
   }
   for (int id : emptied) finish(id);
+  stopFramesWhenIdle();
 }
 
 void Animator::tick() {
+  const double now = foundation::mainLoopTime();
+  std::erase_if(endless_, [](const Endless& endless) { return endless.layer.expired(); });
+  for (const Endless& endless : endless_) {
+    const auto layer = endless.layer.lock();
+    const double rounds = std::max(0.0, now - endless.startTime) / endless.duration;
+    layer->setPresentationValue(Layer::AnimatableProperty::ZRotation, layer->zRotation() + endless.radians * rounds);
+  }
   std::vector<int> ended;
   for (Running& running : running_) {
-    const double elapsed = running.clock.elapsed() / 1000.0 / running.duration;
+    const double elapsed = std::max(0.0, now - running.startTime) / running.duration;
     // Back and forth: out over one duration, back over the next, for ever.
     const double t = running.backAndForth ? 1 - std::abs(std::fmod(elapsed, 2.0) - 1) : std::min(1.0, elapsed);
     for (const Track& track : running.tracks) {
@@ -131,6 +174,7 @@ void Animator::tick() {
     if (!running.backAndForth && t >= 1) ended.push_back(running.id);
   }
   for (int id : ended) finish(id);
+  stopFramesWhenIdle();
 }
 
 void Animator::finish(int id) {
@@ -141,10 +185,7 @@ void Animator::finish(int id) {
   for (const Track& track : ended.tracks) {
     if (const auto layer = track.layer.lock()) layer->clearPresentationValue(track.property);
   }
-  if (running_.empty() && frameTimer_) {
-    frameTimer_->invalidate();
-    frameTimer_.reset();
-  }
+  stopFramesWhenIdle();
   if (ended.completion) ended.completion(true);
 }
 

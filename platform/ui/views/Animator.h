@@ -2,7 +2,7 @@
 
 #include "platform/ui/views/Layer.h"
 
-#include <QElapsedTimer>
+#include <QString>
 #include <QVariant>
 
 #include <functional>
@@ -29,11 +29,16 @@ class Animator {
   // Draws the changes made in `changes` over `duration` again and again, back and
   // forth, until the layers' animations are removed or every animation is finished.
   void animateBackAndForth(double duration, const std::function<void()>& changes);
-  // Ends every running animation now, running the completions in start order.
+  // Ends every running animation now, running the completions in start order;
+  // endless ones go on until removed.
   void finishAll();
   // Stops what runs on `layer` without completing it; the layer shows its model values.
   void removeAnimations(Layer& layer);
-  size_t runningCount() const { return running_.size(); }
+  size_t runningCount() const { return running_.size() + endless_.size(); }
+
+  void addEndlessRotation(Layer& layer, const QString& key, double radians, double duration);
+  bool hasAnimation(const Layer& layer, const QString& key) const;
+  void removeAnimation(Layer& layer, const QString& key);
 
   // Called by layers about to change an animatable value.
   bool isCapturing() const { return capturing_; }
@@ -49,12 +54,22 @@ class Animator {
     int id;
     double duration;
     bool backAndForth;
-    QElapsedTimer clock;
+    double startTime;
     std::vector<Track> tracks;
     Completion completion;
   };
+  // Linear, cumulative and never finished: only removal ends one.
+  struct Endless {
+    std::weak_ptr<Layer> layer;
+    QString key;
+    double radians;
+    double duration;
+    double startTime;
+  };
   void start(double duration, bool backAndForth, const std::function<void()>& changes, Completion completion);
   void tick();
+  void scheduleFrames();
+  void stopFramesWhenIdle();
   void finish(int id);
   // A newer animation of the same value takes it over.
   void release(const Layer& layer, Layer::AnimatableProperty property);
@@ -63,6 +78,7 @@ class Animator {
   bool capturing_ = false;
   std::vector<Track> captured_;
   std::vector<Running> running_;
+  std::vector<Endless> endless_;
   std::shared_ptr<foundation::Timer> frameTimer_;
 };
 

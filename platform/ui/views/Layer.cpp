@@ -13,18 +13,21 @@ Layer::~Layer() {
   for (const auto& layer : sublayers_) layer->superlayer_ = nullptr;
 }
 
-QTransform Layer::placement(const QRectF& bounds, const QPointF& anchorPoint, const QTransform& transform,
-                            const QPointF& position) {
+QTransform Layer::placement(const QRectF& bounds, const QPointF& anchorPoint, double zRotation,
+                            const QTransform& transform, const QPointF& position) {
   const QPointF anchor(bounds.x() + anchorPoint.x() * bounds.width(), bounds.y() + anchorPoint.y() * bounds.height());
-  return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * transform *
+  return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * QTransform().rotateRadians(zRotation) * transform *
          QTransform::fromTranslate(position.x(), position.y());
 }
 
-QTransform Layer::transformToParent() const { return placement(bounds_, anchorPoint_, transform_, position_); }
+QTransform Layer::transformToParent() const {
+  return placement(bounds_, anchorPoint_, zRotation_, transform_, position_);
+}
 
 QTransform Layer::presentationTransformToParent() const {
   if (presentation_.empty()) return transformToParent();
-  return placement(presentationBounds(), anchorPoint_, value(AnimatableProperty::Transform).value<QTransform>(),
+  return placement(presentationBounds(), anchorPoint_, value(AnimatableProperty::ZRotation).toDouble(),
+                   value(AnimatableProperty::Transform).value<QTransform>(),
                    value(AnimatableProperty::Position).toPointF());
 }
 
@@ -41,6 +44,8 @@ QVariant Layer::modelValue(AnimatableProperty property) const {
       return position_;
     case AnimatableProperty::Transform:
       return transform_;
+    case AnimatableProperty::ZRotation:
+      return zRotation_;
     case AnimatableProperty::Opacity:
       return opacity_;
     case AnimatableProperty::BackgroundColor:
@@ -61,6 +66,11 @@ void Layer::willChange(AnimatableProperty property) {
   if (Animator::shared().isCapturing()) Animator::shared().record(*this, property, value(property));
 }
 
+void Layer::addEndlessRotation(const QString& key, double radians, double duration) {
+  Animator::shared().addEndlessRotation(*this, key, radians, duration);
+}
+bool Layer::hasAnimation(const QString& key) const { return Animator::shared().hasAnimation(*this, key); }
+void Layer::removeAnimation(const QString& key) { Animator::shared().removeAnimation(*this, key); }
 void Layer::removeAllAnimations() { Animator::shared().removeAnimations(*this); }
 
 void Layer::setBounds(const QRectF& bounds) {
@@ -78,6 +88,11 @@ void Layer::setTransform(const QTransform& transform) {
   transform_ = transform;
 }
 
+void Layer::setZRotation(double radians) {
+  willChange(AnimatableProperty::ZRotation);
+  zRotation_ = radians;
+}
+
 void Layer::setOpacity(double opacity) {
   willChange(AnimatableProperty::Opacity);
   opacity_ = opacity;
@@ -91,11 +106,11 @@ void Layer::setBackgroundColor(const QColor& color) {
 QRectF Layer::frame() const { return transformToParent().mapRect(bounds_); }
 
 void Layer::setFrame(const QRectF& frame) {
-  if (transform_.isIdentity()) setBounds({bounds_.topLeft(), frame.size()});
-  if (!transform_.isIdentity()) {
+  if (!transform_.isIdentity() || zRotation_ != 0) {
     setPosition(frame.center());
     return;
   }
+  setBounds({bounds_.topLeft(), frame.size()});
   setPosition({frame.x() + anchorPoint_.x() * bounds_.width(), frame.y() + anchorPoint_.y() * bounds_.height()});
 }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 
 #include <QVariant>
@@ -35,6 +36,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void setAnchorPoint(const QPointF& anchor) { anchorPoint_ = anchor; }
   const QTransform& transform() const { return transform_; }
   void setTransform(const QTransform& transform);
+  // A turn about the anchor point, in radians, clockwise on screen; applied before
+  // `transform`.
+  double zRotation() const { return zRotation_; }
+  void setZRotation(double radians);
 
   // The bounding box of the transformed bounds in the parent's coordinates.
   QRectF frame() const;
@@ -74,12 +79,19 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
   // What is on screen while an animation runs: the animated values where there are
   // some, else the model values above.
-  enum class AnimatableProperty { Bounds, Position, Transform, Opacity, BackgroundColor };
+  enum class AnimatableProperty { Bounds, Position, Transform, ZRotation, Opacity, BackgroundColor };
   QVariant value(AnimatableProperty property) const;
   QVariant modelValue(AnimatableProperty property) const;
   void setPresentationValue(AnimatableProperty property, const QVariant& value);
   void clearPresentationValue(AnimatableProperty property);
-  // Stops every animation of this layer; it shows its model values again.
+  // Turns the layer on by `radians` every `duration` seconds without end, each round
+  // going on from where the last ended, under `key`; a new one under the same key
+  // takes its place.
+  void addEndlessRotation(const QString& key, double radians, double duration);
+  bool hasAnimation(const QString& key) const;
+  void removeAnimation(const QString& key);
+  // Stops every animation of this layer, keyed ones included; it shows its model
+  // values again.
   void removeAllAnimations();
   QRectF presentationBounds() const;
   double presentationOpacity() const;
@@ -95,6 +107,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
   QPointF position_;
   QPointF anchorPoint_{0.5, 0.5};
   QTransform transform_;
+  double zRotation_ = 0;
   bool hidden_ = false;
   double opacity_ = 1;
   QColor backgroundColor_ = Qt::transparent;
@@ -110,8 +123,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
   std::map<AnimatableProperty, QVariant> presentation_;
 
   void willChange(AnimatableProperty property);
-  static QTransform placement(const QRectF& bounds, const QPointF& anchor, const QTransform& transform,
-                              const QPointF& position);
+  static QTransform placement(const QRectF& bounds, const QPointF& anchor, double zRotation,
+                              const QTransform& transform, const QPointF& position);
 };
 
 // Where an image of `imageSize` goes inside `rect` for a content mode.

@@ -144,3 +144,50 @@ TEST_F(ControlTest, TypingGoesToTheFieldWithTheKeyboard) {
   field->setSecureTextEntry(true);
   EXPECT_EQ(driver.findByText("abc"), nullptr);
 }
+
+namespace {
+// Records what a text view tells its delegate, with the caret at each telling.
+class EditLog : public TextViewDelegate {
+ public:
+  std::vector<TextSelection> caretsAtChange;
+  int selectionChanges = 0;
+  void textViewDidChange(TextView& view) override { caretsAtChange.push_back(view.selectedRange()); }
+  void textViewDidChangeSelection(TextView&) override { ++selectionChanges; }
+};
+}  // namespace
+
+TEST_F(ControlTest, TypingGoesInAtTheCaretAndReplacesTheSelection) {
+  auto notes = add(std::make_shared<TextView>(), {20, 100, 200, 100});
+  EditLog log;
+  notes->setDelegate(&log);
+  driver.tap(*notes);
+  ASSERT_TRUE(driver.type("hello world"));
+  notes->setSelectedRange({5, 0});
+  EXPECT_EQ(log.selectionChanges, 1);
+  driver.type(",");
+  EXPECT_EQ(notes->text(), "hello, world");
+  EXPECT_EQ(log.caretsAtChange.back(), (TextSelection{6, 0})) << "the delegate sees the caret after the insertion";
+  driver.type("\b\b");
+  EXPECT_EQ(notes->text(), "hell world");
+  EXPECT_EQ(notes->selectedRange(), (TextSelection{4, 0}));
+
+  notes->setSelectedRange({5, 5});
+  driver.type("there");
+  EXPECT_EQ(notes->text(), "hell there");
+  notes->setSelectedRange({0, 4});
+  driver.type("\b");
+  EXPECT_EQ(notes->text(), " there") << "a backspace removes the selection alone";
+  notes->moveCaret(-3);
+  driver.type("o");
+  EXPECT_EQ(notes->text(), "o there") << "the caret cannot go before the start";
+
+  notes->setSelectedRange({99, 99});
+  EXPECT_EQ(notes->selectedRange(), (TextSelection{7, 0}));
+  driver.type(QString::fromUtf8("\xF0\x9F\x8E\xA4") + "\b");
+  EXPECT_EQ(notes->text(), "o there") << "a character of two units goes whole";
+
+  // A tap on the text's first character puts the caret before it.
+  ASSERT_TRUE(driver.tapAt({21, 150}));
+  driver.type("X");
+  EXPECT_EQ(notes->text(), "Xo there");
+}

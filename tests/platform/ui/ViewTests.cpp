@@ -342,6 +342,42 @@ TEST(ViewAnimation, AnAnimatingImageViewShowsItsPicturesInTurnUntilStopped) {
   EXPECT_EQ(view->shownImage().pixel(0, 0), QColor(Qt::green).rgb()) << "stopped, the still image shows";
 }
 
+TEST(ViewAnimation, AnEndlessRotationTurnsOnRoundAfterRoundUntilRemovedByKeyOrWithAll) {
+  platform::foundation::VirtualTimerClock clock;
+  auto root = coloured({0, 0, 40, 40}, Qt::black);
+  auto disc = coloured({0, 0, 40, 40}, Qt::blue);
+  disc->addSubview(coloured({0, 0, 20, 40}, Qt::red));  // the left half
+  root->addSubview(disc);
+  const auto redAt = [&](int x, int y) { return Renderer::image(*root).pixelColor(x, y) == QColor(Qt::red); };
+  const double turn = 2 * M_PI;
+
+  disc->layer().addEndlessRotation(QStringLiteral("spin"), turn, 5);
+  disc->layer().addEndlessRotation(QStringLiteral("spin"), turn, 5);  // takes the first one's place
+  EXPECT_TRUE(redAt(5, 20));
+  clock.advanceBy(1.25);
+  EXPECT_TRUE(redAt(20, 5)) << "a quarter turn clockwise brings the left half to the top";
+  EXPECT_FALSE(redAt(20, 35));
+  clock.advanceBy(1.25);
+  EXPECT_TRUE(redAt(35, 20)) << "half a turn";
+  EXPECT_FALSE(redAt(5, 20));
+  clock.advanceBy(5);
+  EXPECT_TRUE(redAt(35, 20)) << "the next round goes on from where the last ended";
+  EXPECT_EQ(disc->layer().zRotation(), 0) << "only what is drawn turns";
+
+  disc->layer().removeAnimation(QStringLiteral("other"));
+  EXPECT_TRUE(disc->layer().hasAnimation(QStringLiteral("spin")));
+  disc->layer().removeAnimation(QStringLiteral("spin"));
+  EXPECT_FALSE(disc->layer().hasAnimation(QStringLiteral("spin")));
+  EXPECT_TRUE(redAt(5, 20)) << "removed, it stands as its model says";
+  EXPECT_EQ(Animator::shared().runningCount(), 0u);
+
+  disc->layer().addEndlessRotation(QStringLiteral("spin"), turn, 5);
+  clock.advanceBy(2.5);
+  disc->layer().removeAllAnimations();
+  EXPECT_TRUE(redAt(5, 20));
+  EXPECT_EQ(Animator::shared().runningCount(), 0u);
+}
+
 TEST(ViewRendering, AShapeMaskShowsItsPathFullyAndTheRestOfItsBoundsAtItsBackgroundAlpha) {
   auto root = coloured({0, 0, 100, 20}, QColor(100, 100, 100));
   auto masked = coloured({0, 0, 100, 20}, Qt::white);

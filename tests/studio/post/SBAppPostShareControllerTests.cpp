@@ -7,20 +7,29 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/common/SBWebBrowserController.h"
 #include "studio/post/SBAppPostCategorySelectController.h"
 #include "studio/post/SBAppPostShareController.h"
 #include "studio/post/SBAppPostShareView.h"
 #include "studio/post/SBSharePostMusicTagCell.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
+#include "studio/songs/SBMusicSongDictionary.h"
+#include "studio/songs/SBMusicTopSongViewController.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"
 #include "tests/support/RunLoop.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +78,17 @@ class SBAppPostShareControllerTest : public sonbrixtest::ShareStandInTest {
     auto* cell = dynamic_cast<SBPostTextViewTableCell*>(postTable().cellForRow({0, 0}));
     EXPECT_TRUE(cell) << postTable().indexPathsForVisibleRows().size() << " " << postTable().bounds().y();
     return cell->textView();
+  }
+  SBSharePostMusicTagCell& songRow() {
+    postTable().layoutIfNeeded();
+    auto* cell = dynamic_cast<SBSharePostMusicTagCell*>(postTable().cellForRow({0, 1}));
+    EXPECT_TRUE(cell);
+    return *cell;
+  }
+  // The popular-songs picker the song row opened, or null.
+  SBMusicTopSongViewController* songPicker() const {
+    auto* navigation = dynamic_cast<NavigationController*>(window->topPresentedViewController());
+    return navigation ? dynamic_cast<SBMusicTopSongViewController*>(navigation->topViewController()) : nullptr;
   }
   AlertController* shownAlert() const { return dynamic_cast<AlertController*>(window->topPresentedViewController()); }
 
@@ -147,6 +167,127 @@ TEST_F(SBAppPostShareControllerTest, TheSongRowShowsTheSongSungToAndRefusesAnoth
   ASSERT_TRUE(shownAlert());
   EXPECT_EQ(shownAlert()->message(), "Music already has been selected");
   studio.setMusicPlayOnRecord(false);
+}
+
+TEST_F(SBAppPostShareControllerTest, ASongTaggedWithThePickerShowsInItsRowAndGoesToTheGrid) {
+  SBVocalyneSettings::sharedSettings().setMusicPopularSongsURL(server.url("/static"));
+  server.serve("/static/featurediMusic.json", R"({"resultCount":0,"results":[]})");
+  open();
+  EXPECT_EQ(songRow().songTitleLabel().text(), "What song did you perform?");
+  EXPECT_EQ(songRow().songDetailLabel().text(), "Tag music");
+  // The record turns while its row is on screen.
+  SBSharePostMusicTagCell* shown = &songRow();
+  EXPECT_TRUE(shown->thumbImageView().layer().hasAnimation("rotationAnimation"));
+  postTable().reloadData();
+  EXPECT_FALSE(shown->thumbImageView().layer().hasAnimation("rotationAnimation"));
+  EXPECT_TRUE(songRow().thumbImageView().layer().hasAnimation("rotationAnimation"));
+
+  select(postTable(), {0, 1});
+  settle();
+  SBMusicTopSongViewController* picker = songPicker();
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->isInTagMode());
+
+  const QVariantMap song{
+      {"songTitle", "Moon River"},
+      {"songArtist", "The Choir"},
+      {"songAlbum", "Rivers"},
+      {"songPurchaseInfo", QVariantMap{{"trackCensoredName", "Moon River"}, {"artistName", "The Choir"}}},
+      {"isPreviewTrack", true},
+      {"iTunesSongID", "77"},
+      {"assetDate", QDateTime::currentDateTimeUtc()}};
+  int stranger = 0;
+  SBMusicSongDictionary::post(SBMusicDidRequestTagNotification, &stranger, song);
+  EXPECT_TRUE(screen->musicDictionary().isEmpty()) << "only the picker this screen opened tags the post";
+
+  SBMusicSongDictionary::post(SBMusicDidRequestTagNotification, picker, song);
+  settle();
+  EXPECT_EQ(songPicker(), nullptr) << "the picker goes once a song is tagged";
+  EXPECT_EQ(screen->musicDictionary().keys(),
+            QStringList({"isPreviewTrack", "songAlbum", "songArtist", "songPurchaseInfo", "songTitle"}));
+  EXPECT_EQ(songRow().songTitleLabel().text(), "Moon River");
+  EXPECT_EQ(songRow().songDetailLabel().text(), "The Choir");
+  const QVariantMap appData = screen->sharePostOptionController().getDictionaryForUpload();
+  EXPECT_EQ(appData.value("sonbrixmusic").toMap().value("trackCensoredName"), "Moon River");
+
+  // Done in the picker closes it and keeps the tag.
+  select(postTable(), {0, 1});
+  settle();
+  ASSERT_TRUE(songPicker());
+  songPicker()->didPressDoneButton();
+  settle();
+  EXPECT_EQ(songPicker(), nullptr);
+  EXPECT_EQ(songRow().songTitleLabel().text(), "Moon River");
+}
+
+TEST_F(SBAppPostShareControllerTest, TheCollaborationFooterShowsOnlyWithAHelpVideoAndOpensTheHelpPage) {
+  open();
+  EXPECT_EQ(postTable().delegate()->heightForFooter(postTable(), 1), 0) << "no help video configured";
+  EXPECT_EQ(postTable().delegate()->viewForFooter(postTable(), 1), nullptr);
+
+  stack->popViewController(false);
+  settings->setSupportsCollaboration(true);
+  settings->setCollaborationVideoURL(QUrl("https://sonbrix.test/collab.mp4"));
+  screen = SBAppPostShareController::create(session);
+  stack->pushViewController(screen, false);
+  settle();
+  EXPECT_EQ(postTable().numberOfRows(1), 4) << "the collaboration choice joins public and private";
+  EXPECT_EQ(postTable().delegate()->heightForFooter(postTable(), 1), 36);
+  EXPECT_EQ(postTable().delegate()->heightForFooter(postTable(), 0), 0);
+  const auto footer = postTable().delegate()->viewForFooter(postTable(), 1);
+  ASSERT_TRUE(footer);
+  postTable().setContentOffset({0, footer->frame().bottom() - postTable().bounds().height()});
+  settle();
+  ASSERT_TRUE(driver.tap("Learn how to collaborate"));
+  settle();
+  auto* help = dynamic_cast<NavigationController*>(window->topPresentedViewController());
+  ASSERT_TRUE(help);
+  auto* page = dynamic_cast<SBWebBrowserController*>(help->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title(), "HELP CENTER");
+  EXPECT_EQ(page->urlString(), SBVocalyneSettings::sharedSettings().collaborationHelpURL().toString());
+}
+
+TEST_F(SBAppPostShareControllerTest, TheKeyboardLeavesRoomUnderBothTablesUntilItGoes) {
+  // A short window, where the keyboard reaches over the post table.
+  window->setFrame({0, 0, 375, 420});
+  open();
+  TextView& caption = captionView();
+  ASSERT_TRUE(caption.becomeFirstResponder());
+  settle();
+  const QRectF table = postTable().convertRect(postTable().bounds(), nullptr);
+  const double covered = table.bottom() - (window->bounds().height() - Keyboard::height);
+  ASSERT_GT(covered, 0);
+  EXPECT_DOUBLE_EQ(postTable().contentInset().bottom(), covered);
+  EXPECT_DOUBLE_EQ(screen->mainShareView().mentionTableView().contentInset().bottom(), covered);
+  ASSERT_TRUE(caption.resignFirstResponder());
+  EXPECT_EQ(postTable().contentInset().bottom(), 0);
+  EXPECT_EQ(screen->mainShareView().mentionTableView().contentInset().bottom(), 0);
+}
+
+TEST_F(SBAppPostShareControllerTest, AMentionTypedAtTheCaretGoesInThereAndMovingAwayEndsIt) {
+  server.serve("/api/users/autocomplete", R"({"data":[{"userID":"u2","username":"bea"}]})");
+  open();
+  TextView& caption = captionView();
+  ASSERT_TRUE(caption.becomeFirstResponder());
+  ASSERT_TRUE(driver.type("duet tonight"));
+  caption.setSelectedRange({5, 0});
+  ASSERT_TRUE(driver.type("@be"));
+  EXPECT_EQ(caption.text(), "duet @betonight");
+  ASSERT_TRUE(waitFor([&] { return screen->mainShareView().isMentionListShown(); }));
+  EXPECT_EQ(server.lastParameter("/api/users/autocomplete", "prefix"), "be");
+  screen->handleMentionMatch(0);
+  EXPECT_EQ(caption.text(), "duet @bea tonight");
+  EXPECT_EQ(caption.selectedRange(), (TextSelection{10, 0})) << "the caret follows the mention's blank";
+  driver.type("&");
+  EXPECT_EQ(screen->viewModel()->getFormattedCaptionString(), QString("duet @u2 &tonight"));
+
+  // A mention being typed ends when the caret leaves it.
+  caption.setSelectedRange({0, 0});
+  driver.type("@b");
+  ASSERT_TRUE(screen->captionEditor().isTypingMention());
+  caption.setSelectedRange({int(caption.text().size()), 0});
+  EXPECT_FALSE(screen->captionEditor().isTypingMention());
 }
 
 TEST_F(SBAppPostShareControllerTest, AQueryLongerThan32CharactersEndsTheMention) {

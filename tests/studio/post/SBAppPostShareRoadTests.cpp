@@ -5,8 +5,12 @@
 #include "SonbrixKit/core/SBServiceConfiguration.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "platform/security/KeychainStore.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "studio/post/SBAppPostShareController.h"
+#include "studio/post/SBAppPostShareView.h"
 #include "studio/shareoptions/SBShareDestinations.h"
+#include "studio/songs/SBMusicSongDictionary.h"
 #include "tests/SonbrixKit/core/ReceivedUploads.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
@@ -17,6 +21,8 @@
 
 namespace {
 
+using platform::ui::NavigationController;
+using platform::ui::TableView;
 using testsupport::LocalHttpServer;
 
 // The editor over a project with a take, for a user signed in at the service's HTTPS
@@ -78,12 +84,27 @@ class SBAppPostShareRoadTest : public shareoptionstest::ShareOptionsTest {
   sonbrixtest::ReceivedUploads service{server, home.path() + "/service-uploads"};
 };
 
-TEST_F(SBAppPostShareRoadTest, SaveAndShareOpensThePostScreenWhoseServiceTilePostsTheRenderedProject) {
+TEST_F(SBAppPostShareRoadTest, SaveAndShareOpensThePostScreenWhoseServiceTilePostsTheProjectWithItsTaggedSong) {
+  SBVocalyneSettings::sharedSettings().setMusicPopularSongsURL(server.url("/static"));
+  server.serve("/static/featurediMusic.json", R"({"resultCount":0,"results":[]})");
   openWideProjectWithATake();
   editorController->didSelectShare();
   ASSERT_TRUE(waitFor([&] { return dynamic_cast<SBAppPostShareController*>(navigation->topViewController()); }));
   auto& screen = *dynamic_cast<SBAppPostShareController*>(navigation->topViewController());
   window->layoutIfNeeded();
+
+  // The song row's picker tags the song the take was sung to.
+  TableView& table = screen.mainShareView().postTableView();
+  platform::ui::ViewController* studio = window->topPresentedViewController();
+  table.delegate()->didSelectRow(table, {0, 1});
+  ASSERT_TRUE(waitFor([&] { return window->topPresentedViewController() != studio; }));
+  auto* picker = dynamic_cast<NavigationController*>(window->topPresentedViewController())->topViewController();
+  SBMusicSongDictionary::post(
+      SBMusicDidRequestTagNotification, picker,
+      {{"songTitle", "Moon River"},
+       {"songPurchaseInfo", QVariantMap{{"trackCensoredName", "Moon River"}, {"artistName", "The Choir"}}},
+       {"isPreviewTrack", true}});
+  ASSERT_TRUE(waitFor([&] { return window->topPresentedViewController() == studio; }));
 
   screen.sharePostOptionController().selectDestination(SBShareDestinations::Sonbrix);
   ASSERT_TRUE(waitFor([&] { return screen.title() == QStringLiteral("MORE") || shownAlert(); }));
@@ -100,6 +121,16 @@ TEST_F(SBAppPostShareRoadTest, SaveAndShareOpensThePostScreenWhoseServiceTilePos
   EXPECT_TRUE(postedVideo.stream(QStringLiteral("video")));
   EXPECT_EQ(project->sonbrixURL().path(), QStringLiteral("/p/v77"));
   EXPECT_FALSE(content.appData.contains("sonbrixpushtoken"));
+  QJsonObject appData;
+  for (const auto& request : server.requests()) {
+    if (request.method != "PATCH" || request.path != "/api/videos/v77") continue;
+    const QJsonObject patch = QJsonDocument::fromJson(request.body).object();
+    if (patch.contains("appData"))
+      appData = QJsonDocument::fromJson(patch.value("appData").toString().toUtf8()).object();
+  }
+  const QJsonObject music = appData.value("sonbrixmusic").toObject();
+  EXPECT_EQ(music.value("trackCensoredName").toString(), "Moon River") << "the service received the tagged song";
+  EXPECT_EQ(music.value("isPreviewTrack").toBool(), true);
 }
 
 }  // namespace

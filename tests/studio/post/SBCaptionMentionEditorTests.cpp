@@ -102,4 +102,24 @@ TEST(SBCaptionMentionEditorTest, DeletingBackIntoAWordWithAMarkTypesThatMentionA
   EXPECT_TRUE(caption.last.hideSuggestions);
 }
 
+TEST(SBCaptionMentionEditorTest, TheCaretLeavingTheMentionBeingTypedEndsIt) {
+  struct Case {
+    qsizetype caret;
+    bool ends;
+  };
+  // "hi @annx": the mention typed before the "x" runs from 3 to 7.
+  for (const Case& c : {Case{0, true}, Case{2, true}, Case{3, false}, Case{5, false}, Case{7, false}, Case{8, true}}) {
+    Caption caption;
+    caption.type("hi x");
+    caption.replace(3, 0, "@ann");
+    ASSERT_TRUE(caption.editor.isTypingMention());
+    EXPECT_EQ(caption.editor.caretMoved(c.caret), c.ends) << c.caret;
+    EXPECT_EQ(caption.editor.isTypingMention(), !c.ends) << c.caret;
+  }
+  Caption atStart;
+  atStart.type("@a");
+  EXPECT_TRUE(atStart.editor.caretMoved(0)) << "the caption's start ends a mention that starts there too";
+  EXPECT_FALSE(atStart.editor.caretMoved(1)) << "nothing is being typed any more";
+}
+
 }  // namespace

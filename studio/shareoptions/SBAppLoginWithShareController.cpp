@@ -112,6 +112,8 @@ void SBAppLoginWithShareController::loadView() {
       QRectF(audioOfferMargin, (area.height() - SBAppPostShareAudioFileView::defaultHeight) / 2,
              area.width() - 2 * audioOfferMargin, SBAppPostShareAudioFileView::defaultHeight));
   audioShareView_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin | FlexibleBottomMargin);
+  // Its own dark ground: the sign-in page's fields show through the dimming otherwise.
+  audioShareView_->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.9));
   audioShareView_->layer().setCornerRadius(offerCornerRadius);
   audioShareView_->shareProgressAudioView()->layer().setCornerRadius(offerCornerRadius);
   audioShareView_->setHidden(true);

@@ -50,9 +50,9 @@ class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
     ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
   }
 
+  // The share grid on top of the studio's stack.
   SBAppPostOptionsShareController* shownGrid() const {
-    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->rootViewController());
-    return navigation ? dynamic_cast<SBAppPostOptionsShareController*>(navigation->topViewController()) : nullptr;
+    return dynamic_cast<SBAppPostOptionsShareController*>(stack().topViewController());
   }
 
   std::unique_ptr<platform::ui::WindowHost> host;

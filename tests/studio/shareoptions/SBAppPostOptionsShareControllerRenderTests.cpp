@@ -159,6 +159,20 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
   EXPECT_EQ(postScreen->began, 1) << "link shares render nothing";
 }
 
+// A screen that cannot post leaves the grid's upload to its default: the upload fails
+// at once, and the grid neither waits nor claims a post.
+TEST_F(SBAppPostOptionsShareControllerRenderTest, AnUploadNoScreenTakesFailsAtOnce) {
+  openSignedInGrid();
+  const auto silent = std::make_shared<SBAppPostOptionsShareControllerDelegate>();
+  grid->setShareDelegate(silent);
+  grid->selectDestination(SBShareDestinations::Sonbrix);
+  ASSERT_TRUE(waitFor([&] { return !grid->renderedDocumentVideoURL().isEmpty() && overlayHidden(); }));
+  EXPECT_FALSE(grid->uploadingSonbrixPost());
+  EXPECT_TRUE(grid->renderedUploadLinkURL().isEmpty());
+  EXPECT_TRUE(shares().empty()) << "no post, no share";
+  EXPECT_TRUE(grid->optionCollectionView().isUserInteractionEnabled());
+}
+
 TEST_F(SBAppPostOptionsShareControllerRenderTest, A1080pSaveTwiceRendersOnce) {
   openGrid();
   makeProject1080p(30);

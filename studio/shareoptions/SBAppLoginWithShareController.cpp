@@ -10,12 +10,15 @@
 #include "platform/ui/views/Label.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBAppAnalytics.h"
+#include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/share/SBAppShareConnect.h"
 #include "studio/shareoptions/SBAppLoginShareControl.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
+#include "studio/shareoptions/SBAppPostShareAudioFileView.h"
+#include "studio/shareoptions/SBAudioFileOffer.h"
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "studio/shareoptions/SBShareOptionProgressPanel.h"
 #include "studio/shareoptions/SBShareOptionsText.h"
@@ -29,6 +32,9 @@ namespace {
 const QString cameraRollDestination = QStringLiteral("CAMERAROLL");
 constexpr QSizeF shareControlSize{72, 92};
 constexpr double shareControlMargin = 12;
+constexpr double audioOfferMargin = 16;
+constexpr double offerCornerRadius = 8;
+constexpr double dimmedAlpha = 0.5;
 
 }  // namespace
 
@@ -101,6 +107,18 @@ void SBAppLoginWithShareController::loadView() {
   loginShareControl_->addAction(TouchUpInside, [this](Control&) { didPressShareButton(); });
   containerView_->addSubview(loginShareControl_);
 
+  const QRectF area = root->bounds();
+  audioShareView_ = std::make_shared<SBAppPostShareAudioFileView>(
+      QRectF(audioOfferMargin, (area.height() - SBAppPostShareAudioFileView::defaultHeight) / 2,
+             area.width() - 2 * audioOfferMargin, SBAppPostShareAudioFileView::defaultHeight));
+  audioShareView_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin | FlexibleBottomMargin);
+  // Its own dark ground: the sign-in page's fields show through the dimming otherwise.
+  audioShareView_->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.9));
+  audioShareView_->layer().setCornerRadius(offerCornerRadius);
+  audioShareView_->shareProgressAudioView()->layer().setCornerRadius(offerCornerRadius);
+  audioShareView_->setHidden(true);
+  root->addSubview(audioShareView_);
+
   progressView_ = std::make_shared<SBShareOptionProgressPanel>();
   progressView_->setCenter(root->bounds().center());
   progressView_->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin |
@@ -111,6 +129,33 @@ void SBAppLoginWithShareController::loadView() {
   progressView_->cancelButton().addAction(TouchUpInside, [this](Control&) { didPressCancelRender(); });
   root->addSubview(progressView_);
   setView(root);
+}
+
+void SBAppLoginWithShareController::viewDidLoad() {
+  SBViewController::viewDidLoad();
+  const auto self = weakSelf();
+  SBAudioFileOffer::Screen offer;
+  offer.controller = std::static_pointer_cast<SBViewController>(shared_from_this());
+  offer.overlay = [self]() -> SBAudioShareOverlay* {
+    const auto screen = self.lock();
+    return screen ? screen->audioShareView_.get() : nullptr;
+  };
+  offer.compositionView = [self]() -> SBVocalyneVideoView* {
+    const auto screen = self.lock();
+    return screen ? screen->vocalyneVideoView_.lock().get() : nullptr;
+  };
+  offer.setTouchesEnabled = [self](bool enabled) {
+    if (const auto screen = self.lock()) screen->setLoginPageEnabled(enabled);
+  };
+  audioOffer_ = SBAudioFileOffer::create(std::move(offer), *audioShareView_, tracker_);
+  audioShareView_->cancelButton().addAction(TouchUpInside, [self](Control&) {
+    if (const auto screen = self.lock()) screen->didSelectGetAudioCancel();
+  });
+}
+
+void SBAppLoginWithShareController::viewWillDisappear(bool animated) {
+  SBViewController::viewWillDisappear(animated);
+  if (audioOffer_ && audioOffer_->audioPreview().isPlaying()) audioOffer_->audioPreview().handlePlayPause();
 }
 
 // Every ending closes the screen; only a sign-in is passed on, once it has gone.
@@ -259,10 +304,9 @@ void SBAppLoginWithShareController::handleSaveToCameraRollWithURL(const QUrl& vi
           const auto screen = self.lock();
           if (!screen) return;
           screen->progressView_->cancelButton().setHidden(false);
-          if (!saved) {
-            screen->showAlertControllerOKWithTitle(localized("Share"),
-                                                   localized("Your video could not be saved, please try again"));
-          }
+          if (saved) return screen->showGetAudioFileView(true);
+          screen->showAlertControllerOKWithTitle(localized("Share"),
+                                                 localized("Your video could not be saved, please try again"));
         });
       });
 }
@@ -278,6 +322,17 @@ void SBAppLoginWithShareController::showShareProgressView(bool show, std::functi
   SBAppPostOptionsShareView::animateOverlay(*progressView_, show, [completion = std::move(completion)](bool) {
     if (completion) completion();
   });
+}
+
+void SBAppLoginWithShareController::showGetAudioFileView(bool show) {
+  containerView_->setAlpha(show ? dimmedAlpha : 1);
+  containerView_->setUserInteractionEnabled(!show);
+  SBAppPostOptionsShareView::animateOverlay(*audioShareView_, show, {});
+}
+
+void SBAppLoginWithShareController::didSelectGetAudioCancel() {
+  audioOffer_->close();
+  dismiss(true);
 }
 
 void SBAppLoginWithShareController::setLoginPageEnabled(bool enabled) {

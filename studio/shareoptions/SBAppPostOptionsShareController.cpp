@@ -13,7 +13,6 @@
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppTimeDisplayExtensions.h"
 #include "studio/common/SBHostServices.h"
-#include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/share/SBAppPostOptionsShareControllerDelegate.h"
@@ -22,6 +21,7 @@
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
 #include "studio/shareoptions/SBAppShareCell.h"
+#include "studio/shareoptions/SBAudioFileOffer.h"
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "studio/shareoptions/SBShareLinks.h"
 #include "studio/shareoptions/SBShareOptionProgressPanel.h"
@@ -128,80 +128,24 @@ void SBAppPostOptionsShareController::viewDidLoad() {
   shareView.shareProgressView().cancelButton().addAction(TouchUpInside, [self](Control&) {
     if (const auto grid = self.lock()) grid->didPressCancelRender();
   });
-  SBAppPostShareAudioFileView& audio = shareView.audioShareView();
-  audio.shareProgressAudioView()->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.9));
-  audio.shareProgressAudioView()->cancelButton().addAction(TouchUpInside, [self](Control&) {
-    if (const auto grid = self.lock()) grid->didPressCancelAudioRender();
-  });
-  audio.getAudioButton().addAction(TouchUpInside, [self](Control&) {
-    if (const auto grid = self.lock()) grid->audioFiles_->showAudioFileOptions();
-  });
-  audioPreview_ = SBAudioPreviewPlayer::create([self]() -> SBAudioShareOverlay* {
+  SBAudioFileOffer::Screen offer;
+  offer.controller = std::static_pointer_cast<SBViewController>(shared_from_this());
+  offer.overlay = [self]() -> SBAudioShareOverlay* {
     const auto grid = self.lock();
     return grid ? &grid->mainShareView_->audioShareView() : nullptr;
-  });
-  audio.playButton().addAction(TouchUpInside, [self](Control&) {
-    if (const auto grid = self.lock()) grid->didPressSongPlayButton();
-  });
-  audio.timeSlider().addAction(ValueChanged, [self](Control&) {
-    if (const auto grid = self.lock()) grid->audioPreview_->didSeek();
-  });
-  audio.timeSlider().addAction(TouchUpInside | TouchUpOutside, [self](Control&) {
-    if (const auto grid = self.lock()) grid->audioPreview_->didSeekFinish();
-  });
-  const auto project = SBVocalyneAsset::workingVocalyneAsset();
-  const double recorded = project ? project->recordedDuration() : 0;
-  audio.timeSlider().setMaximumValue(recorded);
-  audio.currentTimeLabel().setText(convertTimeInterval(recorded));
-
-  SBAudioFileExport::Screen screen;
-  screen.controller = std::static_pointer_cast<SBViewController>(shared_from_this());
-  const auto anchor = [self]() -> PopoverAnchor {
-    const auto grid = self.lock();
-    if (!grid) return {};
-    Button& button = grid->mainShareView_->audioShareView().getAudioButton();
-    return {grid->mainShareView_, button.convertRect(button.bounds(), grid->mainShareView_.get())};
   };
-  screen.formatSheetAnchor = anchor;
-  screen.shareSheetAnchor = anchor;
-  screen.compositionView = [self]() -> SBVocalyneVideoView* {
+  offer.compositionView = [self]() -> SBVocalyneVideoView* {
     const auto grid = self.lock();
     return grid ? grid->vocalyneVideoView_.lock().get() : nullptr;
   };
-  screen.showProgress = [self](SBAudioFileExport::Completion shown) {
-    const auto grid = self.lock();
-    if (!grid) return;
-    SBShareOptionProgressView& progress = *grid->mainShareView_->audioShareView().shareProgressAudioView();
-    progress.titleLabel().setText(localized("Rendering..."));
-    progress.setProgress(0);
-    progress.cancelButton().setHidden(true);
-    grid->optionCollectionView().setUserInteractionEnabled(false);
-    grid->mainShareView_->showShareAudioProgressView(true, [shown](bool) { shown(); });
+  offer.setTouchesEnabled = [self](bool enabled) {
+    if (const auto grid = self.lock()) grid->optionCollectionView().setUserInteractionEnabled(enabled);
   };
-  screen.setProgress = [self](double progress) {
-    if (const auto grid = self.lock())
-      grid->mainShareView_->audioShareView().shareProgressAudioView()->setProgress(progress);
-  };
-  screen.hideProgress = [self](SBAudioFileExport::Outcome, SBAudioFileExport::Completion hidden) {
-    const auto grid = self.lock();
-    if (!grid) return;
-    grid->optionCollectionView().setUserInteractionEnabled(true);
-    grid->mainShareView_->showShareAudioProgressView(false, [hidden](bool) { hidden(); });
-  };
-  screen.play = [self](const QUrl& file) {
-    if (const auto grid = self.lock()) grid->audioPreview_->createAudioPlayerWithURL(file);
-  };
-  audioFiles_ = SBAudioFileExport::create(std::move(screen), tracker_);
+  audioOffer_ = SBAudioFileOffer::create(std::move(offer), shareView.audioShareView(), tracker_);
 
   optionCollectionView().setDataSource(this);
   optionCollectionView().setDelegate(this);
   setupSharingArray();
-}
-
-// The first tap renders the mix and plays it; later taps pause and resume it.
-void SBAppPostOptionsShareController::didPressSongPlayButton() {
-  if (audioPreview_->player()) return audioPreview_->handlePlayPause();
-  audioFiles_->renderAudioForListen(true, SBAudioFileExport::NormalFileType);
 }
 
 void SBAppPostOptionsShareController::viewWillAppear(bool animated) {

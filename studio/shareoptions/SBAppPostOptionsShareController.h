@@ -3,11 +3,11 @@
 #include "platform/foundation/Error.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "studio/common/SBViewController.h"
-#include "studio/editor/SBAudioFileExport.h"
 #include "studio/editor/SBShareFunnelTracker.h"
 #include "studio/share/SBAppLoginWithShareControllerDelegate.h"
 #include "studio/share/SBAppShareConnectDelegate.h"
 #include "studio/share/SBShareOptionsScreenInput.h"
+#include "studio/shareoptions/SBAudioFileOffer.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -19,7 +19,6 @@
 #include <vector>
 
 class SBAppPostOptionsShareView;
-class SBAudioPreviewPlayer;
 class SBMusicAudioPlayer;
 class SBVideoContent;
 class SBVocalyneVideoView;
@@ -87,14 +86,15 @@ class SBAppPostOptionsShareController : public SBViewController,
   const QUrl& renderedDirectUploadLinkURL() const { return renderedDirectUploadLinkURL_; }
   const QString& renderedPostID() const { return renderedPostID_; }
   SBAppPostOptionsShareView& mainShareView();
-  SBAudioFileExport& audioFileExport() const { return *audioFiles_; }
-  // The offer's player of the rendered mix; made on the first listen.
-  SBAudioPreviewPlayer& audioPreview() const { return *audioPreview_; }
-  void didPressSongPlayButton();
+  SBAudioFileExport& audioFileExport() const { return audioOffer_->audioFileExport(); }
+  // The offer's player of the rendered mix.
+  SBAudioPreviewPlayer& audioPreview() const { return audioOffer_->audioPreview(); }
 
   // What a render of `renderType` shows for the progress `x` of its share video:
   // the second half after a 1080p first stage.
   static double displayedRenderProgress(int renderType, double x);
+  // What the 1080p first stage of a two-stage render shows for its progress `x`: the first half.
+  static double displayedFirstStageProgress(double x);
   // Whether a file is too large for a mail attachment; an unreadable one is not.
   static bool isLargeSizeVideoForMailAttachmentAtPath(const QString& path);
   // The menu name the analytics report for a share type; empty for none.
@@ -228,8 +228,7 @@ class SBAppPostOptionsShareController : public SBViewController,
   std::weak_ptr<SBVocalyneVideoView> vocalyneVideoView_;
   std::shared_ptr<SBAppPostOptionsShareView> mainShareView_;
   std::shared_ptr<SBVideoContent> videoContent_;
-  std::shared_ptr<SBAudioFileExport> audioFiles_;
-  std::shared_ptr<SBAudioPreviewPlayer> audioPreview_;
+  std::shared_ptr<SBAudioFileOffer> audioOffer_;
   SBShareFunnelTracker tracker_;
   QVariantMap musicTaggedDictionary_;
   QString captionPostString_;

@@ -15,9 +15,9 @@
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBVocalyneSettings.h"
-#include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
+#include "studio/shareoptions/SBAudioFileOffer.h"
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "studio/shareoptions/SBShareLinks.h"
 #include "studio/shareoptions/SBShareOptionsText.h"
@@ -103,8 +103,7 @@ void SBAppPostOptionsShareController::closeGrid(Completion then) {
 }
 
 void SBAppPostOptionsShareController::didPressDoneButton() {
-  audioPreview_->stop();
-  audioFiles_->cleanAudioFiles();
+  audioOffer_->close();
   auto& settings = SBVocalyneSettings::sharedSettings();
   const qint64 rateCount = settings.rateCount();
   auto& analytics = SBAppAnalytics::sharedInstance();

@@ -59,6 +59,8 @@ double SBAppPostOptionsShareController::displayedRenderProgress(int renderType, 
   return std::min(std::max(2 * x, 0.5), 1.0);
 }
 
+double SBAppPostOptionsShareController::displayedFirstStageProgress(double x) { return x * 0.5; }
+
 // ---------------------------------------------------------------------------------
 // The funnel.
 
@@ -181,7 +183,7 @@ void SBAppPostOptionsShareController::startShareVideoRender(int64_t destination,
                                           const std::optional<Error>& error, double x) {
     const auto grid = self.lock();
     if (!grid) return;
-    grid->mainShareView_->shareProgressView().setProgress(x * 0.5);
+    grid->mainShareView_->shareProgressView().setProgress(displayedFirstStageProgress(x));
     if (x < 1) return;
     if (grid->didPressCancel_) return grid->endRenderAfterCancel(destination);
     if (error) {
@@ -301,11 +303,7 @@ void SBAppPostOptionsShareController::didPressCancelRender() {
   hideProgress({});
 }
 
-void SBAppPostOptionsShareController::didPressCancelAudioRender() {
-  if (audioFiles_->didPressCancel()) return;
-  mainShareView().audioShareView().shareProgressAudioView()->titleLabel().setText(localized("Canceling..."));
-  audioFiles_->cancel();
-}
+void SBAppPostOptionsShareController::didPressCancelAudioRender() { audioOffer_->didPressCancelAudioRender(); }
 
 // ---------------------------------------------------------------------------------
 // 1080p or 720p.

@@ -1,16 +1,27 @@
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBVideoContent.h"
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/overlays/SBWatermark.h"
+#include "studio/post/SBAppPostShareController.h"
 #include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/share/picker/SBMediaPickerController.h"
+#include "studio/shareoptions/SBAppPostOptionsShareController.h"
+#include "tests/SonbrixKit/core/ReceivedUploads.h"
+#include "tests/SonbrixKit/core/StudioPostStandIn.h"
 #include "tests/app/StudioRoadTest.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/ServiceStandInSetting.h"
+#include "tests/support/TestTlsIdentity.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <cmath>
@@ -24,8 +35,33 @@ namespace CaptureAuthorization = platform::capture::CaptureAuthorization;
 
 using roadtest::SBVocalyneStudioRoadTest;
 using roadtest::studioRoadTakeSeconds;
+using testsupport::LocalHttpServer;
 
 namespace {
+
+// The same road for a person signed in at the service's HTTPS stand-in, whose storage
+// stand-in keeps the files a post sends. The program makes its session once per
+// process, so the stand-in must be set before any other test's: ctest runs each alone.
+class SBVocalyneStudioPostRoadTest : public SBVocalyneStudioRoadTest {
+ protected:
+  SBVocalyneStudioPostRoadTest() { identity.trustAuthority(); }
+  void SetUp() override {
+    server.serve("/v1/auth/login", R"({"accessToken":"tok-1","profile":{"profileID":"U1","username":"anna"}})");
+    sonbrixtest::serveStudioPost(server, storage, "/v1", "/v1/profiles/U1");
+    ASSERT_NO_FATAL_FAILURE(SBVocalyneStudioRoadTest::SetUp());
+    reactivetest::EventRecorder signedIn;
+    signedIn.record(SBSession::sharedInstance()->loginWithEmail("anna@example.com", "pa55-word"));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }, testsupport::patientWaitSeconds));
+    ASSERT_TRUE(SBSession::sharedInstance()->userIsRegisterd());
+  }
+
+  testsupport::TestTlsIdentity identity;
+  LocalHttpServer server{&identity};
+  LocalHttpServer storage{&identity};
+  testsupport::ServiceStandInSetting service{server, identity, home.path() + "/pinned"};
+  sonbrixtest::ReceivedUploads stored{storage, home.path() + "/stored-uploads"};
+  sonbrixtest::ReceivedUploads received{server, home.path() + "/service-uploads"};
+};
 
 TEST_F(SBVocalyneStudioRoadTest, CameraAndMicrophoneAreAskedForInTheProgramsOwnDialogOnce) {
   CaptureAuthorization::setStatus(CaptureMediaType::Video, AuthorizationStatus::NotDetermined);
@@ -317,6 +353,51 @@ TEST_F(SBVocalyneStudioRoadTest, TheCameraComesBackInPlaceAfterEitherSettingsScr
     ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
     EXPECT_EQ(placed(), opened) << settings->accessibilityLabel().toStdString();
   }
+}
+
+// Save & Share opens the post screen; its service tile renders the project and posts
+// it, and the stand-ins receive the video, its picture and the takes' sound.
+TEST_F(SBVocalyneStudioPostRoadTest, ATakeFromTheStartMenuIsPostedToTheService) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(project);
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("SAVE & SHARE")));
+  ASSERT_TRUE(settleUntil([&] { return dynamic_cast<SBAppPostShareController*>(stack().topViewController()); }));
+  auto& screen = dynamic_cast<SBAppPostShareController&>(*stack().topViewController());
+  window->layoutIfNeeded();
+  ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("VOCALYNE")) != nullptr; }));
+  ASSERT_TRUE(driver.tap(QStringLiteral("VOCALYNE")));
+  ASSERT_TRUE(settleUntil([&] { return !project->sonbrixURL().isEmpty() || alert(); }, 180));
+  ASSERT_FALSE(alert()) << alert()->message().toStdString();
+
+  const auto& content = *screen.sonbrixVideoContent();
+  sonbrixtest::expectStudioPostReceived(server, "/v1", "/v1/profiles/U1", stored, received, content);
+  const testsupport::ProbedFile video = testsupport::probeMediaFile(content.videoUrl.toLocalFile());
+  const testsupport::ProbedStream* picture = video.stream(QStringLiteral("video"));
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(video.stream(QStringLiteral("audio")));
+  EXPECT_NEAR(video.duration, studioRoadTakeSeconds, 0.3);
+  EXPECT_EQ(project->sonbrixURL().path(), QStringLiteral("/p/v77"));
+  EXPECT_FALSE(QImage(content.thumbnailUrl.toLocalFile()).isNull());
+
+  // The post's app data: the render's own, with the place of the takes' sound.
+  QJsonObject appData;
+  ASSERT_TRUE(settleUntil([&] {
+    for (const auto& request : server.requests()) {
+      const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+      if (request.method == "PATCH" && request.path == "/v1/videos/v77" && body.contains("appData"))
+        appData = QJsonDocument::fromJson(body.value("appData").toString().toUtf8()).object();
+    }
+    return !appData.isEmpty();
+  }));
+  EXPECT_TRUE(QJsonDocument(appData).toJson().contains("https://cdn.test/v77.sound"));
+  for (const auto& [key, value] : content.appData.asKeyValueRange()) {
+    EXPECT_EQ(appData.value(key).toVariant(), value) << key.toStdString();
+  }
+  EXPECT_FALSE(content.appData.isEmpty()) << "the render's metadata rides on the post";
 }
 
 }  // namespace

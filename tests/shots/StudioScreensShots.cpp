@@ -1,7 +1,8 @@
 // Screenshots of the studio's recording screens in a real window, for the closing
 // notes: the camera screen with its bars, the metronome settings, the input and output
 // settings, the editor's preview bar over a project with one take, and the share
-// grid signed out, during a render, playing the audio preview and signed in. The program's
+// grid signed out, during a render, playing the audio preview and signed in, and the
+// audio files offered on the sign-in page after Skip & Save. The program's
 // own host services run everything, the camera and sound synthetic. Not a test: run it
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
@@ -9,6 +10,8 @@
 #include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/recording/SBMetronomeSongController.h"
 #include "studio/recording/SBVocalyneInputViewController.h"
+#include "studio/shareoptions/SBAppLoginShareControl.h"
+#include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
@@ -47,9 +50,9 @@ class StudioScreensShots : public roadtest::SBVocalyneStudioRoadTest {
     ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
   }
 
+  // The share grid on top of the studio's stack.
   SBAppPostOptionsShareController* shownGrid() const {
-    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->rootViewController());
-    return navigation ? dynamic_cast<SBAppPostOptionsShareController*>(navigation->topViewController()) : nullptr;
+    return dynamic_cast<SBAppPostOptionsShareController*>(stack().topViewController());
   }
 
   std::unique_ptr<platform::ui::WindowHost> host;
@@ -115,6 +118,22 @@ TEST_F(StudioScreensShots, TheShareGridSignedOutDuringARenderAndSignedIn) {
   grid.navigationController()->pushViewController(signedIn, false);
   driver.finishAnimations();
   shoot(QStringLiteral("share-options-signed-in"));
+}
+
+TEST_F(StudioScreensShots, TheAudioFilesOfferedAfterSkipAndSave) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, roadtest::studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  editorScreen()->performSegue(SBVocalyneEditorController::showLoginShareSegue);
+  SBAppLoginWithShareController* screen = nullptr;
+  ASSERT_TRUE(settleUntil([&] {
+    screen = dynamic_cast<SBAppLoginWithShareController*>(window->topPresentedViewController());
+    return screen != nullptr;
+  }));
+  shoot(QStringLiteral("share-login-skip-and-save"));
+  ASSERT_TRUE(driver.tap(screen->loginShareControl()));
+  ASSERT_TRUE(settleUntil([&] { return driver.isVisible(screen->audioShareView().getAudioButton()); }, 180));
+  shoot(QStringLiteral("share-login-audio-offer"));
 }
 
 }  // namespace

@@ -12,12 +12,10 @@
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "studio/songs/SBMusicSongDictionary.h"
 #include "tests/SonbrixKit/core/ReceivedUploads.h"
+#include "tests/SonbrixKit/core/StudioPostStandIn.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
 #include "tests/support/TestTlsIdentity.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -48,17 +46,7 @@ class SBAppPostShareRoadTest : public shareoptionstest::ShareOptionsTest {
     signedIn.record(session->loginWithEmail("anna@example.com", "pa55-word"));
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }, testsupport::patientWaitSeconds));
     ASSERT_TRUE(session->userIsRegisterd());
-    const QJsonObject created{
-        {"page", QJsonObject{{"url", "https://sonbrix.test/p/v77"}}},
-        {"description", QJsonObject{{"url", server.url("/api/videos/v77").toString()}}},
-        {"thumbnail", QJsonObject{{"privateUrl", storage.url("/bucket/v77.jpg?sig=1").toString()}}},
-        {"video", QJsonObject{{"privateUrl", storage.url("/bucket/v77.mp4?sig=2").toString()}}},
-    };
-    server.serve("/api/profiles/u1", QJsonDocument(created).toJson());
-    server.serve("/api/videos/v77", "{}");
-    server.serve("/api/videos/v77/app-data/sound", R"({"appData":{"downloadUrl":"https://cdn.test/v77.sound"}})");
-    storage.serve("/bucket/v77.jpg", {200, ""});
-    storage.serve("/bucket/v77.mp4", {200, ""});
+    sonbrixtest::serveStudioPost(server, storage, "/api", "/api/profiles/u1");
     hooks.signedInUser = [] { return QStringLiteral("u1"); };
     hooks.postShareScreen = [session = session] { return SBAppPostShareController::create(session); };
     SBHostServices::install(hooks);
@@ -66,13 +54,6 @@ class SBAppPostShareRoadTest : public shareoptionstest::ShareOptionsTest {
   void TearDown() override {
     session.reset();
     ShareOptionsTest::TearDown();
-  }
-  QJsonObject postCreation() const {
-    for (const auto& request : server.requests()) {
-      if (request.method == "POST" && request.path == "/api/profiles/u1")
-        return QJsonDocument::fromJson(request.body).object();
-    }
-    return {};
   }
 
   testsupport::TestTlsIdentity identity;
@@ -109,14 +90,8 @@ TEST_F(SBAppPostShareRoadTest, SaveAndShareOpensThePostScreenWhoseServiceTilePos
   screen.sharePostOptionController().selectDestination(SBShareDestinations::Sonbrix);
   ASSERT_TRUE(waitFor([&] { return screen.title() == QStringLiteral("MORE") || shownAlert(); }));
   ASSERT_FALSE(shownAlert()) << shownAlert()->message().toStdString();
-  const QJsonObject posted = postCreation();
-  ASSERT_FALSE(posted.isEmpty());
-  EXPECT_EQ(posted.value("categoryID").toInt(), 8);
   const auto& content = *screen.sonbrixVideoContent();
-  EXPECT_TRUE(stored.holdsCopyOf("/bucket/v77.mp4", content.videoUrl.toLocalFile()));
-  EXPECT_TRUE(stored.holdsCopyOf("/bucket/v77.jpg", content.thumbnailUrl.toLocalFile()));
-  EXPECT_TRUE(service.holdsCopyOf("/api/videos/v77/app-data/sound", content.appdataContent->contentUrl.toLocalFile()))
-      << "the takes' sound for those who join";
+  sonbrixtest::expectStudioPostReceived(server, "/api", "/api/profiles/u1", stored, service, content);
   const testsupport::ProbedFile postedVideo = testsupport::probeMediaFile(content.videoUrl.toLocalFile());
   EXPECT_TRUE(postedVideo.stream(QStringLiteral("video")));
   EXPECT_EQ(project->sonbrixURL().path(), QStringLiteral("/p/v77"));

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/views/Label.h"
@@ -13,8 +14,11 @@
 #include "tests/support/AudioSignals.h"
 #include "tests/support/MediaProbe.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeData>
 
 using namespace shareoptionstest;
 using namespace platform::ui;
@@ -81,6 +85,40 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASecondInstagramShareReusesThe
   EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
 }
 
+// The Instagram notice says the caption is on the clipboard, so it is; Reels then
+// hands over the very file Instagram received, without rendering again.
+TEST_F(SBAppPostOptionsShareControllerRenderTest, InstagramCopiesTheCaptionItsNoticeSpeaksOfAndReelsReusesItsFile) {
+  // On line, whatever the machine's own links.
+  platform::net::Reachability::setFlagSource(
+      [](const QHostAddress&) { return platform::net::Reachability::Reachable; });
+  openSignedInGrid();
+  grid->setCaptionPostString(QStringLiteral("Our duet #jazz"));
+  Application::shared().setOpenableSchemes(
+      {QStringLiteral("instagram"), QStringLiteral("fbauth2"), QStringLiteral("facebook-reels")});
+  grid->selectDestination(SBShareDestinations::Instagram);
+  ASSERT_TRUE(waitFor([&] { return shownAlert() && overlayHidden(); }));
+  EXPECT_TRUE(shownAlert()->message().contains(QStringLiteral("The caption has also been added to the clipboard")));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Our duet #jazz"));
+  tapAlertAction(QStringLiteral("OK"));
+  const QString instagramFile = grid->renderedDirectUploadLinkURL().toLocalFile();
+  const QDateTime rendered = QFileInfo(instagramFile).lastModified();
+
+  grid->selectDestination(SBShareDestinations::FacebookReels);
+  ASSERT_TRUE(
+      waitFor([&] { return !opened.empty() && opened.back().scheme() == "facebook-reels" && overlayHidden(); }));
+  QFile instagram(instagramFile);
+  ASSERT_TRUE(instagram.open(QIODevice::ReadOnly));
+  EXPECT_EQ(
+      QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("com.facebook.sharedSticker.backgroundVideo")),
+      instagram.readAll());
+  EXPECT_EQ(QFileInfo(instagramFile).lastModified(), rendered) << "rendered again";
+  EXPECT_FALSE(QFileInfo::exists(
+      SBAppPostOptionsShareController::shareFolderFile(SBAppPostOptionsShareController::reelsFileName).toLocalFile()));
+  EXPECT_EQ(shares(), (std::vector<std::pair<QString, QString>>{
+                          {"SONBRIX", "YES"}, {"INSTAGRAM", "YES"}, {"FACEBOOKREELS", "YES"}}));
+  platform::net::Reachability::setFlagSource({});
+}
+
 TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLinkDestinationsShareThePost) {
   openSignedInGrid();
   grid->setMusicTaggedDictionary(
@@ -119,6 +157,20 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
   EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("whatsapp://send?text=") + escaped);
   EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), QStringLiteral("line://msg/text/") + escaped);
   EXPECT_EQ(postScreen->began, 1) << "link shares render nothing";
+}
+
+// A screen that cannot post leaves the grid's upload to its default: the upload fails
+// at once, and the grid neither waits nor claims a post.
+TEST_F(SBAppPostOptionsShareControllerRenderTest, AnUploadNoScreenTakesFailsAtOnce) {
+  openSignedInGrid();
+  const auto silent = std::make_shared<SBAppPostOptionsShareControllerDelegate>();
+  grid->setShareDelegate(silent);
+  grid->selectDestination(SBShareDestinations::Sonbrix);
+  ASSERT_TRUE(waitFor([&] { return !grid->renderedDocumentVideoURL().isEmpty() && overlayHidden(); }));
+  EXPECT_FALSE(grid->uploadingSonbrixPost());
+  EXPECT_TRUE(grid->renderedUploadLinkURL().isEmpty());
+  EXPECT_TRUE(shares().empty()) << "no post, no share";
+  EXPECT_TRUE(grid->optionCollectionView().isUserInteractionEnabled());
 }
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, A1080pSaveTwiceRendersOnce) {

@@ -60,13 +60,16 @@ TEST(SBShareOptionProgressPanelTest, ThePercentageIsTruncatedAndSpinningClearsIt
   EXPECT_FALSE(panel.isAnimating());
 }
 
-TEST(SBAppPostOptionsShareControllerTest, TheShareVideoAfterA1080pFirstStageFillsTheSecondHalf) {
+TEST(SBAppPostOptionsShareControllerTest, A1080pFirstStageFillsTheFirstHalfAndTheShareVideoTheSecond) {
   const std::vector<std::tuple<int, double, double>> cases{
       {1, 0.1, 0.5}, {1, 0.3, 0.6}, {1, 0.5, 1.0}, {1, 0.8, 1.0}, {0, 0.37, 0.37},
   };
   for (const auto& [type, second, shown] : cases) {
     EXPECT_DOUBLE_EQ(SBAppPostOptionsShareController::displayedRenderProgress(type, second), shown)
         << type << " " << second;
+  }
+  for (const auto& [first, shown] : std::vector<std::pair<double, double>>{{0.4, 0.2}, {1.0, 0.5}}) {
+    EXPECT_DOUBLE_EQ(SBAppPostOptionsShareController::displayedFirstStageProgress(first), shown) << first;
   }
 }
 

@@ -1,5 +1,4 @@
 # Helpers that give every target of ours the same shape and warnings.
-include(GoogleTest)
 
 set(VOCALYNE_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
 
@@ -63,17 +62,33 @@ function(vocalyne_library name)
   vocalyne_warnings(${name})
 endfunction()
 
-# vocalyne_test(<name> SOURCES ... DEPS ...): a GoogleTest program on the shared
-# test main; every case becomes its own CTest test so `ctest -j` runs them apart.
+# vocalyne_test(<name> SOURCES ... DEPS ... [SEPARATE_CASES <suite>...]): a GoogleTest
+# program on the shared test main; every suite becomes its own CTest test so `ctest -j`
+# runs the suites apart, and every case of a suite named in SEPARATE_CASES its own.
 function(vocalyne_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEPARATE_CASES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   vocalyne_test_header(${name})
   vocalyne_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  vocalyne_add_test_suites(${name} ${ARG_SEPARATE_CASES})
+endfunction()
+
+# vocalyne_add_test_suites(<program> [<suite>...]): after every link, lists the program's
+# suites into the CTest file this directory includes (cmake/AddTestSuites.cmake).
+function(vocalyne_add_test_suites program)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake)
+  add_custom_command(TARGET ${program} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${program}> -D CTEST_FILE=${ctest_file}
+            -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D ENVIRONMENT=QT_QPA_PLATFORM=offscreen
+            "-DSEPARATE_CASES=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/AddTestSuites.cmake
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_include.cmake)
+  file(WRITE ${include_file}
+       "if(EXISTS [==[${ctest_file}]==])\n  include([==[${ctest_file}]==])\n"
+       "else()\n  add_test(${program}_NOT_BUILT ${program}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # vocalyne_benchmark(<name> SOURCES ... DEPS ...): a Google Benchmark program on the

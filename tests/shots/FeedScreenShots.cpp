@@ -4,6 +4,7 @@
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/SBMediaPostMusic.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
@@ -58,6 +59,7 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
     identity.trustAuthority();
     server.serve(QStringLiteral("/videos/duet.mov"), videoBytes());
+    server.serve(QStringLiteral("/art/song.png"), testsupport::encodedPicture({64, 64}, "PNG", QColor(220, 170, 40)));
     const QList<QColor> posters{QColor(70, 110, 160), QColor(150, 90, 60), QColor(90, 140, 90)};
     for (int index = 0; index < posters.size(); ++index) {
       server.serve(QStringLiteral("/thumbs/p%1.png").arg(index + 1),
@@ -118,6 +120,12 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
       collaborator->username = QString::fromLatin1(name);
       collaborative->collaborators << collaborator;
     }
+    auto song = std::make_shared<SBMediaPostMusic>();
+    song->trackId = QStringLiteral("t1");
+    song->artistName = QStringLiteral("The Kitchen Four");
+    song->trackName = QStringLiteral("Harmony in Four");
+    song->artworkUrl100 = server.url(QStringLiteral("/art/song.png"));
+    collaborative->setMusic(song);
     auto promoted = post("p2", "marco", "Bass line for the weekend jam");
     promoted->promoted = true;
     promoted->promotingUser = std::make_shared<SBMediaPostCommentMention>();
@@ -180,6 +188,8 @@ TEST_F(FeedScreenShots, ThreePostsAndOnePlaying) {
   cell->player().startToPlay();
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return !cell->player().isPlaying(); }));
   shoot(QStringLiteral("feed-post-paused-share-overlay"));
+  cell->collabsMarqueePressed();
+  shoot(QStringLiteral("feed-collaborators-overlay"));
 }
 
 }  // namespace

@@ -489,6 +489,7 @@ TEST_F(InlinePlayerTest, TheRecordTurnsWhileThePostsVideoPlaysAndStandsStillWhen
   record->thumbnailUrl = server.url(QStringLiteral("/thumbs/post.png"));
   auto song = std::make_shared<SBMediaPostMusic>();
   song->trackId = QStringLiteral("t1");
+  song->artistName = QStringLiteral("Ana");
   song->artworkUrl100 = server.url(QStringLiteral("/art/record.png"));
   record->setMusic(song);
   const auto viewModel = SBFeedPostViewModel::create(modelOf(record), manager, false, true);

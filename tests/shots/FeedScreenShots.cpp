@@ -5,6 +5,7 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBMediaPostCommentMention.h"
 #include "SonbrixKit/core/SBMediaPostMusic.h"
+#include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
@@ -190,6 +191,20 @@ TEST_F(FeedScreenShots, ThreePostsAndOnePlaying) {
   shoot(QStringLiteral("feed-post-paused-share-overlay"));
   cell->collabsMarqueePressed();
   shoot(QStringLiteral("feed-collaborators-overlay"));
+}
+
+TEST_F(FeedScreenShots, TheHomeFeedWithItsRadioButton) {
+  auto& settings = SBSettings::sharedInstance();
+  settings.setDisplayStreaming(true);
+  auto home = SBFeedViewController::create(SBFeedViewModel::create(
+      std::make_shared<ShownPosts>(QVariantList{QVariant::fromValue<std::shared_ptr<SBBaseModel>>(
+          std::make_shared<SBFeedPostModel>(post("p3", "sofia", "First take"), nullptr, false))}),
+      manager));
+  home->setIsMainUserFeed(true);
+  root->setViewControllers({home}, false);
+  testsupport::runLoopUntil([&] { return home->tableView().dataSource()->numberOfRows(home->tableView(), 0) == 1; });
+  shoot(QStringLiteral("feed-home-radio-button"));
+  settings.setDisplayStreaming(false);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "SonbrixKit/core/SBMediaPostMusic.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
+#include "SonbrixKit/feed/SBFeedIntroTopUsersController.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedUserRow.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
@@ -205,6 +207,35 @@ TEST_F(FeedScreenShots, TheHomeFeedWithItsRadioButton) {
   testsupport::runLoopUntil([&] { return home->tableView().dataSource()->numberOfRows(home->tableView(), 0) == 1; });
   shoot(QStringLiteral("feed-home-radio-button"));
   settings.setDisplayStreaming(false);
+}
+
+// A first page of artists, there at once.
+class ShownArtists : public SBAsyncModel {
+ public:
+  explicit ShownArtists(QVariantList page) : page_(std::move(page)) {}
+  platform::reactive::Signal next() override { return platform::reactive::Signal::value(page_); }
+
+ private:
+  QVariantList page_;
+};
+
+TEST_F(FeedScreenShots, TheTopUsersIntro) {
+  QVariantList artists;
+  const QList<QColor> pictures{QColor(200, 90, 80),   QColor(80, 140, 200), QColor(230, 190, 70), QColor(90, 170, 120),
+                               QColor(150, 100, 190), QColor(60, 60, 70),   QColor(220, 130, 170)};
+  for (int index = 0; index < 8; ++index) {
+    auto artist = SBCollaborator::withProfileID(QStringLiteral("a%1").arg(index));
+    if (index < pictures.size()) {
+      const QString path = QStringLiteral("/artists/a%1.png").arg(index);
+      server.serve(path, testsupport::encodedPicture({64, 64}, "PNG", pictures[index]));
+      artist->profileImageUrl = server.url(path);
+    }
+    artists << QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(
+        std::make_shared<SBCollaboratorRow>(artist, manager));
+  }
+  root->present(SBFeedIntroTopUsersController::create(std::make_shared<ShownArtists>(artists)), false);
+  testsupport::runLoopFor(0.5);
+  shoot(QStringLiteral("feed-top-users-intro"));
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "SonbrixKit/account/SBUserSettingsPushViewModel.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/SBViewManager.h"
 #include "platform/ui/controllers/NavigationController.h"
 
 void SBAccountFeature::install() {
@@ -21,6 +23,12 @@ void SBAccountFeature::install() {
                            [](std::shared_ptr<SBSessionModel> sessionModel, const QVariant&) {
                              return std::make_shared<SBAuthenticationModel>(std::move(sessionModel));
                            });
+  // The home feed's radio offers sign-in to whoever has no account of their own.
+  SBFeedViewController::installSignInPresenter(
+      [](const std::shared_ptr<SBBaseModel>& authentication, const std::shared_ptr<SBViewManager>& viewManager) {
+        auto model = std::dynamic_pointer_cast<SBAuthenticationModel>(authentication);
+        if (model) viewManager->presentViewModel(std::make_shared<SBAuthenticationViewModel>(model, viewManager));
+      });
   // A share that needs a registered user signs in through the login dialog first.
   SBShareDialog::setSharedSignIn(std::make_shared<SBLoginDialog>());
   auto& screens = SBScreenTable::shared();

@@ -8,6 +8,8 @@
 #include "SonbrixKit/feed/SBCommentsViewModel.h"
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBFeedUserCollectionViewCell.h"
+#include "SonbrixKit/feed/SBFeedUserRow.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
@@ -140,6 +142,8 @@ SBFeedPostTableViewCell::SBFeedPostTableViewCell(const QString& reuseIdentifier)
   onTap(*collaboratorsLabel_, [this] { collaboratorSelected(0); });
   onTap(*adCampaignView_, [this] { adCampaignTapped(); });
   onTap(*viewMoreLabel_, [this] { viewModel_->showComment(false); });
+  for (View* music : std::initializer_list<View*>{musicButton_.get(), artistLabel_.get(), songLabel_.get()})
+    onTap(*music, [this] { showMusicPressed(); });
 }
 
 SBFeedPostTableViewCell::~SBFeedPostTableViewCell() = default;
@@ -381,6 +385,8 @@ void SBFeedPostTableViewCell::bind() {
   setNeedsLayout();
 }
 
+QString SBFeedPostTableViewCell::artistLabelText() const { return artistLabel_->text(); }
+
 void SBFeedPostTableViewCell::applyAccessibilityOptions() {
   std::vector<std::shared_ptr<platform::ui::Accessible>> elements{headerView_, followButton_};
   if (viewModel_->isPromotedPost()) elements.push_back(promotedByLabel_);
@@ -460,13 +466,14 @@ void SBFeedPostTableViewCell::showCollaborators() {
   collabBottomFade_->setHidden(!overlay.fades);
   collaboratorsTitle_->setText(localized("COLLABORATORS"));
 
+  for (const auto& row : collaboratorRows_) row->removeFromSuperview();
   collaboratorRows_.clear();
   for (int index = 0; index < collaborators_.size(); ++index) {
-    auto row = std::make_shared<Button>();
-    row->setTitle(collaborators_[index]->username);
-    row->titleLabel().setFont(mediumSBFeedFontWithSize(14));
-    row->setTitleColor(Qt::white);
-    row->addAction(platform::ui::TouchUpInside, [this, index](auto&) { collaboratorSelected(index); });
+    auto row = std::make_shared<SBFeedUserCollectionViewCell>();
+    row->setViewModel(QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(
+        std::make_shared<SBCollaboratorRow>(collaborators_[index], viewModel_->viewManager())));
+    row->lineView().setHidden(index == collaborators_.size() - 1);
+    onTap(*row, [this, index] { collaboratorSelected(index); });
     collaboratorsView_->insertSubview(row, 0);
     collaboratorRows_.push_back(std::move(row));
   }

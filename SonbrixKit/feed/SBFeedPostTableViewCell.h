@@ -15,6 +15,7 @@ class SBCollaborator;
 class SBCommentsViewModel;
 class SBFeedCommentTableViewCell;
 class SBFeedPostViewModel;
+class SBFeedUserCollectionViewCell;
 class SBFollowButton;
 class SBPlayer;
 class SBScrollMarqueeLabel;
@@ -79,18 +80,25 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   void shareOptionSelected(int option);
   void didPressAdCampaignButton();
   void adCampaignTapped();
+  // The record or the song's names: asks the host to tag music on a post that needs it.
+  void showMusicPressed();
 
   SBPlayer& player() const { return *player_; }
   platform::ui::Button& likeButton() const { return *likeButton_; }
   platform::ui::Label& likesLabel() const { return *likesLabel_; }
   platform::ui::ImageView& likeLargeImageView() const { return *likeLargeImageView_; }
   platform::ui::View& mediaView() const { return *mediaView_; }
+  platform::ui::ImageView& musicRecord() const { return *musicButton_; }
+  QString artistLabelText() const;
   platform::ui::View& mediaOptionsView() const { return *mediaOptionsView_; }
   platform::ui::View& collaboratorsOverlay() const { return *collaboratorsView_; }
   platform::ui::View& adCampaignView() const { return *adCampaignView_; }
   platform::ui::Button& rightActionButton() const { return *rightActionButton_; }
   SBScrollMarqueeLabel& marqueeScrollLabel() const { return *marqueeScrollLabel_; }
   SBFeedCommentTableViewCell& captionCell() const { return *captionCell_; }
+  const std::vector<std::shared_ptr<SBFeedUserCollectionViewCell>>& collaboratorRows() const {
+    return collaboratorRows_;
+  }
   platform::ui::Label& viewMoreLabel() const { return *viewMoreLabel_; }
   double collaboratorsOverlayHeight() const { return actionCollabHeight_; }
   bool campaignBarShown() const { return adCampaignBottom_ == 0; }
@@ -124,6 +132,11 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   void handleShowCollabViewMenu();
   void closeCollaboratorsOverlay(double duration);
   void animateLikeHeart();
+  // The record turns once every five seconds while the video plays or a tag is saved.
+  void playMusicIcon();
+  void stopMusicIcon();
+  // Tags the song the host chose (its purchase information) and shows it once saved.
+  void updateMusicWithDictionary(const QVariantMap& song);
   void popLargeImage(platform::ui::ImageView& view, const QString& imageName, bool& running);
   // An animation completion that runs `work` only while this cell exists.
   std::function<void(bool)> ifStillHere(std::function<void()> work);
@@ -150,7 +163,7 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   std::shared_ptr<platform::ui::Button> viewRelatedButton_;
   std::shared_ptr<platform::ui::View> collaboratorsView_;
   std::shared_ptr<platform::ui::Label> collaboratorsTitle_;
-  std::vector<std::shared_ptr<platform::ui::Button>> collaboratorRows_;
+  std::vector<std::shared_ptr<SBFeedUserCollectionViewCell>> collaboratorRows_;
   std::shared_ptr<platform::ui::View> collabBottomFade_;
   std::shared_ptr<platform::ui::Button> collabCloseButton_;
   std::shared_ptr<platform::ui::View> adCampaignView_;

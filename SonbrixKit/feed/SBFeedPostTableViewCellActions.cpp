@@ -6,6 +6,7 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBTimer.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBFeedUserCollectionViewCell.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+#include <cmath>
 #include <utility>
 
 using platform::ui::View;
@@ -70,10 +72,19 @@ void SBFeedPostTableViewCell::playerDoubleTapped() {
 }
 
 std::shared_ptr<platform::ui::ViewController> SBFeedPostTableViewCell::previewInLocation(const QPointF& point) {
-  if (!viewModel_ || !headerView_->convertRect(headerView_->bounds(), this).contains(point)) return nullptr;
-  const auto owner = SBPostNeighbourViewModels::make(SBPostNeighbourViewModels::Kind::Owner, viewModel_->postModel(),
-                                                     viewModel_->viewManager());
-  return owner ? owner->preview() : nullptr;
+  if (!viewModel_) return nullptr;
+  if (headerView_->convertRect(headerView_->bounds(), this).contains(point)) {
+    const auto owner = SBPostNeighbourViewModels::make(SBPostNeighbourViewModels::Kind::Owner, viewModel_->postModel(),
+                                                       viewModel_->viewManager());
+    return owner ? owner->preview() : nullptr;
+  }
+  // The collaborators answer whether or not their overlay is open.
+  if (!collaboratorsView_->convertRect(collaboratorsView_->bounds(), this).contains(point)) return nullptr;
+  for (const auto& row : collaboratorRows_) {
+    const QPointF inRow = convertPoint(point, row.get());
+    if (row->bounds().contains(inRow)) return row->previewInLocation(inRow);
+  }
+  return nullptr;
 }
 
 void SBFeedPostTableViewCell::usernameTapped() {
@@ -186,6 +197,11 @@ void SBFeedPostTableViewCell::popLargeImage(platform::ui::ImageView& view, const
 }
 
 void SBFeedPostTableViewCell::playerStateChanged(bool playing) {
+  if (playing && viewModel_->hasMusic()) {
+    playMusicIcon();
+  } else {
+    stopMusicIcon();
+  }
   if (playing) {
     marqueeScrollLabel_->startMarqueeAnimation();
     if (collaboratorsView_->alpha() > 0) closeCollaboratorsOverlay(cellOverlayFade);
@@ -202,6 +218,54 @@ void SBFeedPostTableViewCell::checkShouldAutoPlay() {
 void SBFeedPostTableViewCell::endDisplaying() {
   player_->endDisplaying();
   marqueeScrollLabel_->stopMarqueeAnimation();
+  stopMusicIcon();
+}
+
+void SBFeedPostTableViewCell::playMusicIcon() {
+  auto& record = musicButton_->layer();
+  record.removeAllAnimations();
+  record.addEndlessRotation(QStringLiteral("rotationAnimation"), 2 * M_PI, 5);
+}
+
+void SBFeedPostTableViewCell::stopMusicIcon() { musicButton_->layer().removeAllAnimations(); }
+
+void SBFeedPostTableViewCell::showMusicPressed() {
+  if (!viewModel_ || !viewModel_->needsMusicTag()) return;
+  viewModel_->showTagMusic([cell = weak_from_this(), asked = viewModel_](const QVariant& tag) {
+    const QVariantMap song = tag.toMap();
+    const auto self = std::static_pointer_cast<SBFeedPostTableViewCell>(cell.lock());
+    if (!self || self->viewModel_ != asked || !song.contains(QStringLiteral("songPurchaseInfo"))) return;
+    QVariantMap purchase = song.value(QStringLiteral("songPurchaseInfo")).toMap();
+    purchase.insert(QStringLiteral("isPreviewTrack"), song.value(QStringLiteral("isPreviewTrack")).toBool());
+    self->updateMusicWithDictionary(purchase);
+  });
+}
+
+void SBFeedPostTableViewCell::updateMusicWithDictionary(const QVariantMap& song) {
+  playMusicIcon();
+  // The tag is saved even when the row shows another post by the time it is; only the
+  // row that still shows the tagged post follows.
+  const auto tagged = viewModel_;
+  const auto shown = [cell = weak_from_this(), tagged] {
+    const auto self = std::static_pointer_cast<SBFeedPostTableViewCell>(cell.lock());
+    return self && self->viewModel_ == tagged ? self : nullptr;
+  };
+  tagged->updateTagMusicWithData(song)
+      .deliverOn(SBModelSchedulers::main())
+      .subscribe({
+          [tagged, shown](const QVariant&) {
+            tagged->updateTaggedMusic();
+            if (const auto self = shown()) {
+              self->bindMusic();
+              self->applyAccessibilityOptions();
+              self->stopMusicIcon();
+            }
+          },
+          [shown](const platform::foundation::Error&) {
+            if (const auto self = shown()) self->stopMusicIcon();
+          },
+          {},
+      });
 }
 
 void SBFeedPostTableViewCell::handlePlayerPlayPause() {

@@ -1,20 +1,29 @@
 #include "SonbrixKit/feed/SBFeedViewController.h"
 
+#include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/feed/SBHookSlot.h"
 #include "SonbrixKit/feed/SBJoinCollaborationCell.h"
 #include "SonbrixKit/feed/SBPostPromoteViewModel.h"
+#include "SonbrixKit/feed/SBSuggestedUsersHeader.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/SBModelFactory.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/SBModelServices.h"
 #include "SonbrixKit/social/SBPreviewManager.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Label.h"
@@ -26,6 +35,7 @@ using platform::ui::View;
 namespace {
 constexpr double bannerHeight = 36;
 constexpr double bannerFade = 0.33;
+constexpr double suggestedUsersHeight = 122;
 
 std::shared_ptr<SBBaseViewModel> itemViewModel(const QVariant& item) {
   return item.value<std::shared_ptr<SBBaseViewModel>>();
@@ -38,6 +48,11 @@ std::shared_ptr<SBFeedPostViewModel> exactlyPost(const QVariant& item) {
   const SBBaseViewModel& model = *viewModel;
   if (typeid(model) != typeid(SBFeedPostViewModel)) return nullptr;
   return std::static_pointer_cast<SBFeedPostViewModel>(viewModel);
+}
+
+SBHookSlot<SBFeedViewController::SignInPresenter>& signInPresenterSlot() {
+  static SBHookSlot<SBFeedViewController::SignInPresenter> slot;
+  return slot;
 }
 }  // namespace
 
@@ -71,6 +86,10 @@ void SBFeedViewController::viewDidLoad() {
   previewManager_ = std::make_unique<SBPreviewManager>(tableView_, adapter_);
   buildErrorBanner();
   buildSaveOverlay();
+  if (isFirstLoad_ && isMainUserFeed_ && !SBModelServices::settings(*viewModel_->model()).hideMusicOptions()) {
+    buildRadioButton();
+    buildSuggestedUsersHeader();
+  }
   if (isFirstLoad_) {
     const std::weak_ptr<SBFeedViewController> weak = weakSelf();
     postUpdatedObservation_ = platform::foundation::NotificationCenter::defaultCenter().addObserver(
@@ -78,6 +97,76 @@ void SBFeedViewController::viewDidLoad() {
           if (const auto self = weak.lock()) self->postUpdated(notification);
         });
   }
+}
+
+void SBFeedViewController::installSignInPresenter(SignInPresenter presenter) {
+  signInPresenterSlot().install(std::move(presenter));
+}
+
+void SBFeedViewController::buildRadioButton() {
+  if (!SBModelServices::settings(*viewModel_->model()).displayStreaming()) return;
+  auto radio = platform::ui::BarButtonItem::withImage(sb_PNGImageNamed(QStringLiteral("RadioDisplay")).bitmap(),
+                                                      platform::ui::BarButtonItem::Style::Plain,
+                                                      [weak = weakSelf()](platform::ui::BarButtonItem&) {
+                                                        if (const auto self = weak.lock()) self->handleRadioDisplay();
+                                                      });
+  radio->setAccessibilityLabel(SBCoreKitConstants::localizedString(QStringLiteral("Radio")));
+  navigationItem().setLeftBarButtonItem(std::move(radio));
+}
+
+void SBFeedViewController::handleRadioDisplay() {
+  const auto& model = *viewModel_->model();
+  if (!SBModelServices::userIsRegistered(model)) {
+    const auto presenter = signInPresenterSlot().get();
+    const auto authentication = SBModelFactory(model.sessionModel()).authentication();
+    if (presenter && authentication) presenter(authentication, viewModel_->viewManager());
+    return;
+  }
+  QXAAnalytics::trackEvent(QStringLiteral("[SB]Displayed Radio"),
+                           QVariantMap{{QStringLiteral("Container"), QStringLiteral("FeedView")}});
+  platform::foundation::NotificationCenter::defaultCenter().post(displayPlayRadioNotification, this);
+}
+
+void SBFeedViewController::buildSuggestedUsersHeader() {
+  tableSuggestedHeaderView_ = SBSuggestedUsersHeader::make(viewModel_->model()->sessionModel());
+  if (!tableSuggestedHeaderView_) return;
+  tableSuggestedHeaderView_->setTitleHidden(true);
+  const auto strip = tableSuggestedHeaderView_->view();
+  strip->setFrame(QRectF(0, 0, view().bounds().width(), suggestedUsersHeight));
+  tableView_->setTableHeaderView(strip);
+}
+
+void SBFeedViewController::loadSuggestedUsersHeader() {
+  if (!tableSuggestedHeaderView_) return;
+  if (SBModelServices::signedInUserId(*viewModel_->model()).isEmpty()) {
+    removeSuggestedUsersHeader();
+    return;
+  }
+  const std::weak_ptr<SBFeedViewController> weak = weakSelf();
+  const auto removeStrip = [weak] {
+    if (const auto self = weak.lock()) self->removeSuggestedUsersHeader();
+  };
+  suggestedUsersLoad_ = tableSuggestedHeaderView_->next()
+                            .deliverOn(SBModelSchedulers::main())
+                            .subscribe({
+                                [weak, removeStrip](const QVariant& users) {
+                                  const auto self = weak.lock();
+                                  if (!self || !self->tableSuggestedHeaderView_) return;
+                                  if (users.toList().isEmpty()) {
+                                    removeStrip();
+                                    return;
+                                  }
+                                  self->tableSuggestedHeaderView_->reloadData();
+                                  self->tableSuggestedHeaderView_->setTitleHidden(false);
+                                },
+                                [removeStrip](const platform::foundation::Error&) { removeStrip(); },
+                                {},
+                            });
+}
+
+void SBFeedViewController::removeSuggestedUsersHeader() {
+  tableView_->setTableHeaderView(nullptr);
+  tableSuggestedHeaderView_.reset();
 }
 
 void SBFeedViewController::buildErrorBanner() {
@@ -128,6 +217,7 @@ void SBFeedViewController::viewWillAppear(bool) {
       adapter_->tableAdapterDelegate = std::static_pointer_cast<SBTableViewAdapterDelegate>(self());
       adapter_->load();
     }
+    loadSuggestedUsersHeader();
   }
   const std::weak_ptr<SBFeedViewController> weak = weakSelf();
   saveObservation_ = platform::foundation::NotificationCenter::defaultCenter().addObserver(
@@ -188,6 +278,8 @@ void SBFeedViewController::sbTableViewAdapterDidFinishLoad(SBTableViewAdapter&) 
     return;
   }
 }
+
+void SBFeedViewController::sbTableViewAdapterDidRequestRefresh(SBTableViewAdapter&) { loadSuggestedUsersHeader(); }
 
 void SBFeedViewController::sbTableViewAdapterDidFinishScrolling(SBTableViewAdapter&) {
   forEachVisiblePostCell([](SBFeedPostTableViewCell& cell) { cell.checkShouldHighlightCampaign(); });

@@ -8,14 +8,18 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
+class SBBaseModel;
 class SBCircularProgressView;
 class SBDataSource;
 class SBDetailFeedViewModel;
 class SBFeedViewModel;
 class SBHTTPClient;
 class SBPreviewManager;
+class SBSuggestedUsersHeader;
+class SBViewManager;
 
 namespace platform::ui {
 class Label;
@@ -38,6 +42,14 @@ class SBFeedViewController : public platform::ui::ViewController,
   static inline const QString feedPostNewMusicKey = QStringLiteral("[SB] FeedPostNewMusic");
   // The downloaded file of a save, in the share folder.
   static inline const QString saveFileName = QStringLiteral("SonbrixSavetoPhotoLibrary.mp4");
+  // Object: the screen whose radio button was pressed; the social root presents the radio.
+  static inline const QString displayPlayRadioNotification =
+      QStringLiteral("com.sonbrix.sbSonbrixkDisplayPlayRadioItemNotification");
+  // Presents the sign-in screen over an authentication model; the account screens
+  // install it. Without it a signed-out user's press on the radio button opens nothing.
+  using SignInPresenter = std::function<void(const std::shared_ptr<SBBaseModel>& authentication,
+                                             const std::shared_ptr<SBViewManager>& viewManager)>;
+  static void installSignInPresenter(SignInPresenter presenter);
 
   static std::shared_ptr<SBFeedViewController> create(std::shared_ptr<SBFeedViewModel> viewModel);
   // Over the list the user came from, opened at the chosen post.
@@ -52,6 +64,10 @@ class SBFeedViewController : public platform::ui::ViewController,
   bool isMainUserFeed() const { return isMainUserFeed_; }
   void setIsMainUserFeed(bool main) { isMainUserFeed_ = main; }
 
+  // The home feed's radio button: a registered user gets the radio, anyone else the
+  // sign-in screen.
+  void handleRadioDisplay();
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
@@ -60,6 +76,7 @@ class SBFeedViewController : public platform::ui::ViewController,
 
   SBAdapterCellClass adapterCellClassForViewModel(const QVariant& viewModel) override;
   void sbTableViewAdapterDidFinishLoad(SBTableViewAdapter& adapter) override;
+  void sbTableViewAdapterDidRequestRefresh(SBTableViewAdapter& adapter) override;
   void sbTableViewAdapterDidFinishScrolling(SBTableViewAdapter& adapter) override;
   void sbTableViewAdapterWillBeginScrolling(SBTableViewAdapter& adapter) override;
   std::optional<platform::ui::ContextMenuConfiguration> sbTableViewAdapterDidRequestPreviewAtPoint(
@@ -68,6 +85,11 @@ class SBFeedViewController : public platform::ui::ViewController,
  private:
   SBFeedViewController(std::shared_ptr<SBFeedViewModel> viewModel, std::shared_ptr<SBDataSource> datasource,
                        std::shared_ptr<SBDetailFeedViewModel> detail);
+  void buildRadioButton();
+  void buildSuggestedUsersHeader();
+  // Keeps the strip for a signed-in user who has suggestions; a removed strip stays gone.
+  void loadSuggestedUsersHeader();
+  void removeSuggestedUsersHeader();
   void buildErrorBanner();
   void buildSaveOverlay();
   void showErrorMessage(const QString& message);
@@ -101,6 +123,8 @@ class SBFeedViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::TableView> tableView_;
   std::shared_ptr<SBTableViewAdapter> adapter_;
   std::unique_ptr<SBPreviewManager> previewManager_;
+  std::shared_ptr<SBSuggestedUsersHeader> tableSuggestedHeaderView_;
+  platform::reactive::ScopedDisposable suggestedUsersLoad_;
   std::shared_ptr<platform::ui::View> errorMessageContainer_;
   std::shared_ptr<platform::ui::Label> errorMessageLabel_;
   std::shared_ptr<platform::ui::View> progressBackgroundView_;

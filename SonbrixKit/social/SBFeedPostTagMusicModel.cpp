@@ -8,5 +8,7 @@ SBFeedPostTagMusicModel::SBFeedPostTagMusicModel(const std::shared_ptr<SBMediaPo
     : SBBaseModel(std::move(sessionModel)), mediaPostId_(mediaPost->id) {}
 
 void SBFeedPostTagMusicModel::openTagMusic() {
-  if (sessionModel()) sessionModel()->finishSessionWithResult(QVariant::fromValue(shared_from_this()));
+  // The host reads the request through the core's interface, which is what the result holds.
+  const std::shared_ptr<SBMusicTagRequest> request = shared_from_this();
+  if (sessionModel()) sessionModel()->finishSessionWithResult(QVariant::fromValue(request));
 }

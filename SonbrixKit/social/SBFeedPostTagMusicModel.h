@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SonbrixKit/core/SBMusicTagRequest.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 
 #include <QString>
@@ -10,7 +11,9 @@ class SBMediaPost;
 
 // Asks the host to tag a song on a post: opening it ends the flow with this model
 // as its result, which the host answers with its song picker in tag mode.
-class SBFeedPostTagMusicModel : public SBBaseModel, public std::enable_shared_from_this<SBFeedPostTagMusicModel> {
+class SBFeedPostTagMusicModel : public SBBaseModel,
+                                public SBMusicTagRequest,
+                                public std::enable_shared_from_this<SBFeedPostTagMusicModel> {
  public:
   // Handed unchanged to the host.
   using Completion = std::function<void(const QVariant& result)>;
@@ -18,7 +21,7 @@ class SBFeedPostTagMusicModel : public SBBaseModel, public std::enable_shared_fr
   SBFeedPostTagMusicModel(const std::shared_ptr<SBMediaPost>& mediaPost, std::shared_ptr<SBSessionModel> sessionModel);
 
   const QString& mediaPostId() const { return mediaPostId_; }
-  const Completion& completedTag() const { return completedTag_; }
+  Completion completedTag() const override { return completedTag_; }
   void setCompletedTag(Completion completion) { completedTag_ = std::move(completion); }
 
   // Finishes the session model's flow with this model as the result.

@@ -4,8 +4,12 @@
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/SBMediaPostMusic.h"
+#include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
+#include "SonbrixKit/feed/SBFeedIntroTopUsersController.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedUserRow.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
@@ -58,6 +62,7 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no display to show a window on";
     identity.trustAuthority();
     server.serve(QStringLiteral("/videos/duet.mov"), videoBytes());
+    server.serve(QStringLiteral("/art/song.png"), testsupport::encodedPicture({64, 64}, "PNG", QColor(220, 170, 40)));
     const QList<QColor> posters{QColor(70, 110, 160), QColor(150, 90, 60), QColor(90, 140, 90)};
     for (int index = 0; index < posters.size(); ++index) {
       server.serve(QStringLiteral("/thumbs/p%1.png").arg(index + 1),
@@ -118,6 +123,12 @@ class FeedScreenShots : public testsupport::TemporaryHomeTest {
       collaborator->username = QString::fromLatin1(name);
       collaborative->collaborators << collaborator;
     }
+    auto song = std::make_shared<SBMediaPostMusic>();
+    song->trackId = QStringLiteral("t1");
+    song->artistName = QStringLiteral("The Kitchen Four");
+    song->trackName = QStringLiteral("Harmony in Four");
+    song->artworkUrl100 = server.url(QStringLiteral("/art/song.png"));
+    collaborative->setMusic(song);
     auto promoted = post("p2", "marco", "Bass line for the weekend jam");
     promoted->promoted = true;
     promoted->promotingUser = std::make_shared<SBMediaPostCommentMention>();
@@ -180,6 +191,51 @@ TEST_F(FeedScreenShots, ThreePostsAndOnePlaying) {
   cell->player().startToPlay();
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return !cell->player().isPlaying(); }));
   shoot(QStringLiteral("feed-post-paused-share-overlay"));
+  cell->collabsMarqueePressed();
+  shoot(QStringLiteral("feed-collaborators-overlay"));
+}
+
+TEST_F(FeedScreenShots, TheHomeFeedWithItsRadioButton) {
+  auto& settings = SBSettings::sharedInstance();
+  settings.setDisplayStreaming(true);
+  auto home = SBFeedViewController::create(SBFeedViewModel::create(
+      std::make_shared<ShownPosts>(QVariantList{QVariant::fromValue<std::shared_ptr<SBBaseModel>>(
+          std::make_shared<SBFeedPostModel>(post("p3", "sofia", "First take"), nullptr, false))}),
+      manager));
+  home->setIsMainUserFeed(true);
+  root->setViewControllers({home}, false);
+  testsupport::runLoopUntil([&] { return home->tableView().dataSource()->numberOfRows(home->tableView(), 0) == 1; });
+  shoot(QStringLiteral("feed-home-radio-button"));
+  settings.setDisplayStreaming(false);
+}
+
+// A first page of artists, there at once.
+class ShownArtists : public SBAsyncModel {
+ public:
+  explicit ShownArtists(QVariantList page) : page_(std::move(page)) {}
+  platform::reactive::Signal next() override { return platform::reactive::Signal::value(page_); }
+
+ private:
+  QVariantList page_;
+};
+
+TEST_F(FeedScreenShots, TheTopUsersIntro) {
+  QVariantList artists;
+  const QList<QColor> pictures{QColor(200, 90, 80),   QColor(80, 140, 200), QColor(230, 190, 70), QColor(90, 170, 120),
+                               QColor(150, 100, 190), QColor(60, 60, 70),   QColor(220, 130, 170)};
+  for (int index = 0; index < 8; ++index) {
+    auto artist = SBCollaborator::withProfileID(QStringLiteral("a%1").arg(index));
+    if (index < pictures.size()) {
+      const QString path = QStringLiteral("/artists/a%1.png").arg(index);
+      server.serve(path, testsupport::encodedPicture({64, 64}, "PNG", pictures[index]));
+      artist->profileImageUrl = server.url(path);
+    }
+    artists << QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(
+        std::make_shared<SBCollaboratorRow>(artist, manager));
+  }
+  root->present(SBFeedIntroTopUsersController::create(std::make_shared<ShownArtists>(artists)), false);
+  testsupport::runLoopFor(0.5);
+  shoot(QStringLiteral("feed-top-users-intro"));
 }
 
 }  // namespace

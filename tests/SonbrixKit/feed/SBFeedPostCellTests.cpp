@@ -1,6 +1,10 @@
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/SBMediaPostMusic.h"
+#include "SonbrixKit/core/SBMusicTagRequest.h"
 #include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSessionResult.h"
 #include "SonbrixKit/feed/SBCommentViewModel.h"
 #include "SonbrixKit/feed/SBCommentsViewModel.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewController.h"
@@ -8,12 +12,14 @@
 #include "SonbrixKit/feed/SBFeedPostCellMetrics.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBFeedUserCollectionViewCell.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBJoinCollaborationCell.h"
 #include "SonbrixKit/feed/SBLabelProgressView.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/SBModelServices.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/MailComposer.h"
@@ -25,6 +31,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ProgressView.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
+#include "tests/SonbrixKit/feed/InlinePlayerTest.h"
 
 #include <QJsonDocument>
 
@@ -255,6 +262,69 @@ TEST_F(FeedPostCellTest, TheCollaboratorsLineAndOverlayFollowWhoIsListed) {
   }
 }
 
+TEST_F(FeedPostCellTest, TheCollaboratorsOverlayListsEachCollaboratorOnceAsAPictureAndANameReadTogether) {
+  const auto cell = cellShowing(viewModelOf(withCollaborators({"Ann", "Bob", "Cid"})));
+  const auto rowsShown = [&] {
+    QStringList names;
+    for (const auto& view : cell->collaboratorsOverlay().subviews()) {
+      if (const auto* row = dynamic_cast<SBFeedUserCollectionViewCell*>(view.get()))
+        names << row->usernameLabel().text();
+    }
+    return names;
+  };
+  EXPECT_EQ(rowsShown(), QStringList({"Cid", "Bob", "Ann"})) << "front to back";
+  const auto& rows = cell->collaboratorRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1]->accessibilityLabel(), "Bob");
+  EXPECT_TRUE(rows[1]->isAccessibilityElement());
+  EXPECT_FALSE(rows[1]->usernameLabel().isAccessibilityElement());
+  EXPECT_FALSE(rows[1]->profilePictureImageView().image().isNull()) << "no picture: the default figure";
+  EXPECT_FALSE(rows[1]->lineView().isHidden());
+  EXPECT_TRUE(rows[2]->lineView().isHidden()) << "no line under the last";
+
+  cell->setViewModel(item(viewModelOf(withCollaborators({"Dan"}))));
+  EXPECT_EQ(rowsShown(), QStringList({"Dan"})) << "a reused row drops the collaborators of its previous post";
+}
+
+TEST_F(FeedPostCellTest, ASongTheHostTagsSpinsTheRecordUntilTheServiceAnswersAndShowsOnlyOnceSaved) {
+  struct Case {
+    const char* name;
+    ProviderAnswer answer;
+    bool spinsAfter;
+    QString artist;
+  };
+  const auto update = builder.buildPostMusicUpdate(SBMediaPostMusic{}, "p1");
+  const std::vector<Case> cases = {
+      {"saved", ProviderAnswer::json(R"({"id": "p1"})"), false, "Ana"},
+      {"refused", ProviderAnswer::error(SBModelServices::noActiveSession()), false, "Add Title, Artist"},
+      {"pending", ProviderAnswer::never(), true, "Add Title, Artist"},
+  };
+  for (const Case& c : cases) {
+    provider->answer(update->HTTPMethod(), pathOf(update), c.answer);
+    std::shared_ptr<SBMusicTagRequest> asked;
+    const platform::reactive::ScopedDisposable flow =
+        sessionModel->analyticsResult().subscribeNext([&](const QVariant& result) {
+          asked =
+              result.value<std::shared_ptr<SBSessionResult>>()->result().value<std::shared_ptr<SBMusicTagRequest>>();
+        });
+    const auto cell =
+        cellShowing(SBFeedPostViewModel::create(modelOf(appPost("p1", "me"), true), manager, false, true));
+    cell->showMusicPressed();
+    ASSERT_TRUE(asked) << c.name << ": the host is asked for a song";
+    asked->completedTag()(QVariantMap{
+        {"isPreviewTrack", true},
+        {"songPurchaseInfo", QVariantMap{{"trackName", "Night Song"}, {"artistName", "Ana"}, {"trackId", 42}}}});
+    settle();
+    EXPECT_EQ(cell->musicRecord().layer().hasAnimation(QStringLiteral("rotationAnimation")), c.spinsAfter) << c.name;
+    EXPECT_EQ(cell->artistLabelText(), c.artist) << c.name;
+  }
+  const auto sent = provider->requests();
+  const auto tag = std::find_if(sent.begin(), sent.end(), [&](const auto& r) { return r.path == pathOf(update); });
+  ASSERT_NE(tag, sent.end());
+  EXPECT_EQ(tag->body.value_or(QVariantMap()).value("music").toMap().value("isPreviewTrack"), true)
+      << "the song is tagged as the host's answer says";
+}
+
 TEST_F(FeedPostCellTest, TheNameTogglesTheCollaboratorsAndTheCountOpensThePager) {
   auto record = withCollaborators({"Olga", "Ann", "Bob"});
   record->setUsername(QStringLiteral("olga"));
@@ -396,6 +466,68 @@ TEST_F(FeedPostCellTest, AReleasedCardOpensFromNinetyFivePercentOfTheWidth) {
   pager->cardDragEnded({120, -80});
   EXPECT_EQ(pager->currentPage(), 1) << "a sideways drag pages and never resizes";
   EXPECT_FALSE(pager->isShowingProfile());
+}
+
+// The record's artwork: red on its left half, blue on its right, so that a turn shows.
+QByteArray halfRedRecord() {
+  QImage picture(32, 32, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x) picture.setPixelColor(x, y, Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+TEST_F(InlinePlayerTest, TheRecordTurnsWhileThePostsVideoPlaysAndStandsStillWhenItStopsOrTheRowLeaves) {
+  signIn("me");
+  server.serve(QStringLiteral("/art/record.png"), halfRedRecord());
+  auto record = post(QStringLiteral("p1"), QStringLiteral("owner"));
+  record->videoUrl = server.url(QStringLiteral("/videos/post.mov"));
+  record->thumbnailUrl = server.url(QStringLiteral("/thumbs/post.png"));
+  auto song = std::make_shared<SBMediaPostMusic>();
+  song->trackId = QStringLiteral("t1");
+  song->artistName = QStringLiteral("Ana");
+  song->artworkUrl100 = server.url(QStringLiteral("/art/record.png"));
+  record->setMusic(song);
+  const auto viewModel = SBFeedPostViewModel::create(modelOf(record), manager, false, true);
+  const auto item = QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(viewModel);
+  auto cell = std::make_shared<SBFeedPostTableViewCell>();
+  cell->setFrame(QRectF(0, 0, 375, SBFeedPostTableViewCell::heightInFrame(QRectF(0, 0, 375, 667), item)));
+  cell->setViewModel(item);
+  window->addSubview(cell);
+  cell->layoutIfNeeded();
+
+  auto& disc = cell->musicRecord();
+  const QRectF place = disc.frame();
+  const auto redAt = [&](QPointF point) {
+    const QColor shown = platform::ui::Renderer::image(*disc.superview()).pixelColor(point.toPoint());
+    return shown.red() > 200 && shown.blue() < 60;
+  };
+  const QPointF left(place.left() + 6, place.center().y()), top(place.center().x(), place.top() + 6);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return redAt(left); })) << "the artwork arrives";
+
+  platform::foundation::VirtualTimerClock timers;
+  startAndWaitForPicture(cell->player());
+  settle();
+  timers.advanceBy(1.25);
+  EXPECT_TRUE(redAt(top)) << "a quarter turn in a quarter of five seconds";
+  timers.advanceBy(5);
+  EXPECT_TRUE(redAt(top)) << "and on, round after round";
+
+  cell->player().startToPlay();  // a tap pauses
+  settle();
+  ASSERT_FALSE(cell->player().isPlaying());
+  EXPECT_TRUE(redAt(left)) << "paused, the record stands";
+
+  cell->player().startToPlay();
+  settle();
+  timers.advanceBy(2.5);
+  EXPECT_FALSE(redAt(left)) << "playing again, it turns again";
+  cell->endDisplaying();
+  EXPECT_TRUE(redAt(left)) << "a row leaving the screen stops its record";
 }
 
 class JoinRowStandIn : public SBNavigateableBaseViewModel, public SBJoinCollaborationRow {

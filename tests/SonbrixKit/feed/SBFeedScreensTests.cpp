@@ -1,5 +1,9 @@
+#include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
+#include "SonbrixKit/feed/SBFeedIntroTopUsersController.h"
+#include "SonbrixKit/feed/SBFeedIntroTopUsersView.h"
+#include "SonbrixKit/feed/SBFeedUserRow.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/CollectionViewCell.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
@@ -213,6 +218,49 @@ TEST_F(FeedScreensTest, AChosenGridPostOpensItsDetailOverTheSameListAndACommitte
   const auto* committedScreen = dynamic_cast<SBFeedViewController*>(committed.get());
   ASSERT_TRUE(committedScreen);
   EXPECT_TRUE(std::dynamic_pointer_cast<SBDetailFeedViewModel>(committedScreen->viewModel()));
+}
+
+// A list of users whose one page is there at once.
+class OnePageOfUsers : public SBAsyncModel {
+ public:
+  explicit OnePageOfUsers(QVariantList page) : page_(std::move(page)) {}
+  platform::reactive::Signal next() override {
+    ++asked;
+    return platform::reactive::Signal::value(page_);
+  }
+  int asked = 0;
+
+ private:
+  QVariantList page_;
+};
+
+TEST_F(FeedScreensTest, TheTopUsersIntroShowsTheFirstPageOfPicturesUnderItsWelcomeAndViewFeedClosesIt) {
+  for (const int users : {2, 0}) {
+    QVariantList page;
+    for (int index = 0; index < users; ++index) {
+      auto artist = SBCollaborator::withProfileID(QStringLiteral("u%1").arg(index));
+      page << QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(
+          std::make_shared<SBCollaboratorRow>(artist, manager));
+    }
+    const auto model = std::make_shared<OnePageOfUsers>(page);
+    const auto intro = SBFeedIntroTopUsersController::create(model);
+    root->present(intro, false);
+    settle();
+    auto& grid = intro->topUserView().topUsersCollectionView();
+    EXPECT_FALSE(intro->isFirstLoad());
+    EXPECT_FALSE(intro->topUserView().activityIndicatorView().isAnimating()) << users;
+    EXPECT_EQ(intro->numberOfItems(grid, 0), users);
+    EXPECT_EQ(model->asked, 1) << "only the first page";
+    EXPECT_TRUE(driver.findByText(QStringLiteral("View Feed")));
+    if (users > 0) {
+      auto* cell = dynamic_cast<SBFeedIntroTopUserCell*>(grid.cellForItem({0, 1}));
+      ASSERT_TRUE(cell);
+      EXPECT_FALSE(cell->topUserImageView().image().isNull()) << "an artist without a picture shows the figure";
+    }
+    ASSERT_TRUE(driver.tap(QStringLiteral("View Feed")));
+    settle();
+    EXPECT_EQ(presented(), nullptr) << users;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
@@ -6,9 +7,11 @@
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/feed/SBPostPromoteViewModel.h"
+#include "SonbrixKit/feed/SBSuggestedUsersHeader.h"
 #include "SonbrixKit/share/SBShareConnect.h"
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBFeedModel.h"
+#include "SonbrixKit/social/SBModelServices.h"
 #include "SonbrixKit/social/SBSinglePostModel.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -80,6 +83,83 @@ class FeedScreenTest : public FeedTest {
         .filePath(SBFeedViewController::saveFileName);
   }
 };
+
+// Stands in for the profile screens' strip of suggested artists.
+class StripStandIn : public SBSuggestedUsersHeader {
+ public:
+  explicit StripStandIn(platform::reactive::Signal answer) : answer_(std::move(answer)) {}
+  std::shared_ptr<platform::ui::View> view() override { return view_; }
+  void setTitleHidden(bool hidden) override { titleHidden = hidden; }
+  platform::reactive::Signal next() override {
+    ++asked;
+    return answer_;
+  }
+  void reloadData() override { ++reloads; }
+
+  bool titleHidden = false;
+  int asked = 0;
+  int reloads = 0;
+
+ private:
+  platform::reactive::Signal answer_;
+  std::shared_ptr<platform::ui::View> view_ = std::make_shared<platform::ui::View>();
+};
+
+TEST_F(FeedScreenTest, TheHomeFeedKeepsItsSuggestedArtistsOnlyForASignedInUserWhoHasSome) {
+  using platform::reactive::Signal;
+  struct Case {
+    const char* name;
+    bool signedIn;
+    Signal answer;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"some artists", true, Signal::value(QVariantList{QStringLiteral("u1")}), true},
+      {"none", true, Signal::value(QVariantList{}), false},
+      {"an error", true, Signal::error(SBModelServices::noActiveSession()), false},
+      {"signed out", false, Signal::value(QVariantList{QStringLiteral("u1")}), false},
+  };
+  for (const Case& c : cases) {
+    if (!c.signedIn) session->logout();
+    std::shared_ptr<StripStandIn> strip;
+    SBSuggestedUsersHeader::install([&](const std::shared_ptr<SBSessionModel>&) {
+      strip = std::make_shared<StripStandIn>(c.answer);
+      return strip;
+    });
+    auto home = SBFeedViewController::create(
+        SBFeedViewModel::create(std::make_shared<GivenPosts>(sessionModel, QVariantList{}), manager));
+    home->setIsMainUserFeed(true);
+    root->pushViewController(home, false);
+    settle();
+    ASSERT_TRUE(strip) << c.name;
+    EXPECT_EQ(home->tableView().tableHeaderView() == strip->view(), c.kept) << c.name;
+    EXPECT_EQ(strip->asked, c.signedIn ? 1 : 0) << c.name;
+    if (c.kept) {
+      EXPECT_FALSE(strip->titleHidden);
+      EXPECT_EQ(strip->view()->frame().height(), 122);
+      home->sbTableViewAdapterDidRequestRefresh(home->adapter());
+      settle();
+      EXPECT_EQ(strip->asked, 2) << "a pull to refresh asks again";
+    } else {
+      home->sbTableViewAdapterDidRequestRefresh(home->adapter());
+      EXPECT_FALSE(home->tableView().tableHeaderView()) << c.name << ": a removed strip stays gone";
+    }
+  }
+
+  settings->setHideMusicOptions(true);
+  bool made = false;
+  SBSuggestedUsersHeader::install([&](const std::shared_ptr<SBSessionModel>&) {
+    made = true;
+    return nullptr;
+  });
+  auto home = SBFeedViewController::create(
+      SBFeedViewModel::create(std::make_shared<GivenPosts>(sessionModel, QVariantList{}), manager));
+  home->setIsMainUserFeed(true);
+  root->pushViewController(home, false);
+  settle();
+  EXPECT_FALSE(made) << "without music options the home feed has no strip";
+  SBSuggestedUsersHeader::install({});
+}
 
 TEST_F(FeedScreenTest, AFeedShowsItsPostsAndOnlyASinglePostStartsByItself) {
   const auto list = showPosts({"p1", "p2"});

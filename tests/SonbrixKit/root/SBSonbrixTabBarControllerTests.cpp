@@ -1,5 +1,7 @@
 // The social root as the program builds it through the entry dialog, in a window,
 // over the service's HTTPS stand-in or over no service at all.
+#include "SonbrixKit/account/SBAccountFeature.h"
+#include "SonbrixKit/account/SBAuthenticationViewController.h"
 #include "SonbrixKit/core/SBAppLink.h"
 #include "SonbrixKit/core/SBMusicTagRequest.h"
 #include "SonbrixKit/core/SBRegistry.h"
@@ -12,8 +14,11 @@
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "SonbrixKit/social/SBWebViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
@@ -180,6 +185,57 @@ TEST_F(SocialRootTest, TheFeedTabListsTheFeaturedPostsForSomeoneSignedOut) {
   ASSERT_TRUE(testsupport::runLoopUntil(
       [&] { return feed->tableView().dataSource()->numberOfRows(feed->tableView(), 0) == 2; }));
   EXPECT_EQ(server.requestCount("/api/posts/featured"), 1);
+}
+
+TEST_F(SocialRootTest, TheHomeFeedsRadioButtonShowsOnlyWhereMusicAndStreamingAreOffered) {
+  struct Case {
+    bool hideMusicOptions;
+    bool displayStreaming;
+    bool button;
+  };
+  for (const Case c : {Case{false, true, true}, Case{false, false, false}, Case{true, true, false}}) {
+    settings->setHideMusicOptions(c.hideMusicOptions);
+    settings->setDisplayStreaming(c.displayStreaming);
+    const auto root = launch();
+    auto* feed = tabScreen(*root, SBSonbrixTabBarController::FeedTab);
+    ASSERT_TRUE(feed);
+    feed->view();
+    const auto& radio = feed->navigationItem().leftBarButtonItem();
+    EXPECT_EQ(radio != nullptr, c.button) << c.hideMusicOptions << c.displayStreaming;
+    if (radio) {
+      EXPECT_EQ(radio->accessibilityLabel(), "Radio");
+    }
+  }
+}
+
+TEST_F(SocialRootTest, TheRadioButtonOffersSignInToSomeoneSignedOutAndAsksTheRootForTheRadioOtherwise) {
+  SBAccountFeature::install();
+  settings->setDisplayStreaming(true);
+  std::vector<const void*> radioAsked;
+  const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBFeedViewController::displayPlayRadioNotification, nullptr, nullptr,
+      [&](const platform::foundation::Notification& notification) { radioAsked.push_back(notification.sender); });
+  const auto root = launch();
+  ASSERT_TRUE(driver.tap(QStringLiteral("Feed")));
+  auto* feed = dynamic_cast<SBFeedViewController*>(tabScreen(*root, SBSonbrixTabBarController::FeedTab));
+  ASSERT_TRUE(feed);
+
+  feed->handleRadioDisplay();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    auto* stack = dynamic_cast<NavigationController*>(window->topPresentedViewController());
+    return stack && dynamic_cast<SBAuthenticationViewController*>(stack->topViewController());
+  })) << "signed out, the sign-in screen comes instead of the radio";
+  EXPECT_TRUE(radioAsked.empty());
+  EXPECT_TRUE(analytics->events(QStringLiteral("[SB]Displayed Radio")).isEmpty());
+  window->topPresentedViewController()->dismiss(false);
+
+  signIn();
+  feed->handleRadioDisplay();
+  EXPECT_EQ(radioAsked, std::vector<const void*>{feed});
+  const auto shown = analytics->events(QStringLiteral("[SB]Displayed Radio"));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].value("Container"), "FeedView");
+  SBFeedViewController::installSignInPresenter({});
 }
 
 TEST_F(SocialRootTest, WhatThePresentedScreenIsDecidesHowItClosesBeforeTheNextShows) {

@@ -17,8 +17,12 @@
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/feed/SBPostActionViewController.h"
 #include "SonbrixKit/feed/SBPostActionViewModel.h"
+#include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
+#include "SonbrixKit/share/SBShareModel.h"
+#include "SonbrixKit/share/SBShareViewModel.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 
 namespace {
@@ -79,6 +83,13 @@ void install() {
   });
   SBFeedCellClasses::installGridPost(SBAdapterCellClass::of<SBFeedCollectionViewCell>());
   installFeedScreens(screens);
+  SBPostNeighbourViewModels::install(
+      SBPostNeighbourViewModels::Kind::Share,
+      [](const std::shared_ptr<SBFeedPostModel>& post,
+         const std::shared_ptr<SBViewManager>& viewManager) -> std::shared_ptr<SBBaseViewModel> {
+        const auto model = std::dynamic_pointer_cast<SBShareModel>(post->share());
+        return model ? std::make_shared<SBShareViewModel>(model, viewManager) : nullptr;
+      });
 }
 
 }  // namespace SBFeedFeature

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/instagram/SBInstagramText.h"
+#include "SonbrixKit/share/SBInstagramText.h"
 #include "SonbrixKit/share/SBPostTableCell.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/ActivityViewController.h"
@@ -47,7 +47,10 @@ std::shared_ptr<TableViewCell> SBInstagramPostViewController::cellForRow(TableVi
 
 void SBInstagramPostViewController::didSelectRow(int) {
   if (viewModel_->loggedIn()) {
-    confirmSignOut();
+    confirmSignOut(sbInstagramText("Instagram"), [this] {
+      viewModel_->logoutPressed();
+      postTableView().reloadData();
+    });
   } else {
     signIn();
   }
@@ -60,21 +63,6 @@ void SBInstagramPostViewController::signIn() {
       screen->postTableView().reloadData();
   };
   signingIn_ = viewModel_->login(shared_from_this()).subscribe({{}, [refresh](const auto&) { refresh(); }, refresh});
-}
-
-void SBInstagramPostViewController::confirmSignOut() {
-  auto alert =
-      AlertController::make(sbInstagramText("Instagram"), sbInstagramText("Are you sure you want to sign out?"),
-                            AlertController::Style::Alert);
-  alert->addAction(AlertAction::make(sbInstagramText("Cancel"), AlertAction::Style::Cancel));
-  const std::weak_ptr<ViewController> weak = weak_from_this();
-  alert->addAction(AlertAction::make(sbInstagramText("OK"), AlertAction::Style::Default, [weak](AlertAction&) {
-    const auto screen = std::static_pointer_cast<SBInstagramPostViewController>(weak.lock());
-    if (!screen) return;
-    screen->viewModel_->logoutPressed();
-    screen->postTableView().reloadData();
-  }));
-  present(alert, true);
 }
 
 Signal SBInstagramPostViewController::waitForResultShowAlert(const QString& title, const QString& message) {

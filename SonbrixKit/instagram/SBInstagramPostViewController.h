@@ -31,7 +31,6 @@ class SBInstagramPostViewController : public SBPostTableBaseViewController,
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView, int row) override;
   void didSelectRow(int row) override;
   void signIn();
-  void confirmSignOut();
 
   std::shared_ptr<SBShareInstagramViewModel> viewModel_;
   std::optional<platform::reactive::Disposable> loginRequests_;

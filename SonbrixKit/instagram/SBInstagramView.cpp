@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/instagram/SBInstagramText.h"
+#include "SonbrixKit/share/SBInstagramText.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/ViewController.h"

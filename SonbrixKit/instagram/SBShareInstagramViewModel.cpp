@@ -11,8 +11,9 @@
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/core/SBVideoContent.h"
 #include "SonbrixKit/instagram/SBInstagram.h"
-#include "SonbrixKit/instagram/SBInstagramText.h"
 #include "SonbrixKit/instagram/SBShareInstagramModel.h"
+#include "SonbrixKit/share/SBInstagramLibraryURL.h"
+#include "SonbrixKit/share/SBInstagramText.h"
 #include "SonbrixKit/share/SBShareConnect.h"
 #include "SonbrixKit/upload/SBSquareVideoRenderers.h"
 #include "SonbrixKit/upload/SBVideoRendererResult.h"
@@ -36,14 +37,6 @@ namespace {
 void trackShared(const QString& destination, const QString& type) {
   QXAAnalytics::trackEvent(QStringLiteral("SHAREDPROJECT"), QVariantMap{{QStringLiteral("Destination"), destination},
                                                                         {QStringLiteral("ShareType"), type}});
-}
-
-// Instagram opened on the saved item, or on its camera when the id cannot travel.
-QUrl instagramLibraryURL(const QString& localIdentifier) {
-  if (localIdentifier.isEmpty()) return QUrl(QStringLiteral("instagram://camera"));
-  return QUrl(
-      QStringLiteral("instagram://library?AssetPath=") + QString::fromLatin1(QUrl::toPercentEncoding(localIdentifier)),
-      QUrl::StrictMode);
 }
 
 Signal savedToPhotoLibrary(const QUrl& video) {
@@ -178,7 +171,7 @@ Signal SBShareInstagramViewModel::shareVideo() {
         const auto viewModel = self();
         const auto screen = viewModel ? viewModel->delegate.lock() : nullptr;
         if (!screen) return Signal::error(SBSessionError::userCanceledAction());
-        const QUrl target = instagramLibraryURL(localIdentifier.toString());
+        const QUrl target = sbInstagramLibraryURL(localIdentifier.toString());
         return screen
             ->waitForResultShowAlert(
                 sbInstagramText("Instagram") + QLatin1Char(' ') + sbInstagramText("Video"),

@@ -273,7 +273,7 @@ void SBPostTableBaseViewController::didPressPostButton() {
                         self->endSharing();
                         if (!SBErrorDomain::wasCanceled(error)) {
                           self->showAlertWithTitle(SBCoreKitConstants::localizedString(QStringLiteral("Share Error")),
-                                                   error.description());
+                                                   self->shareErrorMessage(error));
                         }
                       },
                       [screen] {
@@ -344,5 +344,16 @@ void SBPostTableBaseViewController::showAlertWithTitle(const QString& title, con
   auto alert = AlertController::make(title, message, AlertController::Style::Alert);
   alert->addAction(
       AlertAction::make(SBCoreKitConstants::localizedString(QStringLiteral("OK")), AlertAction::Style::Default));
+  present(alert, true);
+}
+
+void SBPostTableBaseViewController::confirmSignOut(const QString& title, std::function<void()> signOut) {
+  const auto text = [](const char* key) { return SBCoreKitConstants::localizedString(QString::fromUtf8(key)); };
+  auto alert = AlertController::make(title, text("Are you sure you want to sign out?"), AlertController::Style::Alert);
+  alert->addAction(AlertAction::make(text("Cancel"), AlertAction::Style::Cancel));
+  const std::weak_ptr<ViewController> weak = weak_from_this();
+  alert->addAction(AlertAction::make(text("OK"), AlertAction::Style::Default, [weak, signOut](AlertAction&) {
+    if (weak.lock()) signOut();
+  }));
   present(alert, true);
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,8 +59,14 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   SBPostTableViewDelegate* delegate = nullptr;
   // A one-button alert.
   void showAlertWithTitle(const QString& title, const QString& message);
+  // Asks "Are you sure you want to sign out?" under `title` (the network's name); OK
+  // runs `signOut` while this screen is still there, Cancel nothing.
+  void confirmSignOut(const QString& title, std::function<void()> signOut);
   // A post button with the view model's current title, unless the caption is edited.
   void refreshPostButton();
+  // What a failed share tells the user under "Share Error"; the error's description
+  // unless a network says more.
+  virtual QString shareErrorMessage(const platform::foundation::Error& error) const { return error.description(); }
   // Whether an edit may make the caption `caption`; a refused edit changes nothing.
   virtual bool acceptsCaption(const QString& /*caption*/) const { return true; }
   // The table's own row callbacks; a subclass's post-row callbacks share their names.

@@ -215,18 +215,21 @@ bool SBShareComposers::shareOnNetwork(Network network, const QVariantMap& params
   return true;
 }
 
-void SBShareComposers::saveVideo(const QUrl& videoURL, SBShareCallbacks callbacks, SaveCompletion completion) {
+void SBShareComposers::saveMedia(const QUrl& fileURL, SavedMedia kind, SBShareCallbacks callbacks,
+                                 SaveCompletion completion) {
   const auto placeholder = std::make_shared<QString>();
-  const auto finish = [callbacks, placeholder, completion](bool success, std::optional<Error> error) {
+  const auto finish = [callbacks, placeholder, completion, kind](bool success, std::optional<Error> error) {
     // A change that reports success yet made nothing is a failure too.
     if (success && placeholder->isEmpty()) success = false;
     if (!success && !error)
-      error = photosError(PhotosErrorCode::WriteFailed, QStringLiteral("The video was not saved"));
+      error = photosError(PhotosErrorCode::WriteFailed, kind == SavedMedia::Video
+                                                            ? QStringLiteral("The video was not saved")
+                                                            : QStringLiteral("The photo was not saved"));
     DispatchQueue::main().async([callbacks, placeholder, completion, success, error] {
       if (success) {
         if (callbacks.finished) callbacks.finished();
       } else {
-        qCWarning(lcSonbrixShare) << "Saving a video to the photo library failed:" << error->description();
+        qCWarning(lcSonbrixShare) << "Saving to the photo library failed:" << error->description();
         if (callbacks.failed) callbacks.failed(*error);
       }
       if (!completion) return;
@@ -234,11 +237,12 @@ void SBShareComposers::saveVideo(const QUrl& videoURL, SBShareCallbacks callback
           [completion, success, identifier = success ? *placeholder : QString()] { completion(success, identifier); });
     });
   };
-  if (videoURL.isEmpty())
-    return finish(false, photosError(PhotosErrorCode::NoInput, QStringLiteral("No video to save")));
+  if (fileURL.isEmpty()) return finish(false, photosError(PhotosErrorCode::NoInput, QStringLiteral("No file to save")));
   PhotoLibrary::shared().performChanges(
-      [videoURL, placeholder](AssetChangeRequests& changes) {
-        *placeholder = changes.creationRequestForAssetFromVideoAtFileURL(videoURL).placeholderLocalIdentifier();
+      [fileURL, kind, placeholder](AssetChangeRequests& changes) {
+        auto& request = kind == SavedMedia::Video ? changes.creationRequestForAssetFromVideoAtFileURL(fileURL)
+                                                  : changes.creationRequestForAssetFromImageAtFileURL(fileURL);
+        *placeholder = request.placeholderLocalIdentifier();
       },
       [finish](bool success, const Error* error) {
         finish(success, error ? std::optional<Error>(*error) : std::nullopt);

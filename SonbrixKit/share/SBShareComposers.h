@@ -57,6 +57,7 @@ class SBShareComposers {
   // Whether the message may carry "imageShare" and "videoURL" attachments.
   enum class MessageAttachments { Ignored, Attached };
   using SaveCompletion = std::function<void(bool success, const QString& localIdentifier)>;
+  enum class SavedMedia { Video, Photo };
 
   static bool canSendMail();
   static bool canSendSMS();
@@ -77,8 +78,11 @@ class SBShareComposers {
   // Opens the network's share page with the desktop's handler; false, with nothing
   // opened, when the link is not a web address or nothing on the desktop opens the page.
   static bool shareOnNetwork(Network network, const QVariantMap& params, SBShareCallbacks callbacks);
-  // Saves the video file as a new photo-library item; the callbacks hear the outcome
-  // first, then `completion` (may be empty) in a later turn of the main queue. A
-  // save without a file, or one the library did not carry out, fails.
-  static void saveVideo(const QUrl& videoURL, SBShareCallbacks callbacks, SaveCompletion completion);
+  // Saves the file as a new photo-library item of its kind; the callbacks hear the
+  // outcome first, then `completion` (may be empty) in a later turn of the main
+  // queue. A save without a file, or one the library did not carry out, fails.
+  static void saveMedia(const QUrl& fileURL, SavedMedia kind, SBShareCallbacks callbacks, SaveCompletion completion);
+  static void saveVideo(const QUrl& videoURL, SBShareCallbacks callbacks, SaveCompletion completion) {
+    saveMedia(videoURL, SavedMedia::Video, std::move(callbacks), std::move(completion));
+  }
 };

@@ -85,15 +85,21 @@ bool SBShareConnect::shareTwitterMessageIOSWithViewController(const QVariantMap&
 }
 
 void SBShareConnect::sharePhotosLibrarySaveVideo(const QUrl& videoURL, SaveCompletion completion, Delegate delegate) {
-  save(videoURL, photosLibraryShareType, std::move(completion), std::move(delegate));
+  save(videoURL, SBShareComposers::SavedMedia::Video, photosLibraryShareType, std::move(completion),
+       std::move(delegate));
 }
 
 void SBShareConnect::sharePhotosLibrarySaveVideoIG(const QUrl& videoURL, SaveCompletion completion, Delegate delegate) {
-  save(videoURL, instagramShareType, std::move(completion), std::move(delegate));
+  save(videoURL, SBShareComposers::SavedMedia::Video, instagramShareType, std::move(completion), std::move(delegate));
 }
 
-void SBShareConnect::save(const QUrl& videoURL, ShareType shareType, SaveCompletion completion, Delegate delegate) {
-  SBShareComposers::saveVideo(videoURL, delegateCallbacks(*this, delegate, static_cast<int32_t>(shareType)),
+void SBShareConnect::sharePhotosLibrarySavePhotoIG(const QUrl& imageURL, SaveCompletion completion, Delegate delegate) {
+  save(imageURL, SBShareComposers::SavedMedia::Photo, instagramShareType, std::move(completion), std::move(delegate));
+}
+
+void SBShareConnect::save(const QUrl& fileURL, SBShareComposers::SavedMedia kind, ShareType shareType,
+                          SaveCompletion completion, Delegate delegate) {
+  SBShareComposers::saveMedia(fileURL, kind, delegateCallbacks(*this, delegate, static_cast<int32_t>(shareType)),
                               [completion](bool success, const QString& identifier) {
                                 if (completion) completion(success, identifier, QUrl());
                               });

@@ -50,8 +50,11 @@ class SBShareConnect {
   bool shareTwitterMessageIOSWithViewController(const QVariantMap& params, Delegate delegate = {});
   void sharePhotosLibrarySaveVideo(const QUrl& videoURL, SaveCompletion completion, Delegate delegate = {});
   void sharePhotosLibrarySaveVideoIG(const QUrl& videoURL, SaveCompletion completion, Delegate delegate = {});
+  // A picture for Instagram: saved as a photo, told as an Instagram share.
+  void sharePhotosLibrarySavePhotoIG(const QUrl& imageURL, SaveCompletion completion, Delegate delegate = {});
 
  private:
   SBShareConnect() = default;
-  void save(const QUrl& videoURL, ShareType shareType, SaveCompletion completion, Delegate delegate);
+  void save(const QUrl& fileURL, SBShareComposers::SavedMedia kind, ShareType shareType, SaveCompletion completion,
+            Delegate delegate);
 };

@@ -1,6 +1,8 @@
 #include "SonbrixKit/share/SBShareFeature.h"
 
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/share/SBInstagramActivityViewModel.h"
+#include "SonbrixKit/share/SBInstagramShareActivityViewController.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/share/SBShareModel.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
@@ -21,6 +23,10 @@ void install() {
       });
   SBShareDialog::installSonbrixPostViewModel();
   SBUploadRender::install();
+  SBScreenTable::shared().registerAlert<SBInstagramActivityViewModel>(
+      [](const std::shared_ptr<SBInstagramActivityViewModel>& viewModel) {
+        return SBInstagramShareActivityViewController::create(viewModel);
+      });
   SBScreenTable::shared().registerPush<SBShareSonbrixViewModel>(
       [](const std::shared_ptr<SBShareSonbrixViewModel>& viewModel) {
         return SBSonbrixPostViewController::create(viewModel);

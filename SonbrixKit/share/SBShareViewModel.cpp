@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/share/SBInstagramActivity.h"
 #include "SonbrixKit/share/SBShareModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/reactive/Scheduler.h"
@@ -17,8 +18,13 @@ Signal SBShareViewModel::actionOnViewControllerSender(const std::shared_ptr<plat
   const std::shared_ptr<SBShareModel> model = shareModel_;
   const std::shared_ptr<SBViewManager> manager = viewManager();
   return Signal::defer([model, manager, screen, sender] {
+           std::vector<std::shared_ptr<platform::ui::Activity>> activities;
+           if (!model->mediaPost()->collaborative)
+             activities.push_back(std::make_shared<SBInstagramActivity>(model->sessionModel(), manager));
            auto sheet = std::make_shared<platform::ui::ActivityViewController>(
-               std::vector<platform::ui::ActivityItem>{{QVariant(model->shareURL()), nullptr}});
+               std::vector<platform::ui::ActivityItem>{{QVariant(model->shareURL()), nullptr},
+                                                       {QVariant::fromValue(model->mediaPost()), nullptr}},
+               std::move(activities));
            const qsizetype collaborators = model->mediaPost()->collaborators.size();
            sheet->setCompletionWithItemsHandler([collaborators](const QString& activityType, bool completed) {
              if (!completed) return;

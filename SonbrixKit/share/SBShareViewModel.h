@@ -4,7 +4,8 @@
 
 class SBShareModel;
 
-// Passes a post on through the share sheet with its page link. A completed share
+// Passes a post on through the share sheet with its page link, and, unless the post
+// is a collaboration, offers to repost it to Instagram. A completed share
 // tracks "[SB]Shared post" with the destination and the post's number of
 // collaborators; a dismissed sheet tracks nothing. Main thread.
 class SBShareViewModel : public SBActionBaseViewModel {

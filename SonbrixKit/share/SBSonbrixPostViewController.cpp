@@ -5,7 +5,6 @@
 #include "SonbrixKit/share/SBPostTableCell.h"
 #include "SonbrixKit/share/SBShareSonbrixBaseModel.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
-#include "platform/ui/controllers/AlertController.h"
 
 using namespace platform::ui;
 
@@ -36,15 +35,8 @@ std::shared_ptr<TableViewCell> SBSonbrixPostViewController::cellForRow(TableView
 }
 
 void SBSonbrixPostViewController::didSelectRow(int) {
-  auto alert = AlertController::make(accountText("Vocalyne"), accountText("Are you sure you want to sign out?"),
-                                     AlertController::Style::Alert);
-  alert->addAction(AlertAction::make(accountText("Cancel"), AlertAction::Style::Cancel));
-  const std::weak_ptr<ViewController> weak = weak_from_this();
-  alert->addAction(AlertAction::make(accountText("OK"), AlertAction::Style::Default, [weak](AlertAction&) {
-    const auto screen = std::static_pointer_cast<SBSonbrixPostViewController>(weak.lock());
-    if (!screen) return;
-    screen->viewModel_->baseModel()->session()->logout();
-    screen->didCancel();
-  }));
-  present(alert, true);
+  confirmSignOut(accountText("Vocalyne"), [this] {
+    viewModel_->baseModel()->session()->logout();
+    didCancel();
+  });
 }

@@ -32,9 +32,6 @@ const char* setupSteps =
     "for your account\n\n4) Choose Reset Password\n\n5) Check your email and follow the steps to complete your Vine "
     "account";
 const char* uploadLink = "Having problems uploading?";
-const char* uploadSteps =
-    "Please complete these steps:\n\n1) Open the Vine App\n\n2) Sign out from your Vine account and sign back "
-    "in\n\n3) Like one of your own posts\n\n4) Complete the steps for the captcha page";
 
 }  // namespace
 
@@ -190,7 +187,7 @@ std::shared_ptr<TableViewCell> QXVineLoginViewController::cellForRow(TableView& 
     const char* keys[] = {setupHelp, setupLink, setupSteps};
     return textCell(QString::fromUtf8(keys[indexPath.row]), indexPath.row == 1);
   }
-  return textCell(QString::fromUtf8(indexPath.row == 0 ? uploadLink : uploadSteps), indexPath.row == 0);
+  return textCell(QString::fromUtf8(indexPath.row == 0 ? uploadLink : sbVineCaptchaSteps), indexPath.row == 0);
 }
 
 double QXVineLoginViewController::helpHeight(const QString& key) {
@@ -205,7 +202,8 @@ double QXVineLoginViewController::heightForRow(TableView&, const IndexPath& inde
   if (indexPath.section == Credentials) return indexPath.row == 2 ? 60 : 44;
   if (indexPath.section == SetupHelp && indexPath.row == 0) return helpHeight(QString::fromUtf8(setupHelp)) + 20;
   if (indexPath.section == SetupHelp && indexPath.row == 2) return helpHeight(QString::fromUtf8(setupSteps)) + 32;
-  if (indexPath.section == UploadHelp && indexPath.row == 1) return helpHeight(QString::fromUtf8(uploadSteps)) + 32;
+  if (indexPath.section == UploadHelp && indexPath.row == 1)
+    return helpHeight(QString::fromUtf8(sbVineCaptchaSteps)) + 32;
   return 44;
 }
 

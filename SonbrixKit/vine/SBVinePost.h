@@ -12,10 +12,14 @@
 class SBVineSession;
 class SBVineVideoRenderer;
 
-// Posting a finished video to Vine: rendered square for Vine, a thumbnail written
-// beside it, then both posted through the session.
+// Posting a finished video to Vine: rendered square for Vine, its thumbnail written
+// to the share folder, then both posted through the session. The thumbnail file
+// exists only while the post runs.
 namespace SBVinePost {
 inline constexpr int captionLimit = 140;
+inline const QString thumbnailFileName = QStringLiteral("WUROKqdUpNpEIZWxRhQy.jpeg");
+
+QString thumbnailPath();
 
 // Whether a caption of that text may be kept (at most 140 characters).
 inline bool acceptsCaption(const QString& caption) { return caption.size() <= captionLimit; }

@@ -7,7 +7,6 @@
 #include "SonbrixKit/vine/SBVineCategoryViewController.h"
 #include "SonbrixKit/vine/SBVineSession.h"
 #include "SonbrixKit/vine/SBVineText.h"
-#include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
 
 using namespace platform::ui;
@@ -54,19 +53,13 @@ void SBVinePostViewController::didSelectRow(int row) {
       navigation->pushViewController(SBVineCategoryViewController::create(viewModel_), true);
     return;
   }
-  confirmSignOut();
+  confirmSignOut(sbVineText("Vine"), [this] {
+    viewModel_->vineModel()->vineSession()->logout();
+    didCancel();
+  });
 }
 
-void SBVinePostViewController::confirmSignOut() {
-  auto alert = AlertController::make(sbVineText("Vine"), sbVineText("Are you sure you want to sign out?"),
-                                     AlertController::Style::Alert);
-  alert->addAction(AlertAction::make(sbVineText("Cancel"), AlertAction::Style::Cancel));
-  const std::weak_ptr<ViewController> weak = weak_from_this();
-  alert->addAction(AlertAction::make(sbVineText("OK"), AlertAction::Style::Default, [weak](AlertAction&) {
-    const auto screen = std::static_pointer_cast<SBVinePostViewController>(weak.lock());
-    if (!screen) return;
-    screen->viewModel_->vineModel()->vineSession()->logout();
-    screen->didCancel();
-  }));
-  present(alert, true);
+QString SBVinePostViewController::shareErrorMessage(const platform::foundation::Error& error) const {
+  if (SBVineSession::vineErrorCode(error) == SBVineSession::captchaCode) return sbVineText(sbVineCaptchaSteps);
+  return SBPostTableBaseViewController::shareErrorMessage(error);
 }

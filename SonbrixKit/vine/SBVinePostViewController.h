@@ -27,7 +27,7 @@ class SBVinePostViewController : public SBPostTableBaseViewController, SBPostTab
   int numberOfRows() override { return 2; }
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView, int row) override;
   void didSelectRow(int row) override;
-  void confirmSignOut();
+  QString shareErrorMessage(const platform::foundation::Error& error) const override;
 
   std::shared_ptr<SBShareVineViewModel> viewModel_;
 };

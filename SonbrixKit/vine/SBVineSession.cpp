@@ -22,13 +22,6 @@ double secondsSinceReferenceDate() {
   return static_cast<double>(reference.msecsTo(QDateTime::currentDateTimeUtc())) / 1000;
 }
 
-// Vine's own error code, which its JSON answer carries as "code".
-int vineErrorCode(const platform::foundation::Error& error) {
-  const QVariant cause = error.userInfo.value(SBErrorDomain::causeKey);
-  if (!cause.canConvert<platform::foundation::Error>()) return 0;
-  return cause.value<platform::foundation::Error>().code;
-}
-
 platform::foundation::Error refusedSignIn(const SBVineUser& user) {
   const QString reason = user.error.isEmpty() ? QStringLiteral("Vine did not sign you in") : user.error;
   return SBErrorDomain::root().message(QStringLiteral("Vine"), reason);
@@ -39,6 +32,12 @@ platform::foundation::Error refusedSignIn(const SBVineUser& user) {
 SBVineHosts SBVineHosts::load() {
   const auto configuration = SBServiceConfiguration::load(platform::foundation::UserDefaults::standard());
   return {QUrl(configuration.vineAPIBaseURL), QUrl(configuration.vineMediaBaseURL), configuration.vineWebHost};
+}
+
+int SBVineSession::vineErrorCode(const platform::foundation::Error& error) {
+  const QVariant cause = error.userInfo.value(SBErrorDomain::causeKey);
+  if (!cause.canConvert<platform::foundation::Error>()) return 0;
+  return cause.value<platform::foundation::Error>().code;
 }
 
 std::shared_ptr<SBVineSession> SBVineSession::sharedInstance() {

@@ -39,6 +39,11 @@ class SBVineSession : public SBAuthable, public std::enable_shared_from_this<SBV
   static inline const QString userKey = QStringLiteral("co.sonbrix.sdk.vine.user");
   static inline const QString credentialKey = QStringLiteral("co.sonbrix.sdk.vine.credential");
   static constexpr int expiredSessionCode = 103;
+  // Vine wants the account to pass its captcha page in the Vine app.
+  static constexpr int captchaCode = 419;
+
+  // Vine's own code of a failed answer (its JSON "code"); 0 when there is none.
+  static int vineErrorCode(const platform::foundation::Error& error);
 
   // The process's session over the configured hosts; null while Vine is not configured.
   static std::shared_ptr<SBVineSession> sharedInstance();

@@ -1,20 +1,31 @@
 // Screenshots of the outside networks' screens as the share dialog presents them
 // over a host screen, against stand-ins of Vine and Instagram: Vine's sign-in, the
-// Vine post screen with a channel chosen, and the Instagram share screen signed in.
+// Vine post screen with a channel chosen, the Instagram share screen signed in, and
+// a service post's share sheet with its Instagram repost card.
 // Not a test: run it through scripts/shots ($VOCALYNE_SHOTS_DIR is the folder to
 // write to).
+#include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/instagram/SBInstagram.h"
 #include "SonbrixKit/instagram/SBInstagramFeature.h"
 #include "SonbrixKit/share/SBShareFeature.h"
+#include "SonbrixKit/share/SBShareModel.h"
+#include "SonbrixKit/share/SBShareViewModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/SBViewManager.h"
 #include "SonbrixKit/vine/SBVineFeature.h"
 #include "SonbrixKit/vine/SBVineSession.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"
 #include "tests/shots/ShotFile.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 
 using platform::ui::TestDriver;
 
@@ -105,6 +116,40 @@ TEST_F(OutsideNetworkShots, InstagramShareScreenSignedIn) {
   dialog.shareToInstagramFromViewController(hostScreen, content, {});
   ASSERT_TRUE(shows("anna_sings"));
   shoot(QStringLiteral("instagram-share-screen"));
+}
+
+TEST_F(OutsideNetworkShots, PostShareSheetAndInstagramRepostCard) {
+  platform::foundation::UserDefaults::standard().setInteger(
+      static_cast<int>(platform::photos::AuthorizationStatus::Authorized),
+      platform::photos::PhotoLibrary::authorizationStatusKey);
+  platform::photos::PhotoLibrary::resetShared();
+  platform::ui::Application::shared().setOpenableSchemes({QStringLiteral("instagram")});
+  QImage picture(300, 300, QImage::Format_RGB32);
+  picture.fill(QColor(40, 90, 160));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  server.serve("/thumbs/p1.png", png);
+  server.serve("/photos/p1.png", png);
+  auto post = std::make_shared<SBMediaPost>();
+  post->pageUrl = QUrl("https://sonbrix.test/p/p1");
+  post->postType = QStringLiteral("photo");
+  post->thumbnailUrl = server.url("/thumbs/p1.png");
+  post->videoUrl = server.url("/photos/p1.png");
+
+  auto feed = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+  window->setRootViewController(feed);
+  const auto manager = std::make_shared<SBViewManager>(feed, false);
+  const auto share = std::make_shared<SBShareViewModel>(std::make_shared<SBShareModel>(post, sessionModel), manager);
+  manager->action(share, {}).subscribe({});
+  ASSERT_TRUE(shows("Instagram"));
+  shoot(QStringLiteral("post-share-sheet"));
+  ASSERT_TRUE(TestDriver(*window).tap("Instagram"));
+  ASSERT_TRUE(shows("Repost"));
+  ASSERT_TRUE(shows("OK")) << "the confirmation over the card";
+  shoot(QStringLiteral("instagram-repost-confirmation"));
+  platform::photos::PhotoLibrary::resetShared();
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ void ActivityViewController::setPerformer(Performer newPerformer) {
   performer() = newPerformer ? std::move(newPerformer) : Performer(performOnDesktop);
 }
 
-ActivityViewController::ActivityViewController(std::vector<ActivityItem> items) : items_(std::move(items)) {
+ActivityViewController::ActivityViewController(std::vector<ActivityItem> items,
+                                               std::vector<std::shared_ptr<Activity>> applicationActivities)
+    : items_(std::move(items)), applicationActivities_(std::move(applicationActivities)) {
   setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
 }
 
@@ -47,8 +49,24 @@ QString ActivityViewController::displayName(const QString& activityType) {
   return foundation::Localization::localizedString(names.value(activityType, activityType));
 }
 
+QString ActivityViewController::rowTitle(const QString& activityType) const {
+  const auto activity = applicationActivity(activityType);
+  return activity ? activity->activityTitle() : displayName(activityType);
+}
+
+std::shared_ptr<Activity> ActivityViewController::applicationActivity(const QString& activityType) const {
+  for (const auto& activity : applicationActivities_) {
+    if (activity->activityType() == activityType) return activity;
+  }
+  return nullptr;
+}
+
 QStringList ActivityViewController::availableActivityTypes() const {
   QStringList available;
+  for (const auto& activity : applicationActivities_) {
+    const QString type = activity->activityType();
+    if (!excluded_.contains(type) && activity->canPerformWithActivityItems(resolve(type).items)) available << type;
+  }
   for (const QString& type : allActivityTypes()) {
     if (!excluded_.contains(type) && DesktopSharing::canPerform(type, resolve(type).items)) available << type;
   }
@@ -70,12 +88,24 @@ ActivityViewController::Share ActivityViewController::resolve(const QString& act
 
 void ActivityViewController::choose(const QString& activityType) {
   const auto keepAlive = shared_from_this();
+  if (const auto activity = applicationActivity(activityType)) {
+    activity->prepareWithActivityItems(resolve(activityType).items);
+    dismiss(true, [this, keepAlive, activity] { perform(activity); });
+    return;
+  }
   const bool completed = !activityType.isEmpty() && performer()(resolve(activityType));
   ViewController* presenter = presentingViewController();
   dismiss(true, [this, keepAlive, activityType, completed, presenter] {
     if (presenter && completed && activityType == ActivityType::saveToFiles) showSavedNotice(*presenter);
     if (completion_) completion_(completed ? activityType : QString(), completed);
   });
+}
+
+void ActivityViewController::perform(const std::shared_ptr<Activity>& activity) {
+  activity->setFinishHandler([keepAlive = shared_from_this(), this, type = activity->activityType()](bool completed) {
+    if (completion_) completion_(completed ? type : QString(), completed);
+  });
+  activity->performActivity();
 }
 
 void ActivityViewController::showSavedNotice(ViewController& presenter) {
@@ -96,12 +126,12 @@ void ActivityViewController::loadView() {
   double y = sheet->bounds().height() - rows.size() * rowHeight - 8;
   for (const QString& type : rows) {
     auto button = std::make_shared<Button>(Button::Type::System, QRectF(8, y, sheet->bounds().width() - 16, rowHeight));
-    const QString title =
-        type.isEmpty() ? foundation::Localization::localizedString(QStringLiteral("Cancel")) : displayName(type);
-    button->setTitle(title);
+    const QString label =
+        type.isEmpty() ? foundation::Localization::localizedString(QStringLiteral("Cancel")) : rowTitle(type);
+    button->setTitle(label);
     button->setBackgroundColor(QColor(248, 248, 248));
     button->setIsAccessibilityElement(true);
-    button->setAccessibilityLabel(title);
+    button->setAccessibilityLabel(label);
     button->setAccessibilityIdentifier(type.isEmpty() ? QStringLiteral("ActivityCancel") : type);
     button->addAction(TouchUpInside, [this, type](Control&) { choose(type); });
     sheet->addSubview(button);

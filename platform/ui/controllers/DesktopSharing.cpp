@@ -30,9 +30,12 @@ bool hasLocalFile(const QVariantList& items) {
   return std::any_of(items.begin(), items.end(), [](const QVariant& item) { return localFile(item).has_value(); });
 }
 
+// Records meant for the application's own activities have no text and are left out.
 QString joinedText(const QVariantList& items) {
   QStringList texts;
-  for (const QVariant& item : items) texts << item.toString();
+  for (const QVariant& item : items) {
+    if (item.canConvert<QString>()) texts << item.toString();
+  }
   return texts.join(QLatin1Char('\n'));
 }
 

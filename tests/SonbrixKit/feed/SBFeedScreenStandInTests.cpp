@@ -1,18 +1,30 @@
 // The feed screen over a whole session against the service's HTTPS stand-in: pages
-// of posts, a like and an inline video, as a person on the Feed tab meets them.
+// of posts, a like, an inline video and a repost to Instagram, as a person on the
+// Feed tab meets them.
 #include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
+#include "SonbrixKit/share/SBInstagramActivity.h"
+#include "SonbrixKit/share/SBInstagramShareActivityViewController.h"
+#include "SonbrixKit/share/SBShareConnect.h"
+#include "SonbrixKit/share/SBShareFeature.h"
+#include "SonbrixKit/social/SBCircularProgressView.h"
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBRequestFeedModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/photos/FetchResult.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controllers/ActivityViewController.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
@@ -25,7 +37,10 @@
 #include "tests/support/RunLoop.h"
 #include "tests/support/VideoFixtures.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,18 +92,23 @@ class FeedStandInTest : public ShareStandInTest {
     return file.readAll();
   }
 
+  static QJsonObject videoPost(const QString& id, const QUrl& videoUrl) {
+    return QJsonObject{{"videoID", id},
+                       {"profileID", "ben"},
+                       {"username", "ben"},
+                       {"postType", "video"},
+                       {"description", "Duet take " + id},
+                       {"featured", true},
+                       {"pageUrl", "https://sonbrix.test/p/" + id},
+                       {"videoUrl", videoUrl.toString()}};
+  }
   // A page of video posts by "ben", followed by another when `after` is given.
   QByteArray page(const QStringList& ids, std::optional<int> after) const {
     QJsonArray posts;
-    for (const QString& id : ids) {
-      posts.append(QJsonObject{{"videoID", id},
-                               {"profileID", "ben"},
-                               {"username", "ben"},
-                               {"postType", "video"},
-                               {"description", "Duet take " + id},
-                               {"featured", true},
-                               {"videoUrl", server.url("/videos/post.mov").toString()}});
-    }
+    for (const QString& id : ids) posts.append(videoPost(id, server.url("/videos/post.mov")));
+    return pageOf(posts, after);
+  }
+  static QByteArray pageOf(const QJsonArray& posts, std::optional<int> after = std::nullopt) {
     QJsonObject body{{"data", posts}};
     if (after) body.insert("pagination", QJsonObject{{"cursors", QJsonObject{{"after", *after}}}});
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
@@ -118,6 +138,38 @@ class FeedStandInTest : public ShareStandInTest {
     return image.pixelColor(image.width() * 3 / 5, image.height() * 3 / 4);
   }
 
+  // What is presented over the feed's stack; null when nothing is.
+  platform::ui::ViewController* presented() const {
+    auto* top = window->topPresentedViewController();
+    return top == root.get() ? nullptr : top;
+  }
+  // Opens the feed on `posts` and the share sheet of its first post.
+  platform::ui::ActivityViewController* shareSheetOfFirstPost(const QJsonArray& posts) {
+    server.serve(QStringLiteral("/api/config"), R"({"id":"app-1"})");
+    server.serve(QStringLiteral("/api/posts/popular"), pageOf(posts));
+    feed = openFeed();
+    EXPECT_TRUE(feed && testsupport::runLoopUntil([&] { return rows(*feed) == posts.size(); }));
+    if (!feed || rows(*feed) == 0) return nullptr;
+    window->layoutIfNeeded();
+    cellAt(*feed, 0)->shareOptionSelected(SBFeedPostTableViewCell::moreShareOption);
+    platform::ui::ActivityViewController* sheet = nullptr;
+    EXPECT_TRUE(testsupport::runLoopUntil(
+        [&] { return (sheet = dynamic_cast<platform::ui::ActivityViewController*>(presented())) != nullptr; }));
+    driver.finishAnimations();
+    return sheet;
+  }
+  static QList<platform::photos::PhotoAsset> savedItems() {
+    platform::photos::PhotoLibrary::shared().reload();
+    const auto assets = platform::photos::PhotoLibrary::shared().fetchAssets();
+    QList<platform::photos::PhotoAsset> items;
+    for (int index = 0; index < assets->count(); ++index) items << *assets->objectAtIndex(index);
+    return items;
+  }
+  static QString repostFile(const char* extension) {
+    return SBShareConnect::URLForDocumentDirectoryForShare().toLocalFile() + "/SonbrixInstagramRepost." + extension;
+  }
+
+  std::shared_ptr<SBFeedViewController> feed;
   std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
   std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
       device, platform::media::AudioOutputFormat{sampleRate, 2, 480});
@@ -163,6 +215,121 @@ TEST_F(FeedStandInTest, PagesALikeAndAnInlineVideo) {
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return shownColour(first->player()) != before; }))
       << "its picture advances with the sound device's clock";
   EXPECT_TRUE(first->mediaOptionsView().isHidden()) << "the share overlay stays away while playing";
+}
+
+// The program's share wiring with the photo library open to it, Instagram installed,
+// and outside addresses recorded instead of opened.
+class FeedRepostTest : public FeedStandInTest {
+ protected:
+  FeedRepostTest() {
+    SBShareFeature::install();
+    platform::foundation::UserDefaults::standard().setInteger(
+        static_cast<int>(platform::photos::AuthorizationStatus::Authorized),
+        platform::photos::PhotoLibrary::authorizationStatusKey);
+    platform::photos::PhotoLibrary::resetShared();
+    auto& application = platform::ui::Application::shared();
+    application.setOpenableSchemes({QStringLiteral("instagram")});
+    application.setURLOpener([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    signIn();
+  }
+  ~FeedRepostTest() override {
+    platform::photos::PhotoLibrary::resetShared();
+    platform::ui::Application::resetShared();
+  }
+
+  SBInstagramShareActivityViewController* repostCard() const {
+    return dynamic_cast<SBInstagramShareActivityViewController*>(root->presentedViewController());
+  }
+  platform::ui::AlertController* alertOverCard() const {
+    auto* card = repostCard();
+    return card ? dynamic_cast<platform::ui::AlertController*>(card->presentedViewController()) : nullptr;
+  }
+
+  QList<QUrl> opened;
+};
+
+TEST_F(FeedRepostTest, TheShareSheetsInstagramEntryDownloadsSavesConfirmsAndOpensInstagramWithTheCaption) {
+  auto* sheet = shareSheetOfFirstPost({videoPost("p1", server.url("/videos/post.mov"))});
+  ASSERT_TRUE(sheet);
+  ASSERT_NE(driver.find(QStringLiteral("Instagram")), nullptr) << "the sheet offers the repost";
+  ASSERT_TRUE(driver.tap(QStringLiteral("Instagram")));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return alertOverCard() != nullptr; })) << "the confirmation shows";
+  EXPECT_EQ(repostCard()->progressView().progress(), 1) << "the download's progress reached the ring";
+  EXPECT_EQ(alertOverCard()->title(), "Instagram Video");
+  EXPECT_TRUE(alertOverCard()->message().startsWith("Your repost video has been saved to the camera roll."));
+  const auto saved = savedItems();
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved.first().mediaType, platform::photos::AssetMediaType::Video);
+  EXPECT_FALSE(QFile::exists(repostFile("mp4"))) << "the download is removed once saved";
+  EXPECT_EQ(analytics->events("FEEDREPOST"), (QList<QVariantMap>{{{"Destination", "INSTAGRAMREPOST"}}}));
+  EXPECT_EQ(analytics->events("[SB]Shared post"),
+            (QList<QVariantMap>{{{"Destination", SBInstagramActivity::postToInstagramType}, {"#Collaborators", 0}}}));
+  EXPECT_TRUE(opened.isEmpty()) << "Instagram waits for the confirmation";
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !opened.isEmpty() && !presented(); }))
+      << "Instagram opens and the card goes";
+  EXPECT_EQ(opened, QList<QUrl>{QUrl("instagram://library?AssetPath=" +
+                                         QString::fromLatin1(QUrl::toPercentEncoding(saved.first().localIdentifier)),
+                                     QUrl::StrictMode)});
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "#repost");
+}
+
+TEST_F(FeedRepostTest, APhotoPostIsSavedAsAPicture) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(QColor(20, 160, 90));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  server.serve(QStringLiteral("/photos/post.png"), png);
+  QJsonObject photo = videoPost("p2", server.url("/photos/post.png"));
+  photo.insert("postType", "photo");
+
+  ASSERT_TRUE(shareSheetOfFirstPost({photo}));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Instagram")));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return alertOverCard() != nullptr; }));
+  EXPECT_EQ(alertOverCard()->title(), "Instagram Video") << "the one confirmation text, for photos too";
+  const auto saved = savedItems();
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved.first().mediaType, platform::photos::AssetMediaType::Image);
+  EXPECT_EQ(QImage(saved.first().filePath).pixelColor(5, 5), QColor(20, 160, 90));
+  EXPECT_FALSE(QFile::exists(repostFile("png")));
+}
+
+TEST_F(FeedRepostTest, ACollaborationOffersNoRepostAndRefusedPhotosOrCancelLeaveNothingBehind) {
+  QJsonObject collaboration = videoPost("p3", server.url("/videos/post.mov"));
+  collaboration.insert("collaborative", true);
+  auto* sheet = shareSheetOfFirstPost({collaboration});
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(driver.find(QStringLiteral("Instagram")), nullptr);
+  ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !presented(); }));
+  manager->pop();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return root->viewControllers().size() == 1; }));
+
+  platform::foundation::UserDefaults::standard().setInteger(
+      static_cast<int>(platform::photos::AuthorizationStatus::Denied),
+      platform::photos::PhotoLibrary::authorizationStatusKey);
+  platform::photos::PhotoLibrary::resetShared();
+  ASSERT_TRUE(shareSheetOfFirstPost({videoPost("p1", server.url("/videos/post.mov"))}));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Instagram")));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return alertOverCard() != nullptr; }));
+  EXPECT_EQ(alertOverCard()->title(), "Photos");
+  EXPECT_EQ(server.requestCount(QStringLiteral("/videos/post.mov")), 0) << "nothing is downloaded";
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return alertOverCard() == nullptr; }));
+  ASSERT_NE(repostCard(), nullptr) << "the card stays until Cancel";
+  ASSERT_TRUE(driver.tap(repostCard()->cancelButton()));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !presented(); }));
+  EXPECT_TRUE(savedItems().isEmpty());
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+  EXPECT_TRUE(analytics->events("FEEDREPOST").isEmpty());
 }
 
 }  // namespace

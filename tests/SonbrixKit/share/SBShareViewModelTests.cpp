@@ -65,5 +65,7 @@ TEST_F(SBShareViewModelTest, ACompletedShareTracksItsDestinationAndCollaborators
   EXPECT_EQ(analytics->events("[SB]Shared post").first(),
             (QVariantMap{{"Destination", ActivityType::copyToPasteboard}, {"#Collaborators", 2}}));
   ASSERT_EQ(shared.size(), 1);
-  EXPECT_EQ(shared.first(), QVariantList{QUrl("https://sonbrix.test/p/v77")});
+  ASSERT_EQ(shared.first().size(), 2) << "the page link, then the post itself";
+  EXPECT_EQ(shared.first().at(0), QUrl("https://sonbrix.test/p/v77"));
+  EXPECT_EQ(shared.first().at(1).value<std::shared_ptr<SBMediaPost>>(), post);
 }

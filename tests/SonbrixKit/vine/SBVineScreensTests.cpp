@@ -10,6 +10,8 @@
 #include "SonbrixKit/vine/SBVineLoginViewModel.h"
 #include "SonbrixKit/vine/SBVinePostViewController.h"
 #include "SonbrixKit/vine/SBVineSession.h"
+#include "SonbrixKit/vine/SBVineText.h"
+#include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
@@ -183,6 +185,31 @@ TEST_F(SBVineScreensTest, SigningOutFromThePostScreenEndsTheShareAndLeavesNoCred
   EXPECT_FALSE(secureCache->fetchDataForKey(SBVineSession::userKey));
   EXPECT_FALSE(secureCache->fetchDataForKey(SBVineSession::credentialKey));
   EXPECT_TRUE(vineRequests("/api/posts").isEmpty());
+}
+
+TEST_F(SBVineScreensTest, VinesCaptchaRefusalTellsTheStepsInTheVineAppAndKeepsTheScreen) {
+  vine.serve("/api/users/authenticate", annaOnVine);
+  vine.serve("/api/posts", LocalHttpServer::Response{400,
+                                                     R"({"code":419,"success":false,"error":"Captcha"})",
+                                                     LocalHttpServer::Length::Announced,
+                                                     0,
+                                                     {{"Content-Type", "application/json"}}});
+  settings->setFeatureToSonbrix(false);
+  std::optional<Outcome> outcome;
+  dialog.shareToVineFromViewController(host, finishedVideo(), recordInto(outcome));
+  signInOnVinesScreen();
+  ASSERT_TRUE(waitFor([&] { return top<SBVinePostViewController>() != nullptr; }));
+  auto* post = top<SBVinePostViewController>();
+
+  post->didPressPostButton();
+  ASSERT_TRUE(waitFor([&] { return TestDriver(*window).find("Share Error") != nullptr; }));
+  const auto* alert = dynamic_cast<AlertController*>(window->topPresentedViewController());
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), QString::fromUtf8(sbVineCaptchaSteps));
+  EXPECT_FALSE(post->isSharing());
+  ASSERT_TRUE(tap("OK"));
+  ASSERT_TRUE(waitFor([&] { return top<SBVinePostViewController>() == post; }));
+  EXPECT_FALSE(outcome.has_value()) << "the screen stays for another try";
 }
 
 TEST_F(SBVineScreensTest, ClosingTheSignInCancelsAndAFailureOtherThanCredentialsIsShown) {

@@ -260,9 +260,14 @@ namespace {
 TEST_F(SBVineSessionTest, AFinishedVideoIsRenderedSquareAndPostedWithAThumbnailEvenWhenCopied) {
   signInAsAnna();
   serveUploads();
-  server.serve("/api/posts", R"({"success":true})");
-  for (const QSize size : {QSize(720, 720), QSize(320, 180)}) {
-    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+  server.serveInTurn("/api/posts", {{200, R"({"success":true})"}, {200, R"({"success":true})"}, {500, "{}"}});
+  struct Case {
+    QSize size;
+    bool posted;
+  };
+  for (const Case& c : {Case{QSize(720, 720), true}, Case{QSize(320, 180), true}, Case{QSize(320, 180), false}}) {
+    const QSize size = c.size;
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << (c.posted ? "" : " refused"));
     testsupport::VideoSpec spec;
     spec.size = size;
     const QString source = home.path() + QStringLiteral("/take-%1.mov").arg(size.width());
@@ -274,8 +279,16 @@ TEST_F(SBVineSessionTest, AFinishedVideoIsRenderedSquareAndPostedWithAThumbnailE
         run(SBVinePost::post(session, std::make_shared<SBVineVideoRenderer>(), QUrl::fromLocalFile(source), "duet",
                              SBVineChannel::none(), 1, [&](double value) { progress << value; }));
 
+    const auto thumbnails = requestsFor("/upload/thumbs/1.4.7.mp4.jpg");
+    ASSERT_EQ(thumbnails.size(), before + 1);
+    const QImage thumbnail = QImage::fromData(thumbnails.last().body, "JPEG");
+    EXPECT_EQ(thumbnail.size(), QSize(720, 720)) << "a still of the square render";
+    EXPECT_FALSE(QFile::exists(SBVinePost::thumbnailPath())) << "the thumbnail lives only while the post runs";
+    if (!c.posted) {
+      EXPECT_TRUE(posted.error());
+      continue;
+    }
     ASSERT_TRUE(posted.completed()) << posted.error()->description().toStdString();
-    EXPECT_EQ(requestsFor("/upload/thumbs/1.4.7.mp4.jpg").size(), before + 1);
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_NEAR(progress.last(), 0.95, 1e-9) << "half for the render, then the uploads up to 0.9 of the rest";
   }

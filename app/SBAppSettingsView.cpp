@@ -6,7 +6,7 @@
 using namespace platform::ui;
 
 namespace {
-const QColor screenBackground(35, 35, 35);
+const QColor settingsBackground(35, 35, 35);
 constexpr double versionHeight = 110;
 constexpr double iconSize = 60;
 }  // namespace
@@ -35,8 +35,8 @@ SBAppSettingsView::SBAppSettingsView()
 }
 
 void SBAppSettingsView::awakeFromNib() {
-  setBackgroundColor(screenBackground);
-  settingsTableView_->setBackgroundColor(screenBackground);
+  setBackgroundColor(settingsBackground);
+  settingsTableView_->setBackgroundColor(settingsBackground);
   settingsTableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
   settingsTableView_->setShowsVerticalScrollIndicator(false);
   versionView_->setBackgroundColor(Qt::transparent);

@@ -37,7 +37,7 @@ using platform::foundation::Error;
 
 namespace {
 const QString modeIdentifier = QStringLiteral("SBUserLoginTypeCellIdentifier");
-const QString fieldIdentifier = QStringLiteral("SBUserEnterFieldCellIdentifier");
+const QString profileFieldIdentifier = QStringLiteral("SBUserEnterFieldCellIdentifier");
 }  // namespace
 
 std::shared_ptr<SBUserProfileLoginViewController> SBUserProfileLoginViewController::create() {
@@ -66,7 +66,7 @@ bool SBUserProfileLoginViewController::passwordShown() const {
 void SBUserProfileLoginViewController::loadView() {
   auto root = std::make_shared<View>(QRectF(0, 0, 320, 480));
   root->setBackgroundColor(Qt::white);
-  table_ = sbAccountFormTable(root->bounds(), fieldIdentifier);
+  table_ = sbAccountFormTable(root->bounds(), profileFieldIdentifier);
   auto header = std::make_shared<View>(QRectF(0, 0, 320, 90));
   auto info = std::make_shared<Label>(QRectF(21, 16, 278, 60));
   info->setText(sbAccountText("Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"));
@@ -109,7 +109,7 @@ std::shared_ptr<TableViewCell> SBUserProfileLoginViewController::cellForRow(Tabl
                                                                             const IndexPath& indexPath) {
   const int section = indexPath.section;
   if (section == Email || section == Password || section == Username) {
-    auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(table.dequeueReusableCell(fieldIdentifier));
+    auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(table.dequeueReusableCell(profileFieldIdentifier));
     cell->setOnWhite(true);
     TextField& field = cell->textField();
     field.setTag(section);

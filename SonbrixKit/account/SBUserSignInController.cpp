@@ -26,7 +26,7 @@ using Form = SBUserSignInForm;
 using platform::foundation::Error;
 
 namespace {
-const QString plainIdentifier = QStringLiteral("SBUserSignInPlainCellIdentifier");
+const QString signInPlainIdentifier = QStringLiteral("SBUserSignInPlainCellIdentifier");
 }  // namespace
 
 std::shared_ptr<SBUserSignInController> SBUserSignInController::create() {
@@ -178,10 +178,10 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
     return cell;
   }
   // The mode bar's row is made anew so that its bar never shows up in a reused row.
-  auto cell = section == Form::ModeBar ? nullptr : table.dequeueReusableCell(plainIdentifier);
+  auto cell = section == Form::ModeBar ? nullptr : table.dequeueReusableCell(signInPlainIdentifier);
   if (!cell)
     cell = std::make_shared<TableViewCell>(TableViewCell::Style::Subtitle,
-                                           section == Form::ModeBar ? QString() : plainIdentifier);
+                                           section == Form::ModeBar ? QString() : signInPlainIdentifier);
   cell->setBackgroundColor(Qt::transparent);
   cell->contentView().setBackgroundColor(Qt::transparent);
   cell->setAccessoryView(nullptr);

@@ -9,7 +9,7 @@ namespace {
 
 const QString oauthPrefix = QStringLiteral("oauth_");
 
-QString escaped(const QString& text) { return SBString::stringByAddingRFC3986PercentEscapes(text); }
+QString oauthEscaped(const QString& text) { return SBString::stringByAddingRFC3986PercentEscapes(text); }
 
 QOAuth1Signature::HttpRequestMethod signatureMethod(const QString& method) {
   static const QMap<QString, QOAuth1Signature::HttpRequestMethod> known{
@@ -52,9 +52,9 @@ QString SBOAuthHelper::createSignature(const QString& method, const QUrl& url, c
 }
 
 QString SBOAuthHelper::createAuthorizationHeader(const Parameters& parameters, const QString& signature) {
-  QMap<QString, QString> entries{{escaped(QStringLiteral("oauth_signature")), escaped(signature)}};
+  QMap<QString, QString> entries{{oauthEscaped(QStringLiteral("oauth_signature")), oauthEscaped(signature)}};
   for (auto it = parameters.begin(); it != parameters.end(); ++it) {
-    if (it.key().startsWith(oauthPrefix)) entries.insert(escaped(it.key()), escaped(it.value().toString()));
+    if (it.key().startsWith(oauthPrefix)) entries.insert(oauthEscaped(it.key()), oauthEscaped(it.value().toString()));
   }
   QStringList items;
   for (auto it = entries.begin(); it != entries.end(); ++it)
@@ -72,7 +72,7 @@ QString SBOAuthHelper::encodeObject(const QVariant& value) {
     QMap<QString, QString> entries;
     const QVariantMap map = value.toMap();
     for (auto it = map.begin(); it != map.end(); ++it)
-      entries.insert(escaped(it.key()), escaped(encodeObject(it.value())));
+      entries.insert(oauthEscaped(it.key()), oauthEscaped(encodeObject(it.value())));
     QStringList items;
     for (auto it = entries.begin(); it != entries.end(); ++it) items << it.key() + QLatin1Char('=') + it.value();
     return QLatin1Char('{') + items.join('&') + QLatin1Char('}');

@@ -13,7 +13,7 @@ using platform::ui::CollectionView;
 using platform::ui::Label;
 
 namespace {
-constexpr double margin = 16;
+constexpr double hashtagsMargin = 16;
 constexpr double hashtagTop = 16;
 constexpr double hashtagHeight = 20;
 constexpr double countHeight = 16;
@@ -39,7 +39,7 @@ void SBHashtagsFeedPostViewController::loadView() {
   hashtagLabel_ = std::make_shared<Label>();
   hashtagCountLabel_ = std::make_shared<Label>();
   platform::ui::CollectionViewFlowLayout grid;
-  grid.sectionInset = QMarginsF(margin, 8, margin, 8);
+  grid.sectionInset = QMarginsF(hashtagsMargin, 8, hashtagsMargin, 8);
   grid.minimumInteritemSpacing = 4;
   grid.minimumLineSpacing = 4;
   collectionView_ = std::make_shared<CollectionView>(QRectF(), grid);
@@ -65,8 +65,9 @@ void SBHashtagsFeedPostViewController::viewDidLoad() {
 
 void SBHashtagsFeedPostViewController::viewDidLayoutSubviews() {
   const QRectF bounds = view().bounds();
-  hashtagLabel_->setFrame({margin, hashtagTop, bounds.width() - 2 * margin, hashtagHeight});
-  hashtagCountLabel_->setFrame({margin, hashtagTop + hashtagHeight, bounds.width() - 2 * margin, countHeight});
+  hashtagLabel_->setFrame({hashtagsMargin, hashtagTop, bounds.width() - 2 * hashtagsMargin, hashtagHeight});
+  hashtagCountLabel_->setFrame(
+      {hashtagsMargin, hashtagTop + hashtagHeight, bounds.width() - 2 * hashtagsMargin, countHeight});
   collectionView_->setFrame({0, gridTop, bounds.width(), qMax(0.0, bounds.height() - gridTop)});
   const auto& layout = collectionView_->layout();
   const double item = (collectionView_->frame().width() - layout.sectionInset.left() - layout.sectionInset.right() -

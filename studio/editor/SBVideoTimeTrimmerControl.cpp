@@ -22,7 +22,7 @@ namespace {
 constexpr double bottomBand = 44;
 constexpr double handleWidth = 22;
 
-QString spokenTime(double seconds) { return accessibilityLabelForTimeString(convertTimeInterval(seconds)); }
+QString spokenTrimTime(double seconds) { return accessibilityLabelForTimeString(convertTimeInterval(seconds)); }
 }  // namespace
 
 SBVideoTimeTrimmerControl::SBVideoTimeTrimmerControl(const QRectF& frame)
@@ -92,8 +92,8 @@ void SBVideoTimeTrimmerControl::reloadTimeData() {
   setStopTimeValue(stop);
   timeEndPickerView_->setAlpha(1);
   updateMaskingLayer();
-  timelineAccessibility_->setAccessibilityValue(spokenTime(seekTimeValue_));
-  timeEndPickerView_->setAccessibilityValue(spokenTime(stopTimeValue_));
+  timelineAccessibility_->setAccessibilityValue(spokenTrimTime(seekTimeValue_));
+  timeEndPickerView_->setAccessibilityValue(spokenTrimTime(stopTimeValue_));
 }
 
 void SBVideoTimeTrimmerControl::updateMaskingLayer() {
@@ -160,7 +160,7 @@ void SBVideoTimeTrimmerControl::updateStopTimeForPoint(const QPointF& point) {
   seekTimeValue_ = stopTimeValue_ = takeWidth > 0 ? takeEnd * stripX / takeWidth : 0;
   timeEndPickerView_->setCenter(QPointF(x - handleWidth / 2, timeEndPickerView_->center().y()));
   updateMaskingLayer();
-  timeEndPickerView_->setAccessibilityValue(spokenTime(stopTimeValue_));
+  timeEndPickerView_->setAccessibilityValue(spokenTrimTime(stopTimeValue_));
 }
 
 void SBVideoTimeTrimmerControl::layoutSubviews() {
@@ -256,5 +256,5 @@ void SBVideoTimeTrimmerControl::scrollViewDidScroll(ScrollView&) {
   seekTimeValue_ = timeUnderCentreLine();
   updateMaskingLayer();
   sendOwnActions(ValueChanged);
-  timelineAccessibility_->setAccessibilityValue(spokenTime(seekTimeValue_));
+  timelineAccessibility_->setAccessibilityValue(spokenTrimTime(seekTimeValue_));
 }

@@ -12,7 +12,7 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-QString text(const char* key) { return localizedString(QString::fromLatin1(key)); }
+QString menuText(const char* key) { return localizedString(QString::fromLatin1(key)); }
 }  // namespace
 
 void SBVocalyneProjectMenuController::didSelectNewVideo() { startNewProject(showFrameMenuSegue); }
@@ -28,24 +28,24 @@ void SBVocalyneProjectMenuController::startNewProject(const QString& segue) {
   const bool replaceOnly = project->sonbrixURL().isValid() || assetHasAllGridsFilled() || projectEmpty();
   if (replaceOnly) {
     auto alert = AlertController::make(
-        text("New Project"),
-        text("This will remove your current project and start a new one, do you want to continue?"),
+        menuText("New Project"),
+        menuText("This will remove your current project and start a new one, do you want to continue?"),
         AlertController::Style::Alert);
-    alert->addAction(AlertAction::make(text("Cancel"), AlertAction::Style::Cancel));
-    alert->addAction(AlertAction::make(text("YES"), AlertAction::Style::Destructive,
+    alert->addAction(AlertAction::make(menuText("Cancel"), AlertAction::Style::Cancel));
+    alert->addAction(AlertAction::make(menuText("YES"), AlertAction::Style::Destructive,
                                        [this, segue](AlertAction&) { replaceWorkingProject(segue); }));
     present(alert, true);
     return;
   }
   auto alert = AlertController::make(
-      text("New Project"),
-      text("Your current project is unfinished. Save this project to your profile and finish it later?"),
+      menuText("New Project"),
+      menuText("Your current project is unfinished. Save this project to your profile and finish it later?"),
       AlertController::Style::Alert);
-  alert->addAction(AlertAction::make(text("Delete"), AlertAction::Style::Destructive,
+  alert->addAction(AlertAction::make(menuText("Delete"), AlertAction::Style::Destructive,
                                      [this, segue](AlertAction&) { replaceWorkingProject(segue); }));
-  alert->addAction(
-      AlertAction::make(text("Save"), AlertAction::Style::Default, [this](AlertAction&) { saveProjectForLater(); }));
-  alert->addAction(AlertAction::make(text("Cancel"), AlertAction::Style::Cancel));
+  alert->addAction(AlertAction::make(menuText("Save"), AlertAction::Style::Default,
+                                     [this](AlertAction&) { saveProjectForLater(); }));
+  alert->addAction(AlertAction::make(menuText("Cancel"), AlertAction::Style::Cancel));
   present(alert, true);
 }
 
@@ -76,7 +76,7 @@ void SBVocalyneProjectMenuController::resetMusicAttributes() {
 
 void SBVocalyneProjectMenuController::alertViewDidDismiss(const QString& title, const QString& buttonTitle,
                                                           const QVariantMap& makeDictionary) {
-  if (title != text("New Project") || buttonTitle != text("YES")) return;
+  if (title != menuText("New Project") || buttonTitle != menuText("YES")) return;
   SBVocalyneAsset::discardExistingProject();
   resetMusicAttributes();
   setFrameMakeDictionary(makeDictionary);

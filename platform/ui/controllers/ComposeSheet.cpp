@@ -7,7 +7,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double margin = 16;
+constexpr double sheetMargin = 16;
 }  // namespace
 
 std::shared_ptr<View> composeSheet(const QStringList& lines, std::function<void()> cancel, std::function<void()> send) {
@@ -17,8 +17,8 @@ std::shared_ptr<View> composeSheet(const QStringList& lines, std::function<void(
   double y = 28;
   for (const auto& [title, action, left] :
        {std::tuple{QStringLiteral("Cancel"), cancel, true}, std::tuple{QStringLiteral("Send"), send, false}}) {
-    auto button =
-        std::make_shared<Button>(Button::Type::System, QRectF(left ? margin : width - 80 - margin, y, 80, 32));
+    auto button = std::make_shared<Button>(Button::Type::System,
+                                           QRectF(left ? sheetMargin : width - 80 - sheetMargin, y, 80, 32));
     button->setTitle(title);
     button->setIsAccessibilityElement(true);
     button->setAccessibilityLabel(title);
@@ -31,8 +31,8 @@ std::shared_ptr<View> composeSheet(const QStringList& lines, std::function<void(
     label->setText(line);
     label->setNumberOfLines(0);
     label->setFont(Font::systemFont(15));
-    const double height = label->sizeThatFits({width - 2 * margin, 0}).height();
-    label->setFrame({margin, y, width - 2 * margin, height});
+    const double height = label->sizeThatFits({width - 2 * sheetMargin, 0}).height();
+    label->setFrame({sheetMargin, y, width - 2 * sheetMargin, height});
     sheet->addSubview(label);
     y += height + 12;
   }

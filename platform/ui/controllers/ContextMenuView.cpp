@@ -10,7 +10,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double margin = 16;
+constexpr double menuMargin = 16;
 constexpr double gap = 12;
 constexpr double cornerRadius = 13;
 
@@ -74,9 +74,9 @@ ContextMenuView::~ContextMenuView() = default;
 QSizeF ContextMenuView::previewSize() const {
   // A preview screen sizes itself once laid out; zero means "most of the window".
   const QSizeF preferred = preview_ ? preview_->preferredContentSize() : QSizeF();
-  const double width = preferred.width() > 0 ? preferred.width() : bounds().width() - 2 * margin;
+  const double width = preferred.width() > 0 ? preferred.width() : bounds().width() - 2 * menuMargin;
   const double height = preferred.height() > 0 ? preferred.height() : bounds().height() / 2;
-  return {qMin(width, bounds().width() - 2 * margin), height};
+  return {qMin(width, bounds().width() - 2 * menuMargin), height};
 }
 
 void ContextMenuView::layoutSubviews() {
@@ -88,10 +88,10 @@ void ContextMenuView::layoutSubviews() {
   }
   const double menuHeight = rowHeight * double(buttons_.size());
   const double total = shown.height() + (shown.isEmpty() ? 0 : gap) + menuHeight;
-  const double top = qMax(margin, (bounds().height() - total) / 2);
-  const double left = (bounds().width() - qMax(shown.width(), qMin(panelWidth, bounds().width() - 2 * margin))) / 2;
+  const double top = qMax(menuMargin, (bounds().height() - total) / 2);
+  const double left = (bounds().width() - qMax(shown.width(), qMin(panelWidth, bounds().width() - 2 * menuMargin))) / 2;
   if (preview_) preview_->view().setFrame({{left, top}, shown});
-  panel_->setFrame({left, top + total - menuHeight, qMin(panelWidth, bounds().width() - 2 * margin), menuHeight});
+  panel_->setFrame({left, top + total - menuHeight, qMin(panelWidth, bounds().width() - 2 * menuMargin), menuHeight});
   for (size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i]->setFrame({0, rowHeight * double(i), panel_->bounds().width(), rowHeight});
   }

@@ -3,7 +3,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double margin = 8;
+constexpr double barMargin = 8;
 }  // namespace
 
 NavigationBar::NavigationBar()
@@ -86,11 +86,11 @@ void NavigationBar::layoutSubviews() {
   backgroundImageView_->setFrame(bounds());
   const double shadowHeight = shadowImageView_->image().isNull() ? 0 : shadowImageView_->image().height();
   shadowImageView_->setFrame({0, h, bounds().width(), shadowHeight});
-  double left = margin;
-  double right = bounds().width() - margin;
+  double left = barMargin;
+  double right = bounds().width() - barMargin;
   auto place = [&](View* view, bool atLeft) {
     if (!view || view->isHidden()) return;
-    const double width = qMin(view->sizeThatFits({}).width() + 2 * margin, bounds().width() / 3);
+    const double width = qMin(view->sizeThatFits({}).width() + 2 * barMargin, bounds().width() / 3);
     view->setFrame({atLeft ? left : right - width, 0, width, h});
     (atLeft ? left : right) += atLeft ? width : -width;
   };

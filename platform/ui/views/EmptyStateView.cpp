@@ -9,7 +9,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double margin = 20;
+constexpr double emptyStateMargin = 20;
 constexpr double spacing = 11;
 }  // namespace
 
@@ -36,7 +36,7 @@ void EmptyStateView::setButtonAction(std::function<void()> action) { buttonActio
 
 void EmptyStateView::layoutSubviews() {
   View::layoutSubviews();
-  const double width = bounds().width() - 2 * margin;
+  const double width = bounds().width() - 2 * emptyStateMargin;
   std::vector<std::pair<View*, QSizeF>> shown;
   if (!imageView_->image().isNull()) shown.emplace_back(imageView_.get(), imageView_->intrinsicContentSize());
   for (Label* label : {titleLabel_.get(), descriptionLabel_.get()}) {

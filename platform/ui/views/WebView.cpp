@@ -10,7 +10,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double margin = 12;
+constexpr double pageMargin = 12;
 
 QString decode(const QByteArray& data, const QString& encoding) {
   const QByteArray name = encoding.isEmpty() ? QByteArrayLiteral("UTF-8") : encoding.toLatin1();
@@ -123,18 +123,18 @@ void WebView::show(const QString& html, const QUrl& base) {
 }
 
 void WebView::layoutSubviews() {
-  const double width = bounds().width() - 2 * margin;
-  double y = margin;
+  const double width = bounds().width() - 2 * pageMargin;
+  double y = pageMargin;
   for (Label* label : {titleLabel_.get(), textLabel_.get()}) {
     const double height = label->text().isEmpty() ? 0 : label->sizeThatFits({width, 0}).height();
-    label->setFrame({margin, y, width, height});
-    y += height + (height > 0 ? margin : 0);
+    label->setFrame({pageMargin, y, width, height});
+    y += height + (height > 0 ? pageMargin : 0);
   }
   for (const auto& button : linkButtons_) {
-    button->setFrame({margin, y, width, 36});
+    button->setFrame({pageMargin, y, width, 36});
     y += 36;
   }
-  setContentSize({bounds().width(), y + margin});
+  setContentSize({bounds().width(), y + pageMargin});
 }
 
 }  // namespace platform::ui

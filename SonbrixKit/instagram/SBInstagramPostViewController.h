@@ -27,6 +27,9 @@ class SBInstagramPostViewController : public SBPostTableBaseViewController,
  private:
   explicit SBInstagramPostViewController(std::shared_ptr<SBShareInstagramViewModel> viewModel);
 
+  using SBPostTableBaseViewController::cellForRow;
+  using SBPostTableBaseViewController::didSelectRow;
+  using SBPostTableBaseViewController::numberOfRows;
   int numberOfRows() override { return 1; }
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView, int row) override;
   void didSelectRow(int row) override;

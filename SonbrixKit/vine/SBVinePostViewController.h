@@ -24,6 +24,9 @@ class SBVinePostViewController : public SBPostTableBaseViewController, SBPostTab
   explicit SBVinePostViewController(std::shared_ptr<SBShareVineViewModel> viewModel);
 
   bool acceptsCaption(const QString& caption) const override;
+  using SBPostTableBaseViewController::cellForRow;
+  using SBPostTableBaseViewController::didSelectRow;
+  using SBPostTableBaseViewController::numberOfRows;
   int numberOfRows() override { return 2; }
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& tableView, int row) override;
   void didSelectRow(int row) override;

@@ -15,22 +15,30 @@ struct NotificationCenter::Entry {
   std::atomic<bool> active{true};
 };
 
+struct NotificationCenter::Observers {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Entry>> entries;
+};
+
 class NotificationCenter::Token : public ObserverToken {
  public:
-  Token(NotificationCenter* center, std::shared_ptr<Entry> entry) : center_(center), entry_(std::move(entry)) {}
+  Token(std::weak_ptr<Observers> observers, std::shared_ptr<Entry> entry)
+      : observers_(std::move(observers)), entry_(std::move(entry)) {}
   ~Token() override {
     entry_->active = false;
-    std::lock_guard lock(center_->mutex_);
-    auto& entries = center_->entries_;
+    const auto observers = observers_.lock();
+    if (!observers) return;
+    std::lock_guard lock(observers->mutex);
+    auto& entries = observers->entries;
     entries.erase(std::remove(entries.begin(), entries.end(), entry_), entries.end());
   }
 
  private:
-  NotificationCenter* center_;
+  std::weak_ptr<Observers> observers_;
   std::shared_ptr<Entry> entry_;
 };
 
-NotificationCenter::NotificationCenter() = default;
+NotificationCenter::NotificationCenter() : observers_(std::make_shared<Observers>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter() {
@@ -46,17 +54,17 @@ Observation NotificationCenter::addObserver(const QString& name, const void* sen
   entry->queue = queue;
   entry->handler = std::move(handler);
   {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(entry);
+    std::lock_guard lock(observers_->mutex);
+    observers_->entries.push_back(entry);
   }
-  return std::make_unique<Token>(this, entry);
+  return std::make_unique<Token>(observers_, entry);
 }
 
 void NotificationCenter::post(const Notification& notification) {
   std::vector<std::shared_ptr<Entry>> matching;
   {
-    std::lock_guard lock(mutex_);
-    for (const auto& entry : entries_) {
+    std::lock_guard lock(observers_->mutex);
+    for (const auto& entry : observers_->entries) {
       if (entry->name == notification.name && (!entry->sender || entry->sender == notification.sender)) {
         matching.push_back(entry);
       }

@@ -46,10 +46,13 @@ class NotificationCenter {
 
  private:
   struct Entry;
+  struct Observers;
   class Token;
 
-  std::mutex mutex_;
-  std::vector<std::shared_ptr<Entry>> entries_;
+  // Shared with the tokens, so a token that outlives its center (the default
+  // center and a process-wide owner of an observation, destroyed at exit in either
+  // order) finds nothing to remove instead of freed memory.
+  std::shared_ptr<Observers> observers_;
 };
 
 }  // namespace platform::foundation

@@ -16,7 +16,7 @@ class SBAppLoginShareControl;
 class SBAppPostShareAudioFileView;
 class SBAudioFileOffer;
 class SBShareOptionProgressPanel;
-class SBSonbrixLoginResult;
+struct SBSonbrixLoginResult;
 class SBUserLoginController;
 
 // The screen a signed-out person meets on the way to sharing or keeping a project

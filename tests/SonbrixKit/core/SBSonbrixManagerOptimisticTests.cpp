@@ -18,8 +18,7 @@ class SBSonbrixManagerOptimisticTest : public sonbrixtest::SonbrixManagerTest {
   // was set before has been told.
   EventRecorder membership(const QString& id, const QString& type) {
     clock->runAll();
-    EventRecorder recorder;
-    recorder.record(cache->idChanged(id, type));
+    const EventRecorder recorder = record(cache->idChanged(id, type));
     clock->runAll();
     return recorder;
   }
@@ -92,10 +91,8 @@ TEST_F(SBSonbrixManagerOptimisticTest, OnlyTheLikeStartsOnTheManagersBackgroundS
   auto liked = post();
   auto unliked = post();
   unliked->isLiked = true;
-  EventRecorder like;
-  like.record(manager.postLike(liked));
-  EventRecorder unlike;
-  unlike.record(manager.postUnlike(unliked));
+  record(manager.postLike(liked));
+  record(manager.postUnlike(unliked));
 
   clock->runAll();
   EXPECT_EQ(provider->requestCount(), 1);

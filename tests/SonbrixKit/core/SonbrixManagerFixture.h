@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace sonbrixtest {
 
@@ -38,10 +39,21 @@ class SignedInSession : public SBUserSession {
 // its background and main work on one virtual clock.
 class SonbrixManagerTest : public testsupport::TemporaryHomeTest {
  protected:
+  // A request the provider never answers keeps its subscription for as long as it is
+  // not disposed: each test ends what it started.
+  ~SonbrixManagerTest() override {
+    for (const auto& subscription : subscriptions) subscription.dispose();
+  }
+
+  // Subscribes until the test ends.
+  reactivetest::EventRecorder record(const platform::reactive::Signal& signal) {
+    reactivetest::EventRecorder recorder;
+    subscriptions.push_back(recorder.record(signal));
+    return recorder;
+  }
   // Subscribes and runs the clock until nothing is left to do.
   reactivetest::EventRecorder run(const platform::reactive::Signal& signal) {
-    reactivetest::EventRecorder recorder;
-    recorder.record(signal);
+    const reactivetest::EventRecorder recorder = record(signal);
     clock->runAll();
     return recorder;
   }
@@ -65,6 +77,7 @@ class SonbrixManagerTest : public testsupport::TemporaryHomeTest {
   SBSonbrixManager manager{
       provider,      nullptr, session, cache, std::make_shared<SBRequestBuilder>(), settings, QStringLiteral("own-app"),
       {clock, clock}};
+  std::vector<platform::reactive::Disposable> subscriptions;
 };
 
 }  // namespace sonbrixtest

@@ -44,18 +44,25 @@ class PostComposerTest : public sonbrixtest::ShareStandInTest {
     window->setRootViewController(std::make_shared<NavigationController>(screen));
     window->makeKeyAndVisible();
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return viewModel->categoryViewModels().has_value(); }));
-    window->layoutIfNeeded();
-    // The rows follow their view models on the main queue.
-    testsupport::runLoopFor(0.05);
+    // The table takes its rows, and the rows their view models, on the main queue.
+    ASSERT_TRUE(testsupport::runLoopUntil([&] {
+      window->layoutIfNeeded();
+      return screen->postTableView().numberOfSections() > 0 && !rowsTitled({}).empty();
+    }));
   }
 
   TextView& caption() const { return *static_cast<TextView*>(driver.findByLabel(QStringLiteral("Caption"))); }
   QString rightButton() const { return screen->navigationItem().rightBarButtonItem()->title(); }
-  bool checkmarked(const QString& title) const {
-    const auto rows = driver.findAll([&](const View& view) {
+  // The rows on screen that show a view model, all of them for an empty title.
+  std::vector<View*> rowsTitled(const QString& title) const {
+    return driver.findAll([&](const View& view) {
       auto* row = dynamic_cast<const SBBasePostTableViewCell*>(&view);
-      return row && row->viewModel() && row->viewModel()->title() == title && driver.isVisible(view);
+      return row && row->viewModel() && (title.isEmpty() || row->viewModel()->title() == title) &&
+             driver.isVisible(view);
     });
+  }
+  bool checkmarked(const QString& title) const {
+    const auto rows = rowsTitled(title);
     return rows.size() == 1 && static_cast<SBBasePostTableViewCell*>(rows[0])->isCheckmarkShown();
   }
   ImageView* thumbnail() const {
@@ -99,17 +106,15 @@ TEST_F(PostComposerTest, AnEmptyCaptionShowsItsPlaceholderWhichNeverReachesThePo
 
 TEST_F(PostComposerTest, ChoicesAreSingleWithinTheirGroupAndTheHeadingCannotBeChosen) {
   show(videoContent());
-  EXPECT_TRUE(checkmarked("Public"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return checkmarked("Public"); }));
   ASSERT_TRUE(driver.tap(QStringLiteral("Private")));
-  testsupport::runLoopFor(0.05);
-  EXPECT_TRUE(checkmarked("Private"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return checkmarked("Private"); }));
   EXPECT_FALSE(checkmarked("Public"));
   EXPECT_EQ(rightButton(), "SAVE") << "the post button follows the privacy chosen";
 
   ASSERT_TRUE(driver.tap(QStringLiteral("Covers")));
   ASSERT_TRUE(driver.tap(QStringLiteral("Vocalyne")));
-  testsupport::runLoopFor(0.05);
-  EXPECT_TRUE(checkmarked("Vocalyne"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return checkmarked("Vocalyne"); }));
   EXPECT_FALSE(checkmarked("Covers"));
   EXPECT_TRUE(checkmarked("Private")) << "another group's choice stays";
 

@@ -87,7 +87,7 @@ TEST_F(DataSourceTest, PagesAppendOnTheMainQueueOnlyAndRefreshReplacesThemAll) {
   EventRecorder refreshed;
   refreshed.record(source->refreshCommand().execute());
   main->runAll();
-  EXPECT_EQ(refreshed.values(), QVariantList{items(1, 100)});
+  EXPECT_EQ(refreshed.values(), QVariantList{QVariant(items(1, 100))});
   EXPECT_EQ(source->currentData(), items(1, 100));
 }
 

@@ -48,6 +48,15 @@ TEST(NotificationCenter, DestroyingTheTokenStopsDelivery) {
   EXPECT_EQ(calls, 1);
 }
 
+// At exit the default center and a process-wide owner of an observation are
+// destroyed in either order.
+TEST(NotificationCenter, AnObservationMayOutliveItsCenter) {
+  auto center = std::make_unique<NotificationCenter>();
+  auto token = center->addObserver("n", nullptr, nullptr, [](const Notification&) { ADD_FAILURE(); });
+  center.reset();
+  token.reset();
+}
+
 TEST(NotificationCenter, QueuedObserverRunsLaterOnItsQueueAndNotAfterRemoval) {
   NotificationCenter center;
   int calls = 0;

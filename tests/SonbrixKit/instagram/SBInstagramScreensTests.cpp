@@ -4,18 +4,27 @@
 #include "SonbrixKit/instagram/SBInstagram.h"
 #include "SonbrixKit/instagram/SBInstagramFeature.h"
 #include "SonbrixKit/instagram/SBInstagramPostViewController.h"
+#include "SonbrixKit/share/SBPostLabelProgressView.h"
 #include "SonbrixKit/share/SBShareConnect.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBSharedResult.h"
 #include "SonbrixKit/social/SBScreenTable.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controllers/ActivityViewController.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/ProgressView.h"
 #include "platform/ui/views/WebView.h"
 #include "platform/ui/views/Window.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <QFile>
 #include <QImage>
@@ -63,6 +72,11 @@ class SBInstagramScreensTest : public sonbrixtest::ShareStandInTest {
     return top == host->presentedViewController() ? nullptr : top;
   }
   bool waitFor(const std::function<bool()>& condition) { return testsupport::runLoopUntil(condition); }
+  // The share dialog's Instagram screen for `content`; its completion goes into `outcome`.
+  bool openPostScreen(const std::shared_ptr<SBContent>& content, std::optional<Outcome>& outcome) {
+    dialog.shareToInstagramFromViewController(host, content, recordInto(outcome));
+    return waitFor([&] { return postScreen() != nullptr; });
+  }
   TestDriver driver() const {
     TestDriver driver(*window);
     driver.finishAnimations();
@@ -111,8 +125,7 @@ TEST_F(SBInstagramScreensTest, TurningTheFeedOnSignsInOnTheWebThenAPhotoGoesToTh
   servePhotoCreation();
   settings->setFeatureToSonbrix(false);
   std::optional<Outcome> outcome;
-  dialog.shareToInstagramFromViewController(host, photo(), recordInto(outcome));
-  ASSERT_TRUE(waitFor([&] { return postScreen() != nullptr; }));
+  ASSERT_TRUE(openPostScreen(photo(), outcome));
   ASSERT_TRUE(waitFor([&] { return driver().find("Sign In") != nullptr; }));
 
   auto switches = driver().findAll([](const View& view) { return dynamic_cast<const Switch*>(&view) != nullptr; });
@@ -144,11 +157,129 @@ TEST_F(SBInstagramScreensTest, TurningTheFeedOnSignsInOnTheWebThenAPhotoGoesToTh
   EXPECT_FALSE(QFile::exists(igoFile()));
 }
 
+// Posting to the feed on, the photo library open to the program, and outside
+// addresses recorded instead of opened.
+class SBInstagramVideoShareTest : public SBInstagramScreensTest {
+ protected:
+  SBInstagramVideoShareTest() {
+    settings->setFeatureToSonbrix(true);
+    platform::foundation::UserDefaults::standard().setInteger(
+        static_cast<int>(platform::photos::AuthorizationStatus::Authorized),
+        platform::photos::PhotoLibrary::authorizationStatusKey);
+    platform::photos::PhotoLibrary::resetShared();
+    auto& application = Application::shared();
+    application.setOpenableSchemes({"instagram"});
+    application.setURLOpener([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+  }
+  ~SBInstagramVideoShareTest() override {
+    platform::photos::PhotoLibrary::resetShared();
+    Application::resetShared();
+  }
+
+  // A second of a 300 × 200 picture of one colour, ready to post.
+  std::shared_ptr<SBVideoContent> wideVideo() {
+    testsupport::VideoSpec spec;
+    spec.size = QSize(300, 200);
+    spec.frameColours = QList<QColor>(30, blue);
+    const QString path = home.path() + "/wide.mov";
+    testsupport::writeVideoFile(path, spec);
+    auto content = videoContent();
+    content->videoUrl = QUrl::fromLocalFile(path);
+    content->videoContentType = "video/quicktime";
+    return content;
+  }
+  static QList<platform::photos::PhotoAsset> savedItems() {
+    auto& library = platform::photos::PhotoLibrary::shared();
+    library.reload();
+    const auto assets = library.fetchAssets();
+    QList<platform::photos::PhotoAsset> items;
+    for (int index = 0; index < assets->count(); ++index) items << *assets->objectAtIndex(index);
+    return items;
+  }
+  static QImage firstFrame(const QString& file) {
+    platform::media::ImageGenerator generator(platform::media::Asset::open(file, nullptr));
+    generator.setAppliesPreferredTrackTransform(true);
+    return generator.copyImageAtTime(platform::media::MediaTime::zero(), nullptr, nullptr);
+  }
+
+  const QColor blue{20, 40, 200};
+  QList<QUrl> opened;
+};
+
+TEST_F(SBInstagramVideoShareTest, AVideoGoesToTheServiceThenIsSavedSquareAndInstagramOpensOnItAfterTheConfirmation) {
+  signIn();
+  servePostCreation();
+  std::optional<Outcome> outcome;
+  ASSERT_TRUE(openPostScreen(wideVideo(), outcome));
+  ASSERT_TRUE(waitFor([&] { return driver().find("Authorize") != nullptr; })) << "posting to the feed needs Instagram";
+  ASSERT_TRUE(driver().tap("Authorize"));
+  ASSERT_TRUE(waitFor([&] { return !overPostScreen() && driver().find("anna"); }));
+
+  const auto viewModel = postScreen()->viewModel();
+  QList<std::pair<QString, double>> shown;
+  const auto observation = viewModel->observeProgress([&] {
+    shown.append({viewModel->progressLabel(), viewModel->progress()});
+  });
+  postScreen()->didPressPostButton();
+  AlertController* alert = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (alert = dynamic_cast<AlertController*>(overPostScreen())) != nullptr; }));
+  EXPECT_EQ(alert->title(), "Instagram Video");
+  EXPECT_EQ(alert->message(),
+            "Your video has been saved to the camera roll. Please load it from camera roll inside the Instagram app.");
+  EXPECT_EQ(postScreen()->progressView()->progressView().progress(), 1) << "the bar is full";
+
+  // The upload fills the first half of the bar, the render the second, never going back.
+  ASSERT_FALSE(shown.isEmpty());
+  const auto rendering = std::find_if(shown.begin(), shown.end(), [](const auto& step) {
+    return step.first == "Rendering..." || step.first == "Saving Video...";
+  });
+  ASSERT_NE(rendering, shown.begin()) << "the upload reported first";
+  ASSERT_NE(rendering, shown.end()) << "then the render";
+  for (auto step = shown.begin(); step != shown.end(); ++step) {
+    EXPECT_TRUE(step < rendering ? step->second <= 0.5 : step->second >= 0.5 && step->second <= 1)
+        << step->first.toStdString() << " at " << step->second;
+    if (step != shown.begin()) {
+      EXPECT_GE(step->second, std::prev(step)->second);
+    }
+  }
+  EXPECT_EQ(shown.last(), std::make_pair(QString("Saving Video..."), 1.0));
+
+  const auto saved = savedItems();
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved.first().mediaType, platform::photos::AssetMediaType::Video);
+  const auto probed = testsupport::probeMediaFile(saved.first().filePath);
+  const auto* picture = probed.stream("video");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(QSize(picture->width, picture->height), QSize(300, 300));
+  EXPECT_NEAR(probed.duration, 1, 0.1);
+  const QImage frame = firstFrame(saved.first().filePath);
+  ASSERT_EQ(frame.size(), QSize(300, 300));
+  for (const int y : {20, 280}) {
+    EXPECT_TRUE(testsupport::closeTo(frame.pixelColor(250, y), Qt::white, 12)) << "a white band at row " << y;
+  }
+  EXPECT_TRUE(testsupport::closeTo(frame.pixelColor(250, 150), blue, 12));
+  EXPECT_TRUE(opened.isEmpty()) << "Instagram waits for the confirmation";
+  EXPECT_FALSE(outcome.has_value());
+
+  ASSERT_TRUE(driver().tap("OK"));
+  ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+  ASSERT_TRUE(outcome->result) << outcome->error->description().toStdString();
+  EXPECT_EQ(outcome->result->postId, "v77");
+  EXPECT_EQ(postCreationBody().value("featuredMeta").toMap().value("socialNetwork"), "Instagram");
+  EXPECT_EQ(opened, QList<QUrl>{QUrl("instagram://library?AssetPath=" +
+                                         QString::fromLatin1(QUrl::toPercentEncoding(saved.first().localIdentifier)),
+                                     QUrl::StrictMode)});
+  EXPECT_TRUE(
+      analytics->events("SHAREDPROJECT").contains(QVariantMap{{"Destination", "INSTAGRAM"}, {"ShareType", "Video"}}));
+}
+
 TEST_F(SBInstagramScreensTest, AClosedSignInTurnsTheFeedOffAndADismissedMenuLeavesNoFile) {
   settings->setFeatureToSonbrix(false);
   std::optional<Outcome> outcome;
-  dialog.shareToInstagramFromViewController(host, photo(), recordInto(outcome));
-  ASSERT_TRUE(waitFor([&] { return postScreen() != nullptr; }));
+  ASSERT_TRUE(openPostScreen(photo(), outcome));
   auto switches = driver().findAll([](const View& view) { return dynamic_cast<const Switch*>(&view) != nullptr; });
   ASSERT_EQ(switches.size(), 1u);
   ASSERT_TRUE(driver().tap(*switches[0]));

@@ -12,6 +12,9 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/songs/SBMusicNavigationController.h"
+#include "studio/songs/SBMusicPreviewPresentation.h"
+#include "studio/songs/SBMusicTopSongViewController.h"
 #include "studio/songs/SBVocalyneEditorBackgroundAudioController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
@@ -161,4 +164,19 @@ SBSessionDelegate::Screen SBAppSessionHost::createSonbrixCollaborateViewControll
 
 SBSessionDelegate::Screen SBAppSessionHost::createSonbrixImportViewControllerForId(const QString& postId) {
   return studioStack([&](SBVocalyneProjectMenuController& menu) { menu.setWaitingImportString(postId); });
+}
+
+SBSessionDelegate::Screen SBAppSessionHost::displayMusicTagControllerWithCompletion(MusicTagCompletion completion) {
+  auto picker = std::make_shared<SBMusicTopSongViewController>();
+  picker->setIsInTagMode(true);
+  picker->setCompletedTag([completion = std::move(completion)](const std::optional<QVariantMap>& tag, bool cancelled) {
+    if (completion) completion(cancelled || !tag ? QVariant() : QVariant(*tag));
+  });
+  auto navigation = std::make_shared<SBMusicNavigationController>(picker);
+  sbStyleMusicNavigationBar(navigation->navigationBar());
+  const auto* root = socialRoot();
+  if (root && root->traitCollection().userInterfaceIdiom == platform::ui::UserInterfaceIdiom::Pad) {
+    navigation->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FormSheet);
+  }
+  return navigation;
 }

@@ -44,6 +44,9 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
   Screen createSonbrixMakeViewControllerForId(const QString& postId) override;
   Screen createSonbrixCollaborateViewControllerForId(const QString& postId) override;
   Screen createSonbrixImportViewControllerForId(const QString& postId) override;
+  // The popular-songs picker in tag mode: the chosen song, or none when it is closed,
+  // goes to `completion`.
+  Screen displayMusicTagControllerWithCompletion(MusicTagCompletion completion) override;
 
   // A collaboration link that came before onboarding was complete; empty when none.
   const QString& waitingCollabMediaPost() const { return waitingCollabMediaPost_; }

@@ -10,6 +10,8 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/songs/SBMusicNavigationController.h"
+#include "studio/songs/SBMusicTopSongViewController.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
@@ -126,4 +128,30 @@ TEST_F(SBAppSessionHostTest, ACollaborateLinksStudioFetchesThePostAndRefusesItsI
   EXPECT_EQ(alert()->title(), "Import");
   EXPECT_EQ(server.requestCount("/v1/videos/P1"), 1);
   EXPECT_FALSE(platform::ui::Application::shared().isIgnoringInteractionEvents());
+}
+
+TEST_F(SBAppSessionHostTest, APostsMusicTagOpensThePickerInTagModeWhichAnswersTheSongOrNone) {
+  SBAppHostServices::install();
+  std::vector<QVariant> answers;
+  const auto tagScreen = [&] {
+    auto stack = std::dynamic_pointer_cast<SBMusicNavigationController>(
+        SBAppSessionHost::shared()->displayMusicTagControllerWithCompletion(
+            [&](const QVariant& tag) { answers.push_back(tag); }));
+    EXPECT_TRUE(stack);
+    auto* picker = stack ? dynamic_cast<SBMusicTopSongViewController*>(stack->topViewController()) : nullptr;
+    EXPECT_TRUE(picker && picker->isInTagMode());
+    return std::pair(stack, picker);
+  };
+
+  const auto [closed, closedPicker] = tagScreen();
+  ASSERT_TRUE(closedPicker);
+  closedPicker->didPressDoneButton();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].isValid()) << "closing tags nothing";
+
+  const auto [chosen, chosenPicker] = tagScreen();
+  ASSERT_TRUE(chosenPicker);
+  chosenPicker->completedTag()(QVariantMap{{"songTitle", "Moon River"}}, false);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1].toMap().value("songTitle"), "Moon River");
 }

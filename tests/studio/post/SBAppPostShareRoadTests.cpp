@@ -17,6 +17,9 @@
 #include "tests/studio/shareoptions/ShareOptionsTestSupport.h"
 #include "tests/support/TestTlsIdentity.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 using platform::ui::NavigationController;

@@ -72,7 +72,9 @@ void SBVocalyneTimeView::showTimePicker(bool show) {
         timeTableView_->setFrame(tableFrame(show));
         timePickerView_->setFrame(pickerFrame(show));
       },
-      [this, show](bool) {
-        if (!show && !pickerShown_) timePickerView_->setHidden(true);
+      // The screen may close while the picker slides.
+      [weak = weak_from_this(), show](bool) {
+        const auto self = std::static_pointer_cast<SBVocalyneTimeView>(weak.lock());
+        if (self && !show && !self->pickerShown_) self->timePickerView_->setHidden(true);
       });
 }

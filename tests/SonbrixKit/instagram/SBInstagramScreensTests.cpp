@@ -272,8 +272,10 @@ TEST_F(SBInstagramVideoShareTest, AVideoGoesToTheServiceThenIsSavedSquareAndInst
   EXPECT_EQ(opened, QList<QUrl>{QUrl("instagram://library?AssetPath=" +
                                          QString::fromLatin1(QUrl::toPercentEncoding(saved.first().localIdentifier)),
                                      QUrl::StrictMode)});
-  EXPECT_TRUE(
-      analytics->events("SHAREDPROJECT").contains(QVariantMap{{"Destination", "INSTAGRAM"}, {"ShareType", "Video"}}));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] {
+    return analytics->events("SHAREDPROJECT")
+        .contains(QVariantMap{{"Destination", "INSTAGRAM"}, {"ShareType", "Video"}});
+  }));
 }
 
 TEST_F(SBInstagramScreensTest, AClosedSignInTurnsTheFeedOffAndADismissedMenuLeavesNoFile) {

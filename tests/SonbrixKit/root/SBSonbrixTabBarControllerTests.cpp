@@ -232,8 +232,10 @@ TEST_F(SocialRootTest, TheRadioButtonOffersSignInToSomeoneSignedOutAndAsksTheRoo
   signIn();
   feed->handleRadioDisplay();
   EXPECT_EQ(radioAsked, std::vector<const void*>{feed});
+  // Analytics reach their delegate on the facade's own scheduler.
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return analytics->events(QStringLiteral("[SB]Displayed Radio")).size() == 1; }));
   const auto shown = analytics->events(QStringLiteral("[SB]Displayed Radio"));
-  ASSERT_EQ(shown.size(), 1);
   EXPECT_EQ(shown[0].value("Container"), "FeedView");
   SBFeedViewController::installSignInPresenter({});
 }

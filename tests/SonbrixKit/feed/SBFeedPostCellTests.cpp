@@ -25,6 +25,7 @@
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/MailComposeViewController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/ImageView.h"
@@ -282,6 +283,12 @@ TEST_F(FeedPostCellTest, TheCollaboratorsOverlayListsEachCollaboratorOnceAsAPict
   EXPECT_FALSE(rows[1]->profilePictureImageView().image().isNull()) << "no picture: the default figure";
   EXPECT_FALSE(rows[1]->lineView().isHidden());
   EXPECT_TRUE(rows[2]->lineView().isHidden()) << "no line under the last";
+  const QImage row = platform::ui::Renderer::image(*rows[1]);
+  const QRectF picture = rows[1]->profilePictureImageView().frame();
+  const int middle = qRound(picture.center().x());
+  const QColor below = row.pixelColor(middle, qRound(picture.bottom()));
+  EXPECT_TRUE(below.alpha() > 200 && below.value() < 40) << "the round picture casts a shadow a point below it";
+  EXPECT_EQ(row.pixelColor(middle, qRound(picture.top()) - 1).alpha(), 0) << "and none above it";
 
   cell->setViewModel(item(viewModelOf(withCollaborators({"Dan"}))));
   EXPECT_EQ(rowsShown(), QStringList({"Dan"})) << "a reused row drops the collaborators of its previous post";

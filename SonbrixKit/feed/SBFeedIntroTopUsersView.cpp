@@ -52,6 +52,9 @@ SBFeedIntroTopUsersView::SBFeedIntroTopUsersView(const QRectF& frame)
   doneButton_->setTitleColor(QColor(255, 255, 255, 128), ui::StateHighlighted);
   doneButton_->setBackgroundColor(sbFeedRedColor());
   doneButton_->layer().setCornerRadius(4);
+  doneButton_->layer().setShadowColor(QColor(0, 0, 0, 178));
+  doneButton_->layer().setShadowOpacity(1);
+  doneButton_->layer().setShadowOffset(QSizeF(0, 1));
   addSubview(topUsersCollectionView_);
   layer().addSublayer(fade_);
   addSubview(activityIndicatorView_);
@@ -66,6 +69,9 @@ void SBFeedIntroTopUsersView::layoutSubviews() {
   activityIndicatorView_->setCenter(area.center());
   doneButton_->setFrame(
       QRectF((area.width() - buttonWidth) / 2, area.height() - buttonBottom - buttonHeight, buttonWidth, buttonHeight));
+  QPainterPath buttonShape;
+  buttonShape.addRoundedRect(doneButton_->bounds(), 4, 4);
+  doneButton_->layer().setShadowPath(buttonShape);
 }
 
 SBFeedIntroTopUserHeaderView::SBFeedIntroTopUserHeaderView()

@@ -55,6 +55,16 @@ std::shared_ptr<View> filled(const QColor& colour) {
   return view;
 }
 
+// A round mark over the middle of the record; a tap on it still reaches the record.
+std::shared_ptr<View> recordCentre(double radius, const QColor& colour) {
+  auto centre = filled(colour);
+  centre->layer().setCornerRadius(radius);
+  centre->setFrame(QRectF(0, 0, 2 * radius, 2 * radius));
+  centre->setUserInteractionEnabled(false);
+  centre->setHidden(true);
+  return centre;
+}
+
 std::shared_ptr<Label> label(const platform::ui::Font& font, const QColor& colour) {
   auto label = std::make_shared<Label>();
   label->setFont(font);
@@ -271,14 +281,16 @@ void SBFeedPostTableViewCell::buildMusicAndActions() {
   musicButton_->layer().setBorderColor(QColor(0, 0, 0, 51));
   musicButton_->setClipsToBounds(true);
   musicButton_->setAccessibilityLabel(localized("Show Music Info"));
+  musicOuterCenterView_ = recordCentre(6, QColor(0, 0, 0, 128));
+  musicCenterView_ = recordCentre(3, sbFeedRedColor());
   artistLabel_ = label(mediumSBFeedFontWithSize(14), sbProfileTextColor());
   songLabel_ = label(mediumSBFeedFontWithSize(12), sbProfileTextColor());
   listenButton_ = iconButton(QStringLiteral("FeedListen"), QStringLiteral("Listen on Apple Music"));
   listenButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
     if (viewModel_) subscribe(viewModel_->listenMusicCommand(), listenButton_);
   });
-  for (const auto& view :
-       std::initializer_list<std::shared_ptr<View>>{musicButton_, artistLabel_, songLabel_, listenButton_}) {
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{
+           musicButton_, musicOuterCenterView_, musicCenterView_, artistLabel_, songLabel_, listenButton_}) {
     musicView_->addSubview(view);
   }
   contentView().addSubview(musicView_);
@@ -432,6 +444,8 @@ void SBFeedPostTableViewCell::bindMusic() {
     listenButton_->setAlpha(0);
   }
   musicView_->setHidden(!viewModel_->hasMusic() && !viewModel_->needsMusicTag());
+  musicOuterCenterView_->setHidden(!viewModel_->hasMusic());
+  musicCenterView_->setHidden(!viewModel_->hasMusic());
 }
 
 void SBFeedPostTableViewCell::bindPromoted() {

@@ -125,6 +125,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   void layoutPhone(const QRectF& bounds, double media);
   void layoutTablet(const QRectF& bounds, double media);
   void layoutMediaOverlays();
+  // The record at the music row's left, its ring and dot on its middle.
+  void layoutRecord();
 
   void playerStateChanged(bool playing);
   void handlePlayerPlayPause();
@@ -173,6 +175,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   std::shared_ptr<platform::ui::ImageView> likeLargeImageView_;
   std::shared_ptr<platform::ui::View> musicView_;
   std::shared_ptr<platform::ui::ImageView> musicButton_;
+  std::shared_ptr<platform::ui::View> musicOuterCenterView_;
+  std::shared_ptr<platform::ui::View> musicCenterView_;
   std::shared_ptr<platform::ui::Label> artistLabel_;
   std::shared_ptr<platform::ui::Label> songLabel_;
   std::shared_ptr<platform::ui::Button> listenButton_;

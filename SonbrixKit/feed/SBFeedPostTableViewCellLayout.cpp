@@ -91,7 +91,7 @@ void SBFeedPostTableViewCell::layoutPhone(const QRectF& bounds, double media) {
   marqueeScrollLabel_->setFrame(QRectF(50, 30, nameEnd - 50, 16));
   promotedByLabel_->setFrame(QRectF(inset, 0, width - 2 * inset, metrics::promotedLineHeight));
 
-  musicButton_->setFrame(QRectF(10, 7, 32, 32));
+  layoutRecord();
   artistLabel_->setFrame(QRectF(50, 5, width - 110, 18));
   songLabel_->setFrame(QRectF(50, 23, width - 110, 16));
   listenButton_->setFrame(QRectF(width - 50, 3, 40, 40));
@@ -113,7 +113,7 @@ void SBFeedPostTableViewCell::layoutTablet(const QRectF& bounds, double media) {
   }
   mediaView_->setFrame(QRectF(tabletMargin, y, mediaWidth, media));
   musicView_->setFrame(QRectF(tabletMargin, y + media, mediaWidth, musicRowShown));
-  musicButton_->setFrame(QRectF(10, 7, 32, 32));
+  layoutRecord();
   artistLabel_->setFrame(QRectF(50, 5, mediaWidth - 100, 18));
   songLabel_->setFrame(QRectF(50, 23, mediaWidth - 100, 16));
   listenButton_->setFrame(QRectF(mediaWidth - 44, 3, 40, 40));
@@ -137,6 +137,12 @@ void SBFeedPostTableViewCell::layoutTablet(const QRectF& bounds, double media) {
   const double captionText = captionRowHeight(*viewModel_->commentsViewModel(), columnWidth);
   captionCell_->setFrame(QRectF(columnX, columnY + inset, columnWidth, captionText));
   viewMoreLabel_->setFrame(QRectF(columnX + captionTextInset, columnY + inset + captionText, columnWidth, viewMoreRow));
+}
+
+void SBFeedPostTableViewCell::layoutRecord() {
+  musicButton_->setFrame(QRectF(10, 7, 32, 32));
+  musicOuterCenterView_->setCenter(musicButton_->center());
+  musicCenterView_->setCenter(musicButton_->center());
 }
 
 void SBFeedPostTableViewCell::layoutMediaOverlays() {

@@ -28,6 +28,9 @@ SBFeedUserCollectionViewCell::SBFeedUserCollectionViewCell(const QString& reuseI
   profilePictureImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
   profilePictureImageView_->layer().setBorderWidth(1);
   profilePictureImageView_->layer().setBorderColor(Qt::white);
+  layer().setShadowColor(Qt::black);
+  layer().setShadowOffset(QSizeF(0, 1));
+  layer().setShadowOpacity(1);
   usernameLabel_->setFont(boldSBFeedFontWithSize(14));
   usernameLabel_->setTextColor(sbFeedBlueColor());
   usernameLabel_->setHighlightedTextColor(Qt::white);
@@ -73,6 +76,9 @@ void SBFeedUserCollectionViewCell::layoutSubviews() {
   profilePictureImageView_->setFrame(QRectF(12, pictureInset, side, side));
   profilePictureImageView_->layer().setCornerRadius(side / 2);
   profilePictureImageView_->setClipsToBounds(true);
+  QPainterPath pictureShape;
+  pictureShape.addRoundedRect(contentView().convertRect(profilePictureImageView_->frame(), this), side / 2, side / 2);
+  layer().setShadowPath(pictureShape);
   const double nameX = 12 + side + nameGap;
   usernameLabel_->setFrame(QRectF(nameX, 0, area.width() - nameX - 12, area.height()));
   lineView_->setFrame(QRectF(nameX, area.height() - 1, area.width() - nameX, 1));

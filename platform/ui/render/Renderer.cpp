@@ -77,6 +77,17 @@ void drawBorder(const Layer& layer, QPainter& painter) {
   painter.strokePath(border, QPen(layer.borderColor(), layer.borderWidth()));
 }
 
+// The shadow a layer casts in the shape of its shadow path, beneath all of it and
+// outside its mask, as a lifted view's shadow falls outside its rounded picture.
+void drawPathShadow(const Layer& layer, QPainter& painter) {
+  if (!layer.castsShadow() || layer.shadowPath().isEmpty()) return;
+  painter.save();
+  painter.setOpacity(painter.opacity() * layer.shadowOpacity());
+  painter.fillPath(layer.shadowPath().translated(layer.shadowOffset().width(), layer.shadowOffset().height()),
+                   layer.shadowColor());
+  painter.restore();
+}
+
 // Whether the layer shows as hidden now, a synchronized superlayer's timed animations included.
 bool presentationHidden(const Layer& layer) {
   if (const auto* synchronized = dynamic_cast<const SynchronizedLayer*>(layer.superlayer()))
@@ -103,6 +114,7 @@ void drawLayerBody(const Layer& layer, QPainter& painter, const View* view) {
 void Renderer::renderLayer(const Layer& layer, QPainter& painter) {
   painter.save();
   if (enter(layer, painter)) {
+    drawPathShadow(layer, painter);
     for (const MaskArea& mask : maskAreas(layer)) {
       drawMasked(mask, painter, [&](QPainter& body) { drawLayerBody(layer, body, nullptr); });
     }
@@ -114,6 +126,7 @@ void Renderer::renderLayer(const Layer& layer, QPainter& painter) {
 void Renderer::render(View& view, QPainter& painter) {
   painter.save();
   if (enter(view.layer(), painter)) {
+    drawPathShadow(view.layer(), painter);
     for (const MaskArea& mask : maskAreas(view.layer())) {
       drawMasked(mask, painter, [&](QPainter& body) {
         drawLayerBody(view.layer(), body, &view);

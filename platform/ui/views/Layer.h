@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QTransform>
 
@@ -63,6 +65,20 @@ class Layer : public std::enable_shared_from_this<Layer> {
   bool masksToBounds() const { return masksToBounds_; }
   void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
 
+  // A shadow in `shadowColor` at `shadowOpacity`, moved by `shadowOffset` points (x
+  // right, y down) and drawn beneath the layer, unblurred. The renderer casts it in
+  // the shape of `shadowPath` (layer coordinates); a layer that draws a picture may
+  // cast one in the shape of what it draws instead.
+  QColor shadowColor() const { return shadowColor_; }
+  void setShadowColor(const QColor& color) { shadowColor_ = color; }
+  double shadowOpacity() const { return shadowOpacity_; }
+  void setShadowOpacity(double opacity) { shadowOpacity_ = opacity; }
+  QSizeF shadowOffset() const { return shadowOffset_; }
+  void setShadowOffset(const QSizeF& offset) { shadowOffset_ = offset; }
+  const QPainterPath& shadowPath() const { return shadowPath_; }
+  void setShadowPath(const QPainterPath& path) { shadowPath_ = path; }
+  bool castsShadow() const { return shadowOpacity_ > 0 && shadowColor_.alpha() > 0; }
+
   const QImage& contents() const { return contents_; }
   void setContents(const QImage& image) { contents_ = image; }
   ContentMode contentsGravity() const { return contentsGravity_; }
@@ -115,6 +131,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
   double borderWidth_ = 0;
   QColor borderColor_ = Qt::black;
   bool masksToBounds_ = false;
+  QColor shadowColor_ = Qt::black;
+  double shadowOpacity_ = 0;
+  QSizeF shadowOffset_{0, -3};
+  QPainterPath shadowPath_;
   QImage contents_;
   ContentMode contentsGravity_ = ContentMode::ScaleToFill;
   std::shared_ptr<Layer> mask_;

@@ -8,7 +8,7 @@ void TextLayer::drawContent(QPainter& painter) const {
   ShadowLayer::drawContent(painter);
   if (!string_ || string_->text.isEmpty()) return;
   const QRectF box = presentationBounds();
-  if (castsShadow()) {
+  if (castsDrawingShadow()) {
     OverlayTextLayout shadow(*string_, alignmentMode_, wrapped_, shadowColor());
     shadow.layout(box.width());
     painter.save();

@@ -25,6 +25,7 @@
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/MailComposeViewController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/ImageView.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/views/ProgressView.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 #include "tests/SonbrixKit/feed/InlinePlayerTest.h"
+#include "tests/support/EncodedPictures.h"
 
 #include <QJsonDocument>
 
@@ -281,6 +283,12 @@ TEST_F(FeedPostCellTest, TheCollaboratorsOverlayListsEachCollaboratorOnceAsAPict
   EXPECT_FALSE(rows[1]->profilePictureImageView().image().isNull()) << "no picture: the default figure";
   EXPECT_FALSE(rows[1]->lineView().isHidden());
   EXPECT_TRUE(rows[2]->lineView().isHidden()) << "no line under the last";
+  const QImage row = platform::ui::Renderer::image(*rows[1]);
+  const QRectF picture = rows[1]->profilePictureImageView().frame();
+  const int middle = qRound(picture.center().x());
+  const QColor below = row.pixelColor(middle, qRound(picture.bottom()));
+  EXPECT_TRUE(below.alpha() > 200 && below.value() < 40) << "the round picture casts a shadow a point below it";
+  EXPECT_EQ(row.pixelColor(middle, qRound(picture.top()) - 1).alpha(), 0) << "and none above it";
 
   cell->setViewModel(item(viewModelOf(withCollaborators({"Dan"}))));
   EXPECT_EQ(rowsShown(), QStringList({"Dan"})) << "a reused row drops the collaborators of its previous post";
@@ -481,6 +489,18 @@ QByteArray halfRedRecord() {
   return bytes;
 }
 
+std::shared_ptr<SBFeedPostTableViewCell> rowIn(platform::ui::View& window, std::shared_ptr<SBFeedPostModel> model,
+                                               const std::shared_ptr<SBViewManager>& manager) {
+  const auto item = QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(
+      SBFeedPostViewModel::create(std::move(model), manager, false, true));
+  auto cell = std::make_shared<SBFeedPostTableViewCell>();
+  cell->setFrame(QRectF(0, 0, 375, SBFeedPostTableViewCell::heightInFrame(QRectF(0, 0, 375, 667), item)));
+  cell->setViewModel(item);
+  window.addSubview(cell);
+  cell->layoutIfNeeded();
+  return cell;
+}
+
 TEST_F(InlinePlayerTest, TheRecordTurnsWhileThePostsVideoPlaysAndStandsStillWhenItStopsOrTheRowLeaves) {
   signIn("me");
   server.serve(QStringLiteral("/art/record.png"), halfRedRecord());
@@ -492,13 +512,7 @@ TEST_F(InlinePlayerTest, TheRecordTurnsWhileThePostsVideoPlaysAndStandsStillWhen
   song->artistName = QStringLiteral("Ana");
   song->artworkUrl100 = server.url(QStringLiteral("/art/record.png"));
   record->setMusic(song);
-  const auto viewModel = SBFeedPostViewModel::create(modelOf(record), manager, false, true);
-  const auto item = QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(viewModel);
-  auto cell = std::make_shared<SBFeedPostTableViewCell>();
-  cell->setFrame(QRectF(0, 0, 375, SBFeedPostTableViewCell::heightInFrame(QRectF(0, 0, 375, 667), item)));
-  cell->setViewModel(item);
-  window->addSubview(cell);
-  cell->layoutIfNeeded();
+  const auto cell = rowIn(*window, modelOf(record), manager);
 
   auto& disc = cell->musicRecord();
   const QRectF place = disc.frame();
@@ -528,6 +542,49 @@ TEST_F(InlinePlayerTest, TheRecordTurnsWhileThePostsVideoPlaysAndStandsStillWhen
   EXPECT_FALSE(redAt(left)) << "playing again, it turns again";
   cell->endDisplaying();
   EXPECT_TRUE(redAt(left)) << "a row leaving the screen stops its record";
+}
+
+TEST_F(InlinePlayerTest, ASongsRecordShowsARedDotInADarkRingOnItsMiddleAndAMusicTagToAddShowsNeither) {
+  signIn("me");
+  server.serve(QStringLiteral("/art/white.png"), testsupport::encodedPicture({32, 32}, "PNG", Qt::white));
+  auto song = std::make_shared<SBMediaPostMusic>();
+  song->trackId = QStringLiteral("t1");
+  song->artistName = QStringLiteral("Ana");
+  song->artworkUrl100 = server.url(QStringLiteral("/art/white.png"));
+  auto withSong = appPost(QStringLiteral("p1"), QStringLiteral("owner"));
+  withSong->setMusic(song);
+
+  struct Case {
+    const char* name;
+    std::shared_ptr<SBFeedPostModel> model;
+    bool marked;
+  };
+  for (const Case& c :
+       {Case{"a song", modelOf(withSong), true},
+        Case{"a tag to add", modelOf(appPost(QStringLiteral("p2"), QStringLiteral("me")), true), false}}) {
+    const auto cell = rowIn(*window, c.model, manager);
+    auto& disc = cell->musicRecord();
+    const QPointF middle = disc.frame().center();
+    const auto shownAt = [&](double dx) {
+      return platform::ui::Renderer::image(*disc.superview()).pixelColor((middle + QPointF(dx, 0)).toPoint());
+    };
+    const auto darkGrey = [](const QColor& shown) {
+      return shown.red() < 150 && std::abs(shown.red() - shown.green()) < 12 &&
+             std::abs(shown.red() - shown.blue()) < 12;
+    };
+    if (c.marked) {
+      ASSERT_TRUE(testsupport::runLoopUntil([&] { return shownAt(9) == QColor(Qt::white); })) << "the artwork arrives";
+      const QColor dot = shownAt(0), ring = shownAt(4);
+      EXPECT_TRUE(dot.red() > 200 && dot.green() < 60 && dot.blue() < 90)
+          << "a red dot, shown " << dot.name().toStdString();
+      EXPECT_TRUE(darkGrey(ring) && ring.red() > 100)
+          << "half-black over the white artwork, shown " << ring.name().toStdString();
+    } else {
+      EXPECT_LT(shownAt(0).red(), 200) << c.name << ": no dot";
+      EXPECT_FALSE(darkGrey(shownAt(4))) << c.name << ": no ring";
+    }
+    cell->removeFromSuperview();
+  }
 }
 
 class JoinRowStandIn : public SBNavigateableBaseViewModel, public SBJoinCollaborationRow {

@@ -121,6 +121,26 @@ TEST(ViewRendering, DrawsBackgroundsSubviewsClippingAndShapeLayers) {
   EXPECT_EQ(image.pixelColor(30, 95), QColor(213, 213, 213));
 }
 
+TEST(ViewRendering, AShadowPathCastsTheShadowBeneathTheViewMovedByItsOffsetAndOutsideItsClip) {
+  auto root = coloured({0, 0, 60, 60}, Qt::white);
+  auto disc = coloured({10, 10, 20, 20}, Qt::blue);
+  disc->layer().setCornerRadius(10);
+  disc->setClipsToBounds(true);
+  QPainterPath round;
+  round.addEllipse(disc->bounds());
+  disc->layer().setShadowPath(round);
+  disc->layer().setShadowOffset({0, 4});
+  disc->layer().setShadowColor(Qt::black);
+  root->addSubview(disc);
+  EXPECT_EQ(Renderer::image(*root).pixelColor(20, 32), QColor(Qt::white)) << "no opacity, no shadow";
+
+  disc->layer().setShadowOpacity(0.5);
+  const QImage image = Renderer::image(*root);
+  EXPECT_NEAR(image.pixelColor(20, 32).red(), 128, 2) << "half black below the disc";
+  EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::blue)) << "beneath the disc";
+  EXPECT_EQ(image.pixelColor(20, 8), QColor(Qt::white)) << "only where the offset moves it";
+}
+
 TEST(ViewRendering, HiddenAndTransparentViewsDrawNothing) {
   auto root = coloured({0, 0, 20, 20}, Qt::black);
   auto hidden = coloured({0, 0, 20, 20}, Qt::red);

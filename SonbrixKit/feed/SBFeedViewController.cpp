@@ -90,6 +90,7 @@ void SBFeedViewController::viewDidLoad() {
     buildRadioButton();
     buildSuggestedUsersHeader();
   }
+  if (const auto cancel = viewModel_->cancelCommand()) buildCloseButton(*cancel);
   if (isFirstLoad_) {
     const std::weak_ptr<SBFeedViewController> weak = weakSelf();
     postUpdatedObservation_ = platform::foundation::NotificationCenter::defaultCenter().addObserver(
@@ -112,6 +113,15 @@ void SBFeedViewController::buildRadioButton() {
                                                       });
   radio->setAccessibilityLabel(SBCoreKitConstants::localizedString(QStringLiteral("Radio")));
   navigationItem().setLeftBarButtonItem(std::move(radio));
+}
+
+// A feed shown on its own closes with the view model's cancel, in place of the radio.
+void SBFeedViewController::buildCloseButton(const platform::reactive::Command& cancel) {
+  auto close = platform::ui::BarButtonItem::withImage(
+      sbImageNamed(QStringLiteral("MenuClose"), QStringLiteral("png")).uprightBitmap(),
+      platform::ui::BarButtonItem::Style::Plain, [cancel](platform::ui::BarButtonItem&) { cancel.execute(); });
+  close->setAccessibilityLabel(SBCoreKitConstants::localizedString(QStringLiteral("Close")));
+  navigationItem().setLeftBarButtonItem(std::move(close));
 }
 
 void SBFeedViewController::handleRadioDisplay() {

@@ -3,6 +3,7 @@
 #include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBTableViewAdapter.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/reactive/Command.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/controllers/ViewController.h"
 
@@ -86,6 +87,7 @@ class SBFeedViewController : public platform::ui::ViewController,
   SBFeedViewController(std::shared_ptr<SBFeedViewModel> viewModel, std::shared_ptr<SBDataSource> datasource,
                        std::shared_ptr<SBDetailFeedViewModel> detail);
   void buildRadioButton();
+  void buildCloseButton(const platform::reactive::Command& cancel);
   void buildSuggestedUsersHeader();
   // Keeps the strip for a signed-in user who has suggestions; a removed strip stays gone.
   void loadSuggestedUsersHeader();

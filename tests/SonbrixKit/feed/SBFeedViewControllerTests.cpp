@@ -179,6 +179,26 @@ TEST_F(FeedScreenTest, AFeedShowsItsPostsAndOnlyASinglePostStartsByItself) {
   EXPECT_EQ(std::dynamic_pointer_cast<SBFeedViewController>(manager->createViewController(grid)), nullptr);
 }
 
+TEST_F(FeedScreenTest, AFeedShownOnItsOwnClosesItsLevelWithTheCloseButton) {
+  EXPECT_EQ(showPosts({"p1"})->navigationItem().leftBarButtonItem(), nullptr) << "a feed in a stack has none";
+
+  // A feed presented as the only screen of its own level, as a post opened from the host is.
+  const auto level = std::make_shared<platform::ui::NavigationController>();
+  const auto modal = std::make_shared<SBViewManager>(level, true);
+  const auto alone = std::dynamic_pointer_cast<SBFeedViewController>(modal->createViewController(
+      SBFeedViewModel::create(std::make_shared<GivenPosts>(sessionModel, QVariantList{}), modal)));
+  ASSERT_TRUE(alone);
+  level->setViewControllers({alone}, false);
+  root->present(level, false);
+  settle();
+  const auto close = alone->navigationItem().leftBarButtonItem();
+  ASSERT_TRUE(close) << "a feed shown on its own offers to close";
+  EXPECT_EQ(close->accessibilityLabel(), "Close");
+  close->trigger();
+  settle();
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
 TEST_F(FeedScreenTest, AnEditedVisiblePostIsRedrawnWhenTheScreenComesBack) {
   const auto screen = showPosts({"p1", "p2"});
   ASSERT_TRUE(screen);

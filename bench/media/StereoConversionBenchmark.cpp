@@ -7,7 +7,8 @@
 #include "platform/foundation/FileSystemSpace.h"
 #include "platform/media/AssetWriter.h"
 
-#include <QCoreApplication>
+#include "bench/support/BenchmarkMain.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -49,7 +50,7 @@ void StereoConversionOfSixtySeconds(benchmark::State& state) {
     bool done = false;
     SBClipAsset::convertIMA4AudioFrom(QUrl::fromLocalFile(source), destination,
                                       [&](double progress) { done = progress >= 1; });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    benchsupport::runMainLoopUntil([&] { return done; });
   }
   state.counters["realtime"] = benchmark::Counter(takeSeconds * state.iterations(), benchmark::Counter::kIsRate);
   platform::foundation::FileSystemSpace::setSourceForTesting({});

@@ -14,7 +14,6 @@
 
 #include "bench/support/BenchmarkMain.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,7 +105,7 @@ void BM_EditorPreviewFourTakes1080p(benchmark::State& state) {
   clipAudio->loadAudioMix(
       entries, composition, video->duration(), true,
       [&](std::vector<AudioMixInputParameters> parameters) { mix = AudioMix{std::move(parameters)}; });
-  while (!mix) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  benchsupport::runMainLoopUntil([&] { return bool(mix); });
 
   auto instruction = std::make_shared<SBVideoCompositionInstruction>();
   instruction->setTimeRange({MediaTime::zero(), composition->duration()});

@@ -7,7 +7,8 @@
 #include "platform/media/PixelBuffer.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 
-#include <QCoreApplication>
+#include "bench/support/BenchmarkMain.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -46,7 +47,7 @@ void WriteSixtySecondsOf1080pCameraFrames(benchmark::State& state) {
     }
     bool done = false;
     writer->finishWritingWithCompletionHandler([&] { done = true; });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    benchsupport::runMainLoopUntil([&] { return done; });
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(takeFrames) * state.iterations(), benchmark::Counter::kIsRate);

@@ -10,7 +10,6 @@
 #include "bench/render/SquareProject.h"
 #include "bench/support/BenchmarkMain.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -47,10 +46,6 @@ bool makeAudio(const QString& output) {
                    output);
 }
 
-void runUntil(const bool& done) {
-  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
-
 bool prepareProject() {
   project = benchrender::fourCellSquareProject();
   if (!project || !makeVideo(path(QStringLiteral("camera.mov"))) || !makeAudio(path(QStringLiteral("mic.m4a"))))
@@ -79,7 +74,7 @@ void BM_ShareableRenderFourCells30s(benchmark::State& state) {
                                  if (progress < 1.0) return;
                                  failed = error.has_value(), done = true;
                                });
-    runUntil(done);
+    benchsupport::runMainLoopUntil([&] { return done; });
     if (failed) state.SkipWithError("the render failed");
   }
 }
@@ -103,7 +98,7 @@ void BM_TakeMergeOne30sTake(benchmark::State& state) {
           if (progress < 1.0) return;
           failed = error.has_value(), done = true;
         });
-    runUntil(done);
+    benchsupport::runMainLoopUntil([&] { return done; });
     if (failed) state.SkipWithError("the merge failed");
   }
 }

@@ -14,7 +14,6 @@
 #include "bench/render/SquareProject.h"
 #include "bench/support/BenchmarkMain.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -110,7 +109,7 @@ void BM_AcceptAnEightSecondTakeIntoASixtySecondProject(benchmark::State& state) 
           if (progress < 1.0) return;
           failed = error.has_value(), done = true;
         });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    benchsupport::runMainLoopUntil([&] { return done; });
     if (failed) state.SkipWithError("the merge failed");
   }
 }

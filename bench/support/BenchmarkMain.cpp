@@ -3,6 +3,7 @@
 // nothing touches the user's own settings or projects.
 #include "bench/support/BenchmarkMain.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -20,6 +21,10 @@ std::vector<std::function<bool()>>& preparations() {
 }  // namespace
 
 Preparation::Preparation(std::function<bool()> step) { preparations().push_back(std::move(step)); }
+
+void runMainLoopUntil(const std::function<bool()>& finished) {
+  while (!finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 }  // namespace benchsupport
 

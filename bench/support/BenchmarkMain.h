@@ -12,4 +12,8 @@ class Preparation {
   explicit Preparation(std::function<bool()> step);
 };
 
+// Runs the main loop until `finished` answers true, sleeping between events, so that
+// waiting costs no CPU of its own and leaves every core to the work being measured.
+void runMainLoopUntil(const std::function<bool()>& finished);
+
 }  // namespace benchsupport

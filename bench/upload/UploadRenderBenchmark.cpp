@@ -8,7 +8,6 @@
 
 #include "bench/support/BenchmarkMain.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
@@ -68,7 +67,7 @@ void BM_OursUploadRender(benchmark::State& state) {
           done = true;
         });
     // Untimed: the timed form never waits, and its spinning would be charged to the render.
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    benchsupport::runMainLoopUntil([&] { return done; });
     if (!failure.isEmpty()) return state.SkipWithError(failure.toStdString().c_str());
     state.counters["cpu_s"] = cpuSeconds(RUSAGE_SELF) - before;
   }

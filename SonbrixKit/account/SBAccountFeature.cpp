@@ -12,11 +12,27 @@
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/SBModelServices.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/ui/controllers/NavigationController.h"
+
+namespace {
+// Presents the sign-in screen over `authentication` when it is the model this feature
+// installs; null otherwise.
+std::shared_ptr<SBAuthenticationViewModel> presentSignIn(const std::shared_ptr<SBBaseModel>& authentication,
+                                                         const std::shared_ptr<SBViewManager>& viewManager) {
+  auto model = std::dynamic_pointer_cast<SBAuthenticationModel>(authentication);
+  if (!model) return nullptr;
+  auto signIn = std::make_shared<SBAuthenticationViewModel>(std::move(model), viewManager);
+  viewManager->presentViewModel(signIn);
+  return signIn;
+}
+}  // namespace
 
 void SBAccountFeature::install() {
   SBFeatureModels::install(SBFeatureModels::Kind::Authentication,
@@ -26,8 +42,16 @@ void SBAccountFeature::install() {
   // The home feed's radio offers sign-in to whoever has no account of their own.
   SBFeedViewController::installSignInPresenter(
       [](const std::shared_ptr<SBBaseModel>& authentication, const std::shared_ptr<SBViewManager>& viewManager) {
-        auto model = std::dynamic_pointer_cast<SBAuthenticationModel>(authentication);
-        if (model) viewManager->presentViewModel(std::make_shared<SBAuthenticationViewModel>(model, viewManager));
+        presentSignIn(authentication, viewManager);
+      });
+  // A like, follow or promotion by someone without an account of their own carries on
+  // after the screen's first sign-in, which is all it waits for; closing the screen
+  // ends it.
+  SBPostNeighbourViewModels::installSignIn(
+      [](const std::shared_ptr<SBFeedPostModel>& post, const std::shared_ptr<SBViewManager>& viewManager) {
+        const auto signIn = presentSignIn(post->authentication(), viewManager);
+        if (!signIn) return platform::reactive::Signal::error(SBModelServices::noActiveSession());
+        return signIn->authenticated().take(1);
       });
   // A share that needs a registered user signs in through the login dialog first.
   SBShareDialog::setSharedSignIn(std::make_shared<SBLoginDialog>());

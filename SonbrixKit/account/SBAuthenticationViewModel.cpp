@@ -27,6 +27,8 @@ SBAuthenticationViewModel::SBAuthenticationViewModel(std::shared_ptr<SBAuthentic
   }
 }
 
+SBAuthenticationViewModel::~SBAuthenticationViewModel() { gone_.sendCompleted(); }
+
 SBAuthenticationModel& SBAuthenticationViewModel::authentication() const {
   return static_cast<SBAuthenticationModel&>(*model());
 }
@@ -134,5 +136,5 @@ Signal SBAuthenticationViewModel::canceled() {
 Signal SBAuthenticationViewModel::authenticated() {
   const Signal attempts = actionCommand().executionSignals().flattenMap(
       [](const QVariant& execution) { return execution.value<Signal>(); });
-  return attempts.merge(canceled());
+  return attempts.merge(canceled()).takeUntil(gone_.signal());
 }

@@ -3,6 +3,7 @@
 #include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
 #include "platform/reactive/Command.h"
 #include "platform/reactive/ObservableProperty.h"
+#include "platform/reactive/Subject.h"
 
 class SBAuthenticationModel;
 
@@ -11,10 +12,12 @@ class SBAuthenticationModel;
 // this device before starts in sign-in mode with that address. `authenticated`
 // sends the session's access-token record after each successful sign-in or sign-up
 // and fails with the user-cancelled error whenever the flow is closed without one
-// (also after a password reset), so the action waiting on it always ends.
+// (also after a password reset). It completes when the view model goes away with its
+// screen, so an action waiting on it ends however the screen was closed.
 class SBAuthenticationViewModel : public SBNavigateableBaseViewModel {
  public:
   SBAuthenticationViewModel(std::shared_ptr<SBAuthenticationModel> model, std::shared_ptr<SBViewManager> viewManager);
+  ~SBAuthenticationViewModel() override;
 
   SBAuthenticationModel& authentication() const;
   // An int: 0 sign up, 1 sign in.
@@ -41,6 +44,7 @@ class SBAuthenticationViewModel : public SBNavigateableBaseViewModel {
   platform::reactive::Signal runAction();
 
   platform::reactive::ObservableProperty mode_{0};
+  platform::reactive::Subject gone_;
   std::optional<platform::reactive::Command> actionCommand_;
   std::optional<platform::reactive::Command> forgotPasswordCommand_;
   std::optional<platform::reactive::Command> termsOfServiceCommand_;

@@ -28,9 +28,10 @@ class SBPostNeighbourViewModels {
                                                                const std::shared_ptr<SBViewManager>& viewManager)>;
 
   static void install(Kind kind, Maker maker);
-  // Presents the sign-in screen over the post's authentication model and answers its
-  // signal of the signed-in session (failing when the user closes it). Installed by
-  // the account screens; without it the answer fails with the no-active-session error.
+  // Presents the sign-in screen over the post's authentication model and answers the
+  // session of its first sign-in, then completes; it fails when the user closes the
+  // screen. Installed by the account screens; without it the answer fails with the
+  // no-active-session error.
   using SignIn = std::function<platform::reactive::Signal(const std::shared_ptr<SBFeedPostModel>& post,
                                                           const std::shared_ptr<SBViewManager>& viewManager)>;
   static void installSignIn(SignIn signIn);

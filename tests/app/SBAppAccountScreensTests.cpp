@@ -1,6 +1,7 @@
 // The account screens the program shows, against the service's HTTPS stand-in: the
-// authentication screen social actions present, the login container of the host's
-// sign-in pages, and the push settings.
+// authentication screen social actions present (a signed-out like or follow in the
+// feed among them), the login container of the host's sign-in pages, and the push
+// settings.
 #include "SonbrixKit/account/SBAccountUserModel.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBAuthenticationViewController.h"
@@ -18,10 +19,18 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/social/SBControlButton.h"
+#include "SonbrixKit/social/SBDataSource.h"
+#include "SonbrixKit/social/SBRequestFeedModel.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/views/PopTipView.h"
@@ -30,6 +39,8 @@
 #include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "tests/app/AccountStandInTest.h"
 #include "tests/support/VideoFixtures.h"
+
+#include <QJsonArray>
 
 namespace {
 
@@ -59,6 +70,9 @@ class SBAppAccountScreensTest : public accounttest::AccountStandInTest {
   }
   Screen* presentAuthentication(const std::shared_ptr<SBAuthenticationViewModel>& authentication) {
     manager->presentViewModel(authentication);
+    return authenticationOnScreen();
+  }
+  Screen* authenticationOnScreen() {
     return onScreen<Screen>([&]() -> platform::ui::ViewController* {
       auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
       return navigation ? navigation->topViewController() : nullptr;
@@ -145,6 +159,100 @@ TEST_F(SBAppAccountScreensTest, TheAuthenticationScreensCloseButtonEndsTheWaitWi
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return authenticated.finished(); }));
   ASSERT_TRUE(authenticated.error());
   EXPECT_EQ(authenticated.error()->code, SBSessionError::userCanceledActionCode);
+}
+
+// Someone signed out likes or follows in the feed: the sign-in screen comes up;
+// closing it ends the action without a word and leaves the row as it was, and
+// signing in carries the action on to the service as the new account.
+TEST_F(SBAppAccountScreensTest, ASignedOutLikeOrFollowInTheFeedSignsInFirstAndClosingTheScreenDropsIt) {
+  const QJsonObject post{{"videoID", "p1"}, {"profileID", "ben"}, {"username", "ben"}, {"featured", true}};
+  server.serve("/v1/config", R"({"id":"app-1"})");
+  server.serve("/v1/posts/popular", QJsonDocument(QJsonObject{{"data", QJsonArray{post}}}).toJson());
+  server.serve("/v1/posts/p1/likes", R"({"likesCount":1})");
+  server.serve("/v1/profiles/follow", "{}");
+  auto popular = std::make_shared<SBRequestFeedModel>(
+      sessionModel, QStringLiteral("Feed"),
+      [](const SBSonbrixManager& service) { return service.popularPosts(std::nullopt, false); });
+  manager->pushViewModel(SBFeedViewModel::create(popular, manager, QStringLiteral("Feed")));
+  auto* feed = onScreen<SBFeedViewController>([&] { return root->topViewController(); });
+  ASSERT_TRUE(feed);
+  SBFeedPostTableViewCell* cell = nullptr;
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    window->layoutIfNeeded();
+    if (feed->tableView().dataSource()->numberOfRows(feed->tableView(), 0) == 0) return false;
+    const auto& rows = feed->adapter().configuration()->dataSource();
+    cell = dynamic_cast<SBFeedPostTableViewCell*>(
+        feed->adapter().cellForModelToDisplay(rows->itemAtIndexPath({0, 0})));
+    return cell != nullptr;
+  }));
+
+  struct Action {
+    const char* name;
+    std::function<platform::ui::Button&()> button;
+    QString path;
+    std::function<bool()> shown;
+    std::function<bool()> running;
+  };
+  const Action actions[] = {
+      {"like", [&]() -> platform::ui::Button& { return cell->likeButton(); }, "/v1/posts/p1/likes",
+       [&] { return cell->likeButton().isSelected(); },
+       [&] { return cell->postViewModel()->likeCommand().isExecuting(); }},
+      {"follow", [&]() -> platform::ui::Button& { return cell->followButton(); }, "/v1/profiles/follow",
+       [&] { return cell->followButton().following(); },
+       [&] { return !cell->followButton().isUserInteractionEnabled(); }},
+  };
+  for (const Action& action : actions) {
+    SCOPED_TRACE(action.name);
+    session->endActiveSession();
+    ASSERT_TRUE(driver.tap(action.button()));
+    ASSERT_TRUE(authenticationOnScreen());
+    ASSERT_TRUE(driver.tap(*driver.findByLabel(QStringLiteral("Close Menu"))));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      return window->topPresentedViewController() == root.get();
+    })) << "no alert after the close: " << presentedClassName();
+    EXPECT_FALSE(action.shown());
+
+    ASSERT_TRUE(driver.tap(action.button())) << "the row takes the action again";
+    Screen* screen = authenticationOnScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(server.requestCount(action.path), 0) << "nothing was sent for the closed screen";
+    auto& fields = screen->viewModel()->authentication();
+    if (fields.email().get<QString>().isEmpty()) {
+      // A first sign-in on this machine: the screen opens on sign-up.
+      const auto bars = driver.findAll([](const platform::ui::View& view) {
+        return dynamic_cast<const platform::ui::SegmentedControl*>(&view) != nullptr;
+      });
+      ASSERT_EQ(bars.size(), 1u);
+      const QRectF bar = bars[0]->convertRect(bars[0]->bounds(), nullptr);
+      ASSERT_TRUE(driver.tapAt({bar.left() + bar.width() * 0.75, bar.center().y()}));
+      window->layoutIfNeeded();
+      ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+    }
+    ASSERT_EQ(screen->viewModel()->mode().get<int>(), 1);
+    ASSERT_TRUE(driver.typeInto("Password", QString::fromUtf8(password)));
+    auto* signIn = dynamic_cast<SBUserSignInButtonCell*>(screen->tableView().cellForRow({Screen::Action, 0}));
+    ASSERT_TRUE(signIn && driver.tap(signIn->button()));
+    ASSERT_TRUE(testsupport::runLoopUntil(
+        [&] {
+          driver.finishAnimations();
+          return server.requestCount(action.path) == 1 && window->topPresentedViewController() == root.get();
+        },
+        testsupport::patientWaitSeconds))
+        << "sent, and the screen went: " << presentedClassName();
+    EXPECT_TRUE(action.shown());
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return !action.running(); })) << "the action ended";
+    // The last sign-in, then the action, made as the new account.
+    const auto requests = server.requests();
+    qsizetype signedInAt = -1, sentAt = -1;
+    for (qsizetype at = 0; at < requests.size(); ++at) {
+      if (requests[at].path == "/v1/auth/login") signedInAt = at;
+      if (requests[at].path == action.path) sentAt = at;
+    }
+    ASSERT_GE(signedInAt, 0);
+    EXPECT_GT(sentAt, signedInAt);
+    EXPECT_EQ(requests[sentAt].header("X-Sonbrix-Token"), "tok-anna-1");
+  }
 }
 
 TEST_F(SBAppAccountScreensTest, ThePleaseSignInPanelsButtonOpensTheSignInScreen) {

@@ -15,8 +15,14 @@
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
+#include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/social/SBDataSource.h"
+#include "SonbrixKit/social/SBSinglePostModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "app/SBAppHostServices.h"
 #include "platform/foundation/Bundle.h"
@@ -122,6 +128,35 @@ TEST_F(AccountShots, TheAuthenticationScreen) {
     return navigation && dynamic_cast<SBAuthenticationViewController*>(navigation->topViewController());
   }));
   shoot(QStringLiteral("authentication"));
+}
+
+// A like by someone signed out: the program raises the sign-in over the feed.
+TEST_F(AccountShots, TheSignInRaisedByASignedOutLike) {
+  auto post = std::make_shared<SBMediaPost>();
+  post->id = QStringLiteral("p1");
+  post->profileID = QStringLiteral("ben");
+  post->setUsername(QStringLiteral("ben"));
+  post->featured = true;
+  post->setCaption(QStringLiteral("Duet take one"));
+  const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+  manager->pushViewModel(SBFeedViewModel::create(std::make_shared<SBSinglePostModel>(sessionModel, post), manager));
+  SBFeedPostTableViewCell* cell = nullptr;
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    window->layoutIfNeeded();
+    auto* feed = dynamic_cast<SBFeedViewController*>(root->topViewController());
+    if (!feed || feed->tableView().dataSource()->numberOfRows(feed->tableView(), 0) == 0) return false;
+    const auto& rows = feed->adapter().configuration()->dataSource();
+    cell = dynamic_cast<SBFeedPostTableViewCell*>(feed->adapter().cellForModelToDisplay(rows->itemAtIndexPath({0, 0})));
+    return cell != nullptr;
+  }));
+  shoot(QStringLiteral("feed-signed-out"));
+  ASSERT_TRUE(driver.tap(cell->likeButton()));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+    return navigation && dynamic_cast<SBAuthenticationViewController*>(navigation->topViewController());
+  }));
+  shoot(QStringLiteral("feed-like-sign-in"));
 }
 
 TEST_F(AccountShots, TheLoginDialogsProfileLoginForm) {

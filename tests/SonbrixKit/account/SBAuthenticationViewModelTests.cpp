@@ -93,4 +93,15 @@ TEST_F(SBAuthenticationViewModelTest, ClosingTheFlowFromEitherScreenEndsTheWaitW
   }
 }
 
+// However the screen goes (its whole flow closed from outside, say), an action
+// waiting on it ends with it.
+TEST_F(SBAuthenticationViewModelTest, TheWaitEndsWithoutASignInWhenTheScreenGoesAway) {
+  auto viewModel = screen();
+  reactivetest::EventRecorder waiting;
+  waiting.record(viewModel->authenticated());
+  viewModel.reset();
+  EXPECT_TRUE(waiting.completed());
+  EXPECT_TRUE(waiting.values().isEmpty());
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/root/SBSocialTabPlaceholder.h"
 #include "SonbrixKit/root/SBSonbrixDialog.h"
 #include "SonbrixKit/social/SBFeedNavigationController.h"
@@ -238,6 +239,7 @@ TEST_F(SocialRootTest, TheRadioButtonOffersSignInToSomeoneSignedOutAndAsksTheRoo
   const auto shown = analytics->events(QStringLiteral("[SB]Displayed Radio"));
   EXPECT_EQ(shown[0].value("Container"), "FeedView");
   SBFeedViewController::installSignInPresenter({});
+  SBPostNeighbourViewModels::installSignIn({});
 }
 
 TEST_F(SocialRootTest, WhatThePresentedScreenIsDecidesHowItClosesBeforeTheNextShows) {

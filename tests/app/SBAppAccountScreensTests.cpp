@@ -181,8 +181,7 @@ TEST_F(SBAppAccountScreensTest, ASignedOutLikeOrFollowInTheFeedSignsInFirstAndCl
     window->layoutIfNeeded();
     if (feed->tableView().dataSource()->numberOfRows(feed->tableView(), 0) == 0) return false;
     const auto& rows = feed->adapter().configuration()->dataSource();
-    cell = dynamic_cast<SBFeedPostTableViewCell*>(
-        feed->adapter().cellForModelToDisplay(rows->itemAtIndexPath({0, 0})));
+    cell = dynamic_cast<SBFeedPostTableViewCell*>(feed->adapter().cellForModelToDisplay(rows->itemAtIndexPath({0, 0})));
     return cell != nullptr;
   }));
 
@@ -210,7 +209,8 @@ TEST_F(SBAppAccountScreensTest, ASignedOutLikeOrFollowInTheFeedSignsInFirstAndCl
     ASSERT_TRUE(testsupport::runLoopUntil([&] {
       driver.finishAnimations();
       return window->topPresentedViewController() == root.get();
-    })) << "no alert after the close: " << presentedClassName();
+    })) << "no alert after the close: "
+        << presentedClassName();
     EXPECT_FALSE(action.shown());
 
     ASSERT_TRUE(driver.tap(action.button())) << "the row takes the action again";

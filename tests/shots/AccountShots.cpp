@@ -139,7 +139,8 @@ TEST_F(AccountShots, TheSignInRaisedByASignedOutLike) {
   post->featured = true;
   post->setCaption(QStringLiteral("Duet take one"));
   const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
-  manager->pushViewModel(SBFeedViewModel::create(std::make_shared<SBSinglePostModel>(sessionModel, post), manager));
+  manager->pushViewModel(SBFeedViewModel::create(std::make_shared<SBSinglePostModel>(sessionModel, post), manager,
+                                                 QStringLiteral("Feed")));
   SBFeedPostTableViewCell* cell = nullptr;
   ASSERT_TRUE(testsupport::runLoopUntil([&] {
     window->layoutIfNeeded();
@@ -149,7 +150,6 @@ TEST_F(AccountShots, TheSignInRaisedByASignedOutLike) {
     cell = dynamic_cast<SBFeedPostTableViewCell*>(feed->adapter().cellForModelToDisplay(rows->itemAtIndexPath({0, 0})));
     return cell != nullptr;
   }));
-  shoot(QStringLiteral("feed-signed-out"));
   ASSERT_TRUE(driver.tap(cell->likeButton()));
   ASSERT_TRUE(testsupport::runLoopUntil([&] {
     driver.finishAnimations();

@@ -1,14 +1,13 @@
 #include "SonbrixKit/core/SBHTTPClient.h"
 
 #include "SonbrixKit/core/SBHTTPClientResponse.h"
+#include "SonbrixKit/core/SBHTTPErrorCause.h"
 #include "SonbrixKit/core/SBJSONSerialization.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/net/URLError.h"
 #include "platform/net/URLSessionTask.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using platform::foundation::DispatchQueue;
 using platform::net::URLRequest;
@@ -21,24 +20,12 @@ using Error = platform::foundation::Error;
 
 namespace {
 
-const QString baseDomain = QStringLiteral("com.sonbrix");
-
 void onMainQueue(std::function<void()> work) {
   if (DispatchQueue::main().isCurrent()) {
     work();
   } else {
     DispatchQueue::main().async(std::move(work));
   }
-}
-
-bool isSuccess(int status) { return status >= 200 && status <= 299; }
-
-// A status answered, as opposed to a transfer that failed on its way.
-bool isStatusFailure(const URLResult& result) { return result.statusCode != 0 && !isSuccess(result.statusCode); }
-
-// The media type without its parameters (charset and the like).
-bool isJSONMediaType(const QByteArray& contentType) {
-  return contentType.split(';').first().trimmed().compare("application/json", Qt::CaseInsensitive) == 0;
 }
 
 SBRequestCredentials credentialsOf(const URLRequest& request) {
@@ -48,31 +35,6 @@ SBRequestCredentials credentialsOf(const URLRequest& request) {
     }
   }
   return SBRequestCredentials::withoutUserToken;
-}
-
-std::optional<QJsonObject> jsonObjectIn(const QByteArray& body) {
-  const QJsonDocument document = QJsonDocument::fromJson(body);
-  if (!document.isObject()) return std::nullopt;
-  return document.object();
-}
-
-// The error page of a data request as the cause of its failure: the service's JSON
-// error, with its "code", under the domain of the answering URL.
-std::optional<Error> dataErrorCause(const URLResult& result) {
-  if (!isStatusFailure(result)) return result.error;
-  if (!isJSONMediaType(result.contentType) || result.data.isEmpty()) return std::nullopt;
-  Error cause{result.url.toString(), 0, {}};
-  if (const auto object = jsonObjectIn(result.data)) {
-    cause.code = object->value(QStringLiteral("code")).toInt();
-    cause.userInfo = object->toVariantMap();
-  }
-  return cause;
-}
-
-Error uploadErrorCause(const URLResult& result) {
-  if (!isStatusFailure(result)) return *result.error;
-  const auto object = jsonObjectIn(result.data);
-  return Error{baseDomain, result.statusCode, object ? object->toVariantMap() : QVariantMap()};
 }
 
 void deliver(const Subscriber& subscriber, const QVariant& value) {
@@ -132,7 +94,8 @@ Signal SBHTTPClient::performRequest(URLRequest request) const {
   return transferSignal([request, credentials](URLSession& session, const Subscriber& subscriber) {
            return session.dataTask(request, {}, [credentials, subscriber](const URLResult& result) {
              if (result.error) {
-               subscriber.sendError(SBError::serverError(dataErrorCause(result), result.statusCode, credentials));
+               subscriber.sendError(
+                   SBError::serverError(SBHTTPErrorCause::dataErrorCause(result), result.statusCode, credentials));
              } else {
                deliver(subscriber, result.data);
              }
@@ -154,7 +117,8 @@ Signal SBHTTPClient::upload(URLRequest request, const QString& filePath,
             request, filePath, progress,
             [credentials, subscriber, progressManager](const URLResult& result) {
               if (result.error) {
-                subscriber.sendError(SBError::serverError(uploadErrorCause(result), result.statusCode, credentials));
+                subscriber.sendError(
+                    SBError::serverError(SBHTTPErrorCause::uploadErrorCause(result), result.statusCode, credentials));
                 return;
               }
               std::optional<Error> parsingError;

@@ -175,3 +175,18 @@ std::optional<SBCollaborationMetadata> SBCollaborationMetadata::fromJSON(const Q
   }
   return fromDictionary(document.object().toVariantMap(), error);
 }
+
+QMap<int, QRectF> SBCollaborationMetadata::missingCellFrames(QSizeF dimension) const {
+  const QList<QRectF> cells = SBFrameFactory(dimension).generateFrames(
+      SBFrameFactory::frameWithIdentifier(frameID).value_or(QVariantMap()), SBVocalyneAsset::gridBorder);
+  QSet<int> filled;
+  for (const Clip& clip : clips) {
+    if (clip.cell) filled.insert(*clip.cell);
+  }
+  const QRectF bounds(QPointF(0, 0), dimension);
+  QMap<int, QRectF> missing;
+  for (int cell = 0; cell < cells.size(); ++cell) {
+    if (!filled.contains(cell)) missing.insert(cell, cells[cell].intersected(bounds));
+  }
+  return missing;
+}

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -96,4 +97,9 @@ class SBCollaborationMetadata {
   // The same from the JSON the metadata travels in; takes any bytes, so fuzzers can call it.
   static std::optional<SBCollaborationMetadata> fromJSON(const QByteArray& json,
                                                          platform::foundation::Error* error = nullptr);
+
+  // The layout's cells that no clip fills, each with its frame in a project of
+  // `dimension`: the reader makes an empty clip for each. The frame lies inside the
+  // project, also where a shaped cell's outline reaches past it.
+  QMap<int, QRectF> missingCellFrames(QSizeF dimension) const;
 };

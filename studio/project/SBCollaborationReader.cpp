@@ -8,12 +8,10 @@
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBCollaborationAudioData.h"
 #include "studio/project/SBCollaborationError.h"
-#include "studio/project/SBFrameFactory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -208,22 +206,12 @@ void SBCollaborationReader::placeClips() {
 }
 
 void SBCollaborationReader::addMissingCells() {
-  const std::optional<QVariantMap> grid = SBFrameFactory::frameWithIdentifier(metadata_.frameID);
-  const QList<QRectF> cells =
-      SBFrameFactory(project_->dimension()).generateFrames(grid.value_or(QVariantMap()), SBVocalyneAsset::gridBorder);
-  if (project_->clips().size() >= cells.size()) return;
-  QSet<int> filled;
-  for (const SBCollaborationMetadata::Clip& values : metadata_.clips) {
-    if (values.cell) filled.insert(*values.cell);
-  }
-  // A shaped cell's outline may reach past the picture; its clip holds the part inside.
-  const QRectF bounds(QPointF(0, 0), project_->dimension());
-  for (int cell = 0; cell < cells.size(); ++cell) {
-    if (filled.contains(cell)) continue;
+  const QMap<int, QRectF> missing = metadata_.missingCellFrames(project_->dimension());
+  for (auto cell = missing.cbegin(); cell != missing.cend(); ++cell) {
     auto clip = std::dynamic_pointer_cast<SBClipAsset>(SBAsset::newAsset(SBAsset::clipEntityName));
     project_->addClip(clip);
-    clip->setSpotID(QString::number(cell));
-    clip->setFrame(cells[cell].intersected(bounds));
+    clip->setSpotID(QString::number(cell.key()));
+    clip->setFrame(cell.value());
   }
 }
 

@@ -2,10 +2,12 @@
 // them. An input is the metadata's JSON, a NUL byte, then the audio data file. What
 // the metadata reader lets through must hold what a project can, what the start menu
 // agrees to reopen must name only https addresses and a length it can record, and
-// cutting the data must write each clip whole or leave nothing behind.
+// cutting the data must write each clip whole or leave nothing behind, and the
+// empty clips made for the cells no clip fills must lie inside the project.
 #include "studio/project/SBClipEffectRanges.h"
 #include "studio/project/SBCollaborationAudioData.h"
 #include "studio/project/SBCollaborationMetadata.h"
+#include "studio/project/SBVocalyneAsset.h"
 #include "studio/start/SBPostedProjectItem.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 
@@ -49,6 +51,15 @@ void checkMetadata(const SBCollaborationMetadata& metadata) {
     if (clip.pitch2400) check(*clip.pitch2400 >= -1 && *clip.pitch2400 <= 1);
   }
   check(total == metadata.audioDataLength);
+
+  // Without a video track to size it, the project takes the metadata's size. Every
+  // cell gets a clip, and one made for a missing cell lies inside the project.
+  const QSizeF dimension =
+      metadata.dimension.value_or(SBVocalyneAsset::referenceSizeForRatio(metadata.ratio.value_or(0)));
+  const QRectF picture(QPointF(0, 0), dimension);
+  const QMap<int, QRectF> missing = metadata.missingCellFrames(dimension);
+  check(missing.size() + cells.size() == metadata.cellCount);
+  for (const QRectF& frame : missing) check(frame.isEmpty() || picture.contains(frame));
 }
 
 bool isHttps(const QUrl& url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }

@@ -1,8 +1,11 @@
-// Service answers mapped to the library's records: one record, a page of records,
-// and what screens derive from them. Hostile bodies must end in a value or a clean
+// Service answers mapped to the library's records (the analytics service's
+// configuration among them): one record, a page of records, and what screens
+// derive from them. Hostile bodies must end in a value or a clean
 // error; what a post writes must read back, and from then on stay the same (the
 // first write may settle a derived caption or name into its stored field).
+#include "SonbrixKit/core/QXAConfiguration.h"
 #include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBAccessToken.h"
 #include "SonbrixKit/core/SBActivityCollaboration.h"
 #include "SonbrixKit/core/SBActivityCount.h"
 #include "SonbrixKit/core/SBActivityFollowing.h"
@@ -11,17 +14,21 @@
 #include "SonbrixKit/core/SBAppdata.h"
 #include "SonbrixKit/core/SBBanner.h"
 #include "SonbrixKit/core/SBCategory.h"
+#include "SonbrixKit/core/SBConfig.h"
 #include "SonbrixKit/core/SBContent.h"
 #include "SonbrixKit/core/SBDataMapper.h"
 #include "SonbrixKit/core/SBHashtag.h"
 #include "SonbrixKit/core/SBJSONSerialization.h"
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBMediaPostComment.h"
 #include "SonbrixKit/core/SBMediaPostLike.h"
 #include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/SBPhotoResult.h"
 #include "SonbrixKit/core/SBReportReason.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/core/SBTagSearchResult.h"
 #include "SonbrixKit/core/SBUserMeta.h"
+#include "SonbrixKit/core/SBVideoResult.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 
@@ -91,5 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mapOne<SBReportReason>(body);
   mapOne<SBTagSearchResult>(body);
   mapOne<SBUserMeta>(body);
+  if (const auto token = mapOne<SBAccessToken>(body); token && token->user) {
+    if (QXKUser::unarchive(token->user->archivedData()) == nullptr) std::abort();
+  }
+  mapOne<SBMediaPostComment>(body);
+  mapOne<SBConfig>(body);
+  mapOne<SBVideoResult>(body);
+  mapOne<SBPhotoResult>(body);
+  mapOne<QXAConfiguration>(body);
   return 0;
 }

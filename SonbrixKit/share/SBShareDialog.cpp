@@ -31,8 +31,8 @@ bool isUserCancel(const platform::foundation::Error& error) {
 
 }  // namespace
 
-SBShareDialog::SBShareDialog(std::shared_ptr<SBSession> session, std::shared_ptr<SBShareSignIn> signIn)
-    : session_(std::move(session)), signIn_(std::move(signIn)) {}
+SBShareDialog::SBShareDialog(const std::shared_ptr<SBSession>& session, std::shared_ptr<SBShareSignIn> signIn)
+    : session_(session), signIn_(std::move(signIn)) {}
 
 std::shared_ptr<SBShareDialog> SBShareDialog::sharedInstance() { return forSession(SBSession::sharedInstance()); }
 
@@ -62,14 +62,17 @@ Signal SBShareDialog::mapped(const Signal& upload, const std::shared_ptr<const S
 }
 
 Signal SBShareDialog::shareWithContent(const std::shared_ptr<SBContent>& content, Progress progress) const {
-  return Signal::defer([session = session_, content, progress] {
-    if (!session->userIsRegisterd()) return Signal::error(SBSessionError::noActiveSession());
+  return Signal::defer([weakSession = session_, content, progress] {
+    const auto session = weakSession.lock();
+    if (!session || !session->userIsRegisterd()) return Signal::error(SBSessionError::noActiveSession());
     return mapped(session->upload(content, progress), content);
   });
 }
 
 Signal SBShareDialog::anonymousUpload(const std::shared_ptr<SBContent>& content, Progress progress) const {
-  return Signal::defer([session = session_, content, progress] {
+  return Signal::defer([weakSession = session_, content, progress] {
+    const auto session = weakSession.lock();
+    if (!session) return Signal::error(SBSessionError::noActiveSession());
     if (session->isLoggedIn()) return session->upload(content, progress);
     return session->registerAnonymously().ignoreValues().then(
         [session, content, progress] { return session->upload(content, progress); });
@@ -105,24 +108,28 @@ std::shared_ptr<SBTask> SBShareDialog::upload(const Signal& upload, const std::s
 
 std::shared_ptr<SBTask> SBShareDialog::shareWithContent(const std::shared_ptr<SBContent>& content,
                                                         Completion completion, Progress progress) const {
-  if (!session_->userIsRegisterd()) {
+  const auto session = session_.lock();
+  if (!session || !session->userIsRegisterd()) {
     if (completion) completion(nullptr, SBSessionError::actionNotPossible());
     return nullptr;
   }
-  return upload(session_->upload(content, std::move(progress)), content, std::move(completion));
+  return upload(session->upload(content, std::move(progress)), content, std::move(completion));
 }
 
 std::shared_ptr<SBTask> SBShareDialog::shareFromViewController(
     const std::shared_ptr<platform::ui::ViewController>& presenter, const std::shared_ptr<SBContent>& content,
     Completion completion, Progress progress) const {
-  const auto featuredUpload = [session = session_, content, progress] {
+  const auto session = session_.lock();
+  const auto featuredUpload = [session, content, progress] {
     if (const auto user = session->user()) {
       content->featuredSocialNetwork = std::make_shared<SBSocialNetworkUser>(user->socialNetworkUser());
     }
     return session->upload(content, progress);
   };
   Signal signedIn;
-  if (session_->isLoggedIn()) {
+  if (!session) {
+    signedIn = Signal::error(SBSessionError::noActiveSession());
+  } else if (session->isLoggedIn()) {
     signedIn = Signal::empty();
   } else if (signIn_) {
     signedIn = signIn_->authenticateWithSonbrix(presenter).ignoreValues();

@@ -33,7 +33,10 @@ class SBShareDialog {
   using Progress = SBSession::UploadProgress;
   using Completion = std::function<void(std::shared_ptr<SBSharedResult> result, std::optional<Error> error)>;
 
-  SBShareDialog(std::shared_ptr<SBSession> session, std::shared_ptr<SBShareSignIn> signIn);
+  // The dialog only refers to `session`: the caller, or for the dialog kept in the
+  // session's registry the session itself, keeps it alive. Once it is gone every
+  // share fails as it does without a signed-in user.
+  SBShareDialog(const std::shared_ptr<SBSession>& session, std::shared_ptr<SBShareSignIn> signIn);
 
   // The dialog of the shared session; null while the library is not configured.
   static std::shared_ptr<SBShareDialog> sharedInstance();
@@ -43,7 +46,7 @@ class SBShareDialog {
   // The program's sign-in for the dialogs; installed at start, before any share.
   static void setSharedSignIn(std::shared_ptr<SBShareSignIn> signIn);
 
-  const std::shared_ptr<SBSession>& session() const { return session_; }
+  std::shared_ptr<SBSession> session() const { return session_.lock(); }
   const std::shared_ptr<SBShareSignIn>& signIn() const { return signIn_; }
 
   // Fails with the session's "no active session" unless a registered user is signed in.
@@ -110,6 +113,6 @@ class SBShareDialog {
   static platform::reactive::Signal mapped(const platform::reactive::Signal& upload,
                                            const std::shared_ptr<const SBContent>& content);
 
-  std::shared_ptr<SBSession> session_;
+  std::weak_ptr<SBSession> session_;
   std::shared_ptr<SBShareSignIn> signIn_;
 };

@@ -80,8 +80,9 @@ void SBShareDialog::setInstagramClient(std::shared_ptr<SBAuthable> client) {
 Signal SBShareDialog::postScreenFlow(Network network, const Signal& signedIn,
                                      const std::shared_ptr<ViewController>& presenter,
                                      const std::shared_ptr<SBContent>& content) const {
-  const std::shared_ptr<SBSession> session = session_;
-  return signedIn.ignoreValues().then([network, session, presenter, content]() -> Signal {
+  return signedIn.ignoreValues().then([network, weakSession = session_, presenter, content]() -> Signal {
+    const auto session = weakSession.lock();
+    if (!session) return Signal::error(SBSessionError::noActiveSession());
     const PostViewModelMaker maker = postViewModelMaker(network);
     if (!maker || !presenter) return Signal::error(SBSessionError::methodNotImplemented());
     auto navigation = std::make_shared<SBShareNavigationController>();
@@ -94,8 +95,14 @@ Signal SBShareDialog::postScreenFlow(Network network, const Signal& signedIn,
     if (platform::ui::DeviceScreen::main().padIdiom) {
       navigation->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FormSheet);
     }
+    // The view model holds the manager, which holds the stack and so the screen: once
+    // the screen has ended (and the stack is closed), the manager lets go of its levels.
+    const std::weak_ptr<SBViewManager> weakManager = viewManager;
+    const Signal ended = screen->resultSignal().finally([weakManager] {
+      if (const auto manager = weakManager.lock()) manager->dismissAll();
+    });
     // Subscribed before presenting, so a screen that ends at once is heard.
-    const Signal result = screen->resultSignal().replayLazily();
+    const Signal result = ended.replayLazily();
     result.subscribe({});
     presenter->present(navigation, true);
     return result;

@@ -299,6 +299,11 @@ TEST_F(SBInstagramScreensTest, AClosedSignInTurnsTheFeedOffAndADismissedMenuLeav
   EXPECT_FALSE(QFile::exists(igoFile()));
   EXPECT_FALSE(outcome.has_value()) << "the screen stays for another try";
   EXPECT_TRUE(server.requestCount("/api/profiles/u1") == 0) << "nothing was posted to the service";
+
+  // Until the user gives up, which ends the flow: no flow outlives its test.
+  ASSERT_TRUE(driver().tap("Cancel"));
+  ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+  EXPECT_TRUE(outcome->result && outcome->result->wasCanceled);
 }
 
 TEST_F(SBInstagramScreensTest, WithoutAConfiguredClientTheFlowSaysInstagramIsUnavailable) {

@@ -146,3 +146,33 @@ TEST_F(SBShareDialogFlowsTest, WithoutAConfiguredVineTheVineFlowSaysItIsUnavaila
   EXPECT_EQ(outcome->error->userInfo.value(SBErrorDomain::recoverySuggestionKey), "Vine is unavailable");
   EXPECT_FALSE(host->presentedViewController());
 }
+
+// The composer's view model keeps the flow's navigation stack, which keeps the
+// composer: however the flow ends, neither may outlive it.
+TEST_F(SBShareDialogFlowsTest, TheComposerAndItsViewModelAreFreedOnceItsFlowEnds) {
+  ShareStandInTest::signIn();
+  signIn->answer = [this] { return Signal::value(QVariant::fromValue(session->user())); };
+  servePostCreation();
+  const struct {
+    const char* ending;
+    std::function<void(SBSonbrixPostViewController& screen)> end;
+  } rounds[] = {
+      {"posted", [](SBSonbrixPostViewController& screen) { screen.didPressPostButton(); }},
+      {"closed",
+       [this](SBSonbrixPostViewController&) { ASSERT_TRUE(TestDriver(*window).tap(QStringLiteral("Cancel"))); }},
+      {"posted again", [](SBSonbrixPostViewController& screen) { screen.didPressPostButton(); }},
+  };
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.ending);
+    std::optional<Outcome> outcome;
+    dialog.shareToSonbrixFromViewController(host, videoContent(), recordInto(outcome));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return postScreen() != nullptr; }));
+    const std::weak_ptr<SBSonbrixPostViewController> screen = postScreen();
+    const std::weak_ptr<SBShareSonbrixViewModel> viewModel = postScreen()->viewModel();
+    round.end(*postScreen());
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->error);
+    EXPECT_FALSE(host->presentedViewController());
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return screen.expired() && viewModel.expired(); }));
+  }
+}

@@ -79,6 +79,25 @@ TEST_F(SBShareDialogTest, EachSubscriptionPostsAnew) {
   EXPECT_EQ(postCreations(), 2);
 }
 
+// The session keeps the dialog in its registry, so the dialog must not keep the
+// session: once let go of, the session is freed, and the dialog then posts nothing.
+TEST_F(SBShareDialogTest, TheKeptDialogLetsItsSessionGoAndPostsNothingAfterIt) {
+  signIn();
+  servePostCreation();
+  ASSERT_TRUE(run(dialog->shareWithContent(videoContent(), {})).completed());
+  const std::weak_ptr<SBSession> released = session;
+  sessionModel.reset();
+  session.reset();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return released.expired(); }));
+
+  EXPECT_EQ(run(dialog->shareWithContent(videoContent(), {})).error()->code, SBSessionError::noActiveSessionCode);
+  std::optional<Outcome> completion;
+  EXPECT_FALSE(dialog->shareWithContent(videoContent(), recordInto(completion), {}));
+  ASSERT_TRUE(completion);
+  EXPECT_EQ(completion->error->code, SBSessionError::actionNotPossibleCode);
+  EXPECT_EQ(postCreations(), 1);
+}
+
 TEST_F(SBShareDialogTest, ResultsNameTheRightThumbnailAndTheIdOfAnyPost) {
   SBPhotoResult photo;
   photo.setDescriptionUrl(QUrl("https://api.test/api/photos/ph9"));

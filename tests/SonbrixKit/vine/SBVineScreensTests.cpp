@@ -210,6 +210,11 @@ TEST_F(SBVineScreensTest, VinesCaptchaRefusalTellsTheStepsInTheVineAppAndKeepsTh
   ASSERT_TRUE(tap("OK"));
   ASSERT_TRUE(waitFor([&] { return top<SBVinePostViewController>() == post; }));
   EXPECT_FALSE(outcome.has_value()) << "the screen stays for another try";
+
+  // Until the user gives up, which ends the flow: no flow outlives its test.
+  ASSERT_TRUE(tap("Cancel"));
+  ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+  EXPECT_TRUE(outcome->result && outcome->result->wasCanceled);
 }
 
 TEST_F(SBVineScreensTest, ClosingTheSignInCancelsAndAFailureOtherThanCredentialsIsShown) {

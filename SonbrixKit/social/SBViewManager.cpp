@@ -66,8 +66,16 @@ bool SBViewManager::modal() const {
   return modal_ && top && top->viewControllers().size() == 1;
 }
 
+SBViewManager::NavigationStack SBViewManager::navigationStack() const {
+  NavigationStack shown;
+  for (const auto& level : navigationStack_)
+    if (auto navigation = level.lock()) shown.push_back(std::move(navigation));
+  return shown;
+}
+
 std::shared_ptr<NavigationController> SBViewManager::currentTopController() const {
-  return navigationStack_.empty() ? nullptr : navigationStack_.back();
+  const NavigationStack shown = navigationStack();
+  return shown.empty() ? nullptr : shown.back();
 }
 
 void SBViewManager::onMainQueue(std::function<void(SBViewManager& self)> work) {
@@ -77,8 +85,7 @@ void SBViewManager::onMainQueue(std::function<void(SBViewManager& self)> work) {
 
 void SBViewManager::presentLevel(ViewController& presenter, Screen screen) {
   presenter.present(screen, true, [self = shared_from_this(), screen] {
-    if (auto level = std::dynamic_pointer_cast<NavigationController>(screen))
-      self->navigationStack_.push_back(std::move(level));
+    if (auto level = std::dynamic_pointer_cast<NavigationController>(screen)) self->navigationStack_.push_back(level);
   });
 }
 
@@ -157,8 +164,9 @@ void SBViewManager::dismissWithCompletion(std::function<void()> completion) {
 // finished flow stays on screen.
 void SBViewManager::dismissAll() {
   onMainQueue([](SBViewManager& self) {
-    if (self.navigationStack_.empty()) return;
-    ViewController& first = *self.navigationStack_.front();
+    const NavigationStack shown = self.navigationStack();
+    if (shown.empty()) return;
+    ViewController& first = *shown.front();
     ViewController* presenting = first.presentingViewController();
     (presenting ? *presenting : first).dismiss(false);
     self.navigationStack_.clear();

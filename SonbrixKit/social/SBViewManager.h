@@ -39,7 +39,8 @@ class SBViewManager : public SBFlowDismissing, public std::enable_shared_from_th
   // True only for a modal manager whose current level shows a single screen.
   bool modal() const;
   void setModal(bool modal) { modal_ = modal; }
-  const NavigationStack& navigationStack() const { return navigationStack_; }
+  // The levels still shown, the first one first.
+  NavigationStack navigationStack() const;
   // The current level; null once everything was dismissed.
   std::shared_ptr<platform::ui::NavigationController> currentTopController() const;
 
@@ -90,5 +91,7 @@ class SBViewManager : public SBFlowDismissing, public std::enable_shared_from_th
   void presentLevel(platform::ui::ViewController& presenter, Screen screen);
 
   bool modal_;
-  NavigationStack navigationStack_;
+  // The window and the presenting screens keep the levels. Kept here, a level would
+  // keep its screens, their view models and through them this manager for ever.
+  std::vector<std::weak_ptr<platform::ui::NavigationController>> navigationStack_;
 };

@@ -70,9 +70,10 @@ bool SBAppPostShareView::isPermissionViewShown() const { return !permissionView_
 
 void SBAppPostShareView::showPhotoPermissionView(bool show, bool animated) {
   if (isPermissionViewShown() == show) return;
-  View* sheet = permissionView_.get();
-  View* table = postTableView_.get();
-  View* grid = shareOptionContainerView_.get();
+  // The animations hold the views: the screen may go before they end.
+  const std::shared_ptr<View> sheet = permissionView_;
+  const std::shared_ptr<View> table = postTableView_;
+  const std::shared_ptr<View> grid = shareOptionContainerView_;
   const auto settle = [sheet, table, grid, show] {
     sheet->setAlpha(show ? 1 : 0);
     sheet->setTransform(show ? QTransform() : postViewShrunk());
@@ -107,7 +108,8 @@ void SBAppPostShareView::showPhotoPermissionView(bool show, bool animated) {
 bool SBAppPostShareView::isMentionListShown() const { return !mentionTableView_->isHidden(); }
 
 void SBAppPostShareView::showMentionsSearch(bool show) {
-  View* list = mentionTableView_.get();
+  // The animations hold the list: the screen may go before they end.
+  const std::shared_ptr<View> list = mentionTableView_;
   if (show) {
     if (list->alpha() > 0) return;
     list->setHidden(false);

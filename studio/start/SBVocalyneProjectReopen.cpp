@@ -78,6 +78,10 @@ std::shared_ptr<SBVocalyneProjectReopen> SBVocalyneProjectReopen::create(Session
 
 SBVocalyneProjectReopen::SBVocalyneProjectReopen(SessionSource session) : session_(std::move(session)) {}
 
+SBVocalyneProjectReopen::~SBVocalyneProjectReopen() {
+  if (task_) task_->cancel();
+}
+
 void SBVocalyneProjectReopen::installInto(SBHostServices::Hooks& hooks) {
   const auto reopen = shared_from_this();
   hooks.collaborateRequest = [reopen](ViewController& screen, const QString& postID) {

@@ -38,6 +38,10 @@ class SBVocalyneProjectReopen : public std::enable_shared_from_this<SBVocalynePr
   // The app data of a post, with its video and image addresses: checked, confirmed, rebuilt.
   void validateEditDictionaryForItem(SBVocalyneProjectMenuController& menu, const QVariantMap& item);
 
+  // A fetch still running stops with its reopen: the fetch's task holds itself until
+  // the service answers, which may be never.
+  ~SBVocalyneProjectReopen();
+
  private:
   explicit SBVocalyneProjectReopen(SessionSource session);
   void fetch(SBVocalyneProjectMenuController& menu, const QString& postID, bool collaborate);

@@ -15,6 +15,10 @@ std::unique_ptr<Application>& instance() {
 }
 }  // namespace
 
+Application::~Application() {
+  if (expiryTimer_) expiryTimer_->invalidate();
+}
+
 Application& Application::shared() { return *instance(); }
 void Application::resetShared() { instance() = std::make_unique<Application>(); }
 

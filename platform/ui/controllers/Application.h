@@ -39,6 +39,12 @@ class Application {
   // Seconds of work the application keeps after entering the background.
   static constexpr double backgroundTimeAllowance = 30;
 
+  Application() = default;
+  // Ends the wait for the background time to run out: its timer refers to this application.
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
   static Application& shared();
   // Forgets state, handlers and tasks, as a fresh start of the program would.
   static void resetShared();

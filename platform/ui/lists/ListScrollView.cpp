@@ -22,7 +22,11 @@ void ListScrollView::touchesEnded(const Touch& touch) {
   const std::optional<IndexPath> item = pressed_;
   ScrollView::touchesEnded(touch);
   setPressedItem(std::nullopt);
-  if (item && itemAt(touch.locationIn(*this)) == item) tapItem(*item);
+  if (!item || itemAt(touch.locationIn(*this)) != item) return;
+  // A selection often closes the list's screen, and its delegate then still deselects
+  // the item on the list it was handed: the list lives until the tap is handled.
+  const auto alive = shared_from_this();
+  tapItem(*item);
 }
 
 void ListScrollView::touchesCancelled(const Touch& touch) {

@@ -235,6 +235,26 @@ TEST_F(ViewManagerTest, DismissAllClosesEveryLevelOfAFlowAndEmptiesTheStack) {
   EXPECT_EQ(window->topPresentedViewController(), root.get());
 }
 
+TEST_F(ViewManagerTest, AFlowsLevelsAndManagerGoOnceNothingShowsThem) {
+  std::weak_ptr<SBViewManager> flowManager;
+  std::weak_ptr<NavigationController> report;
+  {
+    const auto navigation =
+        std::make_shared<NavigationController>(std::make_shared<standins::NamedScreen>("FlowRoot", nullptr));
+    root->present(navigation, false);
+    const auto flow = std::make_shared<SBViewManager>(navigation, true);
+    flow->presentViewModel(make<ReportReasonsViewModel>(flow));
+    drainMainQueue();
+    ASSERT_EQ(flow->navigationStack().size(), 2u);
+    flowManager = flow;
+    report = flow->currentTopController();
+  }
+  root->dismiss(false);
+  drainMainQueue();
+  EXPECT_TRUE(report.expired());
+  EXPECT_TRUE(flowManager.expired()) << "the screens' view models are all that hold it";
+}
+
 TEST_F(ViewManagerTest, EndingTheSessionModelsFlowClosesTheScreensOfEachOfItsManagers) {
   const auto sessionModel = SBSessionModel::create(nullptr);
   const auto flow = presentModalFlow();

@@ -5,6 +5,10 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
+#include <iostream>
+
 namespace apptest {
 
 namespace {
@@ -32,6 +36,8 @@ ProgramUnderTest::~ProgramUnderTest() {
     process_.kill();
     process_.waitForFinished(5000);
   }
+  // What the program logged (and any sanitizer report) says why a step never came.
+  if (::testing::Test::HasFailure()) std::cerr << output().toStdString();
 }
 
 bool ProgramUnderTest::waitUntilShown(double seconds) {

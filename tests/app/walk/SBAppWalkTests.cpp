@@ -57,6 +57,9 @@ class SBAppWalkTest : public testsupport::TemporaryHomeTest {
       ASSERT_TRUE(program.click(QStringLiteral("OK")));
     }
     ASSERT_TRUE(program.waitFor(QStringLiteral("Record"))) << "the camera never got ready";
+    // The record button shows before the camera has started; a person waits for the
+    // spinner to go before pressing it.
+    ASSERT_TRUE(program.waitUntilGone(loading)) << "the camera never got ready";
     shot(program, name + QStringLiteral("-camera"));
     ASSERT_TRUE(program.click(QStringLiteral("Record")));
     // The time counts down from the project's 15 s while the take runs; a take shorter

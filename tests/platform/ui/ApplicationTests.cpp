@@ -1,4 +1,5 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/Application.h"
 
 #include <QStringList>
@@ -64,4 +65,14 @@ TEST_F(ApplicationTest, ExpiringBackgroundTimeCallsEachLiveTaskOnce) {
   app.expireBackgroundTasks();
   EXPECT_EQ(expired, 1);
   EXPECT_EQ(app.backgroundTaskCount(), 0u);
+}
+
+TEST_F(ApplicationTest, AnApplicationGoneInTheBackgroundLeavesNoExpiryBehind) {
+  VirtualTimerClock clock;
+  bool expired = false;
+  Application::shared().beginBackgroundTask([&] { expired = true; });
+  Application::shared().setApplicationState(Application::State::Background);
+  Application::resetShared();
+  clock.advanceBy(Application::backgroundTimeAllowance + 1);
+  EXPECT_FALSE(expired);
 }

@@ -2,6 +2,8 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -22,8 +24,11 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     return cell;
   }
   double heightForRow(TableView&, const IndexPath& indexPath) override { return indexPath.section == 0 ? 80 : -1; }
+  // What a selection does before the row is deselected, such as closing the screen.
+  std::function<void()> onSelect;
   void didSelectRow(TableView& table, const IndexPath& indexPath) override {
     selected.push_back(indexPath);
+    if (onSelect) onSelect();
     table.deselectRow(indexPath, false);
   }
   // The tall rows of section 0 have none.
@@ -83,6 +88,17 @@ TEST_F(TableViewTest, TappingARowSelectsItAndADragDoesNot) {
   ASSERT_TRUE(driver.swipe(*table->cellForRow({0, 1}), {0, -120}));
   EXPECT_EQ(rows.selected.size(), 1u);
   EXPECT_NEAR(table->contentOffset().y(), 120, 1e-9);
+}
+
+TEST_F(TableViewTest, ARowWhoseSelectionClosesTheListIsStillDeselectedOnIt) {
+  const std::weak_ptr<TableView> shown = table;
+  rows.onSelect = [this] {
+    table->removeFromSuperview();
+    table.reset();
+  };
+  ASSERT_TRUE(driver.tap("Row 1.1"));
+  EXPECT_EQ(rows.selected, (std::vector<IndexPath>{{1, 1}}));
+  EXPECT_TRUE(shown.expired()) << "the list goes once the tap is handled";
 }
 
 TEST_F(TableViewTest, ReloadAsksTheDataSourceAgain) {

@@ -68,18 +68,26 @@ std::shared_ptr<SBAppSessionHost> SBAppSessionHost::install() {
   host->session_ = service.consumerSecret.isEmpty()
                        ? SBSession::withToken(service.clientToken)
                        : SBSession::withConsumerKey(service.clientToken, service.consumerSecret);
-  registerDeviceID();
+  host->registerDeviceID();
   return host;
 }
 
 std::shared_ptr<SBAppSessionHost> SBAppSessionHost::shared() { return sharedHost(); }
 
-// Read away from the main thread; a machine without an id leaves the settings as they are.
+void SBAppSessionHost::resetShared() {
+  sharedHost().reset();
+  SBSession::resetSharedInstance();
+  SBSettings::resetSharedInstance();
+}
+
+// Read away from the main thread; a machine without an id leaves the settings as they
+// are, and so does an id that arrives after the host has ended.
 void SBAppSessionHost::registerDeviceID() {
-  DispatchQueue::global().async([] {
+  DispatchQueue::global().async([host = weak_from_this()] {
     const QString deviceID = platform::foundation::SystemInfo::identifierForVendor();
     if (deviceID.isEmpty()) return;
-    DispatchQueue::main().async([deviceID] {
+    DispatchQueue::main().async([host, deviceID] {
+      if (host.expired()) return;
       SBSettings::sharedInstance().setDeviceIDFV(deviceID);
       SBVocalyneSettings::sharedSettings().setDeviceIDFV(deviceID);
     });
@@ -109,7 +117,8 @@ bool SBAppSessionHost::didReceiveRemoteNotification(const QVariantMap& payload) 
 
 void SBAppSessionHost::didRegisterPushEndpoint(const QString& endpointId) {
   if (endpointId.isEmpty()) return;
-  DispatchQueue::main().async([endpointId] {
+  DispatchQueue::main().async([host = weak_from_this(), endpointId] {
+    if (host.expired()) return;
     SBSettings::sharedInstance().setPushToken(endpointId);
     SBVocalyneSettings::sharedSettings().setPushToken(endpointId);
   });

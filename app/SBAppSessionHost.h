@@ -25,6 +25,9 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
   static std::shared_ptr<SBAppSessionHost> install();
   // Null before `install`.
   static std::shared_ptr<SBAppSessionHost> shared();
+  // Forgets the host, the shared session and what the service settings hold, so the
+  // next `install` starts afresh, as a new start of the program would (tests).
+  static void resetShared();
 
   // A link of the app's scheme, a universal link of the service's web host, or an
   // audio file opened with the program, which is copied into the shared folder's
@@ -58,7 +61,7 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
   static SBSonbrixTabBarController* socialRoot();
 
  private:
-  static void registerDeviceID();
+  void registerDeviceID();
 
   std::shared_ptr<SBSession> session_;
   QString waitingCollabMediaPost_;

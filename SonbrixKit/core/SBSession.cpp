@@ -100,6 +100,11 @@ std::shared_ptr<SBSession> SBSession::sharedInstance() {
   return sharedSession;
 }
 
+void SBSession::resetSharedInstance() {
+  std::lock_guard lock(sharedMutex);
+  sharedSession.reset();
+}
+
 void SBSession::setupAnalytics(const QString&, const QString&) { QXAAnalytics::configureHostTrack(); }
 
 QString SBSession::createSHA256(const QString& text) {

@@ -78,6 +78,9 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
                                                       const QString& baseURL);
   // Null before the first configuration.
   static std::shared_ptr<SBSession> sharedInstance();
+  // Forgets the shared session, so the next of the calls above starts one afresh, as
+  // a new start of the program would (tests).
+  static void resetSharedInstance();
   // The analytics facade in its host-track form; both arguments are unused.
   static void setupAnalytics(const QString& key, const QString& url);
   // 64 lower-case hexadecimal digits.

@@ -50,8 +50,17 @@ SBSettings& SBSettings::sharedInstance() {
   return settings;
 }
 
-SBSettings::SBSettings(platform::foundation::UserDefaults& store) : store_(&store) {
-  for (const auto& [key, decode] : decoders()) persisted_.insert(key, decode(store.objectForKey(key)));
+SBSettings::SBSettings(platform::foundation::UserDefaults& store) : store_(&store) { readStore(); }
+
+void SBSettings::resetSharedInstance() {
+  SBSettings& settings = sharedInstance();
+  settings.readStore();
+  settings.setPushToken(QString());
+  settings.setDeviceIDFV(QString());
+}
+
+void SBSettings::readStore() {
+  for (const auto& [key, decode] : decoders()) persisted_.insert(key, decode(store_->objectForKey(key)));
 }
 
 void SBSettings::persist(const QString& key, const QVariant& value) {

@@ -40,6 +40,10 @@ class SBSettings {
 
   // Over the standard user defaults, made on first use.
   static SBSettings& sharedInstance();
+  // Reads the stored values again and forgets the push token and device id, as a new
+  // start of the program would; the flags the host sets at each launch stay until it
+  // sets them again (tests).
+  static void resetSharedInstance();
   explicit SBSettings(platform::foundation::UserDefaults& store);
   SBSettings(const SBSettings&) = delete;
   SBSettings& operator=(const SBSettings&) = delete;
@@ -128,6 +132,7 @@ class SBSettings {
 
  private:
   static QVariant listOrNone(const QVariantList& list) { return list.isEmpty() ? QVariant() : QVariant(list); }
+  void readStore();
   void persist(const QString& key, const QVariant& value);
 
   platform::foundation::UserDefaults* store_;

@@ -27,16 +27,17 @@ struct NullAudioDevice::StreamState {
 
 class NullAudioDevice::Stream final : public AudioStream {
  public:
-  Stream(NullAudioDevice& device, std::shared_ptr<StreamState> state) : device_(device), state_(std::move(state)) {}
+  Stream(std::shared_ptr<NullAudioDevice> device, std::shared_ptr<StreamState> state)
+      : device_(std::move(device)), state_(std::move(state)) {}
   ~Stream() override {
     state_->open = false;
-    std::lock_guard rendering(device_.renderMutex_);
-    std::lock_guard lock(device_.mutex_);
-    std::erase(device_.streams_, state_);
+    std::lock_guard rendering(device_->renderMutex_);
+    std::lock_guard lock(device_->mutex_);
+    std::erase(device_->streams_, state_);
   }
 
  private:
-  NullAudioDevice& device_;
+  std::shared_ptr<NullAudioDevice> device_;
   std::shared_ptr<StreamState> state_;
 };
 
@@ -344,7 +345,7 @@ std::unique_ptr<AudioStream> NullAudioDevice::openStream(const AudioStreamConfig
   std::lock_guard lock(mutex_);
   state->startFrame = std::llround(clock_ * configuration.sampleRate);
   streams_.push_back(state);
-  return std::make_unique<Stream>(*this, state);
+  return std::make_unique<Stream>(shared_from_this(), state);
 }
 
 }  // namespace platform::audio

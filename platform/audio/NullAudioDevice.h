@@ -18,8 +18,9 @@ namespace platform::audio {
 // thread of its own (a machine without a sound server: silent input, output
 // discarded). The microphone plays a synthetic signal or a file; what the streams
 // render is kept for measuring. By default it has a one-channel built-in
-// microphone and the built-in speaker, input gain settable.
-class NullAudioDevice final : public AudioDevice {
+// microphone and the built-in speaker, input gain settable. Made as a shared object;
+// an open stream keeps its device.
+class NullAudioDevice final : public AudioDevice, public std::enable_shared_from_this<NullAudioDevice> {
  public:
   // The input sample of `channel` at `frame` (counted from the stream's start).
   using Signal = std::function<float(int channel, long long frame, double sampleRate)>;

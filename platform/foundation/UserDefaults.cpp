@@ -73,16 +73,17 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::resetStandard() {
   std::lock_guard lock(standardMutex);
-  standardInstance().reset();
+  if (const auto& instance = standardInstance()) instance->forget();
 }
 
-UserDefaults::UserDefaults(const QString& suiteName) : suiteName_(suiteName) { load(); }
+UserDefaults::UserDefaults(const QString& suiteName) : suiteName_(suiteName) { loadIfForgotten(); }
 
 QString UserDefaults::filePath() const {
   return StandardPaths::preferences() + QLatin1Char('/') + suiteName_ + QStringLiteral(".plist");
 }
 
-void UserDefaults::load() {
+void UserDefaults::loadIfForgotten() const {
+  if (std::exchange(loaded_, true)) return;
   QFile file(filePath());
   if (!file.exists()) return;
   if (!file.open(QIODevice::ReadOnly)) {
@@ -100,6 +101,14 @@ void UserDefaults::load() {
     return;
   }
   values_ = contents->toMap();
+}
+
+void UserDefaults::forget() {
+  std::lock_guard lock(mutex_);
+  values_.clear();
+  registered_.clear();
+  lastSaveSucceeded_ = true;
+  loaded_ = false;
 }
 
 bool UserDefaults::save(const QVariantMap& values) const {
@@ -123,6 +132,7 @@ bool UserDefaults::hasRegisteredDefault(const QString& key) const {
 
 QVariant UserDefaults::objectForKey(const QString& key) const {
   std::lock_guard lock(mutex_);
+  loadIfForgotten();
   auto it = values_.constFind(key);
   if (it != values_.constEnd()) return *it;
   return registered_.value(key);
@@ -182,6 +192,7 @@ bool UserDefaults::setObject(const QVariant& value, const QString& key) {
   }
   {
     std::lock_guard lock(mutex_);
+    loadIfForgotten();
     if (value.isValid()) {
       values_.insert(key, value);
     } else {

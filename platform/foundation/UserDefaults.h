@@ -25,7 +25,9 @@ class UserDefaults {
 
   // The application's own suite, named after the application.
   static UserDefaults& standard();
-  // Drops the standard suite so the next `standard()` reads its file again.
+  // Forgets what the standard suite holds, registered defaults too, as a restart would:
+  // its file is read again, from the configuration folder of then, at its next use. The
+  // object stays, so whoever keeps a reference to it keeps a good one.
   static void resetStandard();
 
   explicit UserDefaults(const QString& suiteName);
@@ -66,12 +68,15 @@ class UserDefaults {
   bool synchronize() const;
 
  private:
-  void load();
+  // With the mutex held: reads the file unless it was read since the last `forget`.
+  void loadIfForgotten() const;
+  void forget();
   bool save(const QVariantMap& values) const;
 
   QString suiteName_;
   mutable std::mutex mutex_;
-  QVariantMap values_;
+  mutable QVariantMap values_;
+  mutable bool loaded_ = false;
   QVariantMap registered_;
   mutable bool lastSaveSucceeded_ = true;
 };

@@ -29,7 +29,7 @@ namespace {
 
 using testsupport::LocalHttpServer;
 
-// Each test is a fresh program: the session is made once per process.
+// Each test is a fresh start of the program: its session ends with the test.
 class SBAppSessionHostTest : public testsupport::TemporaryHomeTest {
  protected:
   ~SBAppSessionHostTest() override {
@@ -59,6 +59,17 @@ TEST_F(SBAppSessionHostTest, WithoutAServiceTheSessionStartsKeepsTheDeviceFactsA
   EXPECT_TRUE(testsupport::runLoopUntil([&] { return host->waitingCollabMediaPost() == "P42"; }));
   EXPECT_FALSE(host->handleOpenURL(QUrl("otherapp://collaborate?id=P43")));
   EXPECT_FALSE(host->didReceiveRemoteNotification({{"action", "unknown"}}));
+}
+
+// The push service answers on its own time: an endpoint that arrives after the host
+// has ended is not written into the settings of what runs next.
+TEST_F(SBAppSessionHostTest, AnEndpointThatArrivesAfterTheHostEndedIsDropped) {
+  SBAppHostServices::install();
+  SBAppSessionHost::shared()->didRegisterPushEndpoint("ep-late");
+  SBAppSessionHost::resetShared();
+  testsupport::runLoopFor(0.05);
+  EXPECT_TRUE(SBVocalyneSettings::sharedSettings().pushToken().isEmpty());
+  EXPECT_TRUE(SBSettings::sharedInstance().pushToken().isEmpty());
 }
 
 TEST_F(SBAppSessionHostTest, ASignInReachesTheConfiguredServiceAndTheEndpointFollows) {

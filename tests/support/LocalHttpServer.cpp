@@ -1,5 +1,6 @@
 #include "tests/support/LocalHttpServer.h"
 
+#include "tests/support/RunLoop.h"
 #include "tests/support/TestTlsIdentity.h"
 
 #include <httplib.h>
@@ -155,12 +156,19 @@ LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls) : server_(newServer
   // One request per connection: an idle kept-alive connection would hold up the server's stop.
   server_->set_keep_alive_max_count(1);
   port_ = server_->bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listening_ = false;
+  });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LocalHttpServer::~LocalHttpServer() {
   server_->stop();
+  // A connection the program opened but has not sent on yet holds the server until its
+  // read timeout; the program's end of it moves only on the main loop, so that runs
+  // until the server is done.
+  runLoopUntil([this] { return !listening_; });
   thread_.join();
 }
 

@@ -103,6 +103,7 @@ class LocalHttpServer {
   Response responseFor(const QString& path);
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
+  std::atomic<bool> listening_ = true;
   int port_ = 0;
   mutable std::mutex mutex_;
   QHash<QString, QList<Response>> responses_;

@@ -28,7 +28,6 @@ TemporaryHome::TemporaryHome() {
 }
 
 TemporaryHome::~TemporaryHome() {
-  platform::foundation::UserDefaults::resetStandard();
   for (const auto& [name, value] : saved_) {
     if (value.isNull()) {
       qunsetenv(name.constData());
@@ -36,6 +35,7 @@ TemporaryHome::~TemporaryHome() {
       qputenv(name.constData(), value);
     }
   }
+  platform::foundation::UserDefaults::resetStandard();
 }
 
 void TemporaryHome::simulateRestart() { platform::foundation::UserDefaults::resetStandard(); }

@@ -9,8 +9,8 @@ namespace testsupport {
 
 // Points HOME, the XDG folders and TMPDIR into a fresh temporary folder for the
 // life of the object, so no test reads or writes the user's real files, keeps
-// keychain items in a file there, and
-// drops the standard user defaults so they are read from there.
+// keychain items in a file there, and reloads the standard user defaults from
+// there.
 class TemporaryHome {
  public:
   TemporaryHome();

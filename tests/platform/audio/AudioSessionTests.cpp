@@ -84,6 +84,24 @@ TEST_F(AudioSessionTest, TheNullDeviceRunsStreamsOnItsVirtualClock) {
   EXPECT_EQ(hostTimes.size(), 10u);
 }
 
+// A stream its owner closes late, after the session moved to another device, closes
+// on the device it was opened on.
+TEST_F(AudioSessionTest, AnOpenStreamKeepsTheNullDeviceItWasOpenedOn) {
+  platform::audio::AudioStreamConfiguration configuration;
+  configuration.outputChannels = 1;
+  auto stream = device->openStream(
+      configuration, [](const platform::audio::AudioIOCycle&) {}, nullptr);
+  ASSERT_TRUE(stream);
+  const std::weak_ptr<platform::audio::NullAudioDevice> opened = device;
+  device = std::make_shared<platform::audio::NullAudioDevice>();
+  AudioSession::setDevice(device);
+  ASSERT_FALSE(opened.expired());
+  EXPECT_EQ(opened.lock()->openStreamCount(), 1);
+
+  stream.reset();
+  EXPECT_TRUE(opened.expired());
+}
+
 TEST_F(AudioSessionTest, TheNullDevicesMicrophoneCanPlayAFile) {
   const QString path = home.path() + "/voice.wav";
   testsupport::writeAudioFile(path, testsupport::sine(300, 0.5, 0.05, 48000, 1), 48000);

@@ -69,6 +69,25 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart) {
   EXPECT_TRUE(defaults.synchronize());
 }
 
+// Long-lived stores keep the standard suite they were made over; a restart in a new
+// home leaves that reference good, reading and writing the new home's file.
+TEST_F(UserDefaultsTest, AKeptReferenceFollowsARestartIntoAnotherHome) {
+  auto& kept = UserDefaults::standard();
+  kept.registerDefaults({{"volume", 0.5}});
+  kept.setBool(true, "first-home");
+  {
+    const testsupport::TemporaryHome other;
+    EXPECT_EQ(&UserDefaults::standard(), &kept);
+    EXPECT_FALSE(kept.objectForKey("first-home").isValid());
+    EXPECT_FALSE(kept.hasRegisteredDefault("volume"));
+    kept.setBool(true, "other-home");
+    EXPECT_TRUE(QFileInfo::exists(kept.filePath()));
+    EXPECT_TRUE(kept.filePath().startsWith(other.path()));
+  }
+  EXPECT_TRUE(kept.boolForKey("first-home"));
+  EXPECT_FALSE(kept.objectForKey("other-home").isValid());
+}
+
 TEST_F(UserDefaultsTest, TextComesBackAfterARestartAsItWentInOrIsRefused) {
   const QString loneHigh = QString(QChar(0xD83C));
   const QString loneLow = QString(QChar(0xDFB5));

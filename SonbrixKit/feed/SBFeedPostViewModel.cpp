@@ -338,8 +338,10 @@ Signal SBFeedPostViewModel::listenMusicCommand() {
 Signal SBFeedPostViewModel::deletePostCommand() { return postModel()->deletePost(); }
 
 std::optional<Signal> SBFeedPostViewModel::selectSignal() {
-  const auto self = std::static_pointer_cast<SBFeedPostViewModel>(shared_from_this());
-  return Signal::defer([self] {
+  // Held weakly: the select command keeping this signal is the view model's own.
+  return Signal::defer([weak = weak_from_this()] {
+    const auto self = std::static_pointer_cast<SBFeedPostViewModel>(weak.lock());
+    if (!self) return Signal::empty();
     auto feed = SBFeedViewModel::create(self->postModel()->feed(), self->viewManager());
     feed->setTrackingViewController(self->trackingViewController());
     self->viewManager()->pushViewModel(feed);

@@ -1,6 +1,7 @@
 #include "SonbrixKit/core/SBMediaPostMusic.h"
 #include "SonbrixKit/core/SBRequestBuilder.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
@@ -70,6 +71,25 @@ TEST_F(FeedPostViewModelTest, LikesViewsAndCollaboratorsReadAsTheFeedShowsThem) 
   const auto viewModel = viewModelOf(record);
   record->setLikesCount(2);
   EXPECT_EQ(viewModel->likesString().string(), "2 Likes") << "the likes text follows the post";
+}
+
+TEST_F(FeedPostViewModelTest, ASelectedPostOpensAloneAndGoesOnceItsListAndScreenDo) {
+  std::weak_ptr<SBFeedPostViewModel> gone;
+  std::weak_ptr<SBFeedPostModel> goneModel;
+  {
+    const auto viewModel = viewModelOf(appPost("p1", "you"));
+    gone = viewModel;
+    goneModel = viewModel->postModel();
+    const auto select = viewModel->selectCommand();
+    ASSERT_TRUE(select);
+    select->execute({});
+    settle();
+    ASSERT_TRUE(dynamic_cast<SBFeedViewController*>(root->topViewController()));
+  }
+  root->popToRootViewController(false);
+  settle();
+  EXPECT_TRUE(gone.expired()) << "its select command does not keep the view model";
+  EXPECT_TRUE(goneModel.expired());
 }
 
 TEST_F(FeedPostViewModelTest, TheRightButtonFollowsTheUsersRightsAndTheRequest) {

@@ -223,6 +223,8 @@ class SBCameraController : public SBViewController,
   std::shared_ptr<platform::ui::ImageView> loadingImageView_;
   QVariantMap dictionaryToPass_;
   bool isInRecordingMode_ = false;
+  // Set from the take's first end (the person's stop or the take's own end) until the next start.
+  bool isEndingTake_ = false;
   double startRecordingTime_ = 0;
   bool didRetryCameraReload_ = false;
   bool scrollToMultiChannel_ = false;

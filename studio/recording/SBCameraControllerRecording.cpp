@@ -204,6 +204,7 @@ void SBCameraController::handleRecordFromTime(double time) {
   mainCameraView_->cameraBottomBarView().recordButton().setSelected(true);
   mainCameraView_->cameraTimeDisplay().startNewRecordingSegment();
   startRecordingTime_ = time;
+  isEndingTake_ = false;
   camera.startRecordingAtTime(time);
   // Re-registered at every start, so that one take ends once.
   recordEndObservation_ = NotificationCenter::defaultCenter().addObserver(
@@ -261,6 +262,10 @@ void SBCameraController::enableOtherCameraControls(bool enable) {
 }
 
 void SBCameraController::handleEndRecord() {
+  // The person's stop and the take's own end can both come: a second save would find
+  // no files and report the take lost, over the take the first one saved.
+  if (isEndingTake_) return;
+  isEndingTake_ = true;
   const std::weak_ptr<SBCameraController> weakSelf = self();
   DispatchQueue::main().async([weakSelf] {
     const auto controller = weakSelf.lock();

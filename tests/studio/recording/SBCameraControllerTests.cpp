@@ -234,6 +234,25 @@ TEST_F(SBCameraControllerTest, AWholeTakeIsOfferedAndContinueHandsItBackOnce) {
   EXPECT_EQ(window->rootViewController(), controller.get()) << "the screen never dismisses itself";
 }
 
+// On a slow machine the person's stop can come after the take has reached the project's
+// end but before its save answered: the take is saved once and offered, with no alert.
+TEST_F(SBCameraControllerTest, AStopPressedAsTheTakeEndsByItselfKeepsTheTake) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(driver.tap(recordButton()));
+  ASSERT_TRUE(runUntilRecording());
+  ASSERT_TRUE(testsupport::advanceCapture(*device, *camera().captureSession(), 16, 0.01,
+                                          [&] { return !camera().isRecording(); }));
+  ASSERT_TRUE(controller->isInRecordingMode()) << "the save has not answered yet";
+  stopAndWaitForSave();
+  testsupport::runLoopFor(0.1);
+  driver.finishAnimations();
+
+  EXPECT_EQ(alert(), nullptr);
+  EXPECT_TRUE(shows(controller->mainCameraView().cameraStopOptionView()));
+  EXPECT_TRUE(filesExist(controller->dictionaryToPass()));
+  EXPECT_TRUE(events(QStringLiteral("SBCameraControllerFailure")).empty());
+}
+
 TEST_F(SBCameraControllerTest, ATakeShorterThanSixSecondsIsRejectedAndItsFilesDeleted) {
   struct Case {
     double duration;

@@ -95,14 +95,8 @@ Signal SBShareDialog::postScreenFlow(Network network, const Signal& signedIn,
     if (platform::ui::DeviceScreen::main().padIdiom) {
       navigation->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FormSheet);
     }
-    // The view model holds the manager, which holds the stack and so the screen: once
-    // the screen has ended (and the stack is closed), the manager lets go of its levels.
-    const std::weak_ptr<SBViewManager> weakManager = viewManager;
-    const Signal ended = screen->resultSignal().finally([weakManager] {
-      if (const auto manager = weakManager.lock()) manager->dismissAll();
-    });
     // Subscribed before presenting, so a screen that ends at once is heard.
-    const Signal result = ended.replayLazily();
+    const Signal result = screen->resultSignal().replayLazily();
     result.subscribe({});
     presenter->present(navigation, true);
     return result;

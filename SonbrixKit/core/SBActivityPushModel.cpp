@@ -4,6 +4,7 @@
 #include "SonbrixKit/core/SBLinkIdentifier.h"
 #include "SonbrixKit/core/SBSessionDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/mapping/ValueCoding.h"
 
 #include <QHash>
 
@@ -38,29 +39,28 @@ std::shared_ptr<SBActivityPushModel> SBActivityPushModel::parseUserInfo(const QV
 }
 
 std::shared_ptr<SBActivityPushModel> SBActivityPushModel::fromPayload(const QVariantMap& payload) {
-  const QString action = text(payload.value(QStringLiteral("action")));
+  const QVariant actionValue = payload.value(QStringLiteral("action"));
+  const QString action = actionValue.typeId() == QMetaType::QString ? actionValue.toString() : QString();
   if (const auto segment = activitySegments().find(action); segment != activitySegments().end()) {
     return std::make_shared<SBActivityPushModel>(action, *segment, QString());
   }
   if (action != openAction) return nullptr;
-  QString postId = text(payload.value(QStringLiteral("postId")));
-  if (postId.isEmpty()) postId = text(payload.value(QStringLiteral("videoId")));
+  QString postId = idText(payload.value(QStringLiteral("postId")));
+  if (postId.isEmpty()) postId = idText(payload.value(QStringLiteral("videoId")));
   if (!SBLinkIdentifier::isValid(postId)) return nullptr;
   return std::make_shared<SBActivityPushModel>(action, segmentNone, postId);
 }
 
-// Payloads carry ids as texts or as whole numbers; anything else reads as none.
-QString SBActivityPushModel::text(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::QString:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-      return value.toString();
-    default:
-      return {};
-  }
+// Payloads carry ids as texts or as whole numbers, and a JSON reader may hand a whole
+// number over as a double. A number counts only when it is whole, not negative and
+// exactly representable; anything else reads as none rather than as a rounded,
+// wrapped or signed id.
+QString SBActivityPushModel::idText(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString) return value.toString();
+  if (!value.isValid() || value.typeId() == QMetaType::Bool) return {};
+  quint64 id = 0;
+  if (!platform::mapping::ValueCoding<quint64>::decode(value, id)) return {};
+  return QString::number(id);
 }
 
 void SBActivityPushModel::handlePush(SBSessionDelegate& delegate) const {

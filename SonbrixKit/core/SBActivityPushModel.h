@@ -21,8 +21,9 @@ class SBActivityPushModel {
   static constexpr int segmentCollaborations = 2;
 
   // None for a payload without a known "action", or an "open" without a valid post
-  // id ("postId", else "videoId"). A model also reports "openPush" to analytics and
-  // posts "SBActivityPush" with the payload.
+  // id ("postId", else "videoId": a text, or a whole number that is not negative).
+  // A model also reports "openPush" to analytics and posts "SBActivityPush" with the
+  // payload.
   static std::shared_ptr<SBActivityPushModel> parseUserInfo(const QVariantMap& payload);
   // The same reading with nothing reported.
   static std::shared_ptr<SBActivityPushModel> fromPayload(const QVariantMap& payload);
@@ -39,7 +40,7 @@ class SBActivityPushModel {
   const QString& postId() const { return postId_; }
 
  private:
-  static QString text(const QVariant& value);
+  static QString idText(const QVariant& value);
 
   QString action_;
   int segment_;

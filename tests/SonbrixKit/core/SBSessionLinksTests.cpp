@@ -11,6 +11,9 @@
 #include "tests/SonbrixKit/core/RecordingSessionDelegate.h"
 #include "tests/SonbrixKit/core/SessionUnderTest.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +82,39 @@ TEST_F(SBSessionLinksTest, OnlyAPushTheUserOpenedReachesTheHost) {
 
   EXPECT_FALSE(session->openPush({{"action", "open"}, {"postId", "../feed"}}, host));
   EXPECT_EQ(posted, 2);
+}
+
+// Payloads as they arrive: JSON, and whole numbers as doubles (as some readers hand
+// them over). A number names a post only when it is one exactly.
+TEST_F(SBSessionLinksTest, APushNamesItsPostByTextOrWholeNumber) {
+  const auto json = [](const char* text) { return QJsonDocument::fromJson(text).object().toVariantMap(); };
+  const auto videoId = [](double number) { return QVariantMap{{"action", "open"}, {"videoId", number}}; };
+  const std::vector<std::pair<QVariantMap, QString>> cases = {
+      {json(R"({"action":"open","videoId":42})"), "open:42"},
+      {json(R"({"action":"open","postId":42.0})"), "open:42"},
+      {json(R"({"action":"open","videoId":"42"})"), "open:42"},
+      {json(R"({"action":"open","videoId":9007199254740993})"), "open:9007199254740993"},
+      {json(R"({"action":"open","postId":-1,"videoId":7})"), "open:7"},
+      {json(R"({"action":"open","videoId":1e30})"), ""},
+      {json(R"({"action":"open","videoId":-1})"), ""},
+      {json(R"({"action":"open","videoId":42.5})"), ""},
+      {json(R"({"action":"open","videoId":18446744073709551616})"), ""},
+      {json(R"({"action":"open","videoId":true})"), ""},
+      {json(R"({"action":42,"videoId":42})"), ""},
+      {videoId(42.0), "open:42"},
+      {videoId(0.0), "open:0"},
+      {videoId(-3.0), ""},
+      {videoId(1e16), ""},
+      {videoId(qQNaN()), ""},
+      {videoId(qInf()), ""},
+  };
+  SBDevice::setIsBackgrounded(true);
+  for (const auto& [payload, call] : cases) {
+    host->calls.clear();
+    const QString shown = QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact);
+    EXPECT_EQ(session->openPush(payload, host), !call.isEmpty()) << shown.toStdString();
+    EXPECT_EQ(host->calls, call.isEmpty() ? QStringList() : QStringList{call}) << shown.toStdString();
+  }
 }
 
 TEST_F(SBSessionLinksTest, AnInvalidPostIdFailsTheStudioContentWithoutARequest) {

@@ -18,6 +18,9 @@ namespace {
 // A push payload is a few kilobytes; anything near this is not one.
 constexpr qint64 maximumContentBytes = 1024 * 1024;
 constexpr double defaultTimeBudgetSeconds = 30;
+// Far beyond what the system grants; a larger one (or infinity) is a mistake, and no
+// budget may overflow the timer's milliseconds.
+constexpr double maximumTimeBudgetSeconds = 60 * 60;
 
 int refuse(const QString& reason) {
   std::fprintf(stderr, "vocalyne-notification-extension: %s\n", qPrintable(reason));
@@ -66,7 +69,10 @@ int main(int argc, char** argv) {
 
   bool budgetIsNumber = false;
   const double budget = parser.value(budgetOption).toDouble(&budgetIsNumber);
-  if (!budgetIsNumber || budget < 0) return refuse(QStringLiteral("The time budget must be a number of seconds."));
+  if (!budgetIsNumber || !(budget >= 0 && budget <= maximumTimeBudgetSeconds)) {
+    return refuse(
+        QStringLiteral("The time budget must be a number of seconds from 0 to %1.").arg(maximumTimeBudgetSeconds));
+  }
   const QString folder = parser.value(folderOption);
   if (!QDir(folder).exists()) return refuse(QStringLiteral("The folder “%1” does not exist.").arg(folder));
   QString error;

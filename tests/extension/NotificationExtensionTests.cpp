@@ -170,6 +170,15 @@ TEST_F(NotificationExtensionTest, AServerOfAnAuthorityNotTrustedGivesNoPicture) 
   EXPECT_TRUE(filesLeft().isEmpty());
 }
 
+TEST_F(NotificationExtensionTest, ATimeBudgetThatIsNoSpanOfSecondsIsRefused) {
+  for (const double budget : {-1.0, qQNaN(), qInf(), 1e300}) {
+    const ExtensionRun result = run(contentWithAttachment(QJsonValue::Undefined), budget);
+    EXPECT_EQ(result.exitCode, 1) << budget;
+    EXPECT_TRUE(result.output.isEmpty()) << budget;
+    EXPECT_TRUE(result.errors.contains("time budget")) << budget << ": " << result.errors.constData();
+  }
+}
+
 TEST_F(NotificationExtensionTest, ContentThatIsNotANotificationIsRefusedWithAReasonAndNothingShown) {
   const struct {
     const char* name;

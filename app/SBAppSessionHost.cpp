@@ -5,6 +5,7 @@
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppSonbrixHost.h"
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/SystemInfo.h"
@@ -44,6 +45,12 @@ std::shared_ptr<SBAppSessionHost>& sharedHost() {
   static std::shared_ptr<SBAppSessionHost> host;
   return host;
 }
+
+// The host keeps the shared session: both end with the application, not after it.
+const bool sharedHostEndsWithTheApplication = [] {
+  platform::foundation::ApplicationTeardown::add([] { sharedHost().reset(); });
+  return true;
+}();
 
 // The studio's navigation stack, its start menu waiting for the post when one is given.
 std::shared_ptr<SBVocalyneMainNavigationController> studioStack(

@@ -4,6 +4,7 @@
 #include "app/SBAppSingleInstance.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/DeviceAudioOutput.h"
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   QGuiApplication app(argc, argv);
+  const platform::foundation::ApplicationTeardown teardown;
   const QStringList arguments = app.arguments().mid(1);
   if (SBAppSingleInstance::handOver(arguments)) return 0;
   auto window = std::make_shared<platform::ui::Window>();

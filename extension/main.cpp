@@ -4,6 +4,7 @@
 // it back.
 #include "extension/ExtraCertificateAuthorities.h"
 #include "extension/NotificationService.h"
+#include "platform/foundation/ApplicationTeardown.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ std::optional<QByteArray> readContent(const QString& path, QString* error) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  const platform::foundation::ApplicationTeardown teardown;
   QCoreApplication::setApplicationName(QStringLiteral("vocalyne-notification-extension"));
 
   QCommandLineParser parser;

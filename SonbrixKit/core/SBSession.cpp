@@ -14,6 +14,7 @@
 #include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/core/SBSonbrixProvider.h"
 #include "SonbrixKit/core/SBUploadManager.h"
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/KeychainStore.h"
 
@@ -28,6 +29,12 @@ enum class ServiceEnvironment { production, staging, test, local };
 
 std::mutex sharedMutex;
 std::shared_ptr<SBSession> sharedSession;
+// Ended with the application rather than after it: its network objects are freed
+// only while the application exists.
+const bool sharedSessionEndsWithTheApplication = [] {
+  platform::foundation::ApplicationTeardown::add(&SBSession::resetSharedInstance);
+  return true;
+}();
 
 QString baseURLOf(const SBServiceConfiguration& service, ServiceEnvironment environment) {
   switch (environment) {

@@ -6,6 +6,7 @@
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/instagram/Logging.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
+#include "platform/foundation/ApplicationTeardown.h"
 
 #include <QUrlQuery>
 
@@ -17,6 +18,15 @@ namespace {
 
 std::mutex sharedMutex;
 std::shared_ptr<SBInstagram> shared;
+// Ended with the application rather than after it: its client's network objects are
+// freed only while the application exists.
+const bool sharedClientEndsWithTheApplication = [] {
+  platform::foundation::ApplicationTeardown::add([] {
+    const std::lock_guard lock(sharedMutex);
+    shared.reset();
+  });
+  return true;
+}();
 
 bool isBadRequest(const platform::foundation::Error& error) {
   return error.domain == SBError::shared().domain() && error.code == SBError::badRequestCode;

@@ -41,7 +41,8 @@ class SBInstagram : public SBAuthable, public std::enable_shared_from_this<SBIns
   static inline const QString tokenKey = QStringLiteral("QXKInstagramAccessToken");
   static inline const QString userKey = QStringLiteral("instagram.currentUser");
 
-  // The one client, made by the first call; later calls return it unchanged.
+  // The one client, made by the first call; later calls return it unchanged. It ends
+  // with the application.
   static std::shared_ptr<SBInstagram> withConfiguration(const SBInstagramConfiguration& configuration);
   // Null, with a log line, until configured.
   static std::shared_ptr<SBInstagram> sharedInstance();

@@ -8,7 +8,16 @@
 #include "SonbrixKit/instagram/SBShareInstagramViewModel.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/social/SBScreenTable.h"
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/UserDefaults.h"
+
+namespace {
+// The share dialog lets go of the installed client with the application, not after it.
+const bool installedClientEndsWithTheApplication = [] {
+  platform::foundation::ApplicationTeardown::add([] { SBInstagramFeature::install(nullptr); });
+  return true;
+}();
+}  // namespace
 
 namespace SBInstagramFeature {
 

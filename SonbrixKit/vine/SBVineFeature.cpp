@@ -7,6 +7,15 @@
 #include "SonbrixKit/vine/SBVineApplication.h"
 #include "SonbrixKit/vine/SBVinePostViewController.h"
 #include "SonbrixKit/vine/SBVineSession.h"
+#include "platform/foundation/ApplicationTeardown.h"
+
+namespace {
+// The share dialog lets go of the installed session with the application, not after it.
+const bool installedSessionEndsWithTheApplication = [] {
+  platform::foundation::ApplicationTeardown::add([] { SBVineFeature::install(nullptr); });
+  return true;
+}();
+}  // namespace
 
 namespace SBVineFeature {
 

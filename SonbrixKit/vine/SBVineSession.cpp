@@ -6,15 +6,32 @@
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
 #include "SonbrixKit/vine/Logging.h"
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/reactive/Scheduler.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <mutex>
+#include <optional>
+
 using platform::reactive::Signal;
 
 namespace {
+
+std::mutex sharedMutex;
+// Empty until the hosts are read; then the session, or null when Vine is not configured.
+std::optional<std::shared_ptr<SBVineSession>> shared;
+// Ended with the application rather than after it: its client's network objects are
+// freed only while the application exists.
+const bool sharedSessionEndsWithTheApplication = [] {
+  platform::foundation::ApplicationTeardown::add([] {
+    const std::lock_guard lock(sharedMutex);
+    shared.reset();
+  });
+  return true;
+}();
 
 // Seconds since 2001-01-01 00:00:00 UTC.
 double secondsSinceReferenceDate() {
@@ -41,11 +58,12 @@ int SBVineSession::vineErrorCode(const platform::foundation::Error& error) {
 }
 
 std::shared_ptr<SBVineSession> SBVineSession::sharedInstance() {
-  static const std::shared_ptr<SBVineSession> shared = [] {
+  const std::lock_guard lock(sharedMutex);
+  if (!shared) {
     const SBVineHosts hosts = SBVineHosts::load();
-    return hosts.isConfigured() ? create(hosts, SBCache::sharedInstance()) : nullptr;
-  }();
-  return shared;
+    shared = hosts.isConfigured() ? create(hosts, SBCache::sharedInstance()) : nullptr;
+  }
+  return *shared;
 }
 
 std::shared_ptr<SBVineSession> SBVineSession::create(const SBVineHosts& hosts, SBCache& cache) {

@@ -46,6 +46,7 @@ class SBVineSession : public SBAuthable, public std::enable_shared_from_this<SBV
   static int vineErrorCode(const platform::foundation::Error& error);
 
   // The process's session over the configured hosts; null while Vine is not configured.
+  // It ends with the application; a call after that reads the hosts again.
   static std::shared_ptr<SBVineSession> sharedInstance();
   static std::shared_ptr<SBVineSession> create(const SBVineHosts& hosts, SBCache& cache);
 

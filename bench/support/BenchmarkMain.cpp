@@ -3,6 +3,8 @@
 // nothing touches the user's own settings or projects.
 #include "bench/support/BenchmarkMain.h"
 
+#include "platform/foundation/ApplicationTeardown.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   }
   QGuiApplication::setApplicationName(QStringLiteral("vocalyne"));
   QGuiApplication application(argc, argv);
+  const platform::foundation::ApplicationTeardown teardown;
   for (const auto& step : benchsupport::preparations()) {
     if (!step()) return 1;
   }

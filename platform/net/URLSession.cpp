@@ -1,5 +1,6 @@
 #include "platform/net/URLSession.h"
 
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/net/URLError.h"
 #include "platform/net/URLSessionTask.h"
 
@@ -9,6 +10,7 @@
 #include <QNetworkRequest>
 
 #include <algorithm>
+#include <mutex>
 
 namespace platform::net {
 
@@ -18,9 +20,24 @@ double TransferProgress::fraction(float cap) const {
   return std::clamp(ratio, 0.0f, cap);
 }
 
+namespace {
+std::mutex sharedMutex;
+std::unique_ptr<URLSession> sharedSession;
+// Ended with the application rather than after it: a network manager and its
+// connections are freed only while the application exists.
+const bool sharedSessionEndsWithTheApplication = [] {
+  foundation::ApplicationTeardown::add([] {
+    std::lock_guard lock(sharedMutex);
+    sharedSession.reset();
+  });
+  return true;
+}();
+}  // namespace
+
 URLSession& URLSession::shared() {
-  static URLSession session;
-  return session;
+  std::lock_guard lock(sharedMutex);
+  if (!sharedSession) sharedSession = std::make_unique<URLSession>();
+  return *sharedSession;
 }
 
 bool URLSession::isPermittedURL(const QUrl& url) {

@@ -98,6 +98,8 @@ class URLSession {
   // What the network layer may hold of a reply before the main thread takes it.
   static constexpr qint64 readBufferBytes = 256 * 1024;
 
+  // The program's own session. It ends with the application (its running tasks are
+  // cancelled); a call after that starts another.
   static URLSession& shared();
   static bool isPermittedURL(const QUrl& url);
 

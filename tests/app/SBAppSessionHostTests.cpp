@@ -3,6 +3,7 @@
 #include "SonbrixKit/core/SBSettings.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppSessionHost.h"
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/SystemInfo.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
@@ -70,6 +71,19 @@ TEST_F(SBAppSessionHostTest, AnEndpointThatArrivesAfterTheHostEndedIsDropped) {
   testsupport::runLoopFor(0.05);
   EXPECT_TRUE(SBVocalyneSettings::sharedSettings().pushToken().isEmpty());
   EXPECT_TRUE(SBSettings::sharedInstance().pushToken().isEmpty());
+}
+
+// The program's end lets go of the host and its session while the application still
+// exists: their network objects are freed only by a living application.
+TEST_F(SBAppSessionHostTest, TheProgramsTeardownEndsTheHostAndItsSession) {
+  SBAppHostServices::install();
+  const std::weak_ptr<SBSession> session = SBSession::sharedInstance();
+  ASSERT_FALSE(session.expired());
+
+  { const platform::foundation::ApplicationTeardown teardown; }
+
+  EXPECT_FALSE(SBAppSessionHost::shared());
+  EXPECT_TRUE(session.expired());
 }
 
 TEST_F(SBAppSessionHostTest, ASignInReachesTheConfiguredServiceAndTheEndpointFollows) {

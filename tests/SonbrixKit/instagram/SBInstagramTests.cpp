@@ -1,7 +1,10 @@
 #include "SonbrixKit/core/SBCache.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/instagram/SBInstagram.h"
+#include "SonbrixKit/instagram/SBInstagramFeature.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
+#include "platform/foundation/ApplicationTeardown.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
 
@@ -116,3 +119,19 @@ TEST_F(SBInstagramTest, SignOutForgetsTheUserAndRemovesTheToken) {
 }
 
 }  // namespace
+
+// The program's install keeps the shared client in the share dialog as well: both
+// let go of it at the program's end, while the application is still there.
+TEST_F(SBInstagramTest, TheInstalledSharedClientEndsWithTheApplication) {
+  auto& settings = platform::foundation::UserDefaults::standard();
+  settings.setObject("client 1", "co.sonbrix.config.instagramClientId");
+  settings.setObject(redirect.toString(), "co.sonbrix.config.instagramRedirectURI");
+  settings.setObject(server.url("/v1").toString(), "co.sonbrix.config.instagramAPIBaseURL");
+  SBInstagramFeature::install();
+  const std::weak_ptr<SBInstagram> shared = SBInstagram::sharedInstance();
+  ASSERT_FALSE(shared.expired());
+
+  { const platform::foundation::ApplicationTeardown teardown; }
+
+  EXPECT_TRUE(shared.expired());
+}

@@ -2,8 +2,11 @@
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
 #include "SonbrixKit/upload/SBSquareVideoRenderers.h"
+#include "SonbrixKit/vine/SBVineFeature.h"
 #include "SonbrixKit/vine/SBVinePost.h"
 #include "SonbrixKit/vine/SBVineSession.h"
+#include "platform/foundation/ApplicationTeardown.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
 #include "tests/support/RunLoop.h"
@@ -300,3 +303,19 @@ TEST(SBVinePostCaption, HoldsAtMost140Characters) {
 }
 
 }  // namespace
+
+// The program's install keeps the shared session in the share dialog as well: both
+// let go of it at the program's end, while the application is still there.
+TEST_F(SBVineSessionTest, TheInstalledSharedSessionEndsWithTheApplication) {
+  auto& settings = platform::foundation::UserDefaults::standard();
+  settings.setObject(server.url("/api").toString(), "co.sonbrix.config.vineAPIBaseURL");
+  settings.setObject(server.url("/").toString(), "co.sonbrix.config.vineMediaBaseURL");
+  settings.setObject("vine.test", "co.sonbrix.config.vineWebHost");
+  SBVineFeature::install();
+  const std::weak_ptr<SBVineSession> shared = SBVineSession::sharedInstance();
+  ASSERT_FALSE(shared.expired());
+
+  { const platform::foundation::ApplicationTeardown teardown; }
+
+  EXPECT_TRUE(shared.expired());
+}

@@ -1,3 +1,4 @@
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/net/URLError.h"
 #include "platform/net/URLSession.h"
 #include "platform/net/URLSessionTask.h"
@@ -346,6 +347,26 @@ TEST_F(URLSessionTest, CancellingClosesTheConnectionSoTheServerStopsSending) {
   task->cancel();
   EXPECT_TRUE(testsupport::runLoopUntil([this] { return server.abandonedAnswers() == 1; }));
   EXPECT_TRUE(recorder.results.isEmpty());
+}
+
+// At the program's end the shared session lets go of its transfers and connections
+// while the application is still there; a use after that gets a session afresh.
+TEST_F(URLSessionTest, TheSharedSessionEndsWithTheApplicationAndALaterUseStartsAnother) {
+  server.serve("/endless", {200, pattern(10000), LocalHttpServer::Length::Trickled});
+  server.serve("/fast", "new");
+  Recorder ended;
+  auto task = URLSession::shared().dataTask({server.url("/endless")}, ended.onProgress(), ended.onResult());
+  ASSERT_TRUE(testsupport::runLoopUntil([this] { return server.requestCount("/endless") == 1; }));
+
+  { const platform::foundation::ApplicationTeardown teardown; }
+
+  EXPECT_FALSE(task->isRunning());
+  EXPECT_TRUE(testsupport::runLoopUntil([this] { return server.abandonedAnswers() == 1; }));
+  URLSession::shared().dataTask({server.url("/fast")}, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  ASSERT_EQ(recorder.results.size(), 1);
+  EXPECT_EQ(recorder.results.first().data, "new");
+  EXPECT_TRUE(ended.results.isEmpty());
 }
 
 TEST_F(URLSessionTest, EveryTransferEndsAtItsSizeLimitOrDeadlineWithOneErrorAndNoFile) {

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <future>
+
 #include <gtest/gtest.h>
 
 using platform::capture::CameraPosition;
@@ -208,6 +210,29 @@ TEST_F(SBVideoFrameWriterTest, CompositingWriterBehindASlowPreviewKeepsThePrevie
     const QColor inside = frame.pixelColor(40, 40);
     EXPECT_GT(inside.red(), inside.blue()) << seconds << " s: the camera in the cell";
   }
+}
+
+// A machine too slow to composite in real time: the writer queue is busy while the
+// camera goes on.
+TEST_F(SBVideoFrameWriterTest, CompositingWriterFallenBehindDropsFramesBeyondItsBacklog) {
+  auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
+  writer->setFrameDuration(MediaTime::zero());
+  device->setLatencies(0, 0);
+  writer->startWritingAtTime(0, frameTime(0), frameTime(300));
+  std::promise<void> release;
+  SBVideoFrameWriter::writerQueue().async([busy = release.get_future().share()] { busy.wait(); });
+  SBVideoFrameCache cache;
+  for (long long n = 0; n < 60; ++n) {
+    cache.cacheVideoFrame(bluePreview(MediaTime(5, 1) + frameTime(n)));
+    writer->appendCapturedImage(cellFrame(n), &cache);
+  }
+  release.set_value();
+  finish(*writer);
+
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+  ASSERT_TRUE(probed.stream(QStringLiteral("video")));
+  EXPECT_EQ(probed.stream(QStringLiteral("video"))->frameCount, SBVideoFrameWriterFast::maxPendingFrames)
+      << "the frames that waited, and none of the rest";
 }
 
 }  // namespace

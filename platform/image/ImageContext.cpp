@@ -34,6 +34,8 @@ QImage bitmapOfBiPlanar(PixelBuffer& frame) {
   QImage bitmap(evenWidth, evenHeight, QImage::Format_ARGB32_Premultiplied);
   cv::Mat bgra(evenHeight, evenWidth, CV_8UC4, bitmap.bits(), bitmap.bytesPerLine());
   cv::cvtColorTwoPlane(lumaPlane, plane(frame, 1, CV_8UC2, chroma), bgra, cv::COLOR_YUV2BGRA_NV12);
+  // Every camera and preview frame passes here: copy only to drop the padding of odd sides.
+  if (bitmap.size() == frame.size()) return bitmap;
   return bitmap.copy(0, 0, frame.width(), frame.height());
 }
 

@@ -17,9 +17,15 @@ void SBVideoFrameCache::cacheVideoFrame(std::shared_ptr<const SBVideoFramePixelB
 
 std::shared_ptr<const SBVideoFramePixelBuffer> SBVideoFrameCache::videoFrameAtTime(
     const platform::media::MediaTime& time) {
-  while (!frames_.empty() && frames_.front()->presentationTime < time) frames_.pop_front();
-  if (frames_.empty()) return lastPixelBuffer_;
-  lastPixelBuffer_ = frames_.front();
+  std::shared_ptr<const SBVideoFramePixelBuffer> newestOlder;
+  while (!frames_.empty() && frames_.front()->presentationTime < time) {
+    newestOlder = std::move(frames_.front());
+    frames_.pop_front();
+  }
+  // A preview slower than the camera delivers each frame after the camera frame of
+  // its moment: the nearest frame it has given is still far better than none.
+  if (frames_.empty() && !newestOlder) return lastPixelBuffer_;
+  lastPixelBuffer_ = frames_.empty() ? newestOlder : frames_.front();
   const double requested = time.seconds();
   const double found = lastPixelBuffer_->presentationTime.seconds();
   if (std::abs(found - requested) > farFrameSeconds && !farFrameReported.exchange(true)) {

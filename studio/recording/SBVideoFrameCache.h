@@ -27,8 +27,8 @@ class SBVideoFrameCache {
 
   // Frames must come in ascending time; null is ignored.
   void cacheVideoFrame(std::shared_ptr<const SBVideoFramePixelBuffer> frame);
-  // The first frame at or after `time`, which stays cached; when every frame is
-  // older (or none is cached), the frame last handed out, or null.
+  // The first frame at or after `time`, which stays cached; when every cached frame
+  // is older, the newest of them; when none is cached, the frame last handed out, or null.
   std::shared_ptr<const SBVideoFramePixelBuffer> videoFrameAtTime(const platform::media::MediaTime& time);
   // Forgets every frame and the last one handed out.
   void reset();

@@ -32,10 +32,16 @@ bool SBVideoFrameWriterFast::appendCapturedImage(const SBCameraCapturedImage& im
   const MediaTime timeline = image.presentationTime - startCapturedTime() + MediaTime(5, 1);
   auto preview = previewFrames->videoFrameAtTime(timeline);
   if (!preview && previewFrames->isLastRecordedFrame()) return false;
+  if (pendingFrames_ >= maxPendingFrames) {
+    qCWarning(lcCameraCapture).noquote() << skippedFrameMessage.arg(image.presentationTime.seconds());
+    return false;
+  }
+  ++pendingFrames_;
   writerQueue().async([weakSelf = weak_from_this(), image, preview = std::move(preview)] {
     const auto self = std::static_pointer_cast<SBVideoFrameWriterFast>(weakSelf.lock());
-    if (!self || !self->readyOnQueue()) return;
-    self->composeOnQueue(image, preview);
+    if (!self) return;
+    if (self->readyOnQueue()) self->composeOnQueue(image, preview);
+    --self->pendingFrames_;
   });
   return false;
 }

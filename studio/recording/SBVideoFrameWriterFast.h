@@ -3,6 +3,8 @@
 #include "studio/recording/SBVideoFramePixelBuffer.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 
+#include <atomic>
+
 // The camera-frame writer of the faster record path: each camera frame is scaled
 // and cropped into its grid cell and composited over the preview frame that was
 // on screen at the same moment of the timeline, so the file holds whole grid
@@ -12,6 +14,11 @@ class SBVideoFrameWriterFast final : public SBVideoFrameWriter {
   static inline const QString skippedFrameMessage = QStringLiteral("skipped frame %1");
   // Where the take's first instant lies on the preview timeline (seconds).
   static constexpr double previewLead = 5;
+  // Camera frames waiting on the writer queue to be composited, at most. A machine
+  // too slow to composite in real time drops the camera frames beyond these rather
+  // than piling them up, each with its camera and preview pictures, for the save to
+  // wait on.
+  static constexpr int maxPendingFrames = 15;
 
   using SBVideoFrameWriter::SBVideoFrameWriter;
 
@@ -19,4 +26,6 @@ class SBVideoFrameWriterFast final : public SBVideoFrameWriter {
 
  private:
   void composeOnQueue(const SBCameraCapturedImage& image, std::shared_ptr<const SBVideoFramePixelBuffer> preview);
+
+  std::atomic<int> pendingFrames_ = 0;
 };

@@ -27,15 +27,20 @@ TEST(SBVideoFrameCacheTest, LookupForgetsOlderFramesAndKeepsTheOneReturned) {
   EXPECT_EQ(found->presentationTime, at(7.05));
 }
 
-TEST(SBVideoFrameCacheTest, WhenEveryFrameIsOlderTheLastOneReturnedComesAgain) {
+// A preview slower than the camera: its frames arrive after the camera frame of
+// their moment has been asked for.
+TEST(SBVideoFrameCacheTest, WhenEveryFrameIsOlderTheNewestOfThemIsHandedOut) {
   SBVideoFrameCache cache;
   EXPECT_EQ(cache.videoFrameAtTime(at(1)), nullptr);
   cache.cacheVideoFrame(frameAt(1.0));
   const auto first = cache.videoFrameAtTime(at(0.9));
-  cache.cacheVideoFrame(frameAt(1.1));
-  EXPECT_EQ(cache.videoFrameAtTime(at(2.0)), first) << "a cache emptied by the lookup";
+  ASSERT_TRUE(first);
+  for (double t : {1.1, 1.2}) cache.cacheVideoFrame(frameAt(t));
+  const auto newest = cache.videoFrameAtTime(at(2.0));
+  ASSERT_TRUE(newest);
+  EXPECT_EQ(newest->presentationTime, at(1.2)) << "the nearest one, not the one handed out before";
   EXPECT_TRUE(cache.empty());
-  EXPECT_EQ(cache.videoFrameAtTime(at(3.0)), first) << "an empty cache";
+  EXPECT_EQ(cache.videoFrameAtTime(at(3.0)), newest) << "an empty cache";
   cache.reset();
   EXPECT_EQ(cache.videoFrameAtTime(at(3.0)), nullptr);
 }

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <future>
+
 #include <gtest/gtest.h>
 
 using platform::capture::CameraPosition;
@@ -52,6 +54,23 @@ class SBVideoFrameWriterTest : public testsupport::NullAudioSessionTest {
     image.orientation = 3;
     image.recordingFrame = QRectF(0, 0, 320, 180);
     image.recordingFrameCrop = QRectF(0, 0, 320, 180);
+    return image;
+  }
+
+  // A preview frame of the compositing path, plain blue, at `timeline`.
+  static std::shared_ptr<const SBVideoFramePixelBuffer> bluePreview(const MediaTime& timeline) {
+    auto preview = PixelBuffer::create({128, 128}, PixelFormat::BGRA32);
+    QImage blue(128, 128, QImage::Format_ARGB32_Premultiplied);
+    blue.fill(Qt::blue);
+    PixelBuffer::ScopedLock lock(*preview, PixelBuffer::LockMode::ReadWrite);
+    for (int y = 0; y < 128; ++y)
+      std::memcpy(preview->baseAddress() + y * preview->bytesPerRow(), blue.constScanLine(y), 128 * 4);
+    return std::make_shared<SBVideoFramePixelBuffer>(SBVideoFramePixelBuffer{preview, timeline});
+  }
+  // Camera frame n placed in the top-left quarter of a 128-pixel square project.
+  SBCameraCapturedImage cellFrame(long long n) {
+    auto image = cameraFrame(n, {320, 180});
+    image.recordingFrame = QRectF(0, 64, 64, 64);  // bottom-left origin
     return image;
   }
 
@@ -146,29 +165,12 @@ TEST_F(SBVideoFrameWriterTest, CompositingWriterPutsTheCameraInItsCellOverThePre
   device->setLatencies(0, 0);
   writer->startWritingAtTime(0, frameTime(0), frameTime(60));
   SBVideoFrameCache cache;
-  // The preview: blue, one frame per camera frame, on the timeline from 5 s.
-  QImage blue(128, 128, QImage::Format_ARGB32_Premultiplied);
-  blue.fill(Qt::blue);
-  for (int n = 0; n < 3; ++n) {
-    auto preview = PixelBuffer::create({128, 128}, PixelFormat::BGRA32);
-    {
-      PixelBuffer::ScopedLock lock(*preview, PixelBuffer::LockMode::ReadWrite);
-      for (int y = 0; y < 128; ++y)
-        std::memcpy(preview->baseAddress() + y * preview->bytesPerRow(), blue.constScanLine(y), 128 * 4);
-    }
-    cache.cacheVideoFrame(
-        std::make_shared<SBVideoFramePixelBuffer>(SBVideoFramePixelBuffer{preview, MediaTime(5, 1) + frameTime(n)}));
-  }
-  for (long long n = 1; n <= 3; ++n) {
-    auto image = cameraFrame(n, {320, 180});
-    image.recordingFrame = QRectF(0, 64, 64, 64);  // the top-left quarter, bottom-left origin
-    writer->appendCapturedImage(image, &cache);
-  }
+  // The preview: one frame per camera frame, on the timeline from 5 s.
+  for (int n = 0; n < 3; ++n) cache.cacheVideoFrame(bluePreview(MediaTime(5, 1) + frameTime(n)));
+  for (long long n = 1; n <= 3; ++n) writer->appendCapturedImage(cellFrame(n), &cache);
   // No preview frame left, and the compositor is not at the end yet: white behind.
   cache.reset();
-  auto late = cameraFrame(4, {320, 180});
-  late.recordingFrame = QRectF(0, 64, 64, 64);
-  writer->appendCapturedImage(late, &cache);
+  writer->appendCapturedImage(cellFrame(4), &cache);
   finish(*writer);
 
   EXPECT_TRUE(writer->isFastRecording());
@@ -182,6 +184,55 @@ TEST_F(SBVideoFrameWriterTest, CompositingWriterPutsTheCameraInItsCellOverThePre
   const QImage last = frameOfFile(path, 3.0 / 30);
   ASSERT_FALSE(last.isNull());
   EXPECT_GT(qGray(last.pixel(96, 96)), 230) << "white without a preview frame";
+}
+
+// A machine too slow to compose the preview in real time: each preview frame comes
+// after the camera frame of its moment, from the lead on.
+TEST_F(SBVideoFrameWriterTest, CompositingWriterBehindASlowPreviewKeepsThePreviewAroundTheCell) {
+  auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
+  writer->setFrameDuration(MediaTime::zero());
+  device->setLatencies(0, 0);
+  writer->startWritingAtTime(0, frameTime(0), frameTime(60));
+  SBVideoFrameCache cache;
+  const MediaTime lag(1, 2);
+  for (long long n = 0; n < 10; ++n) {
+    cache.cacheVideoFrame(bluePreview(MediaTime(5, 1) + frameTime(n) - lag));
+    writer->appendCapturedImage(cellFrame(n), &cache);
+  }
+  finish(*writer);
+
+  for (double seconds : {0.0, 0.25}) {
+    const QImage frame = frameOfFile(path, seconds);
+    ASSERT_FALSE(frame.isNull()) << seconds;
+    const QColor outside = frame.pixelColor(96, 96);
+    EXPECT_GT(outside.blue(), 200) << seconds << " s: the preview around the cell, not white";
+    EXPECT_LT(outside.red(), 40) << seconds;
+    const QColor inside = frame.pixelColor(40, 40);
+    EXPECT_GT(inside.red(), inside.blue()) << seconds << " s: the camera in the cell";
+  }
+}
+
+// A machine too slow to composite in real time: the writer queue is busy while the
+// camera goes on.
+TEST_F(SBVideoFrameWriterTest, CompositingWriterFallenBehindDropsFramesBeyondItsBacklog) {
+  auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
+  writer->setFrameDuration(MediaTime::zero());
+  device->setLatencies(0, 0);
+  writer->startWritingAtTime(0, frameTime(0), frameTime(300));
+  std::promise<void> release;
+  SBVideoFrameWriter::writerQueue().async([busy = release.get_future().share()] { busy.wait(); });
+  SBVideoFrameCache cache;
+  for (long long n = 0; n < 60; ++n) {
+    cache.cacheVideoFrame(bluePreview(MediaTime(5, 1) + frameTime(n)));
+    writer->appendCapturedImage(cellFrame(n), &cache);
+  }
+  release.set_value();
+  finish(*writer);
+
+  const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+  ASSERT_TRUE(probed.stream(QStringLiteral("video")));
+  EXPECT_EQ(probed.stream(QStringLiteral("video"))->frameCount, SBVideoFrameWriterFast::maxPendingFrames)
+      << "the frames that waited, and none of the rest";
 }
 
 }  // namespace

@@ -216,7 +216,9 @@ void SBFeedViewController::showErrorMessage(const QString& message) {
   }
   View::animate(
       bannerFade, [this] { errorMessageContainer_->setAlpha(0); },
-      [this](bool) { errorMessageContainer_->setHidden(true); });
+      [weak = weakSelf()](bool) {
+        if (const auto self = weak.lock()) self->errorMessageContainer_->setHidden(true);
+      });
 }
 
 void SBFeedViewController::viewWillAppear(bool) {

@@ -213,9 +213,11 @@ void SBFeedViewController::releaseTouches() {
 void SBFeedViewController::hideProgressView() {
   View::animate(
       saveOverlayFade, [this] { progressBackgroundView_->setAlpha(0); },
-      [this](bool) {
-        progressBackgroundView_->setHidden(true);
-        progressView_->stopAnimating();
+      [weak = weakSelf()](bool) {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->progressBackgroundView_->setHidden(true);
+        self->progressView_->stopAnimating();
       });
 }
 

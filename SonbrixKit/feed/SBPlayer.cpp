@@ -222,9 +222,10 @@ void SBPlayer::performBlockWhenReadyToDisplay(std::function<void()> block) {
 void SBPlayer::play() {
   View::animate(
       controlBarFadeSeconds, [this] { playerControlView_->setAlpha(0); },
-      [this](bool) {
-        // A pause meanwhile has shown the bar again.
-        if (playerControlView_->alpha() == 0) playerControlView_->setHidden(true);
+      [bar = std::weak_ptr<View>(playerControlView_)](bool) {
+        // The player may be gone by the fade's end; a pause meanwhile has shown the bar again.
+        const auto shown = bar.lock();
+        if (shown && shown->alpha() == 0) shown->setHidden(true);
       });
   NotificationCenter::defaultCenter().post(startedPlayingNotification, this);
   player_->play();

@@ -122,8 +122,11 @@ class FeedStandInTest : public ShareStandInTest {
     testsupport::runLoopUntil([&] { return root->viewControllers().size() == 2; });
     return std::dynamic_pointer_cast<SBFeedViewController>(root->viewControllers().back());
   }
+  // The rows the table shows, not those its data source holds: the table reloads a
+  // turn of the main loop after a page arrives, and only then has cells for it.
   static int rows(SBFeedViewController& screen) {
-    return screen.tableView().dataSource()->numberOfRows(screen.tableView(), 0);
+    screen.tableView().layoutIfNeeded();
+    return screen.tableView().numberOfRows(0);
   }
   static SBFeedPostTableViewCell* cellAt(SBFeedViewController& screen, int row) {
     const auto& dataSource = screen.adapter().configuration()->dataSource();

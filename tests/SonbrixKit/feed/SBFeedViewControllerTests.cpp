@@ -13,10 +13,12 @@
 #include "SonbrixKit/social/SBFeedModel.h"
 #include "SonbrixKit/social/SBModelServices.h"
 #include "SonbrixKit/social/SBSinglePostModel.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/views/Animator.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 #include "tests/support/RunLoop.h"
 
@@ -267,6 +269,33 @@ TEST_F(FeedScreenTest, AScreenFreedWhileSavingGivesTouchesBack) {
   ASSERT_TRUE(gone.expired());
   EXPECT_FALSE(touchesIgnored());
   EXPECT_FALSE(QFile::exists(saveFile()));
+}
+
+// The save's overlay fades out as the save ends; closing the screen meanwhile leaves
+// the fade's end nothing to touch.
+TEST_F(FeedScreenTest, AScreenClosedWhileItsSaveOverlayFadesOutIsLeftAlone) {
+  allowPhotos();
+  std::weak_ptr<SBFeedViewController> gone;
+  {
+    const auto screen = showPosts({"p1"});
+    ASSERT_TRUE(screen);
+    gone = screen;
+    NotificationCenter::defaultCenter().post({SBPostPromoteViewModel::saveToPhotoLibraryNotification,
+                                              nullptr,
+                                              QVariant::fromValue(cellAt(*screen, 0)->postViewModel()->postModel()),
+                                              {}});
+    driver.finishAnimations();
+    platform::foundation::VirtualTimerClock timers;  // holds the fade-out until it is finished below
+    ASSERT_TRUE(driver.waitFor([&] {
+      run();
+      return presented() != nullptr;
+    }));
+    ASSERT_GT(platform::ui::Animator::shared().runningCount(), 0u) << "the overlay is fading out";
+    screen->dismiss(false);
+    root->popViewController(false);
+  }
+  ASSERT_TRUE(gone.expired());
+  driver.finishAnimations();
 }
 
 }  // namespace

@@ -160,6 +160,23 @@ TEST_F(InlinePlayerTest, APostWithoutVideoShowsItsPictureOnlyAndCountsAsPlayed) 
   EXPECT_FALSE(first->player());
 }
 
+// A cell scrolled away and dropped while its player's bar still fades out: the fade
+// ends later, and must not reach into the player that is gone.
+TEST_F(InlinePlayerTest, APlayerDroppedWhileItsBarFadesLeavesTheFadeNothingToTouch) {
+  platform::foundation::VirtualTimerClock timers;
+  auto dropped = std::make_shared<SBPlayer>();
+  window->addSubview(dropped);
+  dropped->setFrame({0, 340, 320, 240});
+  dropped->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  startAndWaitForPicture(*dropped);
+  const std::weak_ptr<SBPlayer> gone = dropped;
+  dropped->endDisplaying();
+  dropped->removeFromSuperview();
+  dropped.reset();
+  ASSERT_TRUE(gone.expired());
+  driver.finishAnimations();
+}
+
 TEST_F(InlinePlayerTest, EndDisplayingReleasesTheVideoAndAStartLoadsItAgain) {
   first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
   startAndWaitForPicture(*first);

@@ -36,7 +36,8 @@ QImage CaptureVideoPreviewLayer::currentPicture() const {
   const bool mirrored = showsMirrored();
   if (frame.presentationTime == shownTime_ && mirrored == shownMirrored_) return shownPicture_;
   QImage picture = image::ImageContext::imageWithPixelBuffer(*frame.pixelBuffer).renderedBitmap();
-  shownPicture_ = mirrored ? picture.mirrored(true, false) : picture;
+  // Turned in place: Qt's mirrored copy of a camera-sized picture costs a hundred times the turn itself.
+  shownPicture_ = mirrored ? std::move(picture).mirrored(true, false) : std::move(picture);
   shownTime_ = frame.presentationTime;
   shownMirrored_ = mirrored;
   return shownPicture_;

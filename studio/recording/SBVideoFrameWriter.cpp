@@ -227,23 +227,28 @@ void SBVideoFrameWriter::finishWritingWithCompletionHandler(std::function<void()
   writerQueue().async([self = shared_from_this(), completion = std::move(completion)] {
     self->started_ = false;
     self->closed_ = true;
+    const bool wroteFrame = self->wroteFrame_;
     bool failed = false;
     platform::foundation::Error error;
     if (self->movie_) {
       self->movie_->markVideoFinished();
-      failed = !self->movie_->finish();
-      error = self->movie_->error();
+      // A movie with a video track but no frame cannot be read back: nothing is kept.
+      if (wroteFrame) {
+        failed = !self->movie_->finish();
+        error = self->movie_->error();
+      } else {
+        self->movie_->cancel();
+      }
     }
     self->writing_ = false;
-    MediaTime last;
-    {
-      std::lock_guard lock(self->mutex_);
-      last = self->lastPresentationTime_;
-    }
-    // A writer that was never started leaves no file.
-    if (!(last > MediaTime::zero())) QFile::remove(self->outputURL_.toLocalFile());
-    DispatchQueue::main().async([self, failed, error, completion] {
-      if (failed && self->wroteFrame_)
+    if (!wroteFrame) QFile::remove(self->outputURL_.toLocalFile());
+    // A started take that ends with nothing written has lost its camera frames on the way
+    // (a machine too slow to bring them before the take ended).
+    const bool lostTake = !wroteFrame && self->referenceClockTime().isNumeric();
+    if (lostTake) qCWarning(lcCameraCapture).noquote() << noFrameMessage.arg(self->outputURL_.toLocalFile());
+    DispatchQueue::main().async([self, failed, lostTake, error, completion] {
+      if (lostTake) track(failedEvent, {{QStringLiteral("reason"), noFrameReason}});
+      if (failed)
         track(failedEvent,
               {{QStringLiteral("reason"), QStringLiteral("%1 %2").arg(error.description()).arg(error.code)}});
       if (completion) completion();

@@ -42,6 +42,9 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   static inline const QString appendFailedEvent = QStringLiteral("appendCapturedImage4");
   static inline const QString notReadyEvent = QStringLiteral("appendCapturedImage2");
   static inline const QString droppedEvent = QStringLiteral("appendCapturedImage");
+  // The failure's reason when a started take ends without one camera frame written.
+  static inline const QString noFrameReason = QStringLiteral("no video frame");
+  static inline const QString noFrameMessage = QStringLiteral("No camera frame reached the take; nothing kept at %1");
   // The recommended-settings keys read here.
   static inline const QString widthKey = QStringLiteral("width");
   static inline const QString heightKey = QStringLiteral("height");

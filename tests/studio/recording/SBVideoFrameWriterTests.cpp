@@ -159,6 +159,80 @@ TEST_F(SBVideoFrameWriterTest, AWriterNeverStartedLeavesNoFile) {
   EXPECT_TRUE(events(SBVideoFrameWriter::failedEvent).empty());
 }
 
+// A slow machine can end a take before any camera frame reached the file: the finish
+// still answers, and the take is either readable or not there at all.
+TEST_F(SBVideoFrameWriterTest, ATakeEndingBeforeItsFirstFrameIsWrittenIsReadableOrGone) {
+  // Offers camera frame n of the take to the writer under test.
+  using Offer = std::function<void(long long n)>;
+  struct Case {
+    const char* name;
+    bool compositing;
+    // Offers frames around a finish requested while the writer queue is held.
+    std::function<void(const Offer&, const std::function<void()>& requestFinish)> take;
+    int framesKept;  // 0: no file
+  };
+  const auto frameAfterFinish = [](const Offer& offer, const auto& requestFinish) {
+    requestFinish();
+    offer(10);
+  };
+  const Case cases[] = {
+      {"no frame came", false, [](const Offer&, const auto& requestFinish) { requestFinish(); }, 0},
+      {"the first frame came after the finish", false, frameAfterFinish, 0},
+      {"the composited frame came after the finish", true, frameAfterFinish, 0},
+      {"every frame came after the stop", true,
+       [](const Offer& offer, const auto& requestFinish) {
+         for (long long n = 70; n < 80; ++n) offer(n);
+         requestFinish();
+       },
+       0},
+      {"one frame waited behind the busy queue", true,
+       [](const Offer& offer, const auto& requestFinish) {
+         offer(10);
+         requestFinish();
+       },
+       1},
+  };
+  // The take runs from frame 30000 to 30060 of the capture clock, as a camera running for a while has it.
+  const long long takeStart = 30000;
+  device->setLatencies(0, 0);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    platform::services::AnalyticsClient::sharedInstance().clearRecords();
+    const QSizeF size = test.compositing ? QSizeF(128, 128) : QSizeF(320, 180);
+    std::shared_ptr<SBVideoFrameWriter> writer =
+        test.compositing ? std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), size)
+                         : std::make_shared<SBVideoFrameWriter>(QUrl::fromLocalFile(path), size);
+    writer->setFrameDuration(MediaTime::zero());
+    writer->startWritingAtTime(0, frameTime(takeStart), frameTime(takeStart + 60));
+    SBVideoFrameCache cache;
+    std::promise<void> release;
+    SBVideoFrameWriter::writerQueue().async([busy = release.get_future().share()] { busy.wait(); });
+    const testsupport::CompletionFlag done;
+    const Offer offer = [&](long long n) {
+      cache.cacheVideoFrame(bluePreview(MediaTime(5, 1) + frameTime(n)));
+      writer->appendCapturedImage(test.compositing ? cellFrame(takeStart + n) : cameraFrame(takeStart + n),
+                                  test.compositing ? &cache : nullptr);
+    };
+    test.take(offer, [&] { writer->finishWritingWithCompletionHandler([done] { done.set(); }); });
+    release.set_value();
+    ASSERT_TRUE(done.wait()) << "the finish answers";
+
+    const auto failures = events(SBVideoFrameWriter::failedEvent);
+    if (test.framesKept == 0) {
+      EXPECT_FALSE(QFileInfo::exists(path)) << "no movie without a frame";
+      ASSERT_EQ(failures.size(), 1u);
+      EXPECT_EQ(failures[0].value(QStringLiteral("reason")), SBVideoFrameWriter::noFrameReason);
+      continue;
+    }
+    EXPECT_TRUE(failures.empty());
+    const auto probed = testsupport::probeMediaFile(path);
+    ASSERT_TRUE(probed.readable);
+    ASSERT_NE(probed.stream(QStringLiteral("video")), nullptr);
+    EXPECT_EQ(probed.stream(QStringLiteral("video"))->frameCount, test.framesKept);
+    EXPECT_FALSE(frameOfFile(path, 0).isNull());
+  }
+}
+
 TEST_F(SBVideoFrameWriterTest, CompositingWriterPutsTheCameraInItsCellOverThePreview) {
   auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
   writer->setFrameDuration(MediaTime::zero());

@@ -150,7 +150,8 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioMicrophoneOpensWithItsOwnChannelsAndReco
   ASSERT_NO_FATAL_FAILURE(recordTake());
   const auto heard = testsupport::readAudioFile(fileOf(*metadata, SBRecordingMetadata::audioURLKey));
   // A loaded machine may drop some of the stream; what was kept is the server's sine.
-  ASSERT_GT(heard.signal.frames(), int(heard.sampleRate / 4));
+  ASSERT_GT(heard.signal.frames(), int(heard.sampleRate / 4))
+      << "the sound server said: " << server.output().toStdString();
   const std::vector<float>& left = heard.signal.channels[0];
   const int from = heard.signal.frames() / 2;
   EXPECT_NEAR(testsupport::measuredFrequency(left, heard.sampleRate, from), 440, 2);

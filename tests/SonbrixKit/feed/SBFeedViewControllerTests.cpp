@@ -75,6 +75,13 @@ class FeedScreenTest : public FeedTest {
     return dynamic_cast<SBFeedPostTableViewCell*>(screen.adapter().cellForModelToDisplay(
         screen.adapter().configuration()->dataSource()->itemAtIndexPath({0, row})));
   }
+  // Asks the screen to save its first post's video, as the post's menu does.
+  void saveFirstPost(SBFeedViewController& screen) {
+    NotificationCenter::defaultCenter().post({SBPostPromoteViewModel::saveToPhotoLibraryNotification,
+                                              nullptr,
+                                              QVariant::fromValue(cellAt(screen, 0)->postViewModel()->postModel()),
+                                              {}});
+  }
   static void allowPhotos() {
     platform::foundation::UserDefaults::standard().setInteger(int(platform::photos::AuthorizationStatus::Authorized),
                                                               platform::photos::PhotoLibrary::authorizationStatusKey);
@@ -257,10 +264,7 @@ TEST_F(FeedScreenTest, AScreenFreedWhileSavingGivesTouchesBack) {
     const auto screen = showPosts({"p1"});
     ASSERT_TRUE(screen);
     gone = screen;
-    NotificationCenter::defaultCenter().post({SBPostPromoteViewModel::saveToPhotoLibraryNotification,
-                                              nullptr,
-                                              QVariant::fromValue(cellAt(*screen, 0)->postViewModel()->postModel()),
-                                              {}});
+    saveFirstPost(*screen);
     driver.finishAnimations();
     ASSERT_TRUE(touchesIgnored());
     root->popViewController(false);
@@ -280,10 +284,7 @@ TEST_F(FeedScreenTest, AScreenClosedWhileItsSaveOverlayFadesOutIsLeftAlone) {
     const auto screen = showPosts({"p1"});
     ASSERT_TRUE(screen);
     gone = screen;
-    NotificationCenter::defaultCenter().post({SBPostPromoteViewModel::saveToPhotoLibraryNotification,
-                                              nullptr,
-                                              QVariant::fromValue(cellAt(*screen, 0)->postViewModel()->postModel()),
-                                              {}});
+    saveFirstPost(*screen);
     driver.finishAnimations();
     platform::foundation::VirtualTimerClock timers;  // holds the fade-out until it is finished below
     ASSERT_TRUE(driver.waitFor([&] {

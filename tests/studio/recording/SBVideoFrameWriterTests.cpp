@@ -74,6 +74,16 @@ class SBVideoFrameWriterTest : public testsupport::NullAudioSessionTest {
     return image;
   }
 
+  // A compositing writer for a 128-pixel square project, no latency, its take from
+  // camera frame 0 to `endFrame`.
+  std::shared_ptr<SBVideoFrameWriterFast> startedCompositingWriter(long long endFrame = 60) {
+    auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
+    writer->setFrameDuration(MediaTime::zero());
+    device->setLatencies(0, 0);
+    writer->startWritingAtTime(0, frameTime(0), frameTime(endFrame));
+    return writer;
+  }
+
   static void finish(SBVideoFrameWriter& writer) {
     const testsupport::CompletionFlag done;
     writer.finishWritingWithCompletionHandler([done] { done.set(); });
@@ -234,10 +244,7 @@ TEST_F(SBVideoFrameWriterTest, ATakeEndingBeforeItsFirstFrameIsWrittenIsReadable
 }
 
 TEST_F(SBVideoFrameWriterTest, CompositingWriterPutsTheCameraInItsCellOverThePreview) {
-  auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
-  writer->setFrameDuration(MediaTime::zero());
-  device->setLatencies(0, 0);
-  writer->startWritingAtTime(0, frameTime(0), frameTime(60));
+  const auto writer = startedCompositingWriter();
   SBVideoFrameCache cache;
   // The preview: one frame per camera frame, on the timeline from 5 s.
   for (int n = 0; n < 3; ++n) cache.cacheVideoFrame(bluePreview(MediaTime(5, 1) + frameTime(n)));
@@ -263,10 +270,7 @@ TEST_F(SBVideoFrameWriterTest, CompositingWriterPutsTheCameraInItsCellOverThePre
 // A machine too slow to compose the preview in real time: each preview frame comes
 // after the camera frame of its moment, from the lead on.
 TEST_F(SBVideoFrameWriterTest, CompositingWriterBehindASlowPreviewKeepsThePreviewAroundTheCell) {
-  auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
-  writer->setFrameDuration(MediaTime::zero());
-  device->setLatencies(0, 0);
-  writer->startWritingAtTime(0, frameTime(0), frameTime(60));
+  const auto writer = startedCompositingWriter();
   SBVideoFrameCache cache;
   const MediaTime lag(1, 2);
   for (long long n = 0; n < 10; ++n) {
@@ -289,10 +293,7 @@ TEST_F(SBVideoFrameWriterTest, CompositingWriterBehindASlowPreviewKeepsThePrevie
 // A machine too slow to composite in real time: the writer queue is busy while the
 // camera goes on.
 TEST_F(SBVideoFrameWriterTest, CompositingWriterFallenBehindDropsFramesBeyondItsBacklog) {
-  auto writer = std::make_shared<SBVideoFrameWriterFast>(QUrl::fromLocalFile(path), QSizeF(128, 128));
-  writer->setFrameDuration(MediaTime::zero());
-  device->setLatencies(0, 0);
-  writer->startWritingAtTime(0, frameTime(0), frameTime(300));
+  const auto writer = startedCompositingWriter(300);
   std::promise<void> release;
   SBVideoFrameWriter::writerQueue().async([busy = release.get_future().share()] { busy.wait(); });
   SBVideoFrameCache cache;

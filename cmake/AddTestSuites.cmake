@@ -3,9 +3,10 @@
 # Starting a test program (loading Qt, FFmpeg and OpenCV with all they pull in) costs
 # more CPU than most cases do, so a process per case made that start most of the run.
 # The cases of the suites named in SEPARATE_CASES still run each in its own process,
-# for suites whose cases cannot yet share one.
+# for suites whose cases cannot yet share one. The suites named in SERIAL run alone,
+# for those that keep time with a real device and fail when the machine is overloaded.
 #
-# Input: TEST_EXECUTABLE, CTEST_FILE, WORKING_DIRECTORY, ENVIRONMENT, SEPARATE_CASES.
+# Input: TEST_EXECUTABLE, CTEST_FILE, WORKING_DIRECTORY, ENVIRONMENT, SEPARATE_CASES, SERIAL.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -21,10 +22,16 @@ set(all_skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, li
 
 set(script "")
 macro(add_suite_test name filter)
+  if(suite IN_LIST SERIAL)
+    set(run_serial TRUE)
+  else()
+    set(run_serial FALSE)
+  endif()
   string(APPEND script
          "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-         " ENVIRONMENT [==[${ENVIRONMENT}]==] SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==])\n")
+         " ENVIRONMENT [==[${ENVIRONMENT}]==] SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==]"
+         " RUN_SERIAL ${run_serial})\n")
 endmacro()
 
 # Parameter comments ("  # GetParam() = ...") may hold any character; names never do.

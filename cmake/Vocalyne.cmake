@@ -62,26 +62,29 @@ function(vocalyne_library name)
   vocalyne_warnings(${name})
 endfunction()
 
-# vocalyne_test(<name> SOURCES ... DEPS ... [SEPARATE_CASES <suite>...]): a GoogleTest
-# program on the shared test main; every suite becomes its own CTest test so `ctest -j`
-# runs the suites apart, and every case of a suite named in SEPARATE_CASES its own.
+# vocalyne_test(<name> SOURCES ... DEPS ... [SEPARATE_CASES <suite>...] [SERIAL <suite>...]):
+# a GoogleTest program on the shared test main; every suite becomes its own CTest test so
+# `ctest -j` runs the suites apart, every case of a suite named in SEPARATE_CASES its own,
+# and the suites named in SERIAL run while nothing else does.
 function(vocalyne_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEPARATE_CASES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEPARATE_CASES;SERIAL" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   vocalyne_test_header(${name})
   vocalyne_warnings(${name})
-  vocalyne_add_test_suites(${name} ${ARG_SEPARATE_CASES})
+  vocalyne_add_test_suites(${name} SEPARATE_CASES ${ARG_SEPARATE_CASES} SERIAL ${ARG_SERIAL})
 endfunction()
 
-# vocalyne_add_test_suites(<program> [<suite>...]): after every link, lists the program's
-# suites into the CTest file this directory includes (cmake/AddTestSuites.cmake).
+# vocalyne_add_test_suites(<program> [SEPARATE_CASES <suite>...] [SERIAL <suite>...]): after
+# every link, lists the program's suites into the CTest file this directory includes
+# (cmake/AddTestSuites.cmake).
 function(vocalyne_add_test_suites program)
+  cmake_parse_arguments(ARG "" "" "SEPARATE_CASES;SERIAL" ${ARGN})
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake)
   add_custom_command(TARGET ${program} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${program}> -D CTEST_FILE=${ctest_file}
             -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D ENVIRONMENT=QT_QPA_PLATFORM=offscreen
-            "-DSEPARATE_CASES=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/AddTestSuites.cmake
+            "-DSEPARATE_CASES=${ARG_SEPARATE_CASES}" "-DSERIAL=${ARG_SERIAL}" -P ${CMAKE_SOURCE_DIR}/cmake/AddTestSuites.cmake
     BYPRODUCTS ${ctest_file}
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_include.cmake)

@@ -312,7 +312,7 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
       metadata.insert(SBRecordingMetadata::videoURLKey, videoWriter->outputURL());
       metadata.insert(SBRecordingMetadata::spotIDKey, spotID);
       metadata.insert(SBRecordingMetadata::useFasterRecordPathKey, videoWriter->isFastRecording());
-      metadata.insert(SBRecordingMetadata::hasSkippedFrameKey, 0);
+      metadata.insert(SBRecordingMetadata::hasSkippedFrameKey, videoWriter->hasSkippedFrame() ? 1 : 0);
       metadata.insert(SBRecordingMetadata::videoFrameDurationKey, videoWriter->frameDuration().seconds());
       metadata.insert(SBRecordingMetadata::recordedVideoStartTimeKey,
                       SBRecordingMetadata::timeValue(videoWriter->recordedVideoStartTime()));

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -22,8 +21,6 @@ class SBVideoFrameCache {
   // The preview has delivered the last frame of the recorded span.
   bool isLastRecordedFrame() const { return isLastRecordedFrame_; }
   void setIsLastRecordedFrame(bool last) { isLastRecordedFrame_ = last; }
-  // Nothing ever raises it.
-  uint64_t skippedFrameCount() const { return skippedFrameCount_; }
 
   // Frames must come in ascending time; null is ignored.
   void cacheVideoFrame(std::shared_ptr<const SBVideoFramePixelBuffer> frame);
@@ -39,7 +36,6 @@ class SBVideoFrameCache {
 
  private:
   bool isLastRecordedFrame_ = false;
-  uint64_t skippedFrameCount_ = 0;
   std::deque<std::shared_ptr<const SBVideoFramePixelBuffer>> frames_;
   std::shared_ptr<const SBVideoFramePixelBuffer> lastPixelBuffer_;
 };

@@ -79,6 +79,8 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   bool started() const { return started_; }
   bool startedWriting() const { return startedWriting_; }
   bool isFastRecording() const { return isFastRecording_; }
+  // The compositing writer dropped a camera frame of the take because it could not keep up.
+  bool hasSkippedFrame() const { return hasSkippedFrame_; }
   bool writing() const { return writing_; }
   QUrl outputURL() const { return outputURL_; }
   QSizeF videoSize() const { return videoSize_; }
@@ -110,6 +112,7 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   platform::media::PixelBufferPool& pool() const { return *pool_; }
   // The colour description of composited frames, chosen at the first one.
   platform::media::ColorAttachments outputColorAttachments(const platform::media::PixelBuffer* preview);
+  void markSkippedFrame() { hasSkippedFrame_ = true; }
 
  private:
   void recordMeta(const SBCameraCapturedImage& image);
@@ -122,6 +125,7 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   std::atomic<bool> started_ = false;
   std::atomic<bool> startedWriting_ = false;
   std::atomic<bool> isFastRecording_ = false;
+  std::atomic<bool> hasSkippedFrame_ = false;
   std::atomic<bool> writing_ = false;
   // Finished or cancelled: frames still queued are dropped.
   std::atomic<bool> closed_ = false;

@@ -33,7 +33,7 @@ bool SBVideoFrameWriterFast::appendCapturedImage(const SBCameraCapturedImage& im
   auto preview = previewFrames->videoFrameAtTime(timeline);
   if (!preview && previewFrames->isLastRecordedFrame()) return false;
   if (pendingFrames_ >= maxPendingFrames) {
-    qCWarning(lcCameraCapture).noquote() << skippedFrameMessage.arg(image.presentationTime.seconds());
+    skipFrame(image.presentationTime);
     return false;
   }
   ++pendingFrames_;
@@ -49,10 +49,7 @@ bool SBVideoFrameWriterFast::appendCapturedImage(const SBCameraCapturedImage& im
 void SBVideoFrameWriterFast::composeOnQueue(const SBCameraCapturedImage& image,
                                             std::shared_ptr<const SBVideoFramePixelBuffer> preview) {
   auto output = pool().createPixelBuffer();
-  if (!output) {
-    qCWarning(lcCameraCapture).noquote() << skippedFrameMessage.arg(image.presentationTime.seconds());
-    return;
-  }
+  if (!output) return skipFrame(image.presentationTime);
   const QRectF cell = image.recordingFrame;
   const LazyImage camera = platform::image::ImageContext::imageWithPixelBuffer(*image.capturedPixelBuffer);
   const QRectF inside = rectWithAspectRatioInside(cell.size(), camera.extent());
@@ -70,4 +67,9 @@ void SBVideoFrameWriterFast::composeOnQueue(const SBCameraCapturedImage& image,
   output->setColorAttachments(outputColorAttachments(preview ? preview->pixelBuffer.get() : nullptr));
   platform::image::ImageContext::render(composite, *output, canvas);
   appendOnQueue(*output, image.presentationTime, true);
+}
+
+void SBVideoFrameWriterFast::skipFrame(const MediaTime& time) {
+  qCWarning(lcCameraCapture).noquote() << skippedFrameMessage.arg(time.seconds());
+  markSkippedFrame();
 }

@@ -26,6 +26,8 @@ class SBVideoFrameWriterFast final : public SBVideoFrameWriter {
 
  private:
   void composeOnQueue(const SBCameraCapturedImage& image, std::shared_ptr<const SBVideoFramePixelBuffer> preview);
+  // Drops the camera frame at `time`: logged, and remembered for the take's metadata.
+  void skipFrame(const platform::media::MediaTime& time);
 
   std::atomic<int> pendingFrames_ = 0;
 };

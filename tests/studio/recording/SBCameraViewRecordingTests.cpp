@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <numbers>
 
 using platform::capture::CaptureSession;
@@ -206,6 +207,37 @@ TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
   }
   EXPECT_LE(std::abs(bestLag), 2) << "samples between where the file says the take starts and where it does";
   EXPECT_GT(best, 0.25 * 24000 * 0.5 * 0.5) << "the chirp is there";
+}
+
+// Takes on the faster record path, one on a machine that keeps up and one on a machine too
+// slow to composite in real time (the writer queue is held while the camera goes on):
+// the saved take says whether its writer had to drop camera frames.
+TEST_F(SBCameraViewRecordingTest, AFasterTakeSaysWhetherItsWriterSkippedFrames) {
+  SBVocalyneSettings::sharedSettings().setUseFasterRecordPath(true);
+  load();
+  for (const bool fallsBehind : {false, true}) {
+    SCOPED_TRACE(fallsBehind ? "behind" : "in time");
+    bool ended = false;
+    const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+        SBCameraView::recordDidEndNotification, &view, nullptr, [&](const auto&) { ended = true; });
+    startTake();
+    std::promise<void> release;
+    if (fallsBehind) SBVideoFrameWriter::writerQueue().async([busy = release.get_future().share()] { busy.wait(); });
+    // In time, the writer composes what the camera gave before the camera goes on.
+    for (int tenth = 0; tenth < 160 && !ended; ++tenth) {
+      ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 0.1, 0.01, [&] { return ended; }));
+      if (!fallsBehind) SBVideoFrameWriter::writerQueue().sync([] {});
+    }
+    ASSERT_TRUE(ended);
+    release.set_value();
+    const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+    view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+    ASSERT_TRUE(saved.waitForSize(1));
+    const std::optional<QVariantMap> metadata = saved.last();
+    ASSERT_TRUE(metadata);
+    EXPECT_TRUE(metadata->value(SBRecordingMetadata::useFasterRecordPathKey).toBool());
+    EXPECT_EQ(metadata->value(SBRecordingMetadata::hasSkippedFrameKey).toInt(), fallsBehind ? 1 : 0);
+  }
 }
 
 TEST_F(SBCameraViewRecordingTest, AbortDeletesBothFiles) {

@@ -2,6 +2,7 @@
 #include "SonbrixKit/core/SBHTTPClientResponse.h"
 #include "platform/net/URLError.h"
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
+#include "tests/support/CompletionLog.h"
 #include "tests/support/RunLoop.h"
 
 #include <QCoreApplication>
@@ -130,11 +131,11 @@ TEST_F(SBHTTPClientTest, AnUploadStreamsTheFileAndReportsRisingProgressOnTheMain
   const QString file = home.path() + "/video.part";
   writeFile(file, body);
   server.serve("/upload", {200, R"({"id":"p1"})"});
-  QList<double> progress;
-  bool progressOffMain = false;
-  const auto manager = SBProgressManager::onlyWithProgressBlock([&](double value) {
-    progressOffMain |= QThread::currentThread() != QCoreApplication::instance()->thread();
-    progress << value;
+  // Each value with whether it came on the main thread; the log outlives the test should
+  // a report still be on its way when the test ends.
+  const testsupport::CompletionLog<std::pair<double, bool>> progress;
+  const auto manager = SBProgressManager::onlyWithProgressBlock([progress](double value) {
+    progress.add({value, QThread::currentThread() == QCoreApplication::instance()->thread()});
   });
   URLRequest request(server.url("/upload"));
   request.method = "PUT";
@@ -146,16 +147,18 @@ TEST_F(SBHTTPClientTest, AnUploadStreamsTheFileAndReportsRisingProgressOnTheMain
   EXPECT_EQ(response->responseObject().toMap().value("id"), "p1");
   EXPECT_EQ(server.requests().last().body, body);
 
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !progress.isEmpty() && progress.last() == 0.5; }));
-  EXPECT_GE(progress.size(), 2);
-  for (qsizetype i = 0; i < progress.size(); ++i) {
-    EXPECT_GE(progress[i], 0.25);
-    EXPECT_LE(progress[i], 0.5);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return progress.size() > 0 && progress.last().first == 0.5; }));
+  const auto reported = progress.values();
+  EXPECT_GE(reported.size(), 2u);
+  for (std::size_t i = 0; i < reported.size(); ++i) {
+    const auto [value, onMain] = reported[i];
+    EXPECT_GE(value, 0.25);
+    EXPECT_LE(value, 0.5);
     if (i > 0) {
-      EXPECT_GE(progress[i], progress[i - 1]);
+      EXPECT_GE(value, reported[i - 1].first);
     }
+    EXPECT_TRUE(onMain);
   }
-  EXPECT_FALSE(progressOffMain);
 }
 
 TEST_F(SBHTTPClientTest, AFailedUploadCarriesTheStatusAsItsCause) {
@@ -184,14 +187,14 @@ TEST_F(SBHTTPClientTest, ADownloadReplacesTheDestinationOnlyWhenItSucceeds) {
 
   const QByteArray song = pattern(200000);
   server.serve("/song", {200, song});
-  QList<double> progress;
-  const auto done =
-      run(client->download({server.url("/song")}, destination,
-                           SBProgressManager::onlyWithProgressBlock([&progress](double value) { progress << value; })));
+  const testsupport::CompletionLog<double> progress;
+  const auto done = run(
+      client->download({server.url("/song")}, destination,
+                       SBProgressManager::onlyWithProgressBlock([progress](double value) { progress.add(value); })));
   ASSERT_TRUE(done.completed());
   EXPECT_EQ(done.values().value(0).toUrl(), QUrl::fromLocalFile(destination));
   EXPECT_EQ(readFile(destination), song);
-  EXPECT_TRUE(testsupport::runLoopUntil([&] { return !progress.isEmpty() && progress.last() == 1.0; }));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return progress.size() > 0 && progress.last() == 1.0; }));
 }
 
 TEST_F(SBHTTPClientTest, DisposingCancelsTheTransferOnTheWireAndDeliversNothing) {

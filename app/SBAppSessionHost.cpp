@@ -47,10 +47,8 @@ std::shared_ptr<SBAppSessionHost>& sharedHost() {
 }
 
 // The host keeps the shared session: both end with the application, not after it.
-const bool sharedHostEndsWithTheApplication = [] {
-  platform::foundation::ApplicationTeardown::add([] { sharedHost().reset(); });
-  return true;
-}();
+const bool sharedHostEndsWithTheApplication =
+    platform::foundation::ApplicationTeardown::add([] { sharedHost().reset(); });
 
 // The studio's navigation stack, its start menu waiting for the post when one is given.
 std::shared_ptr<SBVocalyneMainNavigationController> studioStack(

@@ -31,10 +31,8 @@ std::mutex sharedMutex;
 std::shared_ptr<SBSession> sharedSession;
 // Ended with the application rather than after it: its network objects are freed
 // only while the application exists.
-const bool sharedSessionEndsWithTheApplication = [] {
-  platform::foundation::ApplicationTeardown::add(&SBSession::resetSharedInstance);
-  return true;
-}();
+const bool sharedSessionEndsWithTheApplication =
+    platform::foundation::ApplicationTeardown::add(&SBSession::resetSharedInstance);
 
 QString baseURLOf(const SBServiceConfiguration& service, ServiceEnvironment environment) {
   switch (environment) {

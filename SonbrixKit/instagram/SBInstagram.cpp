@@ -20,13 +20,10 @@ std::mutex sharedMutex;
 std::shared_ptr<SBInstagram> shared;
 // Ended with the application rather than after it: its client's network objects are
 // freed only while the application exists.
-const bool sharedClientEndsWithTheApplication = [] {
-  platform::foundation::ApplicationTeardown::add([] {
-    const std::lock_guard lock(sharedMutex);
-    shared.reset();
-  });
-  return true;
-}();
+const bool sharedClientEndsWithTheApplication = platform::foundation::ApplicationTeardown::add([] {
+  const std::lock_guard lock(sharedMutex);
+  shared.reset();
+});
 
 bool isBadRequest(const platform::foundation::Error& error) {
   return error.domain == SBError::shared().domain() && error.code == SBError::badRequestCode;

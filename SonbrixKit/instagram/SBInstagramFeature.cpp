@@ -13,10 +13,8 @@
 
 namespace {
 // The share dialog lets go of the installed client with the application, not after it.
-const bool installedClientEndsWithTheApplication = [] {
-  platform::foundation::ApplicationTeardown::add([] { SBInstagramFeature::install(nullptr); });
-  return true;
-}();
+const bool installedClientEndsWithTheApplication =
+    platform::foundation::ApplicationTeardown::add([] { SBInstagramFeature::install(nullptr); });
 }  // namespace
 
 namespace SBInstagramFeature {

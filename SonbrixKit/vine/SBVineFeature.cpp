@@ -11,10 +11,8 @@
 
 namespace {
 // The share dialog lets go of the installed session with the application, not after it.
-const bool installedSessionEndsWithTheApplication = [] {
-  platform::foundation::ApplicationTeardown::add([] { SBVineFeature::install(nullptr); });
-  return true;
-}();
+const bool installedSessionEndsWithTheApplication =
+    platform::foundation::ApplicationTeardown::add([] { SBVineFeature::install(nullptr); });
 }  // namespace
 
 namespace SBVineFeature {

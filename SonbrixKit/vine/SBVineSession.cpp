@@ -25,13 +25,10 @@ std::mutex sharedMutex;
 std::optional<std::shared_ptr<SBVineSession>> shared;
 // Ended with the application rather than after it: its client's network objects are
 // freed only while the application exists.
-const bool sharedSessionEndsWithTheApplication = [] {
-  platform::foundation::ApplicationTeardown::add([] {
-    const std::lock_guard lock(sharedMutex);
-    shared.reset();
-  });
-  return true;
-}();
+const bool sharedSessionEndsWithTheApplication = platform::foundation::ApplicationTeardown::add([] {
+  const std::lock_guard lock(sharedMutex);
+  shared.reset();
+});
 
 // Seconds since 2001-01-01 00:00:00 UTC.
 double secondsSinceReferenceDate() {

@@ -16,9 +16,10 @@ std::vector<ApplicationTeardown::Release>& releases() {
 }
 }  // namespace
 
-void ApplicationTeardown::add(Release release) {
+bool ApplicationTeardown::add(Release release) {
   std::lock_guard lock(releasesMutex);
   releases().push_back(std::move(release));
+  return true;
 }
 
 ApplicationTeardown::~ApplicationTeardown() {

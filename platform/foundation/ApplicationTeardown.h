@@ -15,8 +15,9 @@ class ApplicationTeardown {
   using Release = std::function<void()>;
 
   // `release` runs at every teardown, before the releases registered earlier; it
-  // empties a holder, so running it again does nothing.
-  static void add(Release release);
+  // empties a holder, so running it again does nothing. Returns true, so that a holder
+  // registers as its own static is made: `const bool ended = ApplicationTeardown::add(...);`
+  static bool add(Release release);
 
   ApplicationTeardown() = default;
   // Runs the registered releases, latest first, and delivers the deferred deletions

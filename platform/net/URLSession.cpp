@@ -25,13 +25,10 @@ std::mutex sharedMutex;
 std::unique_ptr<URLSession> sharedSession;
 // Ended with the application rather than after it: a network manager and its
 // connections are freed only while the application exists.
-const bool sharedSessionEndsWithTheApplication = [] {
-  foundation::ApplicationTeardown::add([] {
-    std::lock_guard lock(sharedMutex);
-    sharedSession.reset();
-  });
-  return true;
-}();
+const bool sharedSessionEndsWithTheApplication = foundation::ApplicationTeardown::add([] {
+  std::lock_guard lock(sharedMutex);
+  sharedSession.reset();
+});
 }  // namespace
 
 URLSession& URLSession::shared() {

@@ -82,6 +82,16 @@ class FeedScreenTest : public FeedTest {
                                               QVariant::fromValue(cellAt(screen, 0)->postViewModel()->postModel()),
                                               {}});
   }
+  // A screen of one post whose video it is saving, its touches held meanwhile; null when
+  // the screen did not show.
+  std::shared_ptr<SBFeedViewController> showSavingFirstPost() {
+    allowPhotos();
+    auto screen = showPosts({"p1"});
+    if (!screen) return nullptr;
+    saveFirstPost(*screen);
+    driver.finishAnimations();
+    return screen;
+  }
   static void allowPhotos() {
     platform::foundation::UserDefaults::standard().setInteger(int(platform::photos::AuthorizationStatus::Authorized),
                                                               platform::photos::PhotoLibrary::authorizationStatusKey);
@@ -258,14 +268,11 @@ TEST_F(FeedScreenTest, AFailedSaveGivesTouchesBackDeletesItsFileAndSaysWhy) {
 }
 
 TEST_F(FeedScreenTest, AScreenFreedWhileSavingGivesTouchesBack) {
-  allowPhotos();
   std::weak_ptr<SBFeedViewController> gone;
   {
-    const auto screen = showPosts({"p1"});
+    const auto screen = showSavingFirstPost();
     ASSERT_TRUE(screen);
     gone = screen;
-    saveFirstPost(*screen);
-    driver.finishAnimations();
     ASSERT_TRUE(touchesIgnored());
     root->popViewController(false);
   }
@@ -278,14 +285,11 @@ TEST_F(FeedScreenTest, AScreenFreedWhileSavingGivesTouchesBack) {
 // The save's overlay fades out as the save ends; closing the screen meanwhile leaves
 // the fade's end nothing to touch.
 TEST_F(FeedScreenTest, AScreenClosedWhileItsSaveOverlayFadesOutIsLeftAlone) {
-  allowPhotos();
   std::weak_ptr<SBFeedViewController> gone;
   {
-    const auto screen = showPosts({"p1"});
+    const auto screen = showSavingFirstPost();
     ASSERT_TRUE(screen);
     gone = screen;
-    saveFirstPost(*screen);
-    driver.finishAnimations();
     platform::foundation::VirtualTimerClock timers;  // holds the fade-out until it is finished below
     ASSERT_TRUE(driver.waitFor([&] {
       run();

@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppBlackBarStack.h"
 #include "app/SBAppHostServices.h"
@@ -16,6 +17,7 @@
 #include "platform/services/CrashReporter.h"
 #include "platform/services/HelpCenter.h"
 #include "platform/services/RemoteConfiguration.h"
+#include "platform/ui/accessibility/AssistiveTechnology.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -28,6 +30,9 @@
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QVersionNumber>
 
@@ -54,6 +59,25 @@ const std::map<QString, QString>& quickActionOptions() {
   return options;
 }
 
+const QString remoteNotificationOption = QStringLiteral("--remote-notification");
+
+// A push payload as the platform would hand it over: one JSON object in a file. A
+// file that cannot be read or holds no object is reported and ignored.
+std::optional<QVariantMap> pushPayloadAt(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    qCWarning(lcDelegate) << "The notification file" << path << "cannot be read:" << file.errorString();
+    return std::nullopt;
+  }
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  if (!document.isObject()) {
+    qCWarning(lcDelegate) << "The notification file" << path << "holds no JSON object:" << error.errorString();
+    return std::nullopt;
+  }
+  return document.object().toVariantMap();
+}
+
 // The version the program had when this installation first ran; a fresh one is
 // this version. Read before the launch work clears the first-install mark.
 QVersionNumber firstInstalledVersion() {
@@ -78,9 +102,12 @@ std::shared_ptr<platform::ui::NavigationController> termsPage() {
 
 SBAppDelegate::LaunchOptions SBAppDelegate::LaunchOptions::fromArguments(const QStringList& arguments) {
   LaunchOptions options;
-  for (const QString& argument : arguments) {
+  for (qsizetype index = 0; index < arguments.size(); ++index) {
+    const QString& argument = arguments.at(index);
     const auto action = quickActionOptions().find(argument);
-    if (action != quickActionOptions().end()) {
+    if (argument == remoteNotificationOption) {
+      if (++index < arguments.size()) options.remoteNotification = pushPayloadAt(arguments.at(index));
+    } else if (action != quickActionOptions().end()) {
       options.shortcutItem = action->second;
     } else if (!argument.startsWith(QLatin1String("--"))) {
       options.openArguments.push_back(argument);
@@ -96,17 +123,20 @@ SBAppDelegate& SBAppDelegate::shared() {
 
 bool SBAppDelegate::didFinishLaunching(const std::shared_ptr<platform::ui::Window>& window,
                                        const LaunchOptions& options) {
-  SBAppAnalytics::loadAnalytics();
-  // The sound device, the studio's hooks, the session, the library's flags and
-  // delegates, the crash reporter and the device id; the audio session on that device.
-  SBAppHostServices::install();
+  // The audio session is set up for playing and recording before anything else.
+  SBAppHostServices::installSoundDevice();
   SBCameraView::setupAudioSession();
   window_ = window;
+  diskFullNotice_ = std::make_unique<SBAppDiskFullNotice>(window_);
   platform::ui::Application::shared().setIdleTimerDisabled(true);
+  SBAppAnalytics::loadAnalytics();
+  // The studio's hooks, the session, the library's flags and delegates, the crash
+  // reporter and the device id.
+  SBAppHostServices::installServices();
   window_->setRootViewController(SBAppLaunch::rootScreen([this] { return firstAppearance(); }));
   window_->makeKeyAndVisible();
   SBAppSonbrixHost::shared()->checkSessionTrack();
-  if (options.remoteNotification) SBAppSessionHost::shared()->didReceiveRemoteNotification(*options.remoteNotification);
+  if (options.remoteNotification) SBAppSessionHost::shared()->openRemoteNotification(*options.remoteNotification);
   const QString analyticsUser = SBAppAnalytics::sharedInstance().sonbrixID();
   if (!analyticsUser.isEmpty()) {
     platform::services::CrashReporter::shared().log(QStringLiteral("Analytics: \"%1\"").arg(analyticsUser));
@@ -125,7 +155,10 @@ bool SBAppDelegate::didFinishLaunching(const std::shared_ptr<platform::ui::Windo
 
 void SBAppDelegate::open(const LaunchOptions& options) {
   if (!options.shortcutItem.isEmpty()) handleShortcutItem(options.shortcutItem);
-  if (const auto host = SBAppSessionHost::shared()) host->handleLaunchArguments(options.openArguments);
+  const auto host = SBAppSessionHost::shared();
+  if (!host) return;
+  if (options.remoteNotification) host->openRemoteNotification(*options.remoteNotification);
+  host->handleLaunchArguments(options.openArguments);
 }
 
 bool SBAppDelegate::firstAppearance() {
@@ -209,8 +242,16 @@ bool SBAppDelegate::handleShortcutItem(const QString& type) {
   if (!root) return true;
   if (type == recordNewAction && !studioStartMenuShows()) root->showCreateControllerForApp();
   if (type == viewActivityAction) SBAppSessionHost::shared()->sonbrixOpenActivitesForPushType(1);
-  // The radio with the user's playlists is not built; its action is accepted and does nothing.
+  if (type == viewPlaylistsAction && !radioShows()) root->showPlaylistForShortCut();
   return true;
+}
+
+bool SBAppDelegate::radioShows() const {
+  const auto* root = window_ ? window_->rootViewController() : nullptr;
+  const auto* stack =
+      root ? dynamic_cast<const platform::ui::NavigationController*>(root->presentedViewController()) : nullptr;
+  return stack && !stack->viewControllers().empty() &&
+         dynamic_cast<SBSonbrixRadioViewController*>(stack->viewControllers().front().get());
 }
 
 // The start menu shows when it is the first screen of what the root presents; any
@@ -242,9 +283,18 @@ void SBAppDelegate::onboardingHandsOnCollaboration(const QString& postId) {
   if (!id.isEmpty()) host->handleCollaborationLinkRequest(id);
 }
 
-// The top-users introduction and the music permission prompt belong to the Discover
-// tab's full screen, which is not built yet.
-void SBAppDelegate::onboardingChecksTopUserDisplay(bool, bool) {}
+// After the onboarding: a new account meets the recommended artists, unless a
+// collaboration link waits to be opened; anyone else may be asked for the music
+// library. Nothing is shown over a screen reader or a switch control.
+void SBAppDelegate::onboardingChecksTopUserDisplay(bool isNewAccount, bool collaborationWaiting) {
+  if (platform::ui::AssistiveTechnology::isRunning()) return;
+  SBSonbrixTabBarController* root = SBAppSessionHost::socialRoot();
+  if (!root) return;
+  if (!isNewAccount) return root->checkShouldShowMusicPermission();
+  if (collaborationWaiting) return;
+  root->displayRecommendedUsers();
+  root->checkShouldShowMusicPermission();
+}
 
 void SBAppDelegate::onboardingRegistersForNotifications() {
   platform::ui::Application::shared().setApplicationIconBadgeNumber(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SBAppDiskFullNotice.h"
 #include "platform/reactive/Disposable.h"
 #include "studio/start/SBOnboardPageViewController.h"
 
@@ -29,6 +30,7 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
     // A quick action's type, from the command-line options "--record-new",
     // "--view-activity" and "--view-playlists".
     QString shortcutItem;
+    // A push the person opened: the JSON object of the file after "--remote-notification".
     std::optional<QVariantMap> remoteNotification;
     // Links and files to open, in the order given.
     QStringList openArguments;
@@ -62,9 +64,11 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
   void showTermsNotice();
   void fetchRemoteConfig();
   void presentOverRoot(std::shared_ptr<platform::ui::ViewController> controller);
+  bool radioShows() const;
   bool studioStartMenuShows() const;
 
   std::shared_ptr<platform::ui::Window> window_;
+  std::unique_ptr<SBAppDiskFullNotice> diskFullNotice_;
   platform::reactive::Disposable userProperties_;
   bool launchWorkDone_ = false;
 };

@@ -1,13 +1,20 @@
 #include "app/SBAppHostServices.h"
 
 #include "SonbrixKit/account/SBAccountFeature.h"
+#include "SonbrixKit/activity/SBActivityFeature.h"
+#include "SonbrixKit/activity/SBCollabFeature.h"
+#include "SonbrixKit/comments/SBCommentsFeature.h"
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/discover/SBDiscoverFeature.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBMusicStore.h"
 #include "SonbrixKit/instagram/SBInstagramFeature.h"
+#include "SonbrixKit/people/SBPeopleFeature.h"
+#include "SonbrixKit/radio/SBRadioFeature.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/social/SBKitScreens.h"
 #include "SonbrixKit/social/SBModelFactory.h"
@@ -20,7 +27,10 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/QtAudioDevice.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/services/DesktopMailClient.h"
 #include "platform/services/HelpCenter.h"
+#include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Window.h"
@@ -32,6 +42,7 @@
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/post/SBAppPostShareController.h"
+#include "studio/preview/SBPromotionMovieView.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
@@ -43,6 +54,8 @@
 #include "studio/songs/SBVocalyneSearchSongController.h"
 #include "studio/start/SBVocalyneEditLaterSave.h"
 #include "studio/start/SBVocalyneProjectReopen.h"
+
+#include <QDir>
 
 namespace {
 // Closes the information screen's stack when its Done is pressed.
@@ -86,6 +99,26 @@ void presentHelpCenter() {
   sbPresentHelpPage(
       *top, platform::foundation::Bundle::main().urlForResource(QStringLiteral("HelpCenter"), QStringLiteral("html")));
 }
+// The start menu's "Join Collaboration": the social root closes the studio and shows
+// the open collaborations, with the collaboration settings open the first time.
+void joinCollaboration(platform::ui::ViewController&) {
+  SBSonbrixTabBarController* root = SBAppSessionHost::socialRoot();
+  if (!root) return;
+  SBVocalyneSettings& studio = SBVocalyneSettings::sharedSettings();
+  const bool firstTime = !studio.didShowCollabOnboard();
+  if (firstTime) studio.setDidShowCollabOnboard(true);
+  root->displayAvailableCollaborations(firstTime);
+}
+// Mail is written in the desktop's own mail client, when the desktop has one.
+void installDesktopMail() {
+  const QString program = platform::services::DesktopMailClient::findProgram();
+  if (program.isEmpty()) return;
+  auto& mail = platform::services::MailComposer::shared();
+  mail.setCanSendMail(true);
+  const platform::services::DesktopMailClient client(
+      program, QDir(platform::foundation::StandardPaths::caches()).filePath(QStringLiteral("Mail Attachments")));
+  mail.setHandOver([client](const platform::services::MailComposer::Message& message) { return client.open(message); });
+}
 }  // namespace
 
 namespace SBAppHostServices {
@@ -96,15 +129,26 @@ void installSoundDevice() {
   std::shared_ptr<platform::audio::AudioDevice> device = platform::audio::QtAudioDevice::createIfAvailable();
   if (!device) {
     auto silent = std::make_shared<platform::audio::NullAudioDevice>();
+    platform::audio::AudioPortDescription input{platform::audio::AudioPortType::BuiltInMic,
+                                                QStringLiteral("No Sound Input (silent)"),
+                                                QStringLiteral("silent-input"),
+                                                {QString()},
+                                                {}};
+    input.silent = true;
+    silent->setAvailableInputs({input});
     silent->runOnHostClock();
     device = std::move(silent);
   }
   platform::audio::AudioSession::setDevice(std::move(device));
 }
 
-// Hooks of folders not built yet stay empty.
 void install() {
   installSoundDevice();
+  installServices();
+}
+
+// Hooks of folders not built yet stay empty.
+void installServices() {
   SBHostServices::Hooks hooks;
   hooks.settingsScreen = [] { return informationStack(); };
   hooks.recordSettingsScreen = [] { return SBVocalyneRecordSettingsController::create(); };
@@ -125,6 +169,9 @@ void install() {
   hooks.postShareScreen = [] { return SBAppPostShareController::create(); };
   hooks.loginWithShareScreen = [] { return SBAppLoginWithShareController::create(); };
   hooks.progressOverlayView = [] { return std::make_shared<SBVocalyneProgressView>(); };
+  hooks.setPostToFeed = [](bool on) { SBSettings::sharedInstance().setFeatureToSonbrix(on); };
+  hooks.moviePlayerView = [] { return std::make_shared<SBPromotionMovieView>(); };
+  hooks.joinCollaboration = &joinCollaboration;
   hooks.signedInUser = [] {
     const auto session = SBSession::sharedInstance();
     const auto user = session && session->userIsRegisterd() ? session->user() : nullptr;
@@ -138,6 +185,7 @@ void install() {
   SBVocalyneProjectReopen::create([] { return SBSession::sharedInstance(); })->installInto(hooks);
   SBHostServices::install(std::move(hooks));
   platform::services::HelpCenter::shared().setPresenter([](const QVariantMap&) { presentHelpCenter(); });
+  installDesktopMail();
   SBAppSonbrixHost::install();
   SBModelFactory::installForSessionModels();
   SBShareFeature::install();
@@ -146,6 +194,12 @@ void install() {
   SBAccountFeature::install();
   SBKitScreens::install();
   SBFeedFeature::install();
+  SBPeopleFeature::install();
+  SBCommentsFeature::install();
+  SBCollabFeature::install();
+  SBActivityFeature::install();
+  SBDiscoverFeature::install();
+  SBRadioFeature::install();
   // A tagged song opens in the same store, with the same token, as the studio's songs.
   const auto& studio = SBVocalyneSettings::sharedSettings();
   SBMusicStore::shared().host = studio.musicStoreWebHost();

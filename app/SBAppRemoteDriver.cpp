@@ -1,5 +1,6 @@
 #include "app/SBAppRemoteDriver.h"
 
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
@@ -46,6 +47,10 @@ void SBAppRemoteDriver::answer(QLocalSocket& client) {
 
 QString SBAppRemoteDriver::reply(const QString& request) const {
   if (request == QLatin1String("window")) return QString::number(host_.winId());
+  if (request == QLatin1String("busy")) {
+    return platform::ui::Application::shared().isIgnoringInteractionEvents() ? QStringLiteral("yes")
+                                                                             : QStringLiteral("no");
+  }
   static const QString find = QStringLiteral("find ");
   static const QString value = QStringLiteral("value ");
   const platform::ui::TestDriver driver(host_.window());

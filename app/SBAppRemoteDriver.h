@@ -21,6 +21,8 @@ class WindowHost;
 //                   element with that accessibility identifier, label or text;
 //                   "none" when nothing shows it
 //   "value TEXT" -> that element's accessibility value ("none" as above)
+//   "busy"       -> "yes" while the program ignores input (an overlay that
+//                   holds it is still fading, say), else "no"
 // Nothing it answers changes the program. Main thread.
 class SBAppRemoteDriver : public QObject {
  public:

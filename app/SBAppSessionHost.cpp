@@ -120,6 +120,11 @@ bool SBAppSessionHost::didReceiveRemoteNotification(const QVariantMap& payload) 
   return session_->openPush(payload, shared_from_this());
 }
 
+bool SBAppSessionHost::openRemoteNotification(const QVariantMap& payload) {
+  platform::ui::Application::shared().setApplicationIconBadgeNumber(0);
+  return session_->openPush(payload, shared_from_this(), true);
+}
+
 void SBAppSessionHost::didRegisterPushEndpoint(const QString& endpointId) {
   if (endpointId.isEmpty()) return;
   DispatchQueue::main().async([host = weak_from_this(), endpointId] {

@@ -36,6 +36,9 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
   // What the desktop started the program with: links, and files as paths or file URLs.
   void handleLaunchArguments(const QStringList& arguments);
   bool didReceiveRemoteNotification(const QVariantMap& payload);
+  // A push the person opened (handed over on the command line): it always opens what
+  // it names, whether the program is active or not.
+  bool openRemoteNotification(const QVariantMap& payload);
   // The push endpoint the device was registered as: remembered for the next launch.
   void didRegisterPushEndpoint(const QString& endpointId);
 

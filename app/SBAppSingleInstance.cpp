@@ -1,5 +1,7 @@
 #include "app/SBAppSingleInstance.h"
 
+#include "platform/foundation/StandardPaths.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
@@ -7,31 +9,51 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 constexpr int handOverMilliseconds = 2000;
 constexpr qint64 longestHandOver = 64 * 1024;
+
+// Whether the process at the other end of `socket` runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+         peer.uid == getuid();
+}
 }  // namespace
 
 QString SBAppSingleInstance::serverName() {
+  const QString folder = platform::foundation::StandardPaths::runtime();
+  if (folder.isEmpty()) return {};
   const QByteArray home = QDir::homePath().toUtf8();
-  return QStringLiteral("vocalyne-") +
+  return folder + QStringLiteral("/instance-") +
          QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 bool SBAppSingleInstance::handOver(const QStringList& arguments) {
+  const QString name = serverName();
+  if (name.isEmpty()) return false;
   QLocalSocket socket;
-  socket.connectToServer(serverName());
+  socket.connectToServer(name);
   if (!socket.waitForConnected(handOverMilliseconds)) return false;
+  // Links and files go to this user's program only; another user's listener is
+  // left, and this start goes on as the running program.
+  if (!peerIsThisUser(socket)) return false;
   socket.write(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact) + '\n');
   return socket.waitForBytesWritten(handOverMilliseconds);
 }
 
 std::unique_ptr<SBAppSingleInstance> SBAppSingleInstance::listen(Receiver receiver) {
+  const QString name = serverName();
+  if (name.isEmpty()) return nullptr;
   auto server = std::make_unique<QLocalServer>();
   server->setSocketOptions(QLocalServer::UserAccessOption);
   // A socket left by a program that ended without closing it answers nobody.
-  QLocalServer::removeServer(serverName());
-  if (!server->listen(serverName())) return nullptr;
+  QLocalServer::removeServer(name);
+  if (!server->listen(name)) return nullptr;
   return std::unique_ptr<SBAppSingleInstance>(new SBAppSingleInstance(std::move(server), std::move(receiver)));
 }
 
@@ -40,6 +62,11 @@ SBAppSingleInstance::SBAppSingleInstance(std::unique_ptr<QLocalServer> server, R
   connect(server_.get(), &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
       connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+      if (!peerIsThisUser(*client)) {
+        client->abort();
+        client->deleteLater();
+        continue;
+      }
       connect(client, &QLocalSocket::readyRead, client, [this, client] {
         if (client->bytesAvailable() > longestHandOver) {
           client->abort();

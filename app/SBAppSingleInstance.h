@@ -10,7 +10,10 @@ class QLocalServer;
 
 // One running program per user and home folder: a second start hands its arguments
 // (links, files, quick-action options) to the running program and ends. The socket
-// is reachable by this user only. Main thread.
+// lies in the user's private runtime folder, and each side talks only to a process
+// of the same user: a hand-over from another user is dropped unread, and a start
+// that finds another user's program listening hands it nothing and runs itself.
+// Main thread.
 class SBAppSingleInstance : public QObject {
  public:
   using Receiver = std::function<void(const QStringList& arguments)>;
@@ -21,6 +24,8 @@ class SBAppSingleInstance : public QObject {
   static std::unique_ptr<SBAppSingleInstance> listen(Receiver receiver);
   ~SBAppSingleInstance() override;
 
+  // The socket's path; empty when the user has no private runtime folder, and then
+  // every start runs on its own.
   static QString serverName();
 
  private:

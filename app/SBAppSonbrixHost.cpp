@@ -4,6 +4,7 @@
 #include "SonbrixKit/core/SBDevice.h"
 #include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "app/SBAppAdAttribution.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/ui/controllers/Application.h"
@@ -57,13 +58,18 @@ void SBAppSonbrixHost::observeApplication() {
   auto* mainQueue = &platform::foundation::DispatchQueue::main();
   observations_.push_back(center.addObserver(Application::willResignActiveNotification, nullptr, mainQueue,
                                              [](const auto&) { SBDevice::setIsBackgrounded(true); }));
+  // Taken as it is posted, on the main thread: on quitting, the main queue runs no
+  // more work, and the summary must still be sent.
   observations_.push_back(
-      center.addObserver(Application::didEnterBackgroundNotification, nullptr, mainQueue, [this](const auto&) {
+      center.addObserver(Application::didEnterBackgroundNotification, nullptr, nullptr, [this](const auto&) {
         SBDevice::setIsBackgrounded(true);
         trackSessionEvent();
       }));
-  observations_.push_back(center.addObserver(Application::didBecomeActiveNotification, nullptr, mainQueue,
-                                             [](const auto&) { SBDevice::setIsBackgrounded(false); }));
+  observations_.push_back(
+      center.addObserver(Application::didBecomeActiveNotification, nullptr, mainQueue, [](const auto&) {
+        SBDevice::setIsBackgrounded(false);
+        SBAppAdAttribution::check();
+      }));
 }
 
 void SBAppSonbrixHost::sb_log(const QString& line) {
@@ -82,6 +88,27 @@ void SBAppSonbrixHost::count(const QString& event, const std::optional<QVariantM
   if (!absorbed && !event.startsWith(QLatin1String("[OAA]"))) {
     SBAppAnalytics::sharedInstance().trackWithoutOAA(event, properties.value_or(QVariantMap()));
   }
+  if (event == musicPermissionEvent &&
+      properties.value_or(QVariantMap()).value(QStringLiteral("Action Type")) == QLatin1String("AllowedAccess")) {
+    describeMusicAccess();
+  }
+}
+
+// Once the person lets the program at their music, the analytics learn what it can play
+// and the songs the service lists as popular.
+void SBAppSonbrixHost::describeMusicAccess() {
+  auto& analytics = SBAppAnalytics::sharedInstance();
+  // No music service on a desktop plays its catalogue in other programs.
+  analytics.setHasAppleMusic(false);
+  QStringList songs;
+  for (const QVariant& entry : SBSettings::sharedInstance().musicTopSongList()) {
+    const QVariantMap song = entry.toMap();
+    songs << QStringLiteral("[SBSN] %1 [SBCN] %2 [SBAN] %3")
+                 .arg(song.value(QStringLiteral("songTitle")).toString(),
+                      song.value(QStringLiteral("songAlbum")).toString(),
+                      song.value(QStringLiteral("songArtist")).toString());
+  }
+  if (!songs.isEmpty()) analytics.setTopSongArray(songs);
 }
 
 void SBAppSonbrixHost::didIdentifyUserWithID(const QString& userId) {

@@ -14,6 +14,8 @@
 class SBAppSonbrixHost : public SBLoggerDelegate, public SBAnalyticsDelegate {
  public:
   // Installs the one host at start, before any library use. Main thread.
+  static inline const QString musicPermissionEvent = QStringLiteral("[SB] MusicPermission");
+
   static void install();
   // The installed host.
   static std::shared_ptr<SBAppSonbrixHost> shared();
@@ -32,6 +34,7 @@ class SBAppSonbrixHost : public SBLoggerDelegate, public SBAnalyticsDelegate {
  private:
   void observeApplication();
   void count(const QString& event, const std::optional<QVariantMap>& properties);
+  void describeMusicAccess();
 
   std::unique_ptr<SBAnalyticsStats> sbAnalytics_;
   std::vector<platform::foundation::Observation> observations_;

@@ -1,6 +1,6 @@
 # Every third-party library the project builds on, found once for all targets.
 # scripts/bootstrap installs the Debian packages behind each of them.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Network NetworkAuth Sql Multimedia)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core DBus Gui Network NetworkAuth Sql Multimedia)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)

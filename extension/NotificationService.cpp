@@ -6,8 +6,7 @@
 #include "platform/net/URLSessionTask.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 using platform::net::URLSession;
 
@@ -58,21 +57,24 @@ void NotificationService::receiveDownload(const platform::net::URLResult& result
   deliver();
 }
 
-// The bytes as they came, not re-encoded, under the JPEG hint whatever they are.
+// The bytes as they came, not re-encoded, under the JPEG hint whatever they are. The
+// file is created anew (owner-only) under a name nobody can foresee, so nothing
+// planted in the folder, a link least of all, is ever written through; it is
+// removed again unless it is attached.
 std::optional<NotificationAttachment> NotificationService::storeImage(const QByteArray& data) const {
-  const QString path = QDir(attachmentFolder_).filePath(imageFileName);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    qCInfo(lcNotification) << "Cannot write" << path << ":" << file.errorString();
+  QTemporaryFile file(QDir(attachmentFolder_).filePath(imageFileTemplate));
+  if (!file.open() || file.write(data) != data.size() || !file.flush()) {
+    qCInfo(lcNotification) << "Cannot write the picture into" << attachmentFolder_ << ":" << file.errorString();
     return std::nullopt;
   }
   QString error;
-  const auto attachment = NotificationAttachment::attachment(attachmentIdentifier, QUrl::fromLocalFile(path),
+  const auto attachment = NotificationAttachment::attachment(attachmentIdentifier, QUrl::fromLocalFile(file.fileName()),
                                                              NotificationAttachment::jpegTypeIdentifier, &error);
   if (!attachment) {
     qCInfo(lcNotification) << "The picture cannot be attached:" << error;
-    QFile::remove(path);
+    return std::nullopt;
   }
+  file.setAutoRemove(false);
   return attachment;
 }
 

@@ -17,8 +17,8 @@ struct URLResult;
 // Adds the picture named by a notification's payload to it before it is shown. One
 // instance serves one notification, on the main thread: it downloads the picture
 // (https only, plain http only from the loopback interface), checks that it decodes,
-// writes it unchanged into the attachment folder and attaches it with the JPEG type
-// hint. Any failure, or the time running out, delivers the content as it came. The
+// writes it unchanged into a file of its own, made anew in the attachment folder, and
+// attaches it with the JPEG type hint. Any failure, or the time running out, delivers the content as it came. The
 // handler is called exactly once, and a notification delivered without its picture
 // leaves no file behind.
 class NotificationService {
@@ -26,7 +26,8 @@ class NotificationService {
   using ContentHandler = std::function<void(const NotificationContent&)>;
 
   static inline const QString attachmentPayloadKey = QStringLiteral("my-attachment");
-  static inline const QString imageFileName = QStringLiteral("NotifyImage.jpeg");
+  // The picture's file; the X's become what sets it apart from every other file.
+  static inline const QString imageFileTemplate = QStringLiteral("NotifyImage-XXXXXX.jpeg");
   static inline const QString attachmentIdentifier = QStringLiteral("image");
   // A larger answer is abandoned as soon as it passes this.
   static constexpr qint64 maximumImageBytes = 10 * 1024 * 1024;

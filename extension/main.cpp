@@ -5,6 +5,7 @@
 #include "extension/ExtraCertificateAuthorities.h"
 #include "extension/NotificationService.h"
 #include "platform/foundation/ApplicationTeardown.h"
+#include "platform/foundation/StandardPaths.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -58,9 +59,10 @@ int main(int argc, char** argv) {
                      "to show. Further certificate authorities can be named in the PEM file given by %1.")
           .arg(ExtraCertificateAuthorities::fileVariable));
   parser.addHelpOption();
-  const QCommandLineOption folderOption(QStringLiteral("attachment-folder"),
-                                        QStringLiteral("Where the picture is written (default: the temporary folder)."),
-                                        QStringLiteral("folder"), QDir::tempPath());
+  const QCommandLineOption folderOption(
+      QStringLiteral("attachment-folder"),
+      QStringLiteral("Where the picture is written (default: a folder of the user's own in the runtime folder)."),
+      QStringLiteral("folder"));
   const QCommandLineOption budgetOption(QStringLiteral("time-budget"),
                                         QStringLiteral("Seconds granted before the content is shown as it is."),
                                         QStringLiteral("seconds"), QString::number(defaultTimeBudgetSeconds));
@@ -75,7 +77,9 @@ int main(int argc, char** argv) {
     return refuse(
         QStringLiteral("The time budget must be a number of seconds from 0 to %1.").arg(maximumTimeBudgetSeconds));
   }
-  const QString folder = parser.value(folderOption);
+  const QString folder =
+      parser.isSet(folderOption) ? parser.value(folderOption) : platform::foundation::StandardPaths::runtime();
+  if (folder.isEmpty()) return refuse(QStringLiteral("There is no folder of the user's own for the picture."));
   if (!QDir(folder).exists()) return refuse(QStringLiteral("The folder “%1” does not exist.").arg(folder));
   QString error;
   if (!ExtraCertificateAuthorities::installFromEnvironment(&error)) return refuse(error);

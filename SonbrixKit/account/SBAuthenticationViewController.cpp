@@ -10,6 +10,7 @@
 #include "SonbrixKit/account/SBUserSignInController.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/SBFeedPopTip.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
@@ -291,16 +292,7 @@ void SBAuthenticationViewController::birthdayClosed(const QDate& picked, bool ol
 
 void SBAuthenticationViewController::showAgreeTip() {
   if (popTip_) return;
-  popTip_ = std::make_shared<PopTipView>();
-  popTip_->setFont(boldSBFeedFontWithSize(14));
-  popTip_->setTextColor(Qt::white);
-  popTip_->setTextAlignment(TextAlignment::Center);
-  popTip_->setBubbleColor(sbFeedBlueColor());
-  popTip_->setBorderColor(sbFeedBlueColor());
-  popTip_->setBorderWidth(2);
-  popTip_->setEdgeInsets(QMarginsF(8, 8, 8, 8));
-  popTip_->setAppearDuration(0.7);
-  popTip_->setShouldDismissOnTap(true);
+  popTip_ = sbFeedPopTip();
   popTip_->setDismissHandler([this] { popTip_.reset(); });
   const QRectF box = table_->rectForRow({TermsAgree, 0});
   popTip_->show(sbAccountText("Agree"), PopTipView::Direction::Down, 200, view(),

@@ -4,6 +4,7 @@
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
+#include "SonbrixKit/account/SBProfileCreation.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBError.h"
 #include "SonbrixKit/core/SBSession.h"
@@ -71,8 +72,9 @@ Command SBAuthenticationViewModel::actionCommand() {
   return *actionCommand_;
 }
 
-// Sign-in closes the screen once the session has taken the account in. A sign-up
-// refused because the address is registered turns to sign-in with the fields kept.
+// Sign-in closes the screen once the session has taken the account in; a new account
+// first completes its profile, on the next turn of the main queue. A sign-up refused
+// because the address is registered turns to sign-in with the fields kept.
 Signal SBAuthenticationViewModel::runAction() {
   const auto weak =
       std::weak_ptr<SBAuthenticationViewModel>(std::static_pointer_cast<SBAuthenticationViewModel>(shared_from_this()));
@@ -88,7 +90,21 @@ Signal SBAuthenticationViewModel::runAction() {
           if (const auto self = weak.lock()) self->mode_.setValue(1);
         });
       })
-      .doCompleted(closeScreen);
+      .doCompleted([weak] {
+        platform::foundation::DispatchQueue::main().async([weak] {
+          if (const auto self = weak.lock()) self->showProfileCreation();
+        });
+      });
+}
+
+// The profile screen closes the whole flow once it is saved; without one the flow closes now.
+void SBAuthenticationViewModel::showProfileCreation() {
+  const std::weak_ptr<SBViewManager> manager = viewManager();
+  auto profile = SBProfileCreation::make([manager] {
+    if (const auto viewManager = manager.lock()) viewManager->dismiss();
+  });
+  if (!profile) return viewManager()->dismiss();
+  viewManager()->pushViewController(std::move(profile));
 }
 
 Command SBAuthenticationViewModel::forgotPasswordCommand() {

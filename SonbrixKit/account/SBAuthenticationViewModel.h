@@ -42,6 +42,7 @@ class SBAuthenticationViewModel : public SBNavigateableBaseViewModel {
 
  private:
   platform::reactive::Signal runAction();
+  void showProfileCreation();
 
   platform::reactive::ObservableProperty mode_{0};
   platform::reactive::Subject gone_;

@@ -43,7 +43,7 @@ SBUserCollaborationSettingsViewModel::SBUserCollaborationSettingsViewModel(std::
   }
   QStringList values;
   for (const Option& option : options) values << option.value;
-  binding_ = model->collaborationSettings().subscribeNext([rows, values](const QVariant& setting) {
+  binding_ = model->collaborationSettingsSignal().subscribeNext([rows, values](const QVariant& setting) {
     for (size_t i = 0; i < rows.size(); ++i) rows[i]->selected().setValue(setting.toString() == values[int(i)]);
   });
   selectionOptions_.push_back(std::move(rows));

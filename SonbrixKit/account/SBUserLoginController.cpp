@@ -134,13 +134,15 @@ void SBUserLoginController::signInControllerDidCompleteSignIn(SBUserSignInContro
 void SBUserLoginController::signInControllerDidCompleteSignUp(SBUserSignInController&) {
   const auto weak =
       std::weak_ptr<SBUserLoginController>(std::static_pointer_cast<SBUserLoginController>(shared_from_this()));
-  auto profile = SBProfileCreation::make([weak] {
+  auto screen = SBProfileCreation::make([weak] {
     if (const auto self = weak.lock()) self->report(SBSonbrixLoginResult::signedUp(sessionUser()));
   });
-  if (!profile) {
+  if (!screen) {
     report(SBSonbrixLoginResult::signedUp(sessionUser()));
     return;
   }
+  // Embedded with a bar of its own, which carries the screen's Done.
+  auto profile = std::make_shared<NavigationController>(std::move(screen));
   addChildViewController(profile);
   profile->view().setFrame(editProfileView_->bounds());
   profile->view().setAutoresizingMask(FlexibleWidth | FlexibleHeight);

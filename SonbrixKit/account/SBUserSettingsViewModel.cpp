@@ -36,8 +36,14 @@ SBUserSettingsViewModel::Destinations& destinations() {
 }
 }  // namespace
 
+// Each package installs its own screens: a destination left empty keeps the one installed.
 void SBUserSettingsViewModel::installDestinations(Destinations destinations) {
-  ::destinations() = std::move(destinations);
+  if (destinations.profileEditor) ::destinations().profileEditor = std::move(destinations.profileEditor);
+  if (destinations.postGrid) ::destinations().postGrid = std::move(destinations.postGrid);
+}
+
+void SBUserSettingsViewModel::installPostGrid(decltype(Destinations::postGrid) postGrid) {
+  destinations().postGrid = std::move(postGrid);
 }
 
 SBUserSettingsViewModel::SBUserSettingsViewModel(std::shared_ptr<SBAccountUserModel> model,
@@ -90,7 +96,8 @@ void SBUserSettingsViewModel::buildRows() {
   viewModels_.push_back({
       row("Push Notification Settings",
           [](SBUserSettingsViewModel& self) {
-            auto push = std::make_shared<SBUserSettingsPushViewModel>(self.user().pushSettings(), self.viewManager());
+            auto push =
+                std::make_shared<SBUserSettingsPushViewModel>(self.user().pushSettingsToEdit(), self.viewManager());
             push->setTitle(sbAccountText("Push Notification Settings"));
             self.viewManager()->pushViewModel(std::move(push));
             return Signal::empty();

@@ -19,7 +19,7 @@ class SBUserSettingsViewModel : public SBNavigateableBaseViewModel, public platf
   enum class PostList { Liked, StartedCollaborations, RequestedCollaborations };
 
   // Screens of other parts of the library the settings open; a row whose screen is
-  // not installed logs and does nothing.
+  // not installed logs and does nothing. Installing leaves the screens it does not name.
   struct Destinations {
     // The profile editor, which calls `didFinishUpdate` once its update is saved.
     std::function<std::shared_ptr<platform::ui::ViewController>(std::function<void()> didFinishUpdate)> profileEditor;
@@ -30,6 +30,8 @@ class SBUserSettingsViewModel : public SBNavigateableBaseViewModel, public platf
         postGrid;
   };
   static void installDestinations(Destinations destinations);
+  // Installs the post grids alone, keeping the other destinations.
+  static void installPostGrid(decltype(Destinations::postGrid) postGrid);
 
   SBUserSettingsViewModel(std::shared_ptr<SBAccountUserModel> model, std::shared_ptr<SBViewManager> viewManager);
 

@@ -26,13 +26,15 @@ const JsonMap<SBActivityFollowing>& SBActivityFollowing::jsonMap() {
       NullValues::Write,
       {
           property("isFollowing", &SBActivityFollowing::isFollowing).through(ValueTransformer::boolean()),
-          property("type", &SBActivityFollowing::type),
+          property<SBActivityFollowing, QString>("type", &SBActivityFollowing::type),
           property("userId", &SBActivityFollowing::userId),
           property("userName", &SBActivityFollowing::userName),
           property("profileImageUrl", &SBActivityFollowing::profileImageUrl).through(ValueTransformer::url()),
-          property("totalCount", &SBActivityFollowing::totalCount),
-          property("lastUpdate", &SBActivityFollowing::lastUpdate).through(SBActivityDate::transformer()),
-          property("createDate", &SBActivityFollowing::createDate).through(SBActivityDate::transformer()),
+          property<SBActivityFollowing, qint64>("totalCount", &SBActivityFollowing::totalCount),
+          property<SBActivityFollowing, QDateTime>("lastUpdate", &SBActivityFollowing::lastUpdate)
+              .through(SBActivityDate::transformer()),
+          property<SBActivityFollowing, QDateTime>("createDate", &SBActivityFollowing::createDate)
+              .through(SBActivityDate::transformer()),
           property("posts", &SBActivityFollowing::posts)
               .through(platform::mapping::recordListTransformer<SBActivityPost>()),
       });

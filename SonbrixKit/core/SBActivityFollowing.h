@@ -1,11 +1,8 @@
 #pragma once
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBActivityPost.h"
-#include "SonbrixKit/core/SBMediaPostComment.h"
+#include "SonbrixKit/core/SBActivityUserAction.h"
 #include "platform/mapping/JsonMap.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -13,22 +10,19 @@
 #include <memory>
 
 // One row of the Following activity list: something a followed user did.
-class SBActivityFollowing {
+class SBActivityFollowing : public SBActivityUserAction {
  public:
   bool isFollowing = false;
-  QString type;
   QString userId;
   QString userName;
   QUrl profileImageUrl;
-  qint64 totalCount = 0;
-  QDateTime lastUpdate;
-  QDateTime createDate;
   QList<std::shared_ptr<SBActivityPost>> posts;
 
+  QList<std::shared_ptr<SBActivityPost>> actionPosts() const override { return posts; }
   // The followed user who acted.
-  QList<std::shared_ptr<QXKUser>> users() const;
+  QList<std::shared_ptr<QXKUser>> users() const override;
   // The first post's comment, or null.
-  std::shared_ptr<SBMediaPostComment> comment() const;
+  std::shared_ptr<SBMediaPostComment> comment() const override;
 
   static const platform::mapping::JsonMap<SBActivityFollowing>& jsonMap();
 };

@@ -42,13 +42,15 @@ std::shared_ptr<SBMediaPostComment> SBActivityMe::comment() const {
 const JsonMap<SBActivityMe>& SBActivityMe::jsonMap() {
   static const JsonMap<SBActivityMe> map(
       NullValues::Write, {
-                             property("type", &SBActivityMe::type),
-                             property("totalCount", &SBActivityMe::totalCount),
+                             property<SBActivityMe, QString>("type", &SBActivityMe::type),
+                             property<SBActivityMe, qint64>("totalCount", &SBActivityMe::totalCount),
                              property("postId", &SBActivityMe::postId),
                              property("thumbnailUrl", &SBActivityMe::thumbnailUrl).through(ValueTransformer::url()),
                              property("videoUrl", &SBActivityMe::videoUrl).through(ValueTransformer::url()),
-                             property("lastUpdate", &SBActivityMe::lastUpdate).through(SBActivityDate::transformer()),
-                             property("createDate", &SBActivityMe::createDate).through(SBActivityDate::transformer()),
+                             property<SBActivityMe, QDateTime>("lastUpdate", &SBActivityMe::lastUpdate)
+                                 .through(SBActivityDate::transformer()),
+                             property<SBActivityMe, QDateTime>("createDate", &SBActivityMe::createDate)
+                                 .through(SBActivityDate::transformer()),
                              property("appLinks", &SBActivityMe::appLinks)
                                  .through(platform::mapping::recordTransformer<SBMediaPostAppLinks>()),
                              property("activityUsers", &SBActivityMe::activityUsers).key("users"),

@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBLinkIdentifier.h"
+#include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBSessionDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/mapping/ValueCoding.h"
@@ -41,12 +42,15 @@ std::shared_ptr<SBActivityPushModel> SBActivityPushModel::parseUserInfo(const QV
 std::shared_ptr<SBActivityPushModel> SBActivityPushModel::fromPayload(const QVariantMap& payload) {
   const QVariant actionValue = payload.value(QStringLiteral("action"));
   const QString action = actionValue.typeId() == QMetaType::QString ? actionValue.toString() : QString();
+  if (action.isEmpty()) return nullptr;
+  QString postId = idText(payload.value(QStringLiteral("postId")));
+  if (postId.isEmpty()) postId = idText(payload.value(QStringLiteral("videoId")));
+  SBLog("INFO", QStringLiteral("Push: %1 : user %2 : post %3")
+                    .arg(action, idText(payload.value(QStringLiteral("userId"))), postId));
   if (const auto segment = activitySegments().find(action); segment != activitySegments().end()) {
     return std::make_shared<SBActivityPushModel>(action, *segment, QString());
   }
   if (action != openAction) return nullptr;
-  QString postId = idText(payload.value(QStringLiteral("postId")));
-  if (postId.isEmpty()) postId = idText(payload.value(QStringLiteral("videoId")));
   if (!SBLinkIdentifier::isValid(postId)) return nullptr;
   return std::make_shared<SBActivityPushModel>(action, segmentNone, postId);
 }

@@ -36,6 +36,10 @@ class SBActivityPushModel {
   const QString& action() const { return action_; }
   // The activity tab's segment; segmentNone for a post to open.
   int segment() const { return segment_; }
+  // Which list the push announces an entry of. No payload announces a Following entry.
+  bool mePush() const { return segment_ == segmentMe; }
+  bool followingPush() const { return false; }
+  bool collaborationPush() const { return segment_ == segmentCollaborations; }
   // Empty for an activity.
   const QString& postId() const { return postId_; }
 

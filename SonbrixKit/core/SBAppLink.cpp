@@ -17,9 +17,14 @@ SBAppLink SBAppLink::fromURL(const QString& appSchema, const QUrl& url) {
   return {type, invalidPost ? QString() : postId, refused ? QUrl() : url};
 }
 
-// The value of the "id" parameter wherever it stands: "ref=x&id=5" names 5.
+// The value of the "id" parameter wherever it stands ("ref=x&id=5" names 5); without
+// one, the value of the first parameter, whatever its name ("postId=P8" names P8).
 QString SBAppLink::postIdOf(const QUrl& url) {
-  return QUrlQuery(url).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+  const QUrlQuery query(url);
+  const QString idName = QStringLiteral("id");
+  if (query.hasQueryItem(idName)) return query.queryItemValue(idName, QUrl::FullyDecoded);
+  const auto items = query.queryItems(QUrl::FullyDecoded);
+  return items.isEmpty() ? QString() : items.first().second;
 }
 
 SBAppLink::Type SBAppLink::typeOfAction(const QString& action) {

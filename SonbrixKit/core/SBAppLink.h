@@ -10,8 +10,9 @@
 
 // What a link from outside asks of the app, read from the link alone: a link of the
 // app's scheme names an action as its host ("open" or "media", "make",
-// "import", "collaborate") and a post id as the value of its query parameter "id";
-// a universal link of the service's web host has
+// "import", "collaborate") and a post id as the value of its query parameter "id",
+// or of its first parameter when it has no "id"; a universal link of the service's
+// web host has
 // the path "/", any segment, "p" and the post id. A post id that is not a valid id
 // (SBLinkIdentifier) makes the link one the app cannot open. Values, any thread.
 class SBAppLink {

@@ -45,6 +45,12 @@ class SBEndpoint {
   // None leaves the parsed JSON as the result.
   const std::shared_ptr<const SBMapper>& mapper() const { return mapper_; }
   void setMapper(std::shared_ptr<const SBMapper> mapper) { mapper_ = std::move(mapper); }
+  // A request that itself checks what the user typed (sign-in, registration, password
+  // reset): a 401 answer to it says that was wrong, and never ends the session it was
+  // sent from, an anonymous one among them.
+  bool checksCredentials() const { return checksCredentials_; }
+  void setChecksCredentials(bool checks) { checksCredentials_ = checks; }
+
   const std::optional<SBCacheInformation>& cacheInformation() const { return cacheInformation_; }
   void setCacheInformation(std::optional<SBCacheInformation> information) {
     cacheInformation_ = std::move(information);
@@ -70,4 +76,5 @@ class SBEndpoint {
   QVariantMap parameters_;
   std::shared_ptr<const SBMapper> mapper_;
   std::optional<SBCacheInformation> cacheInformation_;
+  bool checksCredentials_ = false;
 };

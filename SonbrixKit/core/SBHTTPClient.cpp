@@ -14,6 +14,7 @@ using platform::net::URLRequest;
 using platform::net::URLResult;
 using platform::net::URLSession;
 using platform::net::URLSessionTask;
+using platform::reactive::Scheduler;
 using platform::reactive::Signal;
 using platform::reactive::Subscriber;
 using Error = platform::foundation::Error;
@@ -56,7 +57,10 @@ std::optional<Error> replaceFile(const QString& source, const QString& destinati
 
 }  // namespace
 
-SBHTTPClient::SBHTTPClient(QUrl baseURL) : baseURL_(std::move(baseURL)), session_(std::make_shared<URLSession>()) {}
+SBHTTPClient::SBHTTPClient(QUrl baseURL)
+    : baseURL_(std::move(baseURL)),
+      session_(std::make_shared<URLSession>()),
+      parsing_(Scheduler::serial(QStringLiteral("co.sonbrix.http.parsing"))) {}
 
 void SBHTTPClient::setServerTrustEvaluator(std::shared_ptr<const platform::net::ServerTrustEvaluator> evaluator) {
   session_->setServerTrustEvaluator(std::move(evaluator));
@@ -88,9 +92,10 @@ Signal SBHTTPClient::transferSignal(Transfer transfer) const {
   });
 }
 
-Signal SBHTTPClient::performRequest(URLRequest request) const {
+Signal SBHTTPClient::performRequest(URLRequest request, bool checksCredentials, Mapping mapping) const {
   request = prepared(std::move(request));
-  const SBRequestCredentials credentials = credentialsOf(request);
+  const SBRequestCredentials credentials =
+      checksCredentials ? SBRequestCredentials::withoutUserToken : credentialsOf(request);
   return transferSignal([request, credentials](URLSession& session, const Subscriber& subscriber) {
            return session.dataTask(request, {}, [credentials, subscriber](const URLResult& result) {
              if (result.error) {
@@ -101,12 +106,18 @@ Signal SBHTTPClient::performRequest(URLRequest request) const {
              }
            });
          })
-      .flattenMap([](const QVariant& body) { return SBJSONSerialization::parseJSON(body.toByteArray()); });
+      .deliverOn(parsing_)
+      .flattenMap([mapping](const QVariant& body) {
+        const Signal parsed = SBJSONSerialization::parseJSON(body.toByteArray());
+        return mapping ? parsed.flattenMap(mapping) : parsed;
+      })
+      .deliverOn(Scheduler::main());
 }
 
 Signal SBHTTPClient::upload(URLRequest request, const QString& filePath,
                             std::shared_ptr<SBProgressManager> progressManager, platform::net::FileRange range) const {
   request = prepared(std::move(request));
+  request.timeoutSeconds = uploadStallSeconds_;
   const SBRequestCredentials credentials = credentialsOf(request);
   return transferSignal(
       [request, filePath, credentials, progressManager, range](URLSession& session, const Subscriber& subscriber) {

@@ -2,8 +2,9 @@
 
 #include "SonbrixKit/core/SBError.h"
 #include "SonbrixKit/core/SBProgressManager.h"
-#include "platform/net/ServerTrust.h"
+#include "platform/net/ServerTrustEvaluator.h"
 #include "platform/net/URLSession.h"
+#include "platform/reactive/Scheduler.h"
 #include "platform/reactive/Signal.h"
 
 #include <QUrl>
@@ -13,7 +14,8 @@
 // The service library's HTTP transport. Each request is a cold signal: nothing is
 // sent until it is subscribed, each subscription sends it again, and disposing of
 // the subscription cancels the transfer on the wire. Results, failures and progress
-// arrive on the main queue. Non-2xx answers become errors of the SBError domain.
+// arrive on the main queue; answers are parsed on a queue of the client's own. Non-2xx
+// answers become errors of the SBError domain.
 class SBHTTPClient {
  public:
   // The header of the signed-in user's token. Only a request that carried it can end
@@ -21,17 +23,28 @@ class SBHTTPClient {
   // to another host or to plain http.
   static inline const QByteArray userTokenHeader = QByteArrayLiteral("X-Sonbrix-Token");
   static constexpr double requestTimeoutSeconds = 600;
+  // How long an upload may go without a byte moving before its try ends; the
+  // request's deadline still bounds the whole transfer.
+  static constexpr double defaultUploadStallSeconds = 60;
 
   explicit SBHTTPClient(QUrl baseURL = {});
 
   const QUrl& baseURL() const { return baseURL_; }
-  // Judges the servers of the hosts it evaluates before any request reaches them.
+  // Pins the servers of the hosts it evaluates; a refused server receives no request.
   void setServerTrustEvaluator(std::shared_ptr<const platform::net::ServerTrustEvaluator> evaluator);
+  void setUploadStallSeconds(double seconds) { uploadStallSeconds_ = seconds; }
 
-  // Sends the parsed JSON body (none for an empty one) once. A transport failure is
-  // code 1 with the failure as cause; a status outside 2xx maps by SBError, with the
-  // body as cause when it is JSON; a body that is not JSON is code 5.
-  platform::reactive::Signal performRequest(platform::net::URLRequest request) const;
+  // Turns a parsed JSON body into what a request delivers.
+  using Mapping = std::function<platform::reactive::Signal(const QVariant& json)>;
+
+  // Sends the parsed JSON body (none for an empty one) once, or what `mapping` makes
+  // of it; both run off the main thread, however large the body. A transport failure
+  // is code 1 with the failure as cause; a status outside 2xx maps by SBError, with
+  // the body as cause when it is JSON; a body that is not JSON is code 5. A request
+  // that `checksCredentials` (SBEndpoint) takes a 401 as wrong credentials whatever
+  // token it carries.
+  platform::reactive::Signal performRequest(platform::net::URLRequest request, bool checksCredentials = false,
+                                            Mapping mapping = {}) const;
   // Streams the body from `range` of `filePath`; sends one
   // std::shared_ptr<SBHTTPClientResponse>. A status outside 2xx maps by SBError with
   // a cause of domain "com.sonbrix" whose code is the status.
@@ -54,4 +67,6 @@ class SBHTTPClient {
 
   QUrl baseURL_;
   std::shared_ptr<platform::net::URLSession> session_;
+  std::shared_ptr<platform::reactive::Scheduler> parsing_;
+  double uploadStallSeconds_ = defaultUploadStallSeconds;
 };

@@ -8,7 +8,8 @@ SBLogger& SBLogger::sharedInstance() {
 void SBLogger::logLevelError() { sharedInstance().setLogLevelError(true); }
 
 QString SBLogger::formattedLine(const QString& level, const QString& file, qint32 line, const QString& message) {
-  return QStringLiteral("%1 [SB]: %2 [%3:%4]").arg(level, message, file).arg(line);
+  // One pass: a second would read a "%2" in the message as a place to fill.
+  return QStringLiteral("%1 [SB]: %2 [%3:%4]").arg(level, message, file, QString::number(line));
 }
 
 void SBLogger::log(const QString& level, const QString& file, qint32 line, const QString& message) {

@@ -158,9 +158,11 @@ QUrl SBMediaPost::audioUrl(const QString& streamingHost, const QString& bucket) 
   if (id.isEmpty() || isDotSegment(id) || streamingHost.isEmpty()) return {};
   const QString pagePath = pageUrl.path(QUrl::FullyEncoded);
   const QString postPath = pagePath.isEmpty() ? QStringLiteral("/vocalyne/p/") + segment(id) : pagePath;
-  QUrl url;
-  url.setScheme(QStringLiteral("https"));
-  url.setHost(streamingHost);
+  // "host" or "host:port"; a local stand-in listens on a port of its own.
+  QUrl url(QStringLiteral("https://") + streamingHost);
+  if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || url.hasQuery() || !url.userInfo().isEmpty()) {
+    return {};
+  }
   url.setPath(streamingPath + segment(bucket) + postPath + playlistPath, QUrl::StrictMode);
   return url.isValid() ? url : QUrl();
 }

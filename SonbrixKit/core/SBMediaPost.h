@@ -103,6 +103,8 @@ class SBMediaPost {
   std::optional<qint64> likesCount() const;
   void setLikesCount(std::optional<qint64> count) { likesCount_ = count; }
 
+  // A post a list can show: it has an id. Lists leave out posts without one.
+  bool hasIdentity() const { return !id.isEmpty(); }
   // On the service: both owner and id are known.
   bool isSonBrixPost() const;
   bool isVideo() const;
@@ -122,9 +124,9 @@ class SBMediaPost {
   // The download addresses of the post's app-data files, from its app data.
   QVariant appdataContent() const;
 
-  // The HLS playlist of the post's audio on the streaming host, whose media sit in
-  // `bucket`: from the page address's path, else from the id. Invalid without an id
-  // or streaming host.
+  // The HLS playlist of the post's audio on the streaming host ("host" or
+  // "host:port"), whose media sit in `bucket`: from the page address's path, else
+  // from the id. Invalid without an id or a streaming host that is a host alone.
   QUrl audioUrl(const QString& streamingHost, const QString& bucket) const;
 
   // A copy without the local media addresses: what the post-create request sends.

@@ -3,6 +3,7 @@
 #include "SonbrixKit/core/SBMapper.h"
 #include "platform/foundation/Error.h"
 #include "platform/mapping/JsonMap.h"
+#include "platform/mapping/LenientMapping.h"
 #include "platform/mapping/RecordTransformers.h"
 #include "platform/reactive/Signal.h"
 
@@ -83,11 +84,18 @@ class SBPagination {
   template <typename R>
   static RecordsReader recordsReader() {
     return [](const QJsonArray& json, platform::foundation::Error* error) -> std::optional<QVariantList> {
+      // One odd record costs itself alone, or a field of it its default, never the page.
+      const platform::mapping::LenientMapping lenient;
       const auto records = platform::mapping::recordsFromJson<R>(json, error);
       if (!records) return std::nullopt;
       QVariantList list;
       list.reserve(records->size());
-      for (const auto& record : *records) list.append(QVariant::fromValue(record));
+      for (const auto& record : *records) {
+        if constexpr (requires { record->hasIdentity(); }) {
+          if (!record->hasIdentity()) continue;
+        }
+        list.append(QVariant::fromValue(record));
+      }
       return list;
     };
   }

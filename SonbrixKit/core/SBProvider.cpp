@@ -80,18 +80,19 @@ Signal SBProvider::perform(const Context& context, std::shared_ptr<const SBEndpo
     const QUrl url = urlFor(baseURL, *endpoint, true);
     // An escaped "." or ".." reads as a step up or aside once it reaches the server.
     if (hasDotSegment(url)) return Signal::error(SBError::shared().errorWithErrorCode(SBError::badRequestCode));
-    return send(client, url, *endpoint)
-        .flattenMap([mapper = endpoint->mapper(), cache, cacheInformation](const QVariant& json) {
-          const Signal result = mapper ? mapper->map(json) : Signal::value(json);
-          if (!cache) return result;
-          return result.doNext([cache, information = *cacheInformation, json](const QVariant& value) {
-            store(*cache, information, json, value);
-          });
-        });
+    // Mapped, and stored, where the client parsed the answer: off the main thread.
+    return send(client, url, *endpoint, [mapper = endpoint->mapper(), cache, cacheInformation](const QVariant& json) {
+      const Signal result = mapper ? mapper->map(json) : Signal::value(json);
+      if (!cache) return result;
+      return result.doNext([cache, information = *cacheInformation, json](const QVariant& value) {
+        store(*cache, information, json, value);
+      });
+    });
   });
 }
 
-Signal SBProvider::send(const std::shared_ptr<SBHTTPClient>& client, const QUrl& url, const SBEndpoint& endpoint) {
+Signal SBProvider::send(const std::shared_ptr<SBHTTPClient>& client, const QUrl& url, const SBEndpoint& endpoint,
+                        SBHTTPClient::Mapping mapping) {
   platform::net::URLRequest request(url);
   request.method = endpoint.HTTPMethod().toUtf8();
   for (auto it = endpoint.headers().begin(); it != endpoint.headers().end(); ++it) {
@@ -99,11 +100,12 @@ Signal SBProvider::send(const std::shared_ptr<SBHTTPClient>& client, const QUrl&
   }
   if (!endpoint.json()) {
     request.body = endpoint.body();
-    return client->performRequest(request);
+    return client->performRequest(request, endpoint.checksCredentials(), mapping);
   }
-  return SBJSONSerialization::serializeJSON(*endpoint.json()).flattenMap([client, request](const QVariant& data) {
-    platform::net::URLRequest withBody = request;
-    withBody.body = data.toByteArray();
-    return client->performRequest(withBody);
-  });
+  return SBJSONSerialization::serializeJSON(*endpoint.json())
+      .flattenMap([client, request, checksCredentials = endpoint.checksCredentials(), mapping](const QVariant& data) {
+        platform::net::URLRequest withBody = request;
+        withBody.body = data.toByteArray();
+        return client->performRequest(withBody, checksCredentials, mapping);
+      });
 }

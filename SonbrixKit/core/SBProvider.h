@@ -49,7 +49,7 @@ class SBProvider {
 
  private:
   static platform::reactive::Signal send(const std::shared_ptr<SBHTTPClient>& client, const QUrl& url,
-                                         const SBEndpoint& endpoint);
+                                         const SBEndpoint& endpoint, SBHTTPClient::Mapping mapping);
 
   const Context context_;
 };

@@ -10,9 +10,7 @@ bool SBPublicKeysTrustEvaluator::evaluatesHost(const QString& host) const {
   return !pinnedHostName_.isEmpty() && host.contains(pinnedHostName_, Qt::CaseInsensitive);
 }
 
-bool SBPublicKeysTrustEvaluator::accepts(const platform::net::ServerTrust& trust) const {
+QList<QSslCertificate> SBPublicKeysTrustEvaluator::pinnedCertificates(const QString&) const {
   const platform::foundation::Bundle bundle(resourceRoot_);
-  const QStringList paths = bundle.pathsForResourcesOfType(QStringLiteral("vexa"));
-  return platform::net::PublicKeyPinning(platform::net::PublicKeyPinning::certificatesFromFiles(paths))
-      .accepts(trust.certificateChain);
+  return platform::net::PublicKeyPinning::certificatesFromFiles(bundle.pathsForResourcesOfType(QStringLiteral("vexa")));
 }

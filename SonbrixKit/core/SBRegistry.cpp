@@ -39,8 +39,9 @@ std::shared_ptr<SBRegistry> SBRegistry::defaultRegistryWithSession(const std::sh
       client, requestBuilder, std::make_shared<SBFileManager>(std::make_shared<SBFileHandle>()));
   uploadManager->setConsumerKey(configuration->consumerKey());
   SBSettings& settings = session->settings();
-  registry->setSonbrixManager(std::make_shared<SBSonbrixManager>(
-      registry->provider(), std::move(uploadManager), session, registry->sessionCache(), requestBuilder, settings));
+  registry->setSonbrixManager(std::make_shared<SBSonbrixManager>(registry->provider(), std::move(uploadManager),
+                                                                 session, registry->sessionCache(), requestBuilder,
+                                                                 settings, service.appId));
   // The bucket's lists have a client of their own, outside the service's pinning.
   auto bucketProvider =
       std::make_shared<SBAWSProvider>(service.storageBaseURL, std::make_shared<SBHTTPClient>(), cache);

@@ -19,6 +19,7 @@ QVariantMap credentials(const QString& email, const QString& password) {
 Request signedIn(Request request) {
   request->setAcceptType(QStringLiteral("authenticated-profile"));
   request->setMapper(SBMapper::mapModel<SBAccessToken>());
+  request->setChecksCredentials(true);
   return request;
 }
 
@@ -62,6 +63,7 @@ SBRequestBuilder::Request SBRequestBuilder::buildUserForgotPassword(const QStrin
   request->setAcceptType(QStringLiteral("reset-token"));
   request->setContentType(QStringLiteral("user-id"));
   request->setMapper(SBMapper::mapModel<SBAccessToken>());
+  request->setChecksCredentials(true);
   return request;
 }
 

@@ -5,7 +5,8 @@
 
 // The caches a provider answers requests from and stores their mapped results in:
 // a memory layer for the life of the process and an expiring layer that keeps a
-// result for a day. SBCache is the library's.
+// result for a day. SBCache is the library's. Used from the thread that subscribes
+// and from the HTTP client's parsing queue, so it must be safe from any thread.
 class SBRequestCache {
  public:
   virtual ~SBRequestCache() = default;

@@ -25,9 +25,12 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("webHost"), &SBServiceConfiguration::webHost},
       {QStringLiteral("stagingWebHost"), &SBServiceConfiguration::stagingWebHost},
       {QStringLiteral("storageBaseURL"), &SBServiceConfiguration::storageBaseURL},
+      {QStringLiteral("streamingHost"), &SBServiceConfiguration::streamingHost},
+      {QStringLiteral("streamingBucket"), &SBServiceConfiguration::streamingBucket},
       {QStringLiteral("imageResizeBaseURL"), &SBServiceConfiguration::imageResizeBaseURL},
       {QStringLiteral("clientToken"), &SBServiceConfiguration::clientToken},
       {QStringLiteral("consumerSecret"), &SBServiceConfiguration::consumerSecret},
+      {QStringLiteral("appId"), &SBServiceConfiguration::appId},
       {QStringLiteral("analyticsUser"), &SBServiceConfiguration::analyticsUser},
       {QStringLiteral("analyticsPassword"), &SBServiceConfiguration::analyticsPassword},
       {QStringLiteral("pinnedCertificatesFolder"), &SBServiceConfiguration::pinnedCertificatesFolder},
@@ -40,6 +43,8 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("instagramWebPage"), &SBServiceConfiguration::instagramWebPage},
       {QStringLiteral("twitterAccount"), &SBServiceConfiguration::twitterAccount},
       {QStringLiteral("twitterWebPage"), &SBServiceConfiguration::twitterWebPage},
+      {QStringLiteral("youTubeBaseURL"), &SBServiceConfiguration::youTubeBaseURL},
+      {QStringLiteral("faqPageURL"), &SBServiceConfiguration::faqPageURL},
       {QStringLiteral("vineAPIBaseURL"), &SBServiceConfiguration::vineAPIBaseURL},
       {QStringLiteral("vineMediaBaseURL"), &SBServiceConfiguration::vineMediaBaseURL},
       {QStringLiteral("vineWebHost"), &SBServiceConfiguration::vineWebHost},
@@ -47,6 +52,8 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("instagramRedirectURI"), &SBServiceConfiguration::instagramRedirectURI},
       {QStringLiteral("instagramAPIBaseURL"), &SBServiceConfiguration::instagramAPIBaseURL},
       {QStringLiteral("instagramWebHost"), &SBServiceConfiguration::instagramWebHost},
+      {QStringLiteral("officialAccountProfileId"), &SBServiceConfiguration::officialAccountProfileId},
+      {QStringLiteral("officialAccountPictureURL"), &SBServiceConfiguration::officialAccountPictureURL},
   };
   return table;
 }

@@ -187,7 +187,10 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   // A link of the app's scheme runs as a flow whose result reaches `delegate`.
   bool openURL(const QUrl& url, const std::shared_ptr<SBSessionDelegate>& delegate);
   bool openUniversalLink(const QUrl& url, const std::shared_ptr<SBSessionDelegate>& delegate) const;
+  // A push opens what it names only when the person opened it: by default when it
+  // arrives while the application is not active.
   bool openPush(const QVariantMap& payload, const std::shared_ptr<SBSessionDelegate>& delegate) const;
+  bool openPush(const QVariantMap& payload, const std::shared_ptr<SBSessionDelegate>& delegate, bool opened) const;
 
   // A post's content for the studio to make, join or import; an invalid id fails at
   // once without a request.

@@ -59,9 +59,14 @@ bool SBSession::openUniversalLink(const QUrl& url, const std::shared_ptr<SBSessi
 // that arrives in the foreground lets the activity screen refresh through the
 // notification the push model posts.
 bool SBSession::openPush(const QVariantMap& payload, const std::shared_ptr<SBSessionDelegate>& delegate) const {
+  return openPush(payload, delegate, !SBBackgroundTask::isActive());
+}
+
+bool SBSession::openPush(const QVariantMap& payload, const std::shared_ptr<SBSessionDelegate>& delegate,
+                         bool opened) const {
   const auto push = SBActivityPushModel::parseUserInfo(payload);
   if (!push) return false;
-  if (!SBBackgroundTask::isActive()) {
+  if (opened) {
     registry_->sessionCache()->cacheItem(QVariant::fromValue(push), SBSessionCache::pushKey);
     if (delegate) push->handlePush(*delegate);
   }

@@ -5,10 +5,13 @@
 using platform::reactive::Signal;
 
 Signal SBSignalOperators::finallyWith(const Signal& source, const Signal& other) {
-  return source.flattenMap([other](const QVariant& value) { return other.ignoreValues().concat(Signal::value(value)); })
+  // The source's failure is caught before `other` joins in, so a failure of `other`
+  // itself passes on without running it again.
+  return source
       .catchError([other](const platform::foundation::Error& error) {
         return other.ignoreValues().concat(Signal::error(error));
-      });
+      })
+      .flattenMap([other](const QVariant& value) { return other.ignoreValues().concat(Signal::value(value)); });
 }
 
 Signal SBSignalOperators::localizeError(const Signal& source, const QString& description, const QString& domain,

@@ -116,6 +116,8 @@ class SBSonbrixManager {
   SBSonbrixManagerRequest userCollaborationPosts(const QString& profileId) const;
   // Fails with the session's no-active-session error when nobody is signed in.
   SBSonbrixManagerRequest userCollaborationPostsStarted() const;
+  // The same for `userId` on every page; fails the same way when it is empty.
+  SBSonbrixManagerRequest userCollaborationPostsStarted(const QString& userId) const;
   SBSonbrixManagerRequest userCollaborationsRequested() const;
   platform::reactive::Signal trendingHashtags() const;
   platform::reactive::Signal popularHashtags() const;
@@ -199,7 +201,8 @@ class SBSonbrixManager {
                                                       SBProgressManager::ProgressBlock onProgress) const;
 
   // Removes from `page` the posts of the app `ownAppId` that are neither featured
-  // nor made by a version above 1.3; answers the same page.
+  // nor made by a version above 1.3; answers the same page. Without an `ownAppId`
+  // nothing is removed: posts that name no app are not this app's.
   static std::shared_ptr<SBPagination> handleVocalyne(const std::shared_ptr<SBPagination>& page,
                                                       const QString& ownAppId);
 

@@ -164,6 +164,16 @@ SBSonbrixManagerRequest SBSonbrixManager::userCollaborationPostsStarted() const 
   });
 }
 
+SBSonbrixManagerRequest SBSonbrixManager::userCollaborationPostsStarted(const QString& userId) const {
+  if (userId.isEmpty()) {
+    return {[] { return Signal::error(SBSessionError::noActiveSession()); },
+            [](qint64) { return Signal::error(SBSessionError::noActiveSession()); }};
+  }
+  return paged([builder = requestBuilder_, userId](Cursor after) {
+    return builder->buildUserStartedCollaborativePosts(userId, after);
+  });
+}
+
 SBSonbrixManagerRequest SBSonbrixManager::userCollaborationsRequested() const {
   return paged([builder = requestBuilder_](Cursor after) { return builder->buildUserCollaborationsRequested(after); });
 }
@@ -198,7 +208,7 @@ Signal SBSonbrixManager::appLastPosts() const {
 
 std::shared_ptr<SBPagination> SBSonbrixManager::handleVocalyne(const std::shared_ptr<SBPagination>& page,
                                                                const QString& ownAppId) {
-  if (!page) return page;
+  if (!page || ownAppId.isEmpty()) return page;
   QVariantList kept;
   for (const QVariant& item : page->data) {
     const auto post = item.value<std::shared_ptr<SBMediaPost>>();

@@ -3,12 +3,18 @@
 #include "SonbrixKit/feed/SBPeopleUITableViewCell.h"
 
 namespace {
+using SBFeedCellClasses::OtherRow;
+
 std::optional<SBAdapterCellClass>& userRowSlot() {
   static std::optional<SBAdapterCellClass> slot;
   return slot;
 }
 std::optional<SBAdapterCellClass>& gridPostSlot() {
   static std::optional<SBAdapterCellClass> slot;
+  return slot;
+}
+OtherRow& otherRowSlot() {
+  static OtherRow slot;
   return slot;
 }
 }  // namespace
@@ -23,4 +29,8 @@ void installGridPost(std::optional<SBAdapterCellClass> cell) { gridPostSlot() = 
 
 std::optional<SBAdapterCellClass> gridPost() { return gridPostSlot(); }
 
+void installOtherRow(OtherRow chooser) { otherRowSlot() = std::move(chooser); }
+std::optional<SBAdapterCellClass> otherRow(const QVariant& item) {
+  return otherRowSlot() ? otherRowSlot()(item) : std::nullopt;
+}
 }  // namespace SBFeedCellClasses

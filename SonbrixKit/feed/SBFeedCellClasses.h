@@ -2,6 +2,9 @@
 
 #include "SonbrixKit/social/SBViewAdapterCell.h"
 
+#include <QVariant>
+
+#include <functional>
 #include <optional>
 
 // The cells of other folders that the feed's screens show: the user row of the
@@ -14,4 +17,9 @@ SBAdapterCellClass userRow();
 // The post cell of grids; none until the grid screen installs it.
 void installGridPost(std::optional<SBAdapterCellClass> cell);
 std::optional<SBAdapterCellClass> gridPost();
+// The cell of a feed row that other folders add (a request to collaborate); none
+// leaves the feed's own choice.
+using OtherRow = std::function<std::optional<SBAdapterCellClass>(const QVariant& item)>;
+void installOtherRow(OtherRow chooser);
+std::optional<SBAdapterCellClass> otherRow(const QVariant& item);
 }  // namespace SBFeedCellClasses

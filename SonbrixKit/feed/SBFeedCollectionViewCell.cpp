@@ -43,18 +43,18 @@ void SBFeedCollectionViewCell::setViewModel(const QVariant& viewModel) {
   imageView_->loadImageAtURL(viewModel_->mediaViewModel()->thumbnailURL());
   videoImage_->setHidden(!(viewModel_->video() && viewModel_->showVideoPlayIcon()));
   trackAdCampaignImpression();
-  imageView_->displayImageView().setAccessibilityLabel(accessibilityText());
+  imageView_->displayImageView().setAccessibilityLabel(spokenDescription(*viewModel_));
 }
 
-QString SBFeedCollectionViewCell::accessibilityText() const {
+QString SBFeedCollectionViewCell::spokenDescription(const SBFeedPostViewModel& viewModel) {
   const auto text = [](const char* key) { return SBCoreKitConstants::localizedString(QString::fromUtf8(key)); };
   QString spoken;
-  const QString owner = viewModel_->postModel()->mediaPost()->username();
+  const QString owner = viewModel.postModel()->mediaPost()->username();
   if (!owner.isEmpty()) spoken += text("Post by") + QStringLiteral(",") + owner + QStringLiteral(",");
-  if (viewModel_->hasMusic()) {
+  if (viewModel.hasMusic()) {
     spoken += text("Song played") + QStringLiteral(",");
-    if (!viewModel_->trackName().isEmpty()) spoken += viewModel_->trackName() + QStringLiteral(",");
-    if (!viewModel_->artistName().isEmpty()) spoken += viewModel_->artistName() + QStringLiteral(",");
+    if (!viewModel.trackName().isEmpty()) spoken += viewModel.trackName() + QStringLiteral(",");
+    if (!viewModel.artistName().isEmpty()) spoken += viewModel.artistName() + QStringLiteral(",");
   }
   return spoken;
 }

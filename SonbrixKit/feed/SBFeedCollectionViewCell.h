@@ -34,11 +34,13 @@ class SBFeedCollectionViewCell : public platform::ui::CollectionViewCell, public
   void layoutSubviews() override;
 
   SBFeedImageView& imageView() const { return *imageView_; }
+  // What a screen reader says of a post's thumbnail: its owner and its song, each
+  // part ending in a comma.
+  static QString spokenDescription(const SBFeedPostViewModel& viewModel);
   platform::ui::ImageView& videoImage() const { return *videoImage_; }
 
  private:
   void trackAdCampaignImpression();
-  QString accessibilityText() const;
 
   std::shared_ptr<SBFeedPostViewModel> viewModel_;
   std::shared_ptr<SBFeedImageView> imageView_;

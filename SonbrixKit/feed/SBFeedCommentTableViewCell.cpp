@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 
-#include "SonbrixKit/feed/SBCommentViewModel.h"
+#include "SonbrixKit/feed/SBFeedCommentRow.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
@@ -8,14 +8,15 @@
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Label.h"
 
+#include <QUrl>
 #include <QtMath>
 
 namespace {
 constexpr double sideInset = 12;
 constexpr double verticalInset = 4;
 
-std::shared_ptr<SBCommentViewModel> commentOf(const QVariant& viewModel) {
-  return std::dynamic_pointer_cast<SBCommentViewModel>(viewModel.value<std::shared_ptr<SBBaseViewModel>>());
+SBFeedCommentRow* commentOf(const QVariant& viewModel) {
+  return dynamic_cast<SBFeedCommentRow*>(viewModel.value<std::shared_ptr<SBBaseViewModel>>().get());
 }
 }  // namespace
 
@@ -46,35 +47,38 @@ SBFeedCommentTableViewCell::SBFeedCommentTableViewCell(const QString& reuseIdent
   contentView().addSubview(commentTextLabel_);
 }
 
-QVariant SBFeedCommentTableViewCell::viewModel() const {
-  return QVariant::fromValue(std::static_pointer_cast<SBBaseViewModel>(viewModel_));
-}
+QVariant SBFeedCommentTableViewCell::viewModel() const { return QVariant::fromValue(viewModel_); }
 
 void SBFeedCommentTableViewCell::setViewModel(const QVariant& viewModel) {
-  viewModel_ = commentOf(viewModel);
-  const auto text = viewModel_ ? viewModel_->commentWithUser() : platform::ui::AttributedString();
+  viewModel_ = commentOf(viewModel) ? viewModel.value<std::shared_ptr<SBBaseViewModel>>() : nullptr;
+  const auto* comment = commentViewModel();
+  const auto text = comment ? comment->commentWithUser() : platform::ui::AttributedString();
   commentTextLabel_->setAttributedText(text);
   setAccessibilityLabel(text.string());
   setNeedsLayout();
 }
 
+SBFeedCommentRow* SBFeedCommentTableViewCell::commentViewModel() const {
+  return dynamic_cast<SBFeedCommentRow*>(viewModel_.get());
+}
+
 void SBFeedCommentTableViewCell::handleTextCommentTap(const QPointF& point) {
-  if (!viewModel_) return;
+  auto* comment = commentViewModel();
+  if (!comment) return;
   const int index = commentTextLabel_->characterIndexAtPoint(point);
   if (index < 0) return;
   const auto& text = commentTextLabel_->attributedText();
-  const QString hashtag = text.attribute(SBCommentViewModel::hashtagAttribute, index);
-  const QString user = text.attribute(SBCommentViewModel::userNameAttribute, index);
-  const QString mention = text.attribute(SBCommentViewModel::mentionAttribute, index);
-  if (hashtag.isEmpty() && user.isEmpty() && mention.isEmpty()) {
-    if (const auto post = feedPostModel_.lock()) post->showComment(false);
-  } else if (!mention.isEmpty()) {
-    viewModel_->shouldInteractWithMention(mention);
+  const QString hashtag = text.attribute(SBFeedCommentRow::hashtagAttribute, index).toString();
+  const QString user = text.attribute(SBFeedCommentRow::userNameAttribute, index).toString();
+  const QVariant mention = text.attribute(SBFeedCommentRow::mentionAttribute, index);
+  if (mention.isValid()) {
+    comment->shouldInteractWithMention(mention);
   } else if (!user.isEmpty()) {
-    const QUrl url(QString::fromUtf8(QUrl::toPercentEncoding(user)));
-    if (url.isValid()) viewModel_->shouldInteractWithURL(url);
-  } else if (const QUrl url(hashtag); url.isValid()) {
-    viewModel_->shouldInteractWithURL(url);
+    comment->shouldInteractWithURL(user);
+  } else if (!hashtag.isEmpty()) {
+    comment->shouldInteractWithURL(hashtag);
+  } else if (const auto post = feedPostModel_.lock()) {
+    post->showComment(false);
   }
 }
 

@@ -5,7 +5,8 @@
 
 #include <memory>
 
-class SBCommentViewModel;
+class SBBaseViewModel;
+class SBFeedCommentRow;
 class SBFeedPostViewModel;
 
 namespace platform::ui {
@@ -15,7 +16,7 @@ class Label;
 // A comment with its author, as the caption row of a post: a tap on the author, a
 // mention or a hashtag opens it, a tap elsewhere on the text opens the post's
 // comments. Its view model is a std::shared_ptr<SBBaseViewModel> that is an
-// SBCommentViewModel. Main thread only.
+// SBFeedCommentRow. Main thread only.
 class SBFeedCommentTableViewCell : public platform::ui::TableViewCell, public SBViewAdapterCell {
  public:
   static inline const QString className = QStringLiteral("SBFeedCommentTableViewCell");
@@ -28,7 +29,8 @@ class SBFeedCommentTableViewCell : public platform::ui::TableViewCell, public SB
 
   QVariant viewModel() const override;
   void setViewModel(const QVariant& viewModel) override;
-  const std::shared_ptr<SBCommentViewModel>& commentViewModel() const { return viewModel_; }
+  // The row's comment; null without one.
+  SBFeedCommentRow* commentViewModel() const;
   // The post whose comments a tap on plain text opens; set by the post row.
   void setFeedPostModel(std::weak_ptr<SBFeedPostViewModel> post) { feedPostModel_ = std::move(post); }
   platform::ui::Label& commentTextLabel() const { return *commentTextLabel_; }
@@ -38,7 +40,7 @@ class SBFeedCommentTableViewCell : public platform::ui::TableViewCell, public SB
   void layoutSubviews() override;
 
  private:
-  std::shared_ptr<SBCommentViewModel> viewModel_;
+  std::shared_ptr<SBBaseViewModel> viewModel_;
   std::weak_ptr<SBFeedPostViewModel> feedPostModel_;
   std::shared_ptr<platform::ui::Label> commentTextLabel_;
 };

@@ -24,6 +24,8 @@
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/SBStoreKitModel.h"
+#include "SonbrixKit/social/SBStoreKitViewModel.h"
 
 namespace {
 using FeatureKind = SBFeatureModels::Kind;
@@ -89,6 +91,13 @@ void install() {
          const std::shared_ptr<SBViewManager>& viewManager) -> std::shared_ptr<SBBaseViewModel> {
         const auto model = std::dynamic_pointer_cast<SBShareModel>(post->share());
         return model ? std::make_shared<SBShareViewModel>(model, viewManager) : nullptr;
+      });
+  SBPostNeighbourViewModels::install(
+      SBPostNeighbourViewModels::Kind::Store,
+      [](const std::shared_ptr<SBFeedPostModel>& post,
+         const std::shared_ptr<SBViewManager>& viewManager) -> std::shared_ptr<SBBaseViewModel> {
+        const auto model = std::dynamic_pointer_cast<SBStoreKitModel>(post->store());
+        return model ? std::make_shared<SBStoreKitViewModel>(model, viewManager) : nullptr;
       });
 }
 

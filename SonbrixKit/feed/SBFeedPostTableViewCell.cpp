@@ -4,15 +4,16 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBTimer.h"
 #include "SonbrixKit/feed/SBCollaboratorsLine.h"
-#include "SonbrixKit/feed/SBCommentViewModel.h"
-#include "SonbrixKit/feed/SBCommentsViewModel.h"
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedComments.h"
+#include "SonbrixKit/feed/SBFeedMediaOptionCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedUserCollectionViewCell.h"
-#include "SonbrixKit/feed/SBFeedUserRow.h"
+#include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
+#include "SonbrixKit/share/SBShareConnect.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+#include <QLocale>
 #include <QtMath>
 
 #include <utility>
@@ -44,8 +46,8 @@ bool tablet() { return platform::ui::DeviceScreen::main().padIdiom; }
 QString localized(const char* key) { return SBCoreKitConstants::localizedString(QString::fromLatin1(key)); }
 
 // The caption row and the view-more row together, for a caption table `width` wide.
-double captionRowsHeight(const SBCommentsViewModel& comments, double width) {
-  const double viewMore = comments.viewMore().isEmpty() ? 0 : SBFeedPostTableViewCell::viewMoreRowHeight;
+double captionRowsHeight(const SBFeedComments* comments, double width) {
+  const double viewMore = !comments || comments->viewMore().isEmpty() ? 0 : SBFeedPostTableViewCell::viewMoreRowHeight;
   return SBFeedPostTableViewCell::captionRowHeight(comments, width) + viewMore;
 }
 
@@ -118,8 +120,7 @@ double SBFeedPostTableViewCell::mediaSize(const SBFeedPostViewModel& viewModel, 
 }
 
 double SBFeedPostTableViewCell::captionHeightInFrame(const QRectF& frame, const SBFeedPostViewModel& viewModel) {
-  return metrics::captionHeight(
-      captionRowsHeight(*viewModel.commentsViewModel(), frame.width() - 2 * captionTableInset));
+  return metrics::captionHeight(captionRowsHeight(viewModel.comments(), frame.width() - 2 * captionTableInset));
 }
 
 double SBFeedPostTableViewCell::heightInFrame(const QRectF& frame, const QVariant& item) {
@@ -192,6 +193,13 @@ void SBFeedPostTableViewCell::buildHeader() {
 
   promotedView_ = filled(Qt::white);
   promotedByLabel_ = std::make_shared<Label>();
+  promotedByLabel_->setUserInteractionEnabled(true);
+  promotedByLabel_->addGestureRecognizer(
+      std::make_shared<platform::ui::TapGestureRecognizer>([this](platform::ui::GestureRecognizer& tap) {
+        if (viewModel_ && tap.state() == platform::ui::GestureRecognizer::Recognized) {
+          promotedByTapped(tap.locationInView(promotedByLabel_.get()));
+        }
+      }));
   promotedView_->addSubview(promotedByLabel_);
   contentView().addSubview(promotedView_);
 }
@@ -221,17 +229,21 @@ void SBFeedPostTableViewCell::buildOverlays() {
   shareOptionLabel_->setShadowColor(QColor(0, 0, 0, 82));
   shareOptionLabel_->setShadowOffset({1, 1});
   mediaOptionsView_->addSubview(shareOptionLabel_);
+  // Text messages have no desktop equivalent: without a messages service there is no option.
   for (const int option : shareOptions) {
+    if (option == messageShareOption && !SBShareConnect::canSendSMS()) continue;
     const ShareOptionLook look = shareOptionLook(option);
-    auto button = std::make_shared<Button>();
-    button->setTitle(SBCoreKitConstants::localizedString(QString::fromLatin1(look.caption)).toUpper());
-    button->titleLabel().setFont(boldSBFeedFontWithSize(9));
-    button->setTitleColor(Qt::white);
-    button->setBackgroundColor(look.circle);
-    button->layer().setCornerRadius(6);
-    button->addAction(platform::ui::TouchUpInside, [this, option](auto&) { shareOptionSelected(option); });
-    mediaOptionsView_->addSubview(button);
-    shareOptionButtons_.push_back(std::move(button));
+    auto cell = std::make_shared<SBFeedMediaOptionCell>(QStringLiteral("SBFeedMediaOptionCellID"));
+    const QString caption = QLocale().toUpper(SBCoreKitConstants::localizedString(QString::fromLatin1(look.caption)));
+    cell->optionImageView().setImage(
+        sbImageNamed(QString::fromLatin1(look.image), QStringLiteral("png")).uprightBitmap());
+    cell->optionTitle().setText(caption);
+    cell->setOptionCircleColor(look.circle);
+    cell->setIsAccessibilityElement(true);
+    cell->setAccessibilityLabel(caption);
+    onTap(*cell, [this, option] { shareOptionSelected(option); });
+    mediaOptionsView_->addSubview(cell);
+    shareOptionCells_.push_back(std::move(cell));
   }
   viewRelatedButton_ = borderedButton(localized("Watch Related Collabs"), QColor(25, 25, 25));
   viewRelatedButton_->addAction(platform::ui::TouchUpInside, [this](auto&) {
@@ -389,6 +401,8 @@ void SBFeedPostTableViewCell::bind() {
         likesLabel_->setAttributedText(viewModel_->likesString());
         if (liked.toBool()) animateLikeHeart();
       }));
+  bindings_.emplace_back(viewModel_->postModel()->likesCountSignal().deliverOn(main).subscribeNext(
+      [this](const QVariant&) { likesLabel_->setAttributedText(viewModel_->likesString()); }));
   bindings_.emplace_back(player_->isPlayingProperty().signal().deliverOn(main).subscribeNext(
       [this](const QVariant& playing) { playerStateChanged(playing.toBool()); }));
   likesLabel_->setAttributedText(viewModel_->likesString());
@@ -456,10 +470,10 @@ void SBFeedPostTableViewCell::bindPromoted() {
 }
 
 void SBFeedPostTableViewCell::bindCaption() {
-  const auto& comments = *viewModel_->commentsViewModel();
-  captionCell_->setViewModel(QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(comments.caption()));
+  const auto* comments = viewModel_->comments();
+  captionCell_->setViewModel(QVariant::fromValue(comments ? comments->captionRow() : nullptr));
   captionCell_->setFeedPostModel(viewModel_);
-  viewMoreLabel_->setText(comments.viewMore());
+  viewMoreLabel_->setText(comments ? comments->viewMore() : QString());
 }
 
 void SBFeedPostTableViewCell::showFollowButton(bool hidden) {
@@ -484,8 +498,8 @@ void SBFeedPostTableViewCell::showCollaborators() {
   collaboratorRows_.clear();
   for (int index = 0; index < collaborators_.size(); ++index) {
     auto row = std::make_shared<SBFeedUserCollectionViewCell>();
-    row->setViewModel(QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(
-        std::make_shared<SBCollaboratorRow>(collaborators_[index], viewModel_->viewManager())));
+    const auto user = viewModel_->postModel()->collaboratorModel(*collaborators_[index]);
+    row->setViewModel(QVariant::fromValue(SBFeedUsersViewModel::makeRow(user, viewModel_->viewManager())));
     row->lineView().setHidden(index == collaborators_.size() - 1);
     onTap(*row, [this, index] { collaboratorSelected(index); });
     collaboratorsView_->insertSubview(row, 0);

@@ -12,8 +12,9 @@
 #include <vector>
 
 class SBCollaborator;
-class SBCommentsViewModel;
+class SBFeedComments;
 class SBFeedCommentTableViewCell;
+class SBFeedMediaOptionCell;
 class SBFeedPostViewModel;
 class SBFeedUserCollectionViewCell;
 class SBFollowButton;
@@ -40,6 +41,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   static QString reuseIdentifier() { return QStringLiteral("FeedCell"); }
   // The share options in strip order: Facebook, Twitter, text message, e-mail, more.
   static inline const QList<int> shareOptions{1, 2, 4, 3, 5};
+  static constexpr int mailShareOption = 3;
+  static constexpr int messageShareOption = 4;
   static constexpr int moreShareOption = 5;
   // The caption rows sit this far in from the row's sides.
   static constexpr double captionTableInset = 8;
@@ -48,7 +51,7 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   static double mediaSize(const SBFeedPostViewModel& viewModel, const QRectF& frame);
   static double captionHeightInFrame(const QRectF& frame, const SBFeedPostViewModel& viewModel);
   // The caption row's height in a caption table `width` wide; 0 without a caption.
-  static double captionRowHeight(const SBCommentsViewModel& comments, double width);
+  static double captionRowHeight(const SBFeedComments* comments, double width);
   static double heightInFrame(const QRectF& frame, const QVariant& viewModel);
 
   explicit SBFeedPostTableViewCell(const QString& reuseIdentifier = SBFeedPostTableViewCell::reuseIdentifier());
@@ -74,6 +77,8 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   void likeButtonPressed();
   void playerDoubleTapped();
   void usernameTapped();
+  // Only the promoting user's name opens their profile; the rest of the line does nothing.
+  void promotedByTapped(const QPointF& point);
   void collabsMarqueePressed();
   void didPressCloseCollabOverlayMenu();
   void collaboratorSelected(int index);
@@ -92,6 +97,7 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   platform::ui::ImageView& musicRecord() const { return *musicButton_; }
   QString artistLabelText() const;
   platform::ui::View& mediaOptionsView() const { return *mediaOptionsView_; }
+  const std::vector<std::shared_ptr<SBFeedMediaOptionCell>>& shareOptionCells() const { return shareOptionCells_; }
   platform::ui::View& collaboratorsOverlay() const { return *collaboratorsView_; }
   platform::ui::View& adCampaignView() const { return *adCampaignView_; }
   platform::ui::Button& rightActionButton() const { return *rightActionButton_; }
@@ -162,7 +168,7 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
   std::shared_ptr<SBPlayer> player_;
   std::shared_ptr<platform::ui::View> mediaOptionsView_;
   std::shared_ptr<platform::ui::Label> shareOptionLabel_;
-  std::vector<std::shared_ptr<platform::ui::Button>> shareOptionButtons_;
+  std::vector<std::shared_ptr<SBFeedMediaOptionCell>> shareOptionCells_;
   std::shared_ptr<platform::ui::Button> viewRelatedButton_;
   std::shared_ptr<platform::ui::View> collaboratorsView_;
   std::shared_ptr<platform::ui::Label> collaboratorsTitle_;

@@ -5,6 +5,7 @@
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/feed/SBFeedCommentRow.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedUserCollectionViewCell.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
@@ -87,9 +88,23 @@ std::shared_ptr<platform::ui::ViewController> SBFeedPostTableViewCell::previewIn
   return nullptr;
 }
 
+// A post made together opens its collaborators; any other opens its owner's profile.
 void SBFeedPostTableViewCell::usernameTapped() {
   if (!viewModel_) return;
-  if (!marqueeScrollLabel_->attributedString().isEmpty()) handleShowCollabViewMenu();
+  if (!marqueeScrollLabel_->attributedString().isEmpty()) {
+    handleShowCollabViewMenu();
+    return;
+  }
+  const auto owner = SBPostNeighbourViewModels::make(SBPostNeighbourViewModels::Kind::Owner, viewModel_->postModel(),
+                                                     viewModel_->viewManager());
+  if (const auto open = owner ? owner->selectCommand() : std::nullopt) open->execute();
+}
+
+void SBFeedPostTableViewCell::promotedByTapped(const QPointF& point) {
+  const int index = promotedByLabel_->characterIndexAtPoint(point);
+  if (index < 0) return;
+  const QUrl link(promotedByLabel_->attributedText().attribute(SBFeedCommentRow::userNameAttribute, index).toString());
+  if (link.isValid() && !link.isEmpty()) viewModel_->showPromotedByUser();
 }
 
 void SBFeedPostTableViewCell::collabsMarqueePressed() {
@@ -134,11 +149,22 @@ void SBFeedPostTableViewCell::collaboratorSelected(int index) {
 
 void SBFeedPostTableViewCell::shareOptionSelected(int option) {
   if (!viewModel_) return;
-  if (option == moreShareOption) {
-    subscribe(viewModel_->shareCommand(sharebutton_), sharebutton_);
-  } else {
-    viewModel_->shareItemForOption(option);
-  }
+  if (option == moreShareOption) return subscribe(viewModel_->shareCommand(sharebutton_), sharebutton_);
+  viewModel_->shareItemForOption(option);
+  if (option != mailShareOption && option != messageShareOption) return;
+  // A composer covers the video: the share overlay fades away under it.
+  std::weak_ptr<View> overlay = mediaOptionsView_;
+  View::animate(
+      0.2,
+      [overlay] {
+        if (const auto view = overlay.lock()) view->setAlpha(0);
+      },
+      [overlay](bool) {
+        if (const auto view = overlay.lock()) {
+          view->setHidden(true);
+          view->setAlpha(1);
+        }
+      });
 }
 
 void SBFeedPostTableViewCell::subscribe(const platform::reactive::Signal& signal, const std::shared_ptr<View>& sender) {

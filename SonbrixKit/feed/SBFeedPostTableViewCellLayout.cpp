@@ -3,9 +3,9 @@
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 
-#include "SonbrixKit/feed/SBCommentViewModel.h"
-#include "SonbrixKit/feed/SBCommentsViewModel.h"
+#include "SonbrixKit/feed/SBFeedCommentRow.h"
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedComments.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
@@ -39,9 +39,10 @@ double row(const std::initializer_list<platform::ui::View*>& views, double x, do
 }
 }  // namespace
 
-double SBFeedPostTableViewCell::captionRowHeight(const SBCommentsViewModel& comments, double width) {
-  const auto& caption = comments.caption();
-  if (caption->comment().isEmpty()) return 0;
+double SBFeedPostTableViewCell::captionRowHeight(const SBFeedComments* comments, double width) {
+  const auto caption = comments ? comments->captionRow() : nullptr;
+  const auto* row = dynamic_cast<const SBFeedCommentRow*>(caption.get());
+  if (!row || row->commentWithUser().isEmpty()) return 0;
   return SBFeedCommentTableViewCell::heightInFrame(QRectF(0, 0, width, 0),
                                                    QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(caption));
 }
@@ -78,7 +79,7 @@ void SBFeedPostTableViewCell::layoutPhone(const QRectF& bounds, double media) {
   collaboratorsLabel_->setFrame(QRectF(width / 2, y, width / 2 - inset, countsHeight));
   y += countsHeight;
   const double captionTop = y + inset;
-  const double captionText = captionRowHeight(*viewModel_->commentsViewModel(), width - 2 * inset);
+  const double captionText = captionRowHeight(viewModel_->comments(), width - 2 * inset);
   captionCell_->setFrame(QRectF(inset, captionTop, width - 2 * inset, captionText));
   viewMoreLabel_->setFrame(QRectF(inset + captionTextInset, captionTop + captionText, width - 2 * inset, viewMoreRow));
 
@@ -134,7 +135,7 @@ void SBFeedPostTableViewCell::layoutTablet(const QRectF& bounds, double media) {
   likesLabel_->setFrame(QRectF(columnX, columnY, columnWidth / 2, countsHeight));
   collaboratorsLabel_->setFrame(QRectF(columnX + columnWidth / 2, columnY, columnWidth / 2, countsHeight));
   columnY += countsHeight;
-  const double captionText = captionRowHeight(*viewModel_->commentsViewModel(), columnWidth);
+  const double captionText = captionRowHeight(viewModel_->comments(), columnWidth);
   captionCell_->setFrame(QRectF(columnX, columnY + inset, columnWidth, captionText));
   viewMoreLabel_->setFrame(QRectF(columnX + captionTextInset, columnY + inset + captionText, columnWidth, viewMoreRow));
 }
@@ -152,10 +153,10 @@ void SBFeedPostTableViewCell::layoutMediaOverlays() {
   mediaOptionsView_->setFrame(QRectF(0, (media.height() - shareHeight) / 2, media.width(), shareHeight));
   shareOptionLabel_->setFrame(QRectF(0, 2, media.width(), 16));
   shareOptionLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
-  const double strip = static_cast<double>(shareOptionButtons_.size()) * 64 - 4;
+  const double strip = static_cast<double>(shareOptionCells_.size()) * 64 - 4;
   double x = media.width() > strip ? (media.width() - strip) / 2 : 0;
-  for (const auto& button : shareOptionButtons_) {
-    button->setFrame(QRectF(x, 20, 60, 50));
+  for (const auto& cell : shareOptionCells_) {
+    cell->setFrame(QRectF(x, 20, 60, 50));
     x += 64;
   }
   viewRelatedButton_->setFrame(QRectF((media.width() - 200) / 2, 80, 200, 32));

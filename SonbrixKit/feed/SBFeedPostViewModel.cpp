@@ -5,7 +5,8 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBOutsideAddress.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
-#include "SonbrixKit/feed/SBCommentsViewModel.h"
+#include "SonbrixKit/feed/SBFeedCommentRow.h"
+#include "SonbrixKit/feed/SBFeedComments.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
@@ -82,7 +83,7 @@ void SBFeedPostViewModel::load() {
   appIconURL_ = record.appLinks ? record.appLinks->iconURL : QUrl();
   createdTime_ = record.createdTime;
   mediaViewModel_ = std::make_shared<SBMediaViewModel>(post, viewManager(), autoPlay_);
-  commentsViewModel_ = std::make_shared<SBCommentsViewModel>(post, viewManager());
+  commentsViewModel_ = SBFeedComments::make(post, viewManager());
   loadMusic(true);
   if (record.featuredMeta) {
     switch (record.featuredMeta->socialNetwork()) {
@@ -138,7 +139,7 @@ void SBFeedPostViewModel::loadTexts() {
                                        mediumSBFeedFontWithSize(12), sbProfileTextColor());
     if (record.promotingUser && !record.promotingUser->username().isEmpty()) {
       promotedString_.append(QStringLiteral(" %1").arg(record.promotingUser->username()), boldSBFeedFontWithSize(12),
-                             sbFeedBlueColor());
+                             sbFeedBlueColor(), {{SBFeedCommentRow::userNameAttribute, SBFeedCommentRow::userLink}});
     }
   }
 }
@@ -176,24 +177,6 @@ std::optional<SBButtonData> SBFeedPostViewModel::rightActionButton() const {
     return std::nullopt;
   }
   return button;
-}
-
-QString SBFeedPostViewModel::shortRelativeTime(const QDateTime& from, const QDateTime& now) {
-  const qint64 seconds = std::abs(from.secsTo(now));
-  if (seconds < 24 * 3600) {
-    if (seconds >= 3600) return QStringLiteral("%1h").arg(seconds / 3600);
-    if (seconds >= 60) return QStringLiteral("%1m").arg(seconds / 60);
-    return QStringLiteral("%1s").arg(seconds);
-  }
-  QDate first = std::min(from, now).date();
-  const QDate last = std::max(from, now).date();
-  int months = (last.year() - first.year()) * 12 + last.month() - first.month();
-  if (first.addMonths(months) > last) --months;
-  if (months >= 12) return QStringLiteral("%1y").arg(months / 12);
-  if (months >= 1) return QStringLiteral("%1M").arg(months);
-  const qint64 days = first.daysTo(last);
-  if (days >= 7) return QStringLiteral("%1w").arg(days / 7);
-  return QStringLiteral("%1d").arg(days);
 }
 
 bool SBFeedPostViewModel::followButtonShown(bool postIsFromCurrentUser) const {
@@ -357,6 +340,14 @@ void SBFeedPostViewModel::showLikes() {
       factory->likes(*post->mediaPost()), viewManager(), SBCoreKitConstants::localizedString(QStringLiteral("Likes"))));
 }
 
+void SBFeedPostViewModel::showPromotedByUser() {
+  const auto manager = viewManager();
+  if (const auto profile =
+          SBPostNeighbourViewModels::make(SBPostNeighbourViewModels::Kind::PromotingUser, postModel(), manager)) {
+    manager->pushViewModel(profile);
+  }
+}
+
 void SBFeedPostViewModel::showRelatedPosts() {
   viewManager()->pushViewModel(SBFeedViewModel::create(postModel()->relatedPostsModel(), viewManager(),
                                                        SBCoreKitConstants::localizedString(QStringLiteral("Related"))));
@@ -368,13 +359,20 @@ void SBFeedPostViewModel::showCollaborators() {
   viewManager()->pushViewModel(usersCollaboratedViewModel_);
 }
 
+SBFeedComments* SBFeedPostViewModel::comments() const {
+  return dynamic_cast<SBFeedComments*>(commentsViewModel_.get());
+}
+
 void SBFeedPostViewModel::showComment(bool withKeyboard) {
-  if (withKeyboard) commentsViewModel_->setShouldShowKeyboard(true);
+  auto* thread = comments();
+  if (!thread) return;
+  // From a control the keyboard comes up; from the count text it stays down.
+  thread->setShouldShowKeyboard(withKeyboard);
   viewManager()->pushViewModel(commentsViewModel_);
 }
 
 void SBFeedPostViewModel::reloadCommentsModel() {
-  commentsViewModel_ = std::make_shared<SBCommentsViewModel>(postModel(), viewManager());
+  commentsViewModel_ = SBFeedComments::make(postModel(), viewManager());
 }
 
 void SBFeedPostViewModel::loadMusic(bool preferCensoredName) {

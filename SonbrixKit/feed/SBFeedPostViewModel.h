@@ -6,6 +6,7 @@
 #include "SonbrixKit/social/SBButtonData.h"
 #include "SonbrixKit/social/SBFeedPostTagMusicModel.h"
 #include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/SBRelativeTime.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/AttributedString.h"
 
@@ -15,7 +16,7 @@
 
 #include <optional>
 
-class SBCommentsViewModel;
+class SBFeedComments;
 class SBFeedPostModel;
 class SBFeedPostViewModel;
 class SBFeedUsersViewModel;
@@ -65,14 +66,13 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   const QString& artistName() const { return artistName_; }
   const QString& trackName() const { return trackName_; }
   const QDateTime& createdTime() const { return createdTime_; }
-  // "3d", "2w", "5h", "12s": the largest whole unit between the two times.
-  static QString shortRelativeTime(const QDateTime& from, const QDateTime& now);
-  QString createdTimeString() const { return shortRelativeTime(createdTime_, QDateTime::currentDateTime()); }
+  QString createdTimeString() const { return SBRelativeTime::shortText(createdTime_); }
 
   // Empty while the post has no like count.
   platform::ui::AttributedString likesString() const;
   const platform::ui::AttributedString& madeWith() const { return madeWith_; }
-  // Empty unless promoted.
+  // Empty unless promoted; the promoting user's name carries the comment rows' user-name
+  // attribute, whose tap opens that user's profile.
   const platform::ui::AttributedString& promotedString() const { return promotedString_; }
   const platform::ui::AttributedString& viewsAndCollaboratorsString() const { return viewsAndCollaborators_; }
   // The featured network's badge image name and colour; empty when not featured from one.
@@ -99,7 +99,9 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   const std::shared_ptr<SBFeedUsersViewModel>& usersCollaboratedViewModel() const {
     return usersCollaboratedViewModel_;
   }
-  const std::shared_ptr<SBCommentsViewModel>& commentsViewModel() const { return commentsViewModel_; }
+  // The post's comment thread; none while the comments folder installed no maker.
+  const std::shared_ptr<SBBaseViewModel>& commentsViewModel() const { return commentsViewModel_; }
+  SBFeedComments* comments() const;
   // A fresh comments view model, as after the comments changed elsewhere.
   void reloadCommentsModel();
 
@@ -123,6 +125,8 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   platform::reactive::Signal listenMusicCommand();
   platform::reactive::Signal deletePostCommand();
   void showLikes();
+  // Pushes the profile of the user who promoted the post.
+  void showPromotedByUser();
   void showRelatedPosts();
   void showCollaborators();
   // Opens the post's comments; `withKeyboard` (the comment button) puts the cursor in
@@ -185,7 +189,7 @@ class SBFeedPostViewModel : public SBNavigateableBaseViewModel, public SBPostDet
   QVariantMap adCampaignInfo_;
   std::shared_ptr<SBMediaViewModel> mediaViewModel_;
   std::shared_ptr<SBFeedUsersViewModel> usersCollaboratedViewModel_;
-  std::shared_ptr<SBCommentsViewModel> commentsViewModel_;
+  std::shared_ptr<SBBaseViewModel> commentsViewModel_;
   std::optional<platform::reactive::Command> likeCommand_;
   std::optional<platform::reactive::Command> actionButtonCommand_;
   std::optional<platform::reactive::Command> collabCommand_;

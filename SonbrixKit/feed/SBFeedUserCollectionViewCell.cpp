@@ -53,7 +53,7 @@ void SBFeedUserCollectionViewCell::setViewModel(const QVariant& viewModel) {
     return;
   }
   SBImageViewLoading::Options picture;
-  picture.placeholder = sbImageNamed(user->defaultProfilePictureName(), QStringLiteral("png"));
+  picture.placeholder = sb_ImageNamed(user->defaultProfilePictureName());
   picture.failureImage = picture.placeholder;
   pictureLoading_.loadImageAtURL(user->profilePictureURL(), picture);
   if (user->profilePictureURL().isEmpty()) profilePictureImageView_->setImage(picture.placeholder.uprightBitmap());

@@ -17,6 +17,12 @@ SBHookSlot<SBFeedUsersViewModel::RowMaker>& userRowMaker() {
 
 void SBFeedUsersViewModel::installRowMaker(RowMaker maker) { userRowMaker().install(std::move(maker)); }
 
+std::shared_ptr<SBBaseViewModel> SBFeedUsersViewModel::makeRow(const std::shared_ptr<SBBaseModel>& user,
+                                                               const std::shared_ptr<SBViewManager>& viewManager) {
+  const RowMaker maker = userRowMaker().get();
+  return maker && user ? maker(user, viewManager) : nullptr;
+}
+
 SBFeedUsersViewModel::SBFeedUsersViewModel(std::shared_ptr<SBFeedUsersModel> model,
                                            std::shared_ptr<SBViewManager> viewManager, const QString& title)
     : SBNavigateableBaseViewModel(std::move(model), std::move(viewManager)), infoText_(QLocale().toUpper(title)) {
@@ -24,13 +30,11 @@ SBFeedUsersViewModel::SBFeedUsersViewModel(std::shared_ptr<SBFeedUsersModel> mod
 }
 
 Signal SBFeedUsersViewModel::next() {
-  const RowMaker maker = userRowMaker().get();
   return std::static_pointer_cast<SBFeedUsersModel>(model())->next().map(
-      [maker, viewManager = viewManager()](const QVariant& page) {
+      [viewManager = viewManager()](const QVariant& page) {
         QVariantList viewModels;
-        if (!maker) return QVariant(viewModels);
         for (const QVariant& item : page.toList()) {
-          if (auto row = maker(item.value<std::shared_ptr<SBBaseModel>>(), viewManager)) {
+          if (auto row = makeRow(item.value<std::shared_ptr<SBBaseModel>>(), viewManager)) {
             viewModels << QVariant::fromValue(row);
           }
         }

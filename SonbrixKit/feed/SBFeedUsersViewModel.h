@@ -24,6 +24,9 @@ class SBFeedUsersViewModel : public SBNavigateableBaseViewModel, public SBAsyncM
   using RowMaker = std::function<std::shared_ptr<SBBaseViewModel>(const std::shared_ptr<SBBaseModel>& user,
                                                                   const std::shared_ptr<SBViewManager>& viewManager)>;
   static void installRowMaker(RowMaker maker);
+  // The installed maker's row of `user`; none without a maker or a user.
+  static std::shared_ptr<SBBaseViewModel> makeRow(const std::shared_ptr<SBBaseModel>& user,
+                                                  const std::shared_ptr<SBViewManager>& viewManager);
 
  private:
   QString infoText_;

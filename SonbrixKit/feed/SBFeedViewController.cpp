@@ -5,6 +5,7 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"
+#include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBHookSlot.h"
@@ -138,7 +139,8 @@ void SBFeedViewController::handleRadioDisplay() {
 }
 
 void SBFeedViewController::buildSuggestedUsersHeader() {
-  tableSuggestedHeaderView_ = SBSuggestedUsersHeader::make(viewModel_->model()->sessionModel());
+  tableSuggestedHeaderView_ =
+      SBSuggestedUsersHeader::make(viewModel_->model()->sessionModel(), viewModel_->viewManager());
   if (!tableSuggestedHeaderView_) return;
   tableSuggestedHeaderView_->setTitleHidden(true);
   const auto strip = tableSuggestedHeaderView_->view();
@@ -262,7 +264,7 @@ SBAdapterCellClass SBFeedViewController::adapterCellClassForViewModel(const QVar
   if (std::dynamic_pointer_cast<SBFeedPostViewModel>(itemViewModel(item))) {
     return SBAdapterCellClass::of<SBFeedPostTableViewCell>();
   }
-  return SBAdapterCellClass::of<SBJoinCollaborationCell>();
+  return SBFeedCellClasses::otherRow(item).value_or(SBAdapterCellClass::of<SBJoinCollaborationCell>());
 }
 
 QVariantList SBFeedViewController::visibleItems() const {

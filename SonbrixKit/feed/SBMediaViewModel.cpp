@@ -2,7 +2,9 @@
 
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBServiceConfiguration.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace {
 QString orFallback(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
@@ -14,6 +16,8 @@ SBMediaViewModel::SBMediaViewModel(std::shared_ptr<SBFeedPostModel> model, std::
   const SBMediaPost& post = *model->mediaPost();
   videoURL_ = post.videoUrl;
   thumbnailURL_ = post.thumbnailUrl;
+  const auto configuration = SBServiceConfiguration::load(platform::foundation::UserDefaults::standard());
+  audioURL_ = post.audioUrl(configuration.streamingHost, configuration.streamingBucket);
   aspectRatio_ = post.aspectRatio;
   replayGainMeta_ = post.decodeReplayGain();
 }

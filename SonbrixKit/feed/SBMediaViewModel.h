@@ -17,6 +17,9 @@ class SBMediaViewModel : public SBActionBaseViewModel {
   void setAutoPlay(bool autoPlay) { autoPlay_ = autoPlay; }
   const QUrl& videoURL() const { return videoURL_; }
   const QUrl& thumbnailURL() const { return thumbnailURL_; }
+  // The HLS playlist of the post's audio on the configured streaming host; invalid
+  // when no streaming host is configured.
+  const QUrl& audioURL() const { return audioURL_; }
   qint64 aspectRatio() const { return aspectRatio_; }
   const QVariant& replayGainMeta() const { return replayGainMeta_; }
 
@@ -27,6 +30,7 @@ class SBMediaViewModel : public SBActionBaseViewModel {
   bool autoPlay_;
   QUrl videoURL_;
   QUrl thumbnailURL_;
+  QUrl audioURL_;
   qint64 aspectRatio_ = 0;
   QVariant replayGainMeta_;
 };

@@ -2,40 +2,19 @@
 
 #include "SonbrixKit/feed/SBPeopleRowViewModel.h"
 #include "SonbrixKit/social/SBBaseViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/SBUserRowLook.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/views/ShapeLayer.h"
-
-#include <QPainterPath>
 
 namespace {
 constexpr QRectF pictureFrame{15, 13, 32, 32};
 constexpr double nameLeft = 59;
-
-std::shared_ptr<platform::ui::ShapeLayer> circleMask() {
-  auto mask = std::make_shared<platform::ui::ShapeLayer>();
-  mask->setBounds({0, 0, 32, 32});
-  mask->setPosition({16, 16});
-  QPainterPath oval;
-  oval.addEllipse(QRectF(1, 1, 30, 30));
-  mask->setPath(oval);
-  mask->setFillColor(Qt::black);
-  mask->setStrokeColor(Qt::black);
-  return mask;
-}
 }  // namespace
 
 SBPeopleUITableViewCell::SBPeopleUITableViewCell(const QString& reuseIdentifier)
     : TableViewCell(Style::Default, reuseIdentifier), pictureLoading_(imageView()) {
-  usernameLabel().setFont(mediumSBFeedFontWithSize(14));
-  usernameLabel().setTextColor(sbFeedDarkTextColor());
-  profileImageView().setContentMode(platform::ui::ContentMode::ScaleAspectFill);
-  profileImageView().layer().setMask(circleMask());
-  profileImageView().layer().setMasksToBounds(true);
+  SBUserRowLook::style(usernameLabel(), profileImageView());
 }
 
 void SBPeopleUITableViewCell::setViewModel(const QVariant& viewModel) {
@@ -46,16 +25,8 @@ void SBPeopleUITableViewCell::setViewModel(const QVariant& viewModel) {
   const auto main = SBModelSchedulers::main();
   bindings_.emplace_back(row->usernameSignal().deliverOn(main).subscribeNext(
       [this](const QVariant& name) { usernameLabel().setText(name.toString()); }));
-  bindings_.emplace_back(row->profileImageUrlSignal().deliverOn(main).subscribeNext([this](const QVariant& url) {
-    const auto picture = sb_PNGImageNamed(QStringLiteral("FeedProfile"));
-    // A user without a picture shows the stand-in picture rather than nothing.
-    if (url.toUrl().isEmpty()) {
-      pictureLoading_.loadImageAtURL({});
-      profileImageView().setImage(picture.bitmap());
-      return;
-    }
-    pictureLoading_.loadImageAtURL(url.toUrl(), {picture, picture, nullptr, {}});
-  }));
+  bindings_.emplace_back(row->profileImageUrlSignal().deliverOn(main).subscribeNext(
+      [this](const QVariant& url) { SBUserRowLook::showPicture(pictureLoading_, profileImageView(), url.toUrl()); }));
 }
 
 std::shared_ptr<platform::ui::ViewController> SBPeopleUITableViewCell::previewInLocation(const QPointF&) {

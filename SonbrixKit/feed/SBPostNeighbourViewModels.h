@@ -11,7 +11,7 @@ class SBViewManager;
 
 // The view models a post's actions open that the folders above this one build
 // (reporting, caption editing, the collaboration offer, sharing, the store page,
-// the owner's row, and sign-in). Each folder installs its maker when the
+// the owner's row, the promoting user's profile, and sign-in). Each folder installs its maker when the
 // application starts; an action whose view model nobody installed opens nothing.
 // Makers run on the main thread; installing happens before any screen exists.
 class SBPostNeighbourViewModels {
@@ -23,6 +23,7 @@ class SBPostNeighbourViewModels {
     Share,               // the share action over the post's share model
     Store,               // the store page of the app that made the post; an action
     Owner,               // the owner's row (follow text, picture)
+    PromotingUser,       // the profile of the user who promoted the post; pushed
   };
   using Maker = std::function<std::shared_ptr<SBBaseViewModel>(const std::shared_ptr<SBFeedPostModel>& post,
                                                                const std::shared_ptr<SBViewManager>& viewManager)>;

@@ -31,7 +31,9 @@ Signal SBPostSheetViewModel::actionOnViewControllerSender(const std::shared_ptr<
     }
     const auto post = self->postModel();
     post->setEditing(true);
-    auto sheet = AlertController::make({}, {}, AlertController::Style::ActionSheet);
+    const QString title = self->sheetTitle();
+    auto sheet = AlertController::make(title.isEmpty() ? QString() : SBCoreKitConstants::localizedString(title), {},
+                                       AlertController::Style::ActionSheet);
     const auto finish = [post, subscriber](const std::function<void()>& effect) {
       if (effect) effect();
       post->setEditing(false);

@@ -25,6 +25,8 @@ class SBPostSheetViewModel : public SBActionBaseViewModel {
   std::shared_ptr<SBFeedPostModel> postModel() const;
   // The entries offered now, in order, without Cancel.
   virtual std::vector<Entry> entries() = 0;
+  // A key of the strings table shown above the entries; none by default.
+  virtual QString sheetTitle() const { return {}; }
 
   // Deferred: shows the sheet when subscribed; completes once an entry's effect has
   // started or the sheet was cancelled.

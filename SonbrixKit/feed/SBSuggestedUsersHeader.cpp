@@ -12,7 +12,7 @@ SBHookSlot<SBSuggestedUsersHeader::Maker>& makerSlot() {
 void SBSuggestedUsersHeader::install(Maker maker) { makerSlot().install(std::move(maker)); }
 
 std::shared_ptr<SBSuggestedUsersHeader> SBSuggestedUsersHeader::make(
-    const std::shared_ptr<SBSessionModel>& sessionModel) {
+    const std::shared_ptr<SBSessionModel>& sessionModel, const std::shared_ptr<SBViewManager>& viewManager) {
   const Maker maker = makerSlot().get();
-  return maker ? maker(sessionModel) : nullptr;
+  return maker ? maker(sessionModel, viewManager) : nullptr;
 }

@@ -6,19 +6,23 @@
 #include <memory>
 
 class SBSessionModel;
+class SBViewManager;
 
 namespace platform::ui {
 class View;
 }
 
 // The home feed's strip of suggested artists over its list. The profile screens build
-// it over the session model and install the maker when the application starts;
-// without a maker the home feed has no strip. Main thread only.
+// it over the session model, opening what it opens with the feed's view manager, and
+// install the maker when the application starts; without a maker the home feed has no
+// strip. Main thread only.
 class SBSuggestedUsersHeader {
  public:
-  using Maker = std::function<std::shared_ptr<SBSuggestedUsersHeader>(const std::shared_ptr<SBSessionModel>&)>;
+  using Maker = std::function<std::shared_ptr<SBSuggestedUsersHeader>(const std::shared_ptr<SBSessionModel>&,
+                                                                      const std::shared_ptr<SBViewManager>&)>;
   static void install(Maker maker);
-  static std::shared_ptr<SBSuggestedUsersHeader> make(const std::shared_ptr<SBSessionModel>& sessionModel);
+  static std::shared_ptr<SBSuggestedUsersHeader> make(const std::shared_ptr<SBSessionModel>& sessionModel,
+                                                      const std::shared_ptr<SBViewManager>& viewManager);
 
   virtual ~SBSuggestedUsersHeader() = default;
   // The strip, the same view every time.

@@ -6,8 +6,11 @@
 #include "platform/ui/views/Label.h"
 
 QString SBSocialTabPlaceholder::unreachableNotice() {
+  // Said only when no API address is configured, so it names where the address goes.
   return SBCoreKitConstants::localizedString(
-      QStringLiteral("Cannot reach the Sonbrix service. Check the service settings and try again."));
+      QStringLiteral("The Sonbrix service is not set up. Give its address as \"apiBaseURL\" in "
+                     "resources/config/sonbrix.json or in the environment variable VOCALYNE_SONBRIX_APIBASEURL, "
+                     "then start the program again."));
 }
 
 std::shared_ptr<SBSocialTabPlaceholder> SBSocialTabPlaceholder::create(const QString& title, const QString& notice) {

@@ -1,16 +1,33 @@
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 
+#include "SonbrixKit/account/SBUserCollaborationSettingsViewModel.h"
+#include "SonbrixKit/activity/SBActivitiyViewController.h"
+#include "SonbrixKit/activity/SBActivityTabViewModel.h"
+#include "SonbrixKit/activity/SBCollabViewController.h"
+#include "SonbrixKit/comments/SBFeedPostEditController.h"
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBApplicationConfiguration.h"
 #include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/discover/SBFeaturedSearchViewController.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/people/SBRecommendedUsersFeedModel.h"
+#include "SonbrixKit/people/SBRecommendedUsersViewController.h"
+#include "SonbrixKit/people/SBUserModel.h"
+#include "SonbrixKit/radio/SBRadioFeature.h"
+#include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
+#include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
+#include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedNavigationController.h"
+#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/SBOpenCollabModel.h"
 #include "SonbrixKit/social/SBSinglePostModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "SonbrixKit/social/SBWebViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Window.h"
 
 #include <typeinfo>
 
@@ -48,10 +65,20 @@ bool isWebPage(ViewController* controller) {
   return QByteArray(typeid(*controller).name()).endsWith("SBWebBrowserController");
 }
 
-// The view manager of a feed screen shown in a presented stack of its own.
+// The post editor on top of everything while it waits for the host's song picker.
+ViewController* postEditorAskingForMusic(ViewController& root) {
+  platform::ui::Window* window = root.isViewLoaded() ? root.view().window() : nullptr;
+  ViewController* top = window ? window->topPresentedViewController() : nullptr;
+  auto* editor = dynamic_cast<SBFeedPostEditController*>(firstController(top));
+  return editor && editor->didRequestMusic() ? top : nullptr;
+}
+
+// The view manager of a feed or collaboration screen shown in a presented stack of its own.
 std::shared_ptr<SBViewManager> modalFeedManager(ViewController* first) {
-  auto* feed = dynamic_cast<SBFeedViewController*>(first);
-  const auto& manager = feed && feed->viewModel() ? feed->viewModel()->viewManager() : nullptr;
+  std::shared_ptr<SBFeedViewModel> viewModel;
+  if (auto* feed = dynamic_cast<SBFeedViewController*>(first)) viewModel = feed->viewModel();
+  if (auto* collab = dynamic_cast<SBCollabViewController*>(first)) viewModel = collab->collabViewModel();
+  const auto& manager = viewModel ? viewModel->viewManager() : nullptr;
   return manager && manager->modal() ? manager : nullptr;
 }
 }  // namespace
@@ -59,8 +86,18 @@ std::shared_ptr<SBViewManager> modalFeedManager(ViewController* first) {
 std::shared_ptr<SBSonbrixTabBarController> SBSonbrixTabBarController::create(
     std::shared_ptr<SBSessionModel> sessionModel) {
   auto root = std::shared_ptr<SBSonbrixTabBarController>(new SBSonbrixTabBarController(std::move(sessionModel)));
+  SBRadioFeature::radioPlayer()->setSessionModel(root->sessionModel_);
+  std::weak_ptr<SBSonbrixTabBarController> weakRoot = root;
+  root->radioRequests_ = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      SBFeedViewController::displayPlayRadioNotification, nullptr, nullptr,
+      [weakRoot](const platform::foundation::Notification& request) {
+        if (const auto shown = weakRoot.lock()) shown->sbApplicationRequestDisplayRadio(request);
+      });
   SBSonbrixTabs tabs = SBSonbrixTabs::make(root->sessionModel_);
   root->setViewControllers(std::move(tabs.controllers), std::move(tabs.items));
+  // The selected tabs' pictures are drawn in the feed's red.
+  root->setTitleColors(sbFeedDarkTextColor(), sbFeedRedColor());
+  root->bindActivityTabItem();
   return root;
 }
 
@@ -141,6 +178,14 @@ void SBSonbrixTabBarController::closePresented(std::function<void()> then) {
     manager->dismissWithCompletion(std::move(then));
     return;
   }
+  // The radio stops before it goes; its player lives on.
+  if (auto* radio = dynamic_cast<SBSonbrixRadioViewController*>(firstController(presented))) {
+    radio->handleRadioClose();
+    if (const auto& manager = SBSonbrixRadioViewController::radioPlayer()->viewManager()) {
+      manager->dismissWithCompletion(std::move(then));
+      return;
+    }
+  }
   // Everything else, a feed stack whose view manager is not modal included, is closed
   // by the root, so what comes next always shows.
   auto self = std::static_pointer_cast<SBSonbrixTabBarController>(shared_from_this());
@@ -149,6 +194,7 @@ void SBSonbrixTabBarController::closePresented(std::function<void()> then) {
 
 void SBSonbrixTabBarController::handleSessionDelegateController(std::shared_ptr<ViewController> controller) {
   if (!controller) return;
+  if (ViewController* editor = postEditorAskingForMusic(*this)) return editor->present(std::move(controller), true);
   ViewController* presented = presentedViewController();
   // A web page goes on top of a presented stack, which stays.
   if (dynamic_cast<NavigationController*>(presented) && isWebPage(firstController(controller.get()))) {
@@ -167,16 +213,66 @@ void SBSonbrixTabBarController::showMediaPostWithID(const QString& postId) {
   handleSessionDelegateController(navigation);
 }
 
+void SBSonbrixTabBarController::checkShouldShowMusicPermission() {
+  if (auto* discover =
+          dynamic_cast<SBFeaturedSearchViewController*>(firstController(viewControllers().at(DiscoverTab).get())))
+    discover->checkShouldShowMusicPermission();
+}
+
+void SBSonbrixTabBarController::displayAvailableCollaborations(bool showCollabSettingsMenu) {
+  auto navigation = std::make_shared<SBFeedNavigationController>();
+  navigation->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
+  auto manager = std::make_shared<SBViewManager>(navigation, true);
+  auto screen = SBCollabViewController::create(
+      SBFeedViewModel::create(std::make_shared<SBOpenCollabModel>(sessionModel_), manager));
+  screen->setCollabUserModel(std::make_shared<SBUserCollaborationSettingsViewModel>(
+      SBUserModel::withCurrentUserSessionModel(sessionModel_), manager));
+  screen->setShowCollabSettingsMenu(showCollabSettingsMenu);
+  navigation->setViewControllers({screen}, false);
+  handleSessionDelegateController(navigation);
+}
+
+void SBSonbrixTabBarController::displayRecommendedUsers() {
+  auto navigation = std::make_shared<SBFeedNavigationController>();
+  auto manager = std::make_shared<SBViewManager>(navigation, true);
+  auto viewModel = SBFeedViewModel::create(std::make_shared<SBRecommendedUsersFeedModel>(sessionModel_), manager);
+  navigation->setViewControllers({SBRecommendedUsersViewController::create(std::move(viewModel))}, false);
+  navigation->setNavigationBarHidden(true);
+  handleSessionDelegateController(navigation);
+}
+
 void SBSonbrixTabBarController::showActivitesTabForPushType(int segment) {
   auto self = std::static_pointer_cast<SBSonbrixTabBarController>(shared_from_this());
   closePresented([self, segment] { self->showActivitiesControllerForPushType(segment); });
 }
 
-// The activity screen with its segments comes with the activity folder; until then
-// the tab shows at its root.
-void SBSonbrixTabBarController::showActivitiesControllerForPushType(int) {
+void SBSonbrixTabBarController::showActivitiesControllerForPushType(int segment) {
   showActivities();
-  if (auto* stack = dynamic_cast<NavigationController*>(viewControllers().at(ActivityTab).get())) {
-    stack->popToRootViewController(false);
+  auto* stack = dynamic_cast<NavigationController*>(viewControllers().at(ActivityTab).get());
+  if (!stack) return;
+  stack->popToRootViewController(false);
+  if (auto* screen = dynamic_cast<SBActivitiyViewController*>(firstController(stack))) {
+    screen->view();
+    screen->showActivityTabAtIndex(segment);
   }
+}
+
+void SBSonbrixTabBarController::bindActivityTabItem() {
+  auto* screen = dynamic_cast<SBActivitiyViewController*>(firstController(viewControllers().at(ActivityTab).get()));
+  if (!screen) return;
+  const std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
+  activityItemBinding_ =
+      screen->viewModel()
+          ->tabItemIconNameSignal()
+          .ignoreNone()
+          .deliverOn(SBModelSchedulers::main())
+          .subscribeNext([weak](const QVariant& name) {
+            const auto root = std::static_pointer_cast<SBSonbrixTabBarController>(weak.lock());
+            if (!root) return;
+            auto& item = root->tabBarItem(ActivityTab);
+            item.image = sbImageNamed(name.toString(), QStringLiteral("png")).bitmap();
+            item.selectedImage =
+                sbImageNamed(name.toString() + QStringLiteral("Selected"), QStringLiteral("png")).bitmap();
+            root->refreshTabBar();
+          });
 }

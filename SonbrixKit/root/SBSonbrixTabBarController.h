@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/controllers/TabBarController.h"
 
@@ -40,11 +41,26 @@ class SBSonbrixTabBarController : public platform::ui::TabBarController, public 
   // As if the user picked the make tab.
   void showCreateControllerForApp();
   void showMediaPostWithID(const QString& postId);
+  // Welcomes a new account with the recommended artists pager, over the section.
+  void displayRecommendedUsers();
   // Shows the Activity tab for a push, closing what is presented.
   void showActivitesTabForPushType(int segment);
   void showActivitiesControllerForPushType(int segment);
   // Presents `controller` over whatever the root presents now.
   void handleSessionDelegateController(std::shared_ptr<platform::ui::ViewController> controller);
+  // The radio with the playlist played last (the quick action that views playlists).
+  void showPlaylistForShortCut();
+  // Opens the radio for the display request's object: a profile's user plays that
+  // user's playlist (or theirs when it is the signed-in user); anything else, the
+  // playlist played last. An open radio switches to a profile's playlist in place.
+  void sbApplicationRequestDisplayRadio(const platform::foundation::Notification& notification);
+  void handleRadioDisplayForNotificationObject(const QVariant& object);
+  // The open collaborations in a modal stack of their own, with the signed-in user's
+  // collaboration settings already open when `showCollabSettingsMenu` is set.
+  void displayAvailableCollaborations(bool showCollabSettingsMenu);
+  // Has the Discover tab offer the music-library card, unless access was asked for or
+  // is settled; the host calls it once onboarding is over.
+  void checkShouldShowMusicPermission();
 
   // The identifier of the tab last picked; the make tab's cancels the session.
   const QString& restorationIdentifier() const { return restorationIdentifier_; }
@@ -65,10 +81,14 @@ class SBSonbrixTabBarController : public platform::ui::TabBarController, public 
   void selectAndTrack(Tab tab);
   // Dismisses what the root presents (through a modal feed's own view manager), then runs `then`.
   void closePresented(std::function<void()> then);
+  // The Activity tab's picture follows its screen's new-activity state.
+  void bindActivityTabItem();
 
   std::shared_ptr<SBSessionModel> sessionModel_;
+  platform::foundation::Observation radioRequests_;
   CompletedLoad completedLoad_;
   platform::reactive::ScopedDisposable subscription_;
+  platform::reactive::ScopedDisposable activityItemBinding_;
   QString restorationIdentifier_;
   bool isFirstTimeLoad_ = false;
   bool sessionStarted_ = false;

@@ -1,15 +1,21 @@
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 
+#include "SonbrixKit/activity/SBActivitiyViewController.h"
+#include "SonbrixKit/activity/SBActivityFeature.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBProvider.h"
 #include "SonbrixKit/core/SBRegistry.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSonbrixProvider.h"
+#include "SonbrixKit/discover/SBDiscoverFeature.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/people/SBProfileModel.h"
+#include "SonbrixKit/people/SBProfileViewModel.h"
+#include "SonbrixKit/people/SBUserDiscoverFeedModel.h"
+#include "SonbrixKit/people/SBUserProfileViewController.h"
 #include "SonbrixKit/root/SBSocialTabPlaceholder.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
-#include "SonbrixKit/root/SBUserDiscoverFeedModel.h"
 #include "SonbrixKit/social/SBFeedNavigationController.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
 #include "SonbrixKit/social/SBViewManager.h"
@@ -51,6 +57,16 @@ std::shared_ptr<ViewController> feedScreen(const std::shared_ptr<SBSessionModel>
   screen->setIsMainUserFeed(true);
   return screen;
 }
+// The signed-in user's own page, showing this app's posts first.
+std::shared_ptr<ViewController> profileScreen(const std::shared_ptr<SBSessionModel>& sessionModel,
+                                              const std::shared_ptr<SBViewManager>& manager) {
+  auto viewModel = SBProfileViewModel::create(SBProfileModel::forCurrentUser(sessionModel), manager);
+  viewModel->setIsProfilePageDisplay(true);
+  viewModel->setShowCurrentAppTab(true);
+  auto screen = SBUserProfileViewController::create(viewModel);
+  screen->setIsMainProfilePage(true);
+  return screen;
+}
 }  // namespace
 
 SBSonbrixTabs SBSonbrixTabs::make(const std::shared_ptr<SBSessionModel>& sessionModel) {
@@ -70,16 +86,13 @@ SBSonbrixTabs SBSonbrixTabs::make(const std::shared_ptr<SBSessionModel>& session
       false);
   tab(feed, item(feedTitle, QStringLiteral("TabBarFeed"), QStringLiteral("FeedTab")));
 
-  // Discover, Activity and Profile show their notice until their screens come.
-  const auto later = [&](const char* title, const char* notice, const QString& image, const QString& identifier) {
-    auto navigation = stack(sessionModel);
-    const QString localized = tabText(title);
-    navigation->setViewControllers(
-        {SBSocialTabPlaceholder::create(localized, reachable ? tabText(notice) : unreachable)}, false);
-    tab(navigation, item(localized, image, identifier));
-  };
-  later("Discover", "Featured posts, tags and people will show here.", QStringLiteral("TabBarSearch"),
-        QStringLiteral("DiscoverTab"));
+  std::shared_ptr<SBViewManager> discoverManager;
+  auto discover = stack(sessionModel, &discoverManager);
+  const QString discoverTitle = tabText("Discover");
+  discover->setViewControllers({reachable ? SBDiscoverFeature::makeDiscoverScreen(sessionModel, discoverManager)
+                                          : SBSocialTabPlaceholder::create(discoverTitle, unreachable)},
+                               false);
+  tab(discover, item(discoverTitle, QStringLiteral("TabBarSearch"), QStringLiteral("DiscoverTab")));
 
   auto make = std::make_shared<ViewController>();
   TabBarItem makeItem;
@@ -89,10 +102,21 @@ SBSonbrixTabs SBSonbrixTabs::make(const std::shared_ptr<SBSessionModel>& session
   makeItem.accessibilityLabel = tabText("Record Video");
   tab(make, makeItem);
 
-  later("Activity", "Likes, comments and collaborations will show here.", QStringLiteral("TabBarActivity"),
-        QStringLiteral("ActivityTab"));
-  later("Profile", "Your profile and posts will show here.", QStringLiteral("TabBarUserProfile"),
-        QStringLiteral("ProfileTab"));
+  std::shared_ptr<SBViewManager> activityManager;
+  auto activity = stack(sessionModel, &activityManager);
+  const QString activityTitle = tabText("Activity");
+  activity->setViewControllers({reachable ? std::static_pointer_cast<ViewController>(
+                                                SBActivityFeature::makeScreen(sessionModel, activityManager))
+                                          : SBSocialTabPlaceholder::create(activityTitle, unreachable)},
+                               false);
+  tab(activity, item(activityTitle, QStringLiteral("TabBarActivity"), QStringLiteral("ActivityTab")));
+  std::shared_ptr<SBViewManager> profileManager;
+  auto profile = stack(sessionModel, &profileManager);
+  const QString profileTitle = tabText("Profile");
+  profile->setViewControllers({reachable ? profileScreen(sessionModel, profileManager)
+                                         : SBSocialTabPlaceholder::create(profileTitle, unreachable)},
+                              false);
+  tab(profile, item(profileTitle, QStringLiteral("TabBarUserProfile"), QStringLiteral("ProfileTab")));
   return tabs;
 }
 

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class SBMediaPostCommentMention;
 
 // A caption as the composer edits it: its text and the users mentioned in it, each
 // mention a range of the text that read "@" and the user's name when it was made.
@@ -13,6 +16,8 @@ struct SBMentionedCaption {
     qsizetype length = 0;
     QString username;
     QString userID;
+    // The user's record, as the service listed it; none for a mention made without one.
+    std::shared_ptr<SBMediaPostCommentMention> record;
   };
 
   QString text;

@@ -2,12 +2,17 @@
 
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBErrorDomain.h"
+#include "SonbrixKit/core/SBOutsideAddress.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/share/SBCollaborationIntroTableViewHeaderFooterView.h"
 #include "SonbrixKit/share/SBPostHeaderFooterView.h"
 #include "SonbrixKit/share/SBPostLabelProgressView.h"
 #include "SonbrixKit/share/SBPostPrivacyTableCell.h"
 #include "SonbrixKit/share/SBPostSwitchTableCell.h"
 #include "SonbrixKit/share/SBPostTableViewDelegate.h"
 #include "SonbrixKit/share/SBPostTextViewTableCell.h"
+#include "SonbrixKit/share/SBShareSonbrixBaseModel.h"
 #include "SonbrixKit/share/SBShareSonbrixBaseViewModel.h"
 #include "SonbrixKit/social/SBBasePostTableViewCell.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
@@ -179,6 +184,29 @@ double SBPostTableBaseViewController::heightForRow(TableView&, const IndexPath& 
 
 double SBPostTableBaseViewController::heightForHeader(TableView&, int section) {
   return section == CategorySection && categoriesShown() ? SBPostHeaderFooterView::height : 0;
+}
+
+QUrl SBPostTableBaseViewController::collaborationVideoURL() const {
+  const auto& session = viewModel_->baseModel() ? viewModel_->baseModel()->session() : nullptr;
+  return (session ? session->settings() : SBSettings::sharedInstance()).collaborationVideoURL();
+}
+
+bool SBPostTableBaseViewController::showsCollaborationFooter(int section) const {
+  return section == ChoiceSection && viewModel_->shouldShowCollaborationVideo && !collaborationVideoURL().isEmpty();
+}
+
+double SBPostTableBaseViewController::heightForFooter(TableView&, int section) {
+  return showsCollaborationFooter(section) ? SBCollaborationIntroTableViewHeaderFooterView::height : 0;
+}
+
+std::shared_ptr<View> SBPostTableBaseViewController::viewForFooter(TableView&, int section) {
+  if (!showsCollaborationFooter(section)) return nullptr;
+  if (!collaborationFooter_) {
+    collaborationFooter_ = std::make_shared<SBCollaborationIntroTableViewHeaderFooterView>();
+    collaborationFooter_->infoButton().addAction(TouchUpInside,
+                                                 [this](Control&) { SBOutsideAddress::open(collaborationVideoURL()); });
+  }
+  return collaborationFooter_;
 }
 
 std::shared_ptr<View> SBPostTableBaseViewController::viewForHeader(TableView&, int section) {

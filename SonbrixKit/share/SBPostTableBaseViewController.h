@@ -13,6 +13,7 @@
 
 class SBPostLabelProgressView;
 class SBPostTableViewDelegate;
+class SBCollaborationIntroTableViewHeaderFooterView;
 class SBShareSonbrixBaseViewModel;
 
 namespace platform::ui {
@@ -90,6 +91,12 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   double heightForRow(platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
   double heightForHeader(platform::ui::TableView& tableView, int section) override;
   std::shared_ptr<platform::ui::View> viewForHeader(platform::ui::TableView& tableView, int section) override;
+  // The "Learn how to collaborate" footer under the choices, while a collaboration
+  // video is configured; its button opens the video.
+  QUrl collaborationVideoURL() const;
+  bool showsCollaborationFooter(int section) const;
+  double heightForFooter(platform::ui::TableView& tableView, int section) override;
+  std::shared_ptr<platform::ui::View> viewForFooter(platform::ui::TableView& tableView, int section) override;
   bool textViewShouldChangeText(platform::ui::TextView& textView, int position, int length,
                                 const QString& replacement) override;
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
@@ -103,6 +110,7 @@ class SBPostTableBaseViewController : public SBBaseViewController,
   std::shared_ptr<platform::ui::BarButtonItem> okButton_;
   platform::ui::TextView* currentTextView_ = nullptr;
   std::shared_ptr<SBPostLabelProgressView> progressView_;
+  std::shared_ptr<SBCollaborationIntroTableViewHeaderFooterView> collaborationFooter_;
   platform::foundation::Observation progressObservation_;
   std::optional<platform::reactive::Disposable> sharing_;
   std::optional<platform::reactive::Disposable> categories_;

@@ -216,7 +216,7 @@ bool SBShareComposers::shareOnNetwork(Network network, const QVariantMap& params
 }
 
 void SBShareComposers::saveMedia(const QUrl& fileURL, SavedMedia kind, SBShareCallbacks callbacks,
-                                 SaveCompletion completion) {
+                                 SaveCompletion completion, const QString& fileName) {
   const auto placeholder = std::make_shared<QString>();
   const auto finish = [callbacks, placeholder, completion, kind](bool success, std::optional<Error> error) {
     // A change that reports success yet made nothing is a failure too.
@@ -239,9 +239,10 @@ void SBShareComposers::saveMedia(const QUrl& fileURL, SavedMedia kind, SBShareCa
   };
   if (fileURL.isEmpty()) return finish(false, photosError(PhotosErrorCode::NoInput, QStringLiteral("No file to save")));
   PhotoLibrary::shared().performChanges(
-      [fileURL, kind, placeholder](AssetChangeRequests& changes) {
+      [fileURL, kind, placeholder, fileName](AssetChangeRequests& changes) {
         auto& request = kind == SavedMedia::Video ? changes.creationRequestForAssetFromVideoAtFileURL(fileURL)
                                                   : changes.creationRequestForAssetFromImageAtFileURL(fileURL);
+        request.setFileName(fileName);
         *placeholder = request.placeholderLocalIdentifier();
       },
       [finish](bool success, const Error* error) {

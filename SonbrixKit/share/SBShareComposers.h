@@ -80,9 +80,12 @@ class SBShareComposers {
   static bool shareOnNetwork(Network network, const QVariantMap& params, SBShareCallbacks callbacks);
   // Saves the file as a new photo-library item of its kind; the callbacks hear the
   // outcome first, then `completion` (may be empty) in a later turn of the main
-  // queue. A save without a file, or one the library did not carry out, fails.
-  static void saveMedia(const QUrl& fileURL, SavedMedia kind, SBShareCallbacks callbacks, SaveCompletion completion);
-  static void saveVideo(const QUrl& videoURL, SBShareCallbacks callbacks, SaveCompletion completion) {
-    saveMedia(videoURL, SavedMedia::Video, std::move(callbacks), std::move(completion));
+  // queue. A save without a file, or one the library did not carry out, fails. The
+  // new item's file is named `fileName` when one is given (see `AssetCreationRequest`).
+  static void saveMedia(const QUrl& fileURL, SavedMedia kind, SBShareCallbacks callbacks, SaveCompletion completion,
+                        const QString& fileName = {});
+  static void saveVideo(const QUrl& videoURL, SBShareCallbacks callbacks, SaveCompletion completion,
+                        const QString& fileName = {}) {
+    saveMedia(videoURL, SavedMedia::Video, std::move(callbacks), std::move(completion), fileName);
   }
 };

@@ -3,11 +3,8 @@
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBContent.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
-#include "SonbrixKit/core/SBPagination.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
-#include "SonbrixKit/share/Logging.h"
 #include "SonbrixKit/share/SBShareSonbrixModel.h"
 
 #include <QLocale>
@@ -83,41 +80,25 @@ platform::reactive::Signal SBShareSonbrixViewModel::shareSignal() {
 
 void SBShareSonbrixViewModel::prepareMentionMatching(std::shared_ptr<platform::reactive::Scheduler> scheduler) {
   if (mentionSearch_) return;
-  using platform::reactive::Signal;
-  const auto session = model_->session();
-  const auto search = [session](const QVariant& value) -> Signal {
-    const QString text = value.toString();
-    if (text.isEmpty() || text.size() > longestMentionQuery) return Signal::value(QVariant::fromValue(Mentions{}));
-    return session->usersForMentionPrefix(text)
-        .map([](const QVariant& page) {
-          Mentions users;
-          if (const auto found = page.value<std::shared_ptr<SBPagination>>()) {
-            for (const QVariant& user : found->data) {
-              if (auto mention = user.value<std::shared_ptr<SBMediaPostCommentMention>>()) users << mention;
-            }
-          }
-          return QVariant::fromValue(users);
-        })
-        .catchError([](const platform::foundation::Error& error) {
-          qCWarning(lcSonbrixShare) << "the mention search failed:" << error.description();
-          return Signal::empty();
-        });
-  };
   const std::weak_ptr<SBBaseViewModel> weak = weak_from_this();
-  mentionSearch_.emplace(mentionSearchText_.signal()
-                             .distinctUntilChanged()
-                             .throttle(mentionPauseSeconds, scheduler)
-                             .map([search](const QVariant& text) { return QVariant::fromValue(search(text)); })
-                             .switchToLatest()
-                             .deliverOn(scheduler)
-                             .subscribeNext([weak](const QVariant& users) {
-                               const auto self = std::static_pointer_cast<SBShareSonbrixViewModel>(weak.lock());
-                               if (!self) return;
-                               self->mentionsResult_ = users.value<Mentions>();
-                               self->mentionObservers_.notify();
-                             }));
+  mentionSearch_ = std::make_unique<SBMentionSearch>(
+      model_->session(),
+      [weak](const Mentions& users) {
+        const auto self = std::static_pointer_cast<SBShareSonbrixViewModel>(weak.lock());
+        if (!self) return;
+        self->mentionError_.reset();
+        self->mentionsResult_ = users;
+        self->mentionObservers_.notify();
+      },
+      std::move(scheduler),
+      [weak](const platform::foundation::Error& error) {
+        const auto self = std::static_pointer_cast<SBShareSonbrixViewModel>(weak.lock());
+        if (!self) return;
+        self->mentionError_ = error;
+        self->mentionObservers_.notify();
+      });
 }
 
 void SBShareSonbrixViewModel::mentionMatch(const QString& text) {
-  if (!text.isEmpty()) mentionSearchText_.sendNext(text);
+  if (mentionSearch_ && !text.isEmpty()) mentionSearch_->search(text);
 }

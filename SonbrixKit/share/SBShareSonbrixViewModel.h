@@ -2,10 +2,9 @@
 
 #include "SonbrixKit/share/SBMentionedCaption.h"
 #include "SonbrixKit/share/SBShareSonbrixBaseViewModel.h"
-#include "platform/reactive/Scheduler.h"
-#include "platform/reactive/ScopedDisposable.h"
+#include "SonbrixKit/social/SBMentionSearch.h"
 
-class SBMediaPostCommentMention;
+#include <optional>
 
 class SBShareSonbrixModel;
 
@@ -27,20 +26,17 @@ class SBShareSonbrixViewModel : public SBShareSonbrixBaseViewModel {
   // The caption with mentions written by user id, for the service; nothing when empty.
   std::optional<QString> getFormattedCaptionString() const { return commentAttributedString.formattedForService(); }
 
-  using Mentions = QList<std::shared_ptr<SBMediaPostCommentMention>>;
-  // Longer texts typed after "@" are not searched.
-  static constexpr qsizetype longestMentionQuery = 32;
-  static constexpr double mentionPauseSeconds = 0.3;
+  using Mentions = SBMentionSearch::Mentions;
 
-  // Starts the mention search, once: a text given to `mentionMatch` is searched when
-  // typing has paused, only the latest one counts, and each answer becomes
-  // `mentionsResult`. A text that is not searched answers an empty list; a failed
-  // search answers nothing. Answers arrive on `scheduler`.
+  // Starts the mention search (SBMentionSearch), once: each answer becomes
+  // `mentionsResult`. Answers arrive on `scheduler`.
   void prepareMentionMatching(
       std::shared_ptr<platform::reactive::Scheduler> scheduler = platform::reactive::Scheduler::main());
   // The text typed after "@"; an empty one is ignored.
   void mentionMatch(const QString& text);
   const Mentions& mentionsResult() const { return mentionsResult_; }
+  // The last search's failure, until a search answers again; the results stay as they were.
+  const std::optional<platform::foundation::Error>& mentionError() const { return mentionError_; }
   // Runs `handler` after each new suggestion list.
   [[nodiscard]] platform::foundation::Observation observeMentionsResult(std::function<void()> handler) {
     return mentionObservers_.add(std::move(handler));
@@ -56,8 +52,8 @@ class SBShareSonbrixViewModel : public SBShareSonbrixBaseViewModel {
 
   std::shared_ptr<SBShareSonbrixModel> model_;
   std::shared_ptr<SBPostCellViewModel> userViewModel_;
-  platform::reactive::Subject mentionSearchText_;
-  std::optional<platform::reactive::ScopedDisposable> mentionSearch_;
+  std::unique_ptr<SBMentionSearch> mentionSearch_;
   Mentions mentionsResult_;
+  std::optional<platform::foundation::Error> mentionError_;
   platform::foundation::ObserverList<> mentionObservers_;
 };

@@ -7,8 +7,11 @@
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/lists/IndexPath.h"
+#include "platform/ui/lists/ScrollView.h"
 
 using platform::reactive::Signal;
+using platform::ui::IndexPath;
 using NetworkStatus = SBReachability::NetworkStatus;
 
 SBBaseAdapter::SBBaseAdapter(std::shared_ptr<SBAdapterConfiguration> configuration)
@@ -77,14 +80,32 @@ void SBBaseAdapter::reloadFromStart(std::function<void()> finish) {
                              .subscribe({{}, [finish](const platform::foundation::Error&) { finish(); }, finish}));
 }
 
-void SBBaseAdapter::loadNextPageIfScrolledPastEnd(const QPointF& offset, double boundsHeight, double insetBottom,
-                                                  double contentHeight) const {
+void SBBaseAdapter::loadNextPageIfScrolledPastEnd(const platform::ui::ScrollView& list) const {
   SBDataSource& dataSource = *configuration_->dataSource();
   if (!dataSource.hasMore()) return;
   // A desktop list stops at its end rather than bouncing past it, so arriving within
   // 10 points of the end is what asks for more.
-  const float reached = float(offset.y()) + float(boundsHeight) - float(insetBottom);
-  if (reached >= float(contentHeight) - 10.0f) dataSource.nextCommand().execute();
+  const float reached =
+      float(list.contentOffset().y()) + float(list.bounds().height()) - float(list.contentInset().bottom());
+  if (reached >= float(list.contentSize().height()) - 10.0f) dataSource.nextCommand().execute();
+}
+
+void SBBaseAdapter::keepLoadingWhileAtEnd(platform::ui::ScrollView& list) {
+  SBDataSource& dataSource = *configuration_->dataSource();
+  const auto main = SBModelSchedulers::main();
+  // The next page can only be asked for once the command has stopped executing.
+  auto pageAddedItems = std::make_shared<bool>(false);
+  bindings_.emplace_back(dataSource.nextCommand().executionSignals().switchToLatest().deliverOn(main).subscribeNext(
+      [pageAddedItems](const QVariant& added) { *pageAddedItems = !added.value<QList<IndexPath>>().isEmpty(); }));
+  bindings_.emplace_back(dataSource.nextCommand().executing().deliverOn(main).subscribeNext(
+      [this, &list, pageAddedItems](const QVariant& executing) {
+        if (executing.toBool() || !*pageAddedItems) return;
+        *pageAddedItems = false;
+        // A list not placed on screen yet has no end to stand at.
+        if (list.bounds().isEmpty()) return;
+        list.layoutIfNeeded();
+        loadNextPageIfScrolledPastEnd(list);
+      }));
 }
 
 std::shared_ptr<platform::ui::View> SBBaseAdapter::makeHeader(int section) const {

@@ -19,6 +19,7 @@ struct SBAdapterCellClass;
 
 namespace platform::ui {
 class RefreshControl;
+class ScrollView;
 class View;
 }  // namespace platform::ui
 
@@ -72,8 +73,11 @@ class SBBaseAdapter {
   double headerHeight(const QRectF& frame, int section) const;
   // Asks for the next page, when the list has more, once a scroll has come within 10
   // points of the end of the content.
-  void loadNextPageIfScrolledPastEnd(const QPointF& offset, double boundsHeight, double insetBottom,
-                                     double contentHeight) const;
+  void loadNextPageIfScrolledPastEnd(const platform::ui::ScrollView& list) const;
+  // After each page that added items, asks for the next one while `list` still stands
+  // at its end: a first page too short to fill the window, or a scroll to the end that
+  // came while the page was loading, would otherwise never load more.
+  void keepLoadingWhileAtEnd(platform::ui::ScrollView& list);
 
  private:
   void reachabilityChanged();

@@ -44,6 +44,8 @@ class SBBaseDataSource : public SBDataSource, public std::enable_shared_from_thi
   bool oneItemPerSection() const { return oneItemPerSection_; }
   void setOneItemPerSection(bool on) { oneItemPerSection_ = on; }
   const QVariantList& currentData() const { return currentData_; }
+  // Replaces the items shown (a reordered or emptied list).
+  void setCurrentData(QVariantList data) { currentData_ = std::move(data); }
   quint64 limit() const { return limit_; }
 
  private:

@@ -30,6 +30,7 @@ SBCollectionViewAdapter::SBCollectionViewAdapter(std::shared_ptr<SBCollectionVie
   collectionView_->setDelegate(this);
   collectionView_->setDataSource(this);
   bindDataSource();
+  keepLoadingWhileAtEnd(*collectionView_);
   refreshControl_ = addRefreshControl(*collectionView_, [this](RefreshControl& sender) { refresh(sender); });
   contextMenu_ = std::make_shared<platform::ui::ContextMenuInteraction>(
       [this](const QPointF& point) -> std::optional<platform::ui::ContextMenuConfiguration> {
@@ -171,6 +172,5 @@ std::shared_ptr<platform::ui::View> SBCollectionViewAdapter::viewForHeader(Colle
 
 void SBCollectionViewAdapter::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {
   if (const auto delegate = adapterDelegate.lock()) delegate->adapterDidScroll(*this);
-  loadNextPageIfScrolledPastEnd(scrollView.contentOffset(), scrollView.bounds().height(),
-                                scrollView.contentInset().bottom(), scrollView.contentSize().height());
+  loadNextPageIfScrolledPastEnd(scrollView);
 }

@@ -32,6 +32,7 @@ SBFeedPostModel::SBFeedPostModel(std::shared_ptr<SBMediaPost> mediaPost, std::sh
   bindToCache(mediaPost_->id, SBSessionCache::likeType, cacheLiked_);
   bindToCache(mediaPost_->profileID, SBSessionCache::followType, cacheFollowed_);
   updateFlags();
+  readLikesCount();
 }
 
 SBFeedPostModel::~SBFeedPostModel() {
@@ -168,17 +169,31 @@ void SBFeedPostModel::track(const QString& event, const QVariantMap& properties)
   QXAAnalytics::trackEvent(event, properties);
 }
 
+void SBFeedPostModel::readLikesCount() {
+  const auto count = mediaPost_->likesCount();
+  const QVariant value = count ? QVariant(*count) : QVariant();
+  if (likesCount_.value() != value) likesCount_.setValue(value);
+}
+
 Signal SBFeedPostModel::like() {
   const auto manager = SBModelServices::sonbrixManager(*this);
   if (!manager) return Signal::empty();
-  if (isLiked()) return manager->postUnlike(mediaPost_);
+  // The count changes at once, then as the service answers or refuses.
+  const auto reread = [self = weak_from_this()] {
+    if (const auto model = std::static_pointer_cast<SBFeedPostModel>(self.lock())) model->readLikesCount();
+  };
+  return sendLike(*manager).finally(reread);
+}
+
+Signal SBFeedPostModel::sendLike(const SBSonbrixManager& manager) {
+  if (isLiked()) return manager.postUnlike(mediaPost_);
   const SBMediaPost& post = *mediaPost_;
   track(QStringLiteral("[SB]Liked post"), {{QStringLiteral("postId"), post.id},
                                            {QStringLiteral("ownerId"), post.profileID},
                                            {QStringLiteral("requestAPI"), post.requestedFrom()},
                                            {QStringLiteral("likeActionDoubleTap"), doubleTapLike_},
                                            {QStringLiteral("postIsPromoted"), post.promoted}});
-  return manager->postLike(mediaPost_);
+  return manager.postLike(mediaPost_);
 }
 
 Signal SBFeedPostModel::follow() {

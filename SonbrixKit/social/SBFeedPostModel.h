@@ -18,6 +18,7 @@ class SBFeedPostTagMusicModel;
 class SBMediaPost;
 class SBRelatedPostsModel;
 class SBSinglePostModel;
+class SBSonbrixManager;
 
 // One post as every social screen shows it: the record, the signed-in user's rights
 // on it (fixed at creation), the live like and follow state shared with every other
@@ -52,6 +53,9 @@ class SBFeedPostModel : public SBBaseModel, public SBReportable, public std::ena
   bool isLiked() const { return isLiked_.get<bool>(); }
   void setIsLiked(bool on) { isLiked_.setValue(on); }
   platform::reactive::Signal isLikedSignal() const { return isLiked_.signal(); }
+  // The record's like count (none while it has none), read again each time a like or
+  // unlike ends, so a count the service corrects is shown.
+  platform::reactive::Signal likesCountSignal() const { return likesCount_.signal(); }
   bool isFollowed() const { return isFollowed_.get<bool>(); }
   void setIsFollowed(bool on) { isFollowed_.setValue(on); }
   platform::reactive::Signal isFollowedSignal() const { return isFollowed_.signal(); }
@@ -120,6 +124,8 @@ class SBFeedPostModel : public SBBaseModel, public SBReportable, public std::ena
   void bindToCache(const QString& id, const QString& type, bool& member);
   // The flags from the record and the cache's latest memberships.
   void updateFlags();
+  void readLikesCount();
+  platform::reactive::Signal sendLike(const SBSonbrixManager& manager);
   // `work` run on the main queue when subscribed.
   static platform::reactive::Signal onMain(std::function<platform::reactive::Signal()> work);
   // `request`; after its failure `undo` runs on the main queue, then the failure passes on.
@@ -145,6 +151,7 @@ class SBFeedPostModel : public SBBaseModel, public SBReportable, public std::ena
   bool editing_ = false;
   platform::reactive::ObservableProperty isLiked_{false};
   platform::reactive::ObservableProperty isFollowed_{false};
+  platform::reactive::ObservableProperty likesCount_;
   // The cache's latest memberships, for recomputing after the record changes.
   bool cacheLiked_ = false;
   bool cacheFollowed_ = false;

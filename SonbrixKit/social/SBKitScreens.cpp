@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/SBFeaturedModel.h"
 #include "SonbrixKit/social/SBFeedNavigationController.h"
 #include "SonbrixKit/social/SBReportReasonsViewModel.h"
 #include "SonbrixKit/social/SBReportingViewController.h"
@@ -45,6 +46,10 @@ void install() {
     return std::make_shared<SBWebContentModel>(page.value(QStringLiteral("url")).toUrl().toString(QUrl::FullyEncoded),
                                                page.value(QStringLiteral("title")).toString(), std::move(sessionModel));
   });
+  SBFeatureModels::install(SBFeatureModels::Kind::FeaturedPosts,
+                           [](std::shared_ptr<SBSessionModel> sessionModel, const QVariant&) {
+                             return std::make_shared<SBFeaturedModel>(std::move(sessionModel));
+                           });
 }
 
 }  // namespace SBKitScreens

@@ -37,6 +37,10 @@ std::optional<ContextMenuConfiguration> SBPreviewManager::previewProviderAtLocat
                                           const auto command = viewModel ? viewModel->selectCommand() : std::nullopt;
                                           if (command) command->execute();
                                         }};
-                                    return std::vector<MenuAction>{view};
+                                    std::vector<MenuAction> actions{view};
+                                    if (const auto* shown = dynamic_cast<SBView*>(previewed.lock().get())) {
+                                      for (auto& more : shown->previewActionItems()) actions.push_back(std::move(more));
+                                    }
+                                    return actions;
                                   }};
 }

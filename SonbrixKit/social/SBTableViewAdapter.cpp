@@ -34,6 +34,7 @@ SBTableViewAdapter::SBTableViewAdapter(std::shared_ptr<SBAdapterConfiguration> c
   tableView_->setDelegate(this);
   tableView_->setDataSource(this);
   bindDataSource();
+  keepLoadingWhileAtEnd(*tableView_);
   refreshControl_ = addRefreshControl(*tableView_, [this](RefreshControl& sender) { refresh(sender); });
   footerSpinner_->setColor(Qt::gray);
   footerSpinner_->setHidesWhenStopped(true);
@@ -219,8 +220,7 @@ void SBTableViewAdapter::didSelectRow(TableView& tableView, const IndexPath& ind
 }
 
 void SBTableViewAdapter::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {
-  loadNextPageIfScrolledPastEnd(scrollView.contentOffset(), scrollView.bounds().height(),
-                                scrollView.contentInset().bottom(), scrollView.contentSize().height());
+  loadNextPageIfScrolledPastEnd(scrollView);
 }
 
 void SBTableViewAdapter::scrollViewWillBeginDragging(platform::ui::ScrollView&) {

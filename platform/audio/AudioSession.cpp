@@ -12,6 +12,11 @@
 namespace platform::audio {
 
 namespace {
+QVariantList outputTypesOf(const AudioDevice& device) {
+  QVariantList types;
+  for (const AudioPortDescription& output : device.outputs()) types.append(static_cast<int>(output.portType));
+  return types;
+}
 
 constexpr int smallestBuffer = 16;
 constexpr int largestBuffer = 8192;
@@ -62,21 +67,37 @@ void AudioSession::reset(std::shared_ptr<AudioDevice> device) {
     preferredInput_.reset();
     inputDataSourceID_.clear();
   }
+  // Asked outside the session's lock, as the device takes locks of its own.
+  const QVariantList outputTypes = outputTypesOf(*device_);
+  {
+    std::lock_guard lock(mutex_);
+    outputTypes_ = outputTypes;
+  }
   device_->setRouteChangeHandler([this](AudioDevice::RouteChangeReason reason) { postRouteChange(reason); });
   device_->setConfigurationChangeHandler(
       [this] { foundation::NotificationCenter::defaultCenter().post(configurationChangeNotification, this); });
 }
 
 void AudioSession::postRouteChange(AudioDevice::RouteChangeReason reason) {
+  QVariantList previousOutputTypes;
+  const QVariantList outputTypes = outputTypesOf(*device());
   {
     std::lock_guard lock(mutex_);
+    previousOutputTypes = std::exchange(outputTypes_, outputTypes);
     if (preferredInput_) {
       const auto inputs = device_->availableInputs();
       if (std::find(inputs.begin(), inputs.end(), *preferredInput_) == inputs.end()) preferredInput_.reset();
     }
   }
-  foundation::NotificationCenter::defaultCenter().post(routeChangeNotification, this,
-                                                       {{routeChangeReasonKey, static_cast<int>(reason)}});
+  foundation::NotificationCenter::defaultCenter().post(
+      routeChangeNotification, this,
+      {{routeChangeReasonKey, static_cast<int>(reason)}, {routeChangePreviousOutputTypesKey, previousOutputTypes}});
+}
+
+void AudioSession::postInterruption(InterruptionType type, bool shouldResume) {
+  QVariantMap info{{interruptionTypeKey, static_cast<int>(type)}};
+  if (type == InterruptionType::Ended) info.insert(interruptionOptionKey, shouldResume ? 1 : 0);
+  foundation::NotificationCenter::defaultCenter().post(interruptionNotification, this, info);
 }
 
 std::shared_ptr<AudioDevice> AudioSession::device() const {

@@ -5,6 +5,7 @@
 #include "platform/foundation/Error.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 #include <mutex>
@@ -22,7 +23,10 @@ namespace platform::audio {
 // it prefers, and the resulting route, levels and latencies of the sound
 // hardware. Route changes are posted on the default notification centre as
 // `routeChangeNotification`, sender the session, with the reason (an integer of
-// `AudioDevice::RouteChangeReason`) under `routeChangeReasonKey`; a change of the
+// `AudioDevice::RouteChangeReason`) under `routeChangeReasonKey` and the port types
+// (integers of `AudioPortType`) the outputs had before under
+// `routeChangePreviousOutputTypesKey`; interruptions (another program takes the
+// sound, a call) as `interruptionNotification`; a change of the
 // hardware's configuration that stopped its streams is posted as
 // `configurationChangeNotification`, sender the session. Used from the main thread.
 class AudioSession {
@@ -37,9 +41,17 @@ class AudioSession {
   };
   enum class Mode { Default, VideoRecording, Measurement };
   enum class PortOverride { None, Speaker };
+  enum class InterruptionType { Ended = 0, Began = 1 };
 
   static inline const QString routeChangeNotification = QStringLiteral("AudioSessionRouteChangeNotification");
   static inline const QString routeChangeReasonKey = QStringLiteral("AudioSessionRouteChangeReasonKey");
+  static inline const QString routeChangePreviousOutputTypesKey =
+      QStringLiteral("AudioSessionRouteChangePreviousOutputTypesKey");
+  static inline const QString interruptionNotification = QStringLiteral("AudioSessionInterruptionNotification");
+  // An integer of `InterruptionType`.
+  static inline const QString interruptionTypeKey = QStringLiteral("AudioSessionInterruptionTypeKey");
+  // With an ended interruption: an integer, 1 when the sound may resume.
+  static inline const QString interruptionOptionKey = QStringLiteral("AudioSessionInterruptionOptionKey");
   static inline const QString configurationChangeNotification =
       QStringLiteral("AudioEngineConfigurationChangeNotification");
   static constexpr double defaultSampleRate = 48000;
@@ -98,6 +110,10 @@ class AudioSession {
   double outputLatency() const;
   float outputVolume() const;
 
+  // Tells the program that its sound was interrupted or may go on; the desktop's
+  // sound server (or a test) reports it here.
+  void postInterruption(InterruptionType type, bool shouldResume);
+
  private:
   explicit AudioSession(std::shared_ptr<AudioDevice> device);
   void reset(std::shared_ptr<AudioDevice> device);
@@ -116,6 +132,7 @@ class AudioSession {
   int framesPerBuffer_ = defaultFramesPerBuffer;
   std::optional<AudioPortDescription> preferredInput_;
   QString inputDataSourceID_;
+  QVariantList outputTypes_;  // the outputs' port types at the last route change
 };
 
 }  // namespace platform::audio

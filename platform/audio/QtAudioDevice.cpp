@@ -1,6 +1,7 @@
 #include "platform/audio/QtAudioDevice.h"
 
 #include "platform/audio/AudioError.h"
+#include "platform/audio/QtCaptureStream.h"
 
 // QAudioDevice must come before QMediaDevices on Qt 6.4.
 #include <QAudioDevice>
@@ -64,8 +65,9 @@ QAudioFormat floatFormat(double sampleRate, int channels) {
 
 }  // namespace
 
-// Pulled by the sink: reads what the source has captured, runs the callback in
-// cycles of the configured size and hands the interleaved result to the sink.
+// A stream that plays, pulled by the sink: reads what the source has captured,
+// runs the callback in cycles of the configured size and hands the interleaved
+// result to the sink. (A stream that only records is a QtCaptureStream.)
 class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
  public:
   // `deviceClock` is a copy of the device's clock: the same start, so the same time.
@@ -233,10 +235,18 @@ std::unique_ptr<AudioStream> QtAudioDevice::openStream(const AudioStreamConfigur
     if (error) *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("No microphone is available."));
     return nullptr;
   }
-  auto stream =
-      std::make_unique<Stream>(configuration, std::move(callback), clock_, [this] { notifyConfigurationChange(); });
-  if (!stream->start(input, inputGain_, error)) return nullptr;
-  bufferLatency_ = configuration.framesPerBuffer / configuration.sampleRate;
+  // A capture stream reports from the main queue, when the device may be gone.
+  const auto stopped = [weakSelf = weak_from_this()] {
+    if (const auto self = weakSelf.lock()) self->notifyConfigurationChange();
+  };
+  std::unique_ptr<AudioStream> stream;
+  if (configuration.outputChannels == 0 && configuration.inputChannels > 0) {
+    stream = QtCaptureStream::start(input, configuration, std::move(callback), clock_, inputGain_, stopped, error);
+  } else {
+    auto played = std::make_unique<Stream>(configuration, std::move(callback), clock_, stopped);
+    if (played->start(input, inputGain_, error)) stream = std::move(played);
+  }
+  if (stream) bufferLatency_ = configuration.framesPerBuffer / configuration.sampleRate;
   return stream;
 }
 

@@ -16,7 +16,7 @@ namespace platform::audio {
 // and render into an audio sink. The render callback runs on the thread that
 // opened the stream (Qt drives its audio from that thread's event loop). Qt
 // cannot read the hardware's input gain, so it is applied as the source's volume.
-class QtAudioDevice final : public AudioDevice {
+class QtAudioDevice final : public AudioDevice, public std::enable_shared_from_this<QtAudioDevice> {
  public:
   // Null when Qt lists neither inputs nor outputs (no sound server).
   static std::shared_ptr<QtAudioDevice> createIfAvailable();

@@ -19,7 +19,7 @@ namespace {
 // How far the shifter's output may fall behind its input between blocks, found
 // by measuring it over the whole pitch range and every block size up to 4096;
 // the output ring starts this full so it never runs dry.
-int primedFrames(TimePitchUnit::Mode mode) { return mode == TimePitchUnit::Mode::Live ? 4608 : 18432; }
+constexpr int primedFrames = 4608;
 
 // Smooth transients and independent phases keep a held note at its exact
 // shifted frequency: the default phase resets make a steady tone wander by a
@@ -34,15 +34,19 @@ constexpr RubberBandStretcher::Options stretcherOptions =
 
 double scaleForCents(double cents) { return std::pow(2.0, cents / 1200.0); }
 
-// The highest ratio at which a live shifter resamples before stretching: the
+// The highest ratio at which the shifter resamples before stretching: the
 // stretcher's start-up then takes up to that many times its own lag, which still
 // fits in the primed ring up to about 800 cents for every block size up to 4096.
-constexpr double liveResampleFirstMaximumRatio = 1.5;
+constexpr double resampleFirstMaximumRatio = 1.5;
 
 int blockCapacity(int maxFrames) { return std::max(maxFrames, 4096); }
 
-// Silence pushed through a live resampler to clear what it holds of earlier
-// audio: more than its longest filter, at the strongest downsampling.
+// Long enough for a raised-cosine fade to add less than half a step to a tone's
+// steepest sample step, down to about 100 Hz.
+constexpr double fadeInSeconds = 0.01;
+
+// Silence pushed through a resampler to clear what it holds of earlier audio:
+// more than its longest filter, at the strongest downsampling.
 constexpr int resamplerFlushFrames = 512;
 
 int convert(SwrContext* resampler, float* const* output, int capacity, const float* const* input, int frames) {
@@ -67,21 +71,23 @@ bool TimePitchUnit::allocate() {
   RubberBandStretcher::setDefaultDebugLevel(0);
   stretcher_ = std::make_unique<RubberBandStretcher>(size_t(sampleRate()), size_t(channelCount()), stretcherOptions);
   const int block = blockCapacity(maxFrames());
-  capacity_ = primedFrames(mode_) + 4 * block;
+  capacity_ = primedFrames + 4 * block;
   ring_.assign(channelCount(), std::vector<float>(capacity_, 0.0f));
   scratchStorage_.assign(channelCount(), std::vector<float>(block, 0.0f));
   scratch_.clear();
   for (auto& channel : scratchStorage_) scratch_.push_back(channel.data());
+  fadeInFrames_ = std::max(1, int(std::lround(fadeInSeconds * sampleRate())));
+  fadeIn_.resize(size_t(fadeInFrames_));
+  for (int i = 0; i < fadeInFrames_; ++i) fadeIn_[size_t(i)] = float(0.5 - 0.5 * std::cos(M_PI * i / fadeInFrames_));
   // Resampled by at most a factor of 4 either way, plus what the resampler holds back.
   resampledCapacity_ = 4 * block + 1024;
   resampledStorage_.assign(channelCount(), std::vector<float>(resampledCapacity_, 0.0f));
   resampled_.clear();
   for (auto& channel : resampledStorage_) resampled_.push_back(channel.data());
-  // An upward shift feeds the stretcher what the resampler made of a block: live
-  // no more than the block and what the resampler held back, offline up to four
-  // times the block. The stretcher's buffers follow this size, and small ones stay
-  // in the cache while several takes play.
-  stretcher_->setMaxProcessSize(size_t(mode_ == Mode::Offline ? resampledCapacity_ : block + resamplerFlushFrames));
+  // An upward shift feeds the stretcher what the resampler made of a block: no
+  // more than the block and what the resampler held back. The stretcher's buffers
+  // follow this size, and small ones stay in the cache while several takes play.
+  stretcher_->setMaxProcessSize(size_t(block + resamplerFlushFrames));
   std::lock_guard lock(shiftMutex_);
   shiftSampleRate_ = sampleRate();
   shiftChannelCount_ = channelCount();
@@ -133,8 +139,7 @@ std::unique_ptr<TimePitchUnit::Shift> TimePitchUnit::makeShift(float pitch) cons
     return shift;
   }
   shift->timeRatio = double(shiftedRate) / rate;
-  shift->resamplesFirst =
-      shiftedRate > rate && (mode_ == Mode::Offline || shift->timeRatio <= liveResampleFirstMaximumRatio);
+  shift->resamplesFirst = shiftedRate > rate && shift->timeRatio <= resampleFirstMaximumRatio;
   const int largestInput = resampledCapacity_ / 4 - 256;
   std::vector<std::vector<float>> silence(shiftChannelCount_, std::vector<float>(largestInput, 0.0f));
   std::vector<std::vector<float>> output(shiftChannelCount_, std::vector<float>(resampledCapacity_, 0.0f));
@@ -185,14 +190,19 @@ void TimePitchUnit::parametersChanged() {
 }
 
 void TimePitchUnit::clearState() {
+  // An offline render starts from a resampler as fresh as the one a live unit
+  // starts from, so that both shift the same take alike, to the sample.
+  if (mode_ == Mode::Offline && shift_->resampler) adopt(makeShift(value(pitch_)));
   stretcher_->reset();
   stretcher_->setTimeRatio(shift_->timeRatio);
   for (auto& channel : scratchStorage_) std::fill(channel.begin(), channel.end(), 0.0f);
-  if (shift_->resampler && mode_ == Mode::Offline) {
-    swr_close(shift_->resampler.get());
-    if (swr_init(shift_->resampler.get()) < 0) adopt(makeShift(value(pitch_)));
-  } else if (shift_->resampler) {
+  double resamplerDelay = 0;
+  if (shift_->resampler) {
     convert(shift_->resampler.get(), resampled_.data(), resampledCapacity_, scratch_.data(), resamplerFlushFrames);
+    // In frames of the resampler's output, which is the stretcher's input when
+    // it resamples first.
+    resamplerDelay = double(swr_get_delay(shift_->resampler.get(), std::lround(sampleRate())));
+    if (shift_->resamplesFirst) resamplerDelay *= shift_->timeRatio;
   }
   // Silence in front of the first real sample lets the shifter settle, and the
   // primed ring covers its jitter; together they make a fixed lag.
@@ -204,12 +214,13 @@ void TimePitchUnit::clearState() {
   }
   for (auto& channel : ring_) std::fill(channel.begin(), channel.end(), 0.0f);
   readIndex_ = 0;
-  filled_ = primedFrames(mode_);
+  filled_ = primedFrames;
   refilling_ = false;
   double startDelay = double(stretcher_->getStartDelay());
   // Behind the stretcher, each of its frames becomes 1 / ratio frames of output.
   if (!shift_->resamplesFirst) startDelay /= stretcher_->getTimeRatio();
-  latency_ = filled_ + int(std::lround(startDelay));
+  latency_ = filled_ + int(std::lround(startDelay + resamplerDelay));
+  outputSinceReset_ = 0;
   pullAvailableOutput();
 }
 
@@ -257,7 +268,7 @@ void TimePitchUnit::process(float* const* channels, int frames) {
   // Should the shifter ever fall further behind than measured (a pitch swept to
   // and fro across the whole range can make it), silence plays until the lag is
   // built up again: left as it is, the shortfall would cut a gap into every block.
-  refilling_ = filled_ < (refilling_ ? primedFrames(mode_) : frames);
+  refilling_ = filled_ < (refilling_ ? primedFrames : frames);
   int ready = refilling_ ? 0 : std::min(frames, filled_);
   int gap = frames - ready;
   for (int c = 0; c < channelCount(); ++c) {
@@ -270,6 +281,23 @@ void TimePitchUnit::process(float* const* channels, int frames) {
   }
   readIndex_ = (readIndex_ + ready) % capacity_;
   filled_ -= ready;
+  fadeInTake(channels, frames);
+}
+
+// The shifter spreads a note's first sound a little ahead of where the note
+// starts; cut off there, the shifted wave starts part way up and clicks. What
+// comes before the take's first frame is silenced, and the take fades in over
+// its first milliseconds.
+void TimePitchUnit::fadeInTake(float* const* channels, int frames) {
+  const long long fadeEnd = latency_ + fadeInFrames_;
+  if (outputSinceReset_ >= fadeEnd) return;
+  for (int i = 0; i < frames; ++i) {
+    const long long at = outputSinceReset_ + i;
+    if (at >= fadeEnd) break;
+    const float gain = at < latency_ ? 0.0f : fadeIn_[size_t(at - latency_)];
+    for (int c = 0; c < channelCount(); ++c) channels[c][i] *= gain;
+  }
+  outputSinceReset_ += frames;
 }
 
 }  // namespace platform::audio

@@ -17,15 +17,15 @@ namespace platform::audio {
 
 // Shifts pitch by `Pitch` cents (-2400 to 2400) without changing the length:
 // the stretcher stretches the time by the pitch ratio and FFmpeg's resampler
-// resamples by its inverse. The shifter needs look-ahead, so its output lags its
-// input by `latencyFrames()`. Resampling before stretching when the pitch goes
-// up costs less (the stretcher then works on fewer frames), but lengthens the
-// lag as the pitch rises. `Live` keeps that lag short whatever the pitch: it
-// resamples first only up to a fifth, where the lag still fits, and after
-// stretching above; it builds the resampler for a new pitch on the thread that
-// sets it, so rendering never allocates. `Offline` is for renders whose pitch is
-// fixed once they start: it resamples first for every upward shift, at the price
-// of a longer lag that an offline graph removes, and a change of pitch sets the
+// resamples by its inverse. Resampling before stretching when the pitch goes up
+// costs less (the stretcher then works on fewer frames), but lengthens the lag
+// as the pitch rises, so it is done only up to a fifth. The shifter needs
+// look-ahead, so its output lags its input by `latencyFrames()`, which a mix or
+// an offline graph removes: before that it is silent, and after each reset the
+// audio fades in over its first 10 ms. Both modes shift a take alike, to the
+// sample, so a preview sounds as its render will. `Live` builds the resampler
+// for a new pitch on the thread that sets it, so rendering never allocates;
+// `Offline` is for renders whose pitch is fixed once they start, and sets the
 // resampler up again on the rendering thread.
 class TimePitchUnit : public AudioUnit {
  public:
@@ -67,6 +67,7 @@ class TimePitchUnit : public AudioUnit {
   void freeRetiredShifts();
   void pullAvailableOutput();
   void appendToRing(const float* const* source, int frames);
+  void fadeInTake(float* const* channels, int frames);
 
   Mode mode_;
   int pitch_;
@@ -95,6 +96,10 @@ class TimePitchUnit : public AudioUnit {
   int filled_ = 0;
   bool refilling_ = false;  // the ring ran dry: silence until it holds the primed lag again
   int latency_ = 0;
+  // Output frames handed out since the last reset, while the take's start fades in.
+  long long outputSinceReset_ = 0;
+  std::vector<float> fadeIn_;
+  int fadeInFrames_ = 0;
 };
 
 }  // namespace platform::audio

@@ -8,7 +8,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace platform::foundation {
 
@@ -57,7 +59,14 @@ const QHash<QString, QString>& Bundle::index() const {
     QStringList paths;
     QDirIterator it(root_, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) paths << it.next();
-    paths.sort();
+    // A library's own bundle folder ("<name>.bundle") comes after the application's
+    // folders, so a file the application ships wins over a library's file of its name.
+    const auto inLibraryBundle = [this](const QString& path) {
+      return path.mid(root_.size()).contains(QStringLiteral(".bundle/"));
+    };
+    std::sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
+      return std::pair(inLibraryBundle(a), a) < std::pair(inLibraryBundle(b), b);
+    });
     for (const QString& path : paths) {
       const QString name = QFileInfo(path).fileName();
       if (!index_.contains(name)) index_.insert(name, path);

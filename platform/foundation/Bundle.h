@@ -11,8 +11,9 @@
 namespace platform::foundation {
 
 // The application's read-only resources. A resource is found by file name in any
-// folder below the root, like a flattened application bundle, or in one named
-// subfolder. Names that could leave the root ("..", "/") find nothing.
+// folder below the root, like a flattened application bundle (where a library's
+// ".bundle" folder holds a file of the same name, the application's own wins), or in
+// one named subfolder. Names that could leave the root ("..", "/") find nothing.
 class Bundle {
  public:
   // Resources next to the executable ("resources/"), else the build's source tree,
@@ -37,7 +38,8 @@ class Bundle {
 
   QString root_;
   mutable std::once_flag indexed_;
-  mutable QHash<QString, QString> index_;  // file name -> path, first found in a sorted walk
+  // file name -> path, first found in a sorted walk, library bundles last
+  mutable QHash<QString, QString> index_;
 };
 
 }  // namespace platform::foundation

@@ -12,6 +12,11 @@ QString documents();           // $XDG_DATA_HOME/<app>/Documents
 QString caches();              // $XDG_CACHE_HOME/<app>
 QString preferences();         // $XDG_CONFIG_HOME/<app>
 QString temporary();           // $TMPDIR/<app>-<user id>
+// $XDG_RUNTIME_DIR/<app>, else $TMPDIR/<app>-runtime-<user id>: a folder of this
+// user's own that nobody else may enter (0700), for sockets and files no other user
+// may plant or read. Empty when neither can be had (a link or another user's folder
+// stands at the name).
+QString runtime();
 }  // namespace StandardPaths
 
 }  // namespace platform::foundation

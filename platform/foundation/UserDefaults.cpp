@@ -115,7 +115,10 @@ bool UserDefaults::save(const QVariantMap& values) const {
   QDir().mkpath(StandardPaths::preferences());
   const QByteArray contents = PropertyList::toXml(values);
   QSaveFile file(filePath());
-  if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit()) return true;
+  // Owner-only whatever an earlier file allowed: the values may include secrets.
+  const bool opened =
+      file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (opened && file.write(contents) == contents.size() && file.commit()) return true;
   qCWarning(lcDefaults).noquote() << "cannot save" << file.fileName() << "-" << saveFailure(file, contents.size());
   return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/mapping/RecordMapping.h"
 
+#include "platform/mapping/LenientMapping.h"
+#include "platform/mapping/Logging.h"
 #include "platform/mapping/MappingError.h"
 
 namespace platform::mapping {
@@ -8,6 +10,8 @@ namespace {
 
 // How deep the records being read on this thread are nested in one another.
 thread_local int nesting = 0;
+// How many lenient reads are under way on this thread.
+thread_local int lenience = 0;
 
 class NestingScope {
  public:
@@ -36,6 +40,10 @@ QString jsonTypeName(const QJsonValue& value) {
 
 }  // namespace
 
+LenientMapping::LenientMapping() { ++lenience; }
+LenientMapping::~LenientMapping() { --lenience; }
+bool LenientMapping::active() { return lenience > 0; }
+
 RecordMapping::RecordMapping(QString recordName, NullValues nulls, std::vector<PropertyMapping> properties)
     : recordName_(std::move(recordName)), nulls_(nulls), properties_(std::move(properties)) {
   for (const PropertyMapping& property : properties_) paths_.emplace_back(property.jsonKey());
@@ -48,8 +56,16 @@ bool RecordMapping::fromJson(const QJsonObject& json, void* record, foundation::
                 QStringLiteral("%1 is nested deeper than %2 records").arg(recordName_).arg(maximumNesting));
   }
   for (std::size_t index = 0; index < properties_.size(); ++index) {
-    if (properties_[index].mapped && !readProperty(properties_[index], paths_[index], json, record, error))
+    if (!properties_[index].mapped) continue;
+    foundation::Error misfit;
+    if (readProperty(properties_[index], paths_[index], json, record, &misfit)) continue;
+    // Deeper than allowed stays a failure however lenient the read.
+    const bool tooDeep = misfit.domain == mappingErrorDomain && misfit.code == int(MappingErrorCode::TooDeep);
+    if (!LenientMapping::active() || tooDeep) {
+      if (error) *error = misfit;
       return false;
+    }
+    qCWarning(lcMapping) << "Left at its default:" << misfit.description();
   }
   return true;
 }

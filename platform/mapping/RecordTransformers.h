@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/mapping/JsonMap.h"
+#include "platform/mapping/LenientMapping.h"
+#include "platform/mapping/Logging.h"
 #include "platform/mapping/MappingError.h"
 #include "platform/mapping/ValueTransformer.h"
 
@@ -23,6 +25,7 @@ std::shared_ptr<R> recordFromJson(const QJsonObject& json, foundation::Error* er
 }
 
 // Every element must be an object that maps; otherwise no list and `error` filled.
+// A lenient read (LenientMapping) drops the elements that do not map instead.
 template <typename R>
 std::optional<QList<std::shared_ptr<R>>> recordsFromJson(const QJsonArray& json, foundation::Error* error) {
   if (json.size() > maximumRecords) {
@@ -33,13 +36,19 @@ std::optional<QList<std::shared_ptr<R>>> recordsFromJson(const QJsonArray& json,
   QList<std::shared_ptr<R>> records;
   records.reserve(json.size());
   for (const QJsonValue& element : json) {
+    foundation::Error misfit;
+    auto record = element.isObject() ? recordFromJson<R>(element.toObject(), &misfit) : nullptr;
     if (!element.isObject()) {
-      fail(error, MappingErrorCode::WrongType, QStringLiteral("An element of a record array is not an object"));
+      fail(&misfit, MappingErrorCode::WrongType, QStringLiteral("An element of a record array is not an object"));
+    }
+    if (record) {
+      records.append(std::move(record));
+    } else if (LenientMapping::active()) {
+      qCWarning(lcMapping) << "Left out of its list:" << misfit.description();
+    } else {
+      if (error) *error = misfit;
       return std::nullopt;
     }
-    auto record = recordFromJson<R>(element.toObject(), error);
-    if (!record) return std::nullopt;
-    records.append(std::move(record));
   }
   return records;
 }

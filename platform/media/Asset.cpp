@@ -73,8 +73,21 @@ AssetTrack describe(AVFormatContext* container, AVStream* stream) {
     track.naturalSize = QSizeF(parameters->width, parameters->height);
     track.preferredTransform = preferredTransformOf(stream, track.naturalSize);
     track.nominalFrameRate = frameRateOf(stream);
+    track.colorAttachments = ffmpeg::colorAttachmentsOf(*parameters);
   }
   return track;
+}
+
+// Whether every sample the container's index lists lies inside the file.
+bool indexFitsIn(const AVFormatContext& container, qint64 fileSize) {
+  for (unsigned i = 0; i < container.nb_streams; ++i) {
+    AVStream* stream = container.streams[i];
+    for (int entry = avformat_index_get_entries_count(stream) - 1; entry >= 0; --entry) {
+      const AVIndexEntry* sample = avformat_index_get_entry(stream, entry);
+      if (sample->pos + sample->size > fileSize) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -100,6 +113,7 @@ std::shared_ptr<Asset> Asset::open(const QString& path, foundation::Error* error
   auto asset = std::make_shared<Asset>();
   asset->path_ = path;
   asset->bitRate_ = container->bit_rate;
+  asset->holdsAllItsSamples_ = indexFitsIn(*container, QFileInfo(path).size());
   for (unsigned i = 0; i < container->nb_streams; ++i) {
     asset->tracks_.push_back(describe(container.get(), container->streams[i]));
     const MediaTime& trackDuration = asset->tracks_.back().duration;
@@ -111,6 +125,11 @@ std::shared_ptr<Asset> Asset::open(const QString& path, foundation::Error* error
     asset->duration_ = MediaTime(container->duration, AV_TIME_BASE);
   }
   return asset;
+}
+
+bool Asset::opensWhole(const QString& path) {
+  const auto asset = open(path, nullptr);
+  return asset && asset->holdsAllItsSamples();
 }
 
 std::vector<AssetTrack> Asset::tracksWithMediaType(MediaType type) const {

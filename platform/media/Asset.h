@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/media/MediaTime.h"
+#include "platform/media/PixelBuffer.h"
 
 #include <QSizeF>
 #include <QString>
@@ -29,6 +30,8 @@ struct AssetTrack {
   // (the transformed picture starts at the origin).
   QTransform preferredTransform;
   double nominalFrameRate = 0;  // video only: frames per second; 0 when unknown
+  // Video only: the colour description the stream is tagged with; empty fields where it says none.
+  ColorAttachments colorAttachments;
 };
 
 // A media file opened for its description: duration, overall bit rate and tracks.
@@ -36,12 +39,18 @@ class Asset {
  public:
   // Null with `error` filled when the file is missing or not a media file.
   static std::shared_ptr<Asset> open(const QString& path, foundation::Error* error);
+  // Whether the file opens as media and holds every sample it lists: a fetched file
+  // is what was asked for, not an error page or an answer cut short.
+  static bool opensWhole(const QString& path);
 
   const QString& path() const { return path_; }
   const MediaTime& duration() const { return duration_; }
   // The file's overall data rate in bits per second; 0 when unknown.
   long long bitRate() const { return bitRate_; }
   const std::vector<AssetTrack>& tracks() const { return tracks_; }
+  // False when the container lists samples past the end of the file: a file cut
+  // short, whose head still reads as a whole one's.
+  bool holdsAllItsSamples() const { return holdsAllItsSamples_; }
   std::vector<AssetTrack> tracksWithMediaType(MediaType type) const;
 
  private:
@@ -49,6 +58,7 @@ class Asset {
   MediaTime duration_ = MediaTime::invalid();
   long long bitRate_ = 0;
   std::vector<AssetTrack> tracks_;
+  bool holdsAllItsSamples_ = true;
 };
 
 }  // namespace platform::media

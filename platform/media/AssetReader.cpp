@@ -296,7 +296,11 @@ bool FfmpegAudioReader::finishStream() {
 bool FfmpegAudioReader::seekToFrame(long long frame) {
   if (frame < 0) return false;
   const long long sourceFrame = ffmpeg::scaledFrameCount(frame, outputRate_, sourceRate_);
-  const int64_t timestamp = av_rescale_q(sourceFrame, AVRational{1, sourceRate_}, stream_->time_base);
+  // A transform codec (AAC) rebuilds each frame from its predecessor too: decoding from
+  // the packet that holds the target alone would start with a fade from silence.
+  const long long preroll = 2LL * std::max(stream_->codecpar->frame_size, 1024);
+  const int64_t timestamp =
+      av_rescale_q(std::max(0LL, sourceFrame - preroll), AVRational{1, sourceRate_}, stream_->time_base);
   const int result = av_seek_frame(container_.get(), stream_->index, timestamp, AVSEEK_FLAG_BACKWARD);
   if (result < 0) {
     failFfmpeg(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot seek in"), result);

@@ -67,13 +67,24 @@ long long streamFrameCount(const AVFormatContext* container, const AVStream* str
   return 0;
 }
 
-ColorAttachments colorAttachmentsOf(const AVFrame& frame) {
+namespace {
+ColorAttachments colorAttachmentsOf(AVColorPrimaries primaries, AVColorTransferCharacteristic transfer,
+                                    AVColorSpace matrix) {
   const auto known = [](const char* name, bool specified) {
     return specified && name ? QString::fromLatin1(name) : QString();
   };
-  return {known(av_color_primaries_name(frame.color_primaries), frame.color_primaries != AVCOL_PRI_UNSPECIFIED),
-          known(av_color_transfer_name(frame.color_trc), frame.color_trc != AVCOL_TRC_UNSPECIFIED),
-          known(av_color_space_name(frame.colorspace), frame.colorspace != AVCOL_SPC_UNSPECIFIED)};
+  return {known(av_color_primaries_name(primaries), primaries != AVCOL_PRI_UNSPECIFIED),
+          known(av_color_transfer_name(transfer), transfer != AVCOL_TRC_UNSPECIFIED),
+          known(av_color_space_name(matrix), matrix != AVCOL_SPC_UNSPECIFIED)};
+}
+}  // namespace
+
+ColorAttachments colorAttachmentsOf(const AVFrame& frame) {
+  return colorAttachmentsOf(frame.color_primaries, frame.color_trc, frame.colorspace);
+}
+
+ColorAttachments colorAttachmentsOf(const AVCodecParameters& parameters) {
+  return colorAttachmentsOf(parameters.color_primaries, parameters.color_trc, parameters.color_space);
 }
 
 QByteArray fileName(const QString& path) { return QFile::encodeName(path); }

@@ -71,6 +71,7 @@ long long streamFrameCount(const AVFormatContext* container, const AVStream* str
 
 // The colour description of a decoded frame; empty fields where the stream says nothing.
 ColorAttachments colorAttachmentsOf(const AVFrame& frame);
+ColorAttachments colorAttachmentsOf(const AVCodecParameters& parameters);
 
 // `path` as FFmpeg expects file names.
 QByteArray fileName(const QString& path);

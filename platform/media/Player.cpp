@@ -5,6 +5,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/media/Clock.h"
 #include "platform/media/Composition.h"
+#include "platform/media/Logging.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PlayerAudioRenderer.h"
 #include "platform/media/PlayerItem.h"
@@ -191,6 +192,7 @@ void Player::prepareItem() {
       const auto item = weakItem.lock();
       if (!item) return;
       if (!error.domain.isEmpty()) {
+        qCWarning(lcPlayer) << "The player item cannot be played:" << error.description();
         item->setStatus(PlayerItem::Status::Failed, error);
         return;
       }

@@ -65,11 +65,21 @@ void URLAsset::fetch() {
 void URLAsset::open(const QString& path) {
   foundation::Error error;
   asset_ = Asset::open(path, &error);
+  // A fetched body may have ended early without saying so; a local file may still be
+  // growing under a writer, and is judged by whoever reads it.
+  const bool fetched = path == downloadPath_;
+  if (fetched && asset_ && !asset_->holdsAllItsSamples()) {
+    asset_.reset();
+    error = mediaError(MediaErrorCode::CannotOpen,
+                       QStringLiteral("The media file at %1 is cut short.").arg(url_.toDisplayString()));
+  }
   if (asset_) {
     finish(Status::Loaded);
-  } else {
-    finish(Status::Failed, error);
+    return;
   }
+  // A fetched body that is not the whole media is of no use to anyone.
+  if (fetched) QFile::remove(std::exchange(downloadPath_, QString()));
+  finish(Status::Failed, error);
 }
 
 void URLAsset::finish(Status status, const foundation::Error& error) {

@@ -16,7 +16,8 @@ foundation::Error pageTooLarge() {
 }
 }  // namespace
 
-PageLoader::PageLoader() : manager_(std::make_unique<QNetworkAccessManager>()) {}
+PageLoader::PageLoader(double idleTimeoutSeconds)
+    : idleTimeoutSeconds_(idleTimeoutSeconds), manager_(std::make_unique<QNetworkAccessManager>()) {}
 
 PageLoader::~PageLoader() {
   if (reply_) {
@@ -39,7 +40,7 @@ void PageLoader::load(const QUrl& url, Handlers handlers) {
   }
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setTransferTimeout(int(idleTimeoutSeconds * 1000));
+  request.setTransferTimeout(int(idleTimeoutSeconds_ * 1000));
   reply_ = manager_->get(request);
   reply_->setReadBufferSize(URLSession::readBufferBytes);
   // The reply may be finished but not yet deleted when the timer fires.
@@ -74,7 +75,7 @@ void PageLoader::stop(const foundation::Error& reason) {
 }
 
 void PageLoader::cancel() {
-  if (reply_) reply_->abort();  // reports through `finished` with the cancelled code
+  if (reply_) stop(urlError(URLErrorCode::Cancelled, QStringLiteral("The load was cancelled.")));
 }
 
 void PageLoader::finish() {

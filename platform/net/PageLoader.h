@@ -18,8 +18,9 @@ namespace platform::net {
 // Fetches one document (http, https or file) on the main loop and reports its
 // stages: first bytes arrived, then finished or failed. A failure says whether it
 // came before or after the first bytes; a cancel fails with the cancelled code.
-// A page larger than `maximumPageBytes`, or one that takes longer than
-// `deadlineSeconds` in all, fails like any other transfer.
+// A page larger than `maximumPageBytes`, one whose server stays silent for longer
+// than the idle timeout, or one that takes longer than `deadlineSeconds` in all,
+// fails like any other transfer.
 class PageLoader {
  public:
   struct Page {
@@ -37,10 +38,10 @@ class PageLoader {
   };
 
   static constexpr qint64 maximumPageBytes = 8 * 1024 * 1024;
-  static constexpr double idleTimeoutSeconds = 60;
+  static constexpr double defaultIdleTimeoutSeconds = 60;
   static constexpr double deadlineSeconds = 120;
 
-  PageLoader();
+  explicit PageLoader(double idleTimeoutSeconds = defaultIdleTimeoutSeconds);
   ~PageLoader();
   PageLoader(const PageLoader&) = delete;
   PageLoader& operator=(const PageLoader&) = delete;
@@ -55,6 +56,7 @@ class PageLoader {
   void stop(const foundation::Error& reason);
   void finish();
 
+  const double idleTimeoutSeconds_;
   std::unique_ptr<QNetworkAccessManager> manager_;
   QNetworkReply* reply_ = nullptr;
   Handlers handlers_;

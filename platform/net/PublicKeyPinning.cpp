@@ -1,5 +1,7 @@
 #include "platform/net/PublicKeyPinning.h"
 
+#include "platform/net/VerifiedChain.h"
+
 #include <QFile>
 #include <QSslKey>
 
@@ -20,7 +22,9 @@ QList<QSslCertificate> certificatesIn(const QByteArray& bytes) {
 PublicKeyPinning::PublicKeyPinning(const QList<QSslCertificate>& pinnedCertificates) {
   for (const QSslCertificate& certificate : pinnedCertificates) {
     const QByteArray key = publicKeyOf(certificate);
-    if (!key.isEmpty() && !pinnedKeys_.contains(key)) pinnedKeys_ << key;
+    if (key.isEmpty()) continue;
+    pinnedCertificates_ << certificate;
+    if (!pinnedKeys_.contains(key)) pinnedKeys_ << key;
   }
 }
 
@@ -36,7 +40,8 @@ QList<QSslCertificate> PublicKeyPinning::certificatesFromFiles(const QStringList
   return certificates;
 }
 
-bool PublicKeyPinning::accepts(const QList<QSslCertificate>& chain) const {
+bool PublicKeyPinning::accepts(const QList<QSslCertificate>& servedChain, const QString& host) const {
+  const QList<QSslCertificate> chain = verifiedChain(servedChain, pinnedCertificates_, host);
   return std::any_of(chain.begin(), chain.end(), [this](const QSslCertificate& certificate) {
     return pinnedKeys_.contains(publicKeyOf(certificate));
   });

@@ -4,8 +4,9 @@ namespace platform::net {
 
 URLErrorCode urlErrorCode(QNetworkReply::NetworkError error) {
   switch (error) {
+    // Qt ends a transfer that stayed silent past its transfer timeout with its cancel
+    // error; a cancel of the program's own says so itself and never comes here.
     case QNetworkReply::OperationCanceledError:
-      return URLErrorCode::Cancelled;
     case QNetworkReply::TimeoutError:
       return URLErrorCode::TimedOut;
     case QNetworkReply::HostNotFoundError:

@@ -33,7 +33,7 @@ inline foundation::Error urlError(URLErrorCode code, const QString& description)
   return foundation::Error::make(urlErrorDomain, static_cast<int>(code), description);
 }
 
-// The code of a Qt Network failure.
+// The code of a Qt Network failure that the program did not cause by aborting.
 URLErrorCode urlErrorCode(QNetworkReply::NetworkError error);
 
 inline bool isURLError(const foundation::Error& error, URLErrorCode code) {

@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 
 #include <algorithm>
 #include <mutex>
@@ -46,7 +47,8 @@ bool URLSession::isPermittedURL(const QUrl& url) {
   return QHostAddress(url.host()).isLoopback();
 }
 
-URLSession::URLSession() : manager_(std::make_unique<QNetworkAccessManager>()) {}
+URLSession::URLSession()
+    : manager_(std::make_unique<QNetworkAccessManager>()), pinnedManager_(std::make_unique<QNetworkAccessManager>()) {}
 
 URLSession::~URLSession() {
   // Tasks still running hold handlers of objects that may already be gone.
@@ -80,6 +82,7 @@ std::shared_ptr<URLSessionTask> URLSession::uploadTask(const URLRequest& request
 
 void URLSession::setServerTrustEvaluator(std::shared_ptr<const ServerTrustEvaluator> evaluator) {
   serverTrustEvaluator_ = std::move(evaluator);
+  pinnedManager_->clearConnectionCache();
 }
 
 bool URLSession::evaluatesTrustOf(const QUrl& url) const {
@@ -97,24 +100,27 @@ std::shared_ptr<URLSessionTask> URLSession::start(std::shared_ptr<URLSessionTask
   }
   if (!task->openFile()) return task;
   task->request_ = request;
-  if (evaluatesTrustOf(request.url)) {
-    task->sendOnceTrusted();
-  } else {
-    task->start(send(request, task->uploadBody()), request.deadlineSeconds);
-  }
+  task->sendRequest();
   return task;
 }
 
-QNetworkReply* URLSession::send(const URLRequest& request, QIODevice* body) {
+QNetworkReply* URLSession::send(const URLRequest& request, QIODevice* body,
+                                const QList<QSslCertificate>& pinnedCertificates) {
   QNetworkRequest networkRequest(request.url);
+  QNetworkAccessManager* manager = manager_.get();
+  if (!pinnedCertificates.isEmpty()) {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(pinnedCertificates);
+    networkRequest.setSslConfiguration(configuration);
+    manager = pinnedManager_.get();
+  }
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
   networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  networkRequest.setTransferTimeout(int(request.timeoutSeconds * 1000));
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
-  if (body) return manager_->sendCustomRequest(networkRequest, request.method, body);
+  if (body) return manager->sendCustomRequest(networkRequest, request.method, body);
   const bool plainGet = request.method == "GET" && request.body.isEmpty();
-  return plainGet ? manager_->get(networkRequest)
-                  : manager_->sendCustomRequest(networkRequest, request.method, request.body);
+  return plainGet ? manager->get(networkRequest)
+                  : manager->sendCustomRequest(networkRequest, request.method, request.body);
 }
 
 void URLSession::release(const URLSessionTask* task) {

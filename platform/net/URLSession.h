@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
-#include "platform/net/ServerTrust.h"
+#include "platform/net/ServerTrustEvaluator.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,7 +29,8 @@ struct URLRequest {
   QByteArray method = "GET";
   QByteArray body;
   QList<std::pair<QByteArray, QByteArray>> headers;
-  // Idle time allowed between two arrivals of bytes.
+  // Time allowed without a byte moving either way, sent or received; a longer stall
+  // ends the transfer as timed out.
   double timeoutSeconds = 60;
   // The whole transfer's time, however steadily the bytes trickle in.
   double deadlineSeconds = 600;
@@ -122,18 +123,22 @@ class URLSession {
   std::shared_ptr<URLSessionTask> uploadTask(const URLRequest& request, const QString& filePath,
                                              ProgressHandler progress, Completion completion, FileRange range = {});
 
-  // Judges the servers of the hosts it evaluates before each request to them; a
+  // Pins the servers of the hosts it evaluates, as ServerTrustEvaluator says; a
   // refusal ends the task with URLErrorCode::Cancelled and nothing sent. Null drops it.
   void setServerTrustEvaluator(std::shared_ptr<const ServerTrustEvaluator> evaluator);
 
  private:
   friend class URLSessionTask;
   std::shared_ptr<URLSessionTask> start(std::shared_ptr<URLSessionTask> task, const URLRequest& request);
-  QNetworkReply* send(const URLRequest& request, QIODevice* body);
+  // `pinnedCertificates`, when there are any, are the only authorities the request's server may chain to.
+  QNetworkReply* send(const URLRequest& request, QIODevice* body, const QList<QSslCertificate>& pinnedCertificates);
   bool evaluatesTrustOf(const QUrl& url) const;
   void release(const URLSessionTask* task);
 
   std::unique_ptr<QNetworkAccessManager> manager_;
+  // Connections to pinned hosts, kept apart: Qt reuses a connection to a host with
+  // the TLS configuration of the request that opened it.
+  std::unique_ptr<QNetworkAccessManager> pinnedManager_;
   std::set<std::shared_ptr<URLSessionTask>> running_;
   std::shared_ptr<const ServerTrustEvaluator> serverTrustEvaluator_;
 };

@@ -25,6 +25,26 @@ bool isSameHostOverHttps(const QUrl& from, const QUrl& to) {
          from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && from.port(443) == to.port(443);
 }
 
+foundation::Error untrustedServer() {
+  return urlError(URLErrorCode::Cancelled, QStringLiteral("The server's certificate is not one this program trusts."));
+}
+
+// Qt's complaints about a chain that reaches no trusted authority, which it makes
+// of a chain that ends at a pinned server certificate, too.
+bool complainsOfAMissingAnchor(const QSslError& error) {
+  switch (error.error()) {
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::CertificateUntrusted:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::chrono::milliseconds timerInterval(double seconds) {
   const double milliseconds = std::clamp(seconds * 1000, 0.0, double(std::numeric_limits<int>::max()));
   return std::chrono::milliseconds(qint64(milliseconds));
@@ -46,7 +66,6 @@ void URLSessionTask::cancel() {
   running_ = false;
   progress_ = {};
   completion_ = {};
-  trustCheck_.reset();
   releaseReply();
   if (file_) file_->remove();
   session_.release(this);
@@ -62,17 +81,7 @@ void URLSessionTask::failBeforeStart(const QUrl& url, const foundation::Error& e
 }
 
 bool URLSessionTask::openFile() {
-  if (!uploadFilePath_.isEmpty()) {
-    const qint64 length =
-        uploadRange_.length >= 0 ? uploadRange_.length : QFileInfo(uploadFilePath_).size() - uploadRange_.offset;
-    uploadFile_ = std::make_unique<FileRangeDevice>(uploadFilePath_, uploadRange_.offset, length);
-    if (uploadFile_->open(QIODevice::ReadOnly)) return true;
-    const QString reason = uploadFile_->errorString();
-    uploadFile_.reset();
-    failBeforeStart(originalURL_, urlError(URLErrorCode::FileDoesNotExist,
-                                           QStringLiteral("Cannot read “%1”: %2").arg(uploadFilePath_, reason)));
-    return false;
-  }
+  if (isUpload()) return openUploadFile();
   if (filePath_.isEmpty()) return true;
   file_ = std::make_unique<QFile>(filePath_);
   // Emptied now: a shorter download must not leave an earlier file's tail behind.
@@ -84,58 +93,85 @@ bool URLSessionTask::openFile() {
   return false;
 }
 
-void URLSessionTask::start(QNetworkReply* reply, double deadlineSeconds) {
+// Each request gets a device of its own: the network layer may go on reading the
+// one it was given until its reply is gone, so that one goes with the reply.
+bool URLSessionTask::openUploadFile() {
+  const qint64 length =
+      uploadRange_.length >= 0 ? uploadRange_.length : QFileInfo(uploadFilePath_).size() - uploadRange_.offset;
+  auto device = std::make_unique<FileRangeDevice>(uploadFilePath_, uploadRange_.offset, length);
+  if (device->open(QIODevice::ReadOnly)) {
+    uploadFile_ = std::move(device);
+    return true;
+  }
+  failBeforeStart(originalURL_,
+                  urlError(URLErrorCode::FileDoesNotExist,
+                           QStringLiteral("Cannot read “%1”: %2").arg(uploadFilePath_, device->errorString())));
+  return false;
+}
+
+void URLSessionTask::start(QNetworkReply* reply, const URLRequest& request) {
   reply_ = reply;
   running_ = true;
   // Without a cap Qt reads the socket as fast as it can, whatever the main thread has taken.
   reply->setReadBufferSize(URLSession::readBufferBytes);
-  deadline_ = new QTimer(reply);
-  deadline_->setSingleShot(true);
-  QObject::connect(deadline_, &QTimer::timeout, reply, [this, deadlineSeconds] {
-    fail(urlError(URLErrorCode::TimedOut,
-                  QStringLiteral("The transfer did not finish within %1 seconds.").arg(deadlineSeconds)));
-  });
-  deadline_->start(timerInterval(deadlineSeconds));
+  deadline_ = startTimer(reply, request.deadlineSeconds,
+                         QStringLiteral("The transfer did not finish within %1 seconds.").arg(request.deadlineSeconds));
+  idle_ = startTimer(reply, request.timeoutSeconds,
+                     QStringLiteral("No byte moved for %1 seconds.").arg(request.timeoutSeconds));
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { receiveHeaders(); });
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { receiveBody(); });
   QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& target) { redirect(target); });
   QObject::connect(reply, &QNetworkReply::finished, reply, [this] { finishReply(); });
-  QObject::connect(reply, &QNetworkReply::encrypted, reply, [this] { checkServerTrust(); });
+  QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                   [this](const QList<QSslError>& errors) { judgePinnedServer(errors); });
   QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                    [this](qint64 bytes, qint64 expected) { sendUpload(bytes, expected); });
 }
 
-void URLSessionTask::sendOnceTrusted() {
-  running_ = true;
-  trustCheck_ = std::make_unique<ServerTrustCheck>(
-      request_.url, request_.timeoutSeconds,
-      [this](const std::optional<ServerTrust>& trust, const foundation::Error& failure) {
-        const auto check = std::move(trustCheck_);
-        if (!trust) {
-          fail(failure);
-        } else if (!refusesServer(*trust)) {
-          start(session_.send(request_, uploadBody()), request_.deadlineSeconds);
-        }
-      });
+void URLSessionTask::sendRequest() {
+  pinning_.reset();
+  if (session_.evaluatesTrustOf(request_.url)) {
+    pinning_.emplace(session_.serverTrustEvaluator_->pinnedCertificates(request_.url.host()));
+    if (!pinning_->hasPins()) {
+      failBeforeStart(request_.url, untrustedServer());
+      return;
+    }
+  }
+  const QList<QSslCertificate> anchors = pinning_ ? pinning_->pinnedCertificates() : QList<QSslCertificate>();
+  start(session_.send(request_, uploadBody(), anchors), request_);
 }
 
-bool URLSessionTask::refusesServer(const ServerTrust& trust) {
-  const auto& evaluator = session_.serverTrustEvaluator_;
-  if (!evaluator || !evaluator->evaluatesHost(trust.host) || evaluator->accepts(trust)) return false;
-  fail(urlError(URLErrorCode::Cancelled, QStringLiteral("The server's certificate is not one this program trusts.")));
-  return true;
+// A timer that ends the transfer as timed out; a child of the reply, so it outlasts
+// a task ended by it.
+QTimer* URLSessionTask::startTimer(QNetworkReply* reply, double seconds, const QString& reason) {
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, reply, [this, reason] { fail(urlError(URLErrorCode::TimedOut, reason)); });
+  timer->start(timerInterval(seconds));
+  return timer;
 }
 
-// The same judgement once more on the connection that carries the request.
-void URLSessionTask::checkServerTrust() {
-  refusesServer({reply_->url().host(), reply_->sslConfiguration().peerCertificateChain()});
+// A pinned host's chain was verified against its pinned certificates only, so any
+// other chain stops here, in the handshake, before the request is sent. Qt takes no
+// server certificate for an anchor: a chain that it faults only for a missing anchor
+// goes on when it verifies against the pins, where a pinned server certificate is one.
+void URLSessionTask::judgePinnedServer(const QList<QSslError>& errors) {
+  if (!pinning_ || !std::all_of(errors.begin(), errors.end(), complainsOfAMissingAnchor)) return;
+  if (pinning_->accepts(reply_->sslConfiguration().peerCertificateChain(), reply_->url().host())) {
+    reply_->ignoreSslErrors(errors);
+  }
 }
 
 void URLSessionTask::sendUpload(qint64 bytes, qint64 expected) {
-  if (uploadFile_ && progress_ && bytes > 0) progress_(TransferProgress{bytes, expected});
+  if (bytes > 0) idle_->start();
+  if (isUpload() && progress_ && bytes > 0) progress_(TransferProgress{bytes, expected});
 }
 
 void URLSessionTask::receiveHeaders() {
+  // Given again: the network layer forgets the cap it was given before an upload's
+  // answer began, and would read that answer whole.
+  reply_->setReadBufferSize(URLSession::readBufferBytes);
+  idle_->start();
   statusCode_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
   transferred_.expected = length.isValid() ? length.toLongLong() : -1;
@@ -144,6 +180,7 @@ void URLSessionTask::receiveHeaders() {
 
 void URLSessionTask::receiveBody() {
   const QByteArray chunk = reply_->readAll();
+  if (!chunk.isEmpty()) idle_->start();
   // A download writes only a successful response's body; a data task keeps an
   // error page for its caller.
   if (chunk.isEmpty() || (file_ && !isSuccessStatus(statusCode_))) return;
@@ -159,7 +196,7 @@ void URLSessionTask::receiveBody() {
                   QStringLiteral("Cannot write “%1”: %2").arg(filePath_, file_->errorString())));
     return;
   }
-  if (progress_ && !uploadFile_ && isSuccessStatus(statusCode_)) progress_(transferred_);
+  if (progress_ && !isUpload() && isSuccessStatus(statusCode_)) progress_(transferred_);
 }
 
 void URLSessionTask::redirect(const QUrl& target) {
@@ -169,9 +206,10 @@ void URLSessionTask::redirect(const QUrl& target) {
     return;
   }
   const bool keepsCredentials = isSameHostOverHttps(request_.url, target) || !carriesCredentials();
-  const bool needsTrustCheck =
-      session_.evaluatesTrustOf(target) && target.host().compare(request_.url.host(), Qt::CaseInsensitive) != 0;
-  if (keepsCredentials && !needsTrustCheck) {
+  // A connection's trust is its host's: pinned hosts each have their own.
+  const bool keepsTrust = session_.evaluatesTrustOf(request_.url) ? isSameHostOverHttps(request_.url, target)
+                                                                  : !session_.evaluatesTrustOf(target);
+  if (keepsCredentials && keepsTrust) {
     emit reply_->redirectAllowed();
   } else {
     followAnew(target, keepsCredentials);
@@ -201,19 +239,15 @@ void URLSessionTask::followAnew(const QUrl& target, bool keepsCredentials) {
   if (status != 307 && status != 308 && next.method != "HEAD") {
     next.method = "GET";
     next.body.clear();
-    uploadFile_.reset();
-  } else if (uploadFile_) {
-    uploadFile_->seek(0);
+    uploadFilePath_.clear();
+  } else if (isUpload() && !openUploadFile()) {
+    return;
   }
   request_ = next;
   statusCode_ = 0;
   transferred_ = {};
   body_.clear();
-  if (session_.evaluatesTrustOf(request_.url)) {
-    sendOnceTrusted();
-  } else {
-    start(session_.send(request_, uploadBody()), request_.deadlineSeconds);
-  }
+  sendRequest();
 }
 
 void URLSessionTask::finishReply() {
@@ -225,6 +259,8 @@ void URLSessionTask::finishReply() {
                                        QStringLiteral("The server answered with status %1.").arg(statusCode_));
     error.userInfo.insert(statusCodeKey, statusCode_);
     fail(error, std::move(body_));
+  } else if (pinning_ && networkError == QNetworkReply::SslHandshakeFailedError) {
+    fail(untrustedServer());
   } else if (networkError != QNetworkReply::NoError) {
     fail(urlError(urlErrorCode(networkError), reply_->errorString()));
   } else if (transferred_.expected >= 0 && transferred_.bytes != transferred_.expected) {
@@ -268,10 +304,12 @@ void URLSessionTask::complete(URLResult result) {
 void URLSessionTask::releaseReply() {
   if (!reply_) return;
   std::exchange(deadline_, nullptr)->stop();
+  std::exchange(idle_, nullptr)->stop();
   QNetworkReply* reply = std::exchange(reply_, nullptr);
   // Only this task's handlers: Qt's own connections carry the abort to the
   // connection, which closes it on the wire.
   QObject::disconnect(reply, nullptr, reply, nullptr);
+  if (uploadFile_) uploadFile_.release()->setParent(reply);
   reply->abort();
   reply->deleteLater();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "platform/net/ServerTrustCheck.h"
+#include "platform/net/PublicKeyPinning.h"
 #include "platform/net/URLSession.h"
 
 #include <QFile>
+#include <QSslError>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QNetworkReply;
 class QTimer;
@@ -31,13 +33,15 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
 
  private:
   friend class URLSession;
-  void start(QNetworkReply* reply, double deadlineSeconds);
+  void start(QNetworkReply* reply, const URLRequest& request);
+  QTimer* startTimer(QNetworkReply* reply, double seconds, const QString& reason);
   void failBeforeStart(const QUrl& url, const foundation::Error& error);
   bool openFile();
+  bool openUploadFile();
+  bool isUpload() const { return !uploadFilePath_.isEmpty(); }
   QIODevice* uploadBody() const { return uploadFile_.get(); }
-  void sendOnceTrusted();
-  bool refusesServer(const ServerTrust& trust);
-  void checkServerTrust();
+  void sendRequest();
+  void judgePinnedServer(const QList<QSslError>& errors);
   void sendUpload(qint64 bytes, qint64 expected);
   void receiveHeaders();
   void receiveBody();
@@ -59,11 +63,12 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   std::unique_ptr<QFile> file_;
   QString uploadFilePath_;
   FileRange uploadRange_;
-  std::unique_ptr<QIODevice> uploadFile_;
-  std::unique_ptr<ServerTrustCheck> trustCheck_;
+  std::unique_ptr<QIODevice> uploadFile_;    // the current request's; handed to its reply when that ends
+  std::optional<PublicKeyPinning> pinning_;  // while the request goes to a pinned host
   URLRequest request_;
   QNetworkReply* reply_ = nullptr;
-  QTimer* deadline_ = nullptr;  // a child of the reply, so it outlasts a task ended by it
+  QTimer* deadline_ = nullptr;  // children of the reply
+  QTimer* idle_ = nullptr;      // restarted whenever a byte moves either way
   QUrl originalURL_;
   QByteArray body_;
   TransferProgress transferred_;

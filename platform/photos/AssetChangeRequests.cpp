@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace platform::photos {
 
 namespace {
@@ -18,10 +20,20 @@ bool fail(foundation::Error* error, PhotosErrorCode code, const QString& descrip
   return false;
 }
 
+// A name for a file of the folder: no separators, control characters or leading dots.
+QString safeFileName(const QString& name) {
+  QString safe;
+  for (const QChar c : name)
+    safe += c.isPrint() && c != QLatin1Char('/') && c != QLatin1Char('\\') ? c : QLatin1Char(' ');
+  safe = safe.simplified();
+  while (safe.startsWith(QLatin1Char('.')) || safe.startsWith(QLatin1Char(' '))) safe.remove(0, 1);
+  return safe.left(100).trimmed();
+}
+
 bool isReadableVideo(const QString& path) {
   foundation::Error ignored;
   const auto asset = media::Asset::open(path, &ignored);
-  return asset && !asset->tracksWithMediaType(media::MediaType::Video).empty();
+  return asset && asset->holdsAllItsSamples() && !asset->tracksWithMediaType(media::MediaType::Video).empty();
 }
 
 bool checkResource(AssetResourceType type, const QString& path, foundation::Error* error) {
@@ -44,11 +56,34 @@ bool place(const QString& temporary, const QString& target, QStringList& written
 }
 }  // namespace
 
-AssetCreationRequest::AssetCreationRequest(QString folderIdentifier)
-    : folderIdentifier_(std::move(folderIdentifier)), token_(foundation::uuidString()) {}
+AssetCreationRequest::AssetCreationRequest(QString folderIdentifier, QString folder)
+    : folderIdentifier_(std::move(folderIdentifier)), folder_(std::move(folder)), token_(foundation::uuidString()) {}
 
 void AssetCreationRequest::addResource(AssetResourceType type, const QUrl& fileURL) {
   resources_.push_back({type, fileURL});
+}
+
+void AssetCreationRequest::setFileName(const QString& name) { fileName_ = safeFileName(name); }
+
+QStringList AssetCreationRequest::extensions() const {
+  if (image_) return {QStringLiteral("png")};
+  QStringList found;
+  for (const Resource& resource : resources_) found << QFileInfo(resource.fileURL.toLocalFile()).suffix().toLower();
+  return found;
+}
+
+const QString& AssetCreationRequest::baseName() const {
+  if (!baseName_.isEmpty()) return baseName_;
+  if (fileName_.isEmpty()) return baseName_ = token_;
+  const QStringList kinds = extensions();
+  const auto taken = [&](const QString& base) {
+    return std::any_of(kinds.begin(), kinds.end(), [&](const QString& extension) {
+      return QFileInfo::exists(folder_ + QLatin1Char('/') + base + QLatin1Char('.') + extension);
+    });
+  };
+  baseName_ = fileName_;
+  for (int number = 2; taken(baseName_); ++number) baseName_ = fileName_ + QLatin1Char(' ') + QString::number(number);
+  return baseName_;
 }
 
 const AssetCreationRequest::Resource* AssetCreationRequest::primary() const {
@@ -64,15 +99,15 @@ QString AssetCreationRequest::placeholderLocalIdentifier() const {
   const Resource* main = primary();
   if (!image_ && !main) return {};
   const QString suffix = image_ ? QStringLiteral("png") : QFileInfo(main->fileURL.toLocalFile()).suffix().toLower();
-  return folderIdentifier_ + QLatin1Char('/') + token_ + QLatin1Char('.') + suffix;
+  return folderIdentifier_ + QLatin1Char('/') + baseName() + QLatin1Char('.') + suffix;
 }
 
-bool AssetCreationRequest::write(const QString& folder, QStringList& written, foundation::Error* error) const {
+bool AssetCreationRequest::write(QStringList& written, foundation::Error* error) const {
   const Resource* main = primary();
   if (image_) {
     if (image_->isNull()) return fail(error, PhotosErrorCode::NoInput, QStringLiteral("No picture to save"));
-    const QString target = folder + QLatin1Char('/') + token_ + QStringLiteral(".png");
-    const QString temporary = folder + QStringLiteral("/.") + token_ + QStringLiteral(".part");
+    const QString target = folder_ + QLatin1Char('/') + baseName() + QStringLiteral(".png");
+    const QString temporary = folder_ + QStringLiteral("/.") + token_ + QStringLiteral(".part");
     if (!image_->uprightBitmap().save(temporary, "PNG")) {
       QFile::remove(temporary);
       return fail(error, PhotosErrorCode::WriteFailed, QStringLiteral("Cannot write ") + target);
@@ -88,8 +123,10 @@ bool AssetCreationRequest::write(const QString& folder, QStringList& written, fo
   for (const Resource& resource : resources_) {
     const QString source = resource.fileURL.toLocalFile();
     if (!checkResource(resource.type, source, error)) return false;
-    const QString target = folder + QLatin1Char('/') + token_ + QLatin1Char('.') + QFileInfo(source).suffix().toLower();
-    const QString temporary = folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".part");
+    const QString target =
+        folder_ + QLatin1Char('/') + baseName() + QLatin1Char('.') + QFileInfo(source).suffix().toLower();
+    const QString temporary = folder_ + QStringLiteral("/.") + token_ + QLatin1Char('.') + QFileInfo(source).suffix() +
+                              QStringLiteral(".part");
     QFile::remove(temporary);
     if (!QFile::copy(source, temporary)) {
       return fail(error, PhotosErrorCode::WriteFailed, QStringLiteral("Cannot copy ") + source);
@@ -118,7 +155,7 @@ AssetCreationRequest& AssetChangeRequests::creationRequestForAssetFromVideoAtFil
 }
 
 AssetCreationRequest& AssetChangeRequests::creationRequestForAsset() {
-  requests_.push_back(std::make_unique<AssetCreationRequest>(folderIdentifier_));
+  requests_.push_back(std::make_unique<AssetCreationRequest>(folderIdentifier_, folder_));
   return *requests_.back();
 }
 

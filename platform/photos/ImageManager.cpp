@@ -31,6 +31,42 @@ ImageManager::ExportSessionMaker& exportSessionMaker() {
   return maker;
 }
 
+// How much of `shown` the target needs as the content mode says: at most all of it,
+// and never more than `maximumPictureSide` on a side.
+double scaleFor(QSizeF shown, QSizeF targetSize, ContentMode contentMode) {
+  double ratio = double(ImageManager::maximumPictureSide) / std::max(shown.width(), shown.height());
+  if (targetSize.width() > 0 && targetSize.height() > 0) {
+    const double widthRatio = targetSize.width() / shown.width();
+    const double heightRatio = targetSize.height() / shown.height();
+    ratio = std::min(ratio, contentMode == ContentMode::AspectFill ? std::max(widthRatio, heightRatio)
+                                                                   : std::min(widthRatio, heightRatio));
+  }
+  return std::min(1.0, ratio);
+}
+
+QSize scaled(QSize size, double ratio) {
+  return {std::max(1, qRound(size.width() * ratio)), std::max(1, qRound(size.height() * ratio))};
+}
+
+// The picture decoded at no more than its use needs: a header may declare far more
+// pixels than the file holds, and those would be paid for before anything is shown.
+QImage readPicture(const QString& path, QSizeF targetSize, ContentMode contentMode, Error* error) {
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QSize stored = reader.size();
+  if (stored.isValid() && !stored.isEmpty()) {
+    const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const double ratio = scaleFor(quarterTurn ? stored.transposed() : stored, targetSize, contentMode);
+    if (ratio < 1) reader.setScaledSize(scaled(stored, ratio));
+  }
+  const QImage picture = reader.read();
+  if (picture.isNull() && error) {
+    *error =
+        photosError(PhotosErrorCode::Unsupported, QStringLiteral("Cannot read the picture: ") + reader.errorString());
+  }
+  return picture;
+}
+
 image::ImageOrientation orientationOf(QImageIOHandler::Transformations transformation) {
   using image::ImageOrientation;
   switch (transformation) {
@@ -148,22 +184,13 @@ QImage ImageManager::drawPicture(const PhotoAsset& asset, QSizeF targetSize, Con
     generator.setAppliesPreferredTrackTransform(true);
     picture = generator.copyImageAtTime(media::MediaTime::zero(), nullptr, error);
   } else {
-    QImageReader reader(asset.filePath);
-    reader.setAutoTransform(true);
-    picture = reader.read();
-    if (picture.isNull() && error) {
-      *error =
-          photosError(PhotosErrorCode::Unsupported, QStringLiteral("Cannot read the picture: ") + reader.errorString());
-    }
+    picture = readPicture(asset.filePath, targetSize, contentMode, error);
   }
-  if (picture.isNull() || targetSize.width() <= 0 || targetSize.height() <= 0) return picture;
-  const double widthRatio = targetSize.width() / picture.width();
-  const double heightRatio = targetSize.height() / picture.height();
-  const double ratio = std::min(1.0, contentMode == ContentMode::AspectFill ? std::max(widthRatio, heightRatio)
-                                                                            : std::min(widthRatio, heightRatio));
+  if (picture.isNull()) return picture;
+  const double ratio = scaleFor(QSizeF(picture.size()), targetSize, contentMode);
   if (ratio >= 1.0) return picture;
-  return picture.scaled(std::max(1, qRound(picture.width() * ratio)), std::max(1, qRound(picture.height() * ratio)),
-                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QSize size = scaled(picture.size(), ratio);
+  return picture.scaled(size.width(), size.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 ImageRequestID ImageManager::requestImage(AssetPointer asset, QSizeF targetSize, ContentMode contentMode,

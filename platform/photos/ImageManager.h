@@ -46,6 +46,10 @@ class ImageManager {
   using ExportSessionMaker =
       std::function<std::shared_ptr<AssetExportSession>(std::shared_ptr<const media::Asset>, const QString&)>;
 
+  // The longest side a picture is drawn at, whatever size is asked for: more than a
+  // screen shows, and far less than a picture's header may claim.
+  static constexpr int maximumPictureSide = 4096;
+
   static ImageManager& defaultManager();
   // Who makes export sessions; by default a stream copy where it serves the preset,
   // else `EncodingExportSession`.
@@ -60,7 +64,8 @@ class ImageManager {
   ImageManager& operator=(const ImageManager&) = delete;
 
   // The picture (a video's first frame) scaled as the content mode says to the
-  // target size in pixels, never enlarged.
+  // target size in pixels (none: its own size), never enlarged nor past
+  // `maximumPictureSide`; a picture is decoded at no more than that size.
   virtual ImageRequestID requestImage(AssetPointer asset, QSizeF targetSize, ContentMode contentMode,
                                       const ImageRequestOptions& options, ImageHandler handler);
   // A picture's file as it is, with its type identifier and the orientation its file gives.

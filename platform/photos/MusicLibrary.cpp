@@ -75,6 +75,7 @@ std::optional<MusicItem> MusicLibrary::itemAtPath(const QString& path) {
   if (item.title.isEmpty()) item.title = QFileInfo(path).completeBaseName();
   item.artist = tag(tags, "artist");
   item.albumTitle = tag(tags, "album");
+  item.playCount = std::max(0, int(tag(tags, "FMPS_Playcount").toDouble()));
   item.isProtectedAsset = file.suffix().toLower() == QLatin1String("m4p");
   if (container->duration > 0) item.duration = double(container->duration) / AV_TIME_BASE;
   for (unsigned i = 0; i < container->nb_streams; ++i) {

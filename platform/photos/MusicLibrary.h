@@ -18,6 +18,8 @@ struct MusicItem {
   QString albumTitle;
   double duration = 0;  // seconds
   QImage artwork;       // null when the file carries none
+  // How often the user played it: the players' "FMPS_Playcount" tag; 0 without one.
+  int playCount = 0;
   // The song may not be used elsewhere: an "m4p" file (a copy-protected purchase) or
   // a file this user may not read (its tags then are unknown).
   bool isProtectedAsset = false;
@@ -56,6 +58,8 @@ class MusicLibrary {
   // The desktop asks no one: a not-determined status is settled by the folder rule and
   // stored. `handler` gets the answer on a background queue.
   static void requestAuthorization(std::function<void(MusicAuthorizationStatus)> handler);
+  // No cloud music service exists on the desktop: always restricted.
+  static MusicAuthorizationStatus cloudServiceAuthorizationStatus() { return MusicAuthorizationStatus::Restricted; }
 };
 
 }  // namespace platform::photos

@@ -177,13 +177,14 @@ void PhotoLibrary::performChanges(std::function<void(AssetChangeRequests&)> chan
     if (!accessAllowed()) {
       error = photosError(PhotosErrorCode::AccessDenied, QStringLiteral("No access to the photo library"));
     } else {
-      AssetChangeRequests requests(QStringLiteral("Pictures/") + QFileInfo(folders_.savedItems).fileName());
+      AssetChangeRequests requests(QStringLiteral("Pictures/") + QFileInfo(folders_.savedItems).fileName(),
+                                   folders_.savedItems);
       if (changes) changes(requests);
       QStringList written;
       saved = QDir().mkpath(folders_.savedItems);
       if (!saved) error = photosError(PhotosErrorCode::WriteFailed, QStringLiteral("Cannot make the album folder"));
       for (const auto& request : requests.creationRequests()) {
-        saved = saved && request->write(folders_.savedItems, written, &error);
+        saved = saved && request->write(written, &error);
       }
       if (!saved) {
         qCWarning(lcPhotos) << "Saving to the photo library failed:" << error.description();

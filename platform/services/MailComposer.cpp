@@ -20,7 +20,7 @@ bool MailComposer::send(const Message& message) {
                                        {QStringLiteral("body"), message.body},
                                        {QStringLiteral("isHTML"), message.isHTML},
                                        {QStringLiteral("attachments"), attachments}});
-  return true;
+  return !handOver_ || handOver_(message);
 }
 
 }  // namespace platform::services

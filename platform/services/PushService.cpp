@@ -1,5 +1,7 @@
 #include "platform/services/PushService.h"
 
+#include "platform/foundation/UserDefaults.h"
+
 namespace platform::services {
 
 PushService& PushService::shared() {
@@ -17,6 +19,14 @@ void PushService::createPlatformEndpoint(const Request& request, const Completio
     return;
   }
   completion({request.platformApplication + QLatin1Char('/') + request.token.left(8), QString(), false});
+}
+
+bool PushService::userNotificationsAllowed() const {
+  return foundation::UserDefaults::standard().boolForKey(notificationsAllowedKey);
+}
+
+void PushService::setUserNotificationsAllowed(bool allowed) {
+  foundation::UserDefaults::standard().setBool(allowed, notificationsAllowedKey);
 }
 
 }  // namespace platform::services

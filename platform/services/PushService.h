@@ -11,8 +11,14 @@ namespace platform::services {
 // present, never as its text) and answered with the answer set by
 // `answerWith` — by default an endpoint id made of the channel and the token's
 // first eight digits.
+//
+// Whether the user allows this app's notifications is the answer stored under
+// "UserNotificationsAllowed" in the standard user defaults; as on a fresh install,
+// not allowed until a person (or a test) allows them.
 class PushService {
  public:
+  static inline const QString notificationsAllowedKey = QStringLiteral("UserNotificationsAllowed");
+
   struct Request {
     QString token;
     QString platformApplication;
@@ -33,6 +39,9 @@ class PushService {
   // Null restores the default answer.
   void answerWith(std::function<Answer(const Request&)> answer) { answer_ = std::move(answer); }
   ServiceLog& records() { return log_; }
+
+  bool userNotificationsAllowed() const;
+  void setUserNotificationsAllowed(bool allowed);
 
  private:
   std::function<Answer(const Request&)> answer_;

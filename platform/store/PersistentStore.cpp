@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStorageInfo>
 
 #include <atomic>
 
@@ -102,6 +103,17 @@ QVariant fromSql(const AttributeDescription& attribute, const QVariant& value, c
   }
 }
 
+// Room below which a write that fails is taken for a full disk.
+constexpr qint64 fullDiskBytes = 1024 * 1024;
+
+// SQLite's "database or disk is full" and the family of "disk I/O error".
+bool isWriteFailure(const QSqlError& error) {
+  constexpr int sqliteIoError = 10;
+  constexpr int sqliteFull = 13;
+  const int primary = error.nativeErrorCode().toInt() & 0xff;
+  return primary == sqliteIoError || primary == sqliteFull;
+}
+
 QString nextConnectionName() {
   static std::atomic<int> counter{0};
   return QStringLiteral("platform.store.%1").arg(++counter);
@@ -134,6 +146,16 @@ bool PersistentStore::failWith(foundation::Error* error, StoreErrorCode code, co
   return fail(error, code, QStringLiteral("The store \"%1\" %2: %3").arg(path_, what, detail));
 }
 
+bool PersistentStore::failWithSqlError(foundation::Error* error, StoreErrorCode code, const QString& what,
+                                       const QSqlError& sqlError) {
+  const QStorageInfo disk(QFileInfo(path_).absolutePath());
+  if (isWriteFailure(sqlError) && disk.isValid() && disk.bytesAvailable() < fullDiskBytes) {
+    return fail(error, StoreErrorCode::DiskFull,
+                QStringLiteral("The disk holding the store \"%1\" is full: %2").arg(path_, sqlError.text()));
+  }
+  return failWith(error, code, what, sqlError.text());
+}
+
 bool PersistentStore::prepareFile(foundation::Error* error) {
   const QFileInfo file(path_);
   if (!file.dir().exists())
@@ -148,12 +170,12 @@ bool PersistentStore::prepareFile(foundation::Error* error) {
   database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
   database_.setDatabaseName(path_);
   if (!database_.open())
-    return failWith(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be opened"),
-                    database_.lastError().text());
+    return failWithSqlError(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be opened"),
+                            database_.lastError());
 
   QSqlQuery check(database_);
   if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
-    return failWith(error, StoreErrorCode::StoreDamaged, QStringLiteral("is damaged"), check.lastError().text());
+    return failWithSqlError(error, StoreErrorCode::StoreDamaged, QStringLiteral("is damaged"), check.lastError());
   }
   if (const QString verdict = check.value(0).toString(); verdict != QLatin1String("ok")) {
     return failWith(error, StoreErrorCode::StoreDamaged, QStringLiteral("is damaged"), verdict);
@@ -163,8 +185,8 @@ bool PersistentStore::prepareFile(foundation::Error* error) {
   QSqlQuery pragma(database_);
   if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
       !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
-    return failWith(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be opened"),
-                    pragma.lastError().text());
+    return failWithSqlError(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be opened"),
+                            pragma.lastError());
   }
   return true;
 }
@@ -191,9 +213,9 @@ bool PersistentStore::updateSchema(foundation::Error* error) {
          query.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoted(primaryKeyColumn), quoted(entity.name))) &&
          query.next();
     if (!ok) {
-      const QString detail = query.lastError().text();
+      const QSqlError failure = query.lastError();
       rollbackWriting();
-      return failWith(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be prepared"), detail);
+      return failWithSqlError(error, StoreErrorCode::StoreOpenFailed, QStringLiteral("cannot be prepared"), failure);
     }
     lastPrimaryKeys_.insert(entity.name, query.value(0).toLongLong());
   }

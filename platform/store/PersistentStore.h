@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
@@ -56,6 +57,9 @@ class PersistentStore {
   bool prepareFile(foundation::Error* error);
   bool updateSchema(foundation::Error* error);
   bool failWith(foundation::Error* error, StoreErrorCode code, const QString& what, const QString& detail);
+  // As failWith, unless SQLite could not write because the disk is full: that is
+  // said as it is, since the store may well be whole.
+  bool failWithSqlError(foundation::Error* error, StoreErrorCode code, const QString& what, const QSqlError& sqlError);
   QSqlQuery& writeQuery(const EntityDescription& entity);
 
   std::shared_ptr<const ObjectModel> model_;

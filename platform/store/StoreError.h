@@ -15,6 +15,7 @@ enum class StoreErrorCode {
   StoreDamaged = 3,
   SaveFailed = 4,
   NoStoreForObject = 5,
+  DiskFull = 6,  // the disk holding the store has no room left; the store itself may be whole
 };
 
 inline foundation::Error storeError(StoreErrorCode code, const QString& description) {

@@ -16,8 +16,14 @@ namespace {
 constexpr qint64 copyBlockSize = 256 * 1024;
 
 // An unreadable date leaves every field 0.
+// Made on Unix, version 2.0: readers then take the names as they are flagged, not
+// through the DOS code page, and the entries as files readable by all.
+constexpr uLong madeByUnix = (3 << 8) | 20;
+constexpr uLong regularFileReadableByAll = 0100644;
+
 zip_fileinfo entryInfo(const QDateTime& modified) {
   zip_fileinfo info{};
+  info.external_fa = regularFileReadableByAll << 16;
   if (!modified.isValid()) return info;
   info.tmz_date.tm_sec = static_cast<uInt>(modified.time().second());
   info.tmz_date.tm_min = static_cast<uInt>(modified.time().minute());
@@ -65,8 +71,11 @@ bool ZipWriter::admits(const QString& entryName, foundation::Error* error) {
 bool ZipWriter::openEntry(const QString& entryName, const QDateTime& modified, qint64 size, foundation::Error* error) {
   const zip_fileinfo info = entryInfo(modified);
   const bool zip64 = size >= 0xffffffffLL;
-  if (zipOpenNewFileInZip64(handle_, entryName.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION, zip64 ? 1 : 0) != ZIP_OK) {
+  // Names are written in UTF-8 and flagged so.
+  constexpr uLong utf8NamesFlag = 1 << 11;
+  if (zipOpenNewFileInZip4_64(handle_, entryName.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                              nullptr, 0, madeByUnix, utf8NamesFlag, zip64 ? 1 : 0) != ZIP_OK) {
     return fail(zipError(ZipErrorCode::WriteFailed, QStringLiteral("Cannot add entry %1").arg(entryName)), error);
   }
   return true;

@@ -102,6 +102,12 @@ void SBAudioStreamWriter::appendAudioSampleBuffer(std::shared_ptr<const AudioSam
 }
 
 void SBAudioStreamWriter::process(const AudioSampleBuffer& buffer) {
+  writeIfInWindow(buffer);
+  deliveredThrough_ = buffer.presentationTime() + buffer.duration();
+  finishWhenDelivered();
+}
+
+void SBAudioStreamWriter::writeIfInWindow(const AudioSampleBuffer& buffer) {
   const MediaTime time = buffer.presentationTime();
   if (!started_ || time <= lastPresentationTime_ || time > stopTime_) return;
   if (!prepareToWrite(time)) return;
@@ -187,6 +193,26 @@ void SBAudioStreamWriter::finishWritingWithCompletionHandler(Completion completi
   });
 }
 
+void SBAudioStreamWriter::finishWritingAtClockTime(const MediaTime& end, Completion completion) {
+  writerQueue().async([self = shared_from_this(), end, completion = std::move(completion)]() mutable {
+    self->pendingFinish_ =
+        PendingFinish{self->stopTime_.isValid() ? std::min(end, self->stopTime_) : end, std::move(completion)};
+    self->finishWhenDelivered();
+    if (!self->pendingFinish_) return;
+    writerQueue().asyncAfter(finishWaitLimit, [self] {
+      if (!self->pendingFinish_) return;
+      qCWarning(lcAudioStreamWriter) << "The microphone stopped at" << self->deliveredThrough_.seconds() << "s, before"
+                                     << self->pendingFinish_->end.seconds() << "s";
+      self->finishOnQueue(std::exchange(self->pendingFinish_, std::nullopt)->completion);
+    });
+  });
+}
+
+void SBAudioStreamWriter::finishWhenDelivered() {
+  if (!pendingFinish_ || !deliveredThrough_.isValid() || deliveredThrough_ < pendingFinish_->end) return;
+  finishOnQueue(std::exchange(pendingFinish_, std::nullopt)->completion);
+}
+
 void SBAudioStreamWriter::finishOnQueue(Completion completion) {
   started_ = false;
   std::optional<platform::foundation::Error> error;
@@ -213,6 +239,7 @@ void SBAudioStreamWriter::finishOnQueue(Completion completion) {
 
 void SBAudioStreamWriter::cancelWritingWithCompletionHandler(std::function<void()> completion) {
   writerQueue().async([self = shared_from_this(), completion = std::move(completion)]() mutable {
+    self->pendingFinish_.reset();
     self->cancelOnQueue(std::move(completion));
   });
 }

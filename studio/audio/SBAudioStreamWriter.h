@@ -57,6 +57,12 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   // Hands over one microphone buffer (16-bit samples); returns at once. Called on the capture queue.
   virtual void appendAudioSampleBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer);
   void finishWritingWithCompletionHandler(Completion completion);
+  // The same once the microphone has been handed over through `end` on the capture
+  // clock (or the window's end, when that comes first): a sound server may deliver
+  // what it captured seconds later, in blocks. Buffers keep coming in meanwhile; when
+  // they stop short, the file is finished as it is `finishWaitLimit` seconds after the request.
+  void finishWritingAtClockTime(const platform::media::MediaTime& end, Completion completion);
+  static constexpr double finishWaitLimit = 5.0;
   void cancelWritingWithCompletionHandler(std::function<void()> completion);
 
   // Where the take starts in the file: the window start minus the first written
@@ -90,6 +96,8 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
 
  private:
   void process(const platform::media::AudioSampleBuffer& buffer);
+  void writeIfInWindow(const platform::media::AudioSampleBuffer& buffer);
+  void finishWhenDelivered();
   bool waitUntilReady();
   void appendDirect(const platform::media::AudioSampleBuffer& buffer);
   void appendMultiChannelAudioSampleBuffer(const platform::media::AudioSampleBuffer& buffer);
@@ -106,6 +114,13 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   bool startedWriting_ = false;
   platform::media::MediaTime lastPresentationTime_ = platform::media::MediaTime::invalid();
   platform::media::MediaTime stopTime_ = platform::media::MediaTime::invalid();
+  // The end of the latest buffer handed over, and a finish waiting for the buffers up to its time.
+  platform::media::MediaTime deliveredThrough_ = platform::media::MediaTime::invalid();
+  struct PendingFinish {
+    platform::media::MediaTime end;
+    Completion completion;
+  };
+  std::optional<PendingFinish> pendingFinish_;
 
   // Written on the writer queue, read by the caller after the finish.
   mutable std::mutex timesMutex_;

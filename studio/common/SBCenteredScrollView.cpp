@@ -30,7 +30,7 @@ QSizeF SBCenteredScrollView::sizeByScalingZoomViewProportionallyFromSize(const Q
 }
 
 void SBCenteredScrollView::setupBestLookingZoomScaleForZoomView() {
-  const QSizeF frameSize = frame().size();
+  const QSizeF frameSize = frame().marginsRemoved(fitInsets_).size();
   const QSizeF original = zoomViewOriginalSize_;
   const QSizeF fit = sizeByScalingZoomViewProportionallyFromSize(original, frameSize);
   const bool heightDecides = original.height() / frameSize.height() >= original.width() / frameSize.width();

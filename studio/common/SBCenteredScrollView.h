@@ -2,6 +2,7 @@
 
 #include "platform/ui/lists/ScrollView.h"
 
+#include <QMarginsF>
 #include <QSizeF>
 
 #include <functional>
@@ -51,6 +52,9 @@ class SBCenteredScrollView : public platform::ui::ScrollView, private platform::
   bool shouldDisableManualZoom() const { return shouldDisableManualZoom_; }
   // Switches the pinch off while set.
   void setShouldDisableManualZoom(bool disable);
+  // Room kept free along each edge when the view is fitted (the bars over a full-screen
+  // scroll view); none by default.
+  void setFitInsets(const QMarginsF& insets) { fitInsets_ = insets; }
   QSizeF zoomViewOriginalSize() const { return zoomViewOriginalSize_; }
   void setZoomViewOriginalSize(const QSizeF& size) { zoomViewOriginalSize_ = size; }
   // The zoom scale of the last fit (a scale, not a size).
@@ -65,8 +69,8 @@ class SBCenteredScrollView : public platform::ui::ScrollView, private platform::
 
   // `from` scaled by the smaller of the two ratios to fit `to`, each side rounded down.
   static QSizeF sizeByScalingZoomViewProportionallyFromSize(const QSizeF& from, const QSizeF& to);
-  // Zooms the view to fit the scroll view with the margin; that scale becomes the
-  // minimum and the current one.
+  // Zooms the view to fit the scroll view, less the fit insets, with the margin; that
+  // scale becomes the minimum and the current one.
   void setupBestLookingZoomScaleForZoomView();
 
   void layoutSubviews() override;
@@ -89,6 +93,7 @@ class SBCenteredScrollView : public platform::ui::ScrollView, private platform::
   std::shared_ptr<platform::ui::PinchGestureRecognizer> pinch_;
   double pinchStartScale_ = 1;
   double contentBorderInset_ = 0;
+  QMarginsF fitInsets_;
   bool shouldDisableManualZoom_ = false;
   QSizeF zoomViewOriginalSize_{1024, 1024};
   double bestLookingZoomSize_ = 1;

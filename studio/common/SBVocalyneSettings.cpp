@@ -292,6 +292,8 @@ QUrl SBVocalyneSettings::audioLatencyHelpURL() const { return url(Keys::audioLat
 void SBVocalyneSettings::setAudioLatencyHelpURL(const QUrl& value) { setUrl(value, Keys::audioLatencyHelpURL); }
 QUrl SBVocalyneSettings::helpCenterBaseURL() const { return url(Keys::helpCenterBaseURL); }
 void SBVocalyneSettings::setHelpCenterBaseURL(const QUrl& value) { setUrl(value, Keys::helpCenterBaseURL); }
+QUrl SBVocalyneSettings::adAttributionURL() const { return url(Keys::adAttributionURL); }
+void SBVocalyneSettings::setAdAttributionURL(const QUrl& value) { setUrl(value, Keys::adAttributionURL); }
 QUrl SBVocalyneSettings::fileSharingHelpURL() const { return url(Keys::fileSharingHelpURL); }
 void SBVocalyneSettings::setFileSharingHelpURL(const QUrl& value) { setUrl(value, Keys::fileSharingHelpURL); }
 QUrl SBVocalyneSettings::collaborationHelpURL() const { return url(Keys::collaborationHelpURL); }

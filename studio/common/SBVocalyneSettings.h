@@ -98,6 +98,8 @@ class SBVocalyneSettings {
   void setFileSharingHelpURL(const QUrl& value);
   QUrl collaborationHelpURL() const;
   void setCollaborationHelpURL(const QUrl& value);
+  QUrl adAttributionURL() const;
+  void setAdAttributionURL(const QUrl& value);
 
   // The channel layout description stored for one input port, empty when there is
   // none; the store keeps it whole. No description removes that port's entry and

@@ -59,6 +59,9 @@ inline const QString helpCenterBaseURL = QStringLiteral("helpCenterBaseURL");
 inline const QString fileSharingHelpURL = QStringLiteral("fileSharingHelpURL");
 // The help-centre article on collaborating through shared links, opened from the post screen.
 inline const QString collaborationHelpURL = QStringLiteral("collaborationHelpURL");
+// The ad network's attribution endpoint the install's attribution token is posted to;
+// empty, so nothing is sent, unless configured.
+inline const QString adAttributionURL = QStringLiteral("adAttributionURL");
 
 // Onboarding, tips and notices
 inline const QString didCompleteOnboard = QStringLiteral("didCompleteOnboard");

@@ -138,11 +138,10 @@ void SBVocalyneEditorController::viewDidAppear(bool animated) {
   showRateAppView();
   if (!SBVocalyneSettings::sharedSettings().didShowStartRecordOnboard()) showStartRecordingTip();
   checkUnfinishedRecording();
-  if (handleShareDisplay_) {
-    handleShareDisplay_ = false;
+  if (displayOnReturn_) {
     platform::foundation::DispatchQueue::main().async(
-        [editor = std::weak_ptr<ViewController>(shared_from_this()), this] {
-          if (editor.lock()) showShare();
+        [editor = std::weak_ptr<ViewController>(shared_from_this()), display = std::exchange(displayOnReturn_, {})] {
+          if (editor.lock()) display();
         });
   }
 }

@@ -164,10 +164,14 @@ class SBVocalyneEditorController : public SBViewController,
   // The share grid when the photo library may be read, else the photo permission card.
   void handleNonLoggedInUserShare();
   void showNonLoggedInShareOptionsMenu();
+  // Closes the share grid and then runs `display` from the editor.
+  void returnFromShareGrid(platform::ui::ViewController& grid, std::function<void()> display);
   // The header record of a sign-in dialog.
   QVariantMap getHeaderDictionary() const;
   void sbAppLoginWithShareControllerDidLogin(platform::ui::ViewController& screen) override;
   void sbAppPostOptionsShareControllerDidLoginToSonbrix(platform::ui::ViewController& grid) override;
+  // The editor's own sign-in before sharing, which offers Skip & Save beside it.
+  bool sbAppPostOptionsShareControllerOpensServiceSignIn(platform::ui::ViewController& grid) override;
   void sbVocalyneEditorBackgroundAudioControllerDidFinish(platform::ui::ViewController& screen) override;
   void sbCameraControllerDidFinishRecording(SBCameraController& camera, const QVariantMap& metadata) override;
   void sbCameraControllerDidFinishSelectingGuideVideo(
@@ -180,8 +184,9 @@ class SBVocalyneEditorController : public SBViewController,
   const QUrl& renderedShareThumbURL() const { return renderedShareThumbURL_; }
   // The picked guide video's library identifier; empty outside its confirmation.
   const QString& guideVideoID() const { return guideVideoID_; }
-  // Set when the user signed in from the share grid on a phone; the next appearance opens the post screen.
-  bool handleShareDisplay() const { return handleShareDisplay_; }
+  // Set when the share grid handed on to a screen of the editor's on a phone; the
+  // next appearance opens it.
+  bool handleShareDisplay() const { return static_cast<bool>(displayOnReturn_); }
   const SBShareFunnelTracker& shareFunnelTracker() const { return shareFunnelTracker_; }
   // The 720p or 1080p choice; `frame` (in the editor's view) anchors it on a tablet.
   void presentRenderOptionsFromFrame(const QRectF& frame);
@@ -508,7 +513,7 @@ class SBVocalyneEditorController : public SBViewController,
   bool isPlaying_ = false;
   bool prunesNavigationStack_ = false;
   QUrl renderedShareThumbURL_;
-  bool handleShareDisplay_ = false;
+  std::function<void()> displayOnReturn_;
   int renderType_ = hdRenderType;
   // The user cancelled the running render; its result is dropped.
   bool didPressCancel_ = false;

@@ -94,17 +94,26 @@ void SBVocalyneEditorController::showNonLoggedInShareOptionsMenu() {
   }
 }
 
-// On a phone the post screen opens once the editor shows again; on a tablet once the grid is gone.
 void SBVocalyneEditorController::sbAppPostOptionsShareControllerDidLoginToSonbrix(ViewController& grid) {
+  returnFromShareGrid(grid, [this] { showShare(); });
+}
+
+bool SBVocalyneEditorController::sbAppPostOptionsShareControllerOpensServiceSignIn(ViewController& grid) {
+  returnFromShareGrid(grid, [this] { performSegue(showLoginShareSegue); });
+  return true;
+}
+
+// On a phone the display follows once the editor shows again; on a tablet once the grid is gone.
+void SBVocalyneEditorController::returnFromShareGrid(ViewController& grid, std::function<void()> display) {
   if (editorOutputsIsPad(*this)) {
     const auto editor = std::weak_ptr<ViewController>(shared_from_this());
-    return dismissPresentedScreen(grid, [editor, this] {
-      if (editor.lock()) showShare();
+    return dismissPresentedScreen(grid, [editor, display = std::move(display)] {
+      if (editor.lock()) display();
     });
   }
   NavigationController* stack = navigationController();
   if (!stack) return;
-  handleShareDisplay_ = true;
+  displayOnReturn_ = std::move(display);
   auto screens = stack->viewControllers();
   const auto editor = std::find_if(screens.begin(), screens.end(), [this](const auto& c) { return c.get() == this; });
   if (editor == screens.end()) return;

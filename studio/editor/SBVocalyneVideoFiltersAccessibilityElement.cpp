@@ -6,7 +6,7 @@
 using platform::foundation::Localization::localizedString;
 
 SBVocalyneVideoFiltersAccessibilityElement::SBVocalyneVideoFiltersAccessibilityElement(platform::ui::View& container)
-    : SBAdjustableCollectionAccessibilityElement(container) {
+    : platform::ui::AdjustableCollectionAccessibilityElement(container) {
   setAccessibilityLabel(QStringLiteral("%1, %2").arg(
       localizedString(QStringLiteral("Filters")), localizedString(QStringLiteral("Double tap to set video filter"))));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
+#include "platform/ui/accessibility/AdjustableCollectionAccessibilityElement.h"
 
 // The filter strip as one adjustable element. The container is the filters view,
 // not owned.
-class SBVocalyneVideoFiltersAccessibilityElement : public SBAdjustableCollectionAccessibilityElement {
+class SBVocalyneVideoFiltersAccessibilityElement : public platform::ui::AdjustableCollectionAccessibilityElement {
  public:
   explicit SBVocalyneVideoFiltersAccessibilityElement(platform::ui::View& container);
 

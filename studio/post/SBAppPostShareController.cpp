@@ -7,6 +7,8 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/people/SBUserMentionModel.h"
+#include "SonbrixKit/people/SBUserMentionViewModel.h"
 #include "SonbrixKit/share/SBCollaborationIntroTableViewHeaderFooterView.h"
 #include "SonbrixKit/share/SBPostPrivacyTableCell.h"
 #include "SonbrixKit/share/SBPostTableCell.h"
@@ -32,6 +34,7 @@
 #include "studio/post/Logging.h"
 #include "studio/post/SBAppPostCategorySelectController.h"
 #include "studio/post/SBAppPostShareView.h"
+#include "studio/post/SBSharePostMentionTagCell.h"
 #include "studio/post/SBSharePostMusicTagCell.h"
 #include "studio/share/SBAppShareConnect.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
@@ -95,9 +98,8 @@ void SBAppPostShareController::viewDidLoad() {
   table.setDataSource(this);
   table.setDelegate(this);
   TableView& mentions = mainShareView_->mentionTableView();
-  mentions.registerCellClass(mentionCellIdentifier, [](const QString& id) {
-    return std::make_shared<TableViewCell>(TableViewCell::Style::Default, id);
-  });
+  mentions.registerCellClass(mentionCellIdentifier,
+                             [](const QString& id) { return std::make_shared<SBSharePostMentionTagCell>(id); });
   mentions.setDataSource(this);
   mentions.setDelegate(this);
   mainShareView_->permissionView().setPermissionDelegate(this);
@@ -170,12 +172,15 @@ int SBAppPostShareController::numberOfRows(TableView& tableView, int section) {
 
 std::shared_ptr<TableViewCell> SBAppPostShareController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
   if (&tableView == &mainShareView_->mentionTableView()) {
-    auto cell = tableView.dequeueReusableCell(mentionCellIdentifier);
+    auto cell =
+        std::static_pointer_cast<SBSharePostMentionTagCell>(tableView.dequeueReusableCell(mentionCellIdentifier));
     const auto& users = viewModel_->mentionsResult();
-    const QString name = indexPath.row < users.size() ? users.at(indexPath.row)->username() : QString();
-    cell->textLabel().setText(name);
-    cell->textLabel().setFont(mediumSBFeedFontWithSize(14));
-    cell->textLabel().setTextColor(sbFeedDarkTextColor());
+    cell->setMentionViewModel(indexPath.row < users.size()
+                                  ? std::make_shared<SBUserMentionViewModel>(
+                                        std::make_shared<SBUserMentionModel>(users.at(indexPath.row),
+                                                                             viewModel_->shareModel()->sessionModel()),
+                                        viewModel_->viewManager())
+                                  : nullptr);
     return cell;
   }
   if (indexPath.section == CaptionSection) return indexPath.row == 0 ? captionCell(tableView) : songCell(tableView);

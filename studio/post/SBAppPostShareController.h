@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SonbrixKit/share/SBMentionEntry.h"
 #include "SonbrixKit/social/SBBaseViewController.h"
 #include "platform/foundation/ObserverList.h"
 #include "platform/reactive/ScopedDisposable.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/lists/TableView.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/post/SBAppPostCategorySelectControllerDelegate.h"
-#include "studio/post/SBCaptionMentionEditor.h"
 #include "studio/share/SBAppPostOptionsShareControllerDelegate.h"
 #include "studio/share/SBPostShareScreenInput.h"
 #include "studio/songs/SBMusicTopSongViewController.h"
@@ -64,7 +64,7 @@ class SBAppPostShareController : public SBBaseViewController,
   const std::shared_ptr<SBShareSonbrixViewModel>& viewModel() const { return viewModel_; }
   const std::shared_ptr<SBVideoContent>& sonbrixVideoContent() const { return content_; }
   const QVariantMap& musicDictionary() const { return musicDictionary_; }
-  const SBCaptionMentionEditor& captionEditor() const { return caption_; }
+  const SBMentionEntry& captionEditor() const { return caption_; }
   bool showingMoreOptions() const { return showingMoreOptions_; }
   qint64 selectedCatIndex() const { return selectedCatIndex_; }
   bool isSharing() const { return sharing_; }
@@ -102,6 +102,7 @@ class SBAppPostShareController : public SBBaseViewController,
   explicit SBAppPostShareController(std::shared_ptr<SBSession> session);
 
   void setupDefaultSBContent();
+  void publishCaption();
   void setupMentionChecking();
   void mentionsDidArrive();
   void beginSharing();
@@ -152,7 +153,7 @@ class SBAppPostShareController : public SBBaseViewController,
   std::shared_ptr<SBVideoContent> content_;
   std::shared_ptr<platform::ui::BarButtonItem> okButton_;
   platform::ui::TextView* currentTextView_ = nullptr;
-  SBCaptionMentionEditor caption_;
+  SBMentionEntry caption_{SBMentionEntry::captionLimit};
   QUrl thumbnailURL_;
   QVariantMap musicDictionary_;
   std::weak_ptr<SBMusicTopSongViewController> songPicker_;

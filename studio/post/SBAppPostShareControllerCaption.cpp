@@ -80,15 +80,21 @@ bool SBAppPostShareController::textViewShouldChangeText(TextView&, int position,
 }
 
 void SBAppPostShareController::textViewDidChange(TextView& textView) {
-  const SBCaptionMentionEditor::Outcome outcome = caption_.didChange(textView.text());
+  const SBMentionEntry::Outcome outcome = caption_.didChange(textView.text());
   showCaption(textView);
   textView.setSelectedRange({int(outcome.caret), 0});
-  if (viewModel_) {
-    viewModel_->commentAttributedString = caption_.caption();
-    viewModel_->setCaptionString(caption_.caption().text);
-    if (outcome.query) viewModel_->mentionMatch(*outcome.query);
-  }
+  publishCaption();
+  if (viewModel_ && outcome.query) viewModel_->mentionMatch(*outcome.query);
   if (outcome.hideSuggestions) mainShareView_->showMentionsSearch(false);
+}
+
+// The caption goes to the post's view model and to the share grid, whose Instagram
+// hand-off puts it on the clipboard.
+void SBAppPostShareController::publishCaption() {
+  grid_->setCaptionPostString(caption_.caption().text);
+  if (!viewModel_) return;
+  viewModel_->commentAttributedString = caption_.caption();
+  viewModel_->setCaptionString(caption_.caption().text);
 }
 
 void SBAppPostShareController::setupMentionChecking() {
@@ -107,10 +113,9 @@ void SBAppPostShareController::handleMentionMatch(int row) {
   const auto& users = viewModel_->mentionsResult();
   if (row < 0 || row >= users.size()) return;
   const auto& user = users.at(row);
-  const auto inserted = caption_.insertMention(user->username(), user->userID());
+  const auto inserted = caption_.insertMention(user);
   if (!inserted) return;
-  viewModel_->commentAttributedString = caption_.caption();
-  viewModel_->setCaptionString(caption_.caption().text);
+  publishCaption();
   mainShareView_->showMentionsSearch(false);
   if (!currentTextView_) return mainShareView_->postTableView().reloadRows({{CaptionSection, 0}});
   showCaption(*currentTextView_);

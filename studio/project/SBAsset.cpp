@@ -142,9 +142,11 @@ void SBAsset::commit() {
 
 void SBAsset::reportStoreError(const QString& operation, const platform::foundation::Error& error) {
   qCWarning(lcProject, "Project store, %s failed: %s", qPrintable(operation), qPrintable(error.description()));
-  platform::foundation::NotificationCenter::defaultCenter().post(
-      storeErrorNotification, nullptr,
-      {{QStringLiteral("operation"), operation}, {QStringLiteral("error"), error.description()}});
+  platform::foundation::NotificationCenter::defaultCenter().post(storeErrorNotification, nullptr,
+                                                                 {{QStringLiteral("operation"), operation},
+                                                                  {QStringLiteral("error"), error.description()},
+                                                                  {storeErrorDomainKey, error.domain},
+                                                                  {storeErrorCodeKey, error.code}});
 }
 
 void SBAsset::discard() {

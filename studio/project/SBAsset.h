@@ -25,9 +25,12 @@ class SBAsset : public platform::store::ManagedObject {
   static inline const QString vocalyneEntityName = QStringLiteral("SBVocalyneAsset");
   static inline const QString clipEntityName = QStringLiteral("SBClipAsset");
   // Posted on the main thread when a project store could not be opened, created or
-  // saved; user info: "operation" ("open", "create" or "save") and "error" (the
-  // description). Changes that could not be saved stay pending.
+  // saved; user info: "operation" ("open", "create" or "save"), "error" (the
+  // description), and the error's "domain" and "code". Changes that could not be
+  // saved stay pending.
   static inline const QString storeErrorNotification = QStringLiteral("SBAssetStoreErrorNotification");
+  static inline const QString storeErrorDomainKey = QStringLiteral("domain");
+  static inline const QString storeErrorCodeKey = QStringLiteral("code");
 
   static platform::store::ObjectContext& managedObjectContext();
   static void reloadManagedObjectContext();

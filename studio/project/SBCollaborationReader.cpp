@@ -3,11 +3,13 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/image/ImageOperations.h"
+#include "platform/media/Asset.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/Logging.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBCollaborationAudioData.h"
 #include "studio/project/SBCollaborationError.h"
+#include "studio/project/SBProjectLeftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +87,7 @@ void SBCollaborationReader::downloadVideo() {
       [self = shared_from_this()](const std::optional<QUrl>& location, double progress) {
         if (progress < 1) {
           self->report(videoShare * progress);
-        } else if (!location) {
+        } else if (!location || !platform::media::Asset::opensWhole(self->videoDownload_)) {
           self->fail(sbCollaborationError(SBCollaborationErrorCode::DownloadFailed,
                                           QStringLiteral("The project's video could not be downloaded.")));
         } else {
@@ -135,6 +137,8 @@ void SBCollaborationReader::build() {
 bool SBCollaborationReader::createProject(Error* error) {
   project_ = SBVocalyneAsset::insertNewProject(error);
   if (!project_) return false;
+  // Until the rebuild is whole, a start after the program was ended removes the folder.
+  SBProjectLeftovers::markRebuilding(project_->projectURL().toLocalFile(), true);
   project_->setFrameID(metadata_.frameID);
   project_->setSonbrixURL({});
   project_->setOriginalDuration(metadata_.duration);
@@ -284,6 +288,7 @@ void SBCollaborationReader::bringAudioUpToDate() {
       self->report(placedAudioEnd + audioChangesShare * progress);
       if (progress < 1) return;
       self->project_->commit();
+      SBProjectLeftovers::markRebuilding(self->project_->projectURL().toLocalFile(), false);
       // The studio's length follows the project only once the project is there.
       SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
       settings.setRecordingInterval(self->project_->duration());

@@ -41,6 +41,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
+
 using platform::foundation::DispatchQueue;
 using platform::foundation::Notification;
 using platform::foundation::NotificationCenter;
@@ -254,9 +257,14 @@ void SBCameraController::cameraSetupFinished(bool success) {
   });
 }
 
-void SBCameraController::setDurationLabel(double seconds) {
+// The count starts from the maximum rounded up and loses a second each whole
+// second recorded, so what it says has been recorded never runs ahead of the
+// take, whose length decides whether it is long enough to keep.
+void SBCameraController::setDurationLabel(double maximum, double taken) {
+  constexpr double storedLengthSlack = 0.001;  // lengths are stored in single precision
+  const double left = std::ceil(maximum - storedLengthSlack) - std::floor(taken);
   Label& label = mainCameraView_->cameraTopBarView().durationLabel();
-  const QString text = QStringLiteral("- %1").arg(convertTimeInterval(seconds));
+  const QString text = QStringLiteral("- %1").arg(convertTimeInterval(std::max(left, 0.0)));
   label.setText(text);
   label.setAccessibilityValue(accessibilityLabelForTimeString(text));
 }
@@ -297,8 +305,12 @@ void SBCameraController::cameraLoaded() {
   mainCameraView_->videoPreview()->setProgressBlock([weakSelf, maximum](double seconds) {
     const auto controller = weakSelf.lock();
     if (!controller) return;
-    controller->setDurationLabel(maximum - seconds);
-    controller->mainCameraView_->cameraTimeDisplay().updateCurrentRecordedSegmentProgress(seconds);
+    // The take's own clock: its camera file begins a trip of sound in and out
+    // after the take's first instant on the preview.
+    const SBCameraView& camera = controller->mainCameraView_->cameraView();
+    const double taken = std::max(seconds - camera.inputLatency() - camera.outputLatency(), 0.0);
+    controller->setDurationLabel(maximum, taken);
+    controller->mainCameraView_->cameraTimeDisplay().updateCurrentRecordedSegmentProgress(taken);
   });
 }
 

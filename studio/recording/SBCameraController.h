@@ -170,7 +170,9 @@ class SBCameraController : public SBViewController,
   void removeCover();
   void coverAndRelease(std::function<void()> then);
   void tearDownCameraForAppEvent();
-  void setDurationLabel(double seconds);
+  // "- mm:ss": the whole seconds left of a take of at most `maximum` seconds
+  // once `taken` have been recorded.
+  void setDurationLabel(double maximum, double taken = 0);
   void showCameraTip();
 
   // The recording flow.
@@ -179,6 +181,8 @@ class SBCameraController : public SBViewController,
   void showHeadphoneView();
   void checkHideHeadphoneView();
   void showBluetoothWarning();
+  // Once in a run, before the first take on a machine without sound input: the takes will be silent.
+  void showSilentInputNotice();
   void showMultiChannelWarning();
   void handleRecord();
   void handleRecordFromTime(double time);

@@ -46,9 +46,10 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-// Set once a headphone warning has finished appearing, or a Bluetooth warning has been shown, in this run.
+// Set once in a run: a headphone warning has finished appearing, a Bluetooth or a silent-input notice has been shown.
 bool headphoneWarningShown = false;
 bool bluetoothWarningShown = false;
+bool silentInputNoticeShown = false;
 
 constexpr double cameraControllerRecordingCoverMargin = 8;
 constexpr double headphoneHideSeconds = 0.3;
@@ -137,6 +138,21 @@ void SBCameraController::showBluetoothWarning() {
   present(alert, true);
 }
 
+void SBCameraController::showSilentInputNotice() {
+  silentInputNoticeShown = true;
+  auto alert = AlertController::make(
+      localizedString(QStringLiteral("No Sound Input")),
+      localizedString(QStringLiteral("No sound input was found, so your takes will be silent. Connect a microphone "
+                                     "and open the camera again to record sound.")),
+      AlertController::Style::Alert);
+  const std::weak_ptr<SBCameraController> weakSelf = self();
+  alert->addAction(
+      AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Default, [weakSelf](AlertAction&) {
+        if (const auto controller = weakSelf.lock()) controller->handleRecord();
+      }));
+  present(alert, true);
+}
+
 void SBCameraController::didPressRecordButton(Control&) {
   checkHideCameraTip();
   SBCameraView& camera = mainCameraView_->cameraView();
@@ -144,6 +160,8 @@ void SBCameraController::didPressRecordButton(Control&) {
   if (sbCameraPanelShows(mainCameraView_->headphoneView()) ||
       sbCameraPanelShows(mainCameraView_->recordOptionsView()) || loadingImageView_)
     return;
+  if (!camera.isRecording() && !isInRecordingMode_ && !SBCameraView::hasSoundInput() && !silentInputNoticeShown)
+    return showSilentInputNotice();
   if (SBCameraView::isBTHeadphoneAttached() && !bluetoothWarningShown) return showBluetoothWarning();
   if (shouldDisplayHeadPhoneWarning()) return showHeadphoneView();
   if (!camera.isRecording() && !isInRecordingMode_) {

@@ -168,6 +168,8 @@ class SBCameraView : public platform::ui::View {
   static float outputVolume();
   // NO for the built-in microphone; otherwise whether the input has several channels.
   static bool usingStereoMicrophone();
+  // NO when the input is a silent stand-in, or there is none: takes record no sound.
+  static bool hasSoundInput();
   // "micType", "micName", "micChannels" and, for several channels, "micChannelNames".
   static QVariantMap microphoneInfo();
 
@@ -219,6 +221,7 @@ class SBCameraView : public platform::ui::View {
 
  protected:
   void layoutSubviews() override;
+  void draw(QPainter& painter) const override;
 
  private:
   class CaptureReceiver;
@@ -232,10 +235,13 @@ class SBCameraView : public platform::ui::View {
   void setUpSubviews();
   void hideLoadingViews();
   void previewPrepared(double countIn);
+  // The saved take's microphone writer has finished and takes no more buffers.
+  void microphoneWriterFinished(const std::shared_ptr<SBAudioStreamWriter>& writer);
   void handleFirstBuffer(const platform::media::AudioSampleBuffer& buffer, const QUrl& videoURL, const QUrl& audioURL,
                          double countIn);
   void captureVideoFrame(std::shared_ptr<platform::media::PixelBuffer> buffer, const platform::media::MediaTime& time);
   void captureAudioBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer);
+  void finishAfterQueuedFrames(const std::shared_ptr<SBVideoFrameWriter>& writer, std::function<void()> finished);
   void finishSave(const std::shared_ptr<SBRecordingMetadata>& record, const SaveCompletion& completion);
   void setWriters(std::shared_ptr<SBVideoFrameWriter> video, std::shared_ptr<SBAudioStreamWriter> audio);
 
@@ -272,6 +278,9 @@ class SBCameraView : public platform::ui::View {
   QRectF recordingFrame_;
   std::shared_ptr<SBVideoFrameWriter> videoFrameWriter_;
   std::shared_ptr<SBAudioStreamWriter> audioStreamWriter_;
+  // A saved take's microphone writer, still taking the buffers captured before the
+  // take ended, which the sound server may deliver late.
+  std::shared_ptr<SBAudioStreamWriter> finishingAudioWriter_;
   FirstBufferHandler audioInputFormatBlk_;
   // Made, reset, filled and dropped on the video capture queue only.
   std::unique_ptr<SBVideoFrameCache> videoPreviewFrames_;

@@ -121,6 +121,11 @@ bool SBCameraView::usingStereoMicrophone() {
   return input->channelCount() > 1;
 }
 
+bool SBCameraView::hasSoundInput() {
+  const auto input = firstInput();
+  return input && !input->silent;
+}
+
 QVariantMap SBCameraView::microphoneInfo() {
   const auto input = firstInput();
   QVariantMap info{{QStringLiteral("micType"), input ? audioPortTypeName(input->portType) : notAvailable},

@@ -8,6 +8,9 @@
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/recording/SBCameraView.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 namespace {
 
 constexpr double labelHeight = 24;
@@ -45,6 +48,18 @@ void SBCameraView::hideLoadingViews() {
         spinner->stopAnimating();
         label->setHidden(true);
       });
+}
+
+// The camera shows only through the project: around it the screen stays black, also
+// while the project's preview is still loading.
+void SBCameraView::draw(QPainter& painter) const {
+  const platform::ui::View* project = cameraCenteredScrollView_->currentZoomView();
+  if (!project) return;
+  QPainterPath outside;
+  outside.addRect(bounds());
+  QPainterPath inside;
+  inside.addRect(project->convertRect(project->bounds(), this));
+  painter.fillPath(outside.subtracted(inside), backgroundColor());
 }
 
 void SBCameraView::layoutSubviews() {

@@ -193,9 +193,14 @@ void SBCameraView::handleFirstBuffer(const platform::media::AudioSampleBuffer& b
     if (const auto layout = activeChannelLayout())
       audioWriter->setActiveChannelLayout(std::make_shared<SBInputChannelLayout>(*layout));
   }
-  const auto timing = SBTakeTiming::forFirstBuffer(
-      buffer.presentationTime(), *resources->captureSession()->masterClock(), *playerClock_,
-      platform::audio::AudioSession::sharedInstance().ioBufferDuration(), countIn, maxRecordTime());
+  const double ioBuffer = platform::audio::AudioSession::sharedInstance().ioBufferDuration();
+  const auto& captureClock = *resources->captureSession()->masterClock();
+  // A sound server that delivers in blocks hands over buffers captured long ago; the
+  // take is timed from the present, or its start would already have passed.
+  const MediaTime firstBufferTime = std::max(
+      buffer.presentationTime(), captureClock.time() - MediaTime::withSeconds(ioBuffer, MediaTime::nanosecondScale));
+  const auto timing =
+      SBTakeTiming::forFirstBuffer(firstBufferTime, captureClock, *playerClock_, ioBuffer, countIn, maxRecordTime());
   if (videoWriter) {
     videoWriter->setFrameDuration(MediaTime::zero());
     videoWriter->startWritingAtTime(0, timing.clockTime, timing.stopClockTime);
@@ -209,12 +214,15 @@ void SBCameraView::handleFirstBuffer(const platform::media::AudioSampleBuffer& b
 void SBCameraView::captureAudioBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer) {
   FirstBufferHandler handler;
   std::shared_ptr<SBAudioStreamWriter> writer;
+  std::shared_ptr<SBAudioStreamWriter> finishing;
   {
     std::lock_guard lock(captureMutex_);
     handler = std::exchange(audioInputFormatBlk_, nullptr);
     writer = audioStreamWriter_;
+    finishing = finishingAudioWriter_;
   }
   if (handler) DispatchQueue::main().async([handler, buffer] { handler(buffer); });
+  if (finishing) finishing->appendAudioSampleBuffer(buffer);
   if (writer) writer->appendAudioSampleBuffer(std::move(buffer));
 }
 
@@ -282,10 +290,10 @@ void SBCameraView::stopRecording() {
 }
 
 void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion) {
-  if (const auto resources = cameraResources()) {
-    resources->videoDataOutput()->connection().setEnabled(false);
-    resources->audioDataOutput()->connection().setEnabled(false);
-  }
+  const auto resources = cameraResources();
+  // The camera closes behind the frames still queued (finishAfterQueuedFrames); the
+  // microphone stays on until the writer has what was captured before this moment.
+  const MediaTime takeEnd = resources ? resources->captureSession()->masterClock()->time() : MediaTime::invalid();
   if (previewView_) previewView_->stopRecordPreview();
   auto record = std::make_shared<SBRecordingMetadata>();
   recordingMetadata_ = record;
@@ -294,9 +302,12 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
   {
     std::lock_guard lock(captureMutex_);
     audioInputFormatBlk_ = nullptr;
-    videoWriter = std::exchange(videoFrameWriter_, nullptr);
+    videoWriter = videoFrameWriter_;
     audioWriter = std::exchange(audioStreamWriter_, nullptr);
+    finishingAudioWriter_ = audioWriter;
   }
+  if (!audioWriter && resources) resources->audioDataOutput()->connection().setEnabled(false);
+  if (!videoWriter && resources) resources->videoDataOutput()->connection().setEnabled(false);
   record->setVideoWriter(videoWriter);
   record->setAudioWriter(audioWriter);
   // Both finishes join here; a missing writer counts as finished.
@@ -307,7 +318,7 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
   const QString spotID = clipAsset_ ? clipAsset_->spotID() : QString();
   const QSizeF projectSize = vocalyneAsset_ ? vocalyneAsset_->dimension() : QSizeF();
   if (videoWriter) {
-    videoWriter->finishWritingWithCompletionHandler([record, videoWriter, spotID, projectSize, oneDone] {
+    finishAfterQueuedFrames(videoWriter, [record, videoWriter, spotID, projectSize, oneDone] {
       QVariantMap& metadata = record->metadata();
       metadata.insert(SBRecordingMetadata::videoURLKey, videoWriter->outputURL());
       metadata.insert(SBRecordingMetadata::spotIDKey, spotID);
@@ -342,7 +353,8 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
     oneDone();
   }
   if (audioWriter) {
-    audioWriter->finishWritingWithCompletionHandler([record, audioWriter, oneDone](const auto&) {
+    const auto finished = [this, alive = std::weak_ptr<int>(lifetime_), record, audioWriter, oneDone](const auto&) {
+      if (alive.lock()) microphoneWriterFinished(audioWriter);
       const QUrl url = audioWriter->outputURL();
       DispatchQueue::global().async([record, audioWriter, url, oneDone] {
         const double duration = durationOf(url, platform::media::MediaType::Audio);
@@ -361,10 +373,37 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
           oneDone();
         });
       });
-    });
+    };
+    if (takeEnd.isValid()) {
+      audioWriter->finishWritingAtClockTime(takeEnd, finished);
+    } else {
+      audioWriter->finishWritingWithCompletionHandler(finished);
+    }
   } else {
     oneDone();
   }
+}
+
+// On a busy machine camera frames of the take can still wait on the capture queue
+// when it stops: they reach the writer before it finishes. The video connection is
+// closed behind them, so no frame from after the stop follows.
+void SBCameraView::finishAfterQueuedFrames(const std::shared_ptr<SBVideoFrameWriter>& writer,
+                                           std::function<void()> finished) {
+  videoCaptureQueue().async([this, writer, finished = std::move(finished)] {
+    if (const auto resources = cameraResources()) resources->videoDataOutput()->connection().setEnabled(false);
+    {
+      std::lock_guard lock(captureMutex_);
+      if (videoFrameWriter_ == writer) videoFrameWriter_ = nullptr;
+    }
+    writer->finishWritingWithCompletionHandler(finished);
+  });
+}
+
+void SBCameraView::microphoneWriterFinished(const std::shared_ptr<SBAudioStreamWriter>& writer) {
+  // The microphone stays connected: the resources may serve another camera view's take
+  // by now, and with no writer and no take armed its buffers are simply dropped.
+  std::lock_guard lock(captureMutex_);
+  if (finishingAudioWriter_ == writer) finishingAudioWriter_ = nullptr;
 }
 
 void SBCameraView::showRecordingFinished(std::function<void(bool)> completion) {

@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QPainterPath>
 
+#include <algorithm>
+
 using platform::foundation::DispatchQueue;
 using platform::ui::View;
 
@@ -203,6 +205,11 @@ void SBMainCameraView::layoutSubviews() {
   cameraView_->setFrame(area);
   cameraTopBarView_->setFrame({0, 0, area.width(), topBarHeight});
   const double bottomTop = area.height() - bottomBarHeight;
+  // The project stays centred in the screen and clear of the bars and the time
+  // display, however wide the window.
+  const double barRoom = std::max(topBarHeight, bottomBarHeight + timeDisplayHeight);
+  cameraView_->cameraCenteredScrollView().setFitInsets({0, barRoom, 0, barRoom});
+  cameraView_->setNeedsLayout();
   cameraBottomBarView_->setFrame({0, bottomTop, area.width(), bottomBarHeight});
   cameraTimeDisplay_->setFrame({0, bottomTop - timeDisplayHeight, area.width(), timeDisplayHeight});
   inputButton_->setFrame({area.width() - mainCameraViewMargin - inputButtonSide,

@@ -92,9 +92,9 @@ MediaTime SBVideoFrameWriter::referenceClockTime() const {
   return referenceClockTime_;
 }
 
-MediaTime SBVideoFrameWriter::startCapturedTime() const {
+MediaTime SBVideoFrameWriter::originTime() const {
   std::lock_guard lock(mutex_);
-  return startCapturedTime_;
+  return originTime_;
 }
 
 void SBVideoFrameWriter::startWritingAtTime(double startTime, const MediaTime& clockTime,
@@ -124,7 +124,10 @@ SBVideoFrameWriter::Admission SBVideoFrameWriter::admit(const MediaTime& time, b
   if (!startedWriting_) {
     startedWriting_ = true;
     if (fast) isFastRecording_ = true;
-    startCapturedTime_ = time;
+    // A frame within one frame's time of the take's first instant opens it; a
+    // later one keeps its own time.
+    firstFrameLate_ = time - referenceClockTime_ >= oneFrameLate;
+    originTime_ = firstFrameLate_ ? referenceClockTime_ : time;
   }
   lastCapturedTime_ = time;
   return Admission::Accepted;
@@ -159,11 +162,13 @@ bool SBVideoFrameWriter::readyOnQueue() {
 void SBVideoFrameWriter::appendOnQueue(const platform::media::PixelBuffer& buffer, const MediaTime& time,
                                        bool fromCompositing) {
   MediaTime last;
-  MediaTime sessionStart;
+  MediaTime origin;
+  bool late = false;
   {
     std::lock_guard lock(mutex_);
     last = lastPresentationTime_;
-    sessionStart = startCapturedTime_;
+    origin = originTime_;
+    late = firstFrameLate_;
   }
   // The compositing path drops such a frame without a word: it refused equal times up front.
   if (time <= last) {
@@ -172,7 +177,11 @@ void SBVideoFrameWriter::appendOnQueue(const platform::media::PixelBuffer& buffe
     return;
   }
   if (movie_->isReadyForMoreVideo()) {
-    if (movie_->appendVideo(buffer, time - sessionStart)) {
+    // A file starts with a picture: a first frame later than the take's first
+    // instant also stands in for the time before it, the way a camera that has
+    // just woken shows its first picture.
+    if (!wroteFrame_ && late) movie_->appendVideo(buffer, MediaTime::zero());
+    if (movie_->appendVideo(buffer, time - origin)) {
       wroteFrame_ = true;
     } else {
       track(appendFailedEvent, {{QStringLiteral("reason"), QStringLiteral("failed to appendPixelBuffer")}});
@@ -207,7 +216,7 @@ std::optional<SBRecordingMetadata::CapturedFrameMeta> SBVideoFrameWriter::captur
 MediaTime SBVideoFrameWriter::recordedVideoStartTime() const {
   std::lock_guard lock(mutex_);
   if (!referenceClockTime_.isNumeric() || !startedWriting_) return MediaTime::zero();
-  const MediaTime lead = referenceClockTime_ - startCapturedTime_;
+  const MediaTime lead = referenceClockTime_ - originTime_;
   return lead > MediaTime::zero() ? lead : MediaTime::zero();
 }
 

@@ -107,7 +107,9 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
                      bool fromCompositing);
   // Writer queue: whether a queued frame may still be written, and the input takes it.
   bool readyOnQueue();
-  platform::media::MediaTime startCapturedTime() const;
+  // The capture time at the file's time 0: the first frame's, or the take's first
+  // instant when that frame came more than a frame late, so it keeps its own time.
+  platform::media::MediaTime originTime() const;
   const platform::image::LazyImage& customFrameMask() const { return customFrameMask_; }
   platform::media::PixelBufferPool& pool() const { return *pool_; }
   // The colour description of composited frames, chosen at the first one.
@@ -139,7 +141,9 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   platform::media::MediaTime lastPresentationTime_ = platform::media::MediaTime::invalid();
   platform::media::MediaTime clockTime_ = platform::media::MediaTime::invalid();
   platform::media::MediaTime referenceClockTime_ = platform::media::MediaTime::invalid();
-  platform::media::MediaTime startCapturedTime_ = platform::media::MediaTime::zero();
+  platform::media::MediaTime originTime_ = platform::media::MediaTime::zero();
+  // The first frame came a frame or more after the take's first instant.
+  bool firstFrameLate_ = false;
   platform::media::MediaTime lastCapturedTime_ = platform::media::MediaTime::invalid();
   platform::media::MediaTime stopTime_ = platform::media::MediaTime::invalid();
   std::optional<SBRecordingMetadata::CapturedFrameMeta> capturedFrameMeta_;

@@ -29,7 +29,7 @@ bool SBVideoFrameWriterFast::appendCapturedImage(const SBCameraCapturedImage& im
   const Admission admission = admit(image.presentationTime, true, true);
   if (admission == Admission::Ended) return true;
   if (admission == Admission::Refused) return false;
-  const MediaTime timeline = image.presentationTime - startCapturedTime() + MediaTime(5, 1);
+  const MediaTime timeline = image.presentationTime - originTime() + MediaTime(5, 1);
   auto preview = previewFrames->videoFrameAtTime(timeline);
   if (!preview && previewFrames->isLastRecordedFrame()) return false;
   if (pendingFrames_ >= maxPendingFrames) {

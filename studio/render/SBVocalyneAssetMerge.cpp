@@ -181,7 +181,12 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
               });
     return;
   }
-  renderFillVideoAfter(timeRange.end(), clip,
+  const auto take = Asset::open(video.toLocalFile(), nullptr);
+  const auto takeTracks =
+      take ? take->tracksWithMediaType(MediaType::Video) : std::vector<platform::media::AssetTrack>{};
+  const platform::media::ColorAttachments takeColours =
+      takeTracks.empty() ? platform::media::ColorAttachments{} : takeTracks.back().colorAttachments;
+  renderFillVideoAfter(timeRange.end(), clip, takeColours,
                        [self = shared_from_this(), video, startTime, timeRange, handler](
                            const QUrl& fill, const std::optional<Error>& error, double progress) {
                          if (progress < 1.0) return handler({}, {}, std::nullopt, std::min(progress, mergeShare));
@@ -214,17 +219,20 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
   const QSizeF fillSize = tail->tracksWithMediaType(MediaType::Video).back().naturalSize;
   const MediaTime takeEnd = timeRange.start + timeRange.duration;
   const int trackID = track->trackID();
-  exportMovie(composition, nullptr, QString::fromLatin1(platform::media::ExportPreset::passthrough),
-              {MediaTime::zero(), composition->duration()}, 1.0,
-              [self = shared_from_this(), composition, trackID, takeEnd, takeSize, fillSize, fill, handler](
-                  const QUrl& joined, const std::optional<Error>& failure, double progress) {
-                if (progress < 1.0) return;
-                if (failure) {
-                  return self->encodeTakeWithFill(composition, trackID, takeEnd, takeSize, fillSize, fill, handler);
-                }
-                removeFile(fill);
-                handler(joined, self->posterOf(joined), std::nullopt, 1.0);
-              });
+  exportMovie(
+      composition, nullptr, QString::fromLatin1(platform::media::ExportPreset::passthrough),
+      {MediaTime::zero(), composition->duration()}, 1.0,
+      [self = shared_from_this(), composition, trackID, takeEnd, takeSize, fillSize, fill, handler](
+          const QUrl& joined, const std::optional<Error>& failure, double progress) {
+        if (progress < 1.0) return;
+        if (failure) {
+          qCWarning(lcRender) << "The take cannot be joined to the rest unchanged, so both are encoded once more:"
+                              << failure->description();
+          return self->encodeTakeWithFill(composition, trackID, takeEnd, takeSize, fillSize, fill, handler);
+        }
+        removeFile(fill);
+        handler(joined, self->posterOf(joined), std::nullopt, 1.0);
+      });
 }
 
 void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,

@@ -71,9 +71,10 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void renderMergeVideo(const QUrl& video, const platform::media::MediaTime& startTime,
                         const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
                         MergeHandler handler);
-  // The composite from `time` to its end with the clip's cell shown black.
+  // The composite from `time` to its end with the clip's cell shown black, its stream
+  // tagged with `colours` (empty fields: the compositor's own).
   void renderFillVideoAfter(const platform::media::MediaTime& time, const std::shared_ptr<SBClipAsset>& clip,
-                            FillHandler handler);
+                            const platform::media::ColorAttachments& colours, FillHandler handler);
   // Copies `timeRange` of the file into a new movie of the project without re-encoding.
   void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion);
   // Cuts an audio file frame-accurately into a new file of the same format; on

@@ -188,7 +188,7 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
 }
 
 void SBVocalyneAssetMerge::renderFillVideoAfter(const MediaTime& time, const std::shared_ptr<SBClipAsset>& clip,
-                                                FillHandler handler) {
+                                                const platform::media::ColorAttachments& colours, FillHandler handler) {
   if (!handler) return;
   const auto composite = openAsset(project_->videoURL());
   const auto oldTrack = lastVideoTrack(composite);
@@ -215,7 +215,11 @@ void SBVocalyneAssetMerge::renderFillVideoAfter(const MediaTime& time, const std
   // An empty trim range: no take shows, so the cell stays black.
   instruction->setSelectedTrimTimeRange([] { return MediaTimeRange{MediaTime::zero(), MediaTime::zero()}; });
 
-  // Encoded as the camera encodes, at the composite's size, so that it can follow the take unchanged.
+  // Encoded as the camera encodes, at the composite's size and tagged as the take is, so that
+  // it can follow the take unchanged.
+  platform::media::VideoEncoderSettings settings =
+      SBVideoFrameWriter::cameraEncoderSettings(oldTrack->naturalSize.toSize());
+  settings.colorAttachments = colours;
   exportMovie(
       composition, mergeVideoComposition(instruction, oldTrack->naturalSize, false),
       presetForRenderSize(oldTrack->naturalSize), {MediaTime::zero(), composition->duration()}, renderProgressCap,
@@ -223,7 +227,7 @@ void SBVocalyneAssetMerge::renderFillVideoAfter(const MediaTime& time, const std
         if (progress >= 1.0) instruction->teardown();
         handler(fill, failure, progress);
       },
-      SBVideoFrameWriter::cameraEncoderSettings(oldTrack->naturalSize.toSize()));
+      settings);
 }
 
 void SBVocalyneAssetMerge::renderFilteredVideo(const QUrl& video, const std::shared_ptr<SBClipAsset>& clip,

@@ -36,4 +36,7 @@ class SBAppPostOptionsShareControllerDelegate {
   virtual void sbAppPostOptionsShareControllerDidRequestCameraRollAccess(platform::ui::ViewController&) {}
   // The user signed in from the sign-in screen the grid opened.
   virtual void sbAppPostOptionsShareControllerDidLoginToSonbrix(platform::ui::ViewController&) {}
+  // The service's tile, for someone without an account: a screen that opens the
+  // sign-in itself answers true, and the grid opens none of its own.
+  virtual bool sbAppPostOptionsShareControllerOpensServiceSignIn(platform::ui::ViewController&) { return false; }
 };

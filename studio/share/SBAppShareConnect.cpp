@@ -45,11 +45,14 @@ bool SBAppShareConnect::shareTwitterMessageIOSWithViewController(const QVariantM
 }
 
 void SBAppShareConnect::sharePhotosLibrarySaveVideoDevice(const QUrl& videoURL, int64_t shareType,
-                                                          SaveCompletion completion, Delegate delegate) {
-  SBShareComposers::saveVideo(videoURL, delegateCallbacks(*this, delegate, shareType),
-                              [completion](bool success, const QString& identifier) {
-                                if (completion) completion(success, identifier, QUrl());
-                              });
+                                                          SaveCompletion completion, Delegate delegate,
+                                                          const QString& fileName) {
+  SBShareComposers::saveVideo(
+      videoURL, delegateCallbacks(*this, delegate, shareType),
+      [completion](bool success, const QString& identifier) {
+        if (completion) completion(success, identifier, QUrl());
+      },
+      fileName);
 }
 
 void SBAppShareConnect::sharePhotosLibrarySaveVideoCameraRoll(const QUrl& videoURL, SaveCompletion completion,
@@ -63,6 +66,7 @@ void SBAppShareConnect::sharePhotosLibrarySaveVideoIG(const QUrl& videoURL, Save
 }
 
 void SBAppShareConnect::sharePhotosLibrarySaveVideoWithType(int64_t shareType, const QUrl& videoURL,
-                                                            SaveCompletion completion, Delegate delegate) {
-  sharePhotosLibrarySaveVideoDevice(videoURL, shareType, std::move(completion), std::move(delegate));
+                                                            SaveCompletion completion, Delegate delegate,
+                                                            const QString& fileName) {
+  sharePhotosLibrarySaveVideoDevice(videoURL, shareType, std::move(completion), std::move(delegate), fileName);
 }

@@ -63,13 +63,13 @@ class SBAppShareConnect {
   // Saves the video file into the photo library in one change. On the main queue
   // the delegate hears that the share of `shareType` finished or failed, and then
   // `completion` (may be empty) gets the real outcome: success only when the
-  // library holds the new item.
+  // library holds the new item. The item's file is named `fileName` when one is given.
   void sharePhotosLibrarySaveVideoDevice(const QUrl& videoURL, int64_t shareType, SaveCompletion completion,
-                                         Delegate delegate = {});
+                                         Delegate delegate = {}, const QString& fileName = {});
   void sharePhotosLibrarySaveVideoCameraRoll(const QUrl& videoURL, SaveCompletion completion, Delegate delegate = {});
   void sharePhotosLibrarySaveVideoIG(const QUrl& videoURL, SaveCompletion completion, Delegate delegate = {});
   void sharePhotosLibrarySaveVideoWithType(int64_t shareType, const QUrl& videoURL, SaveCompletion completion,
-                                           Delegate delegate = {});
+                                           Delegate delegate = {}, const QString& fileName = {});
 
  private:
   SBAppShareConnect() = default;

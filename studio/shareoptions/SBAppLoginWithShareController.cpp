@@ -19,6 +19,7 @@
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
 #include "studio/shareoptions/SBAudioFileOffer.h"
+#include "studio/shareoptions/SBSavedVideoName.h"
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "studio/shareoptions/SBShareOptionProgressPanel.h"
 #include "studio/shareoptions/SBShareOptionsText.h"
@@ -290,7 +291,8 @@ void SBAppLoginWithShareController::handleSaveToCameraRollWithURL(const QUrl& vi
   if (!Application::shared().isIgnoringInteractionEvents()) Application::shared().beginIgnoringInteractionEvents();
   const auto self = weakSelf();
   SBAppShareConnect::sharedSocialManager().sharePhotosLibrarySaveVideoWithType(
-      SBAppShareConnect::cameraRollShareType, video, [self](bool, const QString& identifier, const QUrl&) {
+      SBAppShareConnect::cameraRollShareType, video,
+      [self](bool, const QString& identifier, const QUrl&) {
         if (Application::shared().isIgnoringInteractionEvents()) Application::shared().endIgnoringInteractionEvents();
         const auto screen = self.lock();
         if (!screen) return;
@@ -300,15 +302,19 @@ void SBAppLoginWithShareController::handleSaveToCameraRollWithURL(const QUrl& vi
           SBShareFunnelTracker::trackShareCount();
         }
         screen->progressView_->stopAnimating();
-        screen->showShareProgressView(false, [self, saved] {
+        screen->showShareProgressView(false, [self, saved, identifier] {
           const auto screen = self.lock();
           if (!screen) return;
           screen->progressView_->cancelButton().setHidden(false);
-          if (saved) return screen->showGetAudioFileView(true);
+          if (saved) {
+            screen->audioShareView_->showSavedTo(QFileInfo(identifier).path());
+            return screen->showGetAudioFileView(true);
+          }
           screen->showAlertControllerOKWithTitle(localized("Share"),
                                                  localized("Your video could not be saved, please try again"));
         });
-      });
+      },
+      {}, SBSavedVideoName::forWorkingProject());
 }
 
 void SBAppLoginWithShareController::didPressCancelRender() {

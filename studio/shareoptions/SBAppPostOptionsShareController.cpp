@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 using platform::foundation::Localization::localizedString;
@@ -167,6 +168,8 @@ bool SBAppPostOptionsShareController::isTablet() const {
 
 void SBAppPostOptionsShareController::setupSharingArray() {
   shareTypeArray_ = destinations(handleNonSignedInShare_, inSendMode_, !renderedUploadLinkURL_.isEmpty());
+  // Text messages have no desktop equivalent: without a messages service there is no tile.
+  if (!SBAppShareConnect::canSendSMS()) std::erase(shareTypeArray_, int64_t(SMS));
   if (!handleNonSignedInShare_) return;
   linkMode_ = false;
   mainShareView().computeLayoutForShareViewVertical();
@@ -238,14 +241,16 @@ bool SBAppPostOptionsShareController::canOpen(const QString& url) const {
 
 void SBAppPostOptionsShareController::openURL(const QString& url) { Application::shared().openURL(QUrl(url)); }
 
-void SBAppPostOptionsShareController::showAppInstallWithTitle(const QString& title, const QString& message,
-                                                              const QString& storeURL) {
-  auto alert = AlertController::make(title, message, AlertController::Style::Alert);
-  alert->addAction(AlertAction::make(localized("Cancel"), AlertAction::Style::Cancel));
-  alert->addAction(AlertAction::make(localized("Install"), AlertAction::Style::Default, [storeURL](AlertAction&) {
-    if (Application::shared().canOpenURL(QUrl(storeURL))) openURL(storeURL);
-  }));
-  present(alert, true);
+bool SBAppPostOptionsShareController::hasAppFor(int64_t shareType) const {
+  static const QHash<int64_t, QString> apps{
+      {Instagram, QStringLiteral("instagram://app")}, {Facebook, QStringLiteral("fbauth2://")},
+      {FacebookReels, QStringLiteral("fbauth2://")},  {Messenger, QStringLiteral("fb-messenger://share")},
+      {Twitter, QStringLiteral("twitter://app")},     {YouTube, QStringLiteral("youtube://")},
+      {Tumblr, QStringLiteral("tumblr://")},          {WhatsApp, QStringLiteral("whatsapp://app")},
+      {Line, QStringLiteral("line://app")},           {TikTok, QStringLiteral("musically://")},
+  };
+  const QString app = apps.value(shareType);
+  return !app.isEmpty() && canOpen(app);
 }
 
 void SBAppPostOptionsShareController::requestPhotoAccess() {
@@ -266,25 +271,23 @@ void SBAppPostOptionsShareController::selectDestination(int64_t shareType, const
       if (const auto grid = self.lock()) (grid.get()->*handler)();
     };
   };
-  // An app that is not installed: the prompt, and the choice ends.
-  const auto missingApp = [this](const QString& scheme, const char* title, const char* message) {
-    if (canOpen(scheme)) return false;
-    showAppInstallWithTitle(localized(title), localized(message), SBShareLinks::storePage(QString::fromUtf8(title)));
-    return true;
-  };
   const auto offline = [this](const char* message) {
     if (internetIsConnected()) return false;
     showAlertControllerOKWithTitle(localized("Share"), localized(message));
     return true;
   };
-  const auto noPhotoAccess = [this] {
-    if (SBAppShareConnect::userAuthorizedLibraryAccessPHPhoto()) return false;
+  // Only a destination whose app loads the video from the photo library needs access to it.
+  const auto noPhotoAccess = [this](int64_t shareType) {
+    if (!hasAppFor(shareType) || SBAppShareConnect::userAuthorizedLibraryAccessPHPhoto()) return false;
     requestPhotoAccess();
     return true;
   };
   switch (shareType) {
     case Sonbrix:
       if (handleNonSignedInShare_) {
+        if (const auto delegate = shareDelegate();
+            delegate && delegate->sbAppPostOptionsShareControllerOpensServiceSignIn(*this))
+          return;
         const auto factory = SBHostServices::hooks().loginWithShareScreen;
         const auto login = factory ? factory() : nullptr;
         if (!login) return;
@@ -302,39 +305,24 @@ void SBAppPostOptionsShareController::selectDestination(int64_t shareType, const
         if (const auto grid = self.lock()) grid->mainShareView_->showShareCheckMarkView();
       });
     case Instagram:
-      if (missingApp(QStringLiteral("instagram://app"), "Instagram",
-                     "Please install Instagram to share your project") ||
-          noPhotoAccess()) {
-        return;
-      }
+      if (noPhotoAccess(Instagram)) return;
       currentSharingType_ = Instagram;
       return whenReady(Instagram, true, then(&SBAppPostOptionsShareController::handleInstagramShare));
     case Facebook:
       if (offline("Posting to Facebook requires an internet connection")) return;
       currentSharingType_ = Facebook;
-      if (missingApp(QStringLiteral("fbauth2://"), "Facebook", "Please install Facebook to share your project")) return;
       return whenReady(Facebook, true, then(&SBAppPostOptionsShareController::handleFacebookShare));
     case Messenger:
       currentSharingType_ = Messenger;
-      if (missingApp(QStringLiteral("fb-messenger://share"), "Facebook Messenger",
-                     "Please install Facebook Messenger to share your project")) {
-        return;
-      }
       return whenReady(Messenger, true, then(&SBAppPostOptionsShareController::handleFacebookMessengerShare));
     case Twitter:
-      if (missingApp(QStringLiteral("twitter://app"), "Twitter", "Please install Twitter to share your project") ||
-          offline("Posting to Twitter requires an internet connection")) {
-        return;
-      }
+      if (offline("Posting to Twitter requires an internet connection")) return;
       currentSharingType_ = Twitter;
       return whenReady(Twitter, true, then(&SBAppPostOptionsShareController::handleTwitterShare));
     case YouTube: {
-      if (offline("Publishing to YouTube requires an internet connection") ||
-          missingApp(QStringLiteral("youtube://"), "YouTube", "Please install YouTube to share your project")) {
-        return;
-      }
+      if (offline("Publishing to YouTube requires an internet connection")) return;
       currentSharingType_ = YouTube;
-      if (noPhotoAccess()) return;
+      if (noPhotoAccess(YouTube)) return;
       if (canOutput1080p()) return presentRenderOptionsFromFrame(cellFrame);
       const auto shareVideo = [self] {
         if (const auto grid = self.lock()) grid->handleYouTubeShareWithURL(grid->renderedDocumentVideoURL_);
@@ -345,18 +333,13 @@ void SBAppPostOptionsShareController::selectDestination(int64_t shareType, const
       return renderVideoForDestination(YouTube, shareVideo);
     }
     case Tumblr:
-      if (missingApp(QStringLiteral("tumblr://"), "Tumblr", "Please install Tumblr to share your project")) return;
       currentSharingType_ = Tumblr;
-      if (noPhotoAccess()) return;
+      if (noPhotoAccess(Tumblr)) return;
       return whenReady(Tumblr, false, then(&SBAppPostOptionsShareController::handleDirectVideoToSocialShare));
     case WhatsApp:
-      if (missingApp(QStringLiteral("whatsapp://app"), "WhatsApp", "Please install WhatsApp to share your project")) {
-        return;
-      }
       currentSharingType_ = WhatsApp;
       return whenReady(WhatsApp, false, then(&SBAppPostOptionsShareController::handleWhatsAppShare));
     case Line:
-      if (missingApp(QStringLiteral("line://app"), "LINE", "Please install the LINE to share your project")) return;
       currentSharingType_ = Line;
       return whenReady(Line, false, then(&SBAppPostOptionsShareController::handleLineShare));
     case Email:
@@ -379,24 +362,22 @@ void SBAppPostOptionsShareController::selectDestination(int64_t shareType, const
       return whenReady(SMS, true, then(&SBAppPostOptionsShareController::handleSMSShare));
     case CameraRoll:
       currentSharingType_ = CameraRoll;
-      if (noPhotoAccess()) return;
+      if (!SBAppShareConnect::userAuthorizedLibraryAccessPHPhoto()) {
+        requestPhotoAccess();
+        return;
+      }
       if (canOutput1080p()) return presentRenderOptionsFromFrame(cellFrame);
       return whenReady(CameraRoll, false, then(&SBAppPostOptionsShareController::handleSaveToCameraRoll));
     case MoreActivity:
       currentSharingType_ = MoreActivity;
       return whenReady(MoreActivity, false, then(&SBAppPostOptionsShareController::handleMoreShare));
     case TikTok:
-      if (missingApp(QStringLiteral("musically://"), "TikTok",
-                     "Please install the TikTok musical.ly app to share your project") ||
-          noPhotoAccess()) {
-        return;
-      }
+      if (noPhotoAccess(TikTok)) return;
       currentSharingType_ = TikTok;
       return whenReady(TikTok, true, then(&SBAppPostOptionsShareController::handleDirectVideoToSocialShare));
     case FacebookReels:
       if (offline("Posting to Facebook requires an internet connection")) return;
       currentSharingType_ = FacebookReels;
-      if (missingApp(QStringLiteral("fbauth2://"), "Facebook", "Please install Facebook to share your project")) return;
       return whenReady(FacebookReels, true, then(&SBAppPostOptionsShareController::handleFacebookReelsShare));
     default:
       return;

@@ -64,6 +64,7 @@ class SBAppPostOptionsShareController : public SBViewController,
   // clipboard for the apps that take the video without it).
   void setVideoContent(std::shared_ptr<SBVideoContent> content) { videoContent_ = std::move(content); }
   void setMusicTaggedDictionary(const QVariantMap& song) { musicTaggedDictionary_ = song; }
+  const QString& captionPostString() const { return captionPostString_; }
   void setCaptionPostString(const QString& caption) { captionPostString_ = caption; }
   // 0 public, 1 private, 2 a collaboration sent to others (its own destinations).
   void setShareOptionMode(int64_t mode);
@@ -76,6 +77,7 @@ class SBAppPostOptionsShareController : public SBViewController,
   bool handleNonSignedInShare() const { return handleNonSignedInShare_; }
   bool inSendMode() const { return inSendMode_; }
   bool linkMode() const { return linkMode_; }
+  void setLinkMode(bool linkMode) { linkMode_ = linkMode; }
   const std::vector<int64_t>& shareTypeArray() const { return shareTypeArray_; }
   int renderType() const { return renderType_; }
   bool uploadingSonbrixPost() const { return uploadingSonbrixPost_; }
@@ -174,7 +176,9 @@ class SBAppPostOptionsShareController : public SBViewController,
   bool internetIsConnected() const;
   bool canOpen(const QString& url) const;
   static void openURL(const QString& url);
-  void showAppInstallWithTitle(const QString& title, const QString& message, const QString& storeURL);
+  // Whether this machine opens the destination's own app; without it (a desktop) the
+  // destination's web page takes the file or the link.
+  bool hasAppFor(int64_t shareType) const;
   // Runs `handler` at once when the project's link (or, without an account, a
   // direct-share file) is there, else after a render for `shareType`.
   void whenReady(int64_t shareType, bool acceptsDirectFile, Completion handler);
@@ -207,7 +211,12 @@ class SBAppPostOptionsShareController : public SBViewController,
                   const QString& reported);
   void presentNotice(const QString& title, const QString& message, Completion ok);
   void handOnDirectFile(const QUrl& file);
+  // The file for the current destination goes into the exports folder, its web page
+  // opens beside the file shown in its folder, and a notice says where the file is,
+  // followed by `note` when there is one.
+  void handOffToWebPage(const QUrl& file, const QString& note = {});
   void copyCaptionToClipboard() const;
+  static void clearReelsVideoFromClipboardLater();
   void presentShareSheet(const QVariant& item, std::function<void(const QString&, bool)> completed);
   void handleAttachVideoAndEmailForVideoURL(const QUrl& video);
   void confirmLargeAttachment(const QUrl& video, Completion proceed);

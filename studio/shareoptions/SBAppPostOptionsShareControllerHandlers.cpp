@@ -4,6 +4,7 @@
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/ActivityViewController.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
@@ -14,7 +15,9 @@
 #include "studio/share/SBAppShareConnect.h"
 #include "studio/shareoptions/Logging.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
+#include "studio/shareoptions/SBSavedVideoName.h"
 #include "studio/shareoptions/SBShareDestinations.h"
+#include "studio/shareoptions/SBShareExports.h"
 #include "studio/shareoptions/SBShareLinks.h"
 #include "studio/shareoptions/SBShareOptionProgressPanel.h"
 #include "studio/shareoptions/SBShareOptionsText.h"
@@ -22,6 +25,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -35,6 +39,9 @@ namespace {
 
 const QString mailSubject = QStringLiteral("Vocalyne App");
 const QString attachmentName = QStringLiteral("VocalyneVideo.mp4");
+const QString reelsVideoFormat = QStringLiteral("com.facebook.sharedSticker.backgroundVideo");
+// How long the Reels hand-off leaves the video on the clipboard.
+constexpr double reelsClipboardSeconds = 480;
 
 Application& application() { return Application::shared(); }
 
@@ -110,7 +117,7 @@ void SBAppPostOptionsShareController::saveToLibrary(const QUrl& video,
       [self, then](bool saved, const QString& identifier, const QUrl&) {
         if (self.lock()) then(saved && !identifier.isEmpty(), identifier);
       },
-      std::static_pointer_cast<SBAppShareConnectDelegate>(self.lock()));
+      std::static_pointer_cast<SBAppShareConnectDelegate>(self.lock()), SBSavedVideoName::forWorkingProject());
 }
 
 void SBAppPostOptionsShareController::presentNotice(const QString& title, const QString& message, Completion ok) {
@@ -119,6 +126,33 @@ void SBAppPostOptionsShareController::presentNotice(const QString& title, const 
     if (ok) ok();
   }));
   present(alert, true);
+}
+
+// ---------------------------------------------------------------------------------
+// A destination without its app: its web page.
+
+void SBAppPostOptionsShareController::handOffToWebPage(const QUrl& file, const QString& note) {
+  const auto upload = SBShareLinks::webUpload(currentSharingType_);
+  const QUrl exported = upload ? SBShareExports::exportCopy(file, upload->name) : QUrl();
+  const QString reported = menuDisplayString(currentSharingType_);
+  const auto self = weakSelf();
+  endSavingOverlay([self, upload, exported, reported, note] {
+    const auto grid = self.lock();
+    if (!grid) return;
+    if (exported.isEmpty()) {
+      grid->trackShareFunnel(reported, no, QStringLiteral("The video was not copied to the exports folder"));
+      return grid->showAlertControllerOKWithTitle(localized("Share"),
+                                                  localized("Your video could not be saved, please try again"));
+    }
+    application().openURL(upload->page);
+    application().revealFile(exported);
+    grid->trackShareFunnel(reported, yes);
+    grid->trackShareCount();
+    QString message =
+        localized("Saved to %1 — upload it on the page that opened").arg(SBShareExports::shownLocation(exported));
+    if (!note.isEmpty()) message += QLatin1Char(' ') + note;
+    grid->presentNotice(upload->name, message, {});
+  });
 }
 
 // ---------------------------------------------------------------------------------
@@ -136,6 +170,12 @@ void SBAppPostOptionsShareController::handleInstagramShare() {
     grid->renderSocialFile(socialFileName, menuDisplayString(Instagram), [self](const QUrl& file) {
       const auto grid = self.lock();
       if (!grid) return;
+      if (!grid->hasAppFor(Instagram)) {
+        const bool withCaption = !grid->handleNonSignedInShare_ && !grid->captionPostString_.isEmpty();
+        if (withCaption) grid->copyCaptionToClipboard();
+        return grid->handOffToWebPage(
+            file, withCaption ? localized("The caption is on the clipboard, ready to paste.") : QString());
+      }
       grid->saveToLibrary(file, [self](bool saved, const QString& identifier) {
         const auto grid = self.lock();
         if (!grid) return;
@@ -178,14 +218,17 @@ void SBAppPostOptionsShareController::handleFacebookReelsShare() {
     grid->renderSocialFile(reelsFileName, menuDisplayString(FacebookReels), [self](const QUrl& file) {
       const auto grid = self.lock();
       if (!grid) return;
+      if (!grid->hasAppFor(FacebookReels)) return grid->handOffToWebPage(file);
       const QString reels = QStringLiteral("facebook-reels://share");
       if (grid->canOpen(reels)) {
         QFile video(file.toLocalFile());
         auto data = std::make_unique<QMimeData>();
-        data->setData(QStringLiteral("com.facebook.sharedSticker.backgroundVideo"),
-                      video.open(QIODevice::ReadOnly) ? video.readAll() : QByteArray());
+        data->setData(reelsVideoFormat, video.open(QIODevice::ReadOnly) ? video.readAll() : QByteArray());
         data->setData(QStringLiteral("com.facebook.sharedSticker.appID"), SBShareLinks::facebookAppID().toUtf8());
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(data.release());
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+          clipboard->setMimeData(data.release());
+          clearReelsVideoFromClipboardLater();
+        }
         openURL(reels);
         grid->trackShareFunnel(menuDisplayString(FacebookReels), yes);
       } else {
@@ -201,7 +244,17 @@ void SBAppPostOptionsShareController::handleFacebookReelsShare() {
   });
 }
 
+// The whole video stays on the clipboard only as long as the hand-off needs it.
+void SBAppPostOptionsShareController::clearReelsVideoFromClipboardLater() {
+  platform::foundation::Timer::scheduled(reelsClipboardSeconds, false, [] {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* held = clipboard ? clipboard->mimeData() : nullptr;
+    if (held && held->hasFormat(reelsVideoFormat)) clipboard->clear();
+  });
+}
+
 void SBAppPostOptionsShareController::handleYouTubeShareWithURL(const QUrl& video) {
+  if (!hasAppFor(YouTube)) return handOffToWebPage(video);
   const auto self = weakSelf();
   saveToLibrary(video, [self](bool saved, const QString&) {
     const auto grid = self.lock();
@@ -242,20 +295,21 @@ void SBAppPostOptionsShareController::handleSaveToCameraRoll() {
                       : error                           ? grid->renderedDocumentVideoURL_
                                                         : target;
     if (error) qCWarning(lcShareOptions) << "the HD render failed, saving the share video:" << error->description();
-    grid->saveToLibrary(file, [self](bool saved, const QString&) {
+    grid->saveToLibrary(file, [self](bool saved, const QString& identifier) {
       const auto grid = self.lock();
       if (!grid) return;
       if (saved) {
         grid->trackShareFunnel(menuDisplayString(CameraRoll), yes);
         grid->trackShareCount();
       }
-      grid->endSavingOverlay([self, saved] {
+      grid->endSavingOverlay([self, saved, identifier] {
         const auto grid = self.lock();
         if (!grid) return;
         if (!saved) {
           return grid->showAlertControllerOKWithTitle(localized("Share"),
                                                       localized("Your video could not be saved, please try again"));
         }
+        grid->mainShareView_->audioShareView().showSavedTo(QFileInfo(identifier).path());
         grid->mainShareView_->showShareCheckMarkView();
         grid->computeLayoutForShareViewDirectVideo();
       });
@@ -276,13 +330,21 @@ void SBAppPostOptionsShareController::handleSaveToCameraRoll() {
 // Links.
 
 void SBAppPostOptionsShareController::handleWhatsAppShare() {
-  openURL(QStringLiteral("whatsapp://send?text=%1").arg(escapedLink(renderedUploadLinkURL_)));
+  if (hasAppFor(WhatsApp)) {
+    openURL(QStringLiteral("whatsapp://send?text=%1").arg(escapedLink(renderedUploadLinkURL_)));
+  } else {
+    application().openURL(SBShareLinks::webLinkSharePage(WhatsApp, renderedUploadLinkURL_));
+  }
   trackShareFunnel(menuDisplayString(WhatsApp), yes);
   trackShareCount();
 }
 
 void SBAppPostOptionsShareController::handleLineShare() {
-  openURL(QStringLiteral("line://msg/text/%1").arg(escapedLink(renderedUploadLinkURL_)));
+  if (hasAppFor(Line)) {
+    openURL(QStringLiteral("line://msg/text/%1").arg(escapedLink(renderedUploadLinkURL_)));
+  } else {
+    application().openURL(SBShareLinks::webLinkSharePage(Line, renderedUploadLinkURL_));
+  }
   trackShareFunnel(menuDisplayString(Line), yes);
   trackShareCount();
 }
@@ -296,12 +358,27 @@ void SBAppPostOptionsShareController::handleFacebookShare() {
       std::static_pointer_cast<SBAppShareConnectDelegate>(weakSelf().lock()));
 }
 
-void SBAppPostOptionsShareController::handleFacebookMessengerShare() { handleFacebookShare(); }
+// Messenger sends the link through its own share, by its app or its send page.
+void SBAppPostOptionsShareController::handleFacebookMessengerShare() {
+  if (!linkMode_) return handleDirectVideoToSocialShare();
+  const QUrl page = hasAppFor(Messenger)
+                        ? QUrl(QStringLiteral("fb-messenger://share?link=%1").arg(escapedLink(renderedUploadLinkURL_)))
+                        : SBShareLinks::webLinkSharePage(Messenger, renderedUploadLinkURL_);
+  const auto self = weakSelf();
+  application().openURL(page, [self](bool opened) {
+    const auto grid = self.lock();
+    if (!grid || !opened) return;
+    grid->mainShareView_->showShareCheckMarkView();
+    grid->trackShareFunnel(menuDisplayString(Messenger), yes);
+    grid->trackShareCount();
+  });
+}
 
 void SBAppPostOptionsShareController::handleTwitterShare() {
   if (!linkMode_) return handleDirectVideoToSocialShare();
   SBAppShareConnect::sharedSocialManager().shareTwitterMessageIOSWithViewController(
-      {{QStringLiteral("linkToShare"), renderedUploadLinkURL_}, {QStringLiteral("Body"), QStringLiteral("#vocalyne")}},
+      {{QStringLiteral("linkToShare"), renderedUploadLinkURL_},
+       {QStringLiteral("imageTitle"), QStringLiteral("#vocalyne")}},
       std::static_pointer_cast<SBAppShareConnectDelegate>(weakSelf().lock()));
 }
 
@@ -413,6 +490,7 @@ void SBAppPostOptionsShareController::handleDirectVideoToSocialShare() {
 }
 
 void SBAppPostOptionsShareController::handOnDirectFile(const QUrl& file) {
+  if (SBShareLinks::webUpload(currentSharingType_) && !hasAppFor(currentSharingType_)) return handOffToWebPage(file);
   const auto self = weakSelf();
   switch (currentSharingType_) {
     case Facebook:

@@ -73,6 +73,11 @@ SBAppPostShareAudioFileView::SBAppPostShareAudioFileView(const QRectF& frame)
   }
 }
 
+void SBAppPostShareAudioFileView::showSavedTo(const QString& place) {
+  headerLabel_->setText(localizedString(QStringLiteral("Saved to %1, get your audio file:")).arg(place));
+  headerLabel_->setAccessibilityLabel(localizedString(QStringLiteral("Saved to %1, get your audio file")).arg(place));
+}
+
 std::shared_ptr<SBShareOptionProgressView> SBAppPostShareAudioFileView::shareProgressAudioView() {
   return shareProgressAudioView_;
 }

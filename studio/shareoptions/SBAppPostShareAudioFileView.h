@@ -17,6 +17,9 @@ class SBAppPostShareAudioFileView : public SBAudioShareOverlay {
   explicit SBAppPostShareAudioFileView(const QRectF& frame = {});
 
   platform::ui::Label& headerLabel() const { return *headerLabel_; }
+  // After a save into the photo library the header says where the video went
+  // (`place`, such as "Pictures/vocalyne") rather than that it was shared.
+  void showSavedTo(const QString& place);
   platform::ui::Button& getAudioButton() override { return *getAudioButton_; }
   platform::ui::Button& cancelButton() override { return *cancelButton_; }
   platform::ui::Button& playButton() override { return *playButton_; }

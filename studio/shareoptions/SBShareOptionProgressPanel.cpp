@@ -26,7 +26,6 @@ SBShareOptionProgressPanel::SBShareOptionProgressPanel(const QRectF& frame)
 
   ring_->setBackgroundColor(Qt::transparent);
   ring_->progressRing().setStrokeColor(sbAppBlueColor());
-  ring_->trackRing().setFillColor(Qt::black);
   ring_->imageView().setImage(sbBundleImage(QStringLiteral("NewProject")));
   ring_->imageView().setAlpha(0.2);
   ring_->imageView().setContentMode(ContentMode::Center);

@@ -1,13 +1,17 @@
 #include "studio/songs/QXiTunesMusic.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/image/ImageDecoder.h"
+#include "platform/media/Asset.h"
 #include "platform/net/URLSession.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/songs/Logging.h"
 
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <vector>
@@ -31,6 +35,7 @@ constexpr qint64 artworkBytes = 8 * 1024 * 1024;
 // The artwork asked for is 600 × 600; a picture far beyond that is not it.
 constexpr int artworkMaximumSide = 1200;
 const QString unreadableAnswerText = QStringLiteral("The catalogue's answer could not be read.");
+const QString unplayableSongText = QStringLiteral("The song that arrived is not whole.");
 
 using ConnectionCall = std::function<void(const std::shared_ptr<QXiTunesMusicRequest>& request, const QVariant& result,
                                           const std::optional<Error>& error, double progress)>;
@@ -66,6 +71,14 @@ void postUnlessCancelled(const std::shared_ptr<QXiTunesMusicRequest>& request, s
 QString errorText(const std::optional<Error>& error) {
   const QString description = error ? error->description() : QString();
   return description.isEmpty() ? QStringLiteral("The operation could not be completed.") : description;
+}
+
+// Whether `data` is the song it was asked for: media that opens and holds every
+// sample it lists, not an error page or the head of an answer cut short.
+bool isWholeMedia(const QByteArray& data) {
+  QTemporaryFile file;
+  if (!file.open() || file.write(data) != data.size() || !file.flush()) return false;
+  return platform::media::Asset::opensWhole(file.fileName());
 }
 
 // `base` with `path` appended to its own path.
@@ -128,6 +141,12 @@ QXiTunesMusic::MediaList QXiTunesMusic::mediaWithPreviews(const QVariant& items)
     if (item.typeId() != QMetaType::QVariantMap) continue;
     const QVariant preview = item.toMap().value("previewUrl");
     if (preview.typeId() != QMetaType::QString || preview.toString().isEmpty()) continue;
+    // A song is saved with the project and in the settings; text that no file keeps
+    // as it is (a NUL, half a surrogate pair) would read back as another song.
+    if (!platform::foundation::PropertyList::keepsText(item)) {
+      qCWarning(lcSongs) << "A catalogue song whose text cannot be kept as it is was left out";
+      continue;
+    }
     media << std::make_shared<QXiTunesMusicMedia>(item.toMap());
   }
   return media;
@@ -240,7 +259,8 @@ std::shared_ptr<QXiTunesMusicRequest> QXiTunesMusic::download(const QUrl& url, d
                         if (error || !result.isValid()) {
                           completion({}, errorText(error), 1.0);
                         } else if (!asImage) {
-                          completion(result, QString(), 1.0);
+                          const bool whole = isWholeMedia(result.toByteArray());
+                          completion(whole ? result : QVariant(), whole ? QString() : unplayableSongText, 1.0);
                         } else {
                           const QImage image =
                               platform::image::ImageDecoder::decode(result.toByteArray(), artworkMaximumSide);

@@ -25,7 +25,8 @@ constexpr double fadeSeconds = 0.32;
 const QString onboardEvent = QStringLiteral("OnboardAccount");
 
 // The onboarding's background: black at the top, the app's red from three quarters
-// down; it lays out the pages, their dots, "Try It" and the permission card.
+// down; it lays out the pages, their dots, "Try It" and the permission card, and
+// turns the pages with the left and right arrow keys.
 class SBOnboardBackView : public View {
  public:
   SBOnboardBackView() : gradient_(std::make_shared<GradientLayer>()) {
@@ -35,12 +36,19 @@ class SBOnboardBackView : public View {
     layer().addSublayer(gradient_);
   }
   std::function<void()> layout;
+  std::function<void(int step)> turnPage;
 
   void layoutSubviews() override {
     View::layoutSubviews();
     gradient_->setBounds(bounds());
     gradient_->setPosition(bounds().center());
     if (layout) layout();
+  }
+
+  bool keyPressed(Qt::Key key) override {
+    if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
+    turnPage(key == Qt::Key_Left ? -1 : 1);
+    return true;
   }
 
  private:
@@ -94,6 +102,7 @@ void SBOnboardPageViewController::loadView() {
        std::initializer_list<std::shared_ptr<View>>{pageContainerView_, pageControl_, tryButton_, permissionView_}) {
     back->addSubview(view);
   }
+  back->turnPage = [this](int step) { turnPage(step); };
   back->layout = [this, back = back.get()] {
     const QRectF area = back->bounds();
     pageContainerView_->setFrame(area);
@@ -123,10 +132,7 @@ void SBOnboardPageViewController::viewDidLoad() {
   pageControl_->addAction(ValueChanged, [this](Control&) { scrollToPageAtIndex(pageControl_->currentPage()); });
   for (const auto& [direction, step] :
        {std::pair{SwipeGestureRecognizer::Left, 1}, std::pair{SwipeGestureRecognizer::Right, -1}}) {
-    auto swipe = std::make_shared<SwipeGestureRecognizer>([this, step = step](GestureRecognizer&) {
-      const int next = currentPage_ + step;
-      if (next >= 0 && next < pageCount) scrollToPageAtIndex(next);
-    });
+    auto swipe = std::make_shared<SwipeGestureRecognizer>([this, step = step](GestureRecognizer&) { turnPage(step); });
     swipe->setDirection(direction);
     pageContainerView_->addGestureRecognizer(swipe);
   }
@@ -140,6 +146,11 @@ std::shared_ptr<ViewController> SBOnboardPageViewController::makePage(int index)
       getHeaderDictionary(), [this](const SBSonbrixLoginResult& result) { didFinishSignIn(result); });
   signIn->setCompletedInitialSignUpBlock([this](bool) { tryButton_->setAlpha(0); });
   return signIn;
+}
+
+void SBOnboardPageViewController::turnPage(int step) {
+  const int next = currentPage_ + step;
+  if (next >= 0 && next < pageCount) scrollToPageAtIndex(next);
 }
 
 void SBOnboardPageViewController::scrollToPageAtIndex(int index) {

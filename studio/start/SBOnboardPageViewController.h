@@ -62,6 +62,8 @@ class SBOnboardPageViewController : public SBViewController, public SBAppPermiss
  private:
   SBOnboardPageViewController() = default;
   std::shared_ptr<platform::ui::ViewController> makePage(int index);
+  // One page on (1) or back (-1), as a swipe or an arrow key asks; nothing beyond either end.
+  void turnPage(int step);
   void showPermissionView();
   enum class Pushes { Unchanged, Register, Declined };
   // Closes the onboarding, then registers for pushes or records them declined, hands

@@ -56,8 +56,8 @@ std::optional<QVariantMap> dictionaryForUpload(const QVariantMap& renderedMetaDa
     upload.insert(QStringLiteral("sonbrixmusic"), music);
   }
   if (const auto initial = initialPostID()) upload.insert(QStringLiteral("initialPostId"), *initial);
-  const QString pushToken = SBVocalyneSettings::sharedSettings().pushToken();
-  if (!pushToken.isEmpty()) upload.insert(QStringLiteral("sonbrixpushtoken"), pushToken);
+  // The device's push endpoint stays on the device: the post's app data is read by
+  // anyone with the post's link.
   if (upload.isEmpty()) return std::nullopt;
   return upload;
 }

@@ -8,7 +8,7 @@ using namespace platform::ui;
 
 SBVocalyneLayoutPickerAccessibilityElement::SBVocalyneLayoutPickerAccessibilityElement(
     SBVocalyneMainMenuView& container)
-    : SBAdjustableCollectionAccessibilityElement(container) {
+    : platform::ui::AdjustableCollectionAccessibilityElement(container) {
   setAccessibilityLabel(QStringLiteral("%1, %2").arg(localizedString(QStringLiteral("Project Layout Picker")),
                                                      localizedString(QStringLiteral("Double tap to select layout"))));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
+#include "platform/ui/accessibility/AdjustableCollectionAccessibilityElement.h"
 
 class SBVocalyneMainMenuView;
 
@@ -10,7 +10,7 @@ class SBVocalyneMainMenuView;
 // control and the collection with it. It keeps only a slot and a page and reads the
 // rest from the collection when asked. Its container is the picker's root view;
 // every step answers false and every reading nothing once the view has gone.
-class SBVocalyneLayoutPickerAccessibilityElement : public SBAdjustableCollectionAccessibilityElement {
+class SBVocalyneLayoutPickerAccessibilityElement : public platform::ui::AdjustableCollectionAccessibilityElement {
  public:
   explicit SBVocalyneLayoutPickerAccessibilityElement(SBVocalyneMainMenuView& container);
 

@@ -120,8 +120,11 @@ void SBVocalyneProjectMenuController::showLoadingOverlay(const std::function<voi
     overlay->setProgressText(localizedString(QStringLiteral("Loading...")));
     overlay->setProgress(0);
   }
-  projectView_->showProgressView(true, [this, whenShown] {
-    if (SBProgressOverlayView* overlay = projectView_->progressView()) overlay->startAnimating();
+  // The fade may outlast the menu (the studio closed meanwhile).
+  projectView_->showProgressView(true, [menu = weak_from_this(), whenShown] {
+    const auto alive = std::static_pointer_cast<SBVocalyneProjectMenuController>(menu.lock());
+    if (!alive) return;
+    if (SBProgressOverlayView* overlay = alive->projectView_->progressView()) overlay->startAnimating();
     whenShown();
   });
 }

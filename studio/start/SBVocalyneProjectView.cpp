@@ -148,15 +148,17 @@ void SBVocalyneProjectView::showProgressView(bool show, const std::function<void
     if (completion) completion();
     return;
   }
+  // The fade holds the overlay, never this view, which may go while it runs.
+  const std::shared_ptr<SBProgressOverlayView> progress = progressView_;
   if (show) {
-    progressView_->setHidden(false);
-    progressView_->setAlpha(0);
-    progressView_->setTransform(shrunk());
+    progress->setHidden(false);
+    progress->setAlpha(0);
+    progress->setTransform(shrunk());
     View::animate(
         overlaySeconds,
-        [this] {
-          progressView_->setAlpha(1);
-          progressView_->setTransform(QTransform());
+        [progress] {
+          progress->setAlpha(1);
+          progress->setTransform(QTransform());
         },
         [completion](bool) {
           if (completion) completion();
@@ -165,13 +167,13 @@ void SBVocalyneProjectView::showProgressView(bool show, const std::function<void
   }
   View::animate(
       overlaySeconds,
-      [this] {
-        progressView_->setAlpha(0);
-        progressView_->setTransform(shrunk());
+      [progress] {
+        progress->setAlpha(0);
+        progress->setTransform(shrunk());
       },
-      [this, completion](bool) {
-        progressView_->setHidden(true);
-        progressView_->stopAnimating();
+      [progress, completion](bool) {
+        progress->setHidden(true);
+        progress->stopAnimating();
         if (completion) completion();
       });
 }

@@ -2,7 +2,6 @@
 // through the program's own wiring: sign up, sign out, sign in, switch a push
 // setting, ask for a password reset and close the account. The stand-in records
 // every request, and each is checked as the service would read it.
-#include "SonbrixKit/account/SBAccountUserModel.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
@@ -12,6 +11,7 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "tests/app/AccountStandInTest.h"
 #include "tests/support/RunLoop.h"
@@ -60,7 +60,7 @@ TEST_F(SBAppAccountRoadTest, SignUpSignOutSignInChangeAPushSettingResetAPassword
 
   // Sign out from the account settings, confirming.
   auto settings =
-      std::make_shared<SBUserSettingsViewModel>(std::make_shared<SBAccountUserModel>(sessionModel), manager);
+      std::make_shared<SBUserSettingsViewModel>(SBUserModel::withCurrentUserSessionModel(sessionModel), manager);
   reactivetest::EventRecorder signingOut;
   signingOut.record(settingsRow(*settings, "Sign Out")->selectCommand()->execute());
   ASSERT_NO_FATAL_FAILURE(answerAlert("YES"));
@@ -83,7 +83,7 @@ TEST_F(SBAppAccountRoadTest, SignUpSignOutSignInChangeAPushSettingResetAPassword
   // Comments off: the patch carries that one key only. A user without stored
   // settings sees every switch on.
   auto push = std::make_shared<SBUserSettingsPushViewModel>(
-      std::make_shared<SBAccountUserModel>(sessionModel)->pushSettings(), manager);
+      SBUserModel::withCurrentUserSessionModel(sessionModel)->pushSettingsToEdit(), manager);
   ASSERT_EQ(push->pushSettings().size(), 7u);
   for (const auto& row : push->pushSettings()) EXPECT_TRUE(row->isSelected()) << row->title().toStdString();
   const auto comments = push->pushSettings().back();

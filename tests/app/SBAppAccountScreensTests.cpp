@@ -2,7 +2,6 @@
 // authentication screen social actions present (a signed-out like or follow in the
 // feed among them), the login container of the host's sign-in pages, and the push
 // settings.
-#include "SonbrixKit/account/SBAccountUserModel.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBAuthenticationViewController.h"
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
@@ -24,6 +23,7 @@
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
+#include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBControlButton.h"
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBRequestFeedModel.h"
@@ -402,7 +402,7 @@ TEST_F(SBAppAccountScreensTest, APushSettingWhoseSaveFailsSwitchesBackAndSaysSo)
   ASSERT_NO_FATAL_FAILURE(signInAsAnna());
   server.serve(accounttest::profilePath, testsupport::LocalHttpServer::Response{500, R"({"message":"down"})"});
   manager->pushViewModel(std::make_shared<SBUserSettingsPushViewModel>(
-      std::make_shared<SBAccountUserModel>(sessionModel)->pushSettings(), manager));
+      SBUserModel::withCurrentUserSessionModel(sessionModel)->pushSettingsToEdit(), manager));
   ASSERT_TRUE(onScreen<SBUserSettingsPushViewController>([&] { return root->topViewController(); }));
   auto* comments =
       dynamic_cast<platform::ui::Switch*>(driver.findByLabel(QStringLiteral("Someone comments on your post")));

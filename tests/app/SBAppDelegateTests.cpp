@@ -1,5 +1,6 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppDelegate.h"
 #include "app/SBAppHostServices.h"
@@ -10,10 +11,13 @@
 #include "platform/services/HelpCenter.h"
 #include "platform/services/PushService.h"
 #include "platform/services/RemoteConfiguration.h"
+#include "platform/store/StoreError.h"
 #include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/common/SBWebBrowserController.h"
+#include "studio/project/SBAsset.h"
 #include "studio/start/SBOnboardPageViewController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "tests/platform/reactive/EventRecorder.h"
@@ -120,6 +124,19 @@ TEST_F(SBAppDelegateTest, AQuickActionLaunchStartsNeitherMessagingNorRemoteConfi
   driver.finishAnimations();
   EXPECT_EQ(presented(), studio);
   EXPECT_FALSE(delegate.handleShortcutItem("co.sonbrix.vocalyne.unknown"));
+
+  // View Playlists closes the studio for the radio; again while the radio shows, it leaves it be.
+  const auto radioShows = [&] {
+    auto* stack = dynamic_cast<platform::ui::NavigationController*>(presented());
+    return stack && dynamic_cast<SBSonbrixRadioViewController*>(stack->viewControllers().front().get());
+  };
+  ASSERT_TRUE(delegate.handleShortcutItem(SBAppDelegate::viewPlaylistsAction));
+  ASSERT_TRUE(driver.waitFor(radioShows));
+  driver.finishAnimations();
+  auto* radio = presented();
+  ASSERT_TRUE(delegate.handleShortcutItem(SBAppDelegate::viewPlaylistsAction));
+  driver.finishAnimations();
+  EXPECT_EQ(presented(), radio);
 }
 
 TEST_F(SBAppDelegateTest, QuickActionsBeforeTheOnboardingIsDoneAreTakenAndDoNothing) {
@@ -200,6 +217,27 @@ TEST_F(SBAppDelegateTest, AUserSignedInToTheServiceSkipsTheOnboarding) {
   EXPECT_TRUE(driver.waitFor([&] { return analytics.hasBio(); }));
   EXPECT_EQ(analytics.birthYear(), 1990);
   EXPECT_EQ(analytics.birthMonth(), 4);
+}
+
+TEST_F(SBAppDelegateTest, AProjectLeftUnsavedByAFullDiskIsToldOnceAndADamagedStoreIsNotCalledFull) {
+  SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true);
+  launch();
+  const auto top = [&] { return dynamic_cast<AlertController*>(window->topPresentedViewController()); };
+  using platform::store::StoreErrorCode;
+
+  SBAsset::reportStoreError("open", platform::store::storeError(StoreErrorCode::StoreDamaged, "damaged"));
+  testsupport::runLoopFor(0.1);
+  EXPECT_EQ(top(), nullptr);
+
+  for (int save = 0; save < 2; ++save) {
+    SBAsset::reportStoreError("save", platform::store::storeError(StoreErrorCode::DiskFull, "The disk is full"));
+  }
+  driver.finishAnimations();
+  ASSERT_NE(top(), nullptr);
+  EXPECT_EQ(top()->title(), "Disk Full");
+  EXPECT_TRUE(top()->message().contains("free some space")) << top()->message().toStdString();
+  EXPECT_EQ(top()->presentingViewController()->presentedViewController(), top()) << "one notice, not one per save";
+  EXPECT_EQ(dynamic_cast<AlertController*>(top()->presentingViewController()), nullptr);
 }
 
 // A collaboration link that arrives while the onboarding shows opens the studio on

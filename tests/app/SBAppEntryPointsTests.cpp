@@ -158,4 +158,26 @@ TEST(SBAppDesktopEntry, NamesTheSchemeAndEveryQuickActionTheProgramUnderstands) 
                                     SBAppDelegate::viewPlaylistsAction}));
 }
 
+TEST_F(SBAppEntryPointsTest, ARemoteNotificationFileGivesThePushPayloadAndAFileWithoutOneGivesNone) {
+  struct Case {
+    const char* name;
+    QByteArray contents;
+    bool payload;
+  };
+  for (const Case& c : {Case{"push.json", R"({"action": "request_collaboration", "userId": "u3"})", true},
+                        Case{"list.json", "[1, 2]", false}, Case{"broken.json", "{\"action\":", false}}) {
+    const QString path = home.writeFile(c.name, c.contents);
+    const auto options = SBAppDelegate::LaunchOptions::fromArguments({"--remote-notification", path, "song.mp3"});
+    EXPECT_EQ(options.remoteNotification.has_value(), c.payload) << c.name;
+    if (c.payload) {
+      EXPECT_EQ(options.remoteNotification->value("action"), "request_collaboration");
+    }
+    EXPECT_EQ(options.openArguments, QStringList{"song.mp3"})
+        << c.name << ": the file is the option's, not one to open";
+  }
+  const auto missing =
+      SBAppDelegate::LaunchOptions::fromArguments({"--remote-notification", home.path() + "/none.json"});
+  EXPECT_FALSE(missing.remoteNotification);
+}
+
 }  // namespace

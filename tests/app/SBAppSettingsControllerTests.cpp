@@ -1,3 +1,4 @@
+#include "app/SBAppBlackBarStack.h"
 #include "app/SBAppLinks.h"
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSettingsView.h"
@@ -259,4 +260,21 @@ TEST_F(SBAppSettingsControllerTest, RendersItsColours) {
   EXPECT_EQ(shot.pixelColor(int(2 * scale), int(row.center().y() * scale)), QColor(35, 35, 35));
   EXPECT_EQ(shot.pixelColor(int(row.center().x() * scale), int(row.bottom() * scale) - 2), QColor(213, 213, 213));
   EXPECT_EQ(shot.pixelColor(int(3 * scale), int(row.bottom() * scale) - 2), QColor(35, 35, 35));  // inset 6
+}
+
+TEST_F(SBAppSettingsControllerTest, TheCloseCrossStandsOutFromTheProgramsBlackBar) {
+  open();
+  window->setRootViewController(sbAppBlackBarStack(SBAppSettingsController::create()));
+  window->layoutIfNeeded();
+  const QImage shot = Renderer::image(*window);
+  View* close = driver.findByLabel("Close Menu");
+  ASSERT_NE(close, nullptr);
+  const QRect cross = close->convertRect(close->bounds(), nullptr).toRect();
+  const int bar = QColor(shot.pixel(cross.right() + 4, cross.center().y())).lightness();
+  int strongest = 0;
+  for (int y = cross.top(); y <= cross.bottom(); ++y) {
+    for (int x = cross.left(); x <= cross.right(); ++x)
+      strongest = qMax(strongest, qAbs(QColor(shot.pixel(x, y)).lightness() - bar));
+  }
+  EXPECT_GT(strongest, 150) << "bar lightness " << bar;
 }

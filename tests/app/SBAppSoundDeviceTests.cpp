@@ -4,24 +4,31 @@
 #include "platform/audio/QtAudioDevice.h"
 #include "platform/capture/CaptureDeviceDiscovery.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MediaTimeCoding.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBRecordingMetadata.h"
+#include "studio/render/SBVocalyneAssetMerge.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/studio/recording/ScreenPreviewStandIn.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/CompletionLog.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/PulseAudioServer.h"
 #include "tests/support/RunLoop.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using platform::audio::AudioSession;
+using platform::media::MediaTime;
 
 namespace {
 
@@ -40,9 +47,9 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
     AudioSession::setDevice(std::make_shared<platform::audio::NullAudioDevice>());
   }
 
-  // Records one take into the project's first cell and keeps its metadata.
-  void recordTake() {
-    const auto project = projecttest::freshClassicProject(takeSeconds);
+  // Records one take of `seconds` into the project's first cell and keeps its metadata.
+  void recordTake(double seconds = takeSeconds) {
+    project = projecttest::freshClassicProject(seconds);
     ASSERT_TRUE(project);
     auto& settings = SBVocalyneSettings::sharedSettings();
     settings.setMetronomePlayOnRecord(false);
@@ -75,14 +82,59 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
     return metadata.value(key).toUrl().toLocalFile();
   }
 
+  // Merges the whole recorded take into its cell, as the editor's Accept does; the
+  // clip then holds the take's sound.
+  void acceptTake() {
+    QVariantMap accepted = *metadata;
+    const MediaTime length = MediaTime::withSeconds(metadata->value(SBRecordingMetadata::durationKey).toDouble(),
+                                                    MediaTime::nanosecondScale);
+    accepted.insert(SBVocalyneAssetMerge::gridTimeRangeKey,
+                    platform::media::dictionaryFromTimeRange({MediaTime::zero(), length}));
+    const testsupport::CompletionLog<std::optional<platform::foundation::Error>> merged;
+    SBVocalyneAssetMerge::create(project)->applyRecordingMetadata(
+        accepted, [merged](const auto& error, const QString&, double progress) {
+          if (progress >= 1.0) merged.add(error);
+        });
+    ASSERT_TRUE(merged.waitForSize(1, 120));
+    ASSERT_FALSE(merged.last()) << merged.last()->description().toStdString();
+  }
+
   SBCameraView view;
+  std::shared_ptr<SBVocalyneAsset> project;
   std::optional<QVariantMap> metadata;
+};
+
+// Keeps `threads` cores busy for as long as it lives, as other programs on a loaded desktop do.
+class CpuLoad {
+ public:
+  explicit CpuLoad(int threads) {
+    for (int i = 0; i < threads; ++i)
+      threads_.emplace_back([this] {
+        volatile double sink = 0;
+        while (!stopping_.load(std::memory_order_relaxed))
+          for (int k = 0; k < 10000; ++k) sink = sink + k * 0.5;
+      });
+  }
+  ~CpuLoad() {
+    stopping_ = true;
+    for (auto& thread : threads_) thread.join();
+  }
+
+ private:
+  std::atomic<bool> stopping_ = false;
+  std::vector<std::thread> threads_;
 };
 
 TEST_F(SBAppSoundDeviceTest, WithoutASoundServerATakeIsRecordedInRealTime) {
   qputenv("PULSE_SERVER", QDir(home.path()).filePath(QStringLiteral("no-sound-server")).prepend("unix:").toUtf8());
   SBAppHostServices::installSoundDevice();
   ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::NullAudioDevice>(AudioSession::sharedInstance().device()));
+  // The stand-in says what it is, and the camera screen can tell the person.
+  const auto inputs = AudioSession::sharedInstance().device()->availableInputs();
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs[0].portName, QStringLiteral("No Sound Input (silent)"));
+  SBCameraView::setupAudioSession();
+  EXPECT_FALSE(SBCameraView::hasSoundInput());
 
   ASSERT_NO_FATAL_FAILURE(recordTake());
   const auto video = testsupport::probeMediaFile(fileOf(*metadata, SBRecordingMetadata::videoURLKey));
@@ -91,52 +143,8 @@ TEST_F(SBAppSoundDeviceTest, WithoutASoundServerATakeIsRecordedInRealTime) {
   EXPECT_NEAR(metadata->value(SBRecordingMetadata::durationKey).toDouble(), takeSeconds, 0.2);
 }
 
-// A PulseAudio server of the test's own, on its own socket, with a silent sink and
-// a 440 Hz sine as its only microphone. Skips the test when it cannot start.
-class PulseAudioServer {
- public:
-  explicit PulseAudioServer(const QString& folder) : folder_(folder) {
-    QDir().mkpath(runtimePath());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtimePath());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimePath());
-    environment.insert(QStringLiteral("HOME"), folder);
-    process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    // -n: no configuration file, only the modules named here; runs as root too.
-    process_.start(QStringLiteral("pulseaudio"),
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
-                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socketPath()),
-                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=quiet"), QStringLiteral("-L"),
-                    QStringLiteral("module-sine-source source_name=tone frequency=440")});
-  }
-  ~PulseAudioServer() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-
-  // Whether the server listens, waiting a bounded while for its socket.
-  bool waitUntilListening() {
-    if (!process_.waitForStarted(5000)) return false;
-    return testsupport::runLoopUntil(
-               [&] { return QFileInfo::exists(socketPath()) || process_.state() == QProcess::NotRunning; }) &&
-           process_.state() == QProcess::Running;
-  }
-  QString address() const { return QStringLiteral("unix:") + socketPath(); }
-  QString output() { return QString::fromLocal8Bit(process_.readAll()); }
-
- private:
-  QString runtimePath() const { return folder_ + QStringLiteral("/pulse-runtime"); }
-  QString socketPath() const { return folder_ + QStringLiteral("/pulse-native"); }
-
-  QString folder_;
-  QProcess process_;
-};
-
 TEST_F(SBAppSoundDeviceTest, APulseAudioMicrophoneOpensWithItsOwnChannelsAndRecordsItsSound) {
-  PulseAudioServer server(home.path());
+  testsupport::PulseAudioServer server(home.path());
   if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
   qputenv("PULSE_SERVER", server.address().toUtf8());
   SBAppHostServices::installSoundDevice();
@@ -156,6 +164,46 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioMicrophoneOpensWithItsOwnChannelsAndReco
   const int from = heard.signal.frames() / 2;
   EXPECT_NEAR(testsupport::measuredFrequency(left, heard.sampleRate, from), 440, 2);
   EXPECT_GT(testsupport::rmsDb(left, from), -40);
+}
+
+// Takes of 7 s and more on a sound server while the machine is busy: each keeps its
+// whole sound, the server's tone from the take's first instant to its last, and the
+// accepted take's sound in the project runs the take's length.
+TEST_F(SBAppSoundDeviceTest, APulseAudioTakeOnABusyMachineKeepsItsWholeSound) {
+  testsupport::PulseAudioServer server(home.path());
+  if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
+  qputenv("PULSE_SERVER", server.address().toUtf8());
+  SBAppHostServices::installSoundDevice();
+  ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device()));
+
+  for (const double seconds : {7.0, 8.5}) {
+    SCOPED_TRACE(seconds);
+    {
+      const CpuLoad load(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)));
+      ASSERT_NO_FATAL_FAILURE(recordTake(seconds));
+    }
+    const double take = metadata->value(SBRecordingMetadata::durationKey).toDouble();
+    const QString sound = fileOf(*metadata, SBRecordingMetadata::audioURLKey);
+    const auto heard = testsupport::readAudioFile(sound);
+    const double start =
+        platform::media::timeFromVariant(metadata->value(SBRecordingMetadata::recordedAudioStartTimeKey))
+            .value_or(MediaTime::zero())
+            .seconds();
+    EXPECT_GE(heard.signal.frames() / heard.sampleRate - start, take - 0.05)
+        << "the sound server said: " << server.output().toStdString();
+    EXPECT_EQ(testsupport::whereNotATone(heard.signal.channels[0], heard.sampleRate, 440,
+                                         int(std::lround(start * heard.sampleRate)), take - 0.05),
+              "");
+
+    ASSERT_NO_FATAL_FAILURE(acceptTake());
+    const auto kept = testsupport::readAudioFile(project->clipAssetAtIndex(0)->audioURL().toLocalFile());
+    EXPECT_NEAR(kept.signal.frames() / kept.sampleRate, take, 0.05);
+    EXPECT_EQ(testsupport::whereNotATone(kept.signal.channels[0], kept.sampleRate, 440, 0, take - 0.05), "");
+    // The next take records into a project of its own.
+    const testsupport::CompletionFlag torn;
+    view.teardownWithCompletionHandler([torn] { torn.set(); });
+    torn.wait();
+  }
 }
 
 }  // namespace

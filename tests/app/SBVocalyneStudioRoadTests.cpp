@@ -334,6 +334,34 @@ TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePr
   EXPECT_EQ(plusPixels(shown, 1), 0) << "the preview";
 }
 
+// Without an account, the service's tile of the editor's share grid opens the
+// editor's own sign-in, which offers Skip & Save: the project goes into the photo
+// library without signing in.
+TEST_F(SBVocalyneStudioRoadTest, SkipAndSaveBesideTheSignInSavesTheProjectWithoutAnAccount) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("SAVE & SHARE")));
+  ASSERT_TRUE(settleUntil([&] { return takesInput() && driver.find(QStringLiteral("VOCALYNE")) != nullptr; }));
+  ASSERT_TRUE(driver.tap(QStringLiteral("VOCALYNE")));
+  ASSERT_TRUE(settleUntil([&] { return takesInput() && driver.find(QStringLiteral("Skip & Save")) != nullptr; }))
+      << "the sign-in offers Skip & Save";
+  ASSERT_TRUE(driver.tap(QStringLiteral("Skip & Save")));
+  if (settleUntil([&] { return driver.find(QStringLiteral("720p Video")) != nullptr; }, 2)) {
+    ASSERT_TRUE(driver.tap(QStringLiteral("720p Video")));
+  }
+  ASSERT_TRUE(settleUntil(
+      [&] {
+        platform::photos::PhotoLibrary::shared().reload();
+        return platform::photos::PhotoLibrary::shared().fetchAssets()->count() == 1;
+      },
+      180));
+  const QString saved = platform::photos::PhotoLibrary::shared().fetchAssets()->objectAtIndex(0)->filePath;
+  EXPECT_NEAR(testsupport::probeMediaFile(saved).duration, studioRoadTakeSeconds, 0.3);
+  EXPECT_EQ(apptest::cellsShowingTheCamera(saved, 4, 1.5), std::vector<bool>({true, false, false, false}));
+}
+
 // Closing a settings screen reloads the camera; the project's picture comes back at
 // the size it had, the camera still in its own cell.
 TEST_F(SBVocalyneStudioRoadTest, TheCameraComesBackInPlaceAfterEitherSettingsScreen) {

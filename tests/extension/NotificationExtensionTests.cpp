@@ -7,13 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using testsupport::LocalHttpServer;
 
@@ -47,6 +51,7 @@ class NotificationExtensionTest : public testsupport::TemporaryHomeTest {
   testsupport::TestTlsIdentity identity;
   LocalHttpServer server{&identity};
   QString folder = home.path() + "/attachments";
+  QStringList folderArguments{"--attachment-folder", folder};
   QString authorityFile = home.path() + "/authority.pem";
 
   void SetUp() override {
@@ -62,7 +67,7 @@ class NotificationExtensionTest : public testsupport::TemporaryHomeTest {
     if (trustServer) environment.insert("VOCALYNE_NOTIFICATION_CA_FILE", authorityFile);
     process.setProcessEnvironment(environment);
     process.start(NOTIFICATION_EXTENSION_PROGRAM,
-                  {"--attachment-folder", folder, "--time-budget", QString::number(budgetSeconds)});
+                  folderArguments + QStringList{"--time-budget", QString::number(budgetSeconds)});
     process.write(content);
     process.closeWriteChannel();
     ExtensionRun result;
@@ -77,6 +82,10 @@ class NotificationExtensionTest : public testsupport::TemporaryHomeTest {
   }
 
   QStringList filesLeft() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+  // The file of the one attachment shown, or an empty text.
+  static QString attachedFile(const ExtensionRun& run) {
+    return QUrl(run.shown().value("attachments").toArray().at(0).toObject().value("url").toString()).toLocalFile();
+  }
 };
 
 }  // namespace
@@ -147,7 +156,9 @@ TEST_F(NotificationExtensionTest, APictureIsAttachedByteForByteUnderTheJpegHintI
 
   const ExtensionRun result = run(content);
 
-  const QString file = folder + "/NotifyImage.jpeg";
+  const QString file = attachedFile(result);
+  EXPECT_TRUE(QRegularExpression("^NotifyImage-\\w{6}\\.jpeg$").match(QFileInfo(file).fileName()).hasMatch())
+      << file.toStdString();
   QJsonObject expected = content;
   expected.insert("attachments", QJsonArray{QJsonObject{{"identifier", "image"},
                                                         {"url", QUrl::fromLocalFile(file).toString()},
@@ -157,7 +168,47 @@ TEST_F(NotificationExtensionTest, APictureIsAttachedByteForByteUnderTheJpegHintI
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), picture);
-  EXPECT_EQ(filesLeft(), QStringList{"NotifyImage.jpeg"});
+  EXPECT_EQ(filesLeft(), QStringList{QFileInfo(file).fileName()});
+}
+
+// A link planted in the folder under the name the picture once had is never
+// written through: the picture goes to a file made anew, and the link's target
+// keeps what it held.
+TEST_F(NotificationExtensionTest, ALinkPlantedInTheFolderIsNeverWrittenThrough) {
+  const QByteArray picture = testsupport::encodedPicture({16, 16}, "PNG");
+  server.serve("/picture.png", picture);
+  const QString target = home.writeFile("precious.txt", "the user's own words");
+  ASSERT_TRUE(QFile::link(target, folder + "/NotifyImage.jpeg"));
+
+  const ExtensionRun result = run(contentWithAttachment(server.url("/picture.png").toString()));
+
+  QFile kept(target);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "the user's own words");
+  EXPECT_EQ(QFileInfo(folder + "/NotifyImage.jpeg").symLinkTarget(), target);
+  const QString file = attachedFile(result);
+  ASSERT_FALSE(file.isEmpty()) << result.output.constData();
+  EXPECT_FALSE(QFileInfo(file).isSymLink());
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), picture);
+}
+
+// Without a folder named, the picture goes where no other user may look or plant.
+TEST_F(NotificationExtensionTest, ByDefaultThePictureGoesToAFolderOnlyTheUserMayEnter) {
+  server.serve("/picture.png", testsupport::encodedPicture({16, 16}, "PNG"));
+  folderArguments.clear();
+
+  const ExtensionRun result = run(contentWithAttachment(server.url("/picture.png").toString()));
+
+  const QString attachmentFolder = QFileInfo(attachedFile(result)).absolutePath();
+  EXPECT_TRUE(attachmentFolder.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + '/'))
+      << attachmentFolder.toStdString() << ": " << result.output.constData();
+  const QFileInfo info(attachmentFolder);
+  EXPECT_TRUE(info.isDir());
+  EXPECT_EQ(info.ownerId(), getuid());
+  EXPECT_EQ(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(NotificationExtensionTest, AServerOfAnAuthorityNotTrustedGivesNoPicture) {

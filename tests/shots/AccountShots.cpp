@@ -2,7 +2,6 @@
 // account settings as the program's screen table shows them. Not a test: run it
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
-#include "SonbrixKit/account/SBAccountUserModel.h"
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBAuthenticationViewController.h"
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
@@ -21,6 +20,7 @@
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBSinglePostModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
@@ -86,7 +86,7 @@ class AccountShots : public testsupport::TemporaryHomeTest {
 TEST_F(AccountShots, TheAccountSettings) {
   const auto sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
   manager->pushViewModel(
-      std::make_shared<SBUserSettingsViewModel>(std::make_shared<SBAccountUserModel>(sessionModel), manager));
+      std::make_shared<SBUserSettingsViewModel>(SBUserModel::withCurrentUserSessionModel(sessionModel), manager));
   ASSERT_TRUE(testsupport::runLoopUntil(
       [&] { return dynamic_cast<SBUserSettingsViewController*>(root->topViewController()) != nullptr; }));
   shoot(QStringLiteral("account-settings"));

@@ -1,6 +1,7 @@
 // Screenshots of the feed screen in a real window, built by the program's own feed
 // wiring: three posts (one collaborative, one promoted) and a post playing its video
 // streamed from an HTTPS stand-in. Not a test: run it through scripts/shots.
+#include "SonbrixKit/comments/SBCommentsFeature.h"
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBMediaPostCommentMention.h"
@@ -10,12 +11,21 @@
 #include "SonbrixKit/feed/SBFeedIntroTopUsersController.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedUserRow.h"
+#include "SonbrixKit/feed/SBFeedUsersViewController.h"
+#include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
+#include "SonbrixKit/people/SBPeopleFeature.h"
+#include "SonbrixKit/people/SBProfileModel.h"
+#include "SonbrixKit/people/SBProfileViewModel.h"
+#include "SonbrixKit/people/SBUserModel.h"
+#include "SonbrixKit/people/SBUserViewController.h"
+#include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBFeedModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/SBFeedUsersModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/audio/DeviceAudioOutput.h"
@@ -231,11 +241,48 @@ TEST_F(FeedScreenShots, TheTopUsersIntro) {
       artist->profileImageUrl = server.url(path);
     }
     artists << QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(
-        std::make_shared<SBCollaboratorRow>(artist, manager));
+        std::make_shared<SBUserViewModel>(SBUserModel::fromCollaborator(*artist, nullptr), manager));
   }
   root->present(SBFeedIntroTopUsersController::create(std::make_shared<ShownArtists>(artists)), false);
   testsupport::runLoopFor(0.5);
   shoot(QStringLiteral("feed-top-users-intro"));
+}
+
+// A post's likers: user rows with picture, name and follow button, and one user's card.
+TEST_F(FeedScreenShots, ThePostsLikersAndAUsersCard) {
+  SBPeopleFeature::install();
+  SBCommentsFeature::install();
+  struct Liker {
+    const char* name;
+    QColor picture;
+    bool followed;
+  };
+  QVariantList users;
+  int index = 0;
+  for (const Liker& liker : {Liker{"bea", QColor(61, 122, 184), true}, Liker{"carl", QColor(242, 177, 52), false},
+                             Liker{"dora", QColor(), false}}) {
+    auto user = std::make_shared<SBUserModel>(nullptr, QStringLiteral("u%1").arg(++index), liker.followed);
+    user->setUsername(QString::fromLatin1(liker.name));
+    if (liker.picture.isValid()) {
+      const QString path = QStringLiteral("/likers/%1.png").arg(index);
+      server.serve(path, testsupport::encodedPicture({64, 64}, "PNG", liker.picture));
+      user->setProfileImageUrl(server.url(path));
+    }
+    users << QVariant::fromValue<std::shared_ptr<SBBaseModel>>(user);
+  }
+  const auto likers = std::make_shared<SBFeedUsersViewModel>(SBFeedUsersModel::withUsers(users, nullptr), manager,
+                                                             QStringLiteral("Likes"));
+  const auto list = SBFeedUsersViewController::create(likers);
+  root->setViewControllers({list}, false);
+  testsupport::runLoopUntil([&] { return list->tableView().numberOfRows(0) == 3; });
+  testsupport::runLoopFor(0.5);
+  shoot(QStringLiteral("people-likers"));
+
+  const auto bea = std::dynamic_pointer_cast<SBUserModel>(users.front().value<std::shared_ptr<SBBaseModel>>());
+  root->present(
+      SBUserViewController::create(SBProfileViewModel::create(SBProfileModel::forUser(bea, nullptr), manager)), false);
+  testsupport::runLoopFor(0.5);
+  shoot(QStringLiteral("people-user-card"));
 }
 
 }  // namespace

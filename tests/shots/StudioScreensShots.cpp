@@ -66,6 +66,13 @@ TEST_F(StudioScreensShots, TheCameraBarsAndTheMetronomeSettings) {
   shoot(QStringLiteral("metronome"));
 }
 
+TEST_F(StudioScreensShots, TheCameraInAWideWindow) {
+  ASSERT_NO_FATAL_FAILURE(openCamera());
+  host->resize(1280, 720);
+  ASSERT_TRUE(settleUntil([&] { return window->bounds().size() == QSizeF(1280, 720); }));
+  shoot(QStringLiteral("camera-wide"));
+}
+
 TEST_F(StudioScreensShots, TheInputAndOutputSettings) {
   ASSERT_NO_FATAL_FAILURE(openCamera());
   ASSERT_TRUE(driver.tap(camera()->mainCameraView().inputButton()));

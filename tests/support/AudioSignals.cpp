@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <sstream>
 
 namespace testsupport {
 
@@ -127,6 +128,20 @@ std::vector<double> windowedFrequencies(const std::vector<float>& samples, doubl
   for (size_t i = 0; i + periods < crossings.size(); ++i)
     frequencies.push_back(periods * sampleRate / (crossings[i + periods] - crossings[i]));
   return frequencies;
+}
+
+std::string whereNotATone(const std::vector<float>& samples, double sampleRate, double frequency, int from,
+                          double seconds) {
+  std::ostringstream faults;
+  const int step = int(sampleRate * 0.05);
+  const int end = from + int(std::lround(seconds * sampleRate));
+  for (int at = from; at + step <= end; at += step) {
+    const double measured = measuredFrequency(samples, sampleRate, at, at + step);
+    const double level = rmsDb(samples, at, at + step);
+    if (std::abs(measured - frequency) > 10 || level < -30)
+      faults << (at - from) / sampleRate << " s: " << measured << " Hz, " << level << " dB; ";
+  }
+  return faults.str();
 }
 
 }  // namespace testsupport

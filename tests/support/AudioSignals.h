@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -46,5 +47,10 @@ double measuredFrequency(const std::vector<float>& samples, double sampleRate, i
 // steady tone, one figure per period it starts at.
 std::vector<double> windowedFrequencies(const std::vector<float>& samples, double sampleRate, int periods, int from = 0,
                                         int to = -1);
+// Where, in 50 ms steps over `seconds` from frame `from`, `samples` are not a steady
+// tone of `frequency` (within 10 Hz, louder than -30 dB): each such stretch's time,
+// frequency and level; empty when they are that tone throughout.
+std::string whereNotATone(const std::vector<float>& samples, double sampleRate, double frequency, int from,
+                          double seconds);
 
 }  // namespace testsupport

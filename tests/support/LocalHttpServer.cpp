@@ -100,10 +100,18 @@ void answer(const LocalHttpServer::Response& response, httplib::Response& res,
   }
 }
 
-std::unique_ptr<httplib::Server> newServer(const TestTlsIdentity* tls) {
+// Counts into the atomic counter that is the context's application data.
+void countHandshake(const SSL* ssl, int where, int) {
+  if (where & SSL_CB_HANDSHAKE_START) ++*static_cast<std::atomic<int>*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+}
+
+std::unique_ptr<httplib::Server> newServer(const TestTlsIdentity* tls, std::atomic<int>* handshakes) {
   if (!tls) return std::make_unique<httplib::Server>();
-  return std::make_unique<httplib::SSLServer>(tls->chainPath().toLocal8Bit().constData(),
-                                              tls->keyPath().toLocal8Bit().constData());
+  auto server = std::make_unique<httplib::SSLServer>(tls->chainPath().toLocal8Bit().constData(),
+                                                     tls->keyPath().toLocal8Bit().constData());
+  SSL_CTX_set_app_data(server->ssl_context(), handshakes);
+  SSL_CTX_set_info_callback(server->ssl_context(), countHandshake);
+  return server;
 }
 }  // namespace
 
@@ -114,7 +122,8 @@ QByteArray LocalHttpServer::Request::header(const QByteArray& name) const {
   return {};
 }
 
-LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls) : server_(newServer(tls)), secure_(tls != nullptr) {
+LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls)
+    : server_(newServer(tls, &handshakes_)), secure_(tls != nullptr) {
   // A write to a connection the client closed must fail, not end the test program.
   std::signal(SIGPIPE, SIG_IGN);
   const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
@@ -236,5 +245,7 @@ QList<LocalHttpServer::Request> LocalHttpServer::requests() const {
 }
 
 int LocalHttpServer::abandonedAnswers() const { return *abandoned_; }
+
+int LocalHttpServer::handshakes() const { return handshakes_; }
 
 }  // namespace testsupport

@@ -96,11 +96,14 @@ class LocalHttpServer {
   QList<Request> requests() const;
   // How many trickled answers ended because the client closed the connection.
   int abandonedAnswers() const;
+  // How many TLS handshakes clients began with the server.
+  int handshakes() const;
 
  private:
   static Request requestOf(const httplib::Request& req);
   void record(const httplib::Request& req);
   Response responseFor(const QString& path);
+  std::atomic<int> handshakes_ = 0;  // before the server, which counts into it
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   std::atomic<bool> listening_ = true;

@@ -9,8 +9,8 @@ namespace testsupport {
 
 namespace {
 const char* const redirectedVariables[] = {
-    "HOME",          "XDG_DATA_HOME",    "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR",
-    "XDG_MUSIC_DIR", "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR",  "TMPDIR"};
+    "HOME",          "XDG_DATA_HOME",    "XDG_CONFIG_HOME", "XDG_CACHE_HOME",  "XDG_DOCUMENTS_DIR",
+    "XDG_MUSIC_DIR", "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR",  "XDG_RUNTIME_DIR", "TMPDIR"};
 }
 
 TemporaryHome::TemporaryHome() {

@@ -7,10 +7,10 @@
 
 namespace testsupport {
 
-// Points HOME, the XDG folders and TMPDIR into a fresh temporary folder for the
-// life of the object, so no test reads or writes the user's real files, keeps
-// keychain items in a file there, and reloads the standard user defaults from
-// there.
+// Points HOME, the XDG folders (the runtime folder among them) and TMPDIR into a
+// fresh temporary folder for the life of the object, so no test reads or writes the
+// user's real files, keeps keychain items in a file there, and reloads the standard
+// user defaults from there.
 class TemporaryHome {
  public:
   TemporaryHome();

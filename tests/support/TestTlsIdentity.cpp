@@ -38,25 +38,35 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(extension);
 }
 
-// `issuer` null makes a self-signed authority.
-Certificate newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long serial) {
+struct Subject {
+  const char* commonName;
+  bool authority;
+  TestTlsIdentity::Flaw flaw = TestTlsIdentity::Flaw::None;
+};
+
+// `issuer` null signs the certificate with its own key.
+Certificate newCertificate(EVP_PKEY* key, const Subject& subject, X509* issuer, EVP_PKEY* issuerKey, long serial) {
   Certificate certificate(X509_new(), X509_free);
   X509_set_version(certificate.get(), 2);
   ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial);
-  X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 7 * 24 * 3600);
+  const bool expired = subject.flaw == TestTlsIdentity::Flaw::Expired;
+  X509_gmtime_adj(X509_getm_notBefore(certificate.get()), expired ? -2 * 24 * 3600 : -3600);
+  X509_gmtime_adj(X509_getm_notAfter(certificate.get()), expired ? -24 * 3600 : 7 * 24 * 3600);
   X509_set_pubkey(certificate.get(), key);
   X509_NAME* name = X509_get_subject_name(certificate.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(subject.commonName), -1,
+                             -1, 0);
   X509* signer = issuer ? issuer : certificate.get();
   X509_set_issuer_name(certificate.get(), X509_get_subject_name(signer));
-  if (issuer) {
-    addExtension(certificate.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-    addExtension(certificate.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    addExtension(certificate.get(), signer, NID_ext_key_usage, "serverAuth");
-  } else {
+  if (subject.authority) {
     addExtension(certificate.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
     addExtension(certificate.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+  } else {
+    const bool wrongName = subject.flaw == TestTlsIdentity::Flaw::WrongName;
+    addExtension(certificate.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(certificate.get(), signer, NID_subject_alt_name,
+                 wrongName ? "DNS:elsewhere.invalid" : "IP:127.0.0.1,DNS:localhost");
+    addExtension(certificate.get(), signer, NID_ext_key_usage, "serverAuth");
   }
   addExtension(certificate.get(), signer, NID_subject_key_identifier, "hash");
   check(X509_sign(certificate.get(), issuer ? issuerKey : key, EVP_sha256()) > 0, "signing");
@@ -89,17 +99,23 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 }  // namespace
 
-TestTlsIdentity::TestTlsIdentity() {
+TestTlsIdentity::TestTlsIdentity(Flaw flaw, const QList<QSslCertificate>& appendedToChain) {
   const Key authorityKey = newKey();
   const Key serverKey = newKey();
   // A name of its own: verification finds an authority by name, and a program may
   // trust several of these at once.
   const QByteArray authorityName = "Vocalyne test authority " + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-  const Certificate authority = newCertificate(authorityKey.get(), authorityName.constData(), nullptr, nullptr, 1);
-  const Certificate server = newCertificate(serverKey.get(), "127.0.0.1", authority.get(), authorityKey.get(), 2);
+  const Certificate authority =
+      newCertificate(authorityKey.get(), {authorityName.constData(), true}, nullptr, nullptr, 1);
+  const bool selfSigned = flaw == Flaw::SelfSigned;
+  const char* serverName = flaw == Flaw::WrongName ? "elsewhere.invalid" : "127.0.0.1";
+  const Certificate server = newCertificate(serverKey.get(), {serverName, false, flaw},
+                                            selfSigned ? nullptr : authority.get(), authorityKey.get(), 2);
   authority_ = QSslCertificate(pem(authority.get()));
   server_ = QSslCertificate(pem(server.get()));
-  writeFile(chainPath(), pem(server.get()) + pem(authority.get()));
+  QByteArray chain = pem(server.get()) + (selfSigned ? QByteArray() : pem(authority.get()));
+  for (const QSslCertificate& certificate : appendedToChain) chain += certificate.toPem();
+  writeFile(chainPath(), chain);
   writeFile(keyPath(), pem(serverKey.get()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSslCertificate>
 #include <QString>
 #include <QTemporaryDir>
@@ -8,10 +9,19 @@
 namespace testsupport {
 
 // A throw-away certificate authority and a server certificate it signed for
-// 127.0.0.1 and localhost, made afresh with OpenSSL for the life of the object.
+// 127.0.0.1 and localhost, made afresh with OpenSSL for the life of the object,
+// or a server certificate with one flaw.
 class TestTlsIdentity {
  public:
-  TestTlsIdentity();
+  enum class Flaw {
+    None,
+    Expired,     // its validity ended a day ago
+    WrongName,   // made out to another host
+    SelfSigned,  // signed by its own key; the chain a server sends holds it alone
+  };
+
+  // `appendedToChain` follow the usual chain in what the server sends.
+  explicit TestTlsIdentity(Flaw flaw = Flaw::None, const QList<QSslCertificate>& appendedToChain = {});
   TestTlsIdentity(const TestTlsIdentity&) = delete;
   TestTlsIdentity& operator=(const TestTlsIdentity&) = delete;
 

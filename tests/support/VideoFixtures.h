@@ -34,6 +34,8 @@ struct VideoSpec {
   // The matrix the frames are converted and tagged with; a BT.601 file (SMPTE 170M)
   // is tagged with that standard's primaries and transfer as well.
   AVColorSpace colourMatrix = AVCOL_SPC_BT709;
+  // The index ahead of the samples, as in a file made to be fetched over a network.
+  bool indexFirst = false;
 };
 
 // `count` colours far enough apart to tell the frames of a file from each other.
@@ -96,7 +98,11 @@ inline void writeVideoFile(const QString& path, const VideoSpec& spec) {
   for (int i = 0; i < 9; ++i) matrix[i] = static_cast<int32_t>(entries[i] * 65536);
   matrix[8] = 1 << 30;
   ASSERT_GE(avio_open(&output->pb, fileName(path).constData(), AVIO_FLAG_WRITE), 0);
-  ASSERT_GE(avformat_write_header(output.get(), nullptr), 0);
+  AVDictionary* options = nullptr;
+  if (spec.indexFirst) av_dict_set(&options, "movflags", "+faststart", 0);
+  const int headerWritten = avformat_write_header(output.get(), &options);
+  av_dict_free(&options);
+  ASSERT_GE(headerWritten, 0);
 
   const std::unique_ptr<SwsContext, Releaser<sws_freeContext>> converter(
       sws_getContext(encoder->width, encoder->height, AV_PIX_FMT_RGBA, encoder->width, encoder->height,

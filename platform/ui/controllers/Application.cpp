@@ -5,6 +5,7 @@
 #include "platform/foundation/Timer.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace platform::ui {
 
@@ -44,6 +45,11 @@ void Application::setApplicationState(State state) {
   }
 }
 
+void Application::terminate() {
+  setApplicationState(State::Background);
+  post(willTerminateNotification);
+}
+
 bool Application::canOpenURL(const QUrl& url) const {
   const QString scheme = url.scheme().toLower();
   if (scheme.isEmpty()) return false;
@@ -56,6 +62,15 @@ void Application::openURL(const QUrl& url, const std::function<void(bool)>& comp
   if (canOpenURL(url)) opened = opener_ ? opener_(url) : QDesktopServices::openUrl(url);
   if (completion) {
     foundation::DispatchQueue::main().async([completion, opened] { completion(opened); });
+  }
+}
+
+void Application::revealFile(const QUrl& file) {
+  const QUrl folder = QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
+  if (opener_) {
+    opener_(folder);
+  } else {
+    QDesktopServices::openUrl(folder);
   }
 }
 

@@ -52,6 +52,9 @@ class Application {
   State applicationState() const { return state_; }
   // Moves to `state` through the states between, posting each notice on the main thread.
   void setApplicationState(State state);
+  // The application ends: it enters the background, as an application leaving the
+  // screen does, and then posts its last notice. Main thread.
+  void terminate();
 
   // URL schemes the system opens ("http", "https", "mailto" always).
   void setOpenableSchemes(const QStringList& schemes) { openableSchemes_ = schemes; }
@@ -60,6 +63,9 @@ class Application {
   // Who opens URLs: the desktop by default; tests record them.
   void setURLOpener(URLOpener opener) { opener_ = std::move(opener); }
   void openURL(const QUrl& url, const std::function<void(bool)>& completion = {});
+  // Shows a local file where the person finds it: its folder opens in the desktop's
+  // file manager (through the URL opener, so tests record the folder).
+  void revealFile(const QUrl& file);
 
   int applicationIconBadgeNumber() const { return badge_; }
   void setApplicationIconBadgeNumber(int number) { badge_ = number; }

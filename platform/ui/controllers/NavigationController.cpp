@@ -27,6 +27,10 @@ class NavigationController::ContainerView : public View {
     if (owner_.shownView_) owner_.shownView_->setFrame({0, contentTop, bounds().width(), contentBottom - contentTop});
   }
 
+  // The bar's place depends on the window's safe area: laid out before it had a
+  // window (a tab built before it shows), it would keep the bar under the status bar.
+  void didMoveToWindow() override { setNeedsLayout(); }
+
   // The bar's colour runs up under the status bar.
   void draw(QPainter& painter) const override;
 

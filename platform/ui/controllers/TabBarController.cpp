@@ -84,6 +84,12 @@ void TabBarController::loadView() {
   if (selected_ >= 0) show(selected_);
 }
 
+void TabBarController::setTitleColors(const QColor& normal, const QColor& selected) {
+  titleColor_ = normal;
+  selectedTitleColor_ = selected;
+  refreshTabBar();
+}
+
 void TabBarController::refreshTabBar() {
   if (!bar_) return;
   for (const auto& button : buttons_) button->removeFromSuperview();
@@ -95,8 +101,8 @@ void TabBarController::refreshTabBar() {
     button->setTitle(item.badgeValue.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, item.badgeValue));
     button->setImage(item.image);
     button->setImage(item.selectedImage.isNull() ? item.image : item.selectedImage, StateSelected);
-    button->setTitleColor(QColor(146, 146, 146));
-    button->setTitleColor(QColor(0, 122, 255), StateSelected);
+    button->setTitleColor(titleColor_);
+    button->setTitleColor(selectedTitleColor_, StateSelected);
     button->setSelected(int(i) == selected_);
     button->setIsAccessibilityElement(true);
     button->setAccessibilityLabel(item.accessibilityLabel.isEmpty() ? title : item.accessibilityLabel);

@@ -3,6 +3,8 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/TabBarItem.h"
 
+#include <QColor>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +38,9 @@ class TabBarController : public ViewController {
   TabBarControllerDelegate* delegate() const { return delegate_; }
   void setDelegate(TabBarControllerDelegate* delegate) { delegate_ = delegate; }
   View& tabBar();
+  // The tabs' titles, and the selected tab's: a screen whose selected pictures have a
+  // colour of their own gives its title the same colour.
+  void setTitleColors(const QColor& normal, const QColor& selected);
 
   void loadView() override;
 
@@ -54,6 +59,8 @@ class TabBarController : public ViewController {
   std::shared_ptr<View> bar_;
   std::shared_ptr<View> shownView_;
   int selected_ = -1;
+  QColor titleColor_{146, 146, 146};
+  QColor selectedTitleColor_{0, 122, 255};
   TabBarControllerDelegate* delegate_ = nullptr;
 };
 

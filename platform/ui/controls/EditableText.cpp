@@ -48,6 +48,7 @@ bool EditableText::shouldChangeText(int, int, const QString&) { return true; }
 
 void EditableText::replace(int position, int length, const QString& replacement) {
   if (!shouldChangeText(position, length, replacement)) return;
+  textWillChange(position, length, replacement);
   text_.replace(position, length, replacement);
   // The delegate told of the change sees the caret after what was put in.
   selection_ = {position + int(replacement.size()), 0};
@@ -82,16 +83,21 @@ void EditableText::touchesEnded(const Touch& touch) {
 }
 
 void EditableText::drawText(QPainter& painter, const QString& shown, const QColor& colour, int lines) const {
-  if (!shown.isEmpty()) drawText(painter, AttributedString(shown, font_, colour), lines);
+  drawText(painter, AttributedString(shown, font_, colour), lines);
 }
 
+// Draws the text and, while it has the keyboard and nothing is selected, the caret
+// where typing goes in: before the placeholder of an empty field, at the start of an
+// empty view.
 void EditableText::drawText(QPainter& painter, const AttributedString& shown, int lines) const {
-  if (shown.isEmpty()) return;
+  const bool showsCaret = isEditing() && selection_.length == 0;
+  if (shown.isEmpty() && !showsCaret) return;
   TextLayout layout(shown, font_);
   layout.layout(bounds().width(), lines);
   painter.save();
   painter.setClipRect(bounds());
   layout.draw(painter, bounds(), alignment_);
+  if (showsCaret) painter.fillRect(layout.caretRect(selection_.location, bounds(), alignment_, 2), QColor(0, 122, 255));
   painter.restore();
 }
 

@@ -48,6 +48,8 @@ class EditableText : public Control, public TextInput {
  protected:
   // Whether `replacement` may replace the characters from `position` (length `length`).
   virtual bool shouldChangeText(int position, int length, const QString& replacement);
+  // A change that was allowed, just before the text takes it.
+  virtual void textWillChange(int /*position*/, int /*length*/, const QString& /*replacement*/) {}
   virtual void textDidChange() {}
   virtual void selectionDidChange() {}
   // Whether the Return key inserts a line (else it is handled here and inserts nothing).

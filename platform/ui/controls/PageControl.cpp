@@ -21,10 +21,23 @@ void PageControl::setCurrentPage(int page) {
   setAccessibilityValue(QStringLiteral("%1 of %2").arg(current_ + 1).arg(pages_));
 }
 
+double PageControl::dotCentre(int page) const {
+  const double width = pages_ * dotSize + (pages_ - 1) * dotSpacing;
+  return bounds().center().x() - width / 2 + dotSize / 2 + page * (dotSize + dotSpacing);
+}
+
+int PageControl::pageAt(double x) const {
+  // Each dot owns the width of its step, so a click between two dots goes to the nearer one.
+  for (int page = 0; page < pages_; ++page) {
+    if (qAbs(x - dotCentre(page)) <= (dotSize + dotSpacing) / 2) return page;
+  }
+  return x < dotCentre(current_) ? current_ - 1 : current_ + 1;
+}
+
 void PageControl::touchesEnded(const Touch& touch) {
   if (isEnabled() && bounds().contains(touch.locationIn(*this))) {
-    const int page = touch.locationIn(*this).x() < bounds().center().x() ? current_ - 1 : current_ + 1;
-    if (page >= 0 && page < pages_) {
+    const int page = pageAt(touch.locationIn(*this).x());
+    if (page >= 0 && page < pages_ && page != current_) {
       setCurrentPage(page);
       sendActions(ValueChanged);
     }
@@ -34,13 +47,10 @@ void PageControl::touchesEnded(const Touch& touch) {
 
 void PageControl::draw(QPainter& painter) const {
   if (pages_ == 0 || (hidesForSinglePage_ && pages_ == 1)) return;
-  const double width = pages_ * dotSize + (pages_ - 1) * (dotSpacing);
-  double x = bounds().center().x() - width / 2;
   painter.setPen(Qt::NoPen);
   for (int page = 0; page < pages_; ++page) {
     painter.setBrush(page == current_ ? currentTint_ : tint_);
-    painter.drawEllipse(QRectF(x, bounds().center().y() - dotSize / 2, dotSize, dotSize));
-    x += dotSize + dotSpacing;
+    painter.drawEllipse(QPointF(dotCentre(page), bounds().center().y()), dotSize / 2, dotSize / 2);
   }
 }
 

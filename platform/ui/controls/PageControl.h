@@ -4,8 +4,8 @@
 
 namespace platform::ui {
 
-// A row of dots, one per page; a tap left or right of the current dot moves one
-// page that way and sends ValueChanged.
+// A row of dots, one per page. A click on a dot goes to its page; a tap elsewhere,
+// left or right of the current dot, moves one page that way. A change sends ValueChanged.
 class PageControl : public Control {
  public:
   explicit PageControl(const QRectF& frame = {});
@@ -25,6 +25,11 @@ class PageControl : public Control {
   void draw(QPainter& painter) const override;
 
  private:
+  // The centre of the dot of `page` along the row.
+  double dotCentre(int page) const;
+  // The page whose dot is under `x`, or the page one step from the current one towards it.
+  int pageAt(double x) const;
+
   int pages_ = 0;
   int current_ = 0;
   bool hidesForSinglePage_ = false;

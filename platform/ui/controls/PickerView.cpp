@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace platform::ui {
 
 namespace {
@@ -39,19 +41,67 @@ int PickerView::componentAt(const QPointF& point) const {
 }
 
 void PickerView::turn(int component, int step) {
-  if (component < 0) return;
+  if (component < 0 || step == 0) return;
   const int row = selectedRow(component) + step;
   if (row < 0 || row >= rowCount(component)) return;
   selected_[size_t(component)] = row;
   if (delegate_) delegate_->didSelectRow(*this, row, component);
 }
 
+double PickerView::rowHeight(int component) const {
+  return delegate_ ? delegate_->rowHeight(const_cast<PickerView&>(*this), component) : 32;
+}
+
+void PickerView::touchesBegan(const Touch& touch) {
+  const QPointF point = touch.locationIn(*this);
+  const int component = componentAt(point);
+  drag_ = {component, point, selectedRow(component), false};
+  View::touchesBegan(touch);
+}
+
+void PickerView::touchesMoved(const Touch& touch) {
+  if (drag_.component >= 0) {
+    const double travel = touch.locationIn(*this).y() - drag_.start.y();
+    const double height = rowHeight(drag_.component);
+    drag_.dragging = drag_.dragging || qAbs(travel) >= height / 2;
+    // The rows follow the finger: pulling the wheel up brings the later rows.
+    if (drag_.dragging) selectRow(drag_.startRow - qRound(travel / height), drag_.component, false);
+  }
+  View::touchesMoved(touch);
+}
+
 void PickerView::touchesEnded(const Touch& touch) {
   const QPointF point = touch.locationIn(*this);
-  if (isUserInteractionEnabled() && bounds().contains(point)) {
+  const Drag drag = std::exchange(drag_, {});
+  if (drag.dragging) {
+    const int row = selectedRow(drag.component);
+    if (row != drag.startRow && delegate_) delegate_->didSelectRow(*this, row, drag.component);
+  } else if (isUserInteractionEnabled() && bounds().contains(point)) {
     turn(componentAt(point), point.y() < bounds().center().y() ? -1 : 1);
   }
   View::touchesEnded(touch);
+}
+
+void PickerView::touchesCancelled(const Touch& touch) {
+  const Drag drag = std::exchange(drag_, {});
+  if (drag.dragging) selectRow(drag.startRow, drag.component, false);
+  View::touchesCancelled(touch);
+}
+
+bool PickerView::scrollWheel(const QPointF& location, const QPointF& delta) {
+  const int component = componentAt(location);
+  if (component < 0 || !isUserInteractionEnabled()) return View::scrollWheel(location, delta);
+  // A step of a mouse wheel (30 points) turns one row; a trackpad's small steps add
+  // up to a row at half a row's travel.
+  wheelTravel_ += delta.y();
+  const double height = rowHeight(component);
+  if (qAbs(wheelTravel_) >= height / 2) {
+    const int rows = qMax(1, qRound(qAbs(wheelTravel_) / height));
+    const int to = qBound(0, selectedRow(component) + (wheelTravel_ > 0 ? rows : -rows), rowCount(component) - 1);
+    wheelTravel_ = 0;
+    turn(component, to - selectedRow(component));
+  }
+  return true;
 }
 
 void PickerView::draw(QPainter& painter) const {

@@ -27,8 +27,10 @@ class PickerViewDelegate {
   virtual void didSelectRow(PickerView&, int /*row*/, int /*component*/) {}
 };
 
-// Side-by-side wheels of rows, one selected row each. A touch in the upper half of
-// a wheel turns it back one row, in the lower half forward one row. Main thread only.
+// Side-by-side wheels of rows, one selected row each. A tap in the upper half of a
+// wheel turns it back one row, in the lower half forward one row; a drag turns it by
+// as many rows as it went (up: forward), told once it ends; the mouse wheel turns the
+// wheel under the pointer a row a step. Main thread only.
 class PickerView : public View {
  public:
   explicit PickerView(const QRectF& frame = {});
@@ -46,7 +48,11 @@ class PickerView : public View {
   int selectedRow(int component) const;
   void selectRow(int row, int component, bool animated);
 
+  void touchesBegan(const Touch& touch) override;
+  void touchesMoved(const Touch& touch) override;
   void touchesEnded(const Touch& touch) override;
+  void touchesCancelled(const Touch& touch) override;
+  bool scrollWheel(const QPointF& location, const QPointF& delta) override;
   void draw(QPainter& painter) const override;
   QString displayedText() const override;
 
@@ -54,11 +60,24 @@ class PickerView : public View {
   int componentAt(const QPointF& point) const;
   void turn(int component, int step);
   int rowCount(int component) const;
+  double rowHeight(int component) const;
+
+  // A touch on a wheel: where it began, the row the wheel showed then, and whether it
+  // has gone far enough to be a drag rather than a tap.
+  struct Drag {
+    int component = -1;
+    QPointF start;
+    int startRow = 0;
+    bool dragging = false;
+  };
 
   PickerViewDataSource* dataSource_ = nullptr;
   PickerViewDelegate* delegate_ = nullptr;
   std::vector<int> selected_;
   bool showsSelectionIndicator_ = false;
+  Drag drag_;
+  // Wheel travel not yet turned into rows.
+  double wheelTravel_ = 0;
 };
 
 }  // namespace platform::ui

@@ -36,6 +36,9 @@ SearchBar::SearchBar(const QRectF& frame)
   field_->addAction(EditingDidBegin, [this](Control&) {
     if (delegate_) delegate_->searchBarTextDidBeginEditing(*this);
   });
+  field_->addAction(EditingChanged, [this](Control&) {
+    if (delegate_) delegate_->searchBarTextDidChange(*this, field_->text());
+  });
   field_->addAction(EditingDidEnd, [this](Control&) {
     if (delegate_) delegate_->searchBarTextDidEndEditing(*this);
   });

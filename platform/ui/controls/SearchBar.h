@@ -18,6 +18,8 @@ class SearchBarDelegate {
   virtual bool searchBarShouldBeginEditing(SearchBar&) { return true; }
   virtual void searchBarTextDidBeginEditing(SearchBar&) {}
   virtual void searchBarTextDidEndEditing(SearchBar&) {}
+  // The user changed the text (typing, pasting, clearing); not told for `setText`.
+  virtual void searchBarTextDidChange(SearchBar&, const QString&) {}
   // The keyboard's search (Return) key.
   virtual void searchBarSearchButtonClicked(SearchBar&) {}
   virtual void searchBarCancelButtonClicked(SearchBar&) {}

@@ -8,6 +8,17 @@ bool TextView::shouldChangeText(int position, int length, const QString& replace
   return !delegate_ || delegate_->textViewShouldChangeText(*this, position, length, replacement);
 }
 
+void TextView::textWillChange(int position, int length, const QString& replacement) {
+  if (!showsAttributedText()) return;
+  const Font& typingFont = typingLook_ ? typingLook_->font : font();
+  const QColor typingColor = typingLook_ ? typingLook_->color : textColor();
+  attributedText_.replaceCharacters({position, length}, AttributedString(replacement, typingFont, typingColor));
+}
+
+AttributedString TextView::attributedText() const {
+  return showsAttributedText() ? attributedText_ : AttributedString(text(), font(), textColor());
+}
+
 void TextView::textDidChange() {
   if (delegate_) delegate_->textViewDidChange(*this);
 }

@@ -32,6 +32,11 @@ class GestureRecognizer {
   // must not fire on the first tap of a double tap).
   void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) { requiredToFail_ = other; }
   GestureRecognizer* requiredToFail() const { return requiredToFail_.lock().get(); }
+  // Asked when a touch begins on the view or its subviews: a touch it refuses never
+  // reaches this recogniser, so the control under it keeps it whole.
+  using TouchFilter = std::function<bool(GestureRecognizer& recognizer, const Touch& touch)>;
+  void setShouldReceiveTouch(TouchFilter filter) { shouldReceiveTouch_ = std::move(filter); }
+  bool shouldReceiveTouch(const Touch& touch) { return !shouldReceiveTouch_ || shouldReceiveTouch_(*this, touch); }
 
   virtual void touchesBegan(const Touch& touch);
   virtual void touchesMoved(const Touch& touch) = 0;
@@ -63,6 +68,7 @@ class GestureRecognizer {
   Touch first_;
   Touch last_;
   std::weak_ptr<GestureRecognizer> requiredToFail_;
+  TouchFilter shouldReceiveTouch_;
 
  protected:
   void track(const Touch& touch) { last_ = touch; }

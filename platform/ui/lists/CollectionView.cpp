@@ -20,15 +20,16 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const QS
   return reuse_.dequeue(reuseIdentifier);
 }
 
-void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
+void CollectionView::enqueue(const IndexPath& indexPath, const std::shared_ptr<CollectionViewCell>& cell) {
   cell->removeFromSuperview();
   cell->setSelected(false);
   cell->setHighlighted(false);
+  if (delegate_) delegate_->didEndDisplayingCell(*this, *cell, indexPath);
   reuse_.enqueue(cell);
 }
 
 void CollectionView::reloadData() {
-  for (const auto& [indexPath, cell] : visibleCells_) enqueue(cell);
+  for (const auto& [indexPath, cell] : visibleCells_) enqueue(indexPath, cell);
   visibleCells_.clear();
   selected_.reset();
   clearPressedItem();
@@ -40,7 +41,7 @@ void CollectionView::reloadItems(const std::vector<IndexPath>& indexPaths) {
   for (const IndexPath& indexPath : indexPaths) {
     const auto it = visibleCells_.find(indexPath);
     if (it == visibleCells_.end()) continue;
-    enqueue(it->second);
+    enqueue(it->first, it->second);
     visibleCells_.erase(it);
   }
   layoutValid_ = false;
@@ -142,7 +143,7 @@ void CollectionView::layoutSubviews() {
       it->second->setFrame(frameForItem(it->first));
       ++it;
     } else {
-      enqueue(it->second);
+      enqueue(it->first, it->second);
       it = visibleCells_.erase(it);
     }
   }
@@ -154,6 +155,7 @@ void CollectionView::layoutSubviews() {
       if (!cell) continue;
       cell->setFrame(frames_[s][i]);
       cell->setSelected(selected_ == indexPath);
+      if (delegate_) delegate_->willDisplayCell(*this, *cell, indexPath);
       addSubview(cell);
       visibleCells_.emplace(indexPath, std::move(cell));
     }

@@ -30,6 +30,10 @@ class CollectionViewDelegate : public ScrollViewDelegate {
   virtual QSizeF sizeForItem(CollectionView&, const IndexPath&) { return {}; }
   virtual void didSelectItem(CollectionView&, const IndexPath&) {}
   virtual void didDeselectItem(CollectionView&, const IndexPath&) {}
+  // A cell is about to come on screen for `indexPath`, or has gone off it (scrolled
+  // away or dropped by a reload) and waits for reuse.
+  virtual void willDisplayCell(CollectionView&, CollectionViewCell&, const IndexPath&) {}
+  virtual void didEndDisplayingCell(CollectionView&, CollectionViewCell&, const IndexPath&) {}
   // A section's own insets; none means "the layout's section inset".
   virtual std::optional<QMarginsF> insetForSection(CollectionView&, int) { return std::nullopt; }
   // The band before a section: its height (a negative one means "the layout's
@@ -101,7 +105,7 @@ class CollectionView : public ListScrollView {
 
  private:
   void computeLayout();
-  void enqueue(const std::shared_ptr<CollectionViewCell>& cell);
+  void enqueue(const IndexPath& indexPath, const std::shared_ptr<CollectionViewCell>& cell);
 
   CollectionViewFlowLayout layout_;
   CollectionViewDataSource* dataSource_ = nullptr;

@@ -1,17 +1,40 @@
 #include "platform/ui/lists/ScrollView.h"
 
+#include "platform/foundation/Timer.h"
 #include "platform/ui/gestures/GestureThresholds.h"
 
 #include <QLineF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
+namespace {
+// A move of a quarter of a page or more turns the page; a shorter one goes back.
+double pageAlong(double offset, double movedFrom, double page) {
+  if (page <= 0) return offset;
+  const double position = offset / page;
+  const double moved = offset - movedFrom;
+  const double target =
+      moved > 0 ? std::floor(position + 0.75) : (moved < 0 ? std::ceil(position - 0.75) : std::round(position));
+  return target * page;
+}
+}  // namespace
+
 ScrollView::ScrollView(const QRectF& frame) : View(frame) { setClipsToBounds(true); }
 
-void ScrollView::setContentOffset(const QPointF& offset, bool) {
+ScrollView::~ScrollView() {
+  if (wheelSettle_) wheelSettle_->invalidate();
+}
+
+void ScrollView::setContentOffset(const QPointF& offset, bool animated) {
   if (offset == contentOffset()) return;
+  if (animated) {
+    return animateOffset(offset, [](ScrollView& self) {
+      if (self.scrollDelegate_) self.scrollDelegate_->scrollViewDidEndScrollingAnimation(self);
+    });
+  }
   setBounds({offset, bounds().size()});
   setNeedsLayout();
   didScroll();
@@ -69,8 +92,34 @@ void ScrollView::animateZoom(bool animated, const std::function<void()>& zoom) {
   });
 }
 
+QPointF ScrollView::pageOffset(const QPointF& movedFrom) const {
+  const QPointF offset = contentOffset();
+  return clampedOffset({pageAlong(offset.x(), movedFrom.x(), bounds().width()),
+                        pageAlong(offset.y(), movedFrom.y(), bounds().height())});
+}
+
+void ScrollView::animateOffset(const QPointF& offset, const std::function<void(ScrollView&)>& finished) {
+  const std::weak_ptr<View> weakSelf = weak_from_this();
+  View::animate(
+      scrollAnimationSeconds, [this, offset] { setContentOffset(offset); },
+      [weakSelf, finished](bool) {
+        if (const auto self = std::static_pointer_cast<ScrollView>(weakSelf.lock())) finished(*self);
+      });
+}
+
+void ScrollView::glideTo(const QPointF& offset) {
+  decelerating_ = true;
+  animateOffset(offset, [](ScrollView& self) {
+    // A touch that caught the view on its way ended the glide.
+    if (!self.decelerating_) return;
+    self.decelerating_ = false;
+    if (self.scrollDelegate_) self.scrollDelegate_->scrollViewDidEndDecelerating(self);
+  });
+}
+
 void ScrollView::touchesBegan(const Touch& touch) {
   dragging_ = false;
+  decelerating_ = false;
   dragStartOffset_ = contentOffset();
   dragStartLocation_ = touch.locationInWindow;
 }
@@ -89,16 +138,34 @@ void ScrollView::touchesMoved(const Touch& touch) {
 void ScrollView::endDragging() {
   if (!dragging_) return;
   dragging_ = false;
-  if (scrollDelegate_) scrollDelegate_->scrollViewDidEndDragging(*this, false);
+  const QPointF target = pagingEnabled_ ? pageOffset(dragStartOffset_) : contentOffset();
+  const bool glides = target != contentOffset();
+  if (scrollDelegate_) scrollDelegate_->scrollViewDidEndDragging(*this, glides);
+  if (glides) glideTo(target);
 }
 
 void ScrollView::touchesEnded(const Touch&) { endDragging(); }
 void ScrollView::touchesCancelled(const Touch&) { endDragging(); }
 
-bool ScrollView::scrollWheel(const QPointF& delta) {
-  if (!scrollEnabled_) return View::scrollWheel(delta);
+bool ScrollView::scrollWheel(const QPointF& location, const QPointF& delta) {
+  if (!scrollEnabled_) return View::scrollWheel(location, delta);
+  if (pagingEnabled_) {
+    // The wheel turns in small steps: a paging view settles once they stop.
+    if (wheelSettle_ && wheelSettle_->isValid()) {
+      wheelSettle_->invalidate();
+    } else {
+      wheelStartOffset_ = contentOffset();
+    }
+    wheelSettle_ = foundation::Timer::scheduled(wheelSettleSeconds, false, [this] { settleAfterWheel(); });
+  }
   setContentOffset(clampedOffset(contentOffset() + delta));
   return true;
+}
+
+void ScrollView::settleAfterWheel() {
+  const QPointF target = pageOffset(wheelStartOffset_);
+  if (target != contentOffset()) return glideTo(target);
+  if (scrollDelegate_) scrollDelegate_->scrollViewDidEndDecelerating(*this);
 }
 
 }  // namespace platform::ui

@@ -5,6 +5,11 @@
 #include <QMarginsF>
 
 #include <functional>
+#include <memory>
+
+namespace platform::foundation {
+class Timer;
+}
 
 namespace platform::ui {
 
@@ -16,9 +21,13 @@ class ScrollViewDelegate {
   virtual void scrollViewDidScroll(ScrollView&) {}
   // A touch has turned into a drag; told before the drag's first movement.
   virtual void scrollViewWillBeginDragging(ScrollView&) {}
-  // The finger of a drag lifted or was cancelled. Nothing here glides on after a
-  // drag, so `willDecelerate` is always false.
+  // The finger of a drag lifted or was cancelled. `willDecelerate` is true when the
+  // view glides on, to a page of a paging view; `scrollViewDidEndDecelerating` then
+  // follows when it has settled.
   virtual void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) { (void)willDecelerate; }
+  virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+  // An animated `setContentOffset` reached its offset.
+  virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
   virtual View* viewForZooming(ScrollView&) { return nullptr; }
   virtual void scrollViewDidZoom(ScrollView&) {}
   // An animated zoom of `view` ended at `scale`.
@@ -32,7 +41,12 @@ class ScrollViewDelegate {
 // or the wheel moves it within the content size and insets.
 class ScrollView : public View {
  public:
+  static constexpr double scrollAnimationSeconds = 0.3;
+  // A paging view settles this long after the last turn of the wheel.
+  static constexpr double wheelSettleSeconds = 0.15;
+
   explicit ScrollView(const QRectF& frame = {});
+  ~ScrollView() override;
 
   QSizeF contentSize() const { return contentSize_; }
   void setContentSize(const QSizeF& size) { contentSize_ = size; }
@@ -45,6 +59,13 @@ class ScrollView : public View {
   bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
   void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
   bool isDragging() const { return dragging_; }
+  // A paging view moves by whole pages of its bounds' size: when a drag or a turn of
+  // the wheel ends it glides to the page in the direction it moved once it went a
+  // quarter of a page, else back to the page it left.
+  bool isPagingEnabled() const { return pagingEnabled_; }
+  void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
+  // Gliding to a page after a drag.
+  bool isDecelerating() const { return decelerating_; }
 
   static constexpr double zoomAnimationSeconds = 0.3;
   double zoomScale() const { return zoomScale_; }
@@ -69,7 +90,7 @@ class ScrollView : public View {
   void touchesMoved(const Touch& touch) override;
   void touchesEnded(const Touch& touch) override;
   void touchesCancelled(const Touch& touch) override;
-  bool scrollWheel(const QPointF& delta) override;
+  bool scrollWheel(const QPointF& location, const QPointF& delta) override;
 
  protected:
   // Whether the current touch has turned into a drag.
@@ -78,6 +99,11 @@ class ScrollView : public View {
 
  private:
   void endDragging();
+  // The page to settle on after moving from `movedFrom` to the current offset.
+  QPointF pageOffset(const QPointF& movedFrom) const;
+  void animateOffset(const QPointF& offset, const std::function<void(ScrollView&)>& finished);
+  void glideTo(const QPointF& offset);
+  void settleAfterWheel();
   void animateZoom(bool animated, const std::function<void()>& zoom);
 
   QSizeF contentSize_;
@@ -85,6 +111,10 @@ class ScrollView : public View {
   bool scrollEnabled_ = true;
   bool showsVerticalIndicator_ = true;
   bool dragging_ = false;
+  bool pagingEnabled_ = false;
+  bool decelerating_ = false;
+  std::shared_ptr<foundation::Timer> wheelSettle_;
+  QPointF wheelStartOffset_;
   QPointF dragStartOffset_;
   QPointF dragStartLocation_;
   double zoomScale_ = 1;

@@ -48,11 +48,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const QString& reu
 size_t TableView::reusePoolSize(const QString& reuseIdentifier) const { return reuse_.size(reuseIdentifier); }
 
 void TableView::enqueue(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell) {
-  cell->removeFromSuperview();
   if (delegate_) delegate_->didEndDisplayingCell(*this, *cell, indexPath);
-  cell->setSelected(false, false);
-  cell->setHighlighted(false, false);
-  reuse_.enqueue(cell);
+  recycle(cell);
 }
 
 void TableView::reloadData() {
@@ -67,17 +64,6 @@ void TableView::reloadData() {
   sections_.clear();
   selected_.reset();
   clearPressedItem();
-  geometryValid_ = false;
-  setNeedsLayout();
-}
-
-void TableView::reloadRows(const std::vector<IndexPath>& indexPaths) {
-  for (const IndexPath& indexPath : indexPaths) {
-    const auto it = visibleCells_.find(indexPath);
-    if (it == visibleCells_.end()) continue;
-    enqueue(indexPath, it->second);
-    visibleCells_.erase(it);
-  }
   geometryValid_ = false;
   setNeedsLayout();
 }
@@ -192,6 +178,7 @@ void TableView::layoutCells() {
       if (!cell) continue;
       cell->setFrame(rect);
       cell->setSelected(selected_ == indexPath, false);
+      showEditingState(indexPath, *cell, false);
       if (delegate_) delegate_->willDisplayCell(*this, *cell, indexPath);
       insertSubview(cell, 0);
       visibleCells_.emplace(indexPath, std::move(cell));
@@ -256,6 +243,7 @@ void TableView::highlightItem(const IndexPath& indexPath, bool highlighted) {
 }
 
 void TableView::tapItem(const IndexPath& indexPath) {
+  if (editing_ && !allowsSelectionDuringEditing_) return;
   selectRow(indexPath, false);
   if (delegate_) delegate_->didSelectRow(*this, indexPath);
 }
@@ -267,8 +255,11 @@ std::optional<IndexPath> TableView::indexPathForSwipedRow() const { return rowAc
 
 bool TableView::beginSwipe(const IndexPath& indexPath) {
   if (rowActions_ && swipedRow_ == indexPath) return true;
+  return beginSwipe(indexPath, rowActionsFor(indexPath));
+}
+
+bool TableView::beginSwipe(const IndexPath& indexPath, std::vector<TableViewRowAction> actions) {
   hideRowActions();
-  auto actions = delegate_ ? delegate_->editActionsForRow(*this, indexPath) : std::vector<TableViewRowAction>{};
   if (actions.empty() || !cellForRow(indexPath)) return false;
   rowActions_ = std::make_shared<TableRowActionsView>(std::move(actions), [this, indexPath](const auto& action) {
     hideRowActions();

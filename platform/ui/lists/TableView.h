@@ -2,6 +2,7 @@
 
 #include "platform/ui/lists/IndexPath.h"
 #include "platform/ui/lists/ListScrollView.h"
+#include "platform/ui/lists/ListUpdate.h"
 #include "platform/ui/lists/ReuseQueue.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/lists/TableViewRowAction.h"
@@ -25,6 +26,10 @@ class TableViewDataSource {
   virtual int numberOfSections(TableView&) { return 1; }
   virtual int numberOfRows(TableView& tableView, int section) = 0;
   virtual std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) = 0;
+  // Whether the row takes part in editing (its editing control, swipe to delete).
+  virtual bool canEditRow(TableView&, const IndexPath&) { return false; }
+  // The person confirmed a delete, or tapped an insert control, of the row.
+  virtual void commitEditingStyle(TableView&, TableViewCell::EditingStyle, const IndexPath&) {}
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -42,12 +47,25 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void didEndDisplayingCell(TableView&, TableViewCell&, const IndexPath&) {}
   // The buttons a sideways swipe on the row uncovers; none: the row does not move.
   virtual std::vector<TableViewRowAction> editActionsForRow(TableView&, const IndexPath&) { return {}; }
+  // The control an editable row shows while the table is editing.
+  virtual TableViewCell::EditingStyle editingStyleForRow(TableView&, const IndexPath&) {
+    return TableViewCell::EditingStyle::Delete;
+  }
 };
 
 // A scrolling list of rows in sections. Only the rows on screen have cells; a
 // cell that scrolls away goes back to the pool of its reuse identifier. Dragging
-// a row to the left uncovers its row actions; choosing one runs it, and dragging
-// the row back or touching anything else in the table covers them again.
+// a row to the left uncovers its row actions (for an editable row without actions
+// of its own, "Delete"); choosing one runs it, and dragging the row back or
+// touching anything else in the table covers them again.
+//
+// Rows change in updates: between `beginUpdates` and `endUpdates` (which nest)
+// the changes are gathered and then shown at once, rows that stay moving to
+// their new places and heights, deleted rows leaving and inserted rows coming
+// with their animations. Deleted and reloaded places count before the update,
+// inserted ones after it. Outside an update each change is an update of its own.
+// When the data source's counts do not follow from the changes, the table logs
+// it and loads everything again.
 class TableView : public ListScrollView {
  public:
   enum class Style { Plain, Grouped };
@@ -104,7 +122,23 @@ class TableView : public ListScrollView {
 
   // Forgets every cell on screen and asks the data source again.
   void reloadData();
-  void reloadRows(const std::vector<IndexPath>& indexPaths);
+  void beginUpdates();
+  void endUpdates();
+  // An update of the changes `updates` makes; `completion` runs when its animations end.
+  void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = {});
+  void insertRows(const std::vector<IndexPath>& indexPaths, RowAnimation animation);
+  void deleteRows(const std::vector<IndexPath>& indexPaths, RowAnimation animation);
+  void reloadRows(const std::vector<IndexPath>& indexPaths, RowAnimation animation = RowAnimation::None);
+  void insertSections(const std::vector<int>& sections, RowAnimation animation);
+  void deleteSections(const std::vector<int>& sections, RowAnimation animation);
+  void reloadSections(const std::vector<int>& sections, RowAnimation animation);
+
+  // While editing, editable rows show their editing control: a delete control
+  // uncovers "Delete" at the row's right, an insert control commits at once.
+  bool isEditing() const { return editing_; }
+  void setEditing(bool editing, bool animated);
+  bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+  void setAllowsSelectionDuringEditing(bool allows) { allowsSelectionDuringEditing_ = allows; }
   int numberOfSections() const { return int(sections_.size()); }
   int numberOfRows(int section) const;
 
@@ -149,12 +183,23 @@ class TableView : public ListScrollView {
   void computeGeometry();
   // Takes a row's cell off the screen, back to its pool.
   void enqueue(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell);
+  void recycle(const std::shared_ptr<TableViewCell>& cell);
+  // Adds the changes of `change` to the open update, or shows them at once.
+  void update(const std::function<void(ListUpdate&)>& change);
+  void applyUpdate(const ListUpdate& update, std::function<void(bool)> completion);
+  void animateRowOut(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell, RowAnimation animation);
+  void showEditingState(const IndexPath& indexPath, TableViewCell& cell, bool animated);
+  void tapEditingControl(const IndexPath& indexPath);
+  // The editable row's own "Delete" when its delegate offers no actions.
+  std::vector<TableViewRowAction> rowActionsFor(const IndexPath& indexPath);
+  void commitDelete(const IndexPath& indexPath);
   void layoutCells();
   double tableHeaderHeight() const;
   // Moves the swiped row's cell `offset` points sideways (0 to minus the actions' width).
   void setSwipeOffset(double offset);
-  // Starts a swipe of `indexPath` when the delegate gives it actions.
+  // Starts a swipe of `indexPath` when it has actions.
   bool beginSwipe(const IndexPath& indexPath);
+  bool beginSwipe(const IndexPath& indexPath, std::vector<TableViewRowAction> actions);
   void endSwipe();
 
   Style style_;
@@ -172,6 +217,11 @@ class TableView : public ListScrollView {
   bool geometryValid_ = false;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
   std::optional<IndexPath> selected_;
+  int updateDepth_ = 0;
+  ListUpdate openUpdate_;
+  std::vector<std::function<void(bool)>> openUpdateCompletions_;
+  bool editing_ = false;
+  bool allowsSelectionDuringEditing_ = false;
 
   // The sideways swipe of one row.
   std::shared_ptr<TableRowActionsView> rowActions_;

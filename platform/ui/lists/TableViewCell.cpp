@@ -1,9 +1,42 @@
 #include "platform/ui/lists/TableViewCell.h"
 
+#include "platform/ui/controls/Control.h"
+
+#include <QPainter>
+
 namespace platform::ui {
 
 namespace {
 constexpr double margin = 15;
+constexpr double editingControlWidth = 38;
+constexpr double editingControlDiameter = 22;
+
+// The round control at the left of an editing row: a red bar to delete, a green cross to insert.
+class EditingControl : public Control {
+ public:
+  explicit EditingControl(TableViewCell::EditingStyle style) : style_(style) {
+    setAccessibilityLabel(style == TableViewCell::EditingStyle::Delete ? QStringLiteral("Delete")
+                                                                       : QStringLiteral("Insert"));
+  }
+
+  void draw(QPainter& painter) const override {
+    const bool deletes = style_ == TableViewCell::EditingStyle::Delete;
+    const QRectF circle(QPointF(0, 0), QSizeF(editingControlDiameter, editingControlDiameter));
+    const QPointF centre = bounds().center();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(deletes ? QColor(255, 59, 48) : QColor(76, 217, 100));
+    painter.drawEllipse(circle.translated(centre - circle.center()));
+    painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(centre - QPointF(6, 0), centre + QPointF(6, 0));
+    if (!deletes) painter.drawLine(centre - QPointF(0, 6), centre + QPointF(0, 6));
+    painter.restore();
+  }
+
+ private:
+  TableViewCell::EditingStyle style_;
+};
 }  // namespace
 
 TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier)
@@ -68,10 +101,28 @@ void TableViewCell::showSelectionState() {
   imageView_->setHighlighted(shown);
 }
 
-void TableViewCell::layoutSubviews() {
+void TableViewCell::setEditing(bool editing, EditingStyle style, std::function<void()> controlTapped, bool animated) {
+  if (!editing) style = EditingStyle::None;
+  if (editingControl_) editingControl_->removeFromSuperview();
+  editingControl_.reset();
+  editing_ = editing;
+  editingStyle_ = style;
+  if (style != EditingStyle::None) {
+    auto control = std::make_shared<EditingControl>(style);
+    control->addAction(TouchUpInside, [controlTapped](Control&) {
+      if (controlTapped) controlTapped();
+    });
+    editingControl_ = control;
+    addSubview(editingControl_);
+  }
+  if (!animated) return setNeedsLayout();
+  animate(0.3, [this] { placeContent(); });
+}
+
+void TableViewCell::placeContent() {
   const QRectF area = bounds();
-  if (backgroundView_) backgroundView_->setFrame(area);
-  if (selectedBackgroundView_) selectedBackgroundView_->setFrame(area);
+  const double left = editingStyle_ == EditingStyle::None ? 0 : editingControlWidth;
+  if (editingControl_) editingControl_->setFrame({0, 0, editingControlWidth, area.height()});
   double right = area.width();
   if (accessoryView_) {
     const QSizeF size = accessoryView_->frame().size();
@@ -79,7 +130,15 @@ void TableViewCell::layoutSubviews() {
         {area.width() - margin - size.width(), (area.height() - size.height()) / 2, size.width(), size.height()});
     right = accessoryView_->frame().left();
   }
-  contentView_->setFrame({0, 0, right, area.height()});
+  contentView_->setFrame({left, 0, right - left, area.height()});
+}
+
+void TableViewCell::layoutSubviews() {
+  const QRectF area = bounds();
+  if (backgroundView_) backgroundView_->setFrame(area);
+  if (selectedBackgroundView_) selectedBackgroundView_->setFrame(area);
+  placeContent();
+  const double right = contentView_->bounds().width();
   double x = margin;
   if (!imageView_->image().isNull()) {
     const QSizeF size = QSizeF(imageView_->image().size()).boundedTo({area.height(), area.height()});

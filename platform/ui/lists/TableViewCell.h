@@ -4,6 +4,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 
+#include <functional>
 #include <memory>
 
 namespace platform::ui {
@@ -14,6 +15,7 @@ class TableViewCell : public View {
  public:
   enum class Style { Default, Subtitle };
   enum class SelectionStyle { None, Default };
+  enum class EditingStyle { None, Delete, Insert };
 
   explicit TableViewCell(Style style = Style::Default, const QString& reuseIdentifier = {});
 
@@ -40,11 +42,18 @@ class TableViewCell : public View {
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted, bool animated);
 
+  // While editing, the style's round control sits at the left and the content
+  // moves aside; tapping the control runs `controlTapped`.
+  bool isEditing() const { return editing_; }
+  EditingStyle editingStyle() const { return editingStyle_; }
+  void setEditing(bool editing, EditingStyle style, std::function<void()> controlTapped, bool animated);
+
   void layoutSubviews() override;
   QString displayedText() const override { return textLabel_->text(); }
 
  private:
   void showSelectionState();
+  void placeContent();
 
   Style style_;
   QString reuseIdentifier_;
@@ -58,6 +67,9 @@ class TableViewCell : public View {
   SelectionStyle selectionStyle_ = SelectionStyle::Default;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool editing_ = false;
+  EditingStyle editingStyle_ = EditingStyle::None;
+  std::shared_ptr<View> editingControl_;
 };
 
 }  // namespace platform::ui

@@ -1,7 +1,6 @@
 #include "platform/ui/render/WindowHost.h"
 
 #include "platform/ui/controllers/Application.h"
-#include "platform/ui/controls/TextInput.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/Window.h"
 
@@ -27,11 +26,14 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window)
   QObject::connect(frameTimer_.get(), &QTimer::timeout, this, [this] { update(); });
   // On a desktop the application is active while its window shows, whichever
   // window has the focus: a click elsewhere must not stall completions and
-  // renders that wait for an active application. Hidden or minimised, it is inactive.
+  // renders that wait for an active application. Hidden or minimised, it is in the
+  // background, as an application whose screen was left; quitting ends it.
   QObject::connect(this, &QWindow::visibilityChanged, this, [](QWindow::Visibility visibility) {
     const bool showing = visibility != QWindow::Hidden && visibility != QWindow::Minimized;
-    Application::shared().setApplicationState(showing ? Application::State::Active : Application::State::Inactive);
+    Application::shared().setApplicationState(showing ? Application::State::Active : Application::State::Background);
   });
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                   [] { Application::shared().terminate(); });
   frameTimer_->start(frameIntervalMs);
 }
 
@@ -103,19 +105,7 @@ bool WindowHost::event(QEvent* event) {
   return true;
 }
 
-void WindowHost::keyPressEvent(QKeyEvent* event) {
-  auto* input = dynamic_cast<TextInput*>(window_->firstResponder());
-  if (!input) return;
-  if (event->key() == Qt::Key_Backspace) {
-    input->deleteBackward();
-  } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-    input->moveCaret(event->key() == Qt::Key_Left ? -1 : 1);
-  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    input->insertText(QStringLiteral("\n"));
-  } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
-    input->insertText(event->text());
-  }
-}
+void WindowHost::keyPressEvent(QKeyEvent* event) { window_->sendKey(Qt::Key(event->key()), event->text()); }
 
 // A resized desktop window is a phone turning or a tablet's window changing size:
 // the controllers are told, as for a rotation.

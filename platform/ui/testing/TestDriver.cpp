@@ -194,6 +194,8 @@ bool TestDriver::type(const QString& text) {
   return true;
 }
 
+bool TestDriver::pressKey(Qt::Key key) { return window_.sendKey(key, {}); }
+
 bool TestDriver::waitFor(const std::function<bool()>& condition, double seconds) const {
   QDeadlineTimer deadline(qint64(seconds * 1000));
   while (!condition()) {

@@ -45,6 +45,8 @@ class TestDriver {
   bool pinch(View& view, double scale, double rotation = 0, int steps = 4);
   // Types into the view that has the keyboard; false when none has it.
   bool type(const QString& text);
+  // A key without text (an arrow, Backspace...), as the window gets it; false when nothing took it.
+  bool pressKey(Qt::Key key);
   // Taps the view labelled `label` and types `text` into it; false when either fails.
   bool typeInto(const QString& label, const QString& text);
 

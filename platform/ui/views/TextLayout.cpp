@@ -90,4 +90,18 @@ int TextLayout::characterIndexAt(const QPointF& point, const QRectF& rect, TextA
   return -1;
 }
 
+QRectF TextLayout::caretRect(int index, const QRectF& rect, TextAlignment alignment, double width) const {
+  // The last shown line that starts at or before the caret holds it: at a wrap the
+  // caret goes to the start of the next line, as typing there would continue.
+  // A line cut off by the line limit shows nothing and holds no caret.
+  const int shownLines = layout_->lineCount() - (truncated_ ? 1 : 0);
+  QTextLine holder;
+  for (int i = 0; i < shownLines && (i == 0 || layout_->lineAt(i).textStart() <= index); ++i)
+    holder = layout_->lineAt(i);
+  if (!holder.isValid()) return {};
+  const double x = lineLeft(holder, rect, alignment) - holder.x() + holder.cursorToX(index);
+  const double left = qBound(rect.left(), x - width / 2, rect.right() - width);
+  return {left, top(rect) + holder.y(), width, holder.height()};
+}
+
 }  // namespace platform::ui

@@ -26,6 +26,10 @@ class TextLayout {
   // Index of the character drawn under `point` by `draw` into `rect`, or -1.
   int characterIndexAt(const QPointF& point, const QRectF& rect, TextAlignment alignment) const;
   bool isTruncated() const { return truncated_; }
+  // Where `draw` into `rect` puts a caret before the character at `index` (the text's
+  // length: after the last one): one line high and `width` wide, at the line's text
+  // position. An empty text has its caret where its first line would start.
+  QRectF caretRect(int index, const QRectF& rect, TextAlignment alignment, double width) const;
 
  private:
   // Where `draw` puts the first line's top and a line's left edge.

@@ -212,7 +212,9 @@ void View::touchesEnded(const Touch& touch) {
 void View::touchesCancelled(const Touch& touch) {
   if (superview_) superview_->touchesCancelled(touch);
 }
-bool View::scrollWheel(const QPointF& delta) { return superview_ && superview_->scrollWheel(delta); }
+bool View::scrollWheel(const QPointF& location, const QPointF& delta) {
+  return superview_ && superview_->scrollWheel(convertPoint(location, superview_), delta);
+}
 
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
   recognizer->setView(this);

@@ -130,8 +130,11 @@ class View : public Accessible, public std::enable_shared_from_this<View> {
   virtual void touchesMoved(const Touch& touch);
   virtual void touchesEnded(const Touch& touch);
   virtual void touchesCancelled(const Touch& touch);
-  // Wheel scrolling, in points; passed up until a view takes it.
-  virtual bool scrollWheel(const QPointF& delta);
+  // Wheel scrolling, in points, with the pointer at `location` (this view's
+  // coordinates); passed up until a view takes it.
+  virtual bool scrollWheel(const QPointF& location, const QPointF& delta);
+  // A key pressed while no text has the keyboard (see `Window::sendKey`); true when taken.
+  virtual bool keyPressed(Qt::Key) { return false; }
 
   void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
   void removeGestureRecognizer(const GestureRecognizer& recognizer);

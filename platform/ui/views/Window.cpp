@@ -7,6 +7,7 @@
 #include "platform/ui/controllers/TransitionCoordinator.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/controls/TextInput.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/gestures/GestureThresholds.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -14,6 +15,32 @@
 #include <QLineF>
 
 namespace platform::ui {
+
+namespace {
+bool offerKey(View& view, Qt::Key key) {
+  if (view.isHidden() || view.alpha() < 0.01 || !view.isUserInteractionEnabled()) return false;
+  const auto& subviews = view.subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (offerKey(**it, key)) return true;
+  }
+  return view.keyPressed(key);
+}
+
+bool typeInto(TextInput& input, Qt::Key key, const QString& text) {
+  if (key == Qt::Key_Backspace) {
+    input.deleteBackward();
+  } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    input.moveCaret(key == Qt::Key_Left ? -1 : 1);
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    input.insertText(QStringLiteral("\n"));
+  } else if (!text.isEmpty() && text.at(0).isPrint()) {
+    input.insertText(text);
+  } else {
+    return false;
+  }
+  return true;
+}
+}  // namespace
 
 // One touch from press to release: the view it began on and the recognisers that watch it.
 struct Window::TouchTracking {
@@ -109,7 +136,9 @@ void Window::sendTouch(TouchPhase phase, const QPointF& location) {
     for (View* v = hit; v; v = v->superview()) {
       for (const auto& recognizer : v->gestureRecognizers()) {
         const bool tap = dynamic_cast<TapGestureRecognizer*>(recognizer.get()) != nullptr;
-        if (recognizer->isEnabled() && !(onControl && tap)) touch_->recognizers.push_back(recognizer);
+        if (recognizer->isEnabled() && !(onControl && tap) && recognizer->shouldReceiveTouch(touch)) {
+          touch_->recognizers.push_back(recognizer);
+        }
       }
       if (const auto* control = dynamic_cast<const Control*>(v); control && control->isEnabled()) onControl = true;
     }
@@ -151,7 +180,15 @@ void Window::sendTouch(TouchPhase phase, const QPointF& location) {
 void Window::sendScroll(const QPointF& location, const QPointF& delta) {
   if (Application::shared().isIgnoringInteractionEvents()) return;
   layoutIfNeeded();
-  if (View* hit = hitTest(location)) hit->scrollWheel(delta);
+  if (View* hit = hitTest(location)) hit->scrollWheel(convertPoint(location, hit), delta);
+}
+
+bool Window::sendKey(Qt::Key key, const QString& text) {
+  if (Application::shared().isIgnoringInteractionEvents()) return false;
+  if (auto* input = dynamic_cast<TextInput*>(firstResponder())) return typeInto(*input, key, text);
+  layoutIfNeeded();
+  ViewController* top = topPresentedViewController();
+  return offerKey(top ? top->view() : *this, key);
 }
 
 bool Window::sendSecondaryClick(const QPointF& location) {

@@ -6,7 +6,7 @@
 using platform::foundation::Localization::localizedString;
 
 SBColorPickerDisplayAccessibilityElement::SBColorPickerDisplayAccessibilityElement(platform::ui::View& container)
-    : SBAdjustableCollectionAccessibilityElement(container) {
+    : platform::ui::AdjustableCollectionAccessibilityElement(container) {
   setAccessibilityLabel(QStringLiteral("%1, %2").arg(localizedString(QStringLiteral("Color Picker")),
                                                      localizedString(QStringLiteral("Double tap to set color"))));
 }

@@ -7,7 +7,7 @@ using platform::foundation::Localization::localizedString;
 
 SBVocalyneSoundEqualizerPreseAccessibilityElement::SBVocalyneSoundEqualizerPreseAccessibilityElement(
     platform::ui::View& container)
-    : SBAdjustableCollectionAccessibilityElement(container) {
+    : platform::ui::AdjustableCollectionAccessibilityElement(container) {
   setAccessibilityLabel(
       QStringLiteral("%1, %2").arg(localizedString(QStringLiteral("Equalizer Mode Picker")),
                                    localizedString(QStringLiteral("Double tap to change equalizer set"))));

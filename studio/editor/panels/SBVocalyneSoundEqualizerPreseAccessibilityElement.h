@@ -1,12 +1,13 @@
 #pragma once
 
-#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
+#include "platform/ui/accessibility/AdjustableCollectionAccessibilityElement.h"
 
 // The equaliser set picker as a screen reader works it: one adjustable element
 // that steps through the sets, reads the set's name as its value and selects the
 // set on activation. Its container is the set picker's row (not owned); every
 // operation does nothing (false, empty) when the container is another view.
-class SBVocalyneSoundEqualizerPreseAccessibilityElement : public SBAdjustableCollectionAccessibilityElement {
+class SBVocalyneSoundEqualizerPreseAccessibilityElement
+    : public platform::ui::AdjustableCollectionAccessibilityElement {
  public:
   explicit SBVocalyneSoundEqualizerPreseAccessibilityElement(platform::ui::View& container);
 

@@ -6,7 +6,7 @@
 using platform::foundation::Localization::localizedString;
 
 SBVocalyneVideoStyleAccessibilityElement::SBVocalyneVideoStyleAccessibilityElement(platform::ui::View& container)
-    : SBAdjustableCollectionAccessibilityElement(container) {
+    : platform::ui::AdjustableCollectionAccessibilityElement(container) {
   setAccessibilityLabel(
       QStringLiteral("%1, %2").arg(localizedString(QStringLiteral("Style Background Picker")),
                                    localizedString(QStringLiteral("Double tap to set video background"))));

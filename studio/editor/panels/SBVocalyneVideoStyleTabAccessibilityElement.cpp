@@ -6,7 +6,7 @@
 using platform::foundation::Localization::localizedString;
 
 SBVocalyneVideoStyleTabAccessibilityElement::SBVocalyneVideoStyleTabAccessibilityElement(platform::ui::View& container)
-    : SBAdjustableCollectionAccessibilityElement(container) {
+    : platform::ui::AdjustableCollectionAccessibilityElement(container) {
   setAccessibilityLabel(
       QStringLiteral("%1, %2").arg(localizedString(QStringLiteral("Style Collection Picker")),
                                    localizedString(QStringLiteral("Double tap to choose from new collection"))));

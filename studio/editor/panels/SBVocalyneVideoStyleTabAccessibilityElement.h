@@ -1,10 +1,10 @@
 #pragma once
 
-#include "studio/common/SBAdjustableCollectionAccessibilityElement.h"
+#include "platform/ui/accessibility/AdjustableCollectionAccessibilityElement.h"
 
 // The style picker's tab row as one adjustable element. The container is the style
 // view, not owned.
-class SBVocalyneVideoStyleTabAccessibilityElement : public SBAdjustableCollectionAccessibilityElement {
+class SBVocalyneVideoStyleTabAccessibilityElement : public platform::ui::AdjustableCollectionAccessibilityElement {
  public:
   explicit SBVocalyneVideoStyleTabAccessibilityElement(platform::ui::View& container);
 

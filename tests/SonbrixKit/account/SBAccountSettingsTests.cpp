@@ -1,4 +1,3 @@
-#include "SonbrixKit/account/SBAccountUserModel.h"
 #include "SonbrixKit/account/SBLogoutAction.h"
 #include "SonbrixKit/account/SBSonbrixLoginResult.h"
 #include "SonbrixKit/account/SBUserCollaborationSettingsViewModel.h"
@@ -11,6 +10,7 @@
 #include "SonbrixKit/core/SBError.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/ActivityViewController.h"
@@ -53,7 +53,7 @@ class SBAccountSettingsTest : public sonbrixtest::SocialModelTest {
     return screen;
   }
   std::shared_ptr<SBUserSettingsViewModel> accountSettings() {
-    return std::make_shared<SBUserSettingsViewModel>(std::make_shared<SBAccountUserModel>(sessionModel), manager);
+    return std::make_shared<SBUserSettingsViewModel>(SBUserModel::withCurrentUserSessionModel(sessionModel), manager);
   }
   static std::shared_ptr<SBUserSettingsItemViewModel> row(SBUserSettingsViewModel& settings, const QString& title) {
     for (const auto& section : settings.viewModels())
@@ -71,7 +71,7 @@ class SBAccountSettingsTest : public sonbrixtest::SocialModelTest {
 
 TEST_F(SBAccountSettingsTest, SigningOutAsksFirstAndNoKeepsTheUser) {
   for (const bool yes : {false, true}) {
-    auto logout = std::make_shared<SBLogoutAction>(std::make_shared<SBAccountUserModel>(sessionModel), manager);
+    auto logout = std::make_shared<SBLogoutAction>(SBUserModel::withCurrentUserSessionModel(sessionModel), manager);
     reactivetest::EventRecorder answer;
     answer.record(manager->action(logout, {}));
     auto* alert = presented<platform::ui::AlertController>();
@@ -159,7 +159,7 @@ TEST_F(SBAccountSettingsTest, PushSwitchesReadStoredValuesAndAFailedSaveSwitches
 
 TEST_F(SBAccountSettingsTest, TheCollaborationCheckFollowsTheUserAndComesBackAfterAFailure) {
   auto choice = std::make_shared<SBUserCollaborationSettingsViewModel>(
-      std::make_shared<SBAccountUserModel>(sessionModel), manager);
+      SBUserModel::withCurrentUserSessionModel(sessionModel), manager);
   const auto& options = choice->selectionOptions().at(0);
   for (const auto& option : options) EXPECT_FALSE(option->isSelected()) << "no setting stored";
 

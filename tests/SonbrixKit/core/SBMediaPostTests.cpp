@@ -139,6 +139,13 @@ TEST(SBMediaPostRecord, TheAudioAddressKeepsEachPartOfThePathAsItStands) {
   SBMediaPost climbing;
   climbing.id = "..";
   EXPECT_FALSE(climbing.audioUrl(host, "media").isValid());
+  SBMediaPost local;
+  local.id = "p1";
+  EXPECT_EQ(local.audioUrl("127.0.0.1:4443", "media").toString(),
+            "https://127.0.0.1:4443/vorpath/_definst_/smil:amazons3/media/vocalyne/p/p1/audio.smil/playlist.m3u8");
+  for (const char* notAHost : {"stream.example/other", "user@stream.example", "stream.example?x=1"}) {
+    EXPECT_FALSE(local.audioUrl(notAHost, "media").isValid()) << notAHost;
+  }
 }
 
 TEST(SBMediaPostRecord, UnreadableAppDataIsNoneAndTheRecordStaysUsable) {

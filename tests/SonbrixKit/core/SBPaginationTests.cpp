@@ -27,7 +27,8 @@ TEST(SBPaginationPage, EveryBodyGivesAPageOrTheParsingError) {
            PageCase{"twoPosts", false, false, 2, 12},
            PageCase{"arrayBody", true, false, 0, std::nullopt},
            PageCase{"objectData", true, false, 0, std::nullopt},
-           PageCase{"recordThatDoesNotFit", true, true, 0, std::nullopt},
+           // A post whose id is not text has no id, and only it is left out.
+           PageCase{"recordThatDoesNotFit", false, false, 1, std::nullopt},
            PageCase{"cursorNotANumber", true, true, 0, std::nullopt},
        }) {
     EventRecorder recorder;
@@ -63,12 +64,29 @@ TEST(SBPaginationPage, APageKeepsItsRecordsInOrderWithItsCursorsAndAddresses) {
   EXPECT_EQ(page->previousURL, QUrl("https://api.example/prev"));
 }
 
-TEST(SBPaginationPage, TheImmediateFormGivesNoneForANonObjectAndNoRecordsForRecordsThatDoNotFit) {
+TEST(SBPaginationPage, TheImmediateFormGivesNoneForANonObject) {
   platform::foundation::Error error;
   EXPECT_FALSE(SBPagination::paginationFor<SBMediaPost>(fixtureBody("pages", "arrayBody"), &error));
-  const auto page = SBPagination::paginationFor<SBMediaPost>(fixtureBody("pages", "recordThatDoesNotFit"));
+}
+
+// A field that does not fit takes its default, a post without an id is left out alone,
+// and the rest of the page shows; whole numbers keep every digit.
+TEST(SBPaginationPage, OneOddPostCostsOnlyWhatDoesNotFit) {
+  const auto page = SBPagination::paginationFor<SBMediaPost>(fixtureBody("pages", "oddPosts"));
   ASSERT_TRUE(page);
-  EXPECT_TRUE(page->data.isEmpty());
+  const auto posts = page->records<SBMediaPost>();
+  QStringList ids;
+  for (const auto& post : posts) ids << post->id;
+  ASSERT_EQ(ids, QStringList({"huge", "words", "nullCollaborator", "numericRatio", "exact"}));
+  EXPECT_FALSE(posts[0]->likesCount()) << "out of range";
+  EXPECT_EQ(posts[0]->caption(), "kept");
+  EXPECT_FALSE(posts[1]->likesCount()) << "not a number";
+  EXPECT_EQ(posts[1]->viewsCount, 4);
+  ASSERT_EQ(posts[2]->collaborators.size(), 1);
+  EXPECT_EQ(posts[2]->collaborators.first()->username, "ann");
+  EXPECT_EQ(posts[3]->totalComments, 3);
+  EXPECT_EQ(posts[4]->likesCount(), std::numeric_limits<qint64>::max());
+  EXPECT_EQ(posts[4]->viewsCount, 9007199254740993LL);
 }
 
 TEST(SBPaginationPage, PagesMadeByModelsCarryNoCursors) {

@@ -5,8 +5,13 @@
 #include "platform/foundation/Localization.h"
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrlQuery>
+
+#include <atomic>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -15,24 +20,29 @@ using platform::foundation::Localization::setPreferredLanguages;
 namespace {
 
 // The cache layers as the provider sees them, kept in a map; records what was asked.
+// Read by the test only once the request it stored for has ended.
 class RecordingCache : public SBRequestCache {
  public:
   QVariant fetchInMemoryForKey(const QString& key) const override { return fetched(QStringLiteral("memory/") + key); }
   void cacheInMemory(const QVariant& value, const QString& key) override {
+    std::lock_guard lock(mutex);
     stored[QStringLiteral("memory/") + key] = value;
   }
   QVariant fetchInsecureModelForKeyExpiresAfter(const QString& key, unsigned) override {
     return fetched(QStringLiteral("day/") + key);
   }
   void cacheInsecure(const QVariant& value, const QString& key) override {
+    std::lock_guard lock(mutex);
     stored[QStringLiteral("day/") + key] = value;
   }
 
+  mutable std::mutex mutex;
   QVariantMap stored;
   mutable QStringList asked;
 
  private:
   QVariant fetched(const QString& key) const {
+    std::lock_guard lock(mutex);
     asked << key;
     return stored.value(key);
   }
@@ -184,6 +194,18 @@ TEST_F(SBProviderTest, CachedResultsAreAnsweredWithoutARequestAndNewResultsAreSt
   const int before = server.requestCount("/api/posts");
   EXPECT_EQ(run(this->provider({}, &nextLaunch)->request(request)).values(), QVariantList{"p1"});
   EXPECT_EQ(server.requestCount("/api/posts"), before);
+}
+
+TEST_F(SBProviderTest, AnAnswerIsParsedAndMappedOffTheMainThreadAndItsRecordDeliveredOnIt) {
+  std::atomic<bool> mappedOnTheMainThread = true;
+  auto request = postsRequest();
+  request->setMapper(SBMapper::mapWith([&mappedOnTheMainThread](const QVariant& json) {
+    mappedOnTheMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    return platform::reactive::Signal::value(json.toMap().value("id"));
+  }));
+  EXPECT_EQ(run(provider()->request(request)).values(), QVariantList{"p1"});
+  EXPECT_FALSE(mappedOnTheMainThread);
+  EXPECT_FALSE(deliveredOffMainThread);
 }
 
 TEST_F(SBProviderTest, ASignedRequestCarriesAVerifiableSignatureAndIsNeverCached) {

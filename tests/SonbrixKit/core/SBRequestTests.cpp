@@ -183,3 +183,16 @@ TEST(SBSignalOperatorsTest, FinallyWithRunsTheOtherSignalBeforeEachValueAndTheFa
   EXPECT_EQ(order.last(), "dismiss");
   EXPECT_EQ(failed.error()->code, SBError::serverCode);
 }
+
+TEST(SBSignalOperatorsTest, AFailingOtherSignalRunsOnceAndItsFailureIsPassedOn) {
+  int runs = 0;
+  const Signal failingDismiss = Signal::defer([&runs] {
+    ++runs;
+    return Signal::error(SBError::parsingError());
+  });
+  const EventRecorder failed = recorded(SBSignalOperators::finallyWith(Signal::value(1), failingDismiss));
+  EXPECT_EQ(runs, 1);
+  ASSERT_TRUE(failed.error());
+  EXPECT_EQ(failed.error()->code, SBError::parsingCode);
+  EXPECT_TRUE(failed.values().isEmpty());
+}

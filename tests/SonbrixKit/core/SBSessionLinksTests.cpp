@@ -31,6 +31,7 @@ TEST_F(SBSessionLinksTest, LinksOfTheAppReachTheHostAsAFinishedFlow) {
       {"vocalynesb://collaborate?id=P2", {"finished", "collaborate:P2"}},
       {"vocalynesb://collaborate?ref=x&id=5", {"finished", "collaborate:5"}},
       {"vocalynesb://media?id=7", {"finished", "open:7"}},
+      {"vocalynesb://open?postId=P8", {"finished", "open:P8"}},
       {"vocalynesb://make", {"finished"}},
       {"vocalynesb://import?id=P4", {"finished"}},
       {"vocalynesb://dance?id=P3", {"finished"}},

@@ -14,7 +14,10 @@ using platform::foundation::UserDefaults;
 
 class SBServiceConfigurationTest : public testsupport::TemporaryHomeTest {
  protected:
-  ~SBServiceConfigurationTest() override { qunsetenv("VOCALYNE_SONBRIX_APIBASEURL"); }
+  ~SBServiceConfigurationTest() override {
+    qunsetenv("VOCALYNE_SONBRIX_APIBASEURL");
+    qunsetenv("VOCALYNE_SONBRIX_APPID");
+  }
 };
 
 TEST_F(SBServiceConfigurationTest, NothingIsConfiguredUnlessSettingsOrTheEnvironmentSayIt) {
@@ -22,6 +25,7 @@ TEST_F(SBServiceConfigurationTest, NothingIsConfiguredUnlessSettingsOrTheEnviron
   EXPECT_FALSE(shipped.hasService());
   EXPECT_TRUE(shipped.clientToken.isEmpty());
   EXPECT_TRUE(shipped.consumerSecret.isEmpty());
+  EXPECT_TRUE(shipped.appId.isEmpty());
   EXPECT_TRUE(shipped.webHosts().isEmpty());
 
   UserDefaults::standard().setObject("https://api.settings.example/v1", "co.sonbrix.config.apiBaseURL");
@@ -33,6 +37,8 @@ TEST_F(SBServiceConfigurationTest, NothingIsConfiguredUnlessSettingsOrTheEnviron
 
   qputenv("VOCALYNE_SONBRIX_APIBASEURL", "https://api.env.example");
   EXPECT_EQ(SBServiceConfiguration::load(UserDefaults::standard()).apiBaseURL, "https://api.env.example");
+  qputenv("VOCALYNE_SONBRIX_APPID", "Vocalyne-App-Id-22char");
+  EXPECT_EQ(SBServiceConfiguration::load(UserDefaults::standard()).appId, "Vocalyne-App-Id-22char");
 }
 
 TEST_F(SBServiceConfigurationTest, TheAccessTokenSurvivesARestartAndAnythingElseStoredIsDropped) {

@@ -1,20 +1,37 @@
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBCache.h"
+#include "SonbrixKit/core/SBError.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBOAuthHelper.h"
 #include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionCache.h"
+#include "SonbrixKit/core/SBSessionExpiry.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/core/SBSonbrixProvider.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/security/KeychainStore.h"
 #include "tests/SonbrixKit/core/RecordingLogDelegate.h"
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
 #include "tests/SonbrixKit/core/SonbrixManagerFixture.h"
+#include "tests/support/RunLoop.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A signed-in session that a 401 answer may end.
+class ExpiringSession : public SBSessionExpiry {
+ public:
+  bool hasCurrentUser() const override { return signedIn; }
+  void logout() override { signedIn = false; }
+  std::atomic<bool> signedIn = true;
+};
 
 // The API manager over the real provider and HTTP client, against the service's
 // HTTPS stand-in, on the program's own schedulers.
@@ -27,15 +44,11 @@ class SBSonbrixManagerStandInTest : public sonbrixtest::ServiceStandInTest {
   SBSettings settings{platform::foundation::UserDefaults::standard()};
   std::shared_ptr<sonbrixtest::SignedInSession> session = std::make_shared<sonbrixtest::SignedInSession>();
   std::shared_ptr<SBSessionCache> cache = SBSessionCache::create();
-  SBSonbrixManager manager{std::make_shared<SBSonbrixProvider>(
-                               server.url("/api").toString(), std::make_shared<SBHTTPClient>(server.url("/")),
-                               std::make_shared<SBOAuthManager>(std::make_shared<SBOAuthHelper>(
-                                   std::make_shared<SBOAuthConfiguration>(QStringLiteral("client-token"), QString())))),
-                           nullptr,
-                           session,
-                           cache,
-                           std::make_shared<SBRequestBuilder>(),
-                           settings};
+  std::shared_ptr<SBSonbrixProvider> provider = std::make_shared<SBSonbrixProvider>(
+      server.url("/api").toString(), std::make_shared<SBHTTPClient>(server.url("/")),
+      std::make_shared<SBOAuthManager>(std::make_shared<SBOAuthHelper>(
+          std::make_shared<SBOAuthConfiguration>(QStringLiteral("client-token"), QString()))));
+  SBSonbrixManager manager{provider, nullptr, session, cache, std::make_shared<SBRequestBuilder>(), settings};
 };
 
 TEST_F(SBSonbrixManagerStandInTest, AnIdWithASlashStaysOneSegmentAndDotSegmentsNeverLeave) {
@@ -94,6 +107,80 @@ TEST_F(SBSonbrixManagerStandInTest, ASignInSendsThePasswordInTheBodyOnlyAndLogsN
   EXPECT_EQ(QJsonDocument::fromJson(request.body).object().value("password").toString(), "pa55word&x");
   std::lock_guard lock(log->mutex);
   EXPECT_FALSE(log->lines.join('\n').contains("pa55word"));
+}
+
+TEST_F(SBSonbrixManagerStandInTest, A401ToASignInRegistrationOrResetIsItsOwnErrorAndKeepsTheAnonymousSession) {
+  const auto anonymous = std::make_shared<ExpiringSession>();
+  SBError::setSessionExpiry(anonymous);
+  provider->setAccessToken("anonymous-token");
+  const struct {
+    const char* name;
+    platform::reactive::Signal request;
+    const char* path;
+  } cases[] = {
+      {"sign-in", manager.userLogin("ann@example.com", "mistyped"), "/api/auth/login"},
+      {"registration", manager.userRegister("ann@example.com", "mistyped"), "/api/auth/register"},
+      {"password reset", manager.userForgotPassword("ann@example.com"), "/api/auth/forgot-password"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    anonymous->signedIn = true;
+    server.serve(c.path, {401, R"({"message":"unauthorized"})"});
+    const auto recorder = run(c.request);
+    ASSERT_TRUE(recorder.error());
+    EXPECT_EQ(recorder.error()->code, SBError::unauthorizedCode);
+    EXPECT_EQ(recorder.error()->description(), "Username or password is incorrect, please try again");
+    EXPECT_EQ(server.requests().last().header(SBHTTPClient::userTokenHeader), "anonymous-token");
+    testsupport::runLoopFor(0.1);
+    EXPECT_TRUE(anonymous->signedIn);
+  }
+
+  // Any other request refused with the token ends the session.
+  server.serve("/api/profiles/U1", {401, R"({"message":"unauthorized"})"});
+  run(manager.userGet("U1"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return !anonymous->signedIn; }));
+  SBError::setSessionExpiry({});
+}
+
+// The app's id reaches the user post lists from the configuration, through the
+// registry the session builds; posts that name no app are never taken for this app's.
+TEST_F(SBSonbrixManagerStandInTest, UserPostListsLeaveOutOldPostsOnlyOfTheConfiguredApp) {
+  server.serve("/api/profile/u1/posts", R"({"data":[
+    {"videoID":"other app","appID":"someone-else"},
+    {"videoID":"no app","appVersion":"1.0"},
+    {"videoID":"old","appID":"own-app","appVersion":"1.3"}
+  ]})");
+  const struct {
+    const char* appId;
+    QStringList kept;
+  } cases[] = {
+      {"", {"other app", "no app", "old"}},
+      {"own-app", {"other app", "no app"}},
+  };
+  for (const auto& c : cases) {
+    SBServiceConfiguration service;
+    service.appId = c.appId;
+    SBCache secureCache(false);
+    const auto session = SBSession::start(
+        {&settings,
+         &secureCache,
+         std::make_shared<platform::security::KeychainStore>(QXKUser::defaultKeychain()),
+         platform::reactive::Scheduler::main(),
+         {}},
+        [&](const std::shared_ptr<SBSession>& started) {
+          return SBRegistry::defaultRegistryWithSession(
+              started, std::make_shared<SBOAuthConfiguration>(QStringLiteral("client-token"), QString()),
+              server.url("/api").toString(), service, nullptr);
+        });
+
+    const auto recorder = run(session->registry()->sonbrixManager()->userAllPosts("u1").next());
+
+    const auto page = recorder.values().value(0).value<std::shared_ptr<SBPagination>>();
+    ASSERT_TRUE(page) << c.appId;
+    QStringList kept;
+    for (const auto& post : page->records<SBMediaPost>()) kept << post->id;
+    EXPECT_EQ(kept, c.kept) << c.appId;
+  }
 }
 
 }  // namespace

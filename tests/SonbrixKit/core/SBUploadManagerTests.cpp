@@ -8,6 +8,7 @@
 #include "SonbrixKit/core/SBVideoResult.h"
 #include "platform/foundation/StandardPaths.h"
 #include "tests/SonbrixKit/core/UploadStandIn.h"
+#include "tests/support/CloseDelimitedHttpServer.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
 
@@ -202,4 +203,15 @@ TEST_F(SBUploadManagerTest, UploadingTwoHundredMegabytesKeepsResidentMemoryFlat)
   EXPECT_EQ(plainStorage.requestCount("/bucket/v77.mp4"), 40);
   EXPECT_EQ(zeroBytes, 200 * 1024 * 1024);
   EXPECT_LT(peak - before, 32 * 1024 * 1024) << "grew by " << (peak - before) / 1024 << " KiB";
+}
+
+TEST_F(SBUploadManagerTest, APartNoByteOfWhichMovesFailsAtTheStallTimeOnEachTry) {
+  testsupport::CloseDelimitedHttpServer stalled(testsupport::CloseDelimitedHttpServer::Behaviour::Stall);
+  client->setUploadStallSeconds(1);
+  const auto recorder =
+      run(manager.uploadMultipart(SBUploadContent::from(patternFile("video.mp4", 2 * fiveMiB), "video/mp4"),
+                                  stalled.url("/bucket/v77.mp4"), videoResult(), nullptr, {}));
+  ASSERT_TRUE(recorder.error());
+  EXPECT_EQ(stalled.connections(), 2);
+  EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
 }

@@ -1,3 +1,7 @@
+#include "SonbrixKit/comments/SBCommentViewModel.h"
+#include "SonbrixKit/comments/SBCommentsFeature.h"
+#include "SonbrixKit/comments/SBCommentsViewController.h"
+#include "SonbrixKit/comments/SBCommentsViewModel.h"
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPostCommentMention.h"
 #include "SonbrixKit/core/SBMediaPostMusic.h"
@@ -5,10 +9,9 @@
 #include "SonbrixKit/core/SBRequestBuilder.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSessionResult.h"
-#include "SonbrixKit/feed/SBCommentViewModel.h"
-#include "SonbrixKit/feed/SBCommentsViewModel.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewController.h"
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedMediaOptionCell.h"
 #include "SonbrixKit/feed/SBFeedPostCellMetrics.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
@@ -18,6 +21,8 @@
 #include "SonbrixKit/feed/SBLabelProgressView.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
+#include "SonbrixKit/people/SBPeopleFeature.h"
+#include "SonbrixKit/social/SBCardPagerCell.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBModelServices.h"
 #include "SonbrixKit/social/SBScrollMarqueeLabel.h"
@@ -78,7 +83,13 @@ TEST(FeedPostCellMetrics, MediaCaptionRowAndOverlayHeights) {
 
 class FeedPostCellTest : public FeedTest {
  protected:
-  void SetUp() override { signIn("me"); }
+  void SetUp() override {
+    signIn("me");
+    SBCommentsFeature::install();
+  }
+  static std::shared_ptr<SBCommentsViewModel> commentsOf(const std::shared_ptr<SBFeedPostViewModel>& viewModel) {
+    return std::dynamic_pointer_cast<SBCommentsViewModel>(viewModel->commentsViewModel());
+  }
 
   std::shared_ptr<SBFeedPostViewModel> viewModelOf(const std::shared_ptr<SBMediaPost>& record) {
     return SBFeedPostViewModel::create(modelOf(record), manager, false, true);
@@ -139,7 +150,7 @@ TEST_F(FeedPostCellTest, ACommentRowIsCutToThreeHundredTwentyPointsOnAPhoneAndOn
   auto record = appPost("p1", "you");
   record->setCaption(QString("a very long caption ").repeated(200));
   const auto caption =
-      QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(viewModelOf(record)->commentsViewModel()->caption());
+      QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(commentsOf(viewModelOf(record))->caption());
   EXPECT_DOUBLE_EQ(SBFeedCommentTableViewCell::heightInFrame(QRectF(0, 0, 359, 0), caption), 328);
   platform::ui::DeviceScreen tablet;
   tablet.padIdiom = true;
@@ -149,7 +160,6 @@ TEST_F(FeedPostCellTest, ACommentRowIsCutToThreeHundredTwentyPointsOnAPhoneAndOn
 }
 
 TEST_F(FeedPostCellTest, TheCaptionRowNamesMentionsAndTagsAndOpensWhatIsTapped) {
-  SBScreenTable::shared().registerPush<SBCommentsViewModel>(standins::screen<SBCommentsViewModel>("Comments"));
   auto record = appPost("p1", "owner");
   record->setUsername(QStringLiteral("olga"));
   record->descriptionMentions = QStringLiteral("sung with @u2 at #sunset beach");
@@ -163,7 +173,7 @@ TEST_F(FeedPostCellTest, TheCaptionRowNamesMentionsAndTagsAndOpensWhatIsTapped) 
   window->layoutIfNeeded();
   auto& label = cell->captionCell().commentTextLabel();
   ASSERT_EQ(label.attributedText().string(), "olga sung with @ben at #sunset beach");
-  EXPECT_EQ(cell->viewMoreLabel().text(), "View all 12 comments");
+  EXPECT_EQ(cell->viewMoreLabel().text(), "12 more comments");
 
   // The window point over the first character of `word` in the caption.
   const auto over = [&](const QString& word) {
@@ -179,8 +189,9 @@ TEST_F(FeedPostCellTest, TheCaptionRowNamesMentionsAndTagsAndOpensWhatIsTapped) 
 
   ASSERT_TRUE(driver.tapAt(over("sung")));
   settle();
-  ASSERT_EQ(standins::nameOf(root->topViewController()), "Comments") << "plain text opens the comments";
-  EXPECT_FALSE(viewModel->commentsViewModel()->shouldShowKeyboard());
+  auto* comments = dynamic_cast<SBCommentsViewController*>(root->topViewController());
+  ASSERT_TRUE(comments) << "plain text opens the comments";
+  EXPECT_FALSE(comments->commentTextView().isEditing()) << "without the keyboard";
   root->popViewController(false);
 
   ASSERT_TRUE(driver.tapAt(over("#sunset")));
@@ -193,12 +204,61 @@ TEST_F(FeedPostCellTest, TheCaptionRowNamesMentionsAndTagsAndOpensWhatIsTapped) 
 
   ASSERT_TRUE(driver.tapAt(over("@ben")));
   settle();
-  EXPECT_FALSE(opened()) << "a mention opens no comments";
+  EXPECT_FALSE(dynamic_cast<SBCommentsViewController*>(root->topViewController())) << "a mention opens no comments";
+  while (opened()) root->popViewController(false);
 
   ASSERT_TRUE(driver.tap(*driver.findByLabel("Add Comment")));
   settle();
-  ASSERT_EQ(standins::nameOf(root->topViewController()), "Comments");
-  EXPECT_TRUE(viewModel->commentsViewModel()->shouldShowKeyboard()) << "the comment button asks for the keyboard";
+  comments = dynamic_cast<SBCommentsViewController*>(root->topViewController());
+  ASSERT_TRUE(comments);
+  EXPECT_TRUE(comments->commentTextView().isEditing()) << "the comment button brings up the keyboard";
+}
+
+TEST_F(FeedPostCellTest, CaptionTextNamesEveryMentionOnceAndEveryTagOpensItsOwnGrid) {
+  const QString longTag(70, QLatin1Char('a'));
+  const struct {
+    QString stored;
+    QList<std::pair<QString, QString>> mentions;  // user id, name
+    QString shown;
+    QString tag;  // the tag a tap on its "#" opens
+  } cases[] = {
+      {"@u2 @u1", {{"u1", "ann"}, {"u2", "bobby"}}, "@bobby @ann", {}},
+      {"@u1 and @u2", {{"u1", "x@u2"}, {"u2", "bobby"}}, "@x@u2 and @bobby", {}},
+      {"@u12 @u1", {{"u1", "ann"}, {"u12", "carl"}}, "@carl @ann", {}},
+      {"@u1 then @u1 again", {{"u1", "ann"}}, "@ann then @ann again", {}},
+      {"best of #2024", {}, "best of #2024", "2024"},
+      {"#" + longTag, {}, "#" + longTag, longTag},
+      {"@u1 #sunset", {{"u1", "ann#x"}}, "@ann#x #sunset", "sunset"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    auto record = appPost("p1", "owner");
+    record->descriptionMentions = c.stored;
+    for (const auto& [id, name] : c.mentions) {
+      auto mention = std::make_shared<SBMediaPostCommentMention>();
+      mention->setUserID(id);
+      mention->setUsername(name);
+      record->mentions << mention;
+    }
+    const auto caption = commentsOf(viewModelOf(record))->caption();
+    const auto text = caption->commentWithUser();
+    EXPECT_EQ(text.string().toStdString(), c.shown.toStdString());
+    for (const auto& [id, name] : c.mentions) {
+      const int at = static_cast<int>(text.string().indexOf("@" + name));
+      const auto record =
+          text.attribute(SBCommentViewModel::mentionAttribute, at).value<std::shared_ptr<SBMediaPostCommentMention>>();
+      ASSERT_TRUE(record) << name.toStdString();
+      EXPECT_EQ(record->userID(), id);
+    }
+    if (c.tag.isEmpty()) continue;
+    const int at = static_cast<int>(text.string().lastIndexOf("#"));
+    caption->shouldInteractWithURL(text.attribute(SBCommentViewModel::hashtagAttribute, at).toString());
+    settle();
+    auto* grid = dynamic_cast<SBFeedCollectionViewController*>(root->topViewController());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->title(), "#" + c.tag);
+    root->popViewController(false);
+  }
 }
 
 TEST_F(FeedPostCellTest, TheHeartPopsOnlyForALikeAskedInThisCell) {
@@ -229,17 +289,45 @@ TEST_F(FeedPostCellTest, TheHeartPopsOnlyForALikeAskedInThisCell) {
   EXPECT_EQ(likesSent(), 1);
 }
 
+// The row shows a like at once, then the count the service answers with.
+TEST_F(FeedPostCellTest, TheLikesTextShowsTheCountTheServiceAnswers) {
+  provider->answer(builder.buildPostLike("p1")->HTTPMethod(), pathOf(builder.buildPostLike("p1")),
+                   ProviderAnswer::json(R"({"likesCount": 42})"));
+  const auto record = appPost("p1", "you");
+  record->setLikesCount(7);
+  const auto cell = cellShowing(viewModelOf(record));
+  EXPECT_EQ(cell->likesLabel().text(), "7 Likes");
+
+  cell->likeButtonPressed();
+  run();
+  settle();
+  EXPECT_EQ(likesSent(), 1);
+  EXPECT_EQ(cell->likesLabel().text(), "42 Likes");
+}
+
+// The strip's options are icons on coloured discs; text messages are not offered without
+// a messages service, and e-mail opens the composer while the overlay fades away.
 TEST_F(FeedPostCellTest, TheShareStripsEmailButtonMailsThePostsPage) {
   platform::services::MailComposer::shared().setCanSendMail(true);
   auto record = appPost("p1", "you");
   record->pageUrl = QUrl("https://sonbrix.test/p/p1");
   const auto cell = cellShowing(viewModelOf(record));
+  QStringList captions;
+  for (const auto& option : cell->shareOptionCells()) {
+    captions << option->optionTitle().text();
+    EXPECT_FALSE(option->optionImageView().image().isNull()) << option->optionTitle().text().toStdString();
+  }
+  EXPECT_EQ(captions, QStringList({"FACEBOOK", "TWITTER", "EMAIL", "MORE"}));
 
-  cell->shareOptionSelected(3);
+  cell->mediaOptionsView().setHidden(false);
+  cell->setNeedsLayout();
+  cell->layoutIfNeeded();
+  ASSERT_TRUE(driver.tap(*cell->shareOptionCells()[2]));
   settle();
   auto* composer = dynamic_cast<platform::ui::MailComposeViewController*>(presented());
   ASSERT_TRUE(composer) << "the row's e-mail button opens the mail composer";
   EXPECT_EQ(composer->messageBody(), "https://sonbrix.test/p/p1");
+  EXPECT_TRUE(cell->mediaOptionsView().isHidden()) << "the share overlay faded away";
   composer->send();
   settle();
   platform::services::MailComposer::shared().setCanSendMail(false);
@@ -265,6 +353,7 @@ TEST_F(FeedPostCellTest, TheCollaboratorsLineAndOverlayFollowWhoIsListed) {
 }
 
 TEST_F(FeedPostCellTest, TheCollaboratorsOverlayListsEachCollaboratorOnceAsAPictureAndANameReadTogether) {
+  SBPeopleFeature::install();
   const auto cell = cellShowing(viewModelOf(withCollaborators({"Ann", "Bob", "Cid"})));
   const auto rowsShown = [&] {
     QStringList names;
@@ -365,6 +454,7 @@ TEST_F(FeedPostCellTest, APressOnTheOwnerPeeksAtTheOwnerAndElsewhereAtNothing) {
   cell->layoutIfNeeded();
   const QPointF owner(60, 20);
   const QPointF video = cell->mediaView().frame().center();
+  SBPostNeighbourViewModels::install(SBPostNeighbourViewModels::Kind::Owner, {});
   EXPECT_FALSE(cell->previewInLocation(owner)) << "no owner row installed";
 
   SBPostNeighbourViewModels::install(
@@ -459,19 +549,20 @@ TEST_F(FeedPostCellTest, AReleasedCardOpensFromNinetyFivePercentOfTheWidth) {
   for (const Drag d : {Drag{0.06 * width, true}, Drag{0.04 * width, false}}) {
     pager->showCards();
     driver.finishAnimations();
-    pager->cardDragBegan();
+    pager->cardDragBegan({0, 0});
     pager->cardDragChanged({0, -d.upwards});
-    pager->cardDragEnded({0, -d.upwards});
+    pager->cardDragEnded();
     driver.finishAnimations();
     EXPECT_EQ(pager->isShowingProfile(), d.opens) << d.upwards;
     EXPECT_EQ(pager->title(), d.opens ? "Profile" : "Collaborators");
   }
 
   pager->showCards();
-  pager->cardDragBegan();
-  pager->cardDragChanged({120, 0});
-  pager->cardDragChanged({120, -80});
-  pager->cardDragEnded({120, -80});
+  driver.finishAnimations();
+  window->layoutIfNeeded();
+  ASSERT_TRUE(pager->centredCard());
+  ASSERT_TRUE(driver.swipe(*pager->centredCard(), {0.4 * width, -30}, 12));
+  driver.finishAnimations();
   EXPECT_EQ(pager->currentPage(), 1) << "a sideways drag pages and never resizes";
   EXPECT_FALSE(pager->isShowingProfile());
 }

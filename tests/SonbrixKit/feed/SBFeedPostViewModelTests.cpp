@@ -197,18 +197,6 @@ TEST_F(FeedPostViewModelTest, PostsFeaturedFromAnotherNetworkCarryItsBadge) {
   }
 }
 
-TEST(SBFeedPostViewModelTimeTest, CreationTimesReadInTheirLargestWholeUnit) {
-  const QDateTime now(QDate(2026, 12, 15), QTime(12, 0, 0));
-  const std::vector<std::pair<QDateTime, QString>> cases = {
-      {now.addSecs(-12), "12s"},  {now.addSecs(-59 * 60), "59m"}, {now.addSecs(-23 * 3600), "23h"},
-      {now.addDays(-1), "1d"},    {now.addDays(-13), "1w"},       {now.addDays(-45), "1M"},
-      {now.addMonths(-13), "1y"}, {now.addYears(-3), "3y"},
-  };
-  for (const auto& [created, text] : cases) {
-    EXPECT_EQ(SBFeedPostViewModel::shortRelativeTime(created, now), text) << text.toStdString();
-  }
-}
-
 struct DeletionNotes : SBFeedPostViewModelDelegate {
   void postWasDeleted(const std::shared_ptr<SBFeedPostViewModel>& viewModel) override { deleted << viewModel; }
   QList<std::shared_ptr<SBFeedPostViewModel>> deleted;

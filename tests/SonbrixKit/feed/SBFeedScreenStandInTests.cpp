@@ -1,6 +1,7 @@
 // The feed screen over a whole session against the service's HTTPS stand-in: pages
 // of posts, a like, an inline video and a repost to Instagram, as a person on the
 // Feed tab meets them.
+#include "SonbrixKit/comments/SBCommentsFeature.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
@@ -58,6 +59,7 @@ class FeedStandInTest : public ShareStandInTest {
  protected:
   FeedStandInTest() {
     SBFeedFeature::install();
+    SBCommentsFeature::install();
     device->setLatencies(0.002, 0.005);
     platform::media::AudioOutput::setDefaultOutput(output);
     window->setRootViewController(root);

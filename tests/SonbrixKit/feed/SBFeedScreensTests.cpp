@@ -12,6 +12,8 @@
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPeopleRowViewModel.h"
 #include "SonbrixKit/feed/SBPeopleUITableViewCell.h"
+#include "SonbrixKit/people/SBUserModel.h"
+#include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"
 #include "SonbrixKit/social/SBFeedModel.h"
@@ -240,7 +242,7 @@ TEST_F(FeedScreensTest, TheTopUsersIntroShowsTheFirstPageOfPicturesUnderItsWelco
     for (int index = 0; index < users; ++index) {
       auto artist = SBCollaborator::withProfileID(QStringLiteral("u%1").arg(index));
       page << QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(
-          std::make_shared<SBCollaboratorRow>(artist, manager));
+          std::make_shared<SBUserViewModel>(SBUserModel::fromCollaborator(*artist, nullptr), manager));
     }
     const auto model = std::make_shared<OnePageOfUsers>(page);
     const auto intro = SBFeedIntroTopUsersController::create(model);

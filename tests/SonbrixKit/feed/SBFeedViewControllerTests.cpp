@@ -1,3 +1,4 @@
+#include "SonbrixKit/comments/SBCommentsFeature.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
@@ -20,7 +21,9 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/Animator.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
+#include "tests/support/CloseDelimitedHttpServer.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +49,10 @@ class GivenPosts : public SBFeedModel {
 
 class FeedScreenTest : public FeedTest {
  protected:
-  void SetUp() override { signIn("me"); }
+  void SetUp() override {
+    SBCommentsFeature::install();
+    signIn("me");
+  }
   ~FeedScreenTest() override {
     platform::foundation::UserDefaults::standard().removeObjectForKey(
         platform::photos::PhotoLibrary::authorizationStatusKey);
@@ -141,7 +147,7 @@ TEST_F(FeedScreenTest, TheHomeFeedKeepsItsSuggestedArtistsOnlyForASignedInUserWh
   for (const Case& c : cases) {
     if (!c.signedIn) session->logout();
     std::shared_ptr<StripStandIn> strip;
-    SBSuggestedUsersHeader::install([&](const std::shared_ptr<SBSessionModel>&) {
+    SBSuggestedUsersHeader::install([&](const std::shared_ptr<SBSessionModel>&, const std::shared_ptr<SBViewManager>&) {
       strip = std::make_shared<StripStandIn>(c.answer);
       return strip;
     });
@@ -167,7 +173,7 @@ TEST_F(FeedScreenTest, TheHomeFeedKeepsItsSuggestedArtistsOnlyForASignedInUserWh
 
   settings->setHideMusicOptions(true);
   bool made = false;
-  SBSuggestedUsersHeader::install([&](const std::shared_ptr<SBSessionModel>&) {
+  SBSuggestedUsersHeader::install([&](const std::shared_ptr<SBSessionModel>&, const std::shared_ptr<SBViewManager>&) {
     made = true;
     return nullptr;
   });
@@ -265,6 +271,47 @@ TEST_F(FeedScreenTest, AFailedSaveGivesTouchesBackDeletesItsFileAndSaysWhy) {
   ASSERT_NE(alert, nullptr);
   EXPECT_FALSE(alert->title().isEmpty()) << "the download failure is named";
   EXPECT_FALSE(QFile::exists(saveFile()));
+}
+
+TEST_F(FeedScreenTest, AnAnswerThatIsNoVideoOrIsCutShortIsNeitherSavedNorReportedAsSaved) {
+  testsupport::VideoSpec spec;
+  spec.frameColours = testsupport::distinctColours(30);
+  spec.indexFirst = true;  // as posted videos are: their first half still reads as a video
+  const QString whole = home.path() + "/whole.mp4";
+  testsupport::writeVideoFile(whole, spec);
+  QFile video(whole);
+  ASSERT_TRUE(video.open(QIODevice::ReadOnly));
+  const QByteArray bytes = video.readAll();
+  const struct {
+    const char* name;
+    QByteArray body;
+  } cases[] = {
+      {"a web page", "<html><body>Sign in to see this post</body></html>"},
+      {"the first half of the video", bytes.left(bytes.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::CloseDelimitedHttpServer careless(
+        {testsupport::CloseDelimitedHttpServer::Behaviour::AnswerAtOnce, c.body});
+    allowPhotos();
+    auto record = videoPost("p1");
+    record->videoUrl = careless.url("/p1.mp4");
+    QVariantList page{QVariant::fromValue<std::shared_ptr<SBBaseModel>>(modelOf(record))};
+    const auto screen = show(std::make_shared<GivenPosts>(sessionModel, page));
+    ASSERT_TRUE(screen);
+    saveFirstPost(*screen);
+    driver.finishAnimations();
+    ASSERT_TRUE(driver.waitFor([&] {
+      run();
+      return presented() != nullptr;
+    }));
+    EXPECT_TRUE(dynamic_cast<platform::ui::AlertController*>(presented())) << "the failure is told";
+    EXPECT_FALSE(QFile::exists(saveFile()));
+    EXPECT_EQ(platform::photos::PhotoLibrary::shared().fetchAssets()->count(), 0) << "nothing reached the library";
+    presented()->dismiss(false);
+    root->popViewController(false);
+    settle();
+  }
 }
 
 TEST_F(FeedScreenTest, AScreenFreedWhileSavingGivesTouchesBack) {

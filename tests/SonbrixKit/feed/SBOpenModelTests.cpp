@@ -2,8 +2,11 @@
 #include "SonbrixKit/core/SBOutsideAddress.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSessionResult.h"
+#include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
+#include "SonbrixKit/social/SBKitScreens.h"
+#include "platform/services/StoreSheet.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +129,28 @@ TEST_F(FeedTest, TheFallbackRunsOnlyWhenAnOutsideAppCouldNotBeOpened) {
     EXPECT_EQ(store->runs, c.storeRuns) << c.scheme;
     EXPECT_EQ(opened.size(), c.opened) << c.scheme;
   }
+}
+
+// A post's Make falls back to the store page of the app that made it when that app
+// is not on this machine.
+TEST_F(FeedTest, MakeShowsTheStorePageOfAnAppThatDoesNotOpen) {
+  SBKitScreens::install();
+  platform::services::StoreSheet::shared().log().clear();
+  auto made = post("p1", "ann");
+  made->appLinks = std::make_shared<SBMediaPostAppLinks>();
+  made->appLinks->setSchema(QStringLiteral("missingapp"));
+  made->appLinks->itunesAppId = 123456;
+  const auto viewModel = SBFeedPostViewModel::create(modelOf(made), manager, false, true);
+  record(viewModel->makeCommand({}));
+  settle();
+  const auto loaded = platform::services::StoreSheet::shared().log().records("loadProduct");
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded.front().details.value("itemIdentifier"), "123456");
+  // The person closes the store page, which ends the action.
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.tap(QStringLiteral("Done")));
+  settle();
+  EXPECT_EQ(window->topPresentedViewController(), window->rootViewController());
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // over the service's HTTPS stand-in or over no service at all.
 #include "SonbrixKit/account/SBAccountFeature.h"
 #include "SonbrixKit/account/SBAuthenticationViewController.h"
+#include "SonbrixKit/activity/SBActivitiyViewController.h"
+#include "SonbrixKit/activity/SBActivityTabViewModel.h"
 #include "SonbrixKit/core/SBAppLink.h"
 #include "SonbrixKit/core/SBMusicTagRequest.h"
 #include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/SBServiceConfiguration.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
@@ -15,9 +18,12 @@
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "SonbrixKit/social/SBWebViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/lists/TableView.h"
@@ -28,6 +34,7 @@
 #include "tests/SonbrixKit/share/ShareStandIn.h"
 #include "tests/support/RunLoop.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,6 +184,21 @@ TEST_F(SocialRootTest, WithNoServiceEveryTabSaysSoInsteadOfLoading) {
   ASSERT_TRUE(driver.findByText(SBSocialTabPlaceholder::unreachableNotice()));
 }
 
+TEST_F(SocialRootTest, TheNoticeOfNoServiceNamesWhatToConfigureAndThatWorks) {
+  const QString notice = SBSocialTabPlaceholder::unreachableNotice();
+  EXPECT_TRUE(notice.startsWith("The Sonbrix service is not set up.")) << notice.toStdString();
+  QFile shipped(platform::foundation::Bundle::main().pathForResource("sonbrix", "json", "config"));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QJsonDocument::fromJson(shipped.readAll()).object().contains("apiBaseURL"));
+  ASSERT_TRUE(notice.contains("\"apiBaseURL\" in resources/config/sonbrix.json"));
+
+  ASSERT_TRUE(notice.contains("VOCALYNE_SONBRIX_APIBASEURL"));
+  qputenv("VOCALYNE_SONBRIX_APIBASEURL", "https://127.0.0.1:9/api");
+  const QString configured = SBServiceConfiguration::load(platform::foundation::UserDefaults::standard()).apiBaseURL;
+  qunsetenv("VOCALYNE_SONBRIX_APIBASEURL");
+  EXPECT_EQ(configured, "https://127.0.0.1:9/api");
+}
+
 TEST_F(SocialRootTest, TheFeedTabListsTheFeaturedPostsForSomeoneSignedOut) {
   server.serve("/api/posts/featured", featuredPage({"f1", "f2"}));
   const auto root = launch();
@@ -185,7 +207,52 @@ TEST_F(SocialRootTest, TheFeedTabListsTheFeaturedPostsForSomeoneSignedOut) {
   ASSERT_TRUE(feed);
   ASSERT_TRUE(testsupport::runLoopUntil(
       [&] { return feed->tableView().dataSource()->numberOfRows(feed->tableView(), 0) == 2; }));
-  EXPECT_EQ(server.requestCount("/api/posts/featured"), 1);
+  EXPECT_EQ(server.requestCount("/api/posts/featured"), 2)
+      << "once for the Feed tab's list, once for the Discover tab's grid, which leads with the featured posts";
+}
+
+namespace {
+// The mean colour of the strongly coloured pixels of `area`, or an invalid colour when none are.
+QColor meanStrongColour(const QImage& image, const QRect& area) {
+  double red = 0, green = 0, blue = 0;
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor colour = image.pixelColor(x, y);
+      if (colour.hsvSaturation() < 150 || colour.value() < 100) continue;
+      red += colour.red();
+      green += colour.green();
+      blue += colour.blue();
+      ++count;
+    }
+  }
+  return count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
+}
+}  // namespace
+
+TEST_F(SocialRootTest, EveryTabShowsItsBarInOnePlaceAndTheSelectedTabInOneColour) {
+  server.serve("/api/posts/featured", featuredPage({"f1"}));
+  const auto root = launch();
+  const double tabWidth = window->bounds().width() / root->viewControllers().size();
+  const double barTop = window->bounds().height() - platform::ui::TabBarController::barHeight;
+  std::optional<QRectF> firstBar;
+  for (const auto& [tab, name] : std::vector<std::pair<int, QString>>{{0, "Feed"}, {1, "Discover"}, {3, "Activity"}}) {
+    ASSERT_TRUE(driver.tap(name));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    auto& stack = dynamic_cast<NavigationController&>(*root->viewControllers().at(tab));
+    const QRectF bar = stack.navigationBar().convertRect(stack.navigationBar().bounds(), nullptr);
+    if (!firstBar) firstBar = bar;
+    EXPECT_EQ(bar, *firstBar) << name.toStdString();
+
+    const QImage shown = driver.screenshot();
+    const int left = int(tab * tabWidth);
+    const QColor icon = meanStrongColour(shown, QRect(left, int(barTop), int(tabWidth), 30));
+    const QColor title = meanStrongColour(shown, QRect(left, int(barTop) + 34, int(tabWidth), 15));
+    ASSERT_TRUE(icon.isValid() && title.isValid()) << name.toStdString();
+    EXPECT_NEAR(icon.hsvHue(), title.hsvHue(), 12)
+        << name.toStdString() << ": icon " << icon.name().toStdString() << ", title " << title.name().toStdString();
+  }
 }
 
 TEST_F(SocialRootTest, TheHomeFeedsRadioButtonShowsOnlyWhereMusicAndStreamingAreOffered) {
@@ -287,6 +354,27 @@ TEST_F(SocialRootTest, TheMakeTabInAModalSectionClosesItAndTellsTheHostWithoutOp
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return !host->calls.isEmpty(); }));
   EXPECT_EQ(host->calls, QStringList{"finished"});
   EXPECT_EQ(window->rootViewController(), hostScreen.get()) << "the host's own screen stays";
+}
+
+TEST_F(SocialRootTest, APushOpensTheActivityTabAtItsSegmentAndLoadsThatList) {
+  signIn();
+  server.serve("/api/notifications/me", R"({"data": []})");
+  server.serve("/api/notifications/me/collaborations", R"({"data": []})");
+  struct Case {
+    int segment;
+    QString list;
+  };
+  for (const Case& c : {Case{1, "/api/notifications/me"}, Case{2, "/api/notifications/me/collaborations"}}) {
+    const auto root = launch();
+    root->showActivitesTabForPushType(c.segment);
+    ASSERT_TRUE(
+        testsupport::runLoopUntil([&] { return root->selectedIndex() == SBSonbrixTabBarController::ActivityTab; }));
+    auto* screen = dynamic_cast<SBActivitiyViewController*>(tabScreen(*root, SBSonbrixTabBarController::ActivityTab));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->viewModel()->selectedActivity(), c.segment);
+    EXPECT_TRUE(testsupport::runLoopUntil([&] { return server.lastParameter(c.list, "size") == "50"; })) << c.segment;
+    EXPECT_FALSE(screen->tableAt(c.segment).isHidden());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "SonbrixKit/core/SBErrorDomain.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/share/SBCollaborationIntroTableViewHeaderFooterView.h"
 #include "SonbrixKit/share/SBPostLabelProgressView.h"
 #include "SonbrixKit/share/SBShareSonbrixModel.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
@@ -8,6 +9,7 @@
 #include "SonbrixKit/social/SBBasePostTableViewCell.h"
 #include "SonbrixKit/social/SBPostCellViewModel.h"
 #include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Switch.h"
@@ -102,6 +104,33 @@ TEST_F(PostComposerTest, AnEmptyCaptionShowsItsPlaceholderWhichNeverReachesThePo
   EXPECT_EQ(caption().text(), "Enter caption");
   EXPECT_EQ(viewModel->captionString(), "");
   EXPECT_EQ(rightButton(), "CHANGED");
+}
+
+TEST_F(PostComposerTest, TheCollaborationVideoFooterShowsOnlyWhileAVideoIsConfiguredAndOpensIt) {
+  show(videoContent());
+  EXPECT_FALSE(driver.find(QStringLiteral("Learn how to collaborate")));
+
+  QList<QUrl> opened;
+  Application::shared().setURLOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  const QUrl video("https://sonbrix.example/how-to-collaborate");
+  session->settings().setCollaborationVideoURL(video);
+  screen->postTableView().reloadData();
+  window->layoutIfNeeded();
+  auto* learn = driver.find(QStringLiteral("Learn how to collaborate"));
+  ASSERT_TRUE(learn);
+  View* footer = learn;
+  while (footer && !dynamic_cast<SBCollaborationIntroTableViewHeaderFooterView*>(footer)) footer = footer->superview();
+  ASSERT_TRUE(footer);
+  const QRectF shown = footer->convertRect(footer->bounds(), nullptr);
+  EXPECT_EQ(shown.height(), 36);
+  EXPECT_GT(shown.top(), driver.find(QStringLiteral("Private"))->convertRect({}, nullptr).top())
+      << "under the privacy choices";
+  ASSERT_TRUE(driver.tap(*learn));
+  EXPECT_EQ(opened, QList<QUrl>{video});
+  Application::resetShared();
 }
 
 TEST_F(PostComposerTest, ChoicesAreSingleWithinTheirGroupAndTheHeadingCannotBeChosen) {

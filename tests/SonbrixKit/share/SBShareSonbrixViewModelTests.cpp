@@ -115,16 +115,17 @@ TEST_F(SBShareSonbrixViewModelTest, AFailedPostLeavesTheEditedCaptionShowingName
   const auto viewModel = composer(videoContent());
   // "@anna" and "@ben" are marked; "@carl" was edited into "@karl" after it was marked.
   viewModel->commentAttributedString.text = "hi @anna! and @ben @karl";
-  viewModel->commentAttributedString.mentions = {{3, 5, "anna", "U1"}, {14, 4, "ben", "U2"}, {19, 5, "carl", "U3"}};
+  viewModel->commentAttributedString.mentions = {
+      {3, 5, "anna", "U1", {}}, {14, 4, "ben", "U2", {}}, {19, 5, "carl", "U3", {}}};
   EXPECT_EQ(viewModel->getFormattedCaptionString(), "hi @U1 ! and @U2 @karl");
   viewModel->commentAttributedString.text = "@ben";
-  viewModel->commentAttributedString.mentions = {{0, 4, "ben", "U2"}};
+  viewModel->commentAttributedString.mentions = {{0, 4, "ben", "U2", {}}};
   EXPECT_EQ(viewModel->getFormattedCaptionString(), "@U2");
   EXPECT_EQ(viewModel->commentAttributedString.text, "@ben");
   viewModel->commentAttributedString = {};
   EXPECT_FALSE(viewModel->getFormattedCaptionString());
 
-  viewModel->setCaptionString(*SBMentionedCaption{"@ben", {{0, 4, "ben", "U2"}}}.formattedForService());
+  viewModel->setCaptionString(*SBMentionedCaption{"@ben", {{0, 4, "ben", "U2", {}}}}.formattedForService());
   const auto refused = run(viewModel->shareCommand().execute());
   ASSERT_TRUE(refused.error());
   EXPECT_TRUE(analytics->events("SHAREDPROJECT").isEmpty());

@@ -176,6 +176,30 @@ TEST_F(ListAdapterTest, AnEmptyFirstPageShowsThePlaceholderWhoseButtonRefreshes)
   EXPECT_TRUE(placeholder->isHidden());
 }
 
+TEST_F(ListAdapterTest, APageThatLeavesTheListAtItsEndAsksForTheNextUntilTheWindowIsFilled) {
+  struct Case {
+    int pageSize;
+    bool more;
+    bool fills;
+  };
+  // Rows are 50 points high in a 600-point window.
+  for (const Case& c : {Case{5, true, true}, Case{5, false, false}, Case{0, true, false}}) {
+    model = std::make_shared<CountingModel>();
+    model->pageSize = c.pageSize;
+    model->more = c.more;
+    SBTableViewAdapter adapter(tableConfiguration(), table);
+    adapter.load();
+    clock->runAll();
+    table->layoutIfNeeded();
+    if (c.fills) {
+      EXPECT_GE(table->contentSize().height(), 600) << c.pageSize;
+      EXPECT_EQ(table->numberOfRows(0), c.pageSize * model->pagesAsked);
+    } else {
+      EXPECT_EQ(model->pagesAsked, 1) << "nothing more to ask for, or a page that added nothing";
+    }
+  }
+}
+
 TEST_F(ListAdapterTest, AFailedPageKeepsTheListAndReachesTheMessagesAndTheNextScrollTriesAgain) {
   model->failure = platform::foundation::Error::make(QStringLiteral("test"), 1, QStringLiteral("The service is away"));
   SBTableViewAdapter adapter(tableConfiguration(), table);

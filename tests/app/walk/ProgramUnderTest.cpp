@@ -112,6 +112,7 @@ bool ProgramUnderTest::click(const QString& text, double seconds) {
 
 bool ProgramUnderTest::drag(const QString& text, const QPoint& delta, double seconds) {
   if (!waitFor(text, seconds)) return false;
+  if (!waitUntilTakingInput()) return false;
   const auto point = where(text);
   if (!point) return false;
   // Kept inside the window: xdotool reads a negative coordinate as an option.
@@ -124,13 +125,24 @@ bool ProgramUnderTest::drag(const QString& text, const QPoint& delta, double sec
        QString::number(end.x()), QString::number(end.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
+bool ProgramUnderTest::waitUntilTakingInput() {
+  return waitUntil([this] { return ask(QStringLiteral("busy")) == QLatin1String("no"); });
+}
+
 bool ProgramUnderTest::clickAt(const QPoint& point) {
+  if (!waitUntilTakingInput()) return false;
   if (sinceLastClick_.isValid() && sinceLastClick_.elapsed() < clickPauseMilliseconds)
     QThread::msleep(static_cast<unsigned long>(clickPauseMilliseconds - sinceLastClick_.elapsed()));
   sinceLastClick_.start();
   return run(QStringLiteral("xdotool"),
              {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId_,
               QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool ProgramUnderTest::type(const QString& text) {
+  if (!waitUntilTakingInput()) return false;
+  return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--window"), windowId_,
+                                         QStringLiteral("--delay"), QStringLiteral("60"), text});
 }
 
 bool ProgramUnderTest::screenshot(const QString& path) {

@@ -43,10 +43,14 @@ class ProgramUnderTest {
   bool waitUntilGone(const QString& text, double seconds = patientSeconds);
   // Waits for `text` and clicks its centre with the desktop's mouse.
   bool click(const QString& text, double seconds = patientSeconds);
+  // Clicks at `point` once the program takes input again: a person waits out the
+  // overlay that holds the screen rather than click into it.
   bool clickAt(const QPoint& point);
   // Presses on `text`, moves the mouse by `delta` points and lets go: a swipe.
   bool drag(const QString& text, const QPoint& delta, double seconds = patientSeconds);
   // A picture of the whole virtual display as a PNG file.
+  // Types `text` as keystrokes into the window, a short pause between keys.
+  bool type(const QString& text);
   bool screenshot(const QString& path);
   // Asks the program to end as the desktop would and waits for it.
   bool quit();
@@ -54,6 +58,7 @@ class ProgramUnderTest {
 
  private:
   QString ask(const QString& request);
+  bool waitUntilTakingInput();
   static bool run(const QString& tool, const QStringList& arguments);
 
   QProcess process_;

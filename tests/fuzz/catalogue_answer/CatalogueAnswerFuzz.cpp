@@ -1,5 +1,7 @@
 // The song catalogue's answers: a search result or the popular-songs file. An answer
-// that reads has no null left at any depth, and every song kept has a preview.
+// that reads has no null left at any depth, and every song kept has a preview and
+// text that a file keeps as it is.
+#include "platform/foundation/PropertyList.h"
 #include "studio/songs/QXiTunesMusic.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (holdsNull(answer)) std::abort();
   for (const QVariant& items : {answer, answer.toMap().value(QStringLiteral("results"))}) {
     for (const auto& media : QXiTunesMusic::mediaWithPreviews(items)) {
-      if (media->streamURL().isEmpty()) std::abort();
+      if (media->streamURL().isEmpty() || !platform::foundation::PropertyList::keepsText(media->metadata()))
+        std::abort();
       media->identifier();
       media->artworkThumbURL();
       media->artworkURL();

@@ -2,7 +2,11 @@
 // configuration among them): one record, a page of records, and what screens
 // derive from them. Hostile bodies must end in a value or a clean
 // error; what a post writes must read back, and from then on stay the same (the
-// first write may settle a derived caption or name into its stored field).
+// first write may settle a derived caption or name into its stored field). A post's
+// caption and a comment go on to the row that shows them, whose every mention must
+// read "@" and the name it names.
+#include "SonbrixKit/comments/SBCommentModel.h"
+#include "SonbrixKit/comments/SBCommentViewModel.h"
 #include "SonbrixKit/core/QXAConfiguration.h"
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBAccessToken.h"
@@ -54,6 +58,31 @@ std::shared_ptr<R> mapOne(const QVariant& body) {
   return valueOf(SBDataMapper::signalModel<R>(body)).template value<std::shared_ptr<R>>();
 }
 
+void exerciseCommentRow(const std::shared_ptr<SBMediaPostComment>& comment) {
+  if (!comment) return;
+  const SBCommentViewModel row(std::make_shared<SBCommentModel>(*comment, nullptr), nullptr);
+  const auto text = row.commentWithUser();
+  const QString shown = text.string();
+  // The author's name and a space, then the stored text in which each "@" may grow
+  // into a name, and nothing more.
+  qsizetype longestName = 0;
+  for (const auto& mention : comment->mentions) longestName = std::max(longestName, mention->username().size());
+  const qsizetype author = comment->user ? comment->user->username.size() + 1 : 0;
+  if (shown.size() > author + comment->comment.size() + comment->comment.count(QLatin1Char('@')) * longestName) {
+    std::abort();
+  }
+  QString previous;
+  for (int at = 0; at < shown.size(); ++at) {
+    const auto mention =
+        text.attribute(SBCommentViewModel::mentionAttribute, at).value<std::shared_ptr<SBMediaPostCommentMention>>();
+    const QString name = mention ? mention->username() : QString();
+    if (!name.isEmpty() && name != previous && !QStringView(shown).mid(at).startsWith(QStringLiteral("@") + name)) {
+      std::abort();
+    }
+    previous = name;
+  }
+}
+
 void exercisePost(const std::shared_ptr<SBMediaPost>& post) {
   const auto settled = SBMediaPost::fromJson(post->toJson());
   if (!settled) std::abort();
@@ -61,7 +90,7 @@ void exercisePost(const std::shared_ptr<SBMediaPost>& post) {
   const auto reread = SBMediaPost::fromJson(written);
   if (!reread || reread->toJson() != written) std::abort();
   post->audioUrl(QStringLiteral("stream.example"), QStringLiteral("media"));
-  post->captionWithMentions();
+  exerciseCommentRow(post->captionWithMentions());
   post->appdataContent();
   post->uploadCopy()->toJson();
   static SBSettings settings(platform::foundation::UserDefaults::standard());
@@ -101,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto token = mapOne<SBAccessToken>(body); token && token->user) {
     if (QXKUser::unarchive(token->user->archivedData()) == nullptr) std::abort();
   }
-  mapOne<SBMediaPostComment>(body);
+  if (const auto comment = mapOne<SBMediaPostComment>(body)) exerciseCommentRow(comment);
   mapOne<SBConfig>(body);
   mapOne<SBVideoResult>(body);
   mapOne<SBPhotoResult>(body);

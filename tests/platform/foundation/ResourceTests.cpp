@@ -5,12 +5,15 @@
 #include "platform/foundation/Uuid.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace platform::foundation;
 
@@ -44,6 +47,16 @@ TEST_F(ResourceTest, BundleFindsResourcesInAnySubfolderButNeverOutside) {
   EXPECT_TRUE(bundle.pathForResource("secret", "plist", "..").isEmpty());
   EXPECT_TRUE(bundle.pathForResource("grids/frameGrids", "plist").isEmpty());
   EXPECT_EQ(bundle.pathsForResourcesOfType("caf").size(), 1);
+}
+
+TEST_F(ResourceTest, TheApplicationsOwnFileWinsOverALibraryBundlesFileOfItsName) {
+  writeFile(root() + "/Kit.bundle/Close.png", "library");
+  writeFile(root() + "/images/Close.png", "application");
+  writeFile(root() + "/Kit.bundle/OnlyInKit.png", "library");
+  Bundle bundle(root());
+  EXPECT_EQ(bundle.pathForResource("Close", "png"), root() + "/images/Close.png");
+  EXPECT_EQ(bundle.pathForResource("Close", "png", "Kit.bundle"), root() + "/Kit.bundle/Close.png");
+  EXPECT_EQ(bundle.pathForResource("OnlyInKit", "png"), root() + "/Kit.bundle/OnlyInKit.png");
 }
 
 TEST_F(ResourceTest, PropertyListRoundTripsEveryType) {
@@ -113,6 +126,33 @@ TEST_F(ResourceTest, StandardFoldersLieInsideTheXdgHome) {
     EXPECT_TRUE(QDir(folder).exists());
   }
   EXPECT_NE(StandardPaths::applicationSupport(), StandardPaths::documents());
+}
+
+// The folder for sockets and files no other user may plant or read: the session's
+// runtime folder, else one of the user's own in the temporary folder, closed to
+// others even when it was left open; a link planted at that name is refused.
+TEST_F(ResourceTest, TheRuntimeFolderIsTheUsersAlone) {
+  const auto ownerOnly = [](const QString& folder) {
+    const QFileInfo info(folder);
+    return info.isDir() && !info.isSymLink() && info.ownerId() == getuid() &&
+           (info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                  QFile::WriteOther | QFile::ExeOther)) == 0;
+  };
+  const QString name = QCoreApplication::applicationName();
+  EXPECT_EQ(StandardPaths::runtime(), qEnvironmentVariable("XDG_RUNTIME_DIR") + '/' + name);
+  EXPECT_TRUE(ownerOnly(StandardPaths::runtime()));
+
+  qputenv("XDG_RUNTIME_DIR", "");
+  const QString fallback = QDir::tempPath() + '/' + name + "-runtime-" + QString::number(getuid());
+  ASSERT_TRUE(QDir().mkdir(fallback));
+  ASSERT_TRUE(QFile::setPermissions(
+      fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+  EXPECT_EQ(StandardPaths::runtime(), fallback);
+  EXPECT_TRUE(ownerOnly(fallback));
+
+  ASSERT_TRUE(QDir(fallback).removeRecursively());
+  ASSERT_TRUE(QFile::link(home.path(), fallback));
+  EXPECT_EQ(StandardPaths::runtime(), QString());
 }
 
 TEST(Uuid, IsCanonicalUpperCaseAndFresh) {

@@ -178,6 +178,23 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndNotLost) {
   EXPECT_TRUE(defaults.synchronize());
 }
 
+// The file may hold secrets (a consumer secret, an analytics password): only its
+// owner reads it, also when an earlier version left it readable to all.
+TEST_F(UserDefaultsTest, TheFileIsReadableByItsOwnerOnly) {
+  constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  auto& defaults = UserDefaults::standard();
+  defaults.setObject(QStringLiteral("secret"), "co.sonbrix.config.consumerSecret");
+  EXPECT_EQ(QFile::permissions(defaults.filePath()) & (ownerOnly | others), ownerOnly);
+
+  QFile::setPermissions(defaults.filePath(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  defaults.setObject(QStringLiteral("another"), "co.sonbrix.config.consumerSecret");
+  EXPECT_EQ(QFile::permissions(defaults.filePath()) & (ownerOnly | others), ownerOnly);
+  home.simulateRestart();
+  EXPECT_EQ(UserDefaults::standard().stringForKey("co.sonbrix.config.consumerSecret"), "another");
+}
+
 namespace {
 QByteArray contentsOf(const QString& path) {
   QFile file(path);

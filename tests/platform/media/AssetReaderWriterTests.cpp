@@ -136,6 +136,23 @@ TEST_F(AssetReaderWriterTest, SeeksToAnExactFrame) {
   EXPECT_TRUE(std::equal(block.begin(), block.end(), all.begin() + 2 * 30001));
 }
 
+// AAC frames overlap: a seek that decodes from the target's own packet starts with a
+// fade from silence. The samples after a seek are those a reading from the start gives.
+TEST_F(AssetReaderWriterTest, SeeksIntoAacWithoutAFadeIn) {
+  const QString path = file(QStringLiteral("tone.m4a"));
+  testsupport::writeSineFile(path, {AudioFileType::M4A, AudioCodec::AAC, 44100, 1, 128000}, 44100);
+  const std::vector<float> all = testsupport::readAudioFile(path).signal.channels[0];
+
+  for (const long long target : {2048LL, 22050LL, 30001LL}) {
+    auto reader = AssetReader::openAudio(path, {}, nullptr);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->seekToFrame(target));
+    std::vector<float> block(256);
+    ASSERT_EQ(reader->read(block.data(), 256), 256);
+    for (int i = 0; i < 256; ++i) ASSERT_NEAR(block[i], all[target + i], 0.01) << target << " + " << i;
+  }
+}
+
 TEST_F(AssetReaderWriterTest, FollowsAStreamWhoseChannelsAndRateChange) {
   // Joined ADTS streams: half a second of stereo at 44.1 kHz, then half a second of mono at 22.05 kHz.
   const QString stereo = file(QStringLiteral("stereo.m4a"));

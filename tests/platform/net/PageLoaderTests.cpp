@@ -1,5 +1,6 @@
 #include "platform/net/PageLoader.h"
 #include "platform/net/URLError.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -60,6 +61,17 @@ TEST_F(PageLoaderTest, FailuresSayWhetherAnythingArrivedAndCancelsUseTheCancelle
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return stages.contains("finished"); }));
   EXPECT_EQ(stages.first(), "failed before commit");
   EXPECT_TRUE(platform::net::isURLError(failure, platform::net::URLErrorCode::Cancelled));
+}
+
+TEST_F(PageLoaderTest, APageThatStaysSilentTimesOutRatherThanLookingCancelled) {
+  testsupport::LocalHttpServer server;
+  server.serve("/silent", {200, "<p>late</p>", testsupport::LocalHttpServer::Length::Announced, 1});
+  PageLoader impatient(0.2);
+  impatient.load(server.url("/silent"), recording());
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !stages.isEmpty(); }));
+  EXPECT_EQ(stages, QStringList({"failed before commit"}));
+  EXPECT_TRUE(platform::net::isURLError(failure, platform::net::URLErrorCode::TimedOut))
+      << failure.description().toStdString();
 }
 
 TEST_F(PageLoaderTest, APageLargerThanAnyPageFailsInsteadOfFillingMemory) {

@@ -2,6 +2,7 @@
 #include "platform/net/URLError.h"
 #include "platform/net/URLSession.h"
 #include "platform/net/URLSessionTask.h"
+#include "tests/support/CloseDelimitedHttpServer.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
@@ -415,6 +416,25 @@ TEST_F(URLSessionTest, EveryTransferEndsAtItsSizeLimitOrDeadlineWithOneErrorAndN
   }
 }
 
+TEST_F(URLSessionTest, AServerThatStaysSilentTimesTheTransferOutRatherThanCancellingIt) {
+  server.serve("/silent", {200, "late", LocalHttpServer::Length::Announced, 1});
+  for (const bool download : {false, true}) {
+    SCOPED_TRACE(download ? "downloaded" : "in memory");
+    recorder = {};
+    URLRequest request(server.url("/silent"));
+    request.timeoutSeconds = 0.2;
+    if (download) {
+      session.downloadTask(request, filePath("silent.dat"), recorder.onProgress(), recorder.onResult());
+    } else {
+      session.dataTask(request, recorder.onProgress(), recorder.onResult());
+    }
+    ASSERT_TRUE(recorder.finish());
+    ASSERT_TRUE(recorder.results.first().error);
+    const auto& error = *recorder.results.first().error;
+    EXPECT_TRUE(platform::net::isURLError(error, URLErrorCode::TimedOut)) << error.description().toStdString();
+  }
+}
+
 TEST_F(URLSessionTest, ADownloadKeepsLittleInMemoryWhileTheMainThreadIsBusy) {
   if (!testsupport::residentMemoryIsMeaningful) GTEST_SKIP() << "resident memory under AddressSanitizer";
   constexpr qint64 size = 48 * 1024 * 1024;
@@ -436,4 +456,74 @@ TEST_F(URLSessionTest, ADownloadKeepsLittleInMemoryWhileTheMainThreadIsBusy) {
   EXPECT_FALSE(recorder.results.first().error);
   EXPECT_EQ(QFileInfo(file).size(), size);
   EXPECT_LT(peak - baseline, 16 * 1024 * 1024);
+}
+
+TEST_F(URLSessionTest, AnUploadAnsweredBeforeItsBodyIsSentEndsOnceWithoutTouchingAFreedFile) {
+  const QString file = filePath("take.mov");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pattern(8 * 1024 * 1024));
+  }
+  testsupport::CloseDelimitedHttpServer careless(
+      {testsupport::CloseDelimitedHttpServer::Behaviour::AnswerAtOnce, R"({"ok":true})"});
+  URLRequest request(careless.url("/part"));
+  request.method = "PUT";
+  // The network layer may still be reading the file for a reply that has ended; it
+  // does so only now and then, so it gets many chances.
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    recorder = {};
+    session.uploadTask(request, file, recorder.onProgress(), recorder.onResult());
+    ASSERT_TRUE(recorder.finish());
+    EXPECT_EQ(recorder.results.size(), 1);
+  }
+}
+
+TEST_F(URLSessionTest, AnUploadsAnswerPastTheLimitFailsWhileItIsRead) {
+  if (!testsupport::residentMemoryIsMeaningful) GTEST_SKIP() << "resident memory under AddressSanitizer";
+  const QString file = filePath("take.mov");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pattern(1000));
+  }
+  testsupport::CloseDelimitedHttpServer careless(
+      {testsupport::CloseDelimitedHttpServer::Behaviour::AnswerAfterBody, {}, 4 * URLSession::defaultMaximumBodyBytes});
+  URLRequest request(careless.url("/part"));
+  request.method = "PUT";
+  const qint64 baseline = testsupport::residentBytes();
+  qint64 peak = baseline;
+  session.uploadTask(request, file, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    peak = std::max(peak, testsupport::residentBytes());
+    return !recorder.results.isEmpty();
+  }));
+  const URLResult& result = recorder.results.first();
+  ASSERT_TRUE(result.error);
+  EXPECT_TRUE(platform::net::isURLError(*result.error, URLErrorCode::DataLengthExceedsMaximum))
+      << result.error->description().toStdString();
+  // The body kept up to the limit, and little more.
+  EXPECT_LT(peak - baseline, URLSession::defaultMaximumBodyBytes * 3 / 2);
+}
+
+TEST_F(URLSessionTest, AnUploadNoServerReadsFromEndsAtItsIdleTimeout) {
+  const QString file = filePath("take.mov");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pattern(32 * 1024 * 1024));
+  }
+  testsupport::CloseDelimitedHttpServer stalled(testsupport::CloseDelimitedHttpServer::Behaviour::Stall);
+  URLRequest request(stalled.url("/part"));
+  request.method = "PUT";
+  request.timeoutSeconds = 1;
+  session.uploadTask(request, file, recorder.onProgress(), recorder.onResult());
+  ASSERT_TRUE(recorder.finish());
+  const URLResult& result = recorder.results.first();
+  ASSERT_TRUE(result.error);
+  EXPECT_TRUE(platform::net::isURLError(*result.error, URLErrorCode::TimedOut))
+      << result.error->description().toStdString();
+  ASSERT_FALSE(recorder.progress.isEmpty());
+  EXPECT_LT(recorder.progress.last().bytes, recorder.progress.last().expected);
 }

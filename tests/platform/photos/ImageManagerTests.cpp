@@ -3,7 +3,9 @@
 #include "platform/photos/CachingImageManager.h"
 #include "platform/photos/ImageManager.h"
 #include "platform/photos/PhotosError.h"
+#include "tests/support/EncodedPictures.h"
 #include "tests/support/PhotoLibraryFixtures.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
 
 #include <QFile>
@@ -81,6 +83,25 @@ TEST_F(ImageManagerTest, PicturesComeScaledAsTheContentModeSaysAndNeverEnlarged)
     const QColor seen =
         picture.bitmap().pixelColor(picture.bitmap().width() * 3 / 4, picture.bitmap().height() * 3 / 4);
     EXPECT_TRUE(testsupport::closeTo(seen, c.colour, 12)) << seen.name().toStdString();
+  }
+}
+
+TEST_F(ImageManagerTest, APictureDeclaringMorePixelsThanItsUseNeedsCostsNoMoreThanThatUse) {
+  if (!testsupport::residentMemoryIsMeaningful) GTEST_SKIP() << "resident memory under AddressSanitizer";
+  QFile file(pathOf(QStringLiteral("Pictures/huge.jpg")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(testsupport::pictureDeclaring({65304, 512}));
+  file.close();
+  const AssetPointer huge = asset(QStringLiteral("Pictures/huge.jpg"));
+  ASSERT_TRUE(huge);
+  for (const QSizeF target : {QSizeF(110, 110), QSizeF()}) {
+    SCOPED_TRACE(target.width());
+    const qint64 before = testsupport::residentBytes();
+    const Image picture = image(ImageManager::defaultManager(), huge, target, ContentMode::AspectFill);
+    EXPECT_LT(testsupport::residentBytes() - before, 32 * 1024 * 1024);
+    if (!picture.isNull()) {
+      EXPECT_LE(std::max(picture.bitmap().width(), picture.bitmap().height()), ImageManager::maximumPictureSide);
+    }
   }
 }
 

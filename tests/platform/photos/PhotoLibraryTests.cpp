@@ -5,6 +5,7 @@
 #include "tests/support/RunLoop.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace platform::photos;
 using platform::foundation::Error;
@@ -243,6 +244,45 @@ TEST_F(PhotoLibraryTest, SavedItemsLandInTheApplicationsAlbumAllOrNothing) {
   EXPECT_EQ(
       change([](AssetChangeRequests& changes) { changes.creationRequestForAssetFromImage(platform::image::Image()); }),
       static_cast<int>(PhotosErrorCode::NoInput));
+}
+
+TEST_F(PhotoLibraryTest, ANamedItemTakesASafeNameAndNeverReplacesAnother) {
+  const QString video = writeVideo(QStringLiteral("Videos/source.mov"));
+  const QString album = library().folders().savedItems;
+  struct Case {
+    QString asked;
+    QString saved;  // empty: a fresh UUID
+  };
+  const Case cases[] = {
+      {"Duet take", "Duet take.mov"},
+      {"Duet take", "Duet take 2.mov"},
+      {"Duet take", "Duet take 3.mov"},
+      {"../../escape/me", "escape me.mov"},
+      {"..hidden", "hidden.mov"},
+      {"tab\tkey", "tab key.mov"},
+      {"back\\slash", "back slash.mov"},
+      {"", ""},
+      {"..", ""},
+  };
+  for (const Case& c : cases) {
+    QString identifier;
+    ASSERT_EQ(change([&](AssetChangeRequests& changes) {
+                AssetCreationRequest& request =
+                    changes.creationRequestForAssetFromVideoAtFileURL(QUrl::fromLocalFile(video));
+                request.setFileName(c.asked);
+                identifier = request.placeholderLocalIdentifier();
+              }),
+              0)
+        << c.asked.toStdString();
+    const QString name = QFileInfo(identifier).fileName();
+    if (c.saved.isEmpty()) {
+      EXPECT_TRUE(QRegularExpression("^[0-9a-fA-F-]{36}\\.mov$").match(name).hasMatch()) << name.toStdString();
+    } else {
+      EXPECT_EQ(name, c.saved) << c.asked.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(album + "/" + name)) << name.toStdString();
+  }
+  EXPECT_EQ(QFileInfo(album + "/Duet take.mov").size(), QFileInfo(video).size()) << "the first stays whole";
 }
 
 }  // namespace

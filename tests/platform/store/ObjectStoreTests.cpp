@@ -7,11 +7,14 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRectF>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,33 @@ struct Session {
   std::shared_ptr<StoreCoordinator> coordinator;
   ObjectContext context;
   PersistentStore* store = nullptr;
+};
+
+// A filesystem of `bytes` bytes at `path` for the life of the object, where the test
+// may mount one (as root, or in a namespace of its own).
+class SmallFilesystem {
+ public:
+  SmallFilesystem(const QString& path, qint64 bytes) : path_(path) {
+    QDir().mkpath(path);
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    mounted_ = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) == 0;
+  }
+  ~SmallFilesystem() {
+    if (mounted_) ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  // Writes `name` until no byte more fits.
+  void fill(const QString& name) const {
+    QFile ballast(QDir(path_).filePath(name));
+    ballast.open(QIODevice::WriteOnly);
+    const QByteArray block(4096, 'x');
+    while (ballast.write(block) == block.size() && ballast.flush()) {
+    }
+  }
+
+ private:
+  QString path_;
+  bool mounted_ = false;
 };
 
 class ObjectStoreTest : public testsupport::TemporaryHomeTest {
@@ -311,4 +341,30 @@ TEST_F(ObjectStoreTest, AFullDiskFailsTheSaveAndKeepsTheLastSavedState) {
   ASSERT_EQ(projects.size(), 1);
   EXPECT_EQ(projects.first()->value("title"), QVariant("Saved"));
   EXPECT_TRUE(reader.context.fetchAll("Clip").isEmpty());
+}
+
+TEST_F(ObjectStoreTest, AStoreOpenedOnAFullDiskSaysTheDiskIsFullAndOpensWholeOnceThereIsRoom) {
+  const QString folder = home.path() + "/small";
+  SmallFilesystem disk(folder, 2 * 1024 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "this test may not mount a filesystem";
+  const QString path = folder + "/project.sqlite";
+  {
+    Session session(path);
+    ASSERT_TRUE(session.store) << session.error.description().toStdString();
+    session.context.insertNewObject("Project")->setValue("title", "Saved");
+    ASSERT_TRUE(session.context.save());
+  }
+  disk.fill("ballast");
+  {
+    Session full(path);
+    EXPECT_FALSE(full.store);
+    EXPECT_EQ(full.error.code, static_cast<int>(StoreErrorCode::DiskFull)) << full.error.description().toStdString();
+    EXPECT_TRUE(full.error.description().contains("full"));
+  }
+  ASSERT_TRUE(QFile::remove(folder + "/ballast"));
+  Session roomy(path);
+  ASSERT_TRUE(roomy.store) << roomy.error.description().toStdString();
+  const auto projects = roomy.context.fetchAll("Project");
+  ASSERT_EQ(projects.size(), 1);
+  EXPECT_EQ(projects.first()->value("title"), QVariant("Saved"));
 }

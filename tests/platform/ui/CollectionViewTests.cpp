@@ -1,3 +1,4 @@
+#include "platform/foundation/Timer.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
@@ -105,4 +106,116 @@ TEST(CollectionViewHeaders, ASectionsOwnHeaderTakesItsBandAndPushesItsItemsDown)
   int headers = 0;
   for (const auto& view : grid->subviews()) headers += view->accessibilityLabel() == QLatin1String("Header");
   EXPECT_EQ(headers, 1) << "a reload replaces the header rather than stacking another";
+}
+
+namespace {
+// Four full-size pages, each its own colour, that record what the pager tells them.
+class ColouredPages : public CollectionViewDataSource, public CollectionViewDelegate {
+ public:
+  const std::vector<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+  QStringList calls;
+  std::string said() const { return calls.join(QStringLiteral(", ")).toStdString(); }
+  int numberOfItems(CollectionView&, int) override { return int(colours.size()); }
+  std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& indexPath) override {
+    auto cell = view.dequeueReusableCell(cellId);
+    cell->setBackgroundColor(colours[indexPath.row]);
+    return cell;
+  }
+  void scrollViewDidEndDragging(ScrollView& view, bool willDecelerate) override {
+    calls.push_back(QStringLiteral("end drag %1 %2").arg(view.contentOffset().x()).arg(willDecelerate));
+  }
+  void scrollViewDidEndDecelerating(ScrollView& view) override {
+    calls.push_back(QStringLiteral("settled %1").arg(view.contentOffset().x()));
+  }
+  void scrollViewDidEndScrollingAnimation(ScrollView& view) override {
+    calls.push_back(QStringLiteral("scrolled %1").arg(view.contentOffset().x()));
+  }
+  void willDisplayCell(CollectionView&, CollectionViewCell&, const IndexPath& indexPath) override {
+    calls.push_back(QStringLiteral("show %1").arg(indexPath.row));
+  }
+  void didEndDisplayingCell(CollectionView&, CollectionViewCell&, const IndexPath& indexPath) override {
+    calls.push_back(QStringLiteral("hide %1").arg(indexPath.row));
+  }
+};
+
+class PagingTest : public ::testing::Test {
+ protected:
+  ColouredPages pages;
+  std::shared_ptr<Window> window = std::make_shared<Window>(QRectF(0, 0, 100, 100));
+  std::shared_ptr<CollectionView> pager = std::make_shared<CollectionView>(QRectF(0, 0, 100, 100));
+  TestDriver driver{*window};
+
+  void SetUp() override {
+    CollectionViewFlowLayout layout;
+    layout.scrollDirection = CollectionViewFlowLayout::Direction::Horizontal;
+    layout.itemSize = {100, 100};
+    layout.minimumLineSpacing = 0;
+    pager->setLayout(layout);
+    pager->setPagingEnabled(true);
+    pager->registerCellClass(cellId, [](const QString& id) { return std::make_shared<CollectionViewCell>(id); });
+    pager->setDataSource(&pages);
+    pager->setDelegate(&pages);
+    window->addSubview(pager);
+    window->layoutIfNeeded();
+    pages.calls.clear();
+  }
+  QColor shownColour() {
+    window->layoutIfNeeded();
+    return driver.screenshot().pixelColor(50, 50);
+  }
+};
+}  // namespace
+
+TEST_F(PagingTest, ADragSettlesOnTheNextPageFromAQuarterOnAndBackBelowIt) {
+  struct Case {
+    double drag;
+    double settlesAt;
+    QColor shown;
+  };
+  // Each drag starts where the previous one settled.
+  for (const Case& c : {Case{-30, 100, Qt::green}, Case{-20, 100, Qt::green}, Case{-80, 200, Qt::blue},
+                        Case{40, 100, Qt::green}, Case{60, 0, Qt::red}, Case{60, 0, Qt::red}}) {
+    ASSERT_TRUE(driver.swipe(*pager, {c.drag, 0}));
+    driver.finishAnimations();
+    EXPECT_EQ(pager->contentOffset().x(), c.settlesAt) << "after a drag of " << c.drag;
+    EXPECT_EQ(shownColour(), c.shown) << "after a drag of " << c.drag;
+    EXPECT_FALSE(pager->isDecelerating());
+  }
+}
+
+TEST_F(PagingTest, AGlideToAPageIsAnnouncedAndReportsWhereItSettledWhileAPageReachedByTheDragEndsAtOnce) {
+  ASSERT_TRUE(driver.swipe(*pager, {-30, 0}));
+  EXPECT_TRUE(pager->isDecelerating());
+  driver.finishAnimations();
+  EXPECT_EQ(pages.said(), "end drag 30 1, settled 100");
+
+  pages.calls.clear();
+  window->layoutIfNeeded();
+  pages.calls.clear();
+  ASSERT_TRUE(driver.swipe(*pager, {-100, 0}));
+  driver.finishAnimations();
+  window->layoutIfNeeded();
+  EXPECT_EQ(pages.said(), "end drag 200 0, hide 1, show 2")
+      << "no glide, no settling report; the page gone off screen is dropped for the one come on";
+}
+
+TEST_F(PagingTest, AnAnimatedScrollReportsItsEndAndTheWheelSettlesOnAPageOnceItStops) {
+  pager->setContentOffset({300, 0}, true);
+  EXPECT_TRUE(pages.calls.empty()) << "reported when the animation ends";
+  driver.finishAnimations();
+  EXPECT_EQ(shownColour(), QColor(Qt::yellow));
+  EXPECT_TRUE(pages.calls.contains(QStringLiteral("scrolled 300"))) << pages.said();
+
+  platform::foundation::VirtualTimerClock clock;
+  pages.calls.clear();
+  for (int turn = 0; turn < 3; ++turn) {
+    ASSERT_TRUE(driver.scroll(*pager, {-10, 0}));
+    clock.advanceBy(ScrollView::wheelSettleSeconds / 2);
+  }
+  EXPECT_EQ(pager->contentOffset().x(), 270) << "no settling between the turns";
+  clock.advanceBy(ScrollView::wheelSettleSeconds);
+  driver.finishAnimations();
+  EXPECT_EQ(pager->contentOffset().x(), 200);
+  EXPECT_EQ(shownColour(), QColor(Qt::blue));
+  EXPECT_TRUE(pages.calls.contains(QStringLiteral("settled 200"))) << pages.said();
 }

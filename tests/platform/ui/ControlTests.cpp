@@ -92,6 +92,13 @@ TEST_F(ControlTest, ValueControlsFollowTouchesAndReportChanges) {
   driver.tapAt(pages->convertPoint({190, 15}, nullptr));  // already on the last page
   EXPECT_EQ(pages->currentPage(), 2);
   EXPECT_EQ(changes, 8);
+  // The three dots stand at 84, 100 and 116: a click on one goes to its page.
+  driver.tapAt(pages->convertPoint({85, 15}, nullptr));
+  EXPECT_EQ(pages->currentPage(), 0);
+  driver.tapAt(pages->convertPoint({115, 15}, nullptr));
+  EXPECT_EQ(pages->currentPage(), 2);
+  driver.tapAt(pages->convertPoint({117, 15}, nullptr));  // the dot already lit
+  EXPECT_EQ(changes, 10);
 }
 
 TEST_F(ControlTest, ASliderWithEndPicturesRunsItsTrackBetweenThem) {
@@ -190,4 +197,61 @@ TEST_F(ControlTest, TypingGoesInAtTheCaretAndReplacesTheSelection) {
   ASSERT_TRUE(driver.tapAt({21, 150}));
   driver.type("X");
   EXPECT_EQ(notes->text(), "Xo there");
+}
+
+namespace {
+// The smallest rectangle holding every pixel that differs between the two pictures.
+QRect changedArea(const QImage& before, const QImage& after) {
+  QRect area;
+  for (int y = 0; y < before.height(); ++y) {
+    for (int x = 0; x < before.width(); ++x) {
+      if (before.pixel(x, y) != after.pixel(x, y)) area |= QRect(x, y, 1, 1);
+    }
+  }
+  return area;
+}
+
+// The rightmost column holding ink of the text inside `area`.
+int rightmostInk(const QImage& image, const QRect& area) {
+  int right = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) right = qMax(right, x);
+    }
+  }
+  return right;
+}
+}  // namespace
+
+TEST_F(ControlTest, TheTextWithTheKeyboardShowsItsCaretWhereTypingGoesIn) {
+  window->setBackgroundColor(Qt::white);
+  auto notes = add(std::make_shared<TextView>(), {20, 100, 200, 100});
+  notes->setText("hello");
+  const QImage idle = driver.screenshot();
+  driver.tap(*notes);
+  ASSERT_TRUE(notes->isEditing());
+
+  const QRect atEnd = changedArea(idle, driver.screenshot());
+  ASSERT_FALSE(atEnd.isEmpty()) << "no caret drawn";
+  EXPECT_LE(atEnd.width(), 3);
+  EXPECT_GE(atEnd.height(), 15) << "a caret as tall as the line";
+  EXPECT_NEAR(atEnd.left(), rightmostInk(idle, QRect(20, 100, 200, 100)), 3) << "after the last character";
+
+  notes->setSelectedRange({0, 0});
+  EXPECT_NEAR(changedArea(idle, driver.screenshot()).left(), 20, 2) << "before the first character";
+  notes->setSelectedRange({0, 3});
+  EXPECT_TRUE(changedArea(idle, driver.screenshot()).isEmpty()) << "a selection is no caret";
+
+  notes->setText("");
+  const QRect empty = changedArea(idle, driver.screenshot());
+  EXPECT_NEAR(empty.left(), 20, 2) << "an empty view keeps a caret at its start";
+  EXPECT_GE(empty.height(), 15);
+
+  auto field = add(std::make_shared<TextField>(), {20, 300, 200, 30});
+  field->setPlaceholder("Name");
+  const QImage placeholder = driver.screenshot();
+  driver.tap(*field);
+  const QRect changed = changedArea(placeholder, driver.screenshot());
+  EXPECT_NEAR(changed.intersected(field->frame().toRect()).left(), 20, 2) << "the caret stands before the placeholder";
+  EXPECT_FALSE(changed.intersected(notes->frame().toRect()).isEmpty()) << "the caret leaves with the keyboard";
 }

@@ -249,7 +249,7 @@ TEST(ScrollViewZoom, ZoomScalesTheContentWithinItsLimitsAndScrollingStaysInside)
   EXPECT_EQ(scroller.zoomScale(), 3);
   EXPECT_EQ(scroller.contentSize(), QSizeF(300, 300));
   EXPECT_EQ(image->frame(), QRectF(0, 0, 300, 300));
-  scroller.scrollWheel({500, 500});
+  scroller.scrollWheel({}, {500, 500});
   EXPECT_EQ(scroller.contentOffset(), QPointF(200, 200));
 
   // A view handed over for zooming later takes the same scale when it is asked for again.

@@ -34,20 +34,20 @@ TEST(WindowHost, TheMouseActsAsOneFinger) {
   EXPECT_EQ(taps, 1);
 }
 
-// The application is inactive only while its window is hidden or minimised: the
-// focus moving to another window leaves it active.
+// The application is in the background only while its window is hidden or
+// minimised: the focus moving to another window leaves it active.
 TEST(WindowHost, TheApplicationIsActiveWhileItsWindowShows) {
   WindowHost host(std::make_shared<Window>());
   host.show();
   EXPECT_EQ(Application::shared().applicationState(), Application::State::Active);
   host.showMinimized();
   QCoreApplication::processEvents();
-  EXPECT_EQ(Application::shared().applicationState(), Application::State::Inactive);
+  EXPECT_EQ(Application::shared().applicationState(), Application::State::Background);
   host.showNormal();
   QCoreApplication::processEvents();
   EXPECT_EQ(Application::shared().applicationState(), Application::State::Active);
   host.hide();
-  EXPECT_EQ(Application::shared().applicationState(), Application::State::Inactive);
+  EXPECT_EQ(Application::shared().applicationState(), Application::State::Background);
   host.show();
   EXPECT_EQ(Application::shared().applicationState(), Application::State::Active);
 }

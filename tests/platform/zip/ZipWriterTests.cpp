@@ -31,6 +31,8 @@ TEST_F(ZipWriterTest, EntriesHoldTheFilesBytesUnderTheirNamesInOrder) {
   const QByteArray small("one take");
   const QString first = writeFile(QStringLiteral("a.m4a"), large);
   const QString second = writeFile(QStringLiteral("b.m4a"), small);
+  // A name beyond ASCII reads back as written only when the archive says it is UTF-8.
+  const QString accented = QStringLiteral("clip2 Chœur à deux.m4a");
   QFile::remove(archivePath());
   writeFile(QStringLiteral("takes.zip"), "an older file at the same path");
 
@@ -38,15 +40,15 @@ TEST_F(ZipWriterTest, EntriesHoldTheFilesBytesUnderTheirNamesInOrder) {
   Error error;
   ASSERT_TRUE(writer.create(archivePath(), &error)) << error.description().toStdString();
   ASSERT_TRUE(writer.addFile(first, QStringLiteral("clip1.m4a"), &error));
-  ASSERT_TRUE(writer.addFile(second, QStringLiteral("clip2.m4a"), &error));
+  ASSERT_TRUE(writer.addFile(second, accented, &error));
   ASSERT_TRUE(writer.close(&error)) << error.description().toStdString();
   EXPECT_FALSE(writer.isOpen());
 
   const testsupport::ProbedZip probed = testsupport::probeZipFile(archivePath());
   EXPECT_TRUE(probed.passesTest);
-  EXPECT_EQ(probed.entryNames, QStringList({QStringLiteral("clip1.m4a"), QStringLiteral("clip2.m4a")}));
+  EXPECT_EQ(probed.entryNames, QStringList({QStringLiteral("clip1.m4a"), accented}));
   EXPECT_EQ(testsupport::zipEntryContents(archivePath(), QStringLiteral("clip1.m4a")), large);
-  EXPECT_EQ(testsupport::zipEntryContents(archivePath(), QStringLiteral("clip2.m4a")), small);
+  EXPECT_EQ(testsupport::zipEntryContents(archivePath(), accented), small);
 }
 
 TEST_F(ZipWriterTest, AFailedEntryClosesAndDeletesTheArchive) {

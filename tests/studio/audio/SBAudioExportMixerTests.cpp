@@ -281,3 +281,80 @@ TEST_F(SBAudioExportMixerTest, DroppedMixAndAbortedExportBringTheTapCountToZero)
   EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 0);
   EXPECT_EQ(posts, 2);
 }
+
+namespace {
+
+// The largest change between neighbouring samples of [from, to); a take is
+// heard after silence, so its first sample steps from zero.
+double largestStep(const std::vector<float>& samples, int from, int to) {
+  double largest = from == 0 ? std::abs(samples[0]) : 0.0;
+  for (int i = std::max(from, 1); i < to; ++i)
+    largest = std::max(largest, double(std::abs(samples[i] - samples[i - 1])));
+  return largest;
+}
+
+struct Alignment {
+  int lag = 0;  // frames `b` lags `a`
+  double correlation = -1;
+};
+
+// The lag within ±`maxLag` frames at which `b` best matches `a` over [from, to).
+Alignment bestAlignment(const std::vector<float>& a, const std::vector<float>& b, int from, int to, int maxLag) {
+  Alignment best;
+  for (int lag = -maxLag; lag <= maxLag; ++lag) {
+    double ab = 0, aa = 0, bb = 0;
+    for (int i = from; i < to; ++i) {
+      ab += double(a[i]) * b[i + lag];
+      aa += double(a[i]) * a[i];
+      bb += double(b[i + lag]) * b[i + lag];
+    }
+    const double correlation = ab / std::sqrt(aa * bb + 1e-30);
+    if (correlation > best.correlation) best = {lag, correlation};
+  }
+  return best;
+}
+
+QVariantMap pitchedBy(double cents) { return {{"volume", 1}, {"filter", true}, {"pitch2400_", cents / 2400}}; }
+
+}  // namespace
+
+// A tone pitched up or down starts as cleanly as it goes on, whether the take
+// is rendered to a file or played through its live tap: no step in its first
+// 50 ms above 1.5 times the largest of the steady tone.
+TEST_F(SBAudioExportMixerTest, PitchedTakeStartsWithoutAClick) {
+  constexpr double rate = 48000;
+  const QString source = file("tone.caf");
+  testsupport::writeAudioFile(source, testsupport::sine(440, 0.5, 1.5, rate), rate);
+  for (double cents : {300.0, -1200.0}) {
+    ASSERT_TRUE(record(pitchedBy(cents), source, file("pitched.caf")).metadata);
+    const std::pair<const char*, Signal> paths[] = {
+        {"offline", testsupport::readAudioFile(file("pitched.caf")).signal},
+        {"live", testsupport::playedThroughTap(source, pitchedBy(cents), rate, 2)}};
+    for (const auto& [path, output] : paths) {
+      const std::vector<float>& heard = output.channels[0];
+      ASSERT_EQ(int(heard.size()), int(1.5 * rate)) << path;
+      const double steady = largestStep(heard, int(0.5 * rate), int(1.0 * rate));
+      EXPECT_LE(largestStep(heard, 0, int(0.05 * rate)), 1.5 * steady) << path << " " << cents << " cents";
+    }
+  }
+}
+
+// The preview plays a pitched take where its rendered file has it, and the
+// same: live and offline match best within a millisecond, almost exactly.
+TEST_F(SBAudioExportMixerTest, PitchedTakePlaysLiveWhereItRendersOffline) {
+  for (double rate : {44100.0, 48000.0}) {
+    const QString source = file("take.caf");
+    testsupport::writeAudioFile(source, testsupport::noise(0.3, 1.5, rate), rate);
+    for (double cents : {300.0, -1200.0}) {
+      ASSERT_TRUE(record(pitchedBy(cents), source, file("pitched.caf")).metadata);
+      const Signal offline = testsupport::readAudioFile(file("pitched.caf")).signal;
+      const Signal live = testsupport::playedThroughTap(source, pitchedBy(cents), rate, 2);
+      ASSERT_EQ(live.frames(), offline.frames());
+      const Alignment found =
+          bestAlignment(offline.channels[0], live.channels[0], int(0.3 * rate), int(0.6 * rate), int(0.15 * rate));
+      const std::string name = std::to_string(int(rate)) + " Hz, " + std::to_string(int(cents)) + " cents";
+      EXPECT_LE(std::abs(found.lag), int(0.001 * rate)) << name;
+      EXPECT_GT(found.correlation, 0.99) << name;
+    }
+  }
+}

@@ -79,6 +79,17 @@ class SBAudioStreamWriterTest : public testsupport::NullAudioSessionTest {
     return done.size() > 0 ? done.last() : std::optional<platform::foundation::Error>();
   }
 
+  // A take whose window runs from 1 s to 3 s, asked to finish at 2.5 s when the
+  // microphone has been delivered through 2 s only.
+  static testsupport::CompletionLog<std::optional<platform::foundation::Error>> finishBeforeTheLastSecondCame(
+      SBAudioStreamWriter& writer) {
+    writer.startWritingAtClockTime(atSeconds(1.0), atSeconds(3.0));
+    feed(writer, 1, 1.0, 2.0, ioFrames, tones({440}));
+    const testsupport::CompletionLog<std::optional<platform::foundation::Error>> done;
+    writer.finishWritingAtClockTime(atSeconds(2.5), [done](const auto& result) { done.add(result); });
+    return done;
+  }
+
   QString path = home.path() + "/take.m4a";
 };
 
@@ -139,6 +150,33 @@ TEST_F(SBAudioStreamWriterTest, ALateFirstBufferStartsTheTakeAtZeroWithAWarning)
   EXPECT_EQ(warnings[0].value("reason"), "_referenceClockTime < _startCapturedTime");
   EXPECT_DOUBLE_EQ(warnings[0].value("_referenceClockTime").toDouble(), 1.0);
   EXPECT_DOUBLE_EQ(warnings[0].value("_startCapturedTime").toDouble(), 1.05);
+}
+
+// A sound server may hand over what it captured seconds later, in blocks: a take that
+// ends before its last block arrived keeps it all the same.
+TEST_F(SBAudioStreamWriterTest, AFinishAtAClockTimeWaitsForTheAudioCapturedBeforeIt) {
+  auto writer = makeWriter(false);
+  const auto done = finishBeforeTheLastSecondCame(*writer);
+  testsupport::runLoopFor(0.3);
+  EXPECT_EQ(done.size(), 0u) << "finished before the take's last second came";
+
+  feed(*writer, 1, 2.0, 2.6, ioFrames, tones({440}));
+  ASSERT_TRUE(done.waitForSize(1));
+  EXPECT_FALSE(done.last());
+  const auto samples = testsupport::readAudioFile(path).signal.channels[0];
+  EXPECT_GE(samples.size(), 1.5 * audioStreamWriterRate);
+  EXPECT_NEAR(testsupport::measuredFrequency(samples, audioStreamWriterRate, 1.3 * audioStreamWriterRate,
+                                             1.5 * audioStreamWriterRate),
+              440, 2);
+}
+
+// A microphone that stops delivering does not hold the take back for ever.
+TEST_F(SBAudioStreamWriterTest, AFinishAtAClockTimeGivesUpWaitingWhenTheAudioStops) {
+  auto writer = makeWriter(false);
+  const auto done = finishBeforeTheLastSecondCame(*writer);
+  ASSERT_TRUE(done.waitForSize(1, SBAudioStreamWriter::finishWaitLimit + 5));
+  EXPECT_FALSE(done.last());
+  EXPECT_NEAR(testsupport::readAudioFile(path).signal.frames(), 1.0 * audioStreamWriterRate, ioFrames);
 }
 
 TEST_F(SBAudioStreamWriterTest, MixesMultiChannelInputToStereoByTheLayout) {

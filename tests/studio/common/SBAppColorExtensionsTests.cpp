@@ -1,28 +1,9 @@
 #include "studio/common/SBAppColorExtensions.h"
-
-#include <QtGlobal>
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Collects the warnings logged while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    messages().clear();
-    previous_ = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages().append(message); });
-  }
-  ~LogCapture() { qInstallMessageHandler(previous_); }
-  static QStringList& messages() {
-    static QStringList list;
-    return list;
-  }
-
- private:
-  QtMessageHandler previous_;
-};
 
 using platform::image::Color;
 
@@ -54,9 +35,9 @@ TEST(ColorStringTest, ReadsValidStringsAndFallsBackToWhite) {
       {"0:0:0:nan", white, true},
   };
   for (const auto& c : cases) {
-    LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(sbColorFromString(c.text), c.expected) << c.text;
-    EXPECT_EQ(LogCapture::messages().contains("Incorrect color string passed"), c.logged) << c.text;
+    EXPECT_EQ(testsupport::LogCapture::messages().contains("Incorrect color string passed"), c.logged) << c.text;
   }
 }
 

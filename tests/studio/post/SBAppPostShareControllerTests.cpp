@@ -22,6 +22,7 @@
 #include "studio/post/SBAppPostCategorySelectController.h"
 #include "studio/post/SBAppPostShareController.h"
 #include "studio/post/SBAppPostShareView.h"
+#include "studio/post/SBSharePostMentionTagCell.h"
 #include "studio/post/SBSharePostMusicTagCell.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/songs/SBMusicSongDictionary.h"
@@ -129,6 +130,8 @@ TEST_F(SBAppPostShareControllerTest, APostCarriesTheMentionByIdAndTheGridThenCov
   screen->handleMentionMatch(0);
   EXPECT_EQ(captionView().text(), QString("duet with @bea "));
   EXPECT_FALSE(screen->mainShareView().isMentionListShown() && screen->captionEditor().isTypingMention());
+  EXPECT_EQ(screen->sharePostOptionController().captionPostString(), "duet with @bea ")
+      << "the grid has the caption its Instagram hand-off copies";
 
   giveRenderedFiles();
   auto& grid = screen->sharePostOptionController();
@@ -276,6 +279,12 @@ TEST_F(SBAppPostShareControllerTest, AMentionTypedAtTheCaretGoesInThereAndMoving
   EXPECT_EQ(caption.text(), "duet @betonight");
   ASSERT_TRUE(waitFor([&] { return screen->mainShareView().isMentionListShown(); }));
   EXPECT_EQ(server.lastParameter("/api/users/autocomplete", "prefix"), "be");
+  TableView& suggestions = screen->mainShareView().mentionTableView();
+  suggestions.layoutIfNeeded();
+  const auto* suggested = dynamic_cast<SBSharePostMentionTagCell*>(suggestions.cellForRow({0, 0}));
+  ASSERT_TRUE(suggested);
+  EXPECT_EQ(suggested->usernameLabel().text(), "bea");
+  EXPECT_FALSE(suggested->profileImageView().image().isNull()) << "a user without a picture shows FeedProfile.png";
   screen->handleMentionMatch(0);
   EXPECT_EQ(caption.text(), "duet @bea tonight");
   EXPECT_EQ(caption.selectedRange(), (TextSelection{10, 0})) << "the caret follows the mention's blank";

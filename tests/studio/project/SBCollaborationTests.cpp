@@ -5,7 +5,9 @@
 #include "studio/project/SBCollaborationMetadata.h"
 #include "studio/project/SBCollaborationReader.h"
 #include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBProjectLeftovers.h"
 #include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/VideoFixtures.h"
 
@@ -110,6 +112,14 @@ class CollaborationTest : public ProjectTest {
     return reports;
   }
 
+  // A movie of sound only, as a post without picture is.
+  QByteArray videoWithoutPicture() const {
+    const QString path = home.path() + "/sound-only.m4a";
+    testsupport::writeSineFile(
+        path, {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, 44100, 1, 128000}, 4410);
+    return readAll(QUrl::fromLocalFile(path));
+  }
+
   QByteArray videoOfSize(QSize size) {
     testsupport::VideoSpec spec;
     spec.size = size;
@@ -178,6 +188,8 @@ TEST_F(CollaborationTest, AProjectWrittenOnOneSideIsRebuiltWholeOnTheOther) {
     EXPECT_TRUE(rebuilt->clipAssetAtIndex(3)->audioURL().isEmpty());
     EXPECT_FALSE(rebuilt->posterImage().isNull());
     EXPECT_EQ(downloadsLeft(), QStringList());
+    EXPECT_FALSE(QDir(rebuilt->projectURL().toLocalFile()).exists(SBProjectLeftovers::rebuildMarkerName))
+        << "a whole rebuild is no leftover";
     SBVocalyneAsset::discardExistingProject();
   }
 }
@@ -222,7 +234,7 @@ TEST_F(CollaborationTest, MissingCellsAreAddedAndAClipWithoutSpotFillsTheCellOfI
       {Key::clips, QVariantList{QVariantMap{{Key::spotID, "2"}, {Key::fileSize, 3}},
                                 QVariantMap{{Key::volume, 0.5}, {Key::fileSize, 2}}}},
   };
-  server.serve("/video", "not a video");
+  server.serve("/video", videoWithoutPicture());
   server.serve("/sound", "abcde");
   const auto project = read(metadata, "/video", "/sound").results().last();
   ASSERT_NE(project, nullptr);
@@ -238,7 +250,7 @@ TEST_F(CollaborationTest, MissingCellsAreAddedAndAClipWithoutSpotFillsTheCellOfI
 }
 
 TEST_F(CollaborationTest, EveryMissingCellOfAShapedLayoutLiesInsideTheProject) {
-  server.serve("/video", "not a video");
+  server.serve("/video", videoWithoutPicture());
   server.serve("/sound", "");
   int layouts = 0;
   for (const int ratio : {0, 1, 2}) {
@@ -266,9 +278,17 @@ TEST_F(CollaborationTest, BadInputFailsCleanlyAndLeavesTheWorkingProjectAlone) {
   const auto written = writeMetadata(working, data);
   ASSERT_TRUE(written);
   const QByteArray audioData = readAll(QUrl::fromLocalFile(data));
-  server.serve("/video", "not a video");
+  server.serve("/video", videoWithoutPicture());
   server.serve("/sound", audioData);
   server.serve("/cut", {200, audioData, LocalHttpServer::Length::Truncated});
+  server.serve("/page", "<html>not a video</html>");
+  // The first half of a posted video, whose index comes first: it reads as a video.
+  testsupport::VideoSpec posted;
+  posted.frameColours = testsupport::distinctColours(30);
+  posted.indexFirst = true;
+  testsupport::writeVideoFile(home.path() + "/posted.mov", posted);
+  const QByteArray video = readAll(QUrl::fromLocalFile(home.path() + "/posted.mov"));
+  server.serve("/half-video", {200, video.left(video.size() / 2), LocalHttpServer::Length::Unannounced});
 
   const auto withClipSize = [&](int clip, const QVariant& size) {
     QVariantMap metadata = *written;
@@ -290,6 +310,8 @@ TEST_F(CollaborationTest, BadInputFailsCleanlyAndLeavesTheWorkingProjectAlone) {
       {"sizes that do not add up", withClipSize(0, 999), "/video", "/sound"},
       {"a negative size", withClipSize(1, -1), "/video", "/sound"},
       {"a truncated download", *written, "/video", "/cut"},
+      {"a page for the video", *written, "/page", "/sound"},
+      {"a video cut short without a length", *written, "/half-video", "/sound"},
       {"a missing video", *written, "/gone", "/sound"},
       {"a missing audio file", *written, "/video", "/gone"},
       {"a path-like layout", pathLike, "/video", "/sound"},

@@ -113,6 +113,18 @@ class SBCameraControllerTest : public testsupport::NullAudioSessionTest {
     platform::ui::Application::resetShared();
   }
 
+  // The notice on top answered with OK starts the take; the next Record press in the run shows it no more.
+  void okStartsTheTakeAndTheNoticeComesOnce() {
+    ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+    driver.finishAnimations();
+    EXPECT_TRUE(controller->isInRecordingMode()) << "OK starts the take";
+    ASSERT_TRUE(runUntilRecording());
+    stopAndWaitForSave();
+    ASSERT_TRUE(driver.tap(recordButton()));
+    EXPECT_EQ(alert(), nullptr) << "not twice in a run";
+    EXPECT_TRUE(controller->isInRecordingMode());
+  }
+
   void route(AudioPortType output) {
     device->setOutputs({testsupport::port(output, QStringLiteral("Output"), 2)});
     testsupport::runLoopFor(0.01);
@@ -285,6 +297,35 @@ TEST_F(SBCameraControllerTest, ATakeShorterThanSixSecondsIsRejectedAndItsFilesDe
   }
 }
 
+// A second take after a first one of 8 s (or a frame less), on a machine whose
+// sound runs 70 ms in and out: the count starts at "- 00:08", and stopped as soon
+// as it says six seconds are recorded ("- 00:02"), the take is long enough to keep.
+TEST_F(SBCameraControllerTest, AStopWhenTheClockShowsSixSecondsKeepsTheTake) {
+  device->setLatencies(0.03, 0.04);
+  for (const double firstTake : {8.0, 7.97}) {
+    SCOPED_TRACE(firstTake);
+    const auto first = project->clipAssetAtIndex(0);
+    first->setAudioURL(QUrl::fromLocalFile(home.path() + QStringLiteral("/first.m4a")));
+    first->setDuration(firstTake);
+    ASSERT_TRUE(open());
+    const auto& clock = controller->mainCameraView().cameraTopBarView().durationLabel();
+    EXPECT_EQ(clock.text(), QStringLiteral("- 00:08"));
+    ASSERT_TRUE(driver.tap(recordButton()));
+    ASSERT_TRUE(runUntilRecording());
+    const double takeStart = camera().videoFrameWriter()->referenceClockTime().seconds() - 0.07;
+    // The preview reports its place on the take's timeline every tenth of a second.
+    while (clock.text() != QStringLiteral("- 00:02")) {
+      ASSERT_TRUE(testsupport::advanceCapture(*device, *camera().captureSession(), 0.1));
+      previews.back()->progress(std::max(device->currentTime() - takeStart, 0.0));
+      ASSERT_LT(device->currentTime() - takeStart, firstTake) << clock.text().toStdString();
+    }
+    stopAndWaitForSave();
+    EXPECT_TRUE(shows(controller->mainCameraView().cameraStopOptionView()));
+    EXPECT_EQ(controller->mainCameraView().popTip(), nullptr);
+    close();
+  }
+}
+
 TEST_F(SBCameraControllerTest, RedoDiscardsTheTakeAndARecordPressStartsAgain) {
   ASSERT_TRUE(open());
   const QVariantMap metadata = takeMetadata(7);
@@ -338,15 +379,7 @@ TEST_F(SBCameraControllerTest, TheBluetoothAndHeadphoneWarningsShowOncePerRun) {
   EXPECT_EQ(alert()->title(), QStringLiteral("Using Bluetooth"));
   ASSERT_EQ(alert()->actions().size(), 2u);
   EXPECT_EQ(alert()->actions()[0]->title(), QStringLiteral("Learn More"));
-  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
-  driver.finishAnimations();
-  EXPECT_TRUE(controller->isInRecordingMode()) << "OK starts the take";
-  ASSERT_TRUE(runUntilRecording());
-  stopAndWaitForSave();
-
-  ASSERT_TRUE(driver.tap(recordButton()));
-  EXPECT_EQ(alert(), nullptr) << "not twice in a run";
-  EXPECT_TRUE(controller->isInRecordingMode());
+  ASSERT_NO_FATAL_FAILURE(okStartsTheTakeAndTheNoticeComesOnce());
   ASSERT_TRUE(runUntilRecording());
   stopAndWaitForSave();
   EXPECT_EQ(alert(), nullptr) << "a take stopped in its count-in is dropped silently";
@@ -368,6 +401,23 @@ TEST_F(SBCameraControllerTest, TheBluetoothAndHeadphoneWarningsShowOncePerRun) {
   driver.finishAnimations();
   EXPECT_FALSE(shows(headphones)) << "once it has appeared it never appears again in the run";
   EXPECT_TRUE(controller->isInRecordingMode());
+}
+
+// On a machine without sound input the takes record silence: the person hears so once,
+// before the first take, and OK goes on with it.
+TEST_F(SBCameraControllerTest, ASilentInputIsToldOnceBeforeTheFirstTake) {
+  auto silent = testsupport::port(AudioPortType::BuiltInMic, QStringLiteral("No Sound Input (silent)"));
+  silent.silent = true;
+  device->setAvailableInputs({silent});
+  SBCameraView::setupAudioSession();
+  ASSERT_FALSE(SBCameraView::hasSoundInput());
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(driver.tap(recordButton()));
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->title(), QStringLiteral("No Sound Input"));
+  EXPECT_TRUE(alert()->message().contains(QStringLiteral("silent")));
+  EXPECT_FALSE(controller->isInRecordingMode()) << "the notice comes before the take";
+  ASSERT_NO_FATAL_FAILURE(okStartsTheTakeAndTheNoticeComesOnce());
 }
 
 TEST_F(SBCameraControllerTest, AFailedSetUpIsRetriedOnceSilentlyThenAlerted) {

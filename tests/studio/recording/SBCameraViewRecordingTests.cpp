@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/capture/CaptureDeviceDiscovery.h"
 #include "platform/capture/CaptureSession.h"
+#include "platform/capture/CaptureVideoDataOutput.h"
 #include "platform/capture/SyntheticCamera.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/Asset.h"
@@ -271,6 +272,74 @@ TEST_F(SBCameraViewRecordingTest, ASaveThatFailsLeavesNeitherFile) {
   EXPECT_FALSE(QFileInfo::exists(videoPath));
   EXPECT_FALSE(QFileInfo::exists(audioPath));
   EXPECT_FALSE(project->recordingMetadata());
+}
+
+// A busy machine: the capture queue falls behind and the take stops with half a
+// second of frames still waiting there. They are part of the take: the written
+// video ends with the picture the camera took as the take stopped.
+TEST_F(SBCameraViewRecordingTest, FramesStillOnTheCaptureQueueAtTheStopAreWritten) {
+  load();
+  startTake();
+  const double hostStart = takeStart() - captureOffset;
+  ASSERT_TRUE(
+      testsupport::advanceCapture(*device, capture(), 5, 0.01, [&] { return device->currentTime() >= hostStart + 2; }));
+  std::promise<void> release;
+  SBCameraView::videoCaptureQueue().async([busy = release.get_future().share()] { busy.wait(); });
+  const auto& output = *SBCameraView::cameraResources()->videoDataOutput();
+  for (int step = 0; step < 50; ++step) device->advance(0.01);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return output.pendingCount() >= 14; }));
+  const double stoppedAt = device->currentTime();
+  const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+  view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+  release.set_value();
+  ASSERT_TRUE(saved.waitForSize(1));
+  const std::optional<QVariantMap> metadata = saved.last();
+  ASSERT_TRUE(metadata);
+
+  const QString videoPath = metadata->value(SBRecordingMetadata::videoURLKey).toUrl().toLocalFile();
+  const double duration = metadata->value(SBRecordingMetadata::durationKey).toDouble();
+  platform::foundation::Error error;
+  platform::media::ImageGenerator frames(platform::media::Asset::open(videoPath, &error));
+  MediaTime shown;
+  const QImage last = frames.copyImageAtTime(MediaTime::withSeconds(duration - 0.01, 600), &shown, &error);
+  ASSERT_FALSE(last.isNull()) << error.description().toStdString();
+  EXPECT_GE(testsupport::syntheticFrameNumber(last), static_cast<long long>(stoppedAt * 30) - 2);
+  EXPECT_NEAR(duration, stoppedAt - hostStart, 0.1) << "the take runs to the stop";
+}
+
+// On a busy machine the camera's first frame of a take can come well after the
+// take's first instant. It keeps its own time: every picture of the written video
+// shows what the camera saw at that instant of the take.
+TEST_F(SBCameraViewRecordingTest, ALateFirstFrameKeepsItsOwnTime) {
+  load();
+  startTake();
+  const double latency = session().inputLatency() + session().outputLatency();
+  const double firstInstant = takeStart() - captureOffset + latency;
+  auto& camera = SBCameraView::cameraResources()->videoDataOutput()->connection();
+  camera.setEnabled(false);
+  ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 5, 0.01,
+                                          [&] { return device->currentTime() >= firstInstant + 0.5; }));
+  camera.setEnabled(true);
+  ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 5, 0.01,
+                                          [&] { return device->currentTime() >= firstInstant + 3; }));
+  const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+  view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+  ASSERT_TRUE(saved.waitForSize(1));
+  const std::optional<QVariantMap> metadata = saved.last();
+  ASSERT_TRUE(metadata);
+
+  const QString videoPath = metadata->value(SBRecordingMetadata::videoURLKey).toUrl().toLocalFile();
+  const double takeOrigin =
+      SBRecordingMetadata::timeOfValue(metadata->value(SBRecordingMetadata::recordedVideoStartTimeKey)).seconds();
+  platform::foundation::Error error;
+  platform::media::ImageGenerator frames(platform::media::Asset::open(videoPath, &error));
+  for (const double instant : {0.6, 1.0, 2.0, 2.9}) {
+    MediaTime shown;
+    const QImage picture = frames.copyImageAtTime(MediaTime::withSeconds(takeOrigin + instant, 600), &shown, &error);
+    ASSERT_FALSE(picture.isNull()) << instant << ": " << error.description().toStdString();
+    EXPECT_NEAR(testsupport::syntheticFrameNumber(picture), (firstInstant + instant) * 30, 1.01) << instant;
+  }
+  EXPECT_NEAR(metadata->value(SBRecordingMetadata::durationKey).toDouble(), 3, 0.1) << "the take's whole length";
 }
 
 TEST_F(SBCameraViewRecordingTest, ReloadedViewStillReportsSessionErrors) {

@@ -83,6 +83,58 @@ TEST_F(SBMainCameraViewTest, StartingShowsTheLiveCameraBetweenTheBars) {
   EXPECT_EQ(previews[0]->view->superview(), nullptr);
 }
 
+namespace {
+// The smallest rectangle holding the runs of 40 and more pure white pixels: the project
+// preview's background, not the white of the bars' thin icons.
+QRect whiteArea(const QImage& shot) {
+  QRect area;
+  for (int y = 0; y < shot.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+      run = shot.pixel(x, y) == qRgb(255, 255, 255) ? run + 1 : 0;
+      if (run >= 40) area |= QRect(x - run + 1, y, run, 1);
+    }
+  }
+  return area;
+}
+
+bool nearlyBlack(const QColor& colour) { return colour.lightness() < 12; }
+}  // namespace
+
+// Phone windows and a wide desktop window: the project sits between the top bar and the
+// time display above the bottom bar, and the camera shows nowhere around it, neither
+// once the preview plays nor while it is still loading (no preview drawn yet).
+TEST_F(SBMainCameraViewTest, TheProjectStaysBetweenTheBarsAndTheCameraShowsOnlyThroughIt) {
+  for (const QSize size : {QSize(375, 667), QSize(360, 800), QSize(1280, 720)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    window->setFrame(QRectF(QPointF(), size));
+    screen->setFrame(window->bounds());
+    ASSERT_EQ(start(), (std::pair{true, true}));
+    ASSERT_TRUE(testsupport::advanceCapture(*device, *screen->cameraView().captureSession(), 0.5));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    const QRect project = whiteArea(driver.screenshot());
+    ASSERT_FALSE(project.isEmpty());
+    EXPECT_GE(project.top(), SBMainCameraView::topBarHeight);
+    EXPECT_LE(project.bottom(), size.height() - SBMainCameraView::bottomBarHeight - 30) << "over the time display";
+    // The room: the screen less the bars' room above and below, kept alike to stay centred.
+    const int room = size.height() - 2 * (SBMainCameraView::bottomBarHeight + 30);
+    EXPECT_TRUE(project.width() >= size.width() - 22 || project.height() >= room - 22)
+        << "the project takes the room it has: " << project.width() << "x" << project.height();
+
+    previews.back()->view->setHidden(true);
+    const QImage loading = driver.screenshot();
+    EXPECT_FALSE(nearlyBlack(loading.pixelColor(project.center()))) << "the camera shows through the project";
+    const int middleY = project.center().y(), middleX = project.center().x();
+    for (const QPoint outside : {QPoint(project.left() - 3, middleY), QPoint(project.right() + 3, middleY),
+                                 QPoint(middleX, project.top() - 3), QPoint(middleX, project.bottom() + 3)}) {
+      if (!loading.rect().contains(outside)) continue;
+      EXPECT_TRUE(nearlyBlack(loading.pixelColor(outside))) << "camera at " << outside.x() << "," << outside.y() << ": "
+                                                            << loading.pixelColor(outside).name().toStdString();
+    }
+  }
+}
+
 TEST_F(SBMainCameraViewTest, APreviewThatDoesNotPlayIsTornDownAndTheStartFails) {
   SBMainCameraView::PreviewFactory silent = [this](const QRectF& frame) {
     auto preview = std::make_shared<ScreenPreviewStandIn>(frame);

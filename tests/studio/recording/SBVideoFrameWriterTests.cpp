@@ -179,7 +179,7 @@ TEST_F(SBVideoFrameWriterTest, ATakeEndingBeforeItsFirstFrameIsWrittenIsReadable
     bool compositing;
     // Offers frames around a finish requested while the writer queue is held.
     std::function<void(const Offer&, const std::function<void()>& requestFinish)> take;
-    int framesKept;  // 0: no file
+    int framesKept;  // in the file; 0: no file
   };
   const auto frameAfterFinish = [](const Offer& offer, const auto& requestFinish) {
     requestFinish();
@@ -195,12 +195,13 @@ TEST_F(SBVideoFrameWriterTest, ATakeEndingBeforeItsFirstFrameIsWrittenIsReadable
          requestFinish();
        },
        0},
+      // A third of a second late, the frame also stands in for the take's start.
       {"one frame waited behind the busy queue", true,
        [](const Offer& offer, const auto& requestFinish) {
          offer(10);
          requestFinish();
        },
-       1},
+       2},
   };
   // The take runs from frame 30000 to 30060 of the capture clock, as a camera running for a while has it.
   const long long takeStart = 30000;

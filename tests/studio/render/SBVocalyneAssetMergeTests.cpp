@@ -6,6 +6,7 @@
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBRenderError.h"
 #include "tests/studio/render/RenderTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MediaProbe.h"
 
 #include <QDirIterator>
@@ -38,6 +39,9 @@ class SBVocalyneAssetMergeTest : public RenderTest {
     files.sort();
     return files;
   }
+  // A one-second camera take into the last cell of a three-second composite: the take's
+  // frames land in the composite bit for bit, and the tail follows.
+  void joinsAFastTakeUnchanged();
   static double audioSeconds(const QUrl& url) {
     const testsupport::AudioFile file = testsupport::readAudioFile(url.toLocalFile());
     return file.sampleRate > 0 ? file.signal.frames() / file.sampleRate : 0;
@@ -134,12 +138,15 @@ TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsWho
   }
 }
 
-// A camera file as the camera screen writes it: the camera's encoder settings, whole grid frames.
-static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, const QColor& colour, QSize size) {
+// A camera file as the camera screen writes it: the camera's encoder settings, whole grid
+// frames, the stream tagged with `colours` (empty fields: BT.709).
+static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, const QColor& colour, QSize size,
+                                       const platform::media::ColorAttachments& colours = {}) {
   platform::media::MovieWriterSettings settings;
   settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
   settings.frameDuration = platform::media::MediaTime(1, 600);
   settings.video = SBVideoFrameWriter::cameraEncoderSettings(size);
+  settings.video->colorAttachments = colours;
   auto writer = platform::media::MovieWriter::create(path, settings, {}, nullptr);
   EXPECT_TRUE(writer);
   if (!writer) return {};
@@ -161,15 +168,44 @@ static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, cons
   return QUrl::fromLocalFile(path);
 }
 
+// Whatever colour description the composite carries (a full render of untagged takes
+// tags it with sRGB's transfer), the tail follows the take as the camera tagged it.
 TEST_F(SBVocalyneAssetMergeTest, AFastTakeIsJoinedToTheTailWithoutEncodingItAgain) {
+  for (const QString& compositeTransfer : {QStringLiteral("bt709"), QStringLiteral("iec61966-2-1")}) {
+    SCOPED_TRACE(compositeTransfer.toStdString());
+    recordEarlierTake(0, 3, Qt::green);
+    writeCameraAsTheCameraDoes(project->videoURL().toLocalFile(), 3, Qt::green, projectSize(),
+                               {QStringLiteral("bt709"), compositeTransfer, QStringLiteral("bt709")});
+    joinsAFastTakeUnchanged();
+  }
+}
+
+// A take the camera did not write cannot follow the tail unchanged: it is encoded once
+// more, and the log says so.
+TEST_F(SBVocalyneAssetMergeTest, ATakeThatCannotBeJoinedUnchangedIsEncodedAgainWithALogLine) {
   recordEarlierTake(0, 3, Qt::green);
+  const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red);
+  const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
+  testsupport::LogCapture log;
+  const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1)), 120);
+  ASSERT_FALSE(result.error) << result.message.toStdString();
+  EXPECT_TRUE(log.logged(QStringLiteral("encoded once more"))) << log.messages().join('\n').toStdString();
+  const QString merged = project->videoURL().toLocalFile();
+  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 0.5, cellPoint(3)), Qt::red, 40));
+  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.0, cellPoint(1)), Qt::green, 40));
+}
+
+void SBVocalyneAssetMergeTest::joinsAFastTakeUnchanged() {
   const QUrl camera = writeCameraAsTheCameraDoes(path("camera.mov"), 1, Qt::red, projectSize());
   const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
   // The merge takes the camera file over; a copy stays to compare with.
   const QString reference = path("camera-reference.mov");
+  QFile::remove(reference);
   ASSERT_TRUE(QFile::copy(camera.toLocalFile(), reference));
+  testsupport::LogCapture log;
   const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1)), 120);
   ASSERT_FALSE(result.error) << result.message.toStdString();
+  EXPECT_FALSE(log.logged(QStringLiteral("encoded once more"))) << "the join needed no second encode";
 
   const QString merged = project->videoURL().toLocalFile();
   const auto probed = testsupport::probeMediaFile(merged);

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/foundation/Timer.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
@@ -15,10 +17,12 @@
 #include "tests/support/MediaProbe.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QSet>
 
 using namespace shareoptionstest;
 using namespace platform::ui;
@@ -57,6 +61,10 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ThePhotoLibraryReceivesA720pFi
                grid->mainShareView().shareCheckmarkView().isHidden());
   EXPECT_EQ(grid->mainShareView().collectionViewTop(), SBAppPostOptionsShareView::shareAgainCollectionTop)
       << "the audio offer shows after a saved file";
+  EXPECT_EQ(grid->mainShareView().audioShareView().headerLabel().text(),
+            QStringLiteral("Saved to Pictures/vocalyne, get your audio file:"));
+  EXPECT_TRUE(QFileInfo(saved).fileName().startsWith(QStringLiteral("Vocalyne project")))
+      << "named after the project: " << saved.toStdString();
 }
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, ASecondInstagramShareReusesTheFileItSaved) {
@@ -103,6 +111,7 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, InstagramCopiesTheCaptionItsNo
   const QString instagramFile = grid->renderedDirectUploadLinkURL().toLocalFile();
   const QDateTime rendered = QFileInfo(instagramFile).lastModified();
 
+  platform::foundation::VirtualTimerClock timers;  // the clipboard's hold on the video
   grid->selectDestination(SBShareDestinations::FacebookReels);
   ASSERT_TRUE(
       waitFor([&] { return !opened.empty() && opened.back().scheme() == "facebook-reels" && overlayHidden(); }));
@@ -112,6 +121,12 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, InstagramCopiesTheCaptionItsNo
       QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("com.facebook.sharedSticker.backgroundVideo")),
       instagram.readAll());
   EXPECT_EQ(QFileInfo(instagramFile).lastModified(), rendered) << "rendered again";
+  timers.advanceBy(479);
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("com.facebook.sharedSticker.backgroundVideo"));
+  timers.advanceBy(2);
+  const QMimeData* left = QGuiApplication::clipboard()->mimeData();
+  EXPECT_FALSE(left && left->hasFormat("com.facebook.sharedSticker.backgroundVideo"))
+      << "the video leaves the clipboard after eight minutes";
   EXPECT_FALSE(QFileInfo::exists(
       SBAppPostOptionsShareController::shareFolderFile(SBAppPostOptionsShareController::reelsFileName).toLocalFile()));
   EXPECT_EQ(shares(), (std::vector<std::pair<QString, QString>>{
@@ -147,7 +162,7 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
 
   // The post exists: the list no longer offers it and WhatsApp takes its link at once.
   grid->setupSharingArray();
-  EXPECT_EQ(grid->shareTypeArray().size(), 13u);
+  EXPECT_EQ(grid->shareTypeArray().size(), 12u);
   EXPECT_EQ(grid->shareTypeArray().front(), SBShareDestinations::CameraRoll);
   Application::shared().setOpenableSchemes({QStringLiteral("whatsapp"), QStringLiteral("line")});
   grid->selectDestination(SBShareDestinations::WhatsApp);
@@ -157,6 +172,86 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
   EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("whatsapp://send?text=") + escaped);
   EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), QStringLiteral("line://msg/text/") + escaped);
   EXPECT_EQ(postScreen->began, 1) << "link shares render nothing";
+}
+
+// On a desktop no destination's app is there: each file destination gets its own copy
+// in the exports folder, its web page opens beside the folder, and the notice says
+// where the file is; the analytics keep the destinations' own names.
+TEST_F(SBAppPostOptionsShareControllerRenderTest, WithoutTheirAppsFileDestinationsGetAnExportedFileAndTheirWebPage) {
+  platform::net::Reachability::setFlagSource(
+      [](const QHostAddress&) { return platform::net::Reachability::Reachable; });
+  openGrid();
+  struct Case {
+    int64_t type;
+    QString name, page, reported;
+  };
+  const std::vector<Case> cases{
+      {SBShareDestinations::Instagram, "Instagram", "https://www.instagram.com/", "INSTAGRAM"},
+      {SBShareDestinations::TikTok, "TikTok", "https://www.tiktok.com/upload", "TIKTOK"},
+      {SBShareDestinations::Facebook, "Facebook", "https://www.facebook.com/", "FACEBOOK"},
+      {SBShareDestinations::FacebookReels, "Facebook Reels", "https://www.facebook.com/reels/create", "FACEBOOKREELS"},
+      {SBShareDestinations::Messenger, "Messenger", "https://www.messenger.com/", "FACEBOOKMESSENGER"},
+      {SBShareDestinations::YouTube, "YouTube", "https://www.youtube.com/upload", "YOUTUBE"},
+      {SBShareDestinations::Twitter, "Twitter", "https://twitter.com/intent/tweet?text=%23vocalyne", "TWITTER"},
+  };
+  const QString exports = platform::foundation::StandardPaths::documents();
+  QStringList exported;
+  for (const Case& c : cases) {
+    opened.clear();
+    grid->selectDestination(c.type);
+    ASSERT_TRUE(waitFor([&] { return shownAlert() && overlayHidden(); })) << c.name.toStdString();
+    EXPECT_EQ(shownAlert()->title(), c.name);
+    const QString message = shownAlert()->message();
+    const QString prefix = QStringLiteral("Saved to Documents/Vocalyne %1 ").arg(c.name);
+    ASSERT_TRUE(message.startsWith(prefix)) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral(".mp4 — upload it on the page that opened"))) << message.toStdString();
+    const QString file = message.mid(QStringLiteral("Saved to Documents/").size()).section(QStringLiteral(" — "), 0, 0);
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(QDir(exports).filePath(file));
+    EXPECT_TRUE(probed.stream(QStringLiteral("video"))) << file.toStdString();
+    EXPECT_TRUE(probed.stream(QStringLiteral("audio"))) << file.toStdString();
+    ASSERT_EQ(opened.size(), 2u) << c.name.toStdString();
+    EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), c.page);
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(exports)) << "the file is shown in its folder";
+    EXPECT_EQ(shares().back(), std::make_pair(c.reported, QStringLiteral("YES")));
+    exported << file;
+    tapAlertAction(QStringLiteral("OK"));
+  }
+  EXPECT_EQ(QSet<QString>(exported.begin(), exported.end()).size(), exported.size()) << "no file overwrites another";
+  EXPECT_EQ(librarySize(), 0u) << "nothing goes to the photo library for a web page";
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  platform::net::Reachability::setFlagSource({});
+}
+
+// Signed in, the messaging destinations share the post's link on their web pages, and
+// Twitter's page carries the tag with the link.
+TEST_F(SBAppPostOptionsShareControllerRenderTest, WithoutTheirAppsLinkDestinationsShareThePostOnTheirWebPages) {
+  platform::net::Reachability::setFlagSource(
+      [](const QHostAddress&) { return platform::net::Reachability::Reachable; });
+  openSignedInGrid();
+  grid->selectDestination(SBShareDestinations::Sonbrix);
+  ASSERT_TRUE(waitFor([&] { return !grid->renderedUploadLinkURL().isEmpty() && overlayHidden(); }));
+  const QString escaped = QStringLiteral("https%3A%2F%2Fsonbrix.test%2Fp%2Fpost-7%3Ffrom%3Dshare%26lang%3Den");
+  const std::vector<std::pair<int64_t, QString>> cases{
+      {SBShareDestinations::WhatsApp, "https://api.whatsapp.com/send?text=" + escaped},
+      {SBShareDestinations::Line, "https://social-plugins.line.me/lineit/share?url=" + escaped},
+      {SBShareDestinations::Messenger,
+       "https://www.facebook.com/dialog/send?app_id=1597339543829461&link=" + escaped + "&redirect_uri=" + escaped},
+      {SBShareDestinations::Twitter,
+       "https://twitter.com/intent/tweet?text=%23vocalyne&url=https://sonbrix.test/p/"
+       "post-7?from%3Dshare%26lang%3Den"},
+  };
+  for (const auto& [type, page] : cases) {
+    opened.clear();
+    grid->selectDestination(type);
+    ASSERT_TRUE(waitFor([&] { return !opened.empty(); })) << type;
+    EXPECT_EQ(opened.front().toString(QUrl::FullyEncoded).toStdString(), page.toStdString());
+  }
+  ASSERT_TRUE(waitFor([&] { return shares().size() >= 5; }));
+  EXPECT_EQ(
+      shares(),
+      (std::vector<std::pair<QString, QString>>{
+          {"SONBRIX", "YES"}, {"WHATSAPP", "YES"}, {"LINE", "YES"}, {"FACEBOOKMESSENGER", "YES"}, {"TWITTER", "YES"}}));
+  platform::net::Reachability::setFlagSource({});
 }
 
 // A screen that cannot post leaves the grid's upload to its default: the upload fails
@@ -187,6 +282,12 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, A1080pSaveTwiceRendersOnce) {
   }
   EXPECT_EQ(events(QStringLiteral("ShareRenderOption")).size(), 1u) << "rendered again";
   EXPECT_EQ(savedVideoSize(1), QSize(1920, 1080));
+  QStringList names;
+  const auto saved = platform::photos::PhotoLibrary::shared().fetchAssets();
+  for (const auto& asset : saved->objects()) names << QFileInfo(asset->filePath).completeBaseName();
+  names.sort();
+  ASSERT_EQ(names.size(), 2);
+  EXPECT_EQ(names.at(1), names.at(0) + QStringLiteral(" 2")) << "the second save keeps the first";
 }
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, A720pSaveAfterAPostRendersNothingMore) {

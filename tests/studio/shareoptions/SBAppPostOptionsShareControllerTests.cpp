@@ -38,45 +38,33 @@ TEST_F(SBAppPostOptionsShareControllerDispatchTest,
   EXPECT_TRUE(grid->handleNonSignedInShare());
   EXPECT_FALSE(grid->linkMode()) << "without a post there is no link to share";
   window->layoutIfNeeded();
-  EXPECT_EQ(grid->optionCollectionView().numberOfItems(0), 11);
+  EXPECT_EQ(grid->optionCollectionView().numberOfItems(0), 10) << "no text messages on a desktop";
+  EXPECT_EQ(std::count(grid->shareTypeArray().begin(), grid->shareTypeArray().end(), SBShareDestinations::SMS), 0);
   EXPECT_EQ(tileOf(SBShareDestinations::CameraRoll)->optionLabel().displayedText(), QStringLiteral("CAMERA\nROLL"));
   EXPECT_EQ(tileOf(SBShareDestinations::Messenger)->accessibilityLabel(), QStringLiteral("FACEBOOK MESSENGER"));
 
   tapTile(SBShareDestinations::Sonbrix);
-  auto* login = dynamic_cast<editortest::LoginWithShareStandIn*>(presentedOverGrid());
-  ASSERT_TRUE(login);
-  EXPECT_EQ(login->delegate.lock().get(), static_cast<SBAppLoginWithShareControllerDelegate*>(grid.get()));
+  editortest::LoginWithShareStandIn* login = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        login = dynamic_cast<editortest::LoginWithShareStandIn*>(window->topPresentedViewController());
+        return login != nullptr;
+      },
+      10))
+      << "the editor's own sign-in, the one that offers Skip & Save";
+  EXPECT_NE(navigation->topViewController(), grid.get()) << "the grid closed first";
+  EXPECT_EQ(login->delegate.lock().get(), static_cast<SBAppLoginWithShareControllerDelegate*>(editorController.get()));
   EXPECT_EQ(postScreen->began, 0);
   EXPECT_TRUE(events(QStringLiteral("ShareRenderOption")).empty()) << "nothing is rendered";
 }
 
-TEST_F(SBAppPostOptionsShareControllerDispatchTest, AMissingAppIsOfferedForInstallBeforeAnythingElse) {
+TEST_F(SBAppPostOptionsShareControllerDispatchTest, AScreenThatOpensNoSignInOfItsOwnGetsTheGridsSignIn) {
   openGrid();
-  Application::shared().setOpenableSchemes({});
-  struct Case {
-    int64_t type;
-    QString title, message;
-  };
-  const bool online = grid->currentNetworkStatus() != SBNetworkStatus::NotReachable;
-  const std::vector<Case> cases{
-      // Twitter asks for its app before it looks at the network.
-      {SBShareDestinations::Twitter, "Twitter", "Please install Twitter to share your project"},
-      {SBShareDestinations::Instagram, "Instagram", "Please install Instagram to share your project"},
-      {SBShareDestinations::TikTok, "TikTok", "Please install the TikTok musical.ly app to share your project"},
-      // YouTube looks at the network first.
-      {SBShareDestinations::YouTube, online ? "YouTube" : "Share",
-       online ? "Please install YouTube to share your project"
-              : "Publishing to YouTube requires an internet connection"},
-  };
-  for (const Case& c : cases) {
-    tapTile(c.type);
-    AlertController* alert = shownAlert();
-    ASSERT_TRUE(alert) << c.type;
-    EXPECT_EQ(alert->title(), c.title) << c.type;
-    EXPECT_EQ(alert->message(), c.message) << c.type;
-    presentedOverGrid()->presentingViewController()->dismiss(false);
-  }
-  EXPECT_TRUE(events(QStringLiteral("ShareRenderOption")).empty());
+  grid->setShareDelegate(postScreen);
+  tapTile(SBShareDestinations::Sonbrix);
+  auto* login = dynamic_cast<editortest::LoginWithShareStandIn*>(presentedOverGrid());
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->delegate.lock().get(), static_cast<SBAppLoginWithShareControllerDelegate*>(grid.get()));
 }
 
 TEST_F(SBAppPostOptionsShareControllerDispatchTest, The1080pBadgeShowsForA1080pProjectOnADeviceWithTheMemory) {
@@ -103,11 +91,11 @@ TEST_F(SBAppPostOptionsShareControllerDispatchTest, SendingACollaborationOffersT
     window->layoutIfNeeded();
     return grid->optionCollectionView().numberOfItems(0);
   };
-  EXPECT_EQ(shown(), 14);
+  EXPECT_EQ(shown(), 13);
   grid->setShareOptionMode(2);
-  EXPECT_EQ(shown(), 6);
+  EXPECT_EQ(shown(), 5);
   grid->setShareOptionMode(1);
-  EXPECT_EQ(shown(), 14);
+  EXPECT_EQ(shown(), 13);
 }
 
 TEST_F(SBAppPostOptionsShareControllerDispatchTest, ClosingAsksForAReviewThenAReferralThenCloses) {

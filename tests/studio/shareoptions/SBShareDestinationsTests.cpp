@@ -1,3 +1,4 @@
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/Label.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/shareoptions/SBShareDestinations.h"
@@ -86,4 +87,20 @@ TEST(SBAppPostOptionsShareControllerTest, MailTakesUpTo25MiBWithoutAWarning) {
   // 64-bit sizes: a file of more than 2 GiB is large, not negative.
   EXPECT_TRUE(SBAppPostOptionsShareController::isLargeSizeVideoForMailAttachmentAtPath(fileOf(qint64(3) << 30)));
   EXPECT_FALSE(SBAppPostOptionsShareController::isLargeSizeVideoForMailAttachmentAtPath(folder.filePath("none")));
+}
+
+TEST(SBShareOptionProgressPanelTest, TheProgressIsARingOnThePanelNotADisc) {
+  SBShareOptionProgressPanel panel;
+  panel.setProgress(0.25);
+  const QImage shown = platform::ui::Renderer::image(panel);
+  int black = 0, blue = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor colour = shown.pixelColor(x, y);
+      if (colour.alpha() == 255 && qMax(colour.red(), qMax(colour.green(), colour.blue())) < 16) ++black;
+      if (colour.blue() > 150 && colour.red() < 100) ++blue;
+    }
+  }
+  EXPECT_LT(black, 40) << "the inside of the ring shows the panel";
+  EXPECT_GT(blue, 60) << "a quarter of the ring shows the progress";
 }

@@ -78,6 +78,7 @@ class ShareOptionsTest : public editortest::EditorControllerTest {
   SBAppPostOptionsShareController& openSignedInGrid() {
     openGrid();
     grid->setHandleNonSignedInShare(false);
+    grid->setLinkMode(true);
     grid->setShareDelegate(postScreen);
     grid->setVideoContent(content);
     grid->setupSharingArray();

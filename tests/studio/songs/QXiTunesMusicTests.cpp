@@ -1,4 +1,6 @@
 #include "tests/studio/songs/CatalogueTestSupport.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/CloseDelimitedHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,14 @@ class QXiTunesMusicTest : public songstest::CatalogueTest {
   void finish(const QList<Call>& calls) {
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return finals(calls) > 0; }));
     testsupport::runLoopFor(0.2);
+  }
+  // A second of a tone as the catalogue's previews come: AAC in an M4A file.
+  QByteArray tone() const {
+    const QString path = home.path() + "/tone.m4a";
+    testsupport::writeSineFile(
+        path, {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, 44100, 1, 128000}, 44100);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   QXiTunesMusicMedia media(const QString& name) { return QXiTunesMusicMedia(storeItem(name, base()).toVariantMap()); }
 };
@@ -98,6 +108,25 @@ TEST_F(QXiTunesMusicTest, ASearchKeepsOnlyItemsWithAPreviewInOrderAndEndsOnceAft
     EXPECT_FALSE(listCalls[i].items);
     EXPECT_TRUE(listCalls[i].errorText.isNull());
   }
+}
+
+TEST_F(QXiTunesMusicTest, ASongWhoseTextNoFileCanKeepAsItIsIsLeftOutOnArrival) {
+  QJsonObject loneSurrogate = storeItem("lone", base());
+  loneSurrogate["trackName"] = "Halo LONE";
+  QJsonObject nul = storeItem("nul", base());
+  nul["artistName"] = "Be NUL";
+  QByteArray answer = searchAnswer({storeItem("first", base()), loneSurrogate, nul, storeItem("last", base())});
+  answer.replace("LONE", R"(\ud800)").replace("NUL", R"(\u0000)");
+  server.serve("/search", {200, answer});
+
+  client.findMedia("anything", 100, listRecorder());
+  finish(listCalls);
+
+  ASSERT_TRUE(listCalls.last().items);
+  const auto& items = *listCalls.last().items;
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->trackName(), "first");
+  EXPECT_EQ(items[1]->trackName(), "last");
 }
 
 TEST_F(QXiTunesMusicTest, TheSearchTextArrivesIntactThroughTheServersQueryParser) {
@@ -178,14 +207,15 @@ TEST_F(QXiTunesMusicTest, ThePopularListEndsWithExactlyOneCallAndAnEmptyListOnFa
 }
 
 TEST_F(QXiTunesMusicTest, ThePreviewAndTheLargeArtworkDownload) {
-  server.serve("/previews/song.m4a", {200, QByteArray(3000, 'a'), LocalHttpServer::Length::Unannounced});
+  const QByteArray song = tone();
+  server.serve("/previews/song.m4a", {200, song, LocalHttpServer::Length::Unannounced});
   server.serve("/art/song/600x600bb.png", songstest::pngBytes({6, 6}, Qt::red));
   server.serve("/art/blank/600x600bb.png", QByteArray());
 
   client.loadPreviewMedia(media("song"), dataRecorder());
   finish(dataCalls);
   EXPECT_EQ(finals(dataCalls), 1);
-  EXPECT_EQ(dataCalls.last().result.toByteArray(), QByteArray(3000, 'a'));
+  EXPECT_EQ(dataCalls.last().result.toByteArray(), song);
 
   dataCalls.clear();
   client.loadLargeArtworkWithMedia(media("song"), dataRecorder());
@@ -199,6 +229,21 @@ TEST_F(QXiTunesMusicTest, ThePreviewAndTheLargeArtworkDownload) {
   finish(dataCalls);
   EXPECT_FALSE(dataCalls.last().result.isValid());
   EXPECT_TRUE(dataCalls.last().errorText.isNull());
+}
+
+TEST_F(QXiTunesMusicTest, APreviewThatIsNoSongOrIsCutShortIsAnError) {
+  const QByteArray song = tone();
+  for (const QByteArray& body : {song.left(song.size() / 2), QByteArray("<html>Not here</html>")}) {
+    testsupport::CloseDelimitedHttpServer careless(
+        {testsupport::CloseDelimitedHttpServer::Behaviour::AnswerAtOnce, body});
+    QVariantMap item = storeItem("song", base()).toVariantMap();
+    item["previewUrl"] = careless.url("/previews/song.m4a").toString();
+    dataCalls.clear();
+    client.loadPreviewMedia(QXiTunesMusicMedia(item), dataRecorder());
+    finish(dataCalls);
+    EXPECT_FALSE(dataCalls.last().result.isValid()) << body.size();
+    EXPECT_FALSE(dataCalls.last().errorText.isEmpty()) << body.size();
+  }
 }
 
 TEST_F(QXiTunesMusicTest, AnItemWithoutAddressFailsAtOnceAndAvailabilityAnswersBeforeReturning) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using platform::ui::PageControl;
+
 namespace {
 
 // The onboarding over a plain root in a phone window.
@@ -51,6 +53,33 @@ TEST_F(SBOnboardPageViewControllerTest, SwipesRunThroughThreePagesWithTryItOnlyB
   swipe(200);
   EXPECT_TRUE(shows<SBVocalyneOnboardPageTwoController>());
   EXPECT_EQ(onboarding->tryButton().alpha(), 0);
+}
+
+TEST_F(SBOnboardPageViewControllerTest, AClickOnADotOrAnArrowKeyTurnsThePages) {
+  const auto clickDot = [&](int page) {
+    const PageControl& dots = onboarding->pageControl();
+    // Dots of 7 points, 16 apart, centred in the control.
+    const QPointF dot(dots.bounds().center().x() + (page - 1) * 16, dots.bounds().center().y());
+    ASSERT_TRUE(driver.tapAt(dots.convertPoint(dot, nullptr)));
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+  };
+  clickDot(1);
+  EXPECT_TRUE(shows<SBVocalyneOnboardPageTwoController>());
+  clickDot(0);
+  EXPECT_TRUE(shows<SBVocalyneOnboardPageOneController>());
+  clickDot(2);
+  EXPECT_TRUE(shows<SBUserLoginController>()) << "the last dot goes straight to the sign-in";
+
+  EXPECT_TRUE(driver.pressKey(Qt::Key_Left));
+  driver.finishAnimations();
+  EXPECT_TRUE(shows<SBVocalyneOnboardPageTwoController>());
+  driver.pressKey(Qt::Key_Left);
+  driver.pressKey(Qt::Key_Left);
+  EXPECT_TRUE(shows<SBVocalyneOnboardPageOneController>()) << "nothing before the welcome page";
+  driver.pressKey(Qt::Key_Right);
+  EXPECT_TRUE(shows<SBVocalyneOnboardPageTwoController>());
+  EXPECT_EQ(onboarding->pageControl().currentPage(), 1);
 }
 
 TEST_F(SBOnboardPageViewControllerTest, TheWelcomeBuildsUpOnceAndShowsAtOnceOnALaterVisit) {

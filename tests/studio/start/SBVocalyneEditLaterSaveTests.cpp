@@ -60,7 +60,8 @@ TEST_F(SBVocalyneEditLaterSaveTest, TheUploadDictionaryAddsTheSongTheCollaborati
        {},
        {},
        QVariantMap{{"initialPostId", "p2"}}},
-      {"push token", false, {}, {}, {}, "tok", {}, QVariantMap{{"sonbrixpushtoken", "tok"}}},
+      // The device's push endpoint would travel in the post's app data, which anyone with its link reads.
+      {"push token", false, {}, {}, {}, "tok", rendered, rendered},
   };
   createUnfinishedProject();
   auto& studio = SBVocalyneSettings::sharedSettings();

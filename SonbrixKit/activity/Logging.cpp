@@ -1,0 +1,3 @@
+#include "SonbrixKit/activity/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSonbrixActivity, "vocalyne.sonbrixkit.activity")

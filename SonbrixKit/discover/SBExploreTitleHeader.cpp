@@ -1,0 +1,23 @@
+#include "SonbrixKit/discover/SBExploreTitleHeader.h"
+
+#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "platform/ui/views/Label.h"
+
+SBExploreTitleHeader::SBExploreTitleHeader() : titleLabel_(std::make_shared<platform::ui::Label>()) {
+  setBackgroundColor(Qt::white);
+  titleLabel_->setFont(boldSBFeedFontWithSize(12));
+  titleLabel_->setTextColor(sbFeedLightTextColor());
+  titleLabel_->setIsAccessibilityElement(false);
+  addSubview(titleLabel_);
+}
+
+void SBExploreTitleHeader::setViewModel(const std::shared_ptr<SBNavigateableBaseViewModel>& viewModel) {
+  titleLabel_->setText(viewModel ? viewModel->title() : QString());
+}
+
+void SBExploreTitleHeader::layoutSubviews() {
+  View::layoutSubviews();
+  titleLabel_->setFrame(bounds().adjusted(10, 0, -10, 0));
+}

@@ -1,0 +1,26 @@
+#include "SonbrixKit/discover/SBMusicSearchModel.h"
+
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/discover/SBMusicSearchResultModel.h"
+
+QList<std::shared_ptr<SBMediaPost>> SBMusicSearchModel::searchResultPosts() const {
+  QList<std::shared_ptr<SBMediaPost>> posts;
+  for (const auto& result : currentResults()) {
+    if (const auto music = std::dynamic_pointer_cast<SBMusicSearchResultModel>(result)) posts << music->mediaPost();
+  }
+  return posts;
+}
+
+platform::reactive::Signal SBMusicSearchModel::doSearch(const QString& text) {
+  const auto& manager = registry()->sonbrixManager();
+  return firstPageResults(
+      collabSearchOnly_ ? manager->searchCollabSong(text) : manager->searchSong(text),
+      [sessionModel = sessionModel()](const QVariant& record) -> std::shared_ptr<SBBaseModel> {
+        auto post = record.value<std::shared_ptr<SBMediaPost>>();
+        return post ? std::make_shared<SBMusicSearchResultModel>(std::move(post), sessionModel) : nullptr;
+      },
+      QStringLiteral("[SB]Searched music"),
+      {{QStringLiteral("search term"), text}, {QStringLiteral("collabMusicSearch"), collabSearchOnly_}});
+}

@@ -1,0 +1,15 @@
+#include "SonbrixKit/discover/SBTagSearchModel.h"
+
+#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/SBTagSearchResult.h"
+#include "SonbrixKit/discover/SBTagSearchResultModel.h"
+
+platform::reactive::Signal SBTagSearchModel::doSearch(const QString& text) {
+  return firstPageResults(registry()->sonbrixManager()->searchHashTags(text),
+                          [sessionModel = sessionModel()](const QVariant& record) -> std::shared_ptr<SBBaseModel> {
+                            const auto tag = record.value<std::shared_ptr<SBTagSearchResult>>();
+                            return tag ? std::make_shared<SBTagSearchResultModel>(*tag, sessionModel) : nullptr;
+                          },
+                          QStringLiteral("[SB]Searched hashtag"), {{QStringLiteral("search term"), text}});
+}

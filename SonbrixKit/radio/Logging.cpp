@@ -1,0 +1,3 @@
+#include "SonbrixKit/radio/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSonbrixRadio, "vocalyne.sonbrixkit.radio")

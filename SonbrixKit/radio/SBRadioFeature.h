@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+class SBSonbrixRadioPlayer;
+
+// What the radio folder gives the rest of the program: the radio player of the
+// process, which the social root hands its session model when it is created, and
+// the "Add to Playlist" entry of a post's promote sheet, which puts the post first
+// in the signed-in user's playlist, and its place among the desktop's media players
+// on the session bus. Until the radio screens drive it, the player
+// starts each post once it is ready and pauses when it is told to stop. The
+// application installs it once at start. Main thread.
+namespace SBRadioFeature {
+void install();
+// Made on first use, with its transport commands registered; lives until the process ends.
+std::shared_ptr<SBSonbrixRadioPlayer> radioPlayer();
+// Drops the player, so a test starts from a new one.
+void resetRadioPlayer();
+}  // namespace SBRadioFeature

@@ -1,0 +1,228 @@
+#include "platform/photos/ImagePickerScreens.h"
+
+#include "platform/audio/AudioSession.h"
+#include "platform/capture/CaptureDevice.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Timer.h"
+#include "platform/image/ImageContext.h"
+#include "platform/image/ImageDecoder.h"
+#include "platform/media/MediaClock.h"
+#include "platform/photos/ImagePickerController.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace platform::photos::picking {
+
+namespace {
+using ui::BarButtonItem;
+
+const QString pictureCellId = QStringLiteral("ImagePickerPicture");
+constexpr double gridSpacing = 2;
+constexpr int picturesPerRow = 4;
+constexpr double shutterHeight = 80;
+constexpr double framesPerSecond = 15;
+// Library pictures larger than this on a side are not offered.
+constexpr int largestPictureSide = 8192;
+
+QImage thumbnailOf(const QString& path, double side) {
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QSize full = reader.size();
+  if (full.isValid() && full.width() <= largestPictureSide && full.height() <= largestPictureSide) {
+    reader.setScaledSize(full.scaled(QSize(int(side), int(side)) * 2, Qt::KeepAspectRatioByExpanding));
+  }
+  return reader.read();
+}
+
+ImagePickerController* pickerOf(const ui::ViewController& screen) {
+  return dynamic_cast<ImagePickerController*>(screen.navigationController());
+}
+
+// Cancel at the right of every step ends the whole picker.
+void addCancel(ui::ViewController& screen) {
+  screen.navigationItem().setRightBarButtonItem(
+      BarButtonItem::withSystemItem(BarButtonItem::SystemItem::Cancel, [&screen](BarButtonItem&) {
+        if (auto* picker = pickerOf(screen)) picker->cancel();
+      }));
+}
+
+class PictureCell : public ui::CollectionViewCell {
+ public:
+  explicit PictureCell(const QString& identifier)
+      : CollectionViewCell(identifier), picture_(std::make_shared<ui::ImageView>()) {
+    picture_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture_->setClipsToBounds(true);
+    picture_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    contentView().addSubview(picture_);
+  }
+  void show(const PhotoAsset& asset, double side) {
+    picture_->setFrame(contentView().bounds());
+    picture_->setImage(thumbnailOf(asset.filePath, side));
+    setAccessibilityLabel(QFileInfo(asset.filePath).completeBaseName());
+  }
+
+ private:
+  std::shared_ptr<ui::ImageView> picture_;
+};
+
+// Dims all but the middle square of the picture shown aspect-fit in the view.
+class SquareFrameView : public ui::View {
+ public:
+  explicit SquareFrameView(QSizeF pictureSize) : pictureSize_(pictureSize) { setUserInteractionEnabled(false); }
+  void draw(QPainter& painter) const override {
+    const QSizeF shown = pictureSize_.scaled(bounds().size(), Qt::KeepAspectRatio);
+    const double side = std::min(shown.width(), shown.height());
+    const QRectF square(bounds().center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    QPainterPath outside;
+    outside.addRect(bounds());
+    outside.addRect(square);
+    painter.fillPath(outside, QColor(0, 0, 0, 150));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(square);
+  }
+
+ private:
+  QSizeF pictureSize_;
+};
+}  // namespace
+
+LibraryScreen::LibraryScreen() {
+  setTitle(foundation::Localization::localizedString(QStringLiteral("Photos")));
+  const auto found = PhotoLibrary::shared().fetchAssets(
+      {[](const PhotoAsset& asset) { return asset.mediaType == AssetMediaType::Image; }, {}});
+  for (const auto& asset : found->objects()) pictures_.push_back(*asset);
+  std::reverse(pictures_.begin(), pictures_.end());
+}
+
+void LibraryScreen::loadView() {
+  ViewController::loadView();
+  view().setBackgroundColor(Qt::white);
+  grid_ = std::make_shared<ui::CollectionView>(view().bounds());
+  grid_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+  grid_->setBackgroundColor(Qt::white);
+  const double side = (view().bounds().width() - gridSpacing * (picturesPerRow - 1)) / picturesPerRow;
+  grid_->layout().itemSize = {side, side};
+  grid_->layout().minimumInteritemSpacing = gridSpacing;
+  grid_->layout().minimumLineSpacing = gridSpacing;
+  grid_->registerCellClass(pictureCellId, [](const QString& id) { return std::make_shared<PictureCell>(id); });
+  grid_->setDataSource(this);
+  grid_->setDelegate(this);
+  view().addSubview(grid_);
+  addCancel(*this);
+}
+
+std::shared_ptr<ui::CollectionViewCell> LibraryScreen::cellForItem(ui::CollectionView& grid,
+                                                                   const ui::IndexPath& item) {
+  auto cell = std::static_pointer_cast<PictureCell>(grid.dequeueReusableCell(pictureCellId));
+  cell->show(pictures_[size_t(item.row)], grid.layout().itemSize.width());
+  return cell;
+}
+
+void LibraryScreen::didSelectItem(ui::CollectionView& grid, const ui::IndexPath& item) {
+  grid.deselectItem(item, false);
+  QFile file(pictures_[size_t(item.row)].filePath);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QImage picture = image::ImageDecoder::decode(file.readAll(), largestPictureSide);
+  if (auto* picker = pickerOf(*this)) picker->pick(image::Image(picture));
+}
+
+CameraScreen::CameraScreen(std::shared_ptr<capture::CaptureDevice> camera) : camera_(std::move(camera)) {
+  setTitle(foundation::Localization::localizedString(QStringLiteral("Camera")));
+}
+
+CameraScreen::~CameraScreen() { stop(); }
+
+void CameraScreen::loadView() {
+  ViewController::loadView();
+  view().setBackgroundColor(Qt::black);
+  const QRectF area = view().bounds();
+  preview_ = std::make_shared<ui::ImageView>();
+  preview_->setFrame({0, 0, area.width(), area.height() - shutterHeight});
+  preview_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+  preview_->setContentMode(ui::ContentMode::ScaleAspectFit);
+  view().addSubview(preview_);
+  auto shutter = std::make_shared<ui::Button>(ui::Button::Type::System);
+  shutter->setTitle(foundation::Localization::localizedString(QStringLiteral("Take Photo")));
+  shutter->setTitleColor(Qt::white);
+  shutter->setFrame({0, area.height() - shutterHeight, area.width(), shutterHeight});
+  shutter->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
+  shutter->addAction(ui::TouchUpInside, [this](ui::Control&) { takePhoto(); });
+  view().addSubview(shutter);
+  addCancel(*this);
+}
+
+// Frames arrive on the camera's thread; the screen shows the latest on the main loop.
+void CameraScreen::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  if (!camera_ || frames_) return;
+  camera_->startVideo(
+      [mutex = latestMutex_, latest = latest_](const capture::CapturedFrame& frame) {
+        if (!frame.pixelBuffer) return;
+        QImage picture = image::ImageContext::imageWithPixelBuffer(*frame.pixelBuffer).renderedBitmap();
+        std::lock_guard lock(*mutex);
+        *latest = std::move(picture);
+      },
+      std::make_shared<media::MediaClock>(audio::AudioSession::hostClock()));
+  frames_ = foundation::Timer::scheduled(1 / framesPerSecond, true, [this] { showLatestFrame(); });
+  showLatestFrame();
+}
+
+void CameraScreen::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  stop();
+}
+
+void CameraScreen::stop() {
+  if (frames_) frames_->invalidate();
+  frames_.reset();
+  if (camera_) camera_->stopVideo();
+}
+
+void CameraScreen::showLatestFrame() {
+  if (camera_) camera_->deliverFramesUntil(audio::AudioSession::hostClock()->currentTime());
+  std::lock_guard lock(*latestMutex_);
+  if (!latest_->isNull()) preview_->setImage(*latest_);
+}
+
+void CameraScreen::takePhoto() {
+  showLatestFrame();
+  if (auto* picker = pickerOf(*this)) picker->pick(image::Image(preview_->image()));
+}
+
+ConfirmScreen::ConfirmScreen(image::Image picture) : picture_(std::move(picture)) {
+  setTitle(foundation::Localization::localizedString(QStringLiteral("Move and Scale")));
+}
+
+void ConfirmScreen::loadView() {
+  ViewController::loadView();
+  view().setBackgroundColor(Qt::black);
+  const QRectF area = view().bounds();
+  const QRectF pictureArea(0, 0, area.width(), area.height() - shutterHeight);
+  auto shown = std::make_shared<ui::ImageView>(picture_.uprightBitmap());
+  shown->setFrame(pictureArea);
+  shown->setContentMode(ui::ContentMode::ScaleAspectFit);
+  view().addSubview(shown);
+  auto frame = std::make_shared<SquareFrameView>(QSizeF(shown->image().size()));
+  frame->setFrame(pictureArea);
+  view().addSubview(frame);
+  auto choose = std::make_shared<ui::Button>(ui::Button::Type::System);
+  choose->setTitle(foundation::Localization::localizedString(QStringLiteral("Choose")));
+  choose->setTitleColor(Qt::white);
+  choose->setFrame({0, area.height() - shutterHeight, area.width(), shutterHeight});
+  choose->addAction(ui::TouchUpInside, [this](ui::Control&) {
+    if (auto* picker = pickerOf(*this)) picker->confirm(picture_);
+  });
+  view().addSubview(choose);
+  addCancel(*this);
+}
+
+}  // namespace platform::photos::picking

@@ -1,0 +1,188 @@
+#include "SonbrixKit/core/QXAAnalytics.h"
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/people/SBRecommendUserDoneCell.h"
+#include "SonbrixKit/people/SBRecommendedUserCell.h"
+#include "SonbrixKit/people/SBRecommendedUserView.h"
+#include "SonbrixKit/people/SBRecommendedUsersFeedModel.h"
+#include "SonbrixKit/people/SBRecommendedUsersViewController.h"
+#include "SonbrixKit/social/SBFeedNavigationController.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+#include "tests/SonbrixKit/core/UploadStandIn.h"
+#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/support/RunLoop.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace sonbrixtest {
+namespace {
+
+namespace ui = platform::ui;
+
+// The pager presented over a phone window, as the social root presents it, over the
+// recording provider.
+class RecommendedArtistsTest : public SocialModelTest {
+ protected:
+  RecommendedArtistsTest() {
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    QXAAnalytics::configureHostTrack().setDelegate(analytics);
+  }
+  ~RecommendedArtistsTest() override {
+    QXAAnalytics::configureHostTrack().setDelegate({});
+    root->dismiss(false);
+    run();
+  }
+
+  // Posts "p1".."pN" of artists "a1".."aN" with pictures; "p2" is liked already.
+  void answerPosts(int count) {
+    QJsonArray posts;
+    for (int i = 1; i <= count; ++i) {
+      posts.append(QJsonObject{{"videoID", QStringLiteral("p%1").arg(i)},
+                               {"profileID", QStringLiteral("a%1").arg(i)},
+                               {"username", QStringLiteral("artist %1").arg(i)},
+                               {"profileImageUrl", QStringLiteral("https://pictures.invalid/a%1.png").arg(i)},
+                               {"postType", "VIDEO"},
+                               {"isLiked", i == 2}});
+    }
+    provider->answer("GET", pathOf(SBRequestBuilder().buildSuggestedFollowingPosts()),
+                     ProviderAnswer::json(QJsonDocument(QJsonObject{{"data", posts}}).toJson()));
+    for (int i = 1; i <= count; ++i) {
+      answerFollow(QStringLiteral("p%1").arg(i), QStringLiteral("a%1").arg(i), ProviderAnswer::json("{}"));
+    }
+  }
+  void answerFollow(const QString& postId, const QString& artist, const ProviderAnswer& answer) {
+    const auto request = SBRequestBuilder().buildPostFollow(*post(postId, artist));
+    provider->answer(request->HTTPMethod(), pathOf(request), answer);
+  }
+  void open() {
+    auto navigation = std::make_shared<SBFeedNavigationController>();
+    auto manager = std::make_shared<SBViewManager>(navigation, true);
+    pager = SBRecommendedUsersViewController::create(
+        SBFeedViewModel::create(std::make_shared<SBRecommendedUsersFeedModel>(sessionModel), manager));
+    navigation->setViewControllers({pager}, false);
+    navigation->setNavigationBarHidden(true);
+    root->present(navigation, false);
+    settle();
+  }
+  void settle() {
+    run();
+    testsupport::runLoopFor(0.05);
+    run();
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+  }
+  ui::CollectionView& pages() const { return pager->recommendedUserView().recommendedCollectionView(); }
+  SBRecommendedUserCell& shownArtist() const {
+    return dynamic_cast<SBRecommendedUserCell&>(*pages().cellForItem({0, int(pager->currentPage())}));
+  }
+  int followsSent() const {
+    int follows = 0;
+    for (const auto& request : provider->requests()) {
+      follows += request.method == QLatin1String("POST") && request.path.contains(QLatin1String("follow"));
+    }
+    return follows;
+  }
+  bool presented() const { return root->presentedViewController() != nullptr; }
+
+  std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+  std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+  std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
+  std::shared_ptr<SBRecommendedUsersViewController> pager;
+  ui::TestDriver driver{*window};
+};
+
+TEST_F(RecommendedArtistsTest, FollowingTwoOfThreeShowsTheirPicturesOnTheClosingPageAndCountsThem) {
+  signIn("me");
+  answerPosts(3);
+  open();
+  auto& screen = pager->recommendedUserView();
+  ASSERT_EQ(pages().numberOfItems(0), 4) << "three artists and the closing page";
+  EXPECT_EQ(screen.pageControlCollectionView().numberOfPages(), 4);
+  EXPECT_DOUBLE_EQ(screen.rightButton().alpha(), 1);
+  EXPECT_DOUBLE_EQ(screen.leftButton().alpha(), 0);
+  EXPECT_EQ(screen.headerLabel().text(), "Follow these Artists!");
+  EXPECT_EQ(shownArtist().profileLabel().text(), "artist 1");
+
+  ASSERT_TRUE(driver.tap(shownArtist().followButton()));
+  settle();
+  EXPECT_EQ(shownArtist().followButton().titleForState(ui::StateNormal), "Following");
+  ASSERT_TRUE(driver.tap(screen.rightButton()));
+  settle();
+  EXPECT_EQ(pager->currentPage(), 1);
+  EXPECT_DOUBLE_EQ(screen.leftButton().alpha(), 1);
+  ASSERT_TRUE(driver.tap(shownArtist().followButton()));
+  settle();
+  EXPECT_EQ(followsSent(), 2);
+  int likes = 0;
+  for (const auto& request : provider->requests()) likes += request.path.endsWith(QLatin1String("/likes"));
+  EXPECT_EQ(likes, 1) << "the post that was liked already is not liked again";
+
+  ASSERT_TRUE(driver.tap(screen.rightButton()));
+  settle();
+  ASSERT_TRUE(driver.tap(screen.rightButton()));
+  settle();
+  EXPECT_EQ(pager->currentPage(), 2) << "the arrow never moves onto the closing page";
+  ASSERT_TRUE(driver.swipe(pages(), {-200, 0}));
+  settle();
+  EXPECT_DOUBLE_EQ(screen.rightButton().alpha(), 0);
+  EXPECT_DOUBLE_EQ(screen.doneLabel().alpha(), 1) << "the welcome shows over the closing page";
+  auto* closing = dynamic_cast<SBRecommendUserDoneCell*>(pages().cellForItem({0, 3}));
+  ASSERT_TRUE(closing);
+  ASSERT_TRUE(driver.tap(QStringLiteral("Get Started")));
+  settle();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !analytics->events("[SB]RecommendedFollow").isEmpty(); }));
+  EXPECT_EQ(analytics->events("[SB]RecommendedFollow").at(0).value("[SB]RecommendedFollow").toInt(), 2);
+  EXPECT_FALSE(presented()) << "Get Started closes the pager";
+}
+
+TEST_F(RecommendedArtistsTest, TheFollowButtonShowsTheOutcomeRatherThanFlippingWhateverTheServiceSays) {
+  signIn("me");
+  answerPosts(1);
+  answerFollow("p1", "a1", ProviderAnswer::error(platform::foundation::Error::make("com.sonbrix", 3, "refused")));
+  open();
+  ASSERT_EQ(pages().numberOfItems(0), 2);
+  EXPECT_DOUBLE_EQ(pager->recommendedUserView().rightButton().alpha(), 0) << "one artist: no arrows";
+  ASSERT_TRUE(driver.tap(shownArtist().followButton()));
+  settle();
+  EXPECT_EQ(followsSent(), 1);
+  EXPECT_EQ(shownArtist().followButton().titleForState(ui::StateNormal), "Follow")
+      << "the refused follow shows as not following";
+}
+
+TEST_F(RecommendedArtistsTest, AnEmptyPageOffersAWayOutAndAFailedLoadCloses) {
+  signIn("me");
+  answerPosts(0);
+  open();
+  auto& screen = pager->recommendedUserView();
+  EXPECT_EQ(pages().numberOfItems(0), 0) << "not even the closing page";
+  EXPECT_EQ(screen.pageControlCollectionView().numberOfPages(), 1);
+  EXPECT_FALSE(screen.activityIndicatorView().isAnimating());
+  ASSERT_TRUE(driver.isVisible(screen.closeButton()));
+  ASSERT_TRUE(driver.tap(screen.closeButton()));
+  settle();
+  EXPECT_FALSE(presented());
+
+  provider->answer("GET", pathOf(SBRequestBuilder().buildSuggestedFollowingPosts()),
+                   ProviderAnswer::error(platform::foundation::Error::make("com.sonbrix", 5, "down")));
+  open();
+  EXPECT_FALSE(presented()) << "a failed load closes the pager";
+}
+
+}  // namespace
+}  // namespace sonbrixtest

@@ -1,0 +1,67 @@
+#include "tests/SonbrixKit/radio/RadioStreamTest.h"
+
+#include "SonbrixKit/core/QXAAnalytics.h"
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
+#include "SonbrixKit/radio/SBHLSMediaPlayer.h"
+#include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
+#include "platform/audio/DeviceAudioOutput.h"
+#include "platform/audio/NullAudioDevice.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sonbrixtest {
+
+RadioStage::RadioStage()
+    : device(std::make_shared<platform::audio::NullAudioDevice>()),
+      output(std::make_shared<platform::audio::DeviceAudioOutput>(
+          device, platform::media::AudioOutputFormat{sampleRate, 2, 480})),
+      sound(std::make_unique<testsupport::NullDevicePlayback>(device, sampleRate)) {
+  identity.trustAuthority();
+  platform::media::AudioOutput::setDefaultOutput(output);
+  QXAAnalytics::configureHostTrack().setDelegate(analytics);
+}
+
+RadioStage::~RadioStage() {
+  QXAAnalytics::configureHostTrack().setDelegate({});
+  platform::media::AudioOutput::setDefaultOutput(nullptr);
+}
+
+QUrl RadioStage::publish(const QString& name, const std::vector<testsupport::HlsToneSegment>& segments) {
+  const QString folder = QStringLiteral("/") + name;
+  testsupport::HlsFixture::make(segments).serve(server, folder);
+  return testsupport::HlsFixture::masterURL(server, folder);
+}
+
+void RadioStage::publishAt(const QString& masterPath, const std::vector<testsupport::HlsToneSegment>& segments) {
+  const qsizetype slash = masterPath.lastIndexOf('/');
+  testsupport::HlsFixture::make(segments).serve(server, masterPath.left(slash), masterPath.mid(slash + 1));
+}
+
+QByteArray RadioStage::publishPosts(const std::vector<RadioPost>& posts, const QString& bucket) {
+  QJsonArray data;
+  for (const RadioPost& post : posts) {
+    QJsonObject record{{"videoID", post.id}, {"profileID", "owner"}, {"username", "singer"}, {"featured", true}};
+    if (post.gain) record.insert("soundgain", QStringLiteral(R"({"avg":%1,"peak":1})").arg(*post.gain));
+    data.append(record);
+    SBMediaPost media;
+    media.id = post.id;
+    const QUrl audio = media.audioUrl(server.url("/").authority(), bucket);
+    if (post.published) publishAt(audio.path(), post.segments);
+  }
+  return QJsonDocument(QJsonObject{{"data", data}}).toJson();
+}
+
+void RadioStage::playFor(double seconds, const SBSonbrixRadioPlayer& radio) const {
+  sound->playFor(seconds, [&radio] {
+    const auto& player = radio.audioPlayer();
+    if (!player) return true;
+    if (!player->initialized()) return false;
+    const auto& stream = player->player();
+    return !player->playing() || stream->bufferedSeconds() > 0.02 || !stream->hasPendingItems();
+  });
+}
+
+}  // namespace sonbrixtest

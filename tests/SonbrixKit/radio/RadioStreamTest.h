@@ -1,0 +1,65 @@
+#pragma once
+
+#include "tests/SonbrixKit/core/UploadStandIn.h"
+#include "tests/support/HlsFixture.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/NullDevicePlayback.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestTlsIdentity.h"
+
+#include <QUrl>
+
+#include <optional>
+
+#include <memory>
+#include <vector>
+
+namespace platform::audio {
+class NullAudioDevice;
+class DeviceAudioOutput;
+}  // namespace platform::audio
+
+class SBSonbrixRadioPlayer;
+
+namespace sonbrixtest {
+
+// One post of a playlist: its stream's tones and its loudness correction.
+struct RadioPost {
+  QString id;
+  std::vector<testsupport::HlsToneSegment> segments;
+  std::optional<double> gain;
+  bool published = true;
+};
+
+// Posts' audio streams published over HTTPS on 127.0.0.1, a null sound device on a
+// virtual clock (the default output while it lives) to hear them on, and the
+// library's analytics as the host receives them.
+struct RadioStage {
+  static constexpr double sampleRate = 48000;
+
+  RadioStage();
+  ~RadioStage();
+  RadioStage(const RadioStage&) = delete;
+  RadioStage& operator=(const RadioStage&) = delete;
+
+  // Publishes a stream of `segments` under "/<name>" and answers its master playlist.
+  QUrl publish(const QString& name, const std::vector<testsupport::HlsToneSegment>& segments);
+  // Publishes it with its master playlist at `masterPath`, as the streaming host does.
+  void publishAt(const QString& masterPath, const std::vector<testsupport::HlsToneSegment>& segments);
+  // Publishes the posts' streams in `bucket` where the streaming host keeps them and
+  // answers the page of posts (owned by "owner", named "singer") the service sends.
+  QByteArray publishPosts(const std::vector<RadioPost>& posts, const QString& bucket);
+  // Plays on the device's clock; a post being set up is given the time it takes to load.
+  void playFor(double seconds, const SBSonbrixRadioPlayer& radio) const;
+
+  testsupport::TestTlsIdentity identity;
+  testsupport::LocalHttpServer server{&identity};
+  std::shared_ptr<platform::audio::NullAudioDevice> device;
+  std::shared_ptr<platform::audio::DeviceAudioOutput> output;
+  std::unique_ptr<testsupport::NullDevicePlayback> sound;
+  std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+};
+
+class RadioStreamTest : public testsupport::TemporaryHomeTest, public RadioStage {};
+
+}  // namespace sonbrixtest

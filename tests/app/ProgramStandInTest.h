@@ -1,0 +1,56 @@
+#pragma once
+
+// The program's own wiring against the service's local stand-in (its fixture records
+// under tests/support/standin), with a window the desktop's mouse drives: the fixture
+// of the social road tests. Anna signs in with any password.
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+#include "app/SBAppHostServices.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/SBHostServices.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/SonbrixStandIn.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace standintest {
+
+class ProgramStandInTest : public testsupport::TemporaryHomeTest {
+ protected:
+  ProgramStandInTest() {
+    for (const auto& [name, value] : environment) qputenv(name.constData(), value);
+    SBAppHostServices::install();
+  }
+  ~ProgramStandInTest() override {
+    testsupport::runLoopFor(0.1);
+    for (const auto& each : environment) qunsetenv(each.first.constData());
+    SBScreenTable::shared().reset();
+    SBHostServices::install({});
+    platform::ui::Application::resetShared();
+  }
+
+  void signIn() {
+    reactivetest::EventRecorder signedIn;
+    signedIn.record(SBSession::sharedInstance()->loginWithEmail("anna@example.com", "any password"));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }));
+    ASSERT_FALSE(signedIn.error()) << signedIn.error()->description().toStdString();
+    ASSERT_TRUE(testsupport::runLoopUntil([] { return SBSession::sharedInstance()->userIsRegisterd(); }));
+  }
+  // How many `method` requests to `path` the stand-in received.
+  int requests(const QString& method, const QString& path) {
+    int count = 0;
+    for (const auto& request : standIn.server().requests()) count += request.method == method && request.path == path;
+    return count;
+  }
+
+  testsupport::SonbrixStandIn standIn;
+  const testsupport::SonbrixStandIn::Environment environment = standIn.configuration(home.path() + "/pinned");
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  platform::ui::TestDriver driver{*window};
+};
+
+}  // namespace standintest

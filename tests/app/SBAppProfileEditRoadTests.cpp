@@ -1,0 +1,219 @@
+// The profile editor as a person reaches it through the program's own wiring, against
+// the service's HTTPS stand-in: after the in-feed sign-up (which a signed-out like
+// opens), and from the account settings' Edit Profile row.
+#include "SonbrixKit/account/SBAuthenticationModel.h"
+#include "SonbrixKit/account/SBAuthenticationViewModel.h"
+#include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
+#include "SonbrixKit/account/SBUserSettingsViewModel.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/people/SBProfileEditShortcut.h"
+#include "SonbrixKit/people/SBUserModel.h"
+#include "SonbrixKit/people/SBUserProfileEditView.h"
+#include "SonbrixKit/people/SBUserProfileEditViewController.h"
+#include "SonbrixKit/people/SBUserProfileTextViewCell.h"
+#include "SonbrixKit/social/SBFeatureModels.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/TextView.h"
+#include "tests/app/AccountStandInTest.h"
+#include "tests/support/RunLoop.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using accounttest::password;
+using accounttest::profilePath;
+using platform::ui::NavigationController;
+using platform::ui::ViewController;
+
+const QString picturePath = profilePath + QStringLiteral("/image");
+
+class SBAppProfileEditRoadTest : public accounttest::AccountStandInTest {
+ protected:
+  SBAppProfileEditRoadTest() {
+    // The account's own address, under which its picture is uploaded.
+    const QByteArray profile = QStringLiteral(R"({"profileID":"U1","email":"anna@example.com","username":"anna",)"
+                                              R"("profileUrl":"%1"})")
+                                   .arg(server.url(profilePath).toString())
+                                   .toUtf8();
+    server.serve("/v1/auth/register", R"({"accessToken":"tok-anna-1","profile":)" + profile + "}");
+    server.serve(profilePath, profile);
+    server.serve(picturePath,
+                 R"({"profileID":"U1","username":"anna","profileImageUrl":"https://pictures.invalid/u1.png"})");
+    platform::foundation::UserDefaults::standard().setInteger(int(platform::photos::AuthorizationStatus::Authorized),
+                                                              platform::photos::PhotoLibrary::authorizationStatusKey);
+    platform::photos::PhotoLibrary::resetShared();
+  }
+  ~SBAppProfileEditRoadTest() override { platform::photos::PhotoLibrary::resetShared(); }
+
+  // Signs up through the in-feed screen on a level of its own, as a signed-out like presents it.
+  void signUp() {
+    flow = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    root->present(flow, false);
+    flows.push_back(std::make_shared<SBViewManager>(flow, true));
+    auto fields = std::dynamic_pointer_cast<SBAuthenticationModel>(SBFeatureModels::make(
+        SBFeatureModels::Kind::Authentication, SBSessionModel::create(SBSession::sharedInstance()->registry())));
+    ASSERT_TRUE(fields);
+    screen = std::make_shared<SBAuthenticationViewModel>(fields, flows.back());
+    fields->email().setValue(QStringLiteral("anna@example.com"));
+    fields->password().setValue(QString::fromUtf8(password));
+    fields->username().setValue(QStringLiteral("anna"));
+    fields->userBirthday().setValue(QDate(1990, 5, 17));
+    fields->agreeToTerms().setValue(true);
+    ASSERT_NO_FATAL_FAILURE(runToEnd(screen->actionCommand().execute()));
+  }
+  std::shared_ptr<SBUserProfileEditViewController> editorOn(NavigationController& navigation) {
+    testsupport::runLoopUntil(
+        [&] {
+          driver.finishAnimations();
+          return dynamic_cast<SBUserProfileEditViewController*>(navigation.topViewController()) != nullptr;
+        },
+        10);
+    auto* editor = dynamic_cast<SBUserProfileEditViewController*>(navigation.topViewController());
+    return editor ? std::static_pointer_cast<SBUserProfileEditViewController>(editor->shared_from_this()) : nullptr;
+  }
+  void tap(const QString& text) {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(driver.tap(text)) << text.toStdString();
+    driver.finishAnimations();
+  }
+  void tapSave(ViewController& screen) {
+    const auto item = screen.navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(item) << "no right-hand button";
+    item->trigger();
+  }
+  static QString writeLibraryPicture() {
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(QColor(30, 160, 90));
+    const QString path = qEnvironmentVariable("XDG_PICTURES_DIR") + "/stage.png";
+    QDir().mkpath(qEnvironmentVariable("XDG_PICTURES_DIR"));
+    EXPECT_TRUE(picture.save(path));
+    return path;
+  }
+
+  void closeSignUp() {
+    flows.back()->dismissAll();
+    ASSERT_TRUE(testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      return !root->presentedViewController();
+    }));
+  }
+
+  std::shared_ptr<NavigationController> flow;
+  std::shared_ptr<SBAuthenticationViewModel> screen;  // held as its screen would hold it
+};
+
+TEST_F(SBAppProfileEditRoadTest, ANewAccountEndsOnTheEditorWhichUploadsItsPictureAndSavesItsProfile) {
+  SBAppHostServices::install();
+  writeLibraryPicture();
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  const auto editor = editorOn(*flow);
+  ASSERT_TRUE(editor) << "the sign-up pushes the profile editor";
+  EXPECT_TRUE(editor->createProfileMode());
+  EXPECT_TRUE(editor->isInSelectPhotoMode());
+
+  ASSERT_NO_FATAL_FAILURE(tap("Next"));
+  EXPECT_TRUE(editor->isInSelectPhotoMode()) << "Next waits for a picture";
+
+  ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
+  ASSERT_NO_FATAL_FAILURE(tap("stage"));
+  ASSERT_NO_FATAL_FAILURE(tap("Choose"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return editor->didChoosePhoto(); }, testsupport::patientWaitSeconds));
+  QByteArray uploaded;
+  for (const auto& request : server.requests())
+    if (request.path == picturePath) uploaded = request.body;
+  ASSERT_FALSE(uploaded.isEmpty()) << "the picture was uploaded";
+  QBuffer buffer(&uploaded);
+  QImageReader png(&buffer, "PNG");
+  EXPECT_EQ(png.size(), QSize(200, 100)) << "scaled to fit 200 x 200 points";
+
+  ASSERT_NO_FATAL_FAILURE(tap("Next"));
+  EXPECT_FALSE(editor->isInSelectPhotoMode());
+  ASSERT_NO_FATAL_FAILURE(tapSave(*editor));
+  ASSERT_TRUE(testsupport::runLoopUntil(
+      [&] {
+        for (const auto& request : server.requests())
+          if (request.method == "PATCH" && request.path == profilePath && request.body.contains("instruments"))
+            return true;
+        return false;
+      },
+      testsupport::patientWaitSeconds));
+  const QJsonObject patch = requestWith("PATCH", profilePath, "instruments");
+  EXPECT_EQ(patch.value("username"), "anna");
+  EXPECT_EQ(patch.value("instruments").toArray(), QJsonArray({"Singer"})) << "a new account plays at least this";
+  EXPECT_FALSE(patch.contains("dateOfBirth")) << "a new profile does not ask for the birthday";
+  EXPECT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return !flow->presentingViewController();
+  })) << "the saved profile closes the sign-up's level";
+}
+
+TEST_F(SBAppProfileEditRoadTest, AFailedSaveOfANewProfileIsToldAndThenTheSignUpGoesOn) {
+  SBAppHostServices::install();
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  const auto editor = editorOn(*flow);
+  ASSERT_TRUE(editor);
+  server.serve(profilePath, testsupport::LocalHttpServer::Response{500, R"({"message":"profile store is down"})"});
+  // The edit step, reached as after an upload.
+  editor->handleTableReloadPhotoMode(false);
+  ASSERT_NO_FATAL_FAILURE(tapSave(*editor));
+  ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return !flow->presentingViewController();
+  })) << "the person is not kept on a profile the service would not take";
+}
+
+TEST_F(SBAppProfileEditRoadTest, EditProfileRefusesABirthdayUnderSixteenYearsAgo) {
+  SBAppHostServices::install();
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  ASSERT_NO_FATAL_FAILURE(closeSignUp());
+  const auto settings = std::make_shared<SBUserSettingsViewModel>(
+      SBUserModel::withCurrentUserSessionModel(SBSessionModel::create(SBSession::sharedInstance()->registry())),
+      manager);
+  std::shared_ptr<SBUserSettingsItemViewModel> row = settingsRow(*settings, "Edit Profile");
+  ASSERT_TRUE(row);
+  ASSERT_NO_FATAL_FAILURE(runToEnd(row->selectCommand()->execute()));
+  const auto editor = editorOn(*root);
+  ASSERT_TRUE(editor) << "Edit Profile pushes the editor";
+  EXPECT_FALSE(editor->createProfileMode());
+  const QDate before = editor->birthdayDate();
+  EXPECT_FALSE(editor->navigationItem().rightBarButtonItem()) << "nothing changed yet";
+
+  editor->showDatePicker();
+  driver.finishAnimations();
+  editor->editView().datePickerView().datePicker().setDate(QDate::currentDate().addYears(-15));
+  editor->hideDatePicker();
+  ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
+  EXPECT_EQ(editor->birthdayDate(), before) << "the earlier birthday stays";
+  EXPECT_FALSE(editor->navigationItem().rightBarButtonItem());
+}
+
+TEST_F(SBAppProfileEditRoadTest, TheProfileHeadersBioPromptOpensTheEditorWithTheBioTakingTheKeyboard) {
+  SBAppHostServices::install();
+  ASSERT_TRUE(SBProfileEditShortcut::isInstalled());
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  ASSERT_NO_FATAL_FAILURE(closeSignUp());
+  SBProfileEditShortcut::open(*root->topViewController(), SBProfileEditShortcut::bio);
+  const auto editor = editorOn(*root);
+  ASSERT_TRUE(editor);
+  EXPECT_FALSE(editor->createProfileMode());
+  EXPECT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    auto* bio = dynamic_cast<SBUserProfileTextViewCell*>(
+        editor->editView().editUserTableView().cellForRow({SBUserProfileEditViewController::Bio, 1}));
+    return bio && bio->textView().isEditing();
+  })) << "the bio takes the keyboard";
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The profile page as a person reaches it against the service's HTTPS stand-in,
+// through the program's own wiring: the Profile tab, and a post owner's name in the
+// Feed tab, with the followers list and blocking from there.
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
+#include "SonbrixKit/feed/SBFeedUsersViewController.h"
+#include "SonbrixKit/people/SBProfileInfoHeaderView.h"
+#include "SonbrixKit/people/SBUserProfileViewController.h"
+#include "SonbrixKit/root/SBSonbrixTabs.h"
+#include "SonbrixKit/social/SBNotificationBarView.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+#include "app/SBAppHostServices.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/SBHostServices.h"
+#include "tests/app/ProgramStandInTest.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/SonbrixStandIn.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ui::NavigationController;
+using testsupport::runLoopUntil;
+
+class SBAppProfileRoadTest : public standintest::ProgramStandInTest {
+ protected:
+  SBAppProfileRoadTest() {
+    sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+    window->makeKeyAndVisible();
+  }
+  ~SBAppProfileRoadTest() override {
+    for (const auto& manager : sessionModel->viewManagers()) manager->dismissAll();
+  }
+  // Shows the tab at `index` in the window; its navigation stack.
+  std::shared_ptr<NavigationController> showTab(size_t index) {
+    tabs = SBSonbrixTabs::make(sessionModel);
+    auto tab = std::dynamic_pointer_cast<NavigationController>(tabs.controllers.at(index));
+    window->setRootViewController(tab);
+    return tab;
+  }
+  // The page on top of `tab` once it shows `posts` posts.
+  SBUserProfileViewController* pageShowing(NavigationController& tab, int posts) {
+    SBUserProfileViewController* page = nullptr;
+    const bool shown = runLoopUntil([&] {
+      window->layoutIfNeeded();
+      page = dynamic_cast<SBUserProfileViewController*>(tab.topViewController());
+      return page && page->collectionView().numberOfItems(0) == posts;
+    });
+    return shown ? page : nullptr;
+  }
+  SBProfileInfoHeaderView* headerOf(SBUserProfileViewController& page) {
+    window->layoutIfNeeded();
+    return dynamic_cast<SBProfileInfoHeaderView*>(page.collectionView().headerForSection(0));
+  }
+  // With VOCALYNE_SHOTS_DIR set, what the window shows, as "<name>.png" there.
+  void shot(const QString& name) {
+    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR");
+    if (folder.isEmpty()) return;
+    testsupport::runLoopFor(0.5);
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    EXPECT_TRUE(driver.saveScreenshot(folder + "/" + name + ".png"));
+  }
+  // The name "bea" on her post's row; the suggested artists above the posts name her too.
+  platform::ui::View* ownerNameOnPost(const QString& name) {
+    const auto onPost = driver.findAll([&](const platform::ui::View& view) {
+      const auto* label = dynamic_cast<const platform::ui::Label*>(&view);
+      if (!label || label->text() != name || !driver.isVisible(view)) return false;
+      for (const auto* above = view.superview(); above; above = above->superview()) {
+        if (dynamic_cast<const SBFeedPostTableViewCell*>(above)) return true;
+      }
+      return false;
+    });
+    return onPost.empty() ? nullptr : onPost.front();
+  }
+  std::shared_ptr<SBSessionModel> sessionModel;
+  SBSonbrixTabs tabs;
+};
+
+TEST_F(SBAppProfileRoadTest, TheProfileTabShowsTheSignedInUsersCountsAndPostsTwoARow) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto tab = showTab(4);
+  auto* page = pageShowing(*tab, 2);
+  ASSERT_TRUE(page) << "the own page lists the user's posts of this app";
+  EXPECT_TRUE(page->isMainProfilePage());
+  EXPECT_TRUE(page->signInView().isHidden());
+  EXPECT_EQ(requests("GET", "/v1/profiles/u1"), 1);
+  EXPECT_EQ(requests("GET", "/v1/profile/u1/posts/app"), 1) << "the Profile tab opens at this app's posts";
+  auto* header = headerOf(*page);
+  ASSERT_TRUE(header);
+  EXPECT_TRUE(runLoopUntil([&] { return header->followersLabelCount().text() == "2"; }));
+  EXPECT_EQ(header->usernameLabel().text(), "anna");
+  EXPECT_EQ(header->actionButton().currentTitle(), "Settings");
+  const QRectF first = page->collectionView().frameForItem({0, 0});
+  const QRectF second = page->collectionView().frameForItem({0, 1});
+  EXPECT_EQ(first.top(), second.top()) << "two posts a row";
+  EXPECT_GT(first.width(), page->collectionView().frame().width() / 3);
+  EXPECT_EQ(first.height(), first.width() + 60) << "the thumbnail's caption band";
+  EXPECT_FALSE(driver.find("More Options")) << "the own page offers no block or report";
+  shot("profile-own-page");
+
+  ASSERT_TRUE(driver.tap(header->followersLabelCount()));
+  EXPECT_TRUE(runLoopUntil([&] {
+    window->layoutIfNeeded();
+    const auto* list = dynamic_cast<SBFeedUsersViewController*>(tab->topViewController());
+    return list && list->tableView().numberOfRows(0) == 2;
+  })) << "the followers count opens the list of followers";
+
+  ASSERT_TRUE(runLoopUntil([&] {
+    window->layoutIfNeeded();
+    return driver.find("dora") != nullptr;
+  }));
+  ASSERT_TRUE(driver.tap("dora"));
+  auto* empty = pageShowing(*tab, 0);
+  ASSERT_TRUE(empty) << "a follower's row opens their page";
+  EXPECT_TRUE(runLoopUntil([&] { return empty->infoItemLabel().alpha() == 1; })) << "dora has no posts";
+  EXPECT_EQ(empty->infoItemLabel().text(), "No items available");
+  shot("profile-empty");
+}
+
+TEST_F(SBAppProfileRoadTest, AnOwnersNameInTheFeedOpensTheirPageWhereBlockingThemSaysUserBlocked) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto tab = showTab(0);
+  ASSERT_TRUE(runLoopUntil([&] {
+    window->layoutIfNeeded();
+    return ownerNameOnPost("bea") != nullptr;
+  })) << "the feed shows bea's post";
+  ASSERT_TRUE(driver.tap(*ownerNameOnPost("bea")));
+  auto* page = pageShowing(*tab, 3);
+  ASSERT_TRUE(page) << "bea's page lists her three posts";
+  EXPECT_FALSE(page->isMainProfilePage());
+  auto* header = headerOf(*page);
+  ASSERT_TRUE(header);
+  EXPECT_TRUE(runLoopUntil([&] { return header->followersLabelCount().text() == "340"; }));
+  EXPECT_EQ(header->actionButton().currentTitle(), "Follow");
+  EXPECT_FALSE(driver.find("Radio")) << "only the Profile tab's page offers the radio";
+  shot("profile-other-user");
+
+  ASSERT_TRUE(driver.tap("More Options"));
+  ASSERT_TRUE(runLoopUntil([&] { return driver.find("Block User") != nullptr; }));
+  ASSERT_TRUE(driver.tap("Block User"));
+  ASSERT_TRUE(runLoopUntil([&] { return driver.find("Are you sure you want to block this user?") != nullptr; }));
+  ASSERT_TRUE(driver.tap("YES"));
+  EXPECT_TRUE(runLoopUntil([&] { return page->notificationBarView().isShown(); }));
+  EXPECT_EQ(page->notificationBarView().notificationLabel().text(), "Blocking user...");
+  shot("profile-blocking");
+  ASSERT_TRUE(runLoopUntil([&] { return driver.find("User blocked") != nullptr; }));
+  EXPECT_EQ(requests("POST", "/v1/users/u2/block"), 1);
+  ASSERT_TRUE(driver.tap("OK"));
+  EXPECT_TRUE(runLoopUntil([&] { return !page->notificationBarView().isShown(); }));
+
+  ASSERT_TRUE(driver.tap("More Options"));
+  EXPECT_TRUE(runLoopUntil([&] { return driver.find("Unblock User") != nullptr; }));
+
+  // Back in the feed, a held press on the owner shows her card.
+  ASSERT_TRUE(driver.tap("Cancel"));
+  driver.finishAnimations();
+  tab->popViewController(false);
+  ASSERT_TRUE(runLoopUntil([&] {
+    window->layoutIfNeeded();
+    return ownerNameOnPost("bea") != nullptr && !driver.find("340");
+  }));
+  ASSERT_TRUE(driver.longPress(*ownerNameOnPost("bea")));
+  EXPECT_TRUE(runLoopUntil([&] { return driver.find("340") != nullptr; })) << "the card shows her counts";
+  shot("profile-card");
+}
+
+TEST_F(SBAppProfileRoadTest, TheProfileTabOfAViewerWithoutAnAccountAsksForASignInAndLoadsNothing) {
+  const auto tab = showTab(4);
+  auto* page = pageShowing(*tab, 0);
+  ASSERT_TRUE(page);
+  window->layoutIfNeeded();
+  EXPECT_TRUE(runLoopUntil([&] { return !page->signInView().isHidden(); }));
+  EXPECT_TRUE(driver.find("Please Sign In"));
+  shot("profile-signed-out");
+  testsupport::runLoopFor(0.3);
+  EXPECT_EQ(requests("GET", "/v1/profiles/u1"), 0);
+  EXPECT_FALSE(page->presentedViewController()) << "no load error is shown behind the prompt";
+}
+
+}  // namespace

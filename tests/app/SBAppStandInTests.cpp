@@ -1,0 +1,319 @@
+#include "SonbrixKit/activity/SBActivitiyViewController.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBUploadContent.h"
+#include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/feed/SBFeedUsersViewController.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
+#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/feed/SBFollowButton.h"
+#include "SonbrixKit/people/SBRecommendUserDoneCell.h"
+#include "SonbrixKit/people/SBRecommendedUserCell.h"
+#include "SonbrixKit/people/SBRecommendedUserView.h"
+#include "SonbrixKit/people/SBRecommendedUsersViewController.h"
+#include "SonbrixKit/people/SBSuggestedUserTabController.h"
+#include "SonbrixKit/people/SBUserDiscoverFeedModel.h"
+#include "SonbrixKit/people/SBUserTableViewCell.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
+#include "SonbrixKit/root/SBSonbrixTabs.h"
+#include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBFeaturedModel.h"
+#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/SBTableViewAdapter.h"
+#include "SonbrixKit/social/SBViewManager.h"
+#include "app/SBAppHostServices.h"
+#include "platform/services/PushService.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+#include "studio/common/SBHostServices.h"
+#include "tests/app/ProgramStandInTest.h"
+#include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/AnalyticsLog.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/SonbrixStandIn.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::LocalHttpServer;
+using testsupport::runLoopFor;
+using testsupport::runLoopUntil;
+
+// The program's wiring against the service's local stand-in, configured as the
+// stand-in prints it: the program trusts the stand-in through that configuration alone.
+class SBAppStandInTest : public standintest::ProgramStandInTest {
+ protected:
+  SBAppStandInTest() {
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    sessionModel = SBSessionModel::create(SBSession::sharedInstance()->registry());
+  }
+  ~SBAppStandInTest() override { manager->dismissAll(); }
+
+  // The rows of one page of the feed view model's list.
+  QVariantList firstPage(const std::shared_ptr<SBFeedViewModel>& feed) {
+    const auto rows = std::make_shared<SBAsyncDatasource>(feed);
+    reactivetest::EventRecorder page;
+    page.record(rows->nextCommand().execute());
+    EXPECT_TRUE(runLoopUntil([&] { return page.finished(); }));
+    EXPECT_FALSE(page.error());
+    return rows->currentData();
+  }
+  QList<QJsonObject> followsReceived(const QString& path) {
+    QList<QJsonObject> bodies;
+    for (const auto& request : standIn.server().requests())
+      if (request.method == "POST" && request.path == path) bodies << QJsonDocument::fromJson(request.body).object();
+    return bodies;
+  }
+
+  std::shared_ptr<platform::ui::NavigationController> root =
+      std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+  std::shared_ptr<SBViewManager> manager = std::make_shared<SBViewManager>(root, false);
+  std::shared_ptr<SBSessionModel> sessionModel;
+};
+
+TEST_F(SBAppStandInTest, TheFeedTabShowsFeaturedPostsAndStillDoesForASignedInUserWithAnEmptyFeed) {
+  const auto tabs = SBSonbrixTabs::make(sessionModel);
+  const auto feedTab = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs.controllers.front());
+  ASSERT_TRUE(feedTab);
+  const auto* screen = dynamic_cast<SBFeedViewController*>(feedTab->viewControllers().front().get());
+  ASSERT_TRUE(screen) << "a configured service shows the feed, not a notice";
+  const auto feed = screen->viewModel();
+  const auto source = std::dynamic_pointer_cast<SBUserDiscoverFeedModel>(feed->feedModel());
+  ASSERT_TRUE(source);
+  EXPECT_EQ(firstPage(feed).size(), 2);
+  EXPECT_EQ(source->activeModel(), source->featuredModel());
+
+  signIn();
+  EXPECT_EQ(firstPage(feed).size(), 2) << "an empty feed of a new user gives the featured posts";
+  EXPECT_EQ(standIn.server().requestCount("/v1/feed"), 1);
+  EXPECT_EQ(source->activeModel(), source->featuredModel());
+}
+
+TEST_F(SBAppStandInTest, ThePostsLikesListShowsItsUsersAndAFollowThereReachesTheService) {
+  signIn();
+  const auto feed = SBFeedViewModel::create(std::make_shared<SBFeaturedModel>(sessionModel), manager);
+  const auto rows = firstPage(feed);
+  ASSERT_FALSE(rows.isEmpty());
+  const auto post =
+      std::dynamic_pointer_cast<SBFeedPostViewModel>(rows.front().value<std::shared_ptr<SBBaseViewModel>>());
+  ASSERT_TRUE(post);
+  ASSERT_EQ(post->postModel()->mediaPost()->id, "f1");
+
+  post->showLikes();
+  SBFeedUsersViewController* likes = nullptr;
+  ASSERT_TRUE(runLoopUntil([&] {
+    window->layoutIfNeeded();
+    likes = dynamic_cast<SBFeedUsersViewController*>(root->topViewController());
+    return likes && likes->tableView().numberOfRows(0) == 2;
+  })) << "the likers arrive as rows";
+  window->layoutIfNeeded();
+  const auto rowAt = [&](int index) {
+    return dynamic_cast<SBUserTableViewCell*>(likes->tableView().cellForRow({0, index}));
+  };
+  ASSERT_TRUE(rowAt(0) && rowAt(1)) << "the users list shows user rows";
+  EXPECT_TRUE(runLoopUntil([&] { return rowAt(0)->usernameLabel().text() == "carl"; }));
+  EXPECT_EQ(rowAt(1)->usernameLabel().text(), "dora");
+  EXPECT_FALSE(rowAt(0)->followButton().isHidden());
+
+  rowAt(0)->followButton().sendActions(platform::ui::TouchUpInside);
+  EXPECT_TRUE(runLoopUntil([&] { return rowAt(0)->followButton().following(); }));
+  ASSERT_TRUE(runLoopUntil([&] { return followsReceived("/v1/profiles/follow").size() == 1; }));
+  EXPECT_EQ(followsReceived("/v1/profiles/follow").front().value("follow-user-profile-ids").toArray(),
+            QJsonArray({"u3"}));
+
+  // Refused a moment later, so the row can be seen to turn first.
+  standIn.server().serve("/v1/profiles/follow", LocalHttpServer::Response{500, R"({"message": "down"})",
+                                                                          LocalHttpServer::Length::Announced, 1.0});
+  rowAt(1)->followButton().sendActions(platform::ui::TouchUpInside);
+  EXPECT_TRUE(runLoopUntil([&] { return rowAt(1)->followButton().following(); })) << "before the answer";
+  ASSERT_TRUE(runLoopUntil([&] { return followsReceived("/v1/profiles/follow").size() == 2; }));
+  EXPECT_TRUE(runLoopUntil([&] { return !rowAt(1)->followButton().following(); })) << "back when the service refuses";
+  EXPECT_TRUE(rowAt(0)->followButton().following());
+}
+
+TEST_F(SBAppStandInTest, TheFeedsStripShowsTheSuggestedArtistsAndATapOpensTheirPagerOnThatArtist) {
+  signIn();
+  const auto tabs = SBSonbrixTabs::make(sessionModel);
+  const auto feedTab = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs.controllers.front());
+  ASSERT_TRUE(feedTab);
+  window->setRootViewController(feedTab);
+  ASSERT_TRUE(runLoopUntil([&] {
+    window->layoutIfNeeded();
+    return driver.find("carl") && driver.isVisible(*driver.find("carl"));
+  })) << "the stand-in's suggestions show in the strip";
+  EXPECT_EQ(standIn.server().requestCount("/v1/suggested/feed/followers"), 1);
+  EXPECT_TRUE(driver.find("bea") && driver.find("dora"));
+  EXPECT_TRUE(driver.find("Suggested artists"));
+
+  ASSERT_TRUE(driver.tap("carl"));
+  SBSuggestedUserTabController* pager = nullptr;
+  ASSERT_TRUE(runLoopUntil([&] {
+    driver.finishAnimations();
+    pager = dynamic_cast<SBSuggestedUserTabController*>(feedTab->topViewController());
+    return pager && pager->pager().numberOfItems(0) == 3;
+  })) << "the pager of the three artists is pushed";
+  EXPECT_EQ(pager->currentPage(), 1);
+}
+
+TEST_F(SBAppStandInTest, ANewAccountMeetsTheRecommendedArtistsAndTwoFollowsThereReachTheService) {
+  signIn();
+  const auto tabs = SBSonbrixTabBarController::create(sessionModel);
+  window->setRootViewController(tabs);
+  window->layoutIfNeeded();
+  tabs->displayRecommendedUsers();
+  SBRecommendedUsersViewController* pager = nullptr;
+  ASSERT_TRUE(runLoopUntil([&] {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    const auto* stack = dynamic_cast<platform::ui::NavigationController*>(tabs->presentedViewController());
+    pager = stack ? dynamic_cast<SBRecommendedUsersViewController*>(stack->topViewController()) : nullptr;
+    return pager && pager->recommendedUserView().recommendedCollectionView().numberOfItems(0) == 4;
+  })) << "three artists and the closing page";
+  auto& screen = pager->recommendedUserView();
+  const auto shownArtist = [&] {
+    window->layoutIfNeeded();
+    return dynamic_cast<SBRecommendedUserCell*>(
+        screen.recommendedCollectionView().cellForItem({0, int(pager->currentPage())}));
+  };
+  ASSERT_TRUE(shownArtist());
+  ASSERT_TRUE(driver.tap(shownArtist()->followButton()));
+  ASSERT_TRUE(driver.tap(screen.rightButton()));
+  driver.finishAnimations();
+  ASSERT_TRUE(driver.tap(shownArtist()->followButton()));
+  ASSERT_TRUE(runLoopUntil([&] { return followsReceived("/v1/profiles/follow").size() == 2; }));
+  EXPECT_EQ(followsReceived("/v1/profiles/follow").at(1).value("follow-user-profile-ids").toArray(),
+            QJsonArray({"u3"}));
+
+  ASSERT_TRUE(driver.swipe(screen.recommendedCollectionView(), {-250, 0}));
+  driver.finishAnimations();
+  ASSERT_TRUE(driver.swipe(screen.recommendedCollectionView(), {-250, 0}));
+  driver.finishAnimations();
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.tap("Get Started"));
+  ASSERT_TRUE(runLoopUntil([&] { return !testsupport::loggedAnalyticsEvents("[SB]RecommendedFollow").isEmpty(); }));
+  EXPECT_EQ(testsupport::loggedAnalyticsEvents("[SB]RecommendedFollow").front().value("[SB]RecommendedFollow").toInt(),
+            2);
+  EXPECT_TRUE(runLoopUntil([&] { return tabs->presentedViewController() == nullptr; })) << "the pager closes";
+}
+
+// The stand-in as a program: it prints the environment that points the program at it.
+TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndComesBackAsTheirs) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  QImage picture(20, 20, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  const QString file = home.path() + "/picture.png";
+  ASSERT_TRUE(picture.save(file));
+  std::optional<platform::foundation::Error> failure;
+  bool done = false;
+  SBSession::sharedInstance()->updateProfilePicture(
+      SBUploadContent::from(QUrl::fromLocalFile(file), QStringLiteral("image/png")), {},
+      [&](const QVariant&, const std::optional<platform::foundation::Error>& error) {
+        failure = error;
+        done = true;
+      });
+  ASSERT_TRUE(runLoopUntil([&] { return done; }));
+  ASSERT_FALSE(failure) << failure->description().toStdString();
+  EXPECT_EQ(standIn.server().requestCount(QStringLiteral("/v1/profiles/u1/image")), 1);
+  EXPECT_TRUE(SBSession::sharedInstance()->user()->profileImageUrl.toString().endsWith("/2e9e5a.png"));
+}
+
+TEST_F(SBAppStandInTest, TheStandInProgramPrintsTheConfigurationThatReachesIt) {
+  QProcess program;
+  const QString certificates = home.path() + "/printed";
+  program.start(QStringLiteral(VOCALYNE_STANDIN_PROGRAM), {QStringLiteral("--certificates"), certificates});
+  QMap<QString, QString> printed;
+  ASSERT_TRUE(runLoopUntil(
+      [&] {
+        while (program.canReadLine()) {
+          const QString line = QString::fromUtf8(program.readLine()).trimmed();
+          const qsizetype equals = line.indexOf('=');
+          if (equals > 0) printed[line.left(equals)] = line.mid(equals + 1);
+          if (line == "ready") return true;
+        }
+        return false;
+      },
+      30));
+  EXPECT_EQ(printed.value("VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER"), certificates);
+  EXPECT_TRUE(QFile::exists(certificates + "/ServiceCA.vexa"));
+  const QUrl api(printed.value("VOCALYNE_SONBRIX_APIBASEURL"));
+  EXPECT_EQ(api.scheme(), "https");
+  EXPECT_EQ(api.host(), "127.0.0.1");
+  EXPECT_FALSE(printed.value("VOCALYNE_SONBRIX_CLIENTTOKEN").isEmpty());
+  program.terminate();
+  EXPECT_TRUE(program.waitForFinished(10000));
+}
+
+// The Activity tab against the stand-in's records, clicked as a person would; with
+// $VOCALYNE_SHOTS_DIR set, each segment's picture is saved there.
+TEST_F(SBAppStandInTest, TheActivityTabShowsEachSegmentsRowsAndAnAcceptReachesTheService) {
+  signIn();
+  platform::services::PushService::shared().setUserNotificationsAllowed(true);
+  const auto tabs = SBSonbrixTabs::make(sessionModel);
+  const auto activityTab = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs.controllers.at(3));
+  ASSERT_TRUE(activityTab);
+  const auto screen = std::dynamic_pointer_cast<SBActivitiyViewController>(activityTab->viewControllers().front());
+  ASSERT_TRUE(screen) << "a configured service shows the activity, not a notice";
+  window->setRootViewController(activityTab);
+  platform::ui::TestDriver driver(*window);
+  const auto shoot = [&](const QString& name) {
+    driver.finishAnimations();
+    runLoopFor(0.3);
+    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR");
+    if (!folder.isEmpty()) driver.saveScreenshot(folder + "/activity-" + name + ".png");
+  };
+  const auto rowsOf = [&](int segment) { return screen->tableAt(segment).numberOfRows(0); };
+
+  ASSERT_TRUE(runLoopUntil([&] { return rowsOf(0) == 3; })) << "likes of several posts, a comment, a featured post";
+  ASSERT_TRUE(runLoopUntil([&] { return screen->segmentMarkedNew(1) && screen->segmentMarkedNew(2); }))
+      << "the service counts unseen entries in Me and Collab";
+  EXPECT_FALSE(screen->segmentMarkedNew(0));
+  shoot("following");
+
+  ASSERT_TRUE(driver.tap(*driver.findByIdentifier("ActivitySegment1")));
+  ASSERT_TRUE(runLoopUntil([&] { return rowsOf(1) == 3; }));
+  EXPECT_FALSE(screen->segmentMarkedNew(1)) << "seen once selected";
+  EXPECT_FALSE(driver
+                   .findAll([](const platform::ui::View& view) {
+                     return view.displayedText().startsWith("carl started following you ");
+                   })
+                   .empty());
+  shoot("me");
+
+  ASSERT_TRUE(driver.tap(*driver.findByIdentifier("ActivitySegment2")));
+  ASSERT_TRUE(runLoopUntil([&] { return rowsOf(2) == 3; }));
+  shoot("collab");
+  ASSERT_TRUE(driver.tap(QStringLiteral("Accept")));
+  EXPECT_TRUE(runLoopUntil([&] { return driver.find(QStringLiteral("Accepted")) != nullptr; }));
+  EXPECT_TRUE(runLoopUntil([&] { return standIn.server().requestCount("/v1/collaborators/f4/u3/approve") == 1; }));
+  shoot("collab-accepted");
+
+  // With notifications off, the screen asks once to enable them; Cancel only closes the prompt.
+  platform::services::PushService::shared().setUserNotificationsAllowed(false);
+  screen->viewWillAppear(false);
+  EXPECT_FALSE(screen->permissionView().isHidden());
+  shoot("permission-prompt");
+  ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
+  driver.finishAnimations();
+  EXPECT_TRUE(screen->permissionView().isHidden());
+  EXPECT_EQ(activityTab->presentedViewController(), nullptr) << "no settings alert for Cancel";
+  screen->viewWillAppear(false);
+  EXPECT_TRUE(screen->permissionView().isHidden()) << "asked once per installation";
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/capture/CaptureDeviceDiscovery.h"
+#include "platform/photos/ImagePickerController.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/views/Animator.h"
+#include "platform/ui/views/Window.h"
+#include "tests/support/PhotoLibraryFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::photos;
+using platform::ui::Animator;
+using platform::ui::TestDriver;
+
+namespace {
+
+class PickRecorder : public ImagePickerControllerDelegate {
+ public:
+  void imagePickerControllerDidFinishPicking(ImagePickerController&, const ImagePickerResult& result) override {
+    picked.push_back(result);
+  }
+  void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancelled; }
+  std::vector<ImagePickerResult> picked;
+  int cancelled = 0;
+};
+
+class ImagePickerControllerTest : public testsupport::PhotoLibraryTest {
+ protected:
+  void SetUp() override {
+    PhotoLibraryTest::SetUp();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Automatic);
+    PhotoLibraryTest::TearDown();
+  }
+  std::shared_ptr<ImagePickerController> present(ImagePickerController::SourceType source, bool editing) {
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(editing);
+    picker->setDelegate(&recorder);
+    root->present(picker, false);
+    Animator::shared().finishAll();
+    return picker;
+  }
+  std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+  std::shared_ptr<platform::ui::ViewController> root = std::make_shared<platform::ui::ViewController>();
+  TestDriver driver{*window};
+  PickRecorder recorder;
+};
+}  // namespace
+
+TEST_F(ImagePickerControllerTest, ALibraryPictureIsConfirmedAndCutToItsSquareMiddle) {
+  writePicture(QStringLiteral("Pictures/wide.png"), {90, 60}, Qt::red);
+  QImage halves(60, 90, QImage::Format_RGB32);  // tall: blue on top, green below
+  halves.fill(Qt::blue);
+  for (int y = 45; y < 90; ++y)
+    for (int x = 0; x < 60; ++x) halves.setPixelColor(x, y, Qt::green);
+  ASSERT_TRUE(halves.save(pathOf(QStringLiteral("Pictures/tall.png"))));
+  present(ImagePickerController::SourceType::PhotoLibrary, true);
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("tall")));
+  Animator::shared().finishAll();
+  EXPECT_TRUE(recorder.picked.empty()) << "editing waits for the person to confirm";
+  ASSERT_TRUE(driver.tap(QStringLiteral("Choose")));
+  ASSERT_EQ(recorder.picked.size(), 1u);
+  const ImagePickerResult& result = recorder.picked[0];
+  EXPECT_EQ(result.originalImage.bitmap().size(), QSize(60, 90));
+  const QImage square = result.editedImage.bitmap();
+  ASSERT_EQ(square.size(), QSize(60, 60));
+  EXPECT_EQ(square.pixelColor(30, 10), QColor(Qt::blue)) << "cut from the middle: rows 15 to 75";
+  EXPECT_EQ(square.pixelColor(30, 50), QColor(Qt::green));
+}
+
+TEST_F(ImagePickerControllerTest, WithoutEditingAPictureComesBackAtOnceAndCancelEndsThePicker) {
+  writePicture(QStringLiteral("Pictures/only.png"), {40, 30}, Qt::red);
+  present(ImagePickerController::SourceType::PhotoLibrary, false);
+  ASSERT_TRUE(driver.tap(QStringLiteral("only")));
+  ASSERT_EQ(recorder.picked.size(), 1u);
+  EXPECT_TRUE(recorder.picked[0].editedImage.isNull());
+  EXPECT_EQ(recorder.picked[0].originalImage.bitmap().pixelColor(5, 5), QColor(Qt::red));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
+  EXPECT_EQ(recorder.cancelled, 1);
+}
+
+TEST_F(ImagePickerControllerTest, TheCameraTakesAStillOfWhatItShows) {
+  using platform::capture::CaptureDeviceDiscovery::Source;
+  platform::capture::CaptureDeviceDiscovery::setSource(Source::Synthetic);
+  const auto device = std::make_shared<platform::audio::NullAudioDevice>();
+  platform::audio::AudioSession::setDevice(device);
+  ASSERT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
+  present(ImagePickerController::SourceType::Camera, true);
+  device->advance(0.2);
+  ASSERT_TRUE(driver.tap(QStringLiteral("Take Photo")));
+  Animator::shared().finishAll();
+  ASSERT_TRUE(driver.tap(QStringLiteral("Choose")));
+  ASSERT_EQ(recorder.picked.size(), 1u);
+  const QImage still = recorder.picked[0].originalImage.bitmap();
+  ASSERT_FALSE(still.isNull());
+  const QImage square = recorder.picked[0].editedImage.bitmap();
+  EXPECT_EQ(square.width(), square.height());
+  EXPECT_EQ(square.height(), std::min(still.width(), still.height()));
+}

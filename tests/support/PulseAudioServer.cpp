@@ -1,0 +1,39 @@
+#include "tests/support/PulseAudioServer.h"
+
+#include "tests/support/RunLoop.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace testsupport {
+
+PulseAudioServer::PulseAudioServer(const QString& folder) : folder_(folder) {
+  QDir().mkpath(runtimePath());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtimePath());
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimePath());
+  environment.insert(QStringLiteral("HOME"), folder);
+  process_.setProcessEnvironment(environment);
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  // -n: no configuration file, only the modules named here; runs as root too.
+  process_.start(QStringLiteral("pulseaudio"),
+                 {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                  QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
+                  QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socketPath()),
+                  QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=quiet"), QStringLiteral("-L"),
+                  QStringLiteral("module-sine-source source_name=tone frequency=440")});
+}
+
+PulseAudioServer::~PulseAudioServer() {
+  process_.terminate();
+  if (!process_.waitForFinished(5000)) process_.kill();
+  process_.waitForFinished(5000);
+}
+
+bool PulseAudioServer::waitUntilListening() {
+  if (!process_.waitForStarted(5000)) return false;
+  return runLoopUntil([&] { return QFileInfo::exists(socketPath()) || process_.state() == QProcess::NotRunning; }) &&
+         process_.state() == QProcess::Running;
+}
+
+}  // namespace testsupport

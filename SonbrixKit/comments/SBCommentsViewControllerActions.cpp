@@ -33,17 +33,7 @@ void SBCommentsViewController::mentionsArrived() {
   mentionTableView_->reloadData();
 }
 
-void SBCommentsViewController::showMentionsSearch(bool show) {
-  if (show) {
-    if (mentionTableView_->alpha() > 0) return;
-    mentionTableView_->setHidden(false);
-    View::animate(0.2, [this] { mentionTableView_->setAlpha(1); });
-  } else {
-    if (mentionTableView_->alpha() < 1) return;
-    View::animate(
-        0.2, [this] { mentionTableView_->setAlpha(0); }, [this](bool) { mentionTableView_->setHidden(true); });
-  }
-}
+void SBCommentsViewController::showMentionsSearch(bool show) { SBMentionField::showCandidates(mentionTableView_, show); }
 
 void SBCommentsViewController::handleMentionMatchWithModel(const std::shared_ptr<SBUserMentionViewModel>& candidate) {
   if (!candidate || !field_.insert(candidate)) return;

@@ -237,13 +237,7 @@ void SBFeedPostEditController::layout() {
   notificationBarView_->setShownFrame(QRectF(0, 0, width, SBNotificationBarView::height));
 }
 
-void SBFeedPostEditController::showMentionsSearch(bool show) {
-  if (show == !mentionTableView_->isHidden()) return;
-  mentionTableView_->setHidden(false);
-  View::animate(
-      0.2, [this, show] { mentionTableView_->setAlpha(show ? 1 : 0); },
-      [this, show](bool) { mentionTableView_->setHidden(!show); });
-}
+void SBFeedPostEditController::showMentionsSearch(bool show) { SBMentionField::showCandidates(mentionTableView_, show); }
 
 int SBFeedPostEditController::numberOfRows(TableView&, int) {
   return int(viewModel_->commentsViewModel()->mentionsResult().size());

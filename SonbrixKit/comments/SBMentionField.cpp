@@ -84,6 +84,17 @@ void SBMentionField::reply(const std::shared_ptr<SBUserMentionViewModel>& candid
   if (view_ && !view_->isEditing()) view_->becomeFirstResponder();
 }
 
+void SBMentionField::showCandidates(const std::shared_ptr<platform::ui::View>& list, bool show) {
+  if (list->alpha() == (show ? 1 : 0) && list->isHidden() != show) return;
+  list->setHidden(false);
+  platform::ui::View::animate(
+      0.2, [list, show] { list->setAlpha(show ? 1 : 0); },
+      [weak = std::weak_ptr<platform::ui::View>(list)](bool) {
+        const auto faded = weak.lock();
+        if (faded && faded->alpha() == 0) faded->setHidden(true);
+      });
+}
+
 void SBMentionField::trackMention(const SBMediaPost& post, const QString& signedInUserId,
                                   const SBUserMentionViewModel& candidate) {
   if (signedInUserId.isEmpty()) return;

@@ -41,6 +41,9 @@ class SBMentionField : public platform::ui::TextViewDelegate {
   // Empties the field and puts the candidate in; the field takes the keyboard.
   void reply(const std::shared_ptr<SBUserMentionViewModel>& candidate);
 
+  // Fades the candidate list in or out. A fade-out hides the list at its end only
+  // when no fade-in came meanwhile: the search's answers and the typing cross often.
+  static void showCandidates(const std::shared_ptr<platform::ui::View>& list, bool show);
   // "[SB]Mentioned post", when someone is signed in.
   static void trackMention(const SBMediaPost& post, const QString& signedInUserId,
                            const SBUserMentionViewModel& candidate);

@@ -1,6 +1,7 @@
 #include "SonbrixKit/comments/SBCommentTableViewCell.h"
 #include "SonbrixKit/comments/SBCommentViewModel.h"
 #include "SonbrixKit/comments/SBCommentsViewController.h"
+#include "SonbrixKit/comments/SBMentionField.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "platform/ui/controllers/AlertAction.h"
 #include "platform/ui/controllers/AlertController.h"
@@ -77,6 +78,23 @@ TEST_F(CommentsScreenTest, ACommentWithAChosenMentionIsSentByIdAndShowsAtOnce) {
   EXPECT_TRUE(driver.findByText("hi @jon ")) << "the new row shows";
   EXPECT_TRUE(screen.commentTextView().text().isEmpty());
   shoot("comments-sent");
+}
+
+TEST_F(CommentsScreenTest, CandidatesThatArriveWhileTheListFadesOutKeepItShown) {
+  const auto list = std::make_shared<platform::ui::View>();
+  list->setHidden(true);
+  list->setAlpha(0);
+  SBMentionField::showCandidates(list, true);
+  driver.finishAnimations();
+  SBMentionField::showCandidates(list, false);
+  SBMentionField::showCandidates(list, true);
+  driver.finishAnimations();
+  EXPECT_FALSE(list->isHidden()) << "the fade-out's end came after the fade-in began";
+  EXPECT_EQ(list->alpha(), 1);
+
+  SBMentionField::showCandidates(list, false);
+  driver.finishAnimations();
+  EXPECT_TRUE(list->isHidden());
 }
 
 TEST_F(CommentsScreenTest, DeletingAConfirmedCommentReachesTheServiceAndDropsTheRow) {

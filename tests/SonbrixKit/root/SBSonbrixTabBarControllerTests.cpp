@@ -207,6 +207,8 @@ TEST_F(SocialRootTest, TheFeedTabListsTheFeaturedPostsForSomeoneSignedOut) {
   ASSERT_TRUE(feed);
   ASSERT_TRUE(testsupport::runLoopUntil(
       [&] { return feed->tableView().dataSource()->numberOfRows(feed->tableView(), 0) == 2; }));
+  // The Discover grid asks on its own time, which on a busy machine can come after the feed's rows.
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return server.requestCount("/api/posts/featured") >= 2; }));
   EXPECT_EQ(server.requestCount("/api/posts/featured"), 2)
       << "once for the Feed tab's list, once for the Discover tab's grid, which leads with the featured posts";
 }

@@ -33,7 +33,9 @@ void SBCommentsViewController::mentionsArrived() {
   mentionTableView_->reloadData();
 }
 
-void SBCommentsViewController::showMentionsSearch(bool show) { SBMentionField::showCandidates(mentionTableView_, show); }
+void SBCommentsViewController::showMentionsSearch(bool show) {
+  SBMentionField::showCandidates(mentionTableView_, show);
+}
 
 void SBCommentsViewController::handleMentionMatchWithModel(const std::shared_ptr<SBUserMentionViewModel>& candidate) {
   if (!candidate || !field_.insert(candidate)) return;

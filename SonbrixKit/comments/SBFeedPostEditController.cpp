@@ -237,7 +237,9 @@ void SBFeedPostEditController::layout() {
   notificationBarView_->setShownFrame(QRectF(0, 0, width, SBNotificationBarView::height));
 }
 
-void SBFeedPostEditController::showMentionsSearch(bool show) { SBMentionField::showCandidates(mentionTableView_, show); }
+void SBFeedPostEditController::showMentionsSearch(bool show) {
+  SBMentionField::showCandidates(mentionTableView_, show);
+}
 
 int SBFeedPostEditController::numberOfRows(TableView&, int) {
   return int(viewModel_->commentsViewModel()->mentionsResult().size());

@@ -115,8 +115,10 @@ void SBCommentsViewController::observeViewModel() {
   observations_.emplace_back(viewModel_->mentionsResultSignal().skip(1).deliverOn(main).subscribeNext(
       with([](SBCommentsViewController& self, const QVariant&) { self.mentionsArrived(); })));
   observations_.emplace_back(viewModel_->commentAttributedStringSignal().deliverOn(main).subscribeNext(
-      with([](SBCommentsViewController& self, const QVariant& text) {
-        if (text.isValid()) return;
+      with([](SBCommentsViewController& self, const QVariant&) {
+        // The field empties when the model's text went, judged by the model now: a value
+        // still queued for this loop can be older than what was typed since.
+        if (self.viewModel_->commentAttributedString()) return;
         self.field_.show({});
         self.updateTextViewHeight();
       })));

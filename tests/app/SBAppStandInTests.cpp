@@ -197,8 +197,13 @@ TEST_F(SBAppStandInTest, ANewAccountMeetsTheRecommendedArtistsAndTwoFollowsThere
   driver.finishAnimations();
   ASSERT_TRUE(driver.tap(shownArtist()->followButton()));
   ASSERT_TRUE(runLoopUntil([&] { return followsReceived("/v1/profiles/follow").size() == 2; }));
-  EXPECT_EQ(followsReceived("/v1/profiles/follow").at(1).value("follow-user-profile-ids").toArray(),
-            QJsonArray({"u3"}));
+  // The two follows travel side by side, so either may reach the service first.
+  QStringList followed;
+  for (const auto& body : followsReceived("/v1/profiles/follow")) {
+    for (const auto& id : body.value("follow-user-profile-ids").toArray()) followed << id.toString();
+  }
+  followed.sort();
+  EXPECT_EQ(followed, QStringList({"u2", "u3"})) << "the first artist, then the one the arrow moved to";
 
   ASSERT_TRUE(driver.swipe(screen.recommendedCollectionView(), {-250, 0}));
   driver.finishAnimations();

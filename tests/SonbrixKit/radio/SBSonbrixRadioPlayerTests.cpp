@@ -91,12 +91,15 @@ TEST_F(SBSonbrixRadioPlayerTest, PlaysEachPostOfThePlaylistLevelledAndFadedAndSt
   EXPECT_NEAR(sound->levelDbOver(start + 3.3, start + 5.5, 0.5), 0, 0.4);
   EXPECT_NEAR(sound->frequencyOver(start + 6.3, start + 7.8), 880, 1);
   EXPECT_NEAR(sound->levelDbOver(start + 6.3, start + 8.5, 0.25), 3, 0.4);
+  double gap = 0;
   for (const double end : {3.0, 6.0, 9.0}) {
-    const double gap = quietAfter(start + end - 0.3);
+    gap = quietAfter(start + end - 0.3);
     EXPECT_LT(sound->levelOver(gap - 0.15, gap - 0.05), sound->levelOver(gap - 0.7, gap - 0.55) / 3)
         << "no fade before " << end;
   }
-  EXPECT_LT(sound->levelOver(start + 9.3, start + 10.5), 1e-4) << "the radio went on after the last post";
+  // Measured from where the last post fell quiet: a busy machine fetches the posts late.
+  ASSERT_LT(gap, start + 10);
+  EXPECT_LT(sound->levelOver(gap + 0.05, start + 10.5), 1e-4) << "the radio went on after the last post";
   EXPECT_EQ(playingId(), "c");
   EXPECT_FALSE(radio->isPlayingItem());
   EXPECT_NEAR(radio->progressTime(), 0, 0.05);

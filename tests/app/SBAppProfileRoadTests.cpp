@@ -175,6 +175,37 @@ TEST_F(SBAppProfileRoadTest, AnOwnersNameInTheFeedOpensTheirPageWhereBlockingThe
   shot("profile-card");
 }
 
+TEST_F(SBAppProfileRoadTest, APromotedPostsPromoterNameOpensTheirPage) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto tab = showTab(0);
+  platform::ui::Label* promoted = nullptr;
+  ASSERT_TRUE(runLoopUntil([&] {
+    window->layoutIfNeeded();
+    promoted = dynamic_cast<platform::ui::Label*>(driver.findByText("Promoted by carl"));
+    return promoted && driver.isVisible(*promoted);
+  })) << "bea's post, promoted by carl, says so above its video";
+  shot("feed-promoted-post");
+
+  // Only the name is a link: a tap on "Promoted by" opens nothing.
+  const QString prefix = "Promoted by ";
+  std::optional<QPointF> onName;
+  for (double x = 0; x < promoted->bounds().width() && !onName; x += 2) {
+    const QPointF point(x, promoted->bounds().height() / 2);
+    if (promoted->characterIndexAtPoint(point) >= prefix.size()) onName = promoted->convertPoint(point, nullptr);
+  }
+  ASSERT_TRUE(onName);
+  ASSERT_TRUE(driver.tapAt(promoted->convertPoint({2, promoted->bounds().height() / 2}, nullptr)));
+  testsupport::runLoopFor(0.3);
+  EXPECT_EQ(tab->viewControllers().size(), 1u);
+  ASSERT_TRUE(driver.tapAt(*onName));
+  ASSERT_TRUE(runLoopUntil([&] {
+    window->layoutIfNeeded();
+    auto* page = dynamic_cast<SBUserProfileViewController*>(tab->topViewController());
+    auto* header = page ? headerOf(*page) : nullptr;
+    return header && header->usernameLabel().text() == "carl";
+  })) << "carl's page opens";
+}
+
 TEST_F(SBAppProfileRoadTest, TheProfileTabOfAViewerWithoutAnAccountAsksForASignInAndLoadsNothing) {
   const auto tab = showTab(4);
   auto* page = pageShowing(*tab, 0);

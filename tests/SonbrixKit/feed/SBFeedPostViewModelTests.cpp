@@ -53,8 +53,8 @@ TEST_F(FeedPostViewModelTest, LikesViewsAndCollaboratorsReadAsTheFeedShowsThem) 
   const std::vector<Case> cases = {
       {std::nullopt, std::nullopt, {}, "", ""},
       {0, 0, {}, "Like", ""},
-      {1, 5, {"you"}, "1 Like", "5views"},
-      {2, 5, {"you", "anna", "ben"}, "2 Likes", "5views  3 Collaborators"},
+      {1, 5, {"you"}, "1 Like", "5 views"},
+      {2, 5, {"you", "anna", "ben"}, "2 Likes", "5 views  3 Collaborators"},
       {12, std::nullopt, {"anna"}, "12 Likes", "  1 Collaborators"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBBaseViewModel.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/accessibility/AccessibilityNotifications.h"
 
 using platform::ui::CollectionView;
 using platform::ui::IndexPath;
@@ -18,6 +20,7 @@ SBExploreCarouselCell::SBExploreCarouselCell(const QString& reuseIdentifier)
   collectionView_->setDataSource(this);
   collectionView_->setDelegate(this);
   contentView().addSubview(collectionView_);
+  setIsAccessibilityElement(false);
 }
 
 SBExploreCarouselCell::~SBExploreCarouselCell() {
@@ -27,7 +30,7 @@ SBExploreCarouselCell::~SBExploreCarouselCell() {
 
 void SBExploreCarouselCell::setCarouselViewModel(std::shared_ptr<SBBaseViewModel> viewModel) {
   viewModel_ = std::move(viewModel);
-  if (dataSource_) return;
+  if (dataSource_) return publishAccessibilityElement();
   auto model = std::dynamic_pointer_cast<SBAsyncModel>(viewModel_);
   if (!model) return;
   dataSource_ = std::make_shared<SBAsyncDatasource>(std::move(model));
@@ -37,9 +40,19 @@ void SBExploreCarouselCell::setCarouselViewModel(std::shared_ptr<SBBaseViewModel
                  .deliverOn(SBModelSchedulers::main())
                  .subscribeNext([this](const QVariant&) {
                    collectionView_->reloadData();
+                   publishAccessibilityElement();
                    pageArrived();
                  });
   command.execute();
+}
+
+void SBExploreCarouselCell::publishAccessibilityElement() {
+  if (!carouselAccessibilityElement_) return;
+  setAccessibilityElements({carouselAccessibilityElement_});
+  announcing_ = SBModelSchedulers::main()->schedule([] {
+    platform::foundation::NotificationCenter::defaultCenter().post(
+        platform::ui::accessibilityLayoutChangedNotification);
+  });
 }
 
 std::shared_ptr<SBBaseViewModel> SBExploreCarouselCell::itemAt(int item) const {

@@ -1,5 +1,7 @@
 #include "SonbrixKit/discover/SBExploreFeaturedPostsCell.h"
 
+#include "SonbrixKit/discover/SBBannerViewModel.h"
+#include "SonbrixKit/discover/SBExploreCarouselAccessibilityElements.h"
 #include "SonbrixKit/discover/SBExploreFeaturedPostCell.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
@@ -10,6 +12,7 @@ using platform::ui::IndexPath;
 
 SBExploreFeaturedPostsCell::SBExploreFeaturedPostsCell(const QString& reuseIdentifier)
     : SBExploreCarouselCell(reuseIdentifier) {
+  setCarouselAccessibilityElement(std::make_shared<SBExploreFeaturedPostsCellAccessibilityElement>(*this));
   collectionView().registerCellClass(SBExploreFeaturedPostCell::cellReuseIdentifier, [](const QString& identifier) {
     return std::make_shared<SBExploreFeaturedPostCell>(identifier);
   });
@@ -19,7 +22,11 @@ std::shared_ptr<platform::ui::CollectionViewCell> SBExploreFeaturedPostsCell::ce
                                                                                           const IndexPath& indexPath) {
   auto page = std::static_pointer_cast<SBExploreFeaturedPostCell>(
       collection.dequeueReusableCell(SBExploreFeaturedPostCell::cellReuseIdentifier));
-  page->setViewModel(itemAt(indexPath.row));
+  const auto banner = itemAt(indexPath.row);
+  page->setViewModel(banner);
+  if (const auto* shown = dynamic_cast<const SBBannerViewModel*>(banner.get())) {
+    page->setAccessibilityLabel(shown->bannerText().string());
+  }
   return page;
 }
 

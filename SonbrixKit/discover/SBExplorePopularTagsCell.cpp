@@ -1,5 +1,6 @@
 #include "SonbrixKit/discover/SBExplorePopularTagsCell.h"
 
+#include "SonbrixKit/discover/SBExploreCarouselAccessibilityElements.h"
 #include "SonbrixKit/discover/SBExplorePopularTagCell.h"
 #include "SonbrixKit/discover/SBTagViewModel.h"
 
@@ -10,6 +11,7 @@ using platform::ui::IndexPath;
 
 SBExplorePopularTagsCell::SBExplorePopularTagsCell(const QString& reuseIdentifier)
     : SBExploreCarouselCell(reuseIdentifier) {
+  setCarouselAccessibilityElement(std::make_shared<SBExplorePopularTagsCellAccessibilityElement>(*this));
   collectionView().registerCellClass(SBExplorePopularTagCell::cellReuseIdentifier, [](const QString& identifier) {
     return std::make_shared<SBExplorePopularTagCell>(identifier);
   });
@@ -23,7 +25,9 @@ std::shared_ptr<platform::ui::CollectionViewCell> SBExplorePopularTagsCell::cell
                                                                                         const IndexPath& indexPath) {
   auto chip = std::static_pointer_cast<SBExplorePopularTagCell>(
       collection.dequeueReusableCell(SBExplorePopularTagCell::cellReuseIdentifier));
-  chip->setViewModel(std::dynamic_pointer_cast<SBTagViewModel>(itemAt(indexPath.row)));
+  const auto tag = std::dynamic_pointer_cast<SBTagViewModel>(itemAt(indexPath.row));
+  chip->setViewModel(tag);
+  chip->setAccessibilityLabel(tag ? tag->tagName().string() : QString());
   return chip;
 }
 

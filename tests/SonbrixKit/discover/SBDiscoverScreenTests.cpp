@@ -14,6 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/photos/MusicLibrary.h"
+#include "platform/ui/accessibility/AccessibilityTraits.h"
 #include "platform/ui/accessibility/AssistiveTechnology.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/controls/SegmentedControl.h"
@@ -124,6 +125,37 @@ TEST_F(SBDiscoverScreenTest, TheBannersMoveOnOnceUnlessAReaderRunsOrThereIsNoSec
     EXPECT_FALSE(carousel->advancePending());
     EXPECT_EQ(carousel->collectionView().contentOffset().x(), each.shownAfterwards);
   }
+}
+
+TEST_F(SBDiscoverScreenTest, AScreenReaderStepsThroughEachCarouselAsOneAdjustableElement) {
+  platform::ui::AssistiveTechnology::setRunning(true, false);
+  show();
+  auto* banners = driver.accessibilityElement("Featured Banner Picker, Double tap to view banner set");
+  auto* tags = driver.accessibilityElement("Trending Hashtag Picker, Double tap to view hashtag set");
+  ASSERT_TRUE(banners && tags) << "each carousel reads as one element";
+  EXPECT_FALSE(driver.accessibilityElement("#jazz")) << "its chips are not read one by one";
+  EXPECT_TRUE(banners->accessibilityTraits() & platform::ui::AccessibilityTraitAdjustable);
+
+  EXPECT_EQ(tags->accessibilityValue(), "#jazz");
+  driver.accessibilityDecrement(*tags);
+  EXPECT_EQ(tags->accessibilityValue(), "#jazz") << "nothing before the first";
+  driver.accessibilityIncrement(*tags);
+  driver.accessibilityIncrement(*tags);
+  driver.accessibilityIncrement(*tags);
+  EXPECT_EQ(tags->accessibilityValue(), "#cello") << "nothing after the last";
+  EXPECT_TRUE(driver.accessibilityScroll(*tags, platform::ui::AccessibilityScrollDirection::Right));
+  EXPECT_EQ(tags->accessibilityValue(), "#a");
+
+  const QString firstBanner = banners->accessibilityValue();
+  EXPECT_FALSE(firstBanner.isEmpty());
+  driver.accessibilityIncrement(*banners);
+  EXPECT_NE(banners->accessibilityValue(), firstBanner);
+  EXPECT_TRUE(driver.accessibilityScroll(*banners, platform::ui::AccessibilityScrollDirection::Right));
+  EXPECT_EQ(banners->accessibilityValue(), firstBanner);
+
+  ASSERT_TRUE(driver.accessibilityActivate(*tags));
+  settle();
+  EXPECT_EQ(root->topViewController()->title(), "#a") << "the reader's double tap opens the hashtag stood on";
 }
 
 TEST_F(SBDiscoverScreenTest, EditingTheSearchShowsTheScopesAndClosingItClearsTheSearch) {

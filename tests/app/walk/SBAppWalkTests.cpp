@@ -252,8 +252,8 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
 
 // The social half against the service's local stand-in: the Feed tab shows the
 // stand-in's featured posts, a post's likes open its users as rows with their Follow
-// buttons, the Activity tab asks for an account, and Follow asks a person without an
-// account to sign up or in first.
+// buttons, the Activity tab asks for an account, Discover finds tags, and Follow asks
+// a person without an account to sign up or in first.
 TEST_F(SBAppWalkTest, APersonOpensTheLikersOfAFeaturedPostOnTheStandIn) {
   testsupport::SonbrixStandIn standIn;
   for (const auto& [name, value] : standIn.configuration(home.path() + QStringLiteral("/pinned"))) {
@@ -277,6 +277,14 @@ TEST_F(SBAppWalkTest, APersonOpensTheLikersOfAFeaturedPostOnTheStandIn) {
   ASSERT_TRUE(program->click(QStringLiteral("Activity")));
   EXPECT_TRUE(program->waitFor(QStringLiteral("Please Sign In"))) << "the activity needs an account";
   shot(*program, QStringLiteral("22a-standin-activity-signed-out"));
+  // Discover: banners, trending tags and popular posts, then a search of the tags.
+  ASSERT_TRUE(program->click(QStringLiteral("Discover")));
+  EXPECT_TRUE(program->waitFor(QStringLiteral("POPULAR POSTS")));
+  shot(*program, QStringLiteral("22b-standin-discover"));
+  ASSERT_TRUE(program->click(QStringLiteral("Search")));
+  ASSERT_TRUE(program->type(QStringLiteral("jazz")));
+  EXPECT_TRUE(program->waitFor(QStringLiteral("#jazzhands"))) << "the tags found for \"jazz\"";
+  shot(*program, QStringLiteral("22c-standin-discover-search"));
   ASSERT_TRUE(program->click(QStringLiteral("Feed")));
   ASSERT_TRUE(program->click(QStringLiteral("Follow")));
   EXPECT_TRUE(program->waitFor(QStringLiteral("Sign Up"))) << "following needs an account first";

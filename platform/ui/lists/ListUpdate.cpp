@@ -65,11 +65,11 @@ std::optional<ListUpdateMapping> ListUpdate::map(const std::vector<int>& rowsBef
     }
     const auto rows = pairInOrder(
         rowsBefore[before], rowsAfter[after],
-        [this, before](int r) {
-          return deletedRows.count({before, r}) > 0;
+        [this, section = before](int r) {
+          return deletedRows.count({section, r}) > 0;
         },
-        [this, after](int r) {
-          return insertedRows.count({after, r}) > 0;
+        [this, section = after](int r) {
+          return insertedRows.count({section, r}) > 0;
         });
     if (!rows) return std::nullopt;
     for (const auto& [from, to] : *rows) {

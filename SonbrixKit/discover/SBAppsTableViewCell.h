@@ -10,6 +10,7 @@
 
 namespace platform::ui {
 class Button;
+class Control;
 class ImageView;
 class Label;
 }  // namespace platform::ui

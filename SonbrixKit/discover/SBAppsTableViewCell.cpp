@@ -129,8 +129,8 @@ void SBAppsTableViewCell::layoutSubviews() {
   appDescription_->setFrame({textLeft, 26, textWidth, 17});
   makeButton_->setFrame({width - appRowMargin - makeButtonWidth, (appBandHeight - makeButtonHeight) / 2,
                          makeButtonWidth, makeButtonHeight});
-  featuredPostsCollectionView_->setFrame({appRowMargin, appBandHeight, width - appRowMargin,
-                                          std::max(0.0, bounds.height() - appBandHeight - appRowMargin)});
+  featuredPostsCollectionView_->setFrame(
+      {appRowMargin, appBandHeight, width - 2 * appRowMargin, std::max(0.0, bounds.height() - appBandHeight)});
   featuredPostsCollectionView_->reloadData();
   featuredPostsCollectionView_->setContentOffset({0, 0}, false);
 }

@@ -1,5 +1,6 @@
 #include "app/SBAppSessionHost.h"
 
+#include "SonbrixKit/core/SBApplicationConfiguration.h"
 #include "SonbrixKit/core/SBServiceConfiguration.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSettings.h"
@@ -70,6 +71,7 @@ std::shared_ptr<SBAppSessionHost> SBAppSessionHost::install() {
   const QString pushToken = SBVocalyneSettings::sharedSettings().pushToken();
   if (!pushToken.isEmpty()) SBSettings::sharedInstance().setPushToken(pushToken);
   const auto service = SBServiceConfiguration::load(platform::foundation::UserDefaults::standard());
+  SBApplicationConfiguration::sharedInstance().setSingleAppMode(service.singleAppModeOn());
   host->session_ = service.consumerSecret.isEmpty()
                        ? SBSession::withToken(service.clientToken)
                        : SBSession::withConsumerKey(service.clientToken, service.consumerSecret);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -22,6 +23,9 @@ class SBCategory {
 
   // Users may file posts under it unless "allow" says false.
   bool allowedToPostTo() const { return allow.value_or(true); }
+  // The channel's icons on the configured storage bucket; none without a bucket.
+  QUrl iconLargeURL() const;
+  QUrl iconSmallURL() const;
 
   static const platform::mapping::JsonMap<SBCategory>& jsonMap();
 };

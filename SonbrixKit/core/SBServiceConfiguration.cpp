@@ -54,6 +54,7 @@ const std::vector<std::pair<QString, Field>>& fields() {
       {QStringLiteral("instagramWebHost"), &SBServiceConfiguration::instagramWebHost},
       {QStringLiteral("officialAccountProfileId"), &SBServiceConfiguration::officialAccountProfileId},
       {QStringLiteral("officialAccountPictureURL"), &SBServiceConfiguration::officialAccountPictureURL},
+      {QStringLiteral("singleAppMode"), &SBServiceConfiguration::singleAppMode},
   };
   return table;
 }
@@ -102,4 +103,10 @@ QStringList SBServiceConfiguration::webHosts() const {
     if (!host.isEmpty()) hosts << host;
   }
   return hosts;
+}
+
+bool SBServiceConfiguration::singleAppModeOn() const {
+  static const QStringList on = {QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"),
+                                 QStringLiteral("1")};
+  return on.contains(singleAppMode.trimmed().toLower());
 }

@@ -71,6 +71,9 @@ struct SBServiceConfiguration {
   // everyone at first run: its profile id and its profile picture's address.
   QString officialAccountProfileId;
   QString officialAccountPictureURL;
+  // "true", "yes", "on" or "1" has the social root's third tab list the partner apps
+  // instead of handing over to the studio; off when empty.
+  QString singleAppMode;
 
   static SBServiceConfiguration load(platform::foundation::UserDefaults& settings);
 
@@ -79,4 +82,5 @@ struct SBServiceConfiguration {
   // The web hosts whose universal links open posts.
   QStringList webHosts() const;
   bool hasService() const { return !apiBaseURL.isEmpty(); }
+  bool singleAppModeOn() const;
 };

@@ -1,6 +1,12 @@
 #include "SonbrixKit/discover/SBDiscoverFeature.h"
 
 #include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/discover/SBAppsModel.h"
+#include "SonbrixKit/discover/SBAppsViewController.h"
+#include "SonbrixKit/discover/SBAppsViewModel.h"
+#include "SonbrixKit/discover/SBChannelsModel.h"
+#include "SonbrixKit/discover/SBChannelsViewController.h"
+#include "SonbrixKit/discover/SBChannelsViewModel.h"
 #include "SonbrixKit/discover/SBDiscoverBannerModel.h"
 #include "SonbrixKit/discover/SBDiscoverBannerViewModel.h"
 #include "SonbrixKit/discover/SBDiscoverViewModel.h"
@@ -13,6 +19,7 @@
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBPopularFeedModel.h"
+#include "SonbrixKit/social/SBScreenTable.h"
 
 #include <QLocale>
 
@@ -34,6 +41,19 @@ namespace SBDiscoverFeature {
 void install() {
   installModel<SBPeopleSearchModel>(Kind::PeopleSearch);
   installModel<SBTagSearchModel>(Kind::TagSearch);
+  installModel<SBChannelsModel>(Kind::Channels);
+  auto& screens = SBScreenTable::shared();
+  screens.registerPush<SBChannelsViewModel>(
+      [](const std::shared_ptr<SBChannelsViewModel>& channels) { return SBChannelsViewController::create(channels); });
+  screens.registerPush<SBAppsViewModel>(
+      [](const std::shared_ptr<SBAppsViewModel>& apps) { return SBAppsViewController::create(apps); });
+}
+
+std::shared_ptr<platform::ui::ViewController> makeAppsScreen(const std::shared_ptr<SBSessionModel>& sessionModel,
+                                                             const std::shared_ptr<SBViewManager>& viewManager) {
+  auto apps = std::make_shared<SBAppsViewModel>(std::make_shared<SBAppsModel>(sessionModel), viewManager);
+  apps->setTrackingViewController(QStringLiteral("Apps"));
+  return SBAppsViewController::create(std::move(apps));
 }
 
 std::shared_ptr<platform::ui::ViewController> makeDiscoverScreen(const std::shared_ptr<SBSessionModel>& sessionModel,

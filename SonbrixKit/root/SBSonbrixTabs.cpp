@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
 #include "SonbrixKit/activity/SBActivityFeature.h"
+#include "SonbrixKit/core/SBApplicationConfiguration.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBProvider.h"
 #include "SonbrixKit/core/SBRegistry.h"
@@ -94,13 +95,23 @@ SBSonbrixTabs SBSonbrixTabs::make(const std::shared_ptr<SBSessionModel>& session
                                false);
   tab(discover, item(discoverTitle, QStringLiteral("TabBarSearch"), QStringLiteral("DiscoverTab")));
 
-  auto make = std::make_shared<ViewController>();
-  TabBarItem makeItem;
-  makeItem.image = makeTabImage(platform::ui::TabBarController::barHeight);
-  makeItem.selectedImage = makeItem.image;
-  makeItem.accessibilityIdentifier = SBSonbrixTabBarController::makePlaceHolderIdentifier;
-  makeItem.accessibilityLabel = tabText("Record Video");
-  tab(make, makeItem);
+  if (SBApplicationConfiguration::sharedInstance().singleAppMode()) {
+    std::shared_ptr<SBViewManager> appsManager;
+    auto apps = stack(sessionModel, &appsManager);
+    const QString appsTitle = tabText("Make");
+    apps->setViewControllers({reachable ? SBDiscoverFeature::makeAppsScreen(sessionModel, appsManager)
+                                        : SBSocialTabPlaceholder::create(appsTitle, unreachable)},
+                             false);
+    tab(apps, item(appsTitle, QStringLiteral("TabBarMake"), QStringLiteral("AppsTab")));
+  } else {
+    auto make = std::make_shared<ViewController>();
+    TabBarItem makeItem;
+    makeItem.image = makeTabImage(platform::ui::TabBarController::barHeight);
+    makeItem.selectedImage = makeItem.image;
+    makeItem.accessibilityIdentifier = SBSonbrixTabBarController::makePlaceHolderIdentifier;
+    makeItem.accessibilityLabel = tabText("Record Video");
+    tab(make, makeItem);
+  }
 
   std::shared_ptr<SBViewManager> activityManager;
   auto activity = stack(sessionModel, &activityManager);

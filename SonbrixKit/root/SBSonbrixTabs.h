@@ -10,7 +10,8 @@ namespace platform::ui {
 class ViewController;
 }
 
-// The five children of the social root and their tab items, in tab order. Each tab
+// The five children of the social root and their tab items, in tab order; in single-app
+// mode the third tab lists the partner apps instead of handing over to the studio. Each tab
 // with a screen gets its own view manager, registered in `sessionModel`. With no
 // service configured every tab with a screen says it cannot reach the service.
 struct SBSonbrixTabs {

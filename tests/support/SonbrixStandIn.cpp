@@ -22,13 +22,19 @@ QString SonbrixStandIn::defaultFixturesFolder() { return QStringLiteral(VOCALYNE
 
 void SonbrixStandIn::serveFolder(const QString& folder) {
   const QDir root(folder);
-  QDirIterator files(folder, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator files(folder, {QStringLiteral("*.json"), QStringLiteral("*.png")}, QDir::Files,
+                     QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString path = files.next();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) continue;
     QString route = root.relativeFilePath(path);
-    if (route.startsWith(bucketFolder + QLatin1Char('/'))) {
+    const bool onBucket = route.startsWith(bucketFolder + QLatin1Char('/'));
+    if (path.endsWith(QLatin1String(".png"))) {
+      if (onBucket) pictures_.serve(QLatin1Char('/') + route, file.readAll());
+      continue;
+    }
+    if (onBucket) {
       serveBucketFile(QLatin1Char('/') + route, file.readAll());
       continue;
     }

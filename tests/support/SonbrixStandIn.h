@@ -18,8 +18,8 @@ namespace testsupport {
 //
 // A fixture is a JSON file under the fixtures folder whose path is the request's:
 // "v1/posts/featured.json" answers "/v1/posts/featured", whatever the method and
-// query. Files under "bucket/" are the storage bucket's lists, served as they are
-// named over plain HTTP. In a fixture, "{{pictures}}/RRGGBB.png" names a picture of that colour
+// query. Files under "bucket/" are the storage bucket's lists and pictures (".png"),
+// served as they are named over plain HTTP. In a fixture, "{{pictures}}/RRGGBB.png" names a picture of that colour
 // and "{{api}}" stands for the stand-in's API address (where a profile's picture goes). A
 // package adds its fixtures as files, and answers that a file cannot give through
 // `server()`. Every request is recorded.

@@ -41,6 +41,20 @@ TEST_F(SBServiceConfigurationTest, NothingIsConfiguredUnlessSettingsOrTheEnviron
   EXPECT_EQ(SBServiceConfiguration::load(UserDefaults::standard()).appId, "Vocalyne-App-Id-22char");
 }
 
+TEST_F(SBServiceConfigurationTest, SingleAppModeIsOffUnlessTheSwitchSaysOn) {
+  EXPECT_FALSE(SBServiceConfiguration::load(UserDefaults::standard()).singleAppModeOn());
+  for (const auto& [value, on] : {std::pair{"on", true},
+                                  {" TRUE ", true},
+                                  {"yes", true},
+                                  {"1", true},
+                                  {"off", false},
+                                  {"0", false},
+                                  {"enabled", false}}) {
+    UserDefaults::standard().setObject(QString::fromLatin1(value), "co.sonbrix.config.singleAppMode");
+    EXPECT_EQ(SBServiceConfiguration::load(UserDefaults::standard()).singleAppModeOn(), on) << value;
+  }
+}
+
 TEST_F(SBServiceConfigurationTest, TheAccessTokenSurvivesARestartAndAnythingElseStoredIsDropped) {
   {
     SBCache firstLaunch(false);

@@ -6,6 +6,7 @@
 class SBDiscoverBannerViewModel;
 class SBFeedViewModel;
 class SBSearchViewModel;
+class SBSessionModel;
 class SBTagsViewModel;
 
 // What the Discover tab shows: the banners, the trending hashtags, the popular posts

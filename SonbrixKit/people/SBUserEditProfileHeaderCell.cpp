@@ -1,34 +1,8 @@
 #include "SonbrixKit/people/SBUserEditProfileHeaderCell.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "platform/ui/views/ActivityIndicatorView.h"
-
-using namespace platform::ui;
-
 SBUserEditProfileHeaderCell::SBUserEditProfileHeaderCell(const QString& reuseIdentifier)
-    : TableViewCell(Style::Default, reuseIdentifier),
-      title_(std::make_shared<Label>()),
-      line_(std::make_shared<View>()),
-      spinner_(std::make_shared<ActivityIndicatorView>()) {
+    : SBUserProfileHeaderCell(reuseIdentifier) {
   setBackgroundColor(Qt::transparent);
   contentView().setBackgroundColor(Qt::transparent);
-  setSelectionStyle(SelectionStyle::None);
-  setIsAccessibilityElement(false);
-  title_->setTextColor(Qt::white);
-  title_->setFont(mediumSBFeedFontWithSize(12));
-  contentView().addSubview(title_);
-  line_->setBackgroundColor(sbLineColorLight());
-  line_->setHidden(true);
-  contentView().addSubview(line_);
-  spinner_->setColor(Qt::gray);
-  spinner_->setHidesWhenStopped(true);
-  setAccessoryView(spinner_);
-}
-
-void SBUserEditProfileHeaderCell::layoutSubviews() {
-  TableViewCell::layoutSubviews();
-  const double height = contentView().bounds().height();
-  title_->setFrame({12, height - 18, bounds().width() - 32, 18});
-  line_->setFrame({12, height - 1, bounds().width() - 24, 1});
+  titleHeaderLabel().setTextColor(Qt::white);
 }

@@ -14,5 +14,4 @@ SBUserEditProfileView::SBUserEditProfileView() : table_(std::make_shared<TableVi
 void SBUserEditProfileView::layoutSubviews() {
   table_->setFrame(bounds());
   table_->setContentInset({});
-  table_->setScrollEnabled(table_->contentSize().height() > bounds().height());
 }

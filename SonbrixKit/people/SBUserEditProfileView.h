@@ -9,8 +9,8 @@ class TableView;
 }
 
 // The earlier profile editor's root view: its table, clear over the login
-// container's background. The rows fit a phone's window; a shorter window scrolls
-// them. Main thread.
+// container's background. The table scrolls, so that a window shorter than the rows
+// (a desktop window may be any height) still reaches the last of them. Main thread.
 class SBUserEditProfileView : public platform::ui::View {
  public:
   SBUserEditProfileView();

@@ -259,6 +259,26 @@ TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorUploadsThePictureOnNext
   EXPECT_FALSE(patch.contains("dateOfBirth"));
 }
 
+TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorGoesOnToTheEditStepWhenTheUploadFails) {
+  SBAppHostServices::install();
+  writeLibraryPicture();
+  server.serve(picturePath, testsupport::LocalHttpServer::Response{500, R"({"message":"picture store is down"})"});
+  const auto editor = signUpInContainer();
+  ASSERT_TRUE(editor);
+  ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
+  ASSERT_NO_FATAL_FAILURE(tap("stage"));
+  ASSERT_NO_FATAL_FAILURE(tap("Choose"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return editor->didChoosePhoto();
+  }));
+  ASSERT_NO_FATAL_FAILURE(tap("Next"));
+  ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
+  EXPECT_TRUE(requested(picturePath));
+  EXPECT_FALSE(editor->isInSelectPhotoMode()) << "the profile can be filled in all the same";
+  EXPECT_TRUE(results.empty()) << "the sign-up waits for Done";
+}
+
 TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorTellsOfAFailedSaveAndThenEndsTheSignUp) {
   SBAppHostServices::install();
   const auto editor = signUpInContainer();

@@ -21,6 +21,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
 #include "tests/app/AccountStandInTest.h"
 #include "tests/support/RunLoop.h"
@@ -56,7 +57,10 @@ class SBAppProfileEditRoadTest : public accounttest::AccountStandInTest {
                                                               platform::photos::PhotoLibrary::authorizationStatusKey);
     platform::photos::PhotoLibrary::resetShared();
   }
-  ~SBAppProfileEditRoadTest() override { platform::photos::PhotoLibrary::resetShared(); }
+  ~SBAppProfileEditRoadTest() override {
+    platform::photos::PhotoLibrary::resetShared();
+    qunsetenv("VOCALYNE_SONBRIX_YOUTUBEBASEURL");
+  }
 
   // Signs up through the in-feed screen on a level of its own, as a signed-out like presents it.
   void signUp() {
@@ -211,6 +215,7 @@ TEST_F(SBAppProfileEditRoadTest, AFailedSaveOfANewProfileIsToldAndThenTheSignUpG
 }
 
 TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorUploadsThePictureOnNextAndEndsTheSignUpWithDone) {
+  qputenv("VOCALYNE_SONBRIX_YOUTUBEBASEURL", "youtube.example/");
   SBAppHostServices::install();
   writeLibraryPicture();
   const auto editor = signUpInContainer();
@@ -247,6 +252,10 @@ TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorUploadsThePictureOnNext
 
   window->layoutIfNeeded();
   ASSERT_TRUE(driver.typeInto("Instagram", "anna.sings"));
+  ASSERT_TRUE(driver.typeInto("YouTube", "annasings"));
+  auto* youTube = dynamic_cast<platform::ui::TextField*>(driver.findByLabel("YouTube"));
+  ASSERT_TRUE(youTube);
+  EXPECT_EQ(youTube->text(), "youtube.example/annasings") << "the handle is typed after the address";
   ASSERT_NO_FATAL_FAILURE(tap("Done"));
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return results.size() == 1; }, testsupport::patientWaitSeconds));
   EXPECT_TRUE(results[0].loginSuccess && results[0].wasNewSignIn && !results[0].loginCanceled);
@@ -255,7 +264,8 @@ TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorUploadsThePictureOnNext
   EXPECT_EQ(patch.value("username"), "anna");
   EXPECT_EQ(patch.value("instruments").toArray(), QJsonArray({"Singer"}));
   EXPECT_EQ(QJsonDocument(patch.value("services").toArray()).toJson(QJsonDocument::Compact).toStdString(),
-            R"([{"personID":null,"service":"instagramlink","username":"anna.sings"}])");
+            R"([{"personID":null,"service":"youtube","username":"annasings"},)"
+            R"({"personID":null,"service":"instagramlink","username":"anna.sings"}])");
   EXPECT_FALSE(patch.contains("dateOfBirth"));
 }
 
@@ -291,6 +301,8 @@ TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorTellsOfAFailedSaveAndTh
     return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
   })) << "the person learns that the profile was not saved";
   EXPECT_TRUE(results.empty()) << "not before the alert is answered";
+  // The service is back for what the program asks after the sign-up, which would otherwise wait on retries.
+  server.serve(profilePath, QByteArray(R"({"profileID":"U1","username":"anna"})"));
   ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return results.size() == 1; }));
   EXPECT_TRUE(results[0].loginSuccess && results[0].wasNewSignIn) << "the account exists all the same";

@@ -142,6 +142,16 @@ class SBAppProfileEditRoadTest : public accounttest::AccountStandInTest {
     window->layoutIfNeeded();
     return std::dynamic_pointer_cast<SBUserEditProfileController>(container->childEditProfileController());
   }
+  // Chooses the library's picture "stage" in the editor's photo step.
+  void choosePicture(SBUserEditProfileController& editor) {
+    ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
+    ASSERT_NO_FATAL_FAILURE(tap("stage"));
+    ASSERT_NO_FATAL_FAILURE(tap("Choose"));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      return editor.didChoosePhoto();
+    }));
+  }
   bool requested(const QString& path) const {
     const auto all = server.requests();
     return std::any_of(all.begin(), all.end(), [&](const auto& request) { return request.path == path; });
@@ -228,13 +238,7 @@ TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorUploadsThePictureOnNext
   EXPECT_TRUE(editor->isInSelectPhotoMode()) << "Next waits for a picture";
   EXPECT_FALSE(requested(picturePath)) << "the default picture is never uploaded";
 
-  ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
-  ASSERT_NO_FATAL_FAILURE(tap("stage"));
-  ASSERT_NO_FATAL_FAILURE(tap("Choose"));
-  ASSERT_TRUE(testsupport::runLoopUntil([&] {
-    driver.finishAnimations();
-    return editor->didChoosePhoto();
-  }));
+  ASSERT_NO_FATAL_FAILURE(choosePicture(*editor));
   testsupport::runLoopFor(0.1);
   EXPECT_FALSE(requested(picturePath)) << "a chosen picture waits for Next";
 
@@ -275,13 +279,7 @@ TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorGoesOnToTheEditStepWhen
   server.serve(picturePath, testsupport::LocalHttpServer::Response{500, R"({"message":"picture store is down"})"});
   const auto editor = signUpInContainer();
   ASSERT_TRUE(editor);
-  ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
-  ASSERT_NO_FATAL_FAILURE(tap("stage"));
-  ASSERT_NO_FATAL_FAILURE(tap("Choose"));
-  ASSERT_TRUE(testsupport::runLoopUntil([&] {
-    driver.finishAnimations();
-    return editor->didChoosePhoto();
-  }));
+  ASSERT_NO_FATAL_FAILURE(choosePicture(*editor));
   ASSERT_NO_FATAL_FAILURE(tap("Next"));
   ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
   EXPECT_TRUE(requested(picturePath));

@@ -77,6 +77,18 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     return form;
   }
 
+  // Whether the login container's movie shows, a second after its first picture.
+  bool waitForMovie(const SBUserLoginController& container) {
+    const bool shown = testsupport::runLoopUntil(
+        [&] {
+          driver.finishAnimations();
+          return container.moviePlayer() && container.moviePlayer()->alpha() == 1;
+        },
+        30);
+    testsupport::runLoopFor(1.0);
+    return shown;
+  }
+
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   std::shared_ptr<platform::ui::NavigationController> root =
       std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
@@ -199,13 +211,7 @@ TEST_F(AccountShots, TheLoginContainerWithItsMovie) {
         platform::foundation::Bundle::main().urlForResource(QStringLiteral("OnboardAppMovie"), QStringLiteral("m4v"))}},
       {});
   root->present(container, false);
-  ASSERT_TRUE(testsupport::runLoopUntil(
-      [&] {
-        driver.finishAnimations();
-        return container->moviePlayer() && container->moviePlayer()->alpha() == 1;
-      },
-      30));
-  testsupport::runLoopFor(1.0);
+  ASSERT_TRUE(waitForMovie(*container));
   shoot(QStringLiteral("login-container-movie"));
 }
 
@@ -221,13 +227,7 @@ TEST_F(AccountShots, TheLoginContainersProfileEditor) {
   ASSERT_TRUE(editor);
   editor->setUserNameString(QStringLiteral("anna"));
   editor->editView().editUserTableView().reloadData();
-  ASSERT_TRUE(testsupport::runLoopUntil(
-      [&] {
-        driver.finishAnimations();
-        return container->moviePlayer() && container->moviePlayer()->alpha() == 1;
-      },
-      30));
-  testsupport::runLoopFor(1.0);
+  ASSERT_TRUE(waitForMovie(*container));
   shoot(QStringLiteral("login-container-editor-photo-step"));
   editor->handleTableReloadPhotoMode(false);
   shoot(QStringLiteral("login-container-editor"));

@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/account/SBAccountLinks.h"
 #include "SonbrixKit/account/SBAccountText.h"
+#include "SonbrixKit/account/SBLoginProfileEditor.h"
 #include "SonbrixKit/account/SBLoginVideoPreviewPlayer.h"
-#include "SonbrixKit/account/SBProfileCreation.h"
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
@@ -62,6 +62,7 @@ void SBUserLoginController::loadView() {
   editProfileView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
   editProfileView_->setHidden(true);
   root->addSubview(editProfileView_);
+  embedProfileEditor();
 
   closeButton_ = std::make_shared<Button>(Button::Type::Custom, QRectF(8, 4, 40, 36));
   closeButton_->setTitle(QStringLiteral("✕"));
@@ -129,24 +130,28 @@ void SBUserLoginController::signInControllerDidCompleteSignIn(SBUserSignInContro
   report(SBSonbrixLoginResult::signedIn(sessionUser()));
 }
 
-// The new account completes its profile over the form, which stays underneath; the
-// host hears of the sign-up once that is saved.
-void SBUserLoginController::signInControllerDidCompleteSignUp(SBUserSignInController&) {
+// The editor waits, hidden, over the form; the host hears of a sign-up once the
+// editor has saved the new profile.
+void SBUserLoginController::embedProfileEditor() {
   const auto weak =
       std::weak_ptr<SBUserLoginController>(std::static_pointer_cast<SBUserLoginController>(shared_from_this()));
-  auto screen = SBProfileCreation::make([weak] {
+  profileEditor_ = SBLoginProfileEditor::make([weak] {
     if (const auto self = weak.lock()) self->report(SBSonbrixLoginResult::signedUp(sessionUser()));
   });
-  if (!screen) {
-    report(SBSonbrixLoginResult::signedUp(sessionUser()));
+  if (!profileEditor_.controller) return;
+  addChildViewController(profileEditor_.controller);
+  profileEditor_.controller->view().setFrame(editProfileView_->bounds());
+  profileEditor_.controller->view().setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  editProfileView_->addSubview(profileEditor_.controller->viewPointer());
+}
+
+void SBUserLoginController::signInControllerDidCompleteSignUp(SBUserSignInController&) {
+  const QXKUser* user = sessionUser();
+  if (!profileEditor_.controller) {
+    report(SBSonbrixLoginResult::signedUp(user));
     return;
   }
-  // Embedded with a bar of its own, which carries the screen's Done.
-  auto profile = std::make_shared<NavigationController>(std::move(screen));
-  addChildViewController(profile);
-  profile->view().setFrame(editProfileView_->bounds());
-  profile->view().setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-  editProfileView_->addSubview(profile->viewPointer());
+  profileEditor_.fill(user ? user->username : QString(), user ? user->bio : QString());
   if (completedInitialSignUp_) completedInitialSignUp_(true);
   showEditProfileView();
 }
@@ -160,8 +165,10 @@ void SBUserLoginController::showEditProfileView() {
         signInUpView_->setAlpha(0);
         editProfileView_->setAlpha(1);
       },
-      [](bool) {
-        platform::foundation::NotificationCenter::defaultCenter().post(accessibilityScreenChangedNotification);
+      [shown = std::weak_ptr<View>(editProfileView_)](bool) {
+        if (const auto view = shown.lock())
+          platform::foundation::NotificationCenter::defaultCenter().post(accessibilityScreenChangedNotification,
+                                                                         view.get());
       });
 }
 

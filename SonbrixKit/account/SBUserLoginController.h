@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/account/SBLoginOptions.h"
+#include "SonbrixKit/account/SBLoginProfileEditor.h"
 #include "SonbrixKit/account/SBSonbrixLoginResult.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
 #include "SonbrixKit/social/SBBaseViewController.h"
@@ -16,7 +17,7 @@ class SBLoginVideoPreviewPlayer;
 
 // The full-screen sign-in page of the host's onboarding and sign-in-before-share
 // pages: the host's background under the embedded sign-in form, the new profile's
-// screen right after a sign-up, and every outcome reported through one result
+// editor right after a sign-up, and every outcome reported through one result
 // block. It never closes itself; the host removes it from inside the block.
 // Main thread only.
 class SBUserLoginController : public SBBaseViewController,
@@ -35,6 +36,10 @@ class SBUserLoginController : public SBBaseViewController,
   platform::ui::Button& closeButton() const { return *closeButton_; }
   platform::ui::ImageView& backImageView() const { return *backImageView_; }
   platform::ui::View& editProfileView() const { return *editProfileView_; }
+  // The profile editor waiting over the form; null when none is installed.
+  const std::shared_ptr<platform::ui::ViewController>& childEditProfileController() const {
+    return profileEditor_.controller;
+  }
   // The background movie while the screen is on display; null otherwise.
   const std::shared_ptr<SBLoginVideoPreviewPlayer>& moviePlayer() const { return moviePlayer_; }
 
@@ -54,6 +59,7 @@ class SBUserLoginController : public SBBaseViewController,
  private:
   void report(const SBSonbrixLoginResult& result) const;
   std::shared_ptr<platform::ui::ViewController> termsPage();
+  void embedProfileEditor();
   void showEditProfileView();
   // A new muted movie behind the form, shown once its first picture is ready.
   void handleMovieDisplay();
@@ -67,4 +73,5 @@ class SBUserLoginController : public SBBaseViewController,
   std::shared_ptr<platform::ui::View> editProfileView_;
   std::shared_ptr<platform::ui::Button> closeButton_;
   std::shared_ptr<SBLoginVideoPreviewPlayer> moviePlayer_;
+  SBLoginProfileEditor::Editor profileEditor_;
 };

@@ -3,7 +3,12 @@
 #include "SonbrixKit/core/QXKService.h"
 #include "SonbrixKit/core/SBServiceConfiguration.h"
 #include "SonbrixKit/people/SBProfileInstruments.h"
+#include "SonbrixKit/social/SBFontExtensions.h"
 #include "platform/foundation/UserDefaults.h"
+
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace SBProfileEditRules {
 
@@ -69,6 +74,18 @@ QList<std::shared_ptr<QXKService>> servicesForSave(const QList<std::shared_ptr<Q
   }
   writeHandle(services, instagramService, instagram);
   return services;
+}
+
+double bioRowHeight(const QString& bio, double tableWidth) {
+  constexpr double emptyHeight = 56;
+  if (bio.isEmpty()) return emptyHeight;
+  QTextDocument document;
+  document.setDefaultFont(regularSBFeedFontWithSize(16).qfont());
+  document.setDocumentMargin(0);
+  document.setPlainText(bio);
+  document.setTextWidth(std::max(0.0, tableWidth - 48));
+  const double measured = std::min(80.0, document.size().height());
+  return std::max(emptyHeight, std::ceil(measured) + 24);
 }
 
 QStringList instrumentsForSave(const QMap<QString, int>& selection, bool singerWhenEmpty) {

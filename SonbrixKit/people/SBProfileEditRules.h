@@ -42,6 +42,10 @@ Handles handlesOf(const QList<std::shared_ptr<QXKService>>& services);
 QList<std::shared_ptr<QXKService>> servicesForSave(const QList<std::shared_ptr<QXKService>>& current,
                                                    const QString& youTube, const QString& instagram);
 
+// The bio row's height in a table `tableWidth` wide: the bio measured in the regular
+// font at 16 within (width - 48) x 80 points, plus 24; at least 56.
+double bioRowHeight(const QString& bio, double tableWidth);
+
 // The selected instruments in the table's order; "Singer" alone when none is
 // selected and `singerWhenEmpty`.
 QStringList instrumentsForSave(const QMap<QString, int>& selection, bool singerWhenEmpty);

@@ -1,11 +1,15 @@
 #include "SonbrixKit/people/SBProfileEditingFeature.h"
 
+#include "SonbrixKit/account/SBLoginProfileEditor.h"
 #include "SonbrixKit/account/SBProfileCreation.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/people/SBProfileEditShortcut.h"
+#include "SonbrixKit/people/SBUserEditProfileController.h"
+#include "SonbrixKit/people/SBUserEditProfileView.h"
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/lists/TableView.h"
 
 namespace {
 std::shared_ptr<SBUserProfileEditViewController> editor(
@@ -17,12 +21,29 @@ std::shared_ptr<SBUserProfileEditViewController> editor(
   screen->setEditDelegate({[didFinish = std::move(didFinish)](SBUserProfileEditViewController&) { didFinish(); }});
   return screen;
 }
+
+// The login container's own editor, which it fills with the new account's name and bio.
+SBLoginProfileEditor::Editor loginEditor(SBLoginProfileEditor::Done done) {
+  auto editor = std::make_shared<SBUserEditProfileController>();
+  editor->setEditDelegate({[done = std::move(done)](SBUserEditProfileController&) { done(); }});
+  const std::weak_ptr<SBUserEditProfileController> weak = editor;
+  return {editor, [weak](const QString& userName, const QString& bio) {
+            const auto shown = weak.lock();
+            if (!shown) return;
+            shown->setUserNameString(userName);
+            shown->setUserNameOriginalString(userName);
+            shown->setUserBioString(bio);
+            shown->setUserBioOriginalString(bio);
+            if (shown->isViewLoaded()) shown->editView().editUserTableView().reloadData();
+          }};
+}
 }  // namespace
 
 namespace SBProfileEditingFeature {
 
 void install() {
   SBProfileCreation::install([](SBProfileCreation::Done done) { return editor(true, std::move(done)); });
+  SBLoginProfileEditor::install(loginEditor);
   SBUserSettingsViewModel::installDestinations(
       {.profileEditor = [](std::function<void()> didFinishUpdate) { return editor(false, std::move(didFinishUpdate)); },
        .postGrid = {}});

@@ -41,6 +41,18 @@ platform::image::Image scaledToFit(const platform::image::Image& picture, QSizeF
   return platform::image::Image(scaled, picture.scale());
 }
 
+std::shared_ptr<platform::photos::ImagePickerController> picker(
+    int mode, platform::photos::ImagePickerControllerDelegate* delegate) {
+  using platform::photos::ImagePickerController;
+  auto picker = std::make_shared<ImagePickerController>();
+  picker->setSourceType(mode == 1 ? ImagePickerController::SourceType::Camera
+                                  : ImagePickerController::SourceType::PhotoLibrary);
+  if (mode == 1) picker->setCameraDevice(ImagePickerController::CameraDevice::Front);
+  picker->setAllowsEditing(true);
+  picker->setDelegate(delegate);
+  return picker;
+}
+
 QUrl write(const platform::image::Image& picture) {
   const QUrl documents = SBShareConnect::URLForDocumentDirectoryForShare();
   if (documents.isEmpty() || picture.isNull()) return {};

@@ -1,6 +1,9 @@
 #include "SonbrixKit/people/SBUserEditProfileCatInfoOptionTypeCell.h"
 
+#include "SonbrixKit/account/SBAccountText.h"
+#include "SonbrixKit/people/SBProfileInstruments.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
@@ -34,4 +37,17 @@ void SBUserEditProfileCatInfoOptionTypeCell::layoutSubviews() {
   image_->setFrame({(area.width() - pictureSide) / 2, 0, pictureSide, pictureSide});
   check_->setFrame({image_->frame().right() - tileCheckSide + 4, -4, tileCheckSide, tileCheckSide});
   label_->setFrame({0, pictureSide + 4, area.width(), area.height() - pictureSide - 4});
+}
+
+void SBUserEditProfileCatInfoOptionTypeCell::showInstrument(int index, bool selected, const QColor& tint) {
+  const QString label = SBProfileInstruments::labels().value(index);
+  image_->setImage(sbImageNamed(SBProfileInstruments::iconNames().value(index), QStringLiteral("png")).bitmap());
+  label_->setText(label);
+  label_->setTextColor(tint);
+  image_->layer().setBorderWidth(selected ? 2 : 0);
+  image_->layer().setBorderColor(tint);
+  check_->setImage(sbImageNamed(selected ? QStringLiteral("InstrumentCheck") : QStringLiteral("InstrumentAdd"),
+                                QStringLiteral("png"))
+                       .bitmap());
+  setAccessibilityLabel(selected ? QStringLiteral("%1, %2").arg(sbAccountText("Selected"), label) : label);
 }

@@ -23,6 +23,9 @@ class SBUserEditProfileCatInfoOptionTypeCell : public platform::ui::CollectionVi
   platform::ui::ImageView& optionImageView() const { return *image_; }
   platform::ui::ImageView& optionCheckImageView() const { return *check_; }
   platform::ui::Label& optionLabel() const { return *label_; }
+  // Shows the instrument at `index` of the instrument table, bordered and checked
+  // while `selected`; the label and the border take `tint`.
+  void showInstrument(int index, bool selected, const QColor& tint);
 
   void layoutSubviews() override;
 

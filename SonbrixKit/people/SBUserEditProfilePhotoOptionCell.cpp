@@ -25,3 +25,24 @@ void SBUserEditProfilePhotoOptionCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   button_->setFrame(contentView().bounds().adjusted(20, 8, -20, -8));
 }
+
+void SBUserEditProfilePhotoOptionCell::showOption(Option option, const QString& title, bool enabled,
+                                                  std::function<void()> action) {
+  button_->removeAllActions();
+  if (option == Option::Leave) {
+    button_->setBackgroundColor(sbFeedRedColor());
+    button_->sbButtonBackgroundColor = sbFeedRedColor();
+    button_->sbButtonHighlightedBackgroundColor = sbFeedDarkTextColor();
+    button_->setTitleColor(Qt::white);
+  } else {
+    const QColor colour = option == Option::ChoosePhoto ? QColor(241, 231, 0) : sbFeedBlueColor();
+    button_->setBackgroundColor(colour);
+    button_->sbButtonBackgroundColor = colour;
+    button_->sbButtonHighlightedBackgroundColor = sbFeedRedColor();
+    button_->setTitleColor(sbFeedVeryDarkTextColor());
+  }
+  button_->setAlpha(enabled ? 1 : 0.5);
+  button_->setTitle(title);
+  button_->setAccessibilityLabel(title);
+  button_->addAction(TouchUpInside, [action = std::move(action)](Control&) { action(); });
+}

@@ -8,8 +8,6 @@
 #include "SonbrixKit/people/SBUserProfileEditPhotoCell.h"
 #include "SonbrixKit/people/SBUserProfileEditView.h"
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBControlButton.h"
 #include "SonbrixKit/social/SBFeedImageView.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -52,33 +50,17 @@ void SBUserProfileEditViewController::showPhotoRowStep(SBUserProfileEditPhotoCel
 }
 
 std::shared_ptr<TableViewCell> SBUserProfileEditViewController::photoOptionRow(TableView& table, int section) {
+  using Option = SBUserEditProfilePhotoOptionCell::Option;
   auto cell = std::static_pointer_cast<SBUserEditProfilePhotoOptionCell>(
       table.dequeueReusableCell(SBUserEditProfilePhotoOptionCell::cellReuseIdentifier));
-  SBControlButton& button = cell->optionButton();
-  button.removeAllActions();
-  QString title;
-  if (section == ChoosePhoto || section == TakePhoto) {
-    const QColor colour = section == ChoosePhoto ? QColor(241, 231, 0) : sbFeedBlueColor();
-    button.setBackgroundColor(colour);
-    button.sbButtonBackgroundColor = colour;
-    button.sbButtonHighlightedBackgroundColor = sbFeedRedColor();
-    button.setTitleColor(sbFeedVeryDarkTextColor());
-    title = sbAccountText(section == ChoosePhoto ? "Choose Photo" : "Take Photo");
-    button.setAlpha(1);
-    button.addAction(TouchUpInside, [this, section](Control&) {
-      section == ChoosePhoto ? didSelectChoosePhoto() : didSelectTakePhoto();
-    });
+  if (section == ChoosePhoto) {
+    cell->showOption(Option::ChoosePhoto, sbAccountText("Choose Photo"), true, [this] { didSelectChoosePhoto(); });
+  } else if (section == TakePhoto) {
+    cell->showOption(Option::TakePhoto, sbAccountText("Take Photo"), true, [this] { didSelectTakePhoto(); });
   } else {
-    button.setBackgroundColor(sbFeedRedColor());
-    button.sbButtonBackgroundColor = sbFeedRedColor();
-    button.sbButtonHighlightedBackgroundColor = sbFeedDarkTextColor();
-    button.setTitleColor(Qt::white);
-    title = sbAccountText(createProfileMode_ ? "Next" : "Done");
-    button.setAlpha(didChoosePhoto_ ? 1 : 0.5);
-    button.addAction(TouchUpInside, [this](Control&) { didSelectDonePhoto(); });
+    cell->showOption(Option::Leave, sbAccountText(createProfileMode_ ? "Next" : "Done"), didChoosePhoto_,
+                     [this] { didSelectDonePhoto(); });
   }
-  button.setTitle(title);
-  button.setAccessibilityLabel(title);
   return cell;
 }
 
@@ -118,13 +100,7 @@ void SBUserProfileEditViewController::didSelectChoosePhoto() { displayPhotoPicke
 void SBUserProfileEditViewController::didSelectTakePhoto() { displayPhotoPickerForMode(1); }
 
 void SBUserProfileEditViewController::displayPhotoPickerForMode(int mode) {
-  auto picker = std::make_shared<ImagePickerController>();
-  picker->setSourceType(mode == 1 ? ImagePickerController::SourceType::Camera
-                                  : ImagePickerController::SourceType::PhotoLibrary);
-  if (mode == 1) picker->setCameraDevice(ImagePickerController::CameraDevice::Front);
-  picker->setAllowsEditing(true);
-  picker->setDelegate(this);
-  present(picker, true);
+  present(SBProfilePicture::picker(mode, this), true);
 }
 
 void SBUserProfileEditViewController::imagePickerControllerDidCancel(ImagePickerController& picker) {

@@ -7,13 +7,8 @@
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controllers/Keyboard.h"
-
-#include <QFontMetricsF>
-#include <QTextDocument>
-#include <QTextOption>
 
 #include <cmath>
 
@@ -121,17 +116,8 @@ void SBUserProfileEditViewController::textViewDidChange(TextView&) {
   table.endUpdates();
 }
 
-// The bio measured in the regular font at 16 within (width - 48) x 80 points, plus 24; at least 56.
 double SBUserProfileEditViewController::bioRowHeight(double tableWidth) const {
-  constexpr double emptyHeight = 56;
-  if (userBioString_.isEmpty()) return emptyHeight;
-  QTextDocument document;
-  document.setDefaultFont(regularSBFeedFontWithSize(16).qfont());
-  document.setDocumentMargin(0);
-  document.setPlainText(userBioString_);
-  document.setTextWidth(std::max(0.0, tableWidth - 48));
-  const double measured = std::min(80.0, document.size().height());
-  return std::max(emptyHeight, std::ceil(measured) + 24);
+  return SBProfileEditRules::bioRowHeight(userBioString_, tableWidth);
 }
 
 int SBUserProfileEditViewController::numberOfItems(CollectionView& strip, int) {
@@ -146,20 +132,8 @@ std::shared_ptr<CollectionViewCell> SBUserProfileEditViewController::cellForItem
 }
 
 void SBUserProfileEditViewController::styleInstrumentTile(CollectionViewCell& cell, int index) const {
-  auto& tile = static_cast<SBUserEditProfileCatInfoOptionTypeCell&>(cell);
-  const QString label = SBProfileInstruments::labels().value(index);
-  const bool selected = selectedCatDictionary_.contains(SBProfileInstruments::names().value(index));
-  tile.optionImageView().setImage(
-      sbImageNamed(SBProfileInstruments::iconNames().value(index), QStringLiteral("png")).bitmap());
-  tile.optionLabel().setText(label);
-  tile.optionLabel().setTextColor(sbFeedDarkTextColor());
-  tile.optionImageView().layer().setBorderWidth(selected ? 2 : 0);
-  tile.optionImageView().layer().setBorderColor(sbFeedDarkTextColor());
-  tile.optionCheckImageView().setImage(
-      sbImageNamed(selected ? QStringLiteral("InstrumentCheck") : QStringLiteral("InstrumentAdd"),
-                   QStringLiteral("png"))
-          .bitmap());
-  tile.setAccessibilityLabel(selected ? QStringLiteral("%1, %2").arg(sbAccountText("Selected"), label) : label);
+  static_cast<SBUserEditProfileCatInfoOptionTypeCell&>(cell).showInstrument(
+      index, selectedCatDictionary_.contains(SBProfileInstruments::names().value(index)), sbFeedDarkTextColor());
 }
 
 // The last selected instrument stays selected.

@@ -7,9 +7,9 @@
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 #include "SonbrixKit/account/SBBirthdayPicker.h"
 #include "SonbrixKit/account/SBLoginDialog.h"
+#include "SonbrixKit/account/SBLoginProfileEditor.h"
 #include "SonbrixKit/account/SBLoginPromptView.h"
 #include "SonbrixKit/account/SBLoginVideoPreviewPlayer.h"
-#include "SonbrixKit/account/SBProfileCreation.h"
 #include "SonbrixKit/account/SBUserLoginController.h"
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
 #include "SonbrixKit/account/SBUserSettingsPushViewController.h"
@@ -55,7 +55,7 @@ class SBAppAccountScreensTest : public accounttest::AccountStandInTest {
     session->endActiveSession();
     sessionModel = SBSessionModel::create(session->registry());
   }
-  ~SBAppAccountScreensTest() override { SBProfileCreation::install({}); }
+  ~SBAppAccountScreensTest() override { SBLoginProfileEditor::install({}); }
 
   template <typename Shown>
   Shown* onScreen(const std::function<platform::ui::ViewController*()>& where) {
@@ -270,6 +270,13 @@ TEST_F(SBAppAccountScreensTest, ThePleaseSignInPanelsButtonOpensTheSignInScreen)
 }
 
 TEST_F(SBAppAccountScreensTest, TheLoginContainerReportsClosedSignedInAndSignedUpAfterTheProfile) {
+  SBLoginProfileEditor::Done saved;
+  QString filledName;
+  SBLoginProfileEditor::install([&](SBLoginProfileEditor::Done done) {
+    saved = std::move(done);
+    return SBLoginProfileEditor::Editor{std::make_shared<platform::ui::ViewController>(),
+                                        [&](const QString& name, const QString&) { filledName = name; }};
+  });
   std::vector<SBSonbrixLoginResult> results;
   auto container = SBLoginDialog::sharedInstance()->createLoginControllerWithDictionary(
       {{"headerTitleString", "Vocalyne"}}, [&](const SBSonbrixLoginResult& result) { results.push_back(result); });
@@ -291,13 +298,8 @@ TEST_F(SBAppAccountScreensTest, TheLoginContainerReportsClosedSignedInAndSignedU
   EXPECT_EQ(results[1].userProfileName, "anna");
   EXPECT_EQ(results[1].userProfileID, "U1");
 
-  // A new account is reported once its profile screen says it is saved.
+  // A new account is reported once its profile editor says it is saved.
   session->endActiveSession();
-  SBProfileCreation::Done saved;
-  SBProfileCreation::install([&](SBProfileCreation::Done done) {
-    saved = std::move(done);
-    return std::make_shared<platform::ui::ViewController>();
-  });
   bool toldOfSignUp = false;
   container->setCompletedInitialSignUpBlock([&](bool) { toldOfSignUp = true; });
   form.didPressLoginTypeButton(0);
@@ -306,7 +308,8 @@ TEST_F(SBAppAccountScreensTest, TheLoginContainerReportsClosedSignedInAndSignedU
   form.didSelectDate(QDate(1990, 5, 17));
   form.didPressAgreeButton();
   form.didPressLoginButton();
-  ASSERT_TRUE(testsupport::runLoopUntil([&] { return bool(saved); }, testsupport::patientWaitSeconds));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !filledName.isEmpty(); }, testsupport::patientWaitSeconds));
+  EXPECT_EQ(filledName, "anna") << "the editor starts from the new account";
   EXPECT_TRUE(toldOfSignUp);
   EXPECT_EQ(results.size(), 2u);
   saved();

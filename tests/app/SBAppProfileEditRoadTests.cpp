@@ -1,13 +1,17 @@
-// The profile editor as a person reaches it through the program's own wiring, against
-// the service's HTTPS stand-in: after the in-feed sign-up (which a signed-out like
-// opens), and from the account settings' Edit Profile row.
+// The profile editors as a person reaches them through the program's own wiring,
+// against the service's HTTPS stand-in: after the in-feed sign-up (which a signed-out
+// like opens), from the account settings' Edit Profile row, and the login container's
+// own editor after a sign-up there.
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
+#include "SonbrixKit/account/SBLoginDialog.h"
+#include "SonbrixKit/account/SBUserLoginController.h"
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/people/SBProfileEditShortcut.h"
+#include "SonbrixKit/people/SBUserEditProfileController.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserProfileEditView.h"
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
@@ -17,6 +21,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
 #include "tests/app/AccountStandInTest.h"
 #include "tests/support/RunLoop.h"
@@ -52,7 +57,10 @@ class SBAppProfileEditRoadTest : public accounttest::AccountStandInTest {
                                                               platform::photos::PhotoLibrary::authorizationStatusKey);
     platform::photos::PhotoLibrary::resetShared();
   }
-  ~SBAppProfileEditRoadTest() override { platform::photos::PhotoLibrary::resetShared(); }
+  ~SBAppProfileEditRoadTest() override {
+    platform::photos::PhotoLibrary::resetShared();
+    qunsetenv("VOCALYNE_SONBRIX_YOUTUBEBASEURL");
+  }
 
   // Signs up through the in-feed screen on a level of its own, as a signed-out like presents it.
   void signUp() {
@@ -108,8 +116,51 @@ class SBAppProfileEditRoadTest : public accounttest::AccountStandInTest {
     }));
   }
 
+  // Signs up on the login container of the host's sign-in pages; answers the editor it shows.
+  std::shared_ptr<SBUserEditProfileController> signUpInContainer() {
+    container = SBLoginDialog::sharedInstance()->createLoginControllerWithDictionary(
+        {{"headerTitleString", "Vocalyne"}}, [&](const SBSonbrixLoginResult& result) { results.push_back(result); });
+    root->present(container, false);
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    auto& form = *container->signInController();
+    form.didPressLoginTypeButton(0);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(driver.typeInto("Email", "anna@example.com"));
+    EXPECT_TRUE(driver.typeInto("Password", QString::fromUtf8(password)));
+    EXPECT_TRUE(driver.typeInto("Username", "anna"));
+    form.didSelectDate(QDate(1990, 5, 17));
+    form.didPressAgreeButton();
+    form.didPressLoginButton();
+    const bool shown = testsupport::runLoopUntil(
+        [&] {
+          driver.finishAnimations();
+          return !container->editProfileView().isHidden() && container->editProfileView().alpha() == 1;
+        },
+        testsupport::patientWaitSeconds);
+    EXPECT_TRUE(shown) << "the editor fades in after the sign-up";
+    window->layoutIfNeeded();
+    return std::dynamic_pointer_cast<SBUserEditProfileController>(container->childEditProfileController());
+  }
+  // Chooses the library's picture "stage" in the editor's photo step.
+  void choosePicture(SBUserEditProfileController& editor) {
+    ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
+    ASSERT_NO_FATAL_FAILURE(tap("stage"));
+    ASSERT_NO_FATAL_FAILURE(tap("Choose"));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      return editor.didChoosePhoto();
+    }));
+  }
+  bool requested(const QString& path) const {
+    const auto all = server.requests();
+    return std::any_of(all.begin(), all.end(), [&](const auto& request) { return request.path == path; });
+  }
+
   std::shared_ptr<NavigationController> flow;
   std::shared_ptr<SBAuthenticationViewModel> screen;  // held as its screen would hold it
+  std::shared_ptr<SBUserLoginController> container;
+  std::vector<SBSonbrixLoginResult> results;
 };
 
 TEST_F(SBAppProfileEditRoadTest, ANewAccountEndsOnTheEditorWhichUploadsItsPictureAndSavesItsProfile) {
@@ -171,6 +222,88 @@ TEST_F(SBAppProfileEditRoadTest, AFailedSaveOfANewProfileIsToldAndThenTheSignUpG
     driver.finishAnimations();
     return !flow->presentingViewController();
   })) << "the person is not kept on a profile the service would not take";
+}
+
+TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorUploadsThePictureOnNextAndEndsTheSignUpWithDone) {
+  qputenv("VOCALYNE_SONBRIX_YOUTUBEBASEURL", "youtube.example/");
+  SBAppHostServices::install();
+  writeLibraryPicture();
+  const auto editor = signUpInContainer();
+  ASSERT_TRUE(editor) << "the container embeds its own editor";
+  EXPECT_TRUE(results.empty()) << "the host waits for the profile";
+  EXPECT_EQ(editor->userNameString(), "anna") << "filled from the new account";
+  EXPECT_TRUE(driver.findByText("anna")) << "the photo step shows the name under the picture";
+
+  ASSERT_NO_FATAL_FAILURE(tap("Next"));
+  EXPECT_TRUE(editor->isInSelectPhotoMode()) << "Next waits for a picture";
+  EXPECT_FALSE(requested(picturePath)) << "the default picture is never uploaded";
+
+  ASSERT_NO_FATAL_FAILURE(choosePicture(*editor));
+  testsupport::runLoopFor(0.1);
+  EXPECT_FALSE(requested(picturePath)) << "a chosen picture waits for Next";
+
+  ASSERT_NO_FATAL_FAILURE(tap("Next"));
+  ASSERT_TRUE(
+      testsupport::runLoopUntil([&] { return !editor->isInSelectPhotoMode(); }, testsupport::patientWaitSeconds))
+      << "the upload leads to the edit step";
+  QByteArray uploaded;
+  for (const auto& request : server.requests())
+    if (request.path == picturePath) uploaded = request.body;
+  QBuffer buffer(&uploaded);
+  QImageReader png(&buffer, "PNG");
+  EXPECT_EQ(png.size(), QSize(200, 100)) << "the chosen picture, scaled to fit 200 x 200 points";
+  EXPECT_FALSE(driver.findByText("Birthday")) << "a new account is not asked again";
+
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.typeInto("Instagram", "anna.sings"));
+  ASSERT_TRUE(driver.typeInto("YouTube", "annasings"));
+  auto* youTube = dynamic_cast<platform::ui::TextField*>(driver.findByLabel("YouTube"));
+  ASSERT_TRUE(youTube);
+  EXPECT_EQ(youTube->text(), "youtube.example/annasings") << "the handle is typed after the address";
+  ASSERT_NO_FATAL_FAILURE(tap("Done"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return results.size() == 1; }, testsupport::patientWaitSeconds));
+  EXPECT_TRUE(results[0].loginSuccess && results[0].wasNewSignIn && !results[0].loginCanceled);
+  EXPECT_EQ(results[0].userProfileName, "anna");
+  const QJsonObject patch = requestWith("PATCH", profilePath, "instruments");
+  EXPECT_EQ(patch.value("username"), "anna");
+  EXPECT_EQ(patch.value("instruments").toArray(), QJsonArray({"Singer"}));
+  EXPECT_EQ(QJsonDocument(patch.value("services").toArray()).toJson(QJsonDocument::Compact).toStdString(),
+            R"([{"personID":null,"service":"youtube","username":"annasings"},)"
+            R"({"personID":null,"service":"instagramlink","username":"anna.sings"}])");
+  EXPECT_FALSE(patch.contains("dateOfBirth"));
+}
+
+TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorGoesOnToTheEditStepWhenTheUploadFails) {
+  SBAppHostServices::install();
+  writeLibraryPicture();
+  server.serve(picturePath, testsupport::LocalHttpServer::Response{500, R"({"message":"picture store is down"})"});
+  const auto editor = signUpInContainer();
+  ASSERT_TRUE(editor);
+  ASSERT_NO_FATAL_FAILURE(choosePicture(*editor));
+  ASSERT_NO_FATAL_FAILURE(tap("Next"));
+  ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
+  EXPECT_TRUE(requested(picturePath));
+  EXPECT_FALSE(editor->isInSelectPhotoMode()) << "the profile can be filled in all the same";
+  EXPECT_TRUE(results.empty()) << "the sign-up waits for Done";
+}
+
+TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorTellsOfAFailedSaveAndThenEndsTheSignUp) {
+  SBAppHostServices::install();
+  const auto editor = signUpInContainer();
+  ASSERT_TRUE(editor);
+  server.serve(profilePath, testsupport::LocalHttpServer::Response{500, R"({"message":"profile store is down"})"});
+  editor->handleTableReloadPhotoMode(false);
+  ASSERT_NO_FATAL_FAILURE(tap("Done"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
+  })) << "the person learns that the profile was not saved";
+  EXPECT_TRUE(results.empty()) << "not before the alert is answered";
+  // The service is back for what the program asks after the sign-up, which would otherwise wait on retries.
+  server.serve(profilePath, QByteArray(R"({"profileID":"U1","username":"anna"})"));
+  ASSERT_NO_FATAL_FAILURE(answerAlert("OK"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return results.size() == 1; }));
+  EXPECT_TRUE(results[0].loginSuccess && results[0].wasNewSignIn) << "the account exists all the same";
 }
 
 TEST_F(SBAppProfileEditRoadTest, EditProfileRefusesABirthdayUnderSixteenYearsAgo) {

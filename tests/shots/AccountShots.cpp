@@ -20,6 +20,8 @@
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/people/SBUserEditProfileController.h"
+#include "SonbrixKit/people/SBUserEditProfileView.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBSinglePostModel.h"
@@ -73,6 +75,18 @@ class AccountShots : public testsupport::TemporaryHomeTest {
     driver.finishAnimations();
     window->layoutIfNeeded();
     return form;
+  }
+
+  // Whether the login container's movie shows, a second after its first picture.
+  bool waitForMovie(const SBUserLoginController& container) {
+    const bool shown = testsupport::runLoopUntil(
+        [&] {
+          driver.finishAnimations();
+          return container.moviePlayer() && container.moviePlayer()->alpha() == 1;
+        },
+        30);
+    testsupport::runLoopFor(1.0);
+    return shown;
   }
 
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
@@ -197,14 +211,26 @@ TEST_F(AccountShots, TheLoginContainerWithItsMovie) {
         platform::foundation::Bundle::main().urlForResource(QStringLiteral("OnboardAppMovie"), QStringLiteral("m4v"))}},
       {});
   root->present(container, false);
-  ASSERT_TRUE(testsupport::runLoopUntil(
-      [&] {
-        driver.finishAnimations();
-        return container->moviePlayer() && container->moviePlayer()->alpha() == 1;
-      },
-      30));
-  testsupport::runLoopFor(1.0);
+  ASSERT_TRUE(waitForMovie(*container));
   shoot(QStringLiteral("login-container-movie"));
+}
+
+// The login container's own profile editor over the movie after a sign-up: its photo step, then its edit step.
+TEST_F(AccountShots, TheLoginContainersProfileEditor) {
+  auto container = SBLoginDialog::sharedInstance()->createLoginControllerWithDictionary(
+      {{"backgroundMovieURL",
+        platform::foundation::Bundle::main().urlForResource(QStringLiteral("OnboardAppMovie"), QStringLiteral("m4v"))}},
+      {});
+  root->present(container, false);
+  container->signInControllerDidCompleteSignUp(*container->signInController());
+  const auto editor = std::dynamic_pointer_cast<SBUserEditProfileController>(container->childEditProfileController());
+  ASSERT_TRUE(editor);
+  editor->setUserNameString(QStringLiteral("anna"));
+  editor->editView().editUserTableView().reloadData();
+  ASSERT_TRUE(waitForMovie(*container));
+  shoot(QStringLiteral("login-container-editor-photo-step"));
+  editor->handleTableReloadPhotoMode(false);
+  shoot(QStringLiteral("login-container-editor"));
 }
 
 TEST_F(AccountShots, TheSignInBeforeShareScreen) {

@@ -1,0 +1,229 @@
+#include "SonbrixKit/people/SBUserEditProfileController.h"
+
+#include "SonbrixKit/account/SBAccountText.h"
+#include "SonbrixKit/account/SBUserSignInButtonCell.h"
+#include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
+#include "SonbrixKit/core/SBDevice.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/people/SBProfileInstruments.h"
+#include "SonbrixKit/people/SBUserEditProfileCatInfoOptionCell.h"
+#include "SonbrixKit/people/SBUserEditProfileHeaderCell.h"
+#include "SonbrixKit/people/SBUserEditProfileLinkedServiceCell.h"
+#include "SonbrixKit/people/SBUserEditProfilePhotoCell.h"
+#include "SonbrixKit/people/SBUserEditProfilePhotoOptionCell.h"
+#include "SonbrixKit/people/SBUserEditProfileTextViewCell.h"
+#include "SonbrixKit/people/SBUserEditProfileView.h"
+#include "SonbrixKit/social/SBImageExtensions.h"
+
+#include <algorithm>
+
+using namespace platform::ui;
+
+namespace {
+bool showsInstruments() { return !SBSettings::sharedInstance().hideMusicOptions(); }
+
+// Binds the begin and end of a field's editing, once per filling of its row.
+template <typename Field, typename Began, typename Ended>
+void watchEditing(Field& field, Began began, Ended ended) {
+  field.removeAllActions();
+  field.addAction(EditingDidBegin, [began](Control& control) { began(static_cast<Field&>(control)); });
+  field.addAction(EditingDidEnd, [ended](Control& control) { ended(static_cast<Field&>(control)); });
+}
+}  // namespace
+
+SBUserEditProfileController::SBUserEditProfileController()
+    : selectedAvatarImage_(sbImageNamed(QStringLiteral("Avatar19"), QStringLiteral("png"))) {
+  setTitle(sbAccountText("Edit Profile"));
+  if (showsInstruments()) selectedCatDictionary_.insert(SBProfileInstruments::names().first(), 0);
+}
+
+SBUserEditProfileController::~SBUserEditProfileController() = default;
+
+std::weak_ptr<SBUserEditProfileController> SBUserEditProfileController::weakSelf() {
+  return std::static_pointer_cast<SBUserEditProfileController>(shared_from_this());
+}
+
+void SBUserEditProfileController::loadView() {
+  editView_ = std::make_shared<SBUserEditProfileView>();
+  setView(editView_);
+}
+
+void SBUserEditProfileController::viewDidLoad() {
+  SBBaseViewController::viewDidLoad();
+  TableView& table = editView_->editUserTableView();
+  table.registerCellClass<SBUserEditProfilePhotoCell>();
+  table.registerCellClass<SBUserEditProfileHeaderCell>();
+  table.registerCellClass<SBUserSignInTextFieldCell>();
+  table.registerCellClass<SBUserEditProfileTextViewCell>();
+  table.registerCellClass<SBUserEditProfileCatInfoOptionCell>();
+  table.registerCellClass<SBUserEditProfileLinkedServiceCell>();
+  table.registerCellClass<SBUserEditProfilePhotoOptionCell>();
+  table.registerCellClass(SBUserSignInButtonCell::submitIdentifier,
+                          [](const QString& id) { return std::make_shared<SBUserSignInButtonCell>(id); });
+  table.setDataSource(this);
+  table.setDelegate(this);
+}
+
+void SBUserEditProfileController::viewWillAppear(bool animated) {
+  SBBaseViewController::viewWillAppear(animated);
+  registerForKeyboardNotifications();
+}
+
+void SBUserEditProfileController::viewWillDisappear(bool animated) {
+  SBBaseViewController::viewWillDisappear(animated);
+  unRegisterForKeyboardNotifications();
+}
+
+std::vector<IndexPath> SBUserEditProfileController::editStepRows() const {
+  std::vector<IndexPath> rows = {{UserName, 0}, {UserName, 1}, {Bio, 0}, {Bio, 1}};
+  if (showsInstruments()) rows.push_back({Instruments, 0});
+  rows.insert(rows.end(), {{LinkedServices, 0}, {LinkedServices, 1}, {Submit, 0}});
+  return rows;
+}
+
+std::vector<IndexPath> SBUserEditProfileController::photoStepRows() const {
+  using platform::photos::ImagePickerController;
+  if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera))
+    return {{ChoosePhoto, 0}, {DonePhoto, 0}};
+  return {{ChoosePhoto, 0}, {TakePhoto, 0}, {DonePhoto, 0}};
+}
+
+int SBUserEditProfileController::numberOfRows(TableView&, int section) {
+  if (section == Photo) return 1;
+  const auto rows = isInSelectPhotoMode_ ? photoStepRows() : editStepRows();
+  return int(std::ranges::count(rows, section, &IndexPath::section));
+}
+
+// The 480-point phone gets the compact rows.
+double SBUserEditProfileController::heightForRow(TableView& table, const IndexPath& indexPath) {
+  const bool compact = SBDevice::isiPhone4();
+  switch (indexPath.section) {
+    case Photo:
+      return compact ? 90 : 94;
+    case UserName:
+      return indexPath.row == 0 ? 24 : 42;
+    case Bio:
+      if (indexPath.row == 0) return 24;
+      bioHeight_ = bioRowHeight(table.bounds().width());
+      return bioHeight_;
+    case Instruments:
+      return 132;
+    case LinkedServices:
+      return compact ? 36 : 38;
+    default:
+      return 60;
+  }
+}
+
+std::shared_ptr<TableViewCell> SBUserEditProfileController::cellForRow(TableView& table, const IndexPath& indexPath) {
+  switch (indexPath.section) {
+    case Photo: {
+      auto cell = std::static_pointer_cast<SBUserEditProfilePhotoCell>(
+          table.dequeueReusableCell(SBUserEditProfilePhotoCell::cellReuseIdentifier));
+      fillPhotoRow(*cell);
+      return cell;
+    }
+    case UserName:
+      return indexPath.row == 0 ? headerRow(table, UserName) : userNameRow(table);
+    case Bio:
+      return indexPath.row == 0 ? headerRow(table, Bio) : bioRow(table);
+    case Instruments:
+      return instrumentRow(table);
+    case LinkedServices:
+      return linkedServiceRow(table, indexPath.row);
+    case Submit:
+      return submitRow(table);
+    default:
+      return photoOptionRow(table, indexPath.section);
+  }
+}
+
+std::shared_ptr<TableViewCell> SBUserEditProfileController::headerRow(TableView& table, int section) {
+  auto cell = std::static_pointer_cast<SBUserEditProfileHeaderCell>(
+      table.dequeueReusableCell(SBUserEditProfileHeaderCell::cellReuseIdentifier));
+  cell->titleHeaderLabel().setText(sbAccountText(section == UserName ? "Username" : "Bio"));
+  cell->lineLayer().setHidden(true);
+  return cell;
+}
+
+std::shared_ptr<TableViewCell> SBUserEditProfileController::userNameRow(TableView& table) {
+  auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(
+      table.dequeueReusableCell(SBUserSignInTextFieldCell::cellReuseIdentifier));
+  TextField& field = cell->textField();
+  field.setDelegate(this);
+  field.setTag(UserName);
+  field.setText(userNameString_);
+  field.setPlaceholder(sbAccountText("Enter name"));
+  watchEditing(
+      field, [this](TextField& f) { textFieldDidBeginEditing(f); },
+      [this](TextField& f) { textFieldDidEndEditing(f); });
+  return cell;
+}
+
+std::shared_ptr<TableViewCell> SBUserEditProfileController::bioRow(TableView& table) {
+  auto cell = std::static_pointer_cast<SBUserEditProfileTextViewCell>(
+      table.dequeueReusableCell(SBUserEditProfileTextViewCell::cellReuseIdentifier));
+  TextView& bio = cell->textView();
+  bio.setDelegate(this);
+  bio.setTag(Bio);
+  const bool empty = userBioString_.isEmpty();
+  bio.setText(empty ? sbAccountText("Enter Bio") : userBioString_);
+  bio.setTextColor(empty ? QColor(Qt::lightGray) : QColor(Qt::white));
+  watchEditing(
+      bio, [this](TextView& v) { textViewDidBeginEditing(v); }, [this](TextView& v) { textViewDidEndEditing(v); });
+  return cell;
+}
+
+std::shared_ptr<TableViewCell> SBUserEditProfileController::instrumentRow(TableView& table) {
+  auto cell = std::static_pointer_cast<SBUserEditProfileCatInfoOptionCell>(
+      table.dequeueReusableCell(SBUserEditProfileCatInfoOptionCell::cellReuseIdentifier));
+  cell->titleLabel().setText(sbAccountText("What do you play?"));
+  cell->categoryCollectionView().setTag(Instruments);
+  cell->categoryCollectionView().setDataSource(this);
+  cell->categoryCollectionView().setDelegate(this);
+  return cell;
+}
+
+std::shared_ptr<TableViewCell> SBUserEditProfileController::linkedServiceRow(TableView& table, int row) {
+  auto cell = std::static_pointer_cast<SBUserEditProfileLinkedServiceCell>(
+      table.dequeueReusableCell(SBUserEditProfileLinkedServiceCell::cellReuseIdentifier));
+  const bool youTube = row == 0;
+  TextField& field = cell->serviceTextField();
+  field.setDelegate(this);
+  field.setTag(LinkedServices);
+  cell->serviceImageView().setImage(
+      sbImageNamed(youTube ? QStringLiteral("FeedShareYouTube") : QStringLiteral("FeedShareInstagram"),
+                   QStringLiteral("png"))
+          .bitmap());
+  field.setAccessibilityLabel(sbAccountText(youTube ? "YouTube" : "Instagram"));
+  field.setAccessibilityHint(sbAccountText(youTube ? "Enter your YouTube username to promote your account"
+                                                   : "Enter your Instagram username to promote your account"));
+  field.setText(youTube ? userYouTubeString_ : userInstagramString_);
+  field.setPlaceholder(youTube ? sbAccountText("YouTube")
+                               : QStringLiteral("%1 %2").arg(sbAccountText("Instagram"), sbAccountText("Username")));
+  watchEditing(
+      field, [this](TextField& f) { textFieldDidBeginEditing(f); },
+      [this](TextField& f) { textFieldDidEndEditing(f); });
+  return cell;
+}
+
+std::shared_ptr<TableViewCell> SBUserEditProfileController::submitRow(TableView& table) {
+  auto cell = std::static_pointer_cast<SBUserSignInButtonCell>(
+      table.dequeueReusableCell(SBUserSignInButtonCell::submitIdentifier));
+  Button& submit = cell->button();
+  submit.setTitle(sbAccountText("Done"));
+  submit.setAccessibilityLabel(sbAccountText("Done"));
+  if (!submit.hasActions()) submit.addAction(TouchUpInside, [this](Control&) { didPressSaveButton(); });
+  return cell;
+}
+
+void SBUserEditProfileController::didSelectRow(TableView& table, const IndexPath& indexPath) {
+  table.deselectRow(indexPath, true);
+}
+
+void SBUserEditProfileController::scrollViewWillBeginDragging(ScrollView&) { endEditing(); }
+
+void SBUserEditProfileController::endEditing() {
+  if (currentTextView_) currentTextView_->resignFirstResponder();
+  if (currentTextField_) currentTextField_->resignFirstResponder();
+}

@@ -1,35 +1,50 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseAdapter.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/View.h"
 
 #include <memory>
 
 class SBAsyncDatasource;
 class SBCollectionViewAdapter;
-class SBUserViewModel;
+class SBPreviewManager;
 
 namespace platform::ui {
+class ActivityIndicatorView;
 class CollectionView;
-}
+class Label;
+}  // namespace platform::ui
 
-// One suggested artist's page of the suggested artists pager: the artist's row
-// (picture, name, follow) over the artist's posts, two thumbnails a row, loaded the
-// first time the page is bound and kept while the screen lives. Main thread.
+// One suggested artist's page of the suggested artists pager: the artist's profile
+// header over the artist's posts, two thumbnails a row, with a spinner under the
+// header while a page loads and "No items available" for an artist without posts.
+// Its data source is over the artist's profile view model and loads the first time
+// the page is bound. A held press on a post previews it. Main thread.
 class SBSuggestedUserTabCell : public platform::ui::View {
  public:
+  static constexpr double spinnerBelowHeader = 42;
+
   SBSuggestedUserTabCell();
   ~SBSuggestedUserTabCell() override;
 
-  // The artist and the data source of the artist's posts.
-  void setViewModelDataSource(std::shared_ptr<SBUserViewModel> artist, std::shared_ptr<SBAsyncDatasource> posts);
+  void setViewModelDataSource(std::shared_ptr<SBAsyncDatasource> dataSource);
   const std::shared_ptr<SBAsyncDatasource>& viewModelDataSource() const { return viewModelDataSource_; }
   platform::ui::CollectionView& collectionView() const { return *collectionView_; }
+  const platform::ui::Label& infoItemLabel() const { return *infoItemLabel_; }
+  const platform::ui::ActivityIndicatorView& activityIndicatorView() const { return *activityIndicatorView_; }
 
   void layoutSubviews() override;
 
  private:
+  void loadingChanged(bool loading);
+  void placeBelowHeader();
+
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
+  std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
+  std::shared_ptr<platform::ui::Label> infoItemLabel_;
   std::shared_ptr<SBAsyncDatasource> viewModelDataSource_;
   std::shared_ptr<SBCollectionViewAdapter> adapter_;
+  std::unique_ptr<SBPreviewManager> previewManager_;
+  platform::foundation::Observation loading_;
+  double totalHeaderHeight_ = 0;
 };

@@ -1,7 +1,8 @@
 #include "SonbrixKit/people/SBSuggestedUserTabController.h"
 
 #include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/people/SBProfileModel.h"
+#include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/people/SBSuggestedUserFollowModel.h"
 #include "SonbrixKit/people/SBSuggestedUserTabCell.h"
 #include "SonbrixKit/people/SBSuggestedUserToFollowViewModel.h"
@@ -10,7 +11,6 @@
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBCardPagerCell.h"
-#include "SonbrixKit/social/SBProfileFeedModel.h"
 
 namespace {
 QString capitalised(const QString& text) {
@@ -44,10 +44,9 @@ void SBSuggestedUserTabController::setViewModel(std::shared_ptr<SBSuggestedUsers
   pages_.clear();
   if (!viewModel_) return;
   for (const auto& artist : viewModel_->suggestedUsers()) {
-    const auto& user = artist->followModel()->userModel();
-    auto posts = SBProfileFeedModel::allPosts(artist->followModel()->sessionModel(), user->profileId(), false);
+    auto profile = SBProfileModel::forUser(artist->followModel()->userModel(), artist->followModel()->sessionModel());
     profileViewModelArray_.push_back(
-        std::make_shared<SBAsyncDatasource>(SBFeedViewModel::create(std::move(posts), artist->viewManager())));
+        std::make_shared<SBAsyncDatasource>(SBProfileViewModel::create(std::move(profile), artist->viewManager())));
   }
   pages_.resize(profileViewModelArray_.size());
 }
@@ -56,8 +55,9 @@ void SBSuggestedUserTabController::bindCard(SBCardPagerCell& cell, int page) {
   auto& content = pages_.at(size_t(page));
   if (!content) {
     content = std::make_shared<SBSuggestedUserTabCell>();
-    content->setViewModelDataSource(viewModel_->suggestedUsers().at(page)->userViewModel(),
-                                    profileViewModelArray_.at(size_t(page)));
+    content->setViewModelDataSource(profileViewModelArray_.at(size_t(page)));
   }
+  // A tap on a card's post opens the post; anywhere else on the card it picks the card.
   cell.setContent(content, &content->collectionView());
+  cell.setItemsTakeTouchesOnCard(true);
 }

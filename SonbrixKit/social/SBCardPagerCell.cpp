@@ -54,6 +54,8 @@ ui::View* SBCardPagerCell::hitTest(const QPointF& point) {
   if (!hit || !isCard()) return hit;
   for (ui::View* view = hit; view && view != this; view = view->superview()) {
     if (dynamic_cast<ui::Control*>(view)) return hit;
+    const bool item = dynamic_cast<ui::CollectionViewCell*>(view) && view->superview() == scrolling_;
+    if (item && itemsTakeTouchesOnCard_) return hit;
   }
   return this;
 }

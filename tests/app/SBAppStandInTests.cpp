@@ -7,16 +7,20 @@
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
+#include "SonbrixKit/people/SBProfileInfoHeaderView.h"
+#include "SonbrixKit/people/SBProfileUserPostThumbCell.h"
 #include "SonbrixKit/people/SBRecommendUserDoneCell.h"
 #include "SonbrixKit/people/SBRecommendedUserCell.h"
 #include "SonbrixKit/people/SBRecommendedUserView.h"
 #include "SonbrixKit/people/SBRecommendedUsersViewController.h"
+#include "SonbrixKit/people/SBSuggestedUserTabCell.h"
 #include "SonbrixKit/people/SBSuggestedUserTabController.h"
 #include "SonbrixKit/people/SBUserDiscoverFeedModel.h"
 #include "SonbrixKit/people/SBUserTableViewCell.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBCardPagerCell.h"
 #include "SonbrixKit/social/SBFeaturedModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
@@ -169,6 +173,28 @@ TEST_F(SBAppStandInTest, TheFeedsStripShowsTheSuggestedArtistsAndATapOpensTheirP
     return pager && pager->pager().numberOfItems(0) == 3;
   })) << "the pager of the three artists is pushed";
   EXPECT_EQ(pager->currentPage(), 1);
+
+  // Each card is the artist's profile page: carl's header over "No items available".
+  const auto shownProfile = [&] {
+    window->layoutIfNeeded();
+    return pager->centredCard() ? dynamic_cast<SBSuggestedUserTabCell*>(pager->centredCard()->content()) : nullptr;
+  };
+  ASSERT_TRUE(runLoopUntil([&] { return shownProfile() && shownProfile()->infoItemLabel().alpha() == 1; }));
+  auto* header = dynamic_cast<SBProfileInfoHeaderView*>(shownProfile()->collectionView().headerForSection(0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->usernameLabel().text(), "carl");
+
+  // bea's card shows her posts, and a tap on one opens the post rather than the card.
+  ASSERT_TRUE(driver.swipe(pager->pager(), {pager->pager().bounds().width() * 0.6, 0}));
+  driver.finishAnimations();
+  ASSERT_TRUE(runLoopUntil([&] {
+    return pager->currentPage() == 0 && shownProfile() && shownProfile()->collectionView().numberOfItems(0) == 3;
+  }));
+  auto* thumbnail = dynamic_cast<SBProfileUserPostThumbCell*>(shownProfile()->collectionView().cellForItem({0, 0}));
+  ASSERT_TRUE(thumbnail);
+  ASSERT_TRUE(driver.tap(*thumbnail));
+  EXPECT_TRUE(runLoopUntil([&] { return feedTab->topViewController() != pager; })) << "the post opens";
+  EXPECT_FALSE(pager->isShowingProfile());
 }
 
 TEST_F(SBAppStandInTest, ANewAccountMeetsTheRecommendedArtistsAndTwoFollowsThereReachTheService) {

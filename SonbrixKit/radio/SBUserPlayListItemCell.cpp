@@ -49,6 +49,8 @@ SBUserPlayListItemCell::SBUserPlayListItemCell(const QString& reuseIdentifier)
   profileImageView_->layer().setBorderWidth(1);
   profileImageView_->setUserInteractionEnabled(false);
   profileImageView_->setContentMode(ContentMode::ScaleAspectFill);
+  // The border is drawn outside the mask; the corner radius rounds it with the picture.
+  profileImageView_->layer().setCornerRadius(pagePictureSide() / 2);
   profileImageView_->layer().setMask(sbCircleMask(pageDiscSide()));
   profileLabel_->setFont(boldSBFeedFontWithSize(smallScreen() ? 14 : 16));
   profileLabel_->setTextColor(Qt::white);

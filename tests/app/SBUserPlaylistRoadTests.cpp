@@ -162,6 +162,13 @@ TEST_F(SBUserPlaylistRoadTest, TheArrowsStepThroughThePostsAndTheTrailingPageFad
   settle();
   EXPECT_EQ(pager->currentPage(), 1) << "the left arrow steps back from the current post";
   EXPECT_EQ(requests("GET", "/v1/profile/u9/posts"), 1) << "only the first page of the feed is loaded";
+
+  ASSERT_TRUE(driver.waitFor([&] { return page(1)->playerView().isPlaying(); }, 10));
+  const auto player = std::static_pointer_cast<SBPlayer>(page(1)->playerView().shared_from_this());
+  const auto close = pager->navigationItem().leftBarButtonItem();
+  ASSERT_TRUE(close && close->view() && driver.tap(*close->view()));
+  EXPECT_TRUE(runLoopUntil([&] { return root->presentedViewController() == nullptr; }));
+  EXPECT_FALSE(player->isPlaying()) << "closing the pager stops its video";
 }
 
 TEST_F(SBUserPlaylistRoadTest, FollowShowsAtOnceAndReachesTheService) {

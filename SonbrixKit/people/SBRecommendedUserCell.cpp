@@ -1,6 +1,5 @@
 #include "SonbrixKit/people/SBRecommendedUserCell.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
@@ -8,7 +7,6 @@
 #include "SonbrixKit/people/SBPageFollowButtonLook.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBCircleMask.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"

@@ -1,13 +1,12 @@
 #include "SonbrixKit/people/SBRecommendedUserCell.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
+#include "SonbrixKit/people/SBPageFollowButtonLook.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBCircleMask.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
@@ -46,10 +45,7 @@ SBRecommendedUserCell::SBRecommendedUserCell()
   profileLabel_->setFont(boldSBFeedFontWithSize(16));
   profileLabel_->setTextColor(Qt::white);
   profileLabel_->setTextAlignment(ui::TextAlignment::Center);
-  followButton_->layer().setBorderColor(sbFeedRedColor());
-  followButton_->layer().setCornerRadius(4);
-  followButton_->layer().setBorderWidth(2);
-  followButton_->titleLabel().setFont(mediumSBFeedFontWithSize(16));
+  sbStylePageFollowButton(*followButton_);
   followButton_->addAction(ui::TouchUpInside, [this](ui::Control&) { followButtonPressed(); });
   updateFollowButton(false);
   for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
@@ -84,16 +80,7 @@ void SBRecommendedUserCell::setViewModel(std::shared_ptr<SBFeedPostViewModel> vi
   setNeedsLayout();
 }
 
-void SBRecommendedUserCell::updateFollowButton(bool following) {
-  followButton_->setImage(
-      sbImageNamed(following ? QStringLiteral("Following") : QStringLiteral("FeedFollowAdd"), QStringLiteral("png"))
-          .uprightBitmap());
-  followButton_->setTitle(
-      SBCoreKitConstants::localizedString(following ? QStringLiteral("Following") : QStringLiteral("Follow")));
-  followButton_->setTitleColor(following ? QColor(Qt::white) : sbFeedRedColor());
-  followButton_->setBackgroundColor(following ? sbFeedGreenColor() : QColor(Qt::white));
-  followButton_->layer().setBorderWidth(following ? 0 : 1);
-}
+void SBRecommendedUserCell::updateFollowButton(bool following) { sbShowPageFollowState(*followButton_, following); }
 
 void SBRecommendedUserCell::followButtonPressed() {
   if (!viewModel_ || !artist_) return;

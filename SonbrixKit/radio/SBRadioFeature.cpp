@@ -3,6 +3,10 @@
 #include "SonbrixKit/feed/SBPostPromoteViewModel.h"
 #include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
+#include "SonbrixKit/radio/SBUserPlaylistPagerViewModel.h"
+#include "SonbrixKit/radio/SBUserPlaylistViewController.h"
+#include "SonbrixKit/social/SBFeedNavigationController.h"
+#include "SonbrixKit/social/SBScreenTable.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/services/MprisMediaPlayer.h"
 
@@ -37,6 +41,17 @@ std::shared_ptr<SBSonbrixRadioPlayer> makeRadioPlayer() {
   return player;
 }
 
+// The pager covers the screen in a stack of its own, whose close button leaves it.
+void installUserPlaylistPager() {
+  SBScreenTable::Presentation fullScreen;
+  fullScreen.style = platform::ui::ModalPresentationStyle::FullScreen;
+  fullScreen.formSheetOnTablet = false;
+  SBScreenTable::shared().registerPresentation<SBUserPlaylistPagerViewModel>(
+      fullScreen, [](const std::shared_ptr<SBUserPlaylistPagerViewModel>& feed) {
+        return std::make_shared<SBFeedNavigationController>(SBUserPlaylistViewController::create(feed));
+      });
+}
+
 }  // namespace
 
 namespace SBRadioFeature {
@@ -48,6 +63,7 @@ void install() {
     const auto playlist = radioPlayer()->userPlaylistModel();
     return playlist ? playlist->addMediaPostToPlaylist(post, 0) : platform::reactive::Signal::empty();
   });
+  installUserPlaylistPager();
 }
 
 std::shared_ptr<SBSonbrixRadioPlayer> radioPlayer() {

@@ -8,9 +8,10 @@ class SBSonbrixRadioPlayer;
 // process, which the social root hands its session model when it is created, and
 // the "Add to Playlist" entry of a post's promote sheet, which puts the post first
 // in the signed-in user's playlist, and its place among the desktop's media players
-// on the session bus. Until the radio screens drive it, the player
-// starts each post once it is ready and pauses when it is told to stop. The
-// application installs it once at start. Main thread.
+// on the session bus, and the user playlist pager that a view manager presents for a
+// feed to be paged (nothing in the program asks for one yet). Until the radio screens
+// drive it, the player starts each post once it is ready and pauses when it is told
+// to stop. The application installs it once at start. Main thread.
 namespace SBRadioFeature {
 void install();
 // Made on first use, with its transport commands registered; lives until the process ends.

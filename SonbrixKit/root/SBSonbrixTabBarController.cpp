@@ -17,6 +17,7 @@
 #include "SonbrixKit/radio/SBRadioFeature.h"
 #include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
 #include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
+#include "SonbrixKit/radio/SBUserMusicRequestController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedNavigationController.h"
@@ -238,6 +239,13 @@ void SBSonbrixTabBarController::displayRecommendedUsers() {
   auto viewModel = SBFeedViewModel::create(std::make_shared<SBRecommendedUsersFeedModel>(sessionModel_), manager);
   navigation->setViewControllers({SBRecommendedUsersViewController::create(std::move(viewModel))}, false);
   navigation->setNavigationBarHidden(true);
+  handleSessionDelegateController(navigation);
+}
+
+void SBSonbrixTabBarController::displayUserSongRequests() {
+  auto navigation = std::make_shared<SBFeedNavigationController>();
+  sessionModel_->addViewManager(std::make_shared<SBViewManager>(navigation, true));
+  navigation->setViewControllers({SBUserMusicRequestController::createController()}, false);
   handleSessionDelegateController(navigation);
 }
 

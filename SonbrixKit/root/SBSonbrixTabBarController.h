@@ -43,6 +43,8 @@ class SBSonbrixTabBarController : public platform::ui::TabBarController, public 
   void showMediaPostWithID(const QString& postId);
   // Welcomes a new account with the recommended artists pager, over the section.
   void displayRecommendedUsers();
+  // The song requests screen in a modal stack of its own, over the section.
+  void displayUserSongRequests();
   // Shows the Activity tab for a push, closing what is presented.
   void showActivitesTabForPushType(int segment);
   void showActivitiesControllerForPushType(int segment);

@@ -103,7 +103,6 @@ class SBCommentsViewController : public SBBaseViewController,
   std::optional<qint64> after_;
   bool shouldShowKeyboard_ = false;
   bool isFirstCommentLoad_ = true;
-  bool loadingMore_ = false;
   double keyboardHeight_ = 0;
   double commentViewHeight_ = 50;
   std::vector<platform::reactive::ScopedDisposable> observations_;

@@ -80,6 +80,7 @@ class SBUserEditProfileController : public SBBaseViewController,
   void didPressSaveButton();
 
   // The table: 10 sections, whose numbers tag the fields in them.
+  using platform::ui::CollectionViewDataSource::numberOfSections;
   int numberOfSections(platform::ui::TableView&) override { return 10; }
   int numberOfRows(platform::ui::TableView& table, int section) override;
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,

@@ -102,11 +102,13 @@ class SBUserProfileEditViewController : public SBUserProfileBaseViewController,
   void hideDatePicker();
 
   // The table: 11 sections, whose numbers tag the fields in them.
+  using platform::ui::CollectionViewDataSource::numberOfSections;
   int numberOfSections(platform::ui::TableView&) override { return 11; }
   int numberOfRows(platform::ui::TableView& table, int section) override;
   std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
                                                           const platform::ui::IndexPath& indexPath) override;
   double heightForRow(platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) override;
+  using platform::ui::CollectionViewDelegate::willDisplayCell;
   void willDisplayCell(platform::ui::TableView& table, platform::ui::TableViewCell& cell,
                        const platform::ui::IndexPath& indexPath) override;
   void didSelectRow(platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) override;

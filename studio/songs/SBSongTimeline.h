@@ -80,7 +80,7 @@ class SBSongTimeline : public platform::ui::ScrollViewDelegate {
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
   void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
-  void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView);
+  void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
 
  private:
   void playerDidLoad();

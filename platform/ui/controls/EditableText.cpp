@@ -95,7 +95,7 @@ void EditableText::drawText(QPainter& painter, const AttributedString& shown, in
   TextLayout layout(shown, font_);
   layout.layout(bounds().width(), lines);
   painter.save();
-  painter.setClipRect(bounds());
+  painter.setClipRect(bounds(), Qt::IntersectClip);
   layout.draw(painter, bounds(), alignment_);
   if (showsCaret) painter.fillRect(layout.caretRect(selection_.location, bounds(), alignment_, 2), QColor(0, 122, 255));
   painter.restore();

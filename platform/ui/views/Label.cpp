@@ -66,7 +66,7 @@ void Label::draw(QPainter& painter) const {
   if (text_.isEmpty()) return;
   const TextLayout& layout = laidOut();
   painter.save();
-  painter.setClipRect(bounds());
+  painter.setClipRect(bounds(), Qt::IntersectClip);
   if (shadowColor_.isValid()) drawShadow(painter);
   layout.draw(painter, bounds(), alignment_);
   painter.restore();

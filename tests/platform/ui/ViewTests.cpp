@@ -4,6 +4,7 @@
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Animator.h"
+#include "platform/ui/views/Font.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/PopTipView.h"
@@ -119,6 +120,29 @@ TEST(ViewRendering, DrawsBackgroundsSubviewsClippingAndShapeLayers) {
   const QColor blend = image.pixelColor(75, 75);
   EXPECT_NEAR(blend.red(), (255 + 35) / 2, 2);
   EXPECT_EQ(image.pixelColor(30, 95), QColor(213, 213, 213));
+}
+
+TEST(ViewRendering, TextStaysWithinTheClipOfTheViewsAroundIt) {
+  auto root = coloured({0, 0, 100, 50}, Qt::white);
+  auto clipping = coloured({10, 5, 40, 40}, Qt::white);
+  clipping->setClipsToBounds(true);
+  auto label = std::make_shared<Label>(QRectF(0, 0, 90, 40));
+  label->setFont(Font::systemFont(30));
+  label->setTextColor(Qt::black);
+  label->setText(QStringLiteral("WWWWWWWW"));
+  clipping->addSubview(label);
+  root->addSubview(clipping);
+
+  const QImage image = Renderer::image(*root);
+  const auto darkPixels = [&](int fromX, int toX) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = fromX; x < toX; ++x) dark += image.pixelColor(x, y).value() < 128;
+    }
+    return dark;
+  };
+  EXPECT_GT(darkPixels(10, 50), 0);
+  EXPECT_EQ(darkPixels(51, 100), 0) << "the text ran out of the clipping view";
 }
 
 TEST(ViewRendering, AShadowPathCastsTheShadowBeneathTheViewMovedByItsOffsetAndOutsideItsClip) {

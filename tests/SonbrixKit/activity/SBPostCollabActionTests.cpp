@@ -19,6 +19,7 @@
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBLikedPostsFeedModel.h"
 #include "platform/ui/controllers/AlertController.h"
+#include "tests/SonbrixKit/core/RecordedEvents.h"
 #include "tests/SonbrixKit/core/UploadStandIn.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
@@ -137,7 +138,7 @@ TEST_F(SBPostCollabActionViewModelTest, ImportFollowsLikesAndReopensThePostInThi
   ASSERT_TRUE(link);
   EXPECT_EQ(link->type(), SBAppLink::collaborate);
   EXPECT_EQ(link->mediaPostId(), "p1");
-  const QList<QVariantMap> tracked = analytics->events(SBPostCollabActionViewModel::collabPostEvent);
+  const QList<QVariantMap> tracked = eventsOnceThere(*analytics, SBPostCollabActionViewModel::collabPostEvent, 2);
   ASSERT_EQ(tracked.size(), 2);
   EXPECT_EQ(tracked[0], (QVariantMap{{"Following", false},
                                      {"Privacy Settings", "always"},
@@ -169,7 +170,7 @@ TEST_F(SBPostCollabActionViewModelTest, ARequestMarksThePostAndARefusalTakesTheM
   EXPECT_FALSE(refused->isFollowed);
   EXPECT_FALSE(refusedPost->postModel()->isFollowed());
 
-  const QList<QVariantMap> tracked = analytics->events(SBPostCollabActionViewModel::collabPostEvent);
+  const QList<QVariantMap> tracked = eventsOnceThere(*analytics, SBPostCollabActionViewModel::collabPostEvent, 2);
   ASSERT_EQ(tracked.size(), 2);
   EXPECT_EQ(tracked[0].value("Privacy Settings"), "request");
   EXPECT_EQ(tracked[0].value("postId"), "p1");

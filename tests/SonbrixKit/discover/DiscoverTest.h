@@ -8,7 +8,7 @@
 #include "SonbrixKit/discover/SBDiscoverFeature.h"
 #include "SonbrixKit/people/SBPeopleFeature.h"
 #include "SonbrixKit/social/SBKitScreens.h"
-#include "tests/SonbrixKit/discover/RecordedEvents.h"
+#include "tests/SonbrixKit/core/RecordedEvents.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 namespace sonbrixtest {

@@ -7,7 +7,7 @@
 #include "SonbrixKit/discover/SBPeopleSearchResultModel.h"
 #include "SonbrixKit/discover/SBTagSearchModel.h"
 #include "SonbrixKit/discover/SBTagSearchResultModel.h"
-#include "tests/SonbrixKit/discover/RecordedEvents.h"
+#include "tests/SonbrixKit/core/RecordedEvents.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 
 #include <gtest/gtest.h>

@@ -90,13 +90,6 @@ class SBFeaturedPostListPlayerRoadTest : public standintest::ProgramStandInTest 
     const auto& post = screen.currentPlayingModel();
     return post ? SBRadioLook::postId(*post) : QString();
   }
-  void shot(const QString& name) {
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR");
-    if (folder.isEmpty()) return;
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    EXPECT_TRUE(driver.saveScreenshot(folder + "/" + name + ".png"));
-  }
 
   testsupport::LocalHttpServer videos;
   std::shared_ptr<NavigationController> stack;

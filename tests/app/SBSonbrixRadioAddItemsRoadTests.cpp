@@ -94,14 +94,6 @@ class SBSonbrixRadioAddItemsRoadTest : public standintest::ProgramStandInTest {
     }
     return saved;
   }
-  void shot(const QString& name) {
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR");
-    if (folder.isEmpty()) return;
-    testsupport::runLoopFor(0.5);
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    EXPECT_TRUE(driver.saveScreenshot(folder + "/" + name + ".png"));
-  }
 
   std::shared_ptr<SBSonbrixTabBarController> root;
 };

@@ -18,6 +18,7 @@
 #include "SonbrixKit/radio/SBSonbrixRadioView.h"
 #include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
+#include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
@@ -192,6 +193,44 @@ TEST_F(SBSonbrixRadioAddItemsRoadTest, SearchingHidesTheGridAndClosingTheSearchC
   EXPECT_TRUE(screen->searchBar().text().isEmpty());
   EXPECT_TRUE(screen->viewDiscoverModel()->lastSearch().isEmpty());
   EXPECT_FALSE(screen->navigationItem().rightBarButtonItem());
+}
+
+TEST_F(SBSonbrixRadioAddItemsRoadTest, AFeaturedPostOfTheStripOpensInADetailFeed) {
+  ASSERT_TRUE(openRadio());
+  ASSERT_TRUE(driver.tap("Add Items"));
+  auto* screen = addItemsShowing(2);
+  ASSERT_TRUE(screen);
+  platform::ui::CollectionView& strip = screen->headerView().featuredItemsCollectionView();
+  ASSERT_TRUE(driver.waitFor([&] {
+    window->layoutIfNeeded();
+    return strip.cellForItem({0, 1}) != nullptr;
+  }));
+  ASSERT_TRUE(driver.tap(*strip.cellForItem({0, 1})));
+  SBFeedViewController* detail = nullptr;
+  ASSERT_TRUE(driver.waitFor([&] {
+    driver.finishAnimations();
+    detail = dynamic_cast<SBFeedViewController*>(stack()->topViewController());
+    return detail != nullptr;
+  }));
+  EXPECT_EQ(screen->headerView().featuredDataSource()->numberOfItemsInSection(0), 2u)
+      << "the detail feed goes on through the strip's own list";
+}
+
+TEST_F(SBSonbrixRadioAddItemsRoadTest, APostsListThatCannotBeLoadedIsReportedAndStopsTheSpinner) {
+  standIn.server().serve("/v1/profile/u1/posts", testsupport::LocalHttpServer::Response{500, "{}"});
+  ASSERT_TRUE(openRadio());
+  ASSERT_TRUE(driver.tap("Add Items"));
+  platform::ui::AlertController* alert = nullptr;
+  ASSERT_TRUE(driver.waitFor([&] {
+    driver.finishAnimations();
+    alert = dynamic_cast<platform::ui::AlertController*>(stack()->presentedViewController());
+    return alert != nullptr;
+  }));
+  EXPECT_EQ(alert->title(), "Vocalyne");
+  EXPECT_EQ(alert->message(), "There was an error loading this profile, please try again later");
+  auto* screen = dynamic_cast<SBSonbrixRadioAddItemsController*>(stack()->topViewController());
+  ASSERT_TRUE(screen);
+  EXPECT_FALSE(screen->activityIndicatorView().isAnimating());
 }
 
 }  // namespace

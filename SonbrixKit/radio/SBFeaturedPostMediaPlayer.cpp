@@ -109,8 +109,9 @@ double SBFeaturedPostMediaPlayer::duration() const {
 void SBFeaturedPostMediaPlayer::seekToProgressTime(double seconds) {
   if (!avPlayer_) return;
   avPlayer_->seekToTime(MediaTime::withSeconds(seconds, nanoseconds), MediaTime::zero(), MediaTime::zero(),
-                        [this, player = std::weak_ptr(avPlayer_)](bool finished) {
-                          if (finished && player.lock() == avPlayer_) reportProgress();
+                        [weak = weak_from_this(), player = std::weak_ptr(avPlayer_)](bool finished) {
+                          const auto self = weak.lock();
+                          if (self && finished && player.lock() == self->avPlayer_) self->reportProgress();
                         });
 }
 
@@ -122,10 +123,11 @@ void SBFeaturedPostMediaPlayer::setNotificationInterval(double seconds, Progress
 }
 
 void SBFeaturedPostMediaPlayer::addTimeObserver() {
-  timeObserver_ =
-      avPlayer_->addPeriodicTimeObserver(MediaTime::withSeconds(interval_, nanoseconds), [this](const MediaTime& time) {
-        const double seconds = time.isNumeric() ? std::max(0.0, time.seconds()) : 0;
-        if (progressNotificationBlock_) progressNotificationBlock_(seconds);
+  timeObserver_ = avPlayer_->addPeriodicTimeObserver(
+      MediaTime::withSeconds(interval_, nanoseconds), [weak = weak_from_this()](const MediaTime& time) {
+        const auto self = weak.lock();
+        if (!self || !self->progressNotificationBlock_) return;
+        self->progressNotificationBlock_(time.isNumeric() ? std::max(0.0, time.seconds()) : 0);
       });
 }
 

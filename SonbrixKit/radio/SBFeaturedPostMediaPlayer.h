@@ -23,8 +23,8 @@ class URLAsset;
 // source's section 0: one platform player per post, made anew at each change. It
 // never starts playing by itself; its owner does, from the ready callback. At the
 // end of a post the next one is loaded (the list does not wrap there); next wraps to
-// the first post, previous stops at the first. Main thread.
-class SBFeaturedPostMediaPlayer {
+// the first post, previous stops at the first. Made with make_shared; main thread.
+class SBFeaturedPostMediaPlayer : public std::enable_shared_from_this<SBFeaturedPostMediaPlayer> {
  public:
   // Ready (true) or failed (false) for the current post.
   using ReadyBlock = std::function<void(bool ready)>;

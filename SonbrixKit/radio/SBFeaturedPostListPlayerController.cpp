@@ -187,6 +187,10 @@ void SBFeaturedPostListPlayerController::selectCurrentRow() {
   const qint64 index = featuredPostPlayer_->getCurrentPlayIndex();
   SBFeaturedPostListPlayerView& view = playerView();
   view.moreButton().setTag(index);
+  for (const IndexPath& shown : view.playerListTableView().indexPathsForVisibleRows()) {
+    if (auto* cell = dynamic_cast<SBSonbrixRadioPlayListCell*>(view.playerListTableView().cellForRow(shown)))
+      cell->setCurrentPlayItem(shown.row == index);
+  }
   if (index != SBFeaturedPostMediaPlayer::notFound) {
     view.playerListTableView().selectRow({0, int(index)}, true, TableView::ScrollPosition::Top);
   }
@@ -376,6 +380,7 @@ std::shared_ptr<TableViewCell> SBFeaturedPostListPlayerController::cellForRow(Ta
   auto row = std::static_pointer_cast<SBSonbrixRadioPlayListCell>(
       table.dequeueReusableCell(SBSonbrixRadioPlayListCell::cellReuseIdentifier));
   row->setPlayListModel(postAt(indexPath.row));
+  row->setCurrentPlayItem(indexPath.row == featuredPostPlayer_->getCurrentPlayIndex());
   row->moreButton().setTag(indexPath.row);
   if (!row->moreButton().hasActions()) {
     row->moreButton().addAction(TouchUpInside,

@@ -57,9 +57,8 @@ SBFeaturedPostListPlayerView::SBFeaturedPostListPlayerView(const QRectF& frame)
   playerListTableView_->setBackgroundColor(QColor(10, 10, 10));
   playerListTableView_->setSeparatorColor(sbTextColor());
   playerControlsView_->setBackgroundColor(sbFeedDarkBackgroundColor());
-  // The song and the owner live in the list's rows; their labels here stay out of sight.
-  titleLabel_->setAlpha(0);
-  collabButton_->setAlpha(0);
+  collabButton_->setHidden(true);
+  menuCloseButton_->setImage(SBRadioLook::whitePicture(QStringLiteral("MenuClose"), QStringLiteral("png")));
   timeSlider_->setMinimumValue(0);
   timeSlider_->setMaximumValue(1);
   timeSlider_->setValue(0);

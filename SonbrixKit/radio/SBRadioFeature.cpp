@@ -1,6 +1,7 @@
 #include "SonbrixKit/radio/SBRadioFeature.h"
 
 #include "SonbrixKit/feed/SBPostPromoteViewModel.h"
+#include "SonbrixKit/radio/SBFeaturedPostListPlayerController.h"
 #include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
 #include "SonbrixKit/radio/SBUserPlaylistPagerViewModel.h"
@@ -15,6 +16,11 @@ namespace {
 std::shared_ptr<SBSonbrixRadioPlayer>& processRadioPlayer() {
   static std::shared_ptr<SBSonbrixRadioPlayer> player;
   return player;
+}
+
+SBRadioFeature::FeaturedPostListPlayerScreen& featuredPostListPlayerMaker() {
+  static SBRadioFeature::FeaturedPostListPlayerScreen make;
+  return make;
 }
 
 std::unique_ptr<platform::services::MprisMediaPlayer>& desktopMediaPlayer() {
@@ -64,7 +70,12 @@ void install() {
     return playlist ? playlist->addMediaPostToPlaylist(post, 0) : platform::reactive::Signal::empty();
   });
   installUserPlaylistPager();
+  featuredPostListPlayerMaker() = [](std::shared_ptr<SBFeedViewModel> feed) {
+    return SBFeaturedPostListPlayerController::create(std::move(feed));
+  };
 }
+
+const FeaturedPostListPlayerScreen& featuredPostListPlayerScreen() { return featuredPostListPlayerMaker(); }
 
 std::shared_ptr<SBSonbrixRadioPlayer> radioPlayer() {
   auto& player = processRadioPlayer();

@@ -7,8 +7,11 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/people/SBProfileModel.h"
+#include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/radio/SBRadioLook.h"
+#include "SonbrixKit/radio/SBSonbrixRadioAddItemsController.h"
 #include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
 #include "SonbrixKit/radio/SBSonbrixRadioView.h"
 #include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
@@ -396,4 +399,13 @@ void SBSonbrixRadioViewController::trackCurrentDuration() {
   QXAAnalytics::trackEvent(QStringLiteral("[SB]Duration Radio Song"), properties);
 }
 
-void SBSonbrixRadioViewController::openAddItems() {}
+// The add-items screen lists the signed-in user's own posts; what it adds reaches
+// this screen as an outside add.
+void SBSonbrixRadioViewController::openAddItems() {
+  const auto manager = radioPlayer_->viewManager();
+  const auto sessionModel = radioPlayer_->sessionModel();
+  if (!manager || !sessionModel) return;
+  auto profile = SBProfileViewModel::create(SBProfileModel::forCurrentUser(sessionModel), manager);
+  manager->pushViewController(SBSonbrixRadioAddItemsController::create(std::move(profile)));
+  useLightBar();
+}

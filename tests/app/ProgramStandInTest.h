@@ -47,6 +47,16 @@ class ProgramStandInTest : public testsupport::TemporaryHomeTest {
     return count;
   }
 
+  // With VOCALYNE_SHOTS_DIR set, what the window shows, as "<name>.png" there.
+  void shot(const QString& name) {
+    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR");
+    if (folder.isEmpty()) return;
+    testsupport::runLoopFor(0.5);
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    EXPECT_TRUE(driver.saveScreenshot(folder + "/" + name + ".png"));
+  }
+
   testsupport::SonbrixStandIn standIn;
   const testsupport::SonbrixStandIn::Environment environment = standIn.configuration(home.path() + "/pinned");
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();

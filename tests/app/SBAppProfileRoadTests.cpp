@@ -62,15 +62,6 @@ class SBAppProfileRoadTest : public standintest::ProgramStandInTest {
     window->layoutIfNeeded();
     return dynamic_cast<SBProfileInfoHeaderView*>(page.collectionView().headerForSection(0));
   }
-  // With VOCALYNE_SHOTS_DIR set, what the window shows, as "<name>.png" there.
-  void shot(const QString& name) {
-    const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR");
-    if (folder.isEmpty()) return;
-    testsupport::runLoopFor(0.5);
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    EXPECT_TRUE(driver.saveScreenshot(folder + "/" + name + ".png"));
-  }
   // The name "bea" on her post's row; the suggested artists above the posts name her too.
   platform::ui::View* ownerNameOnPost(const QString& name) {
     const auto onPost = driver.findAll([&](const platform::ui::View& view) {

@@ -1,38 +1,23 @@
 #include "SonbrixKit/people/SBSuggestedUserTabCell.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"
 #include "SonbrixKit/people/SBProfileUserPostThumbCell.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBPreviewManager.h"
 #include "platform/ui/lists/CollectionView.h"
-#include "platform/ui/views/ActivityIndicatorView.h"
-#include "platform/ui/views/Label.h"
 
 namespace ui = platform::ui;
 
-SBSuggestedUserTabCell::SBSuggestedUserTabCell()
-    : collectionView_(std::make_shared<ui::CollectionView>()),
-      activityIndicatorView_(std::make_shared<ui::ActivityIndicatorView>(QRectF(0, 0, 37, 37))),
-      infoItemLabel_(std::make_shared<ui::Label>()) {
+SBSuggestedUserTabCell::SBSuggestedUserTabCell() : collectionView_(std::make_shared<ui::CollectionView>()) {
   setBackgroundColor(Qt::white);
   collectionView_->setBackgroundColor(Qt::white);
   collectionView_->setScrollEnabled(false);
-  activityIndicatorView_->setColor(sbFeedGrayColor());
-  activityIndicatorView_->setHidesWhenStopped(true);
-  infoItemLabel_->setText(SBCoreKitConstants::localizedString(QStringLiteral("No items available")));
-  infoItemLabel_->setFont(mediumSBFeedFontWithSize(14));
-  infoItemLabel_->setTextColor(sbFeedGrayColor());
-  infoItemLabel_->setTextAlignment(ui::TextAlignment::Center);
-  infoItemLabel_->setAlpha(0);
   addSubview(collectionView_);
-  addSubview(activityIndicatorView_);
-  addSubview(infoItemLabel_);
+  addSubview(loadingNotice_.activityIndicatorView());
+  addSubview(loadingNotice_.infoItemLabel());
 }
 
 SBSuggestedUserTabCell::~SBSuggestedUserTabCell() = default;
@@ -56,24 +41,11 @@ void SBSuggestedUserTabCell::setViewModelDataSource(std::shared_ptr<SBAsyncDatas
 void SBSuggestedUserTabCell::loadingChanged(bool loading) {
   const auto profile = std::dynamic_pointer_cast<SBProfileViewModel>(viewModelDataSource_->currentAsyncDataModel());
   totalHeaderHeight_ = profile ? SBProfileInfoHeaderView::profileHeightInFrame(frame(), *profile) : 0;
-  placeBelowHeader();
-  if (loading) {
-    infoItemLabel_->setAlpha(0);
-    activityIndicatorView_->startAnimating();
-    return;
-  }
-  infoItemLabel_->setAlpha(adapter_->hasAvailableData() ? 0 : 1);
-  activityIndicatorView_->stopAnimating();
-}
-
-void SBSuggestedUserTabCell::placeBelowHeader() {
-  const double width = bounds().width();
-  const double top = totalHeaderHeight_ + spinnerBelowHeader;
-  activityIndicatorView_->setFrame({(width - 37) / 2, top, 37, 37});
-  infoItemLabel_->setFrame({16, top, std::max(0.0, width - 32), 37});
+  loadingNotice_.placeBelow(totalHeaderHeight_, 0, bounds().width());
+  loadingNotice_.loadingChanged(loading, adapter_->hasAvailableData());
 }
 
 void SBSuggestedUserTabCell::layoutSubviews() {
   collectionView_->setFrame(bounds());
-  placeBelowHeader();
+  loadingNotice_.placeBelow(totalHeaderHeight_, 0, bounds().width());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SonbrixKit/social/SBGridLoadingNotice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/View.h"
 
@@ -10,9 +11,7 @@ class SBCollectionViewAdapter;
 class SBPreviewManager;
 
 namespace platform::ui {
-class ActivityIndicatorView;
 class CollectionView;
-class Label;
 }  // namespace platform::ui
 
 // One suggested artist's page of the suggested artists pager: the artist's profile
@@ -22,26 +21,21 @@ class Label;
 // the page is bound. A held press on a post previews it. Main thread.
 class SBSuggestedUserTabCell : public platform::ui::View {
  public:
-  static constexpr double spinnerBelowHeader = 42;
-
   SBSuggestedUserTabCell();
   ~SBSuggestedUserTabCell() override;
 
   void setViewModelDataSource(std::shared_ptr<SBAsyncDatasource> dataSource);
   const std::shared_ptr<SBAsyncDatasource>& viewModelDataSource() const { return viewModelDataSource_; }
   platform::ui::CollectionView& collectionView() const { return *collectionView_; }
-  const platform::ui::Label& infoItemLabel() const { return *infoItemLabel_; }
-  const platform::ui::ActivityIndicatorView& activityIndicatorView() const { return *activityIndicatorView_; }
+  const platform::ui::Label& infoItemLabel() const { return *loadingNotice_.infoItemLabel(); }
 
   void layoutSubviews() override;
 
  private:
   void loadingChanged(bool loading);
-  void placeBelowHeader();
 
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
-  std::shared_ptr<platform::ui::Label> infoItemLabel_;
+  SBGridLoadingNotice loadingNotice_;
   std::shared_ptr<SBAsyncDatasource> viewModelDataSource_;
   std::shared_ptr<SBCollectionViewAdapter> adapter_;
   std::unique_ptr<SBPreviewManager> previewManager_;

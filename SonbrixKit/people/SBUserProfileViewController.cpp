@@ -67,17 +67,12 @@ void SBUserProfileViewController::loadView() {
   collectionView_ = std::make_shared<CollectionView>(frame, layout);
   collectionView_->setBackgroundColor(pageGrey);
   collectionView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-  activityIndicatorView_ = std::make_shared<ActivityIndicatorView>(QRectF(0, 0, 37, 37));
-  activityIndicatorView_->setColor(Qt::gray);
-  activityIndicatorView_->setHidesWhenStopped(true);
-  infoItemLabel_ = std::make_shared<Label>();
-  infoItemLabel_->setTextAlignment(TextAlignment::Center);
-  infoItemLabel_->setAlpha(0);
   notificationBarView_ = std::make_shared<SBNotificationBarView>();
   notificationBarView_->setShownFrame({0, 0, frame.width(), SBNotificationBarView::height});
   notificationBarView_->setAutoresizingMask(FlexibleWidth);
-  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{collectionView_, activityIndicatorView_,
-                                                                       infoItemLabel_, notificationBarView_}) {
+  for (const auto& view :
+       std::initializer_list<std::shared_ptr<View>>{collectionView_, loadingNotice_.activityIndicatorView(),
+                                                    loadingNotice_.infoItemLabel(), notificationBarView_}) {
     root->addSubview(view);
   }
   setView(root);
@@ -98,10 +93,6 @@ void SBUserProfileViewController::viewDidLoad() {
   adapter_ = std::make_shared<SBCollectionViewAdapter>(configuration, collectionView_);
   adapter_->adapterDelegate = self;
   adapter_->collectionAdapterDelegate = self;
-
-  infoItemLabel_->setText(sbProfileText("No items available"));
-  infoItemLabel_->setFont(mediumSBFeedFontWithSize(14));
-  infoItemLabel_->setTextColor(sbFeedGrayColor());
 
   const auto main = SBModelSchedulers::main();
   const std::weak_ptr<SBUserProfileViewController> weak = self;
@@ -158,21 +149,14 @@ void SBUserProfileViewController::buildBarButtons() {
 
 void SBUserProfileViewController::loadingChanged(bool loading) {
   totalHeaderHeight_ = SBProfileInfoHeaderView::profileHeightInFrame(view().frame(), *viewModel_);
-  placeSpinner(totalHeaderHeight_ + spinnerBelowHeader);
-  if (loading) {
-    infoItemLabel_->setAlpha(0);
-    activityIndicatorView_->startAnimating();
-    return;
-  }
-  infoItemLabel_->setAlpha(adapter_->hasAvailableData() ? 0 : 1);
-  activityIndicatorView_->stopAnimating();
-  showPlaylistTipOnce();
+  placeLoadingNotice();
+  loadingNotice_.loadingChanged(loading, adapter_->hasAvailableData());
+  if (!loading) showPlaylistTipOnce();
 }
 
-void SBUserProfileViewController::placeSpinner(double top) {
-  const double width = view().bounds().width();
-  activityIndicatorView_->setFrame({(width - 37) / 2, top, 37, 37});
-  infoItemLabel_->setFrame({16, top, std::max(0.0, width - 32), 37});
+// Under the header, which moves with the posts.
+void SBUserProfileViewController::placeLoadingNotice() {
+  loadingNotice_.placeBelow(totalHeaderHeight_ - collectionView_->contentOffset().y(), 0, view().bounds().width());
 }
 
 void SBUserProfileViewController::showPlaylistTipOnce() {
@@ -206,7 +190,7 @@ void SBUserProfileViewController::showLoadError() {
   if (!viewModel_->shouldShowProfilePage()) return;
   presentAlert(sbProfileText("There was an error loading this profile, please try again later"),
                sbProfileText("Vocalyne"));
-  activityIndicatorView_->stopAnimating();
+  loadingNotice_.activityIndicatorView()->stopAnimating();
 }
 
 void SBUserProfileViewController::presentAlert(const QString& message, const QString& title) {
@@ -242,7 +226,7 @@ void SBUserProfileViewController::viewDidDisappear(bool animated) {
 
 void SBUserProfileViewController::adapterDidScroll(SBBaseAdapter&) {
   hideTip();
-  placeSpinner(totalHeaderHeight_ - collectionView_->contentOffset().y() + spinnerBelowHeader);
+  placeLoadingNotice();
 }
 
 std::optional<ContextMenuConfiguration> SBUserProfileViewController::sbCollectionViewAdapterDidRequestPreviewAtPoint(

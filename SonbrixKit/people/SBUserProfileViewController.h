@@ -3,6 +3,7 @@
 #include "SonbrixKit/account/SBLoginPromptView.h"
 #include "SonbrixKit/social/SBBaseAdapter.h"
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/SBGridLoadingNotice.h"
 #include "SonbrixKit/social/SBView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/ScopedDisposable.h"
@@ -39,7 +40,6 @@ class SBUserProfileViewController : public platform::ui::ViewController,
   // Posted by the profile editor after a save.
   static inline const QString profileUpdateNotification =
       QStringLiteral("com.sonbrix.sbuserdidrequestprofileupdatenotification");
-  static constexpr double spinnerBelowHeader = 42;
 
   static std::shared_ptr<SBUserProfileViewController> create(std::shared_ptr<SBProfileViewModel> viewModel);
   ~SBUserProfileViewController() override;
@@ -51,8 +51,8 @@ class SBUserProfileViewController : public platform::ui::ViewController,
   void setIsMainProfilePage(bool on) { isMainProfilePage_ = on; }
 
   platform::ui::CollectionView& collectionView() const { return *collectionView_; }
-  platform::ui::ActivityIndicatorView& activityIndicatorView() const { return *activityIndicatorView_; }
-  platform::ui::Label& infoItemLabel() const { return *infoItemLabel_; }
+  platform::ui::ActivityIndicatorView& activityIndicatorView() const { return *loadingNotice_.activityIndicatorView(); }
+  platform::ui::Label& infoItemLabel() const { return *loadingNotice_.infoItemLabel(); }
   SBNotificationBarView& notificationBarView() const { return *notificationBarView_; }
   SBLoginPromptView& signInView() const { return *signInView_; }
   const std::shared_ptr<SBCollectionViewAdapter>& adapter() const { return adapter_; }
@@ -85,7 +85,7 @@ class SBUserProfileViewController : public platform::ui::ViewController,
   explicit SBUserProfileViewController(std::shared_ptr<SBProfileViewModel> viewModel);
   void buildBarButtons();
   void loadingChanged(bool loading);
-  void placeSpinner(double top);
+  void placeLoadingNotice();
   void showPlaylistTipOnce();
   void showLoadError();
   void presentAlert(const QString& message, const QString& title = {});
@@ -95,8 +95,7 @@ class SBUserProfileViewController : public platform::ui::ViewController,
   bool isFirstLoad_ = true;
   double totalHeaderHeight_ = 0;
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
-  std::shared_ptr<platform::ui::Label> infoItemLabel_;
+  SBGridLoadingNotice loadingNotice_;
   std::shared_ptr<SBNotificationBarView> notificationBarView_;
   std::shared_ptr<SBLoginPromptView> signInView_;
   std::shared_ptr<SBCollectionViewAdapter> adapter_;

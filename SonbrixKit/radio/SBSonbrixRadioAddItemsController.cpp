@@ -28,8 +28,6 @@ using namespace platform::ui;
 
 namespace {
 const QColor screenGrey(210, 214, 220);
-constexpr double spinnerSide = 37;
-constexpr double spinnerBelowHeader = 42;
 
 QString addItemsScreenText(const char* key) { return SBRadioLook::localized(QString::fromLatin1(key)); }
 }  // namespace
@@ -75,13 +73,9 @@ void SBSonbrixRadioAddItemsController::loadView() {
   for (View* area : {containerView_.get(), static_cast<View*>(collectionView_.get())}) {
     area->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
   }
-  activityIndicatorView_ = std::make_shared<ActivityIndicatorView>(QRectF(0, 0, spinnerSide, spinnerSide));
-  activityIndicatorView_->setColor(Qt::gray);
-  infoItemLabel_ = std::make_shared<Label>();
-  infoItemLabel_->setTextAlignment(TextAlignment::Center);
-  infoItemLabel_->setAlpha(0);
   for (const auto& view : std::initializer_list<std::shared_ptr<View>>{
-           containerView_, collectionView_, activityIndicatorView_, infoItemLabel_, searchContainerView_}) {
+           containerView_, collectionView_, loadingNotice_.activityIndicatorView(), loadingNotice_.infoItemLabel(),
+           searchContainerView_}) {
     root->addSubview(view);
   }
   setView(root);
@@ -92,7 +86,6 @@ void SBSonbrixRadioAddItemsController::viewDidLoad() {
   setTitle(addItemsScreenText("Add Items"));
   searchContainerView_->setBackgroundColor(Qt::white);
   collectionView_->setBackgroundColor(Qt::white);
-  activityIndicatorView_->setHidesWhenStopped(true);
   searchBar_->setPlaceholder(addItemsScreenText("Search"));
   searchBar_->setDelegate(this);
   const QLocale locale;
@@ -122,9 +115,6 @@ void SBSonbrixRadioAddItemsController::viewDidLoad() {
   adapter_->adapterDelegate = self;
   adapter_->collectionAdapterDelegate = self;
 
-  infoItemLabel_->setText(addItemsScreenText("No items available"));
-  infoItemLabel_->setFont(mediumSBFeedFontWithSize(14));
-  infoItemLabel_->setTextColor(sbFeedGrayColor());
   const std::weak_ptr<SBSonbrixRadioAddItemsController> weak = self;
   errors_ = dataSource->errors().deliverOn(SBModelSchedulers::main()).subscribeNext([weak](const QVariant&) {
     if (const auto screen = weak.lock()) screen->showLoadError();
@@ -157,22 +147,15 @@ void SBSonbrixRadioAddItemsController::viewDidDisappear(bool animated) {
 
 void SBSonbrixRadioAddItemsController::loadingChanged(bool loading) {
   placeMessage();
-  if (loading) {
-    infoItemLabel_->setAlpha(0);
-    activityIndicatorView_->startAnimating();
-    return;
-  }
-  infoItemLabel_->setAlpha(adapter_->hasAvailableData() ? 0 : 1);
-  activityIndicatorView_->stopAnimating();
+  loadingNotice_.loadingChanged(loading, adapter_->hasAvailableData());
 }
 
 // The spinner and the message sit in the room under the header, and move with it.
 void SBSonbrixRadioAddItemsController::placeMessage() {
   const QRectF grid = collectionView_->frame();
-  const double top = grid.top() + SBSonbrixRadioAddItemHeaderView::heightInFrame(grid, {}) -
-                     collectionView_->contentOffset().y() + spinnerBelowHeader;
-  activityIndicatorView_->setFrame({(grid.width() - spinnerSide) / 2, top, spinnerSide, spinnerSide});
-  infoItemLabel_->setFrame({16, top, std::max(0.0, grid.width() - 32), spinnerSide});
+  loadingNotice_.placeBelow(
+      grid.top() + SBSonbrixRadioAddItemHeaderView::heightInFrame(grid, {}) - collectionView_->contentOffset().y(),
+      grid.left(), grid.width());
 }
 
 void SBSonbrixRadioAddItemsController::showLoadError() {
@@ -182,7 +165,7 @@ void SBSonbrixRadioAddItemsController::showLoadError() {
                             AlertController::Style::Alert);
   alert->addAction(AlertAction::make(addItemsScreenText("OK"), AlertAction::Style::Cancel));
   present(alert, true);
-  if (activityIndicatorView_->isAnimating()) activityIndicatorView_->stopAnimating();
+  loadingNotice_.activityIndicatorView()->stopAnimating();
 }
 
 void SBSonbrixRadioAddItemsController::adapterDidScroll(SBBaseAdapter&) { placeMessage(); }

@@ -3,6 +3,7 @@
 #include "SonbrixKit/social/SBBaseAdapter.h"
 #include "SonbrixKit/social/SBBaseViewController.h"
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/SBGridLoadingNotice.h"
 #include "platform/foundation/ObserverList.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/controls/SearchBar.h"
@@ -52,8 +53,8 @@ class SBSonbrixRadioAddItemsController : public SBBaseViewController,
   platform::ui::SegmentedControl& segmentControlBar() const { return *segmentControlBar_; }
   platform::ui::View& containerView() const { return *containerView_; }
   platform::ui::CollectionView& collectionView() const { return *collectionView_; }
-  platform::ui::ActivityIndicatorView& activityIndicatorView() const { return *activityIndicatorView_; }
-  platform::ui::Label& infoItemLabel() const { return *infoItemLabel_; }
+  platform::ui::ActivityIndicatorView& activityIndicatorView() const { return *loadingNotice_.activityIndicatorView(); }
+  platform::ui::Label& infoItemLabel() const { return *loadingNotice_.infoItemLabel(); }
   SBSonbrixRadioAddItemHeaderView& headerView() const { return *headerView_; }
 
   // Fades the grid in or out (hiding it at the end); `completed` runs after.
@@ -92,8 +93,7 @@ class SBSonbrixRadioAddItemsController : public SBBaseViewController,
   std::shared_ptr<platform::ui::SegmentedControl> segmentControlBar_;
   std::shared_ptr<platform::ui::View> containerView_;
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
-  std::shared_ptr<platform::ui::Label> infoItemLabel_;
+  SBGridLoadingNotice loadingNotice_;
   std::shared_ptr<SBSonbrixRadioAddItemHeaderView> headerView_;
   platform::foundation::Observation loading_;
   platform::reactive::ScopedDisposable errors_;

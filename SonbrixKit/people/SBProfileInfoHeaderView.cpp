@@ -14,6 +14,7 @@
 #include "SonbrixKit/people/SBProfileInfoHeaderInstrumentCell.h"
 #include "SonbrixKit/people/SBProfileInforHeaderListenCell.h"
 #include "SonbrixKit/people/SBProfileModel.h"
+#include "SonbrixKit/people/SBProfilePostModeButtons.h"
 #include "SonbrixKit/people/SBProfileText.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
@@ -518,13 +519,10 @@ void SBProfileInfoHeaderView::didSelectEditProfileForMode(int mode) {
 }
 
 void SBProfileInfoHeaderView::postViewModeChanged(Button& tapped) {
-  if (tapped.isSelected() || !viewModel_) return;
-  Button& other = &tapped == allOptionButton_.get() ? *collabOptionButton_ : *allOptionButton_;
-  tapped.setSelected(true);
-  tapped.titleLabel().setFont(boldSBFeedFontWithSize(14));
-  other.setSelected(false);
-  other.titleLabel().setFont(mediumSBFeedFontWithSize(14));
-  viewModel_->changedToMode(&tapped == allOptionButton_.get() ? 0 : 1);
+  if (!viewModel_) return;
+  if (const auto mode = sbChoosePostMode(tapped, *allOptionButton_, *collabOptionButton_)) {
+    viewModel_->changedToMode(*mode);
+  }
 }
 
 void SBProfileInfoHeaderView::didSelectListenButton() {

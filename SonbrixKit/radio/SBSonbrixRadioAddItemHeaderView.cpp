@@ -3,6 +3,7 @@
 #include "SonbrixKit/discover/SBFeaturedPostCell.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/people/SBProfileModel.h"
+#include "SonbrixKit/people/SBProfilePostModeButtons.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/radio/SBRadioLook.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
@@ -132,13 +133,10 @@ void SBSonbrixRadioAddItemHeaderView::buildFeaturedStrip() {
 }
 
 void SBSonbrixRadioAddItemHeaderView::postViewModeChanged(Button& tapped) {
-  if (tapped.isSelected() || !viewModel_) return;
-  Button& other = &tapped == allOptionButton_.get() ? *collabOptionButton_ : *allOptionButton_;
-  tapped.setSelected(true);
-  tapped.titleLabel().setFont(boldSBFeedFontWithSize(14));
-  other.setSelected(false);
-  other.titleLabel().setFont(mediumSBFeedFontWithSize(14));
-  viewModel_->changedToMode(&tapped == allOptionButton_.get() ? 0 : 1);
+  if (!viewModel_) return;
+  if (const auto mode = sbChoosePostMode(tapped, *allOptionButton_, *collabOptionButton_)) {
+    viewModel_->changedToMode(*mode);
+  }
 }
 
 void SBSonbrixRadioAddItemHeaderView::layoutSubviews() {

@@ -33,6 +33,7 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
+#include "tests/SonbrixKit/core/RecordedEvents.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/RunLoop.h"
@@ -270,8 +271,8 @@ TEST_F(FeedRepostTest, TheShareSheetsInstagramEntryDownloadsSavesConfirmsAndOpen
   ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(saved.first().mediaType, platform::photos::AssetMediaType::Video);
   EXPECT_FALSE(QFile::exists(repostFile("mp4"))) << "the download is removed once saved";
-  EXPECT_EQ(analytics->events("FEEDREPOST"), (QList<QVariantMap>{{{"Destination", "INSTAGRAMREPOST"}}}));
-  EXPECT_EQ(analytics->events("[SB]Shared post"),
+  EXPECT_EQ(eventsOnceThere(*analytics, "FEEDREPOST"), (QList<QVariantMap>{{{"Destination", "INSTAGRAMREPOST"}}}));
+  EXPECT_EQ(eventsOnceThere(*analytics, "[SB]Shared post"),
             (QList<QVariantMap>{{{"Destination", SBInstagramActivity::postToInstagramType}, {"#Collaborators", 0}}}));
   EXPECT_TRUE(opened.isEmpty()) << "Instagram waits for the confirmation";
 

@@ -97,9 +97,10 @@ TEST_F(SBSonbrixRadioPlayerTest, PlaysEachPostOfThePlaylistLevelledAndFadedAndSt
     EXPECT_LT(sound->levelOver(gap - 0.15, gap - 0.05), sound->levelOver(gap - 0.7, gap - 0.55) / 3)
         << "no fade before " << end;
   }
-  // Measured from where the last post fell quiet: a busy machine fetches the posts late.
+  // Measured from where the last post fell quiet, by the same measure of quiet: a busy
+  // machine fetches the posts late, and a next post would play at full level.
   ASSERT_LT(gap, start + 10);
-  EXPECT_LT(sound->levelOver(gap + 0.05, start + 10.5), 1e-4) << "the radio went on after the last post";
+  EXPECT_LT(sound->levelOver(gap + 0.05, start + 10.5), 1e-3) << "the radio went on after the last post";
   EXPECT_EQ(playingId(), "c");
   EXPECT_FALSE(radio->isPlayingItem());
   EXPECT_NEAR(radio->progressTime(), 0, 0.05);

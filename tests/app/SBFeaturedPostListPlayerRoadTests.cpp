@@ -108,7 +108,7 @@ TEST_F(SBFeaturedPostListPlayerRoadTest, PlaysTheFirstPostAndAnUnplayableOneSays
   EXPECT_TRUE(stack->isNavigationBarHidden());
   EXPECT_EQ(list.numberOfRows(0), 3);
   EXPECT_EQ(playingId(*screen), "f1");
-  EXPECT_EQ(list.indexPathForSelectedRow(), platform::ui::IndexPath(0, 0));
+  EXPECT_EQ(list.indexPathForSelectedRow(), (platform::ui::IndexPath{0, 0}));
   EXPECT_TRUE(view.playButton().isSelected());
   EXPECT_DOUBLE_EQ(view.timeSlider().maximumValue(), 2);
   EXPECT_FALSE(view.loadingView().isAnimating());

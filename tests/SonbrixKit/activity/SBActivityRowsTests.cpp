@@ -73,7 +73,9 @@ class SBActivityRowsTest : public SocialModelTest {
 
 template <typename ViewModel>
 bool is(const std::shared_ptr<SBBaseViewModel>& row) {
-  return row && std::dynamic_pointer_cast<ViewModel>(row) && typeid(*row) == typeid(ViewModel);
+  if (!row) return false;
+  const SBBaseViewModel& shown = *row;
+  return typeid(shown) == typeid(ViewModel);
 }
 
 TEST_F(SBActivityRowsTest, EachListShowsItsKindsOfEntryInTheirOwnRows) {

@@ -147,6 +147,8 @@ static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, cons
   settings.frameDuration = platform::media::MediaTime(1, 600);
   settings.video = SBVideoFrameWriter::cameraEncoderSettings(size);
   settings.video->colorAttachments = colours;
+  settings.movieFragmentInterval = 1.0;
+  settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
   auto writer = platform::media::MovieWriter::create(path, settings, {}, nullptr);
   EXPECT_TRUE(writer);
   if (!writer) return {};

@@ -56,10 +56,16 @@ QByteArray withoutEmulationPrevention(const QByteArray& nal) {
   return payload;
 }
 
-// The bits [start, end) of a sequence parameter set that hold its colour description
-// (its presence flag and, when set, the three tags); none when it has no such place or
-// uses syntax this reader skips (scaling lists).
-std::optional<std::pair<qsizetype, qsizetype>> colourDescriptionBits(BitReader& sps) {
+// Where a sequence parameter set tells its video signal type: the bits [start, end) of its
+// presence flag, video format, range and colour description, and the range they give.
+struct SignalType {
+  qsizetype start = 0;
+  qsizetype end = 0;
+  bool fullRange = false;
+};
+
+// None when the set has no usability information or uses syntax this reader skips (scaling lists).
+std::optional<SignalType> signalTypeOf(BitReader& sps) {
   sps.bits(8);  // NAL header
   const uint32_t profile = sps.bits(8);
   sps.bits(16);  // constraint flags, level
@@ -84,36 +90,45 @@ std::optional<std::pair<qsizetype, qsizetype>> colourDescriptionBits(BitReader& 
   }
   sps.skipUe();  // reference frames
   sps.bits(1);
-  sps.skipUe(2);         // width, height
-  if (!sps.bits(1)) sps.bits(1);  // frame and field coding
-  sps.bits(1);
-  if (sps.bits(1)) sps.skipUe(4);  // cropping
-  if (!sps.bits(1)) return std::nullopt;  // no usability information
+  sps.skipUe(2);                                        // width, height
+  if (!sps.bits(1)) sps.bits(1);                        // frame and field coding
+  sps.bits(1);                                          // direct 8x8 inference
+  if (sps.bits(1)) sps.skipUe(4);                       // cropping
+  if (!sps.bits(1)) return std::nullopt;                // no usability information
   if (sps.bits(1) && sps.bits(8) == 255) sps.bits(32);  // aspect ratio
   if (sps.bits(1)) sps.bits(1);                         // overscan
-  if (!sps.bits(1)) return std::nullopt;                // no video signal type
-  sps.bits(4);                                          // video format, full range
-  const qsizetype start = sps.position();
-  if (sps.bits(1)) sps.bits(24);
+  SignalType signal;
+  signal.start = sps.position();
+  if (sps.bits(1)) {
+    sps.bits(3);  // video format
+    signal.fullRange = sps.bits(1);
+    if (sps.bits(1)) sps.bits(24);  // primaries, transfer, matrix
+  }
+  signal.end = sps.position();
   if (!sps.ok()) return std::nullopt;
-  return std::pair{start, sps.position()};
+  return signal;
 }
 
-// The sequence parameter set as a decoder reads it: without emulation prevention and
-// without its colour description.
+// The sequence parameter set as a decoder reads it: without emulation prevention, its
+// video signal type reduced to the picture's range.
 QByteArray decodingPartOfSequenceParameterSet(const QByteArray& nal) {
   const QByteArray payload = withoutEmulationPrevention(nal);
   BitReader reader(payload);
-  const auto colours = colourDescriptionBits(reader);
-  if (!colours) return payload;
+  const auto signal = signalTypeOf(reader);
+  if (!signal) return payload;
   QByteArray kept;
   uint8_t byte = 0;
   int filled = 0;
-  for (qsizetype at = 0; at < reader.bitCount(); ++at) {
-    if (at >= colours->first && at < colours->second) continue;
-    byte = uint8_t(byte << 1) | reader.bit(at);
+  const auto keep = [&](bool bit) {
+    byte = uint8_t(byte << 1) | bit;
     if (++filled == 8) kept.append(char(byte)), byte = 0, filled = 0;
-  }
+  };
+  for (qsizetype at = 0; at < signal->start; ++at) keep(reader.bit(at));
+  keep(signal->fullRange);
+  // Up to the stop bit: the zeros after it only align what came before to whole bytes.
+  qsizetype end = reader.bitCount();
+  while (end > signal->end && !reader.bit(end - 1)) --end;
+  for (qsizetype at = signal->end; at < end; ++at) keep(reader.bit(at));
   if (filled) kept.append(char(byte << (8 - filled)));
   return kept;
 }

@@ -190,7 +190,7 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
   // out rather than becoming the writer's default or the compositor's.
   const platform::media::ColorAttachments takeColours =
       takeTracks.empty() ? platform::media::ColorAttachments{}
-                         : takeTracks.back().colorAttachments.withUnknownNamedUnspecified();
+                         : takeTracks.back().colorAttachments.withEmptyNamedUnknown();
   renderFillVideoAfter(timeRange.end(), clip, takeColours,
                        [self = shared_from_this(), video, startTime, timeRange, handler](
                            const QUrl& fill, const std::optional<Error>& error, double progress) {

@@ -327,7 +327,7 @@ static QString writeTaggedSecond(const QString& path, const QColor& colour, cons
 TEST_F(ExportSessionTest, PassThroughJoinsStreamsThatDifferOnlyInTheirColourTags) {
   const ColorAttachments bt709{QStringLiteral("bt709"), QStringLiteral("bt709"), QStringLiteral("bt709")};
   const ColorAttachments sRGB{QStringLiteral("bt709"), QStringLiteral("iec61966-2-1"), QStringLiteral("bt709")};
-  const ColorAttachments untagged = ColorAttachments{}.withUnknownNamedUnspecified();
+  const ColorAttachments untagged = ColorAttachments{}.withEmptyNamedUnknown();
   const struct {
     const char* name;
     ColorAttachments secondTags;

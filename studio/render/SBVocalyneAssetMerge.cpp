@@ -165,9 +165,11 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
                                                 const MediaTimeRange& timeRange,
                                                 const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
   if (!handler) return;
-  if (fast && project_->filterTypePerm() != 0)
+  if (!fast) return renderMergeVideo(video, startTime, timeRange, clip, handler);
+  if (project_->filterTypePerm() != 0) {
     qCInfo(lcRender) << "The take is rendered with the whole composite: the project's filter is drawn over both";
-  if (!fast || project_->filterTypePerm() != 0) return renderMergeVideo(video, startTime, timeRange, clip, handler);
+    return renderMergeVideo(video, startTime, timeRange, clip, handler);
+  }
   bool othersRecorded = false;
   for (const auto& other : project_->recordedClipAssets()) othersRecorded |= other != clip;
   std::optional<MediaTime> oldDuration;

@@ -29,7 +29,7 @@ struct VideoEncoderSettings {
   int timescale = 0;
   // How the stored picture's colours are to be read, by FFmpeg's names: the stream is
   // tagged with them and RGB frames are converted with the named matrix. A name that is
-  // empty or unknown stands for BT.709.
+  // empty or not FFmpeg's stands for BT.709; "unknown" leaves the tag out.
   ColorAttachments colorAttachments{};
 };
 

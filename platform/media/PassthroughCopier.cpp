@@ -1,5 +1,6 @@
 #include "platform/media/PassthroughCopier.h"
 
+#include "platform/media/DecoderSetup.h"
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/MediaError.h"
 
@@ -57,16 +58,6 @@ class TrackCursor {
   QByteArray format_;  // of the first segment: every later one must match it
 };
 
-// What decoding a stream depends on: its codec, picture or sound shape and the codec's set-up bytes.
-QByteArray formatOf(const AVCodecParameters& parameters) {
-  QByteArray format = QByteArray::number(parameters.codec_id) + ' ' + QByteArray::number(parameters.width) + 'x' +
-                      QByteArray::number(parameters.height) + ' ' + QByteArray::number(parameters.sample_rate) + ' ' +
-                      QByteArray::number(parameters.ch_layout.nb_channels) + ' ';
-  if (parameters.extradata)
-    format.append(reinterpret_cast<const char*>(parameters.extradata), parameters.extradata_size);
-  return format;
-}
-
 bool TrackCursor::openSegment(foundation::Error& error) {
   const CompositionTrackSegment& segment = segments_[segment_];
   const QString name = QFileInfo(segment.sourcePath).fileName();
@@ -84,7 +75,7 @@ bool TrackCursor::openSegment(foundation::Error& error) {
     error = mediaError(MediaErrorCode::Unsupported, QStringLiteral("“%1” has no such track.").arg(name));
     return false;
   }
-  const QByteArray format = formatOf(*input_->streams[streamIndex_]->codecpar);
+  const QByteArray format = decoderSetupOf(*input_->streams[streamIndex_]->codecpar);
   if (segment_ == 0) {
     format_ = format;
   } else if (format != format_) {

@@ -15,7 +15,7 @@ namespace platform::media {
 // tracks interleaved by time. A segment's packets start at the key frame at or
 // before its start: in the first segment the lead is cut by the movie's edit
 // list; a later segment starts at its key frame. Every segment of a track must
-// be stored in the same format.
+// decode as the first one does; the output carries the first one's colour description.
 class PassthroughCopier {
  public:
   PassthroughCopier(const Composition& composition, const MediaTimeRange& timeRange)

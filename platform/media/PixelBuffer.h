@@ -26,6 +26,12 @@ struct ColorAttachments {
   QString yCbCrMatrix;
 
   bool isEmpty() const { return colorPrimaries.isEmpty() && transferFunction.isEmpty() && yCbCrMatrix.isEmpty(); }
+  // The same with each empty field named "unknown", FFmpeg's name for an unspecified tag:
+  // what a writer needs to leave a tag out, as it fills an empty field with its default.
+  ColorAttachments withEmptyNamedUnknown() const {
+    const auto named = [](const QString& tag) { return tag.isEmpty() ? QStringLiteral("unknown") : tag; };
+    return {named(colorPrimaries), named(transferFunction), named(yCbCrMatrix)};
+  }
   bool operator==(const ColorAttachments&) const = default;
 };
 

@@ -165,7 +165,11 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
                                                 const MediaTimeRange& timeRange,
                                                 const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
   if (!handler) return;
-  if (!fast || project_->filterTypePerm() != 0) return renderMergeVideo(video, startTime, timeRange, clip, handler);
+  if (!fast) return renderMergeVideo(video, startTime, timeRange, clip, handler);
+  if (project_->filterTypePerm() != 0) {
+    qCInfo(lcRender) << "The take is rendered with the whole composite: the project's filter is drawn over both";
+    return renderMergeVideo(video, startTime, timeRange, clip, handler);
+  }
   bool othersRecorded = false;
   for (const auto& other : project_->recordedClipAssets()) othersRecorded |= other != clip;
   std::optional<MediaTime> oldDuration;
@@ -184,8 +188,11 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
   const auto take = Asset::open(video.toLocalFile(), nullptr);
   const auto takeTracks =
       take ? take->tracksWithMediaType(MediaType::Video) : std::vector<platform::media::AssetTrack>{};
+  // The fill is tagged as the take's stream is, tag for tag: one the take leaves out stays
+  // out rather than becoming the writer's default or the compositor's.
   const platform::media::ColorAttachments takeColours =
-      takeTracks.empty() ? platform::media::ColorAttachments{} : takeTracks.back().colorAttachments;
+      takeTracks.empty() ? platform::media::ColorAttachments{}
+                         : takeTracks.back().colorAttachments.withEmptyNamedUnknown();
   renderFillVideoAfter(timeRange.end(), clip, takeColours,
                        [self = shared_from_this(), video, startTime, timeRange, handler](
                            const QUrl& fill, const std::optional<Error>& error, double progress) {

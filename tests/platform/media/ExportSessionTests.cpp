@@ -2,6 +2,7 @@
 #include "platform/media/ExportSession.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieWriter.h"
 #include "platform/media/VideoCompositing.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/MediaProbe.h"
@@ -291,6 +292,89 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
   ImageGenerator generator(Asset::open(path, &error));
   EXPECT_TRUE(testsupport::closeTo(generator.copyImageAtTime(MediaTime::zero(), nullptr, &error).pixelColor(80, 50),
                                    colours[10]));
+}
+
+// One second of `colour` encoded with one set of settings, the stream tagged with `tags`.
+static QString writeTaggedSecond(const QString& path, const QColor& colour, const ColorAttachments& tags,
+                                 QSize size = {64, 64}) {
+  MovieWriterSettings settings;
+  settings.fileType = MovieFileType::QuickTimeMovie;
+  settings.video = VideoEncoderSettings{};
+  settings.video->size = size;
+  settings.video->encoderPreset = QStringLiteral("ultrafast");
+  settings.video->maxKeyFrameInterval = 30;
+  settings.video->timescale = 600;
+  settings.video->colorAttachments = tags;
+  auto writer = MovieWriter::create(path, settings, {}, nullptr);
+  EXPECT_TRUE(writer);
+  if (!writer) return path;
+  const auto frame = PixelBuffer::create(size, PixelFormat::BGRA32);
+  {
+    PixelBuffer::ScopedLock lock(*frame, PixelBuffer::LockMode::ReadWrite);
+    for (int y = 0; y < size.height(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(frame->baseAddress(0) + y * frame->bytesPerRow(0));
+      std::fill(row, row + size.width(), colour.rgba());
+    }
+  }
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(writer->appendVideo(*frame, MediaTime(i * 20, 600)));
+  writer->markVideoFinished();
+  EXPECT_TRUE(writer->finish());
+  return path;
+}
+
+// Streams encoded alike decode alike whatever their colour tags say, so their packets may
+// follow each other; a stream set up otherwise may not.
+TEST_F(ExportSessionTest, PassThroughJoinsStreamsThatDifferOnlyInTheirColourTags) {
+  const ColorAttachments bt709{QStringLiteral("bt709"), QStringLiteral("bt709"), QStringLiteral("bt709")};
+  const ColorAttachments sRGB{QStringLiteral("bt709"), QStringLiteral("iec61966-2-1"), QStringLiteral("bt709")};
+  const ColorAttachments untagged = ColorAttachments{}.withEmptyNamedUnknown();
+  const struct {
+    const char* name;
+    ColorAttachments secondTags;
+    QSize secondSize;
+    bool joined;
+  } cases[] = {
+      {"equal tags", bt709, {64, 64}, true},
+      {"another transfer", sRGB, {64, 64}, true},
+      {"no tags at all", untagged, {64, 64}, true},
+      {"another picture size", bt709, {64, 48}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto first = Asset::open(writeTaggedSecond(output("first.mov"), Qt::red, bt709), nullptr);
+    const auto second =
+        Asset::open(writeTaggedSecond(output("second.mov"), Qt::blue, c.secondTags, c.secondSize), nullptr);
+    ASSERT_TRUE(first && second);
+    auto composition = std::make_shared<Composition>();
+    const auto track = composition->addMutableTrack(MediaType::Video);
+    for (const auto& part : {first, second}) {
+      const AssetTrack video = part->tracksWithMediaType(MediaType::Video).front();
+      ASSERT_TRUE(track->insertTimeRange(video.timeRange, *part, video, track->duration(), nullptr));
+    }
+    const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::passthrough));
+    const QString path = output("joined.mov");
+    session->setOutputPath(path);
+    session->setOutputFileType(MovieFileType::QuickTimeMovie);
+    ASSERT_EQ(run(session), 1);
+    if (!c.joined) {
+      EXPECT_EQ(session->status(), ExportSession::Status::Failed);
+      EXPECT_TRUE(leftNothing(path));
+      continue;
+    }
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+    const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->frameCount, 60) << "every packet of both";
+    EXPECT_EQ(video->colorTransfer, QStringLiteral("bt709")) << "the first stream's tags";
+    ImageGenerator generator(Asset::open(path, nullptr));
+    EXPECT_TRUE(testsupport::closeTo(
+        generator.copyImageAtTime(MediaTime::withSeconds(0.5, 600), nullptr, nullptr).pixelColor(32, 32), Qt::red, 16));
+    EXPECT_TRUE(testsupport::closeTo(
+        generator.copyImageAtTime(MediaTime::withSeconds(1.5, 600), nullptr, nullptr).pixelColor(32, 32), Qt::blue, 16))
+        << "the second stream decodes as it was encoded";
+    QFile::remove(path);
+  }
 }
 
 TEST_F(ExportSessionTest, CancelAndFailuresEndOnceAndLeaveNoFile) {

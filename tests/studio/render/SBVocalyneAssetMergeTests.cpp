@@ -2,6 +2,7 @@
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
+#include "studio/composition/QXVideoCompositorFilter.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBRenderError.h"
@@ -39,9 +40,10 @@ class SBVocalyneAssetMergeTest : public RenderTest {
     files.sort();
     return files;
   }
-  // A one-second camera take into the last cell of a three-second composite: the take's
-  // frames land in the composite bit for bit, and the tail follows.
-  void joinsAFastTakeUnchanged();
+  // A one-second camera take, its stream tagged with `takeColours`, into the last cell of a
+  // three-second composite: the take's frames land in the composite bit for bit, tagged as
+  // the take is, and the tail follows.
+  void joinsAFastTakeUnchanged(const platform::media::ColorAttachments& takeColours);
   static double audioSeconds(const QUrl& url) {
     const testsupport::AudioFile file = testsupport::readAudioFile(url.toLocalFile());
     return file.sampleRate > 0 ? file.signal.frames() / file.sampleRate : 0;
@@ -138,8 +140,9 @@ TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsWho
   }
 }
 
-// A camera file as the camera screen writes it: the camera's encoder settings, whole grid
-// frames, the stream tagged with `colours` (empty fields: BT.709).
+// A camera file as the camera screen writes it: the camera's encoder settings, 4:2:0
+// frames, fragments, whole grid frames, the stream tagged with `colours` (empty fields:
+// BT.709, "unknown": untagged).
 static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, const QColor& colour, QSize size,
                                        const platform::media::ColorAttachments& colours = {}) {
   platform::media::MovieWriterSettings settings;
@@ -147,6 +150,8 @@ static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, cons
   settings.frameDuration = platform::media::MediaTime(1, 600);
   settings.video = SBVideoFrameWriter::cameraEncoderSettings(size);
   settings.video->colorAttachments = colours;
+  settings.movieFragmentInterval = 1.0;
+  settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
   auto writer = platform::media::MovieWriter::create(path, settings, {}, nullptr);
   EXPECT_TRUE(writer);
   if (!writer) return {};
@@ -168,35 +173,65 @@ static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, cons
   return QUrl::fromLocalFile(path);
 }
 
-// Whatever colour description the composite carries (a full render of untagged takes
-// tags it with sRGB's transfer), the tail follows the take as the camera tagged it.
+// Whatever colour description the composite and the take carry (a full render of untagged
+// takes tags the composite with sRGB's transfer), the take is joined to the tail unchanged.
 TEST_F(SBVocalyneAssetMergeTest, AFastTakeIsJoinedToTheTailWithoutEncodingItAgain) {
-  for (const QString& compositeTransfer : {QStringLiteral("bt709"), QStringLiteral("iec61966-2-1")}) {
-    SCOPED_TRACE(compositeTransfer.toStdString());
+  using platform::media::ColorAttachments;
+  const ColorAttachments bt709{QStringLiteral("bt709"), QStringLiteral("bt709"), QStringLiteral("bt709")};
+  const ColorAttachments sRGB{QStringLiteral("bt709"), QStringLiteral("iec61966-2-1"), QStringLiteral("bt709")};
+  const struct {
+    const char* name;
+    ColorAttachments composite;
+    ColorAttachments take;
+  } cases[] = {
+      {"both BT.709", bt709, {}},
+      {"an sRGB composite", sRGB, {}},
+      {"an untagged take", sRGB, ColorAttachments{}.withEmptyNamedUnknown()},
+      {"an sRGB take over a BT.709 composite", bt709, sRGB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     recordEarlierTake(0, 3, Qt::green);
-    writeCameraAsTheCameraDoes(project->videoURL().toLocalFile(), 3, Qt::green, projectSize(),
-                               {QStringLiteral("bt709"), compositeTransfer, QStringLiteral("bt709")});
-    joinsAFastTakeUnchanged();
+    writeCameraAsTheCameraDoes(project->videoURL().toLocalFile(), 3, Qt::green, projectSize(), c.composite);
+    joinsAFastTakeUnchanged(c.take);
   }
 }
 
-// A take the camera did not write cannot follow the tail unchanged: it is encoded once
-// more, and the log says so.
-TEST_F(SBVocalyneAssetMergeTest, ATakeThatCannotBeJoinedUnchangedIsEncodedAgainWithALogLine) {
-  recordEarlierTake(0, 3, Qt::green);
-  const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red);
-  const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
-  testsupport::LogCapture log;
-  const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1)), 120);
-  ASSERT_FALSE(result.error) << result.message.toStdString();
-  EXPECT_TRUE(log.logged(QStringLiteral("encoded once more"))) << log.messages().join('\n').toStdString();
-  const QString merged = project->videoURL().toLocalFile();
-  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 0.5, cellPoint(3)), Qt::red, 40));
-  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.0, cellPoint(1)), Qt::green, 40));
+// A fast take that cannot be joined to the tail unchanged is rendered again with the
+// rest, and the log says why, so that a slow accept is never silent.
+TEST_F(SBVocalyneAssetMergeTest, AFastTakeThatCannotBeJoinedUnchangedIsRenderedAgainWithALogLine) {
+  const struct {
+    const char* name;
+    bool writtenByTheCamera;
+    quint32 filter;
+    const char* logged;
+  } cases[] = {
+      {"a take the camera did not write", false, 0, "encoded once more"},
+      {"a project with a filter", true, QXVideoCompositorFilter::Grayscale, "the project's filter is drawn over"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    project->setFilterTypePerm(c.filter);
+    recordEarlierTake(0, 3, Qt::green);
+    const QUrl camera = c.writtenByTheCamera ? writeCameraAsTheCameraDoes(path("camera.mov"), 1, Qt::red, projectSize())
+                                             : writeCamera(QStringLiteral("camera.mov"), 1, Qt::red);
+    const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
+    testsupport::LogCapture log;
+    const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1)), 120);
+    ASSERT_FALSE(result.error) << result.message.toStdString();
+    EXPECT_TRUE(log.logged(QString::fromLatin1(c.logged))) << log.messages().join('\n').toStdString();
+    const QString merged = project->videoURL().toLocalFile();
+    const QColor taken = colourAt(merged, 0.5, cellPoint(3)), kept = colourAt(merged, 2.0, cellPoint(1));
+    EXPECT_FALSE(testsupport::closeTo(taken, kept, 20)) << "the take in its cell, the composite around it";
+    if (!c.filter) {
+      EXPECT_TRUE(testsupport::closeTo(taken, Qt::red, 40));
+      EXPECT_TRUE(testsupport::closeTo(kept, Qt::green, 40));
+    }
+  }
 }
 
-void SBVocalyneAssetMergeTest::joinsAFastTakeUnchanged() {
-  const QUrl camera = writeCameraAsTheCameraDoes(path("camera.mov"), 1, Qt::red, projectSize());
+void SBVocalyneAssetMergeTest::joinsAFastTakeUnchanged(const platform::media::ColorAttachments& takeColours) {
+  const QUrl camera = writeCameraAsTheCameraDoes(path("camera.mov"), 1, Qt::red, projectSize(), takeColours);
   const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
   // The merge takes the camera file over; a copy stays to compare with.
   const QString reference = path("camera-reference.mov");
@@ -213,6 +248,10 @@ void SBVocalyneAssetMergeTest::joinsAFastTakeUnchanged() {
   EXPECT_EQ(QSize(probed.stream("video")->width, probed.stream("video")->height), projectSize())
       << "the grid keeps its size";
   EXPECT_NEAR(probed.duration, 3.0, 0.1);
+  const auto probedTake = testsupport::probeMediaFile(reference);
+  ASSERT_TRUE(probedTake.stream("video"));
+  EXPECT_EQ(probed.stream("video")->colorTransfer, probedTake.stream("video")->colorTransfer)
+      << "a player reads the whole composite as the take is tagged";
   // The take's frames are the camera's, bit for bit: nothing was encoded a second time.
   const auto takeFile = platform::media::Asset::open(reference, nullptr);
   const auto mergedFile = platform::media::Asset::open(merged, nullptr);

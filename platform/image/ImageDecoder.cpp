@@ -9,6 +9,14 @@
 
 namespace platform::image {
 
+namespace {
+bool tooLarge(const QSize& size, int maximumSide) {
+  if (size.width() <= maximumSide && size.height() <= maximumSide) return false;
+  qCWarning(lcImage) << "A picture of" << size << "is larger than the" << maximumSide << "pixels allowed";
+  return true;
+}
+}  // namespace
+
 QImage ImageDecoder::decode(const QByteArray& data, int maximumSide) {
   QBuffer buffer;
   buffer.setData(data);
@@ -16,15 +24,14 @@ QImage ImageDecoder::decode(const QByteArray& data, int maximumSide) {
   QImageReader reader(&buffer);
   const QSize declared = reader.size();
   if (!declared.isValid() || declared.isEmpty()) return {};
-  if (declared.width() > maximumSide || declared.height() > maximumSide) {
-    qCWarning(lcImage) << "A picture of" << declared << "is larger than the" << maximumSide << "pixels allowed";
-    return {};
-  }
+  if (tooLarge(declared, maximumSide)) return {};
   // Four bytes a pixel, with room for the decoder's own rows.
   const double megabytes = 2.0 * declared.width() * declared.height() * 4 / (1024 * 1024);
   reader.setAllocationLimit(int(std::ceil(megabytes)) + 1);
+  // A GIF may declare one size in its header and draw a frame of another.
   QImage image;
-  return reader.read(&image) ? image : QImage();
+  if (!reader.read(&image) || tooLarge(image.size(), maximumSide)) return {};
+  return image;
 }
 
 }  // namespace platform::image

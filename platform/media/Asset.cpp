@@ -1,9 +1,12 @@
 #include "platform/media/Asset.h"
 
 #include "platform/media/FfmpegSupport.h"
+#include "platform/media/Logging.h"
 #include "platform/media/MediaError.h"
 
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace platform::media {
 
@@ -28,7 +31,18 @@ QTransform keptInView(const QTransform& transform, const QSizeF& naturalSize) {
   return transform * QTransform::fromTranslate(-shown.x(), -shown.y());
 }
 
-// From the track's display matrix; identity when it has none.
+// Whether the matrix only turns or mirrors the picture, as a camera's does; any other
+// comes from outside and could ask for a picture of any size.
+bool turnsOrMirrors(const QTransform& transform) {
+  const double entries[] = {transform.m11(), transform.m12(), transform.m21(), transform.m22()};
+  for (const double entry : entries) {
+    if (std::abs(entry) > 1e-6 && std::abs(std::abs(entry) - 1) > 1e-6) return false;
+  }
+  return std::abs(std::abs(transform.determinant()) - 1) < 1e-6;
+}
+
+// From the track's display matrix; identity when it has none or it does more than
+// turn or mirror the picture.
 QTransform preferredTransformOf(const AVStream* stream, const QSizeF& naturalSize) {
   size_t size = 0;
   const auto* matrix =
@@ -36,7 +50,9 @@ QTransform preferredTransformOf(const AVStream* stream, const QSizeF& naturalSiz
   if (matrix && size >= 9 * sizeof(int32_t)) {
     // FFmpeg keeps the header's a b u / c d v / tx ty w, the first two columns in 16.16 fixed point.
     const auto fixed = [matrix](int i) { return matrix[i] / 65536.0; };
-    return keptInView(QTransform(fixed(0), fixed(1), fixed(3), fixed(4), fixed(6), fixed(7)), naturalSize);
+    const QTransform stored(fixed(0), fixed(1), fixed(3), fixed(4), fixed(6), fixed(7));
+    if (turnsOrMirrors(stored)) return keptInView(stored, naturalSize);
+    qCWarning(lcAsset) << "A video's display matrix that does more than turn or mirror it is ignored:" << stored;
   }
   return {};
 }

@@ -46,6 +46,9 @@ TEST_F(VideoTrackTest, ThePreferredTransformComesFromTheTrackHeader) {
       {"half turn", QTransform(-1, 0, 0, -1, 96, 64), QTransform(-1, 0, 0, -1, 96, 64)},
       {"quarter turn anticlockwise", QTransform(0, -1, 1, 0, 0, 96), QTransform(0, -1, 1, 0, 0, 96)},
       {"turn left out of view", QTransform(0, 1, -1, 0, 0, 0), QTransform(0, 1, -1, 0, 64, 0)},
+      {"mirrored", QTransform(-1, 0, 0, 1, 96, 0), QTransform(-1, 0, 0, 1, 96, 0)},
+      // A picture a thousand times larger would take gigabytes to draw.
+      {"scaled up, from no camera", QTransform(1000, 0, 0, 1000, 0, 0), QTransform()},
   };
   for (const auto& c : cases) {
     const AssetTrack track = onlyVideoTrack({.size = {96, 64}, .frameColours = {Qt::red}, .displayMatrix = c.stored});

@@ -38,12 +38,6 @@ namespace {
 constexpr double fadeSeconds = 0.2;
 
 QString playerText(const char* key) { return SBRadioLook::localized(QString::fromLatin1(key)); }
-
-std::shared_ptr<TapGestureRecognizer> tapEnded(std::function<void()> action) {
-  return std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer& tap) {
-    if (tap.state() == GestureRecognizer::State::Ended) action();
-  });
-}
 }  // namespace
 
 std::shared_ptr<SBFeaturedPostListPlayerController> SBFeaturedPostListPlayerController::create(
@@ -123,9 +117,9 @@ void SBFeaturedPostListPlayerController::connectControls() {
                               [this](Control& sender) { didPressMoreButton(static_cast<Button&>(sender)); });
   view.collabButton().addAction(TouchUpInside, [this](Control&) { rightActionButtonPressed(); });
   view.artistLabel().setUserInteractionEnabled(true);
-  view.artistLabel().addGestureRecognizer(tapEnded([this] { didSelectArtist(); }));
+  view.artistLabel().addGestureRecognizer(SBRadioLook::tapEnded([this] { didSelectArtist(); }));
   view.mediaPlayerView().setUserInteractionEnabled(true);
-  view.playerOverlayControlsView().addGestureRecognizer(tapEnded([this] { didSelectMediaPlayer(); }));
+  view.playerOverlayControlsView().addGestureRecognizer(SBRadioLook::tapEnded([this] { didSelectMediaPlayer(); }));
 }
 
 void SBFeaturedPostListPlayerController::installPlayerBlocks() {

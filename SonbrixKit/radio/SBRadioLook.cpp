@@ -9,6 +9,7 @@
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/ShapeLayer.h"
 #include "platform/ui/views/View.h"
 
@@ -42,6 +43,13 @@ QImage whitePicture(const QString& name, const QString& type) {
 }
 
 QString localized(const QString& key) { return SBCoreKitConstants::localizedString(key); }
+
+std::shared_ptr<platform::ui::TapGestureRecognizer> tapEnded(std::function<void()> action) {
+  using platform::ui::GestureRecognizer;
+  return std::make_shared<platform::ui::TapGestureRecognizer>([action = std::move(action)](GestureRecognizer& tap) {
+    if (tap.state() == GestureRecognizer::State::Ended) action();
+  });
+}
 
 QString postId(const SBFeedPostViewModel& post) {
   const auto model = post.postModel();

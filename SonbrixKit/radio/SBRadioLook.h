@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class SBFeedPostViewModel;
@@ -14,8 +15,9 @@ class SBUserViewModel;
 class SBViewManager;
 
 namespace platform::ui {
+class TapGestureRecognizer;
 class View;
-}
+}  // namespace platform::ui
 
 // What the radio's screens share of their look and texts: the near-black background
 // and the dark grey of separators and chosen rows, the disc cut of round pictures and
@@ -34,6 +36,8 @@ QString ownerName(const SBFeedPostViewModel& post);
 QImage whitePicture(const QString& name, const QString& type);
 // The library's text for `key`.
 QString localized(const QString& key);
+// A tap that runs `action` once it ends, for the radio's tappable labels and pictures.
+std::shared_ptr<platform::ui::TapGestureRecognizer> tapEnded(std::function<void()> action);
 // The service's id of the post; empty without one.
 QString postId(const SBFeedPostViewModel& post);
 // The playlist a feed of the radio pages; none for any other feed.

@@ -137,11 +137,7 @@ void SBSonbrixRadioViewController::viewDidLoad() {
   refreshPlaylistControl_->addAction(ValueChanged, [this](Control&) { refreshPlaylist(); });
   playlist.addSubview(refreshPlaylistControl_);
   installPlayerBlocks();
-  const auto tapEnded = [](std::function<void()> action) {
-    return std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer& tap) {
-      if (tap.state() == GestureRecognizer::State::Ended) action();
-    });
-  };
+  using SBRadioLook::tapEnded;
   radio.artistLabel().setUserInteractionEnabled(true);
   radio.artistLabel().addGestureRecognizer(tapEnded([this] { didSelectArtist(); }));
   radio.mediaPlayer().setUserInteractionEnabled(true);

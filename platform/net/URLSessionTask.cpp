@@ -113,7 +113,12 @@ void URLSessionTask::start(QNetworkReply* reply, const URLRequest& request) {
   reply_ = reply;
   running_ = true;
   // Without a cap Qt reads the socket as fast as it can, whatever the main thread has taken.
+  // An upload's request is started by the network layer only on its next turn, and a cap
+  // given before then never reaches the thread that reads the answer; the queued call
+  // gives it once that thread has the request.
   reply->setReadBufferSize(URLSession::readBufferBytes);
+  QMetaObject::invokeMethod(
+      reply, [reply] { reply->setReadBufferSize(URLSession::readBufferBytes); }, Qt::QueuedConnection);
   deadline_ = startTimer(reply, request.deadlineSeconds,
                          QStringLiteral("The transfer did not finish within %1 seconds.").arg(request.deadlineSeconds));
   idle_ = startTimer(reply, request.timeoutSeconds,
@@ -168,9 +173,6 @@ void URLSessionTask::sendUpload(qint64 bytes, qint64 expected) {
 }
 
 void URLSessionTask::receiveHeaders() {
-  // Given again: the network layer forgets the cap it was given before an upload's
-  // answer began, and would read that answer whole.
-  reply_->setReadBufferSize(URLSession::readBufferBytes);
   idle_->start();
   statusCode_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);

@@ -97,11 +97,13 @@ class AccountStandInTest : public testsupport::TemporaryHomeTest {
     const platform::ui::ViewController* top = window->topPresentedViewController();
     return top ? typeid(*top).name() : "none";
   }
-  // Taps the button of the alert on screen.
+  // Taps the button of the alert on screen, once touches are taken again: the request
+  // that brought the alert may still hold them for a moment, as it would a person's tap.
   void answerAlert(const QString& button) {
     ASSERT_TRUE(testsupport::runLoopUntil([&] {
       driver.finishAnimations();
-      return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
+      return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController()) &&
+             !platform::ui::Application::shared().isIgnoringInteractionEvents();
     })) << presentedClassName();
     window->layoutIfNeeded();
     ASSERT_TRUE(driver.tap(button)) << button.toStdString();

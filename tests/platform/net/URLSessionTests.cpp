@@ -494,7 +494,14 @@ TEST_F(URLSessionTest, AnUploadsAnswerPastTheLimitFailsWhileItIsRead) {
   request.method = "PUT";
   const qint64 baseline = testsupport::residentBytes();
   qint64 peak = baseline;
-  session.uploadTask(request, file, recorder.onProgress(), recorder.onResult());
+  bool busy = false;
+  session.uploadTask(
+      request, file,
+      [&](const TransferProgress&) {
+        // A main thread held up by other work while the answer streams in.
+        if (!std::exchange(busy, true)) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      },
+      recorder.onResult());
   ASSERT_TRUE(testsupport::runLoopUntil([&] {
     peak = std::max(peak, testsupport::residentBytes());
     return !recorder.results.isEmpty();

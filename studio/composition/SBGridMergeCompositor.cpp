@@ -66,13 +66,14 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositor::renderRectangle(Request& req
 
   const auto trim = instruction.validTrimTimeRange();
   if (back && trim && t >= trim->end()) {
-    // The take is over: its cell turns black over the back frame.
+    // The take is over: its cell turns black over the back frame, drawn in the frames'
+    // own 4:2:0 like everything else here.
     if (filler) {
-      const LazyImage backImage = imageWithPixelBuffer(*back);
-      const LazyImage blackCell = LazyImage::withColor(Qt::black).cropped(instruction.gridRect()).over(backImage);
+      const QRectF cell = scaledRect(instruction.gridRect(), double(size.width()) / back->width());
       waitUntilApplicationActive();
-      render(blackCell.scaled(size.width() / blackCell.extent().width(), size.width() / blackCell.extent().width()),
-             *output, bounds);
+      if (backLayer != back)
+        yuvRenderer().renderPixelBuffer(back.get(), wholeFrame, upright, {0, 0}, QSizeF(size), false);
+      yuvRenderer().renderBlack({cell.x(), size.height() - cell.bottom()}, cell.size());
     }
   } else if (!trim || trim->containsTime(t)) {
     if (const std::shared_ptr<PixelBuffer> take = request.sourceFrameByTrackID(instruction.gridTrackID())) {

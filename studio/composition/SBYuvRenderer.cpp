@@ -194,3 +194,14 @@ void SBYuvRenderer::renderPixelBuffer(const PixelBuffer* source, const TextureCr
              corners[0], across, down);
   }
 }
+
+void SBYuvRenderer::renderBlack(QPointF viewPosition, QSizeF viewSize) {
+  if (!output_ || !isBiPlanar(*output_)) return;
+  PixelBuffer::ScopedLock writeOutput(*output_, PixelBuffer::LockMode::ReadWrite);
+  const Viewport luma = Viewport::luma(viewPosition, viewSize);
+  for (int plane = 0; plane < 2; ++plane) {
+    cv::Mat target = planeMatrix(*output_, plane, output_->baseAddress(plane));
+    const cv::Rect region = (plane == 0 ? luma : luma.chroma()).pixels & cv::Rect(0, 0, target.cols, target.rows);
+    if (!region.empty()) target(region).setTo(plane == 0 ? cv::Scalar(16) : cv::Scalar(128, 128));
+  }
+}

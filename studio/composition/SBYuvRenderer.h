@@ -35,6 +35,10 @@ class SBYuvRenderer {
   void renderPixelBuffer(const platform::media::PixelBuffer* source, const TextureCrop& crop, int orientation,
                          QPointF viewPosition, QSizeF viewSize, bool clearScreen);
 
+  // Paints the rectangle that renderPixelBuffer would fill at `viewPosition` with
+  // `viewSize` video-range black. Does nothing without an attached bi-planar output.
+  void renderBlack(QPointF viewPosition, QSizeF viewSize);
+
   // 1 gives -pi/2, 2 gives +pi/2, 3 gives pi, any other value 0.
   static double rotateTextureAngleForOrientation(int orientation);
   // Turns the points in place about (0.5, 0.5) by the orientation's angle; quarter

@@ -6,8 +6,10 @@
 namespace platform::ui {
 
 namespace {
-const QString systemFace = QStringLiteral("System");
-const QString boldSystemFace = QStringLiteral("System-Bold");
+// Functions, not globals: fonts are made by other files' globals too, which may be
+// initialised first.
+QString systemFace() { return QStringLiteral("System"); }
+QString boldSystemFace() { return QStringLiteral("System-Bold"); }
 
 struct Face {
   QString family;
@@ -27,8 +29,8 @@ Face faceFor(const QString& name) {
       {QStringLiteral("Avenir-Book"), {QStringLiteral("Lato"), QFont::Normal}},
       {QStringLiteral("Avenir-Roman"), {QStringLiteral("Lato"), QFont::Normal}},
       {QStringLiteral("Avenir-Light"), {QStringLiteral("Lato"), QFont::Light}},
-      {systemFace, {QStringLiteral("Lato"), QFont::Normal}},
-      {boldSystemFace, {QStringLiteral("Lato"), QFont::Bold}},
+      {systemFace(), {QStringLiteral("Lato"), QFont::Normal}},
+      {boldSystemFace(), {QStringLiteral("Lato"), QFont::Bold}},
       // fonts-liberation2, fonts-urw-base35
       {QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")}},
       {QStringLiteral("Courier"), {QStringLiteral("Nimbus Mono PS")}},
@@ -88,11 +90,11 @@ Face faceFor(const QString& name) {
 }
 }  // namespace
 
-Font::Font() : Font(systemFace, 17) {}
+Font::Font() : Font(systemFace(), 17) {}
 Font::Font(QString faceName, double pointSize) : faceName_(std::move(faceName)), pointSize_(pointSize) {}
 
-Font Font::systemFont(double pointSize) { return {systemFace, pointSize}; }
-Font Font::boldSystemFont(double pointSize) { return {boldSystemFace, pointSize}; }
+Font Font::systemFont(double pointSize) { return {systemFace(), pointSize}; }
+Font Font::boldSystemFont(double pointSize) { return {boldSystemFace(), pointSize}; }
 
 QFont Font::qfont() const {
   const Face face = faceFor(faceName_);

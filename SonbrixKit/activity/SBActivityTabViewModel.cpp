@@ -71,8 +71,12 @@ void SBActivityTabViewModel::countPush() {
 Signal SBActivityTabViewModel::showActivities() const { return tabModel_->userLoggedInSignal().distinctUntilChanged(); }
 
 Signal SBActivityTabViewModel::selectActivity() const {
-  const auto self = std::static_pointer_cast<const SBActivityTabViewModel>(shared_from_this());
-  return selected_.signal().doNext([self](const QVariant& index) { self->seeSegment(index.toLongLong()); });
+  // Held weakly: a subscriber of the tab's own property would otherwise keep the tab for ever.
+  const std::weak_ptr<const SBBaseViewModel> weak = weak_from_this();
+  return selected_.signal().doNext([weak](const QVariant& index) {
+    if (const auto tab = std::static_pointer_cast<const SBActivityTabViewModel>(weak.lock()))
+      tab->seeSegment(index.toLongLong());
+  });
 }
 
 void SBActivityTabViewModel::seeSegment(qint64 index) const {

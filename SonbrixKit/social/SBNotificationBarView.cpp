@@ -50,11 +50,12 @@ void SBNotificationBarView::show(const QString& message, bool spinAnimation, std
 
 void SBNotificationBarView::hide(std::function<void()> completion) {
   if (!isShown()) return;
+  // The slide holds the bar: its screen may go before the slide ends.
   View::animate(
       slideSeconds, [this] { setFrame(hiddenFrame()); },
-      [this, completion](bool) {
-        setHidden(true);
-        activitiyIndicatorView_->stopAnimating();
+      [bar = std::static_pointer_cast<SBNotificationBarView>(shared_from_this()), completion](bool) {
+        bar->setHidden(true);
+        bar->activitiyIndicatorView_->stopAnimating();
         if (completion) completion();
       });
 }

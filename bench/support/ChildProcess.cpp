@@ -2,6 +2,7 @@
 // with Qt's threads running could copy a lock held by another thread.
 #include "bench/support/ChildProcess.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -45,7 +46,15 @@ std::optional<ChildUsage> runChild(const QString& program, const QStringList& ar
   ArgumentList argv, envp;
   argv.add(program);
   for (const QString& argument : arguments) argv.add(argument);
-  for (char** variable = environ; *variable; ++variable) envp.add(*variable);
+  // A variable given here replaces the inherited one: the first of two would win.
+  const auto overridden = [&environment](const char* variable) {
+    const QByteArray name = QByteArray(variable).split('=').front() + '=';
+    return std::any_of(environment.begin(), environment.end(),
+                       [&name](const QString& given) { return given.toUtf8().startsWith(name); });
+  };
+  for (char** variable = environ; *variable; ++variable) {
+    if (!overridden(*variable)) envp.add(*variable);
+  }
   for (const QString& variable : environment) envp.add(variable);
   std::vector<char*> argvList = argv.pointers(), envpList = envp.pointers();
 

@@ -157,17 +157,12 @@ void BM_UploadRenderAlternated(benchmark::State& state) {
 }
 
 const benchsupport::Preparation sideRegistered([] {
-  if (qgetenv(sideVariable) == "ours") {
-    benchmark::RegisterBenchmark("BM_OursUploadRender", BM_OursUploadRender)
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond)
-        ->UseRealTime();
-  } else {
-    benchmark::RegisterBenchmark("BM_UploadRenderAlternated", BM_UploadRenderAlternated)
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond)
-        ->UseRealTime();
-  }
+  const bool child = qgetenv(sideVariable) == "ours";
+  benchmark::RegisterBenchmark(child ? "BM_OursUploadRender" : "BM_UploadRenderAlternated",
+                               child ? BM_OursUploadRender : BM_UploadRenderAlternated)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime();
   return true;
 });
 

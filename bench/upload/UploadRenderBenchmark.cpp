@@ -1,112 +1,169 @@
 // The service's upload render of a 60 s 1920 × 1080 video with sound (8 Mbit/s)
 // to 1280 × 720 H.264 at 2.5 Mbit/s (main profile, libx264 veryfast) with AAC at
-// 128 kbit/s: once through our renderer, once through the `ffmpeg` program with
-// the same scale and encoder settings, on the same input file. Each reports wall
-// time and CPU time (all threads, or the child process). The source's length can
-// be set with VOCALYNE_UPLOAD_BENCH_SECONDS on a slower machine.
+// 128 kbit/s: through our renderer and through the `ffmpeg` program with the same
+// scale and encoder settings, on the same input file. Each side runs in a process
+// of its own, so that neither inherits the other's memory or warm threads, and the
+// two take turns over several rounds (which goes first alternates too), so that a
+// change of load on the machine falls on both alike. Every child's own wall time,
+// CPU time and peak resident memory are printed; the counters are the medians and
+// ours over ffmpeg. Pin the whole program with taskset to compare the two on one
+// core. Our side is this program run again with VOCALYNE_UPLOAD_BENCH_SIDE=ours,
+// which renders once in this process: the form to profile. The source's length
+// and the number of rounds can be set with VOCALYNE_UPLOAD_BENCH_SECONDS and
+// VOCALYNE_UPLOAD_BENCH_ROUNDS.
 #include "SonbrixKit/upload/SBSonbrixVideoRenderer.h"
 
 #include "bench/support/BenchmarkMain.h"
+#include "bench/support/ChildProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
-int sourceSeconds() {
-  const int seconds = qEnvironmentVariableIntValue("VOCALYNE_UPLOAD_BENCH_SECONDS");
-  return seconds > 0 ? seconds : 60;
+constexpr char sideVariable[] = "VOCALYNE_UPLOAD_BENCH_SIDE";
+
+int positiveSetting(const char* name, int fallback) {
+  const int value = qEnvironmentVariableIntValue(name);
+  return value > 0 ? value : fallback;
 }
+
+int sourceSeconds() { return positiveSetting("VOCALYNE_UPLOAD_BENCH_SECONDS", 60); }
+int rounds() { return positiveSetting("VOCALYNE_UPLOAD_BENCH_ROUNDS", 5); }
 
 QString workFolder() { return QDir::temp().filePath(QStringLiteral("vocalyne-upload-benchmark")); }
 QString sourcePath() { return workFolder() + QStringLiteral("/source-%1s.mp4").arg(sourceSeconds()); }
+QString oursPath() { return workFolder() + QStringLiteral("/ours.mp4"); }
+QString ffmpegPath() { return workFolder() + QStringLiteral("/ffmpeg.mp4"); }
 
-bool runFfmpeg(const QStringList& arguments) {
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"),
-               QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments);
-  return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+QStringList ffmpegArguments(const QStringList& arguments) {
+  return QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments;
 }
 
-const benchsupport::Preparation preparation([] {
+const benchsupport::Preparation sourceMade([] {
   QDir().mkpath(workFolder());
   if (QFile::exists(sourcePath())) return true;
   const QString seconds = QString::number(sourceSeconds());
-  return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=") + seconds, QStringLiteral("-f"),
-                    QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + seconds, QStringLiteral("-c:v"),
-                    QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                    QStringLiteral("-b:v"), QStringLiteral("8M"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                    QStringLiteral("-c:a"), QStringLiteral("aac"), sourcePath()});
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               ffmpegArguments({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=") + seconds,
+                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + seconds,
+                                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("veryfast"), QStringLiteral("-b:v"), QStringLiteral("8M"),
+                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                                QStringLiteral("aac"), sourcePath()}));
+  return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 });
-
-double cpuSeconds(int who) {
-  rusage now{};
-  getrusage(who, &now);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(now.ru_utime) + seconds(now.ru_stime);
-}
 
 void BM_OursUploadRender(benchmark::State& state) {
   const auto renderer = std::make_shared<SBSonbrixVideoRenderer>();
-  const QUrl output = QUrl::fromLocalFile(workFolder() + QStringLiteral("/ours.mp4"));
   for (auto _ : state) {
-    const double before = cpuSeconds(RUSAGE_SELF);
     bool done = false;
     QString failure;
     renderer->renderVideoURL(
-        QUrl::fromLocalFile(sourcePath()), output,
+        QUrl::fromLocalFile(sourcePath()), QUrl::fromLocalFile(oursPath()),
         [&done](double fraction, double, int64_t, const QImage&) { done = fraction >= 1; },
         [&](const platform::foundation::Error& error) {
           failure = error.description();
           done = true;
         });
-    // Untimed: the timed form never waits, and its spinning would be charged to the render.
     benchsupport::runMainLoopUntil([&] { return done; });
     if (!failure.isEmpty()) return state.SkipWithError(failure.toStdString().c_str());
-    state.counters["cpu_s"] = cpuSeconds(RUSAGE_SELF) - before;
   }
 }
 
-void BM_FfmpegScaleAndEncode(benchmark::State& state) {
-  const QStringList arguments{QStringLiteral("-i"),
-                              sourcePath(),
-                              QStringLiteral("-vf"),
-                              QStringLiteral("scale=1280:720"),
-                              QStringLiteral("-r"),
-                              QStringLiteral("30"),
-                              QStringLiteral("-c:v"),
-                              QStringLiteral("libx264"),
-                              QStringLiteral("-preset"),
-                              QStringLiteral("veryfast"),
-                              QStringLiteral("-profile:v"),
-                              QStringLiteral("main"),
-                              QStringLiteral("-b:v"),
-                              QStringLiteral("2500k"),
-                              QStringLiteral("-c:a"),
-                              QStringLiteral("aac"),
-                              QStringLiteral("-b:a"),
-                              QStringLiteral("128k"),
-                              QStringLiteral("-ar"),
-                              QStringLiteral("44100"),
-                              QStringLiteral("-ac"),
-                              QStringLiteral("2"),
-                              QStringLiteral("-movflags"),
-                              QStringLiteral("+faststart"),
-                              workFolder() + QStringLiteral("/ffmpeg.mp4")};
-  for (auto _ : state) {
-    const double before = cpuSeconds(RUSAGE_CHILDREN);
-    if (!runFfmpeg(arguments)) return state.SkipWithError("ffmpeg failed");
-    state.counters["cpu_s"] = cpuSeconds(RUSAGE_CHILDREN) - before;
-  }
+QStringList ffmpegRender() {
+  return {QStringLiteral("-i"),
+          sourcePath(),
+          QStringLiteral("-vf"),
+          QStringLiteral("scale=1280:720"),
+          QStringLiteral("-r"),
+          QStringLiteral("30"),
+          QStringLiteral("-c:v"),
+          QStringLiteral("libx264"),
+          QStringLiteral("-preset"),
+          QStringLiteral("veryfast"),
+          QStringLiteral("-profile:v"),
+          QStringLiteral("main"),
+          QStringLiteral("-b:v"),
+          QStringLiteral("2500k"),
+          QStringLiteral("-c:a"),
+          QStringLiteral("aac"),
+          QStringLiteral("-b:a"),
+          QStringLiteral("128k"),
+          QStringLiteral("-ar"),
+          QStringLiteral("44100"),
+          QStringLiteral("-ac"),
+          QStringLiteral("2"),
+          QStringLiteral("-movflags"),
+          QStringLiteral("+faststart"),
+          ffmpegPath()};
 }
+
+// One side's render in a child of its own. A render that failed leaves no file
+// behind (the child's own run reports its error, but still exits with 0).
+std::optional<benchsupport::ChildUsage> runSide(bool ours) {
+  const QString output = ours ? oursPath() : ffmpegPath();
+  QFile::remove(output);
+  const auto usage = ours ? benchsupport::runChild(benchsupport::ownProgram(), {},
+                                                   {QStringLiteral("%1=ours").arg(QLatin1StringView(sideVariable))})
+                          : benchsupport::runChild(QStringLiteral("ffmpeg"), ffmpegArguments(ffmpegRender()));
+  if (!usage || QFile(output).size() == 0) return std::nullopt;
+  std::printf("  %-6s wall %6.2f s  cpu %6.2f s  peak %7.1f MiB\n", ours ? "ours" : "ffmpeg", usage->wallSeconds,
+              usage->cpuSeconds, usage->peakMiB);
+  std::fflush(stdout);
+  return usage;
+}
+
+struct Figures {
+  QList<double> wall, cpu, peak;
+  void add(const benchsupport::ChildUsage& usage) {
+    wall.append(usage.wallSeconds);
+    cpu.append(usage.cpuSeconds);
+    peak.append(usage.peakMiB);
+  }
+};
+
+void BM_UploadRenderAlternated(benchmark::State& state) {
+  Figures ours, ffmpeg;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds(); ++round) {
+      std::printf("round %d\n", round + 1);
+      for (const bool oursNow : {round % 2 == 0, round % 2 != 0}) {
+        const auto usage = runSide(oursNow);
+        if (!usage) return state.SkipWithError(oursNow ? "our render failed" : "ffmpeg failed");
+        (oursNow ? ours : ffmpeg).add(*usage);
+      }
+    }
+  }
+  using benchsupport::median;
+  const auto report = [&state](const char* name, const QList<double>& oursFigures, const QList<double>& ffmpegFigures) {
+    state.counters[std::string("ours_") + name] = median(oursFigures);
+    state.counters[std::string("ffmpeg_") + name] = median(ffmpegFigures);
+    state.counters[std::string(name) + "_ratio"] = median(oursFigures) / median(ffmpegFigures);
+  };
+  report("wall_s", ours.wall, ffmpeg.wall);
+  report("cpu_s", ours.cpu, ffmpeg.cpu);
+  report("peak_MiB", ours.peak, ffmpeg.peak);
+}
+
+const benchsupport::Preparation sideRegistered([] {
+  const bool child = qgetenv(sideVariable) == "ours";
+  benchmark::RegisterBenchmark(child ? "BM_OursUploadRender" : "BM_UploadRenderAlternated",
+                               child ? BM_OursUploadRender : BM_UploadRenderAlternated)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime();
+  return true;
+});
 
 }  // namespace
-
-BENCHMARK(BM_OursUploadRender)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_FfmpegScaleAndEncode)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

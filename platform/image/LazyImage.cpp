@@ -30,6 +30,9 @@ struct LazyImage::Node {
   // coordinates to device pixels.
   void draw(QPainter& painter, const QTransform& toDevice) const;
   void drawBlend(QPainter& painter, const QTransform& toDevice) const;
+  // True when the node is a bitmap, moved or scaled along the axes, that
+  // covers every pixel of `region`.
+  bool bitmapCovers(const QTransform& toDevice, const QRect& region) const;
 };
 
 namespace {
@@ -103,6 +106,12 @@ void LazyImage::Node::draw(QPainter& painter, const QTransform& toDevice) const 
       return;
     }
   }
+}
+
+bool LazyImage::Node::bitmapCovers(const QTransform& toDevice, const QRect& region) const {
+  if (kind == Kind::Transform) return first->bitmapCovers(transform * toDevice, region);
+  return kind == Kind::Bitmap && toDevice.type() <= QTransform::TxScale &&
+         toDevice.mapRect(extent).contains(QRectF(region));
 }
 
 void LazyImage::Node::drawBlend(QPainter& painter, const QTransform& toDevice) const {
@@ -225,9 +234,14 @@ void LazyImage::render(QImage& target, const QRectF& bounds) const {
   prepare(painter);
   const QRect region = deviceRegion(painter, toDevice, node_->extent);
   if (region.isEmpty()) return;
+  // A bitmap that covers the region is copied over what was there, which is what
+  // drawing it over a cleared region comes to; a video frame costs one pass, not two.
+  const bool covered = node_->bitmapCovers(toDevice, region);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(region, Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (!covered) {
+    painter.fillRect(region, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   painter.setClipRect(region);
   node_->draw(painter, toDevice);
 }

@@ -47,6 +47,8 @@ class FfmpegAudioReader final : public AssetReader {
  private:
   bool fail(MediaErrorCode code, const QString& description);
   bool failFfmpeg(MediaErrorCode code, const QString& what, int result);
+  // Sets every stream but `index` aside; nothing when there is no such stream.
+  void discardAllBut(int index);
   // Sets the resampler up for input of this shape (the decoder's at open).
   bool setUpResampler(const AVChannelLayout& layout, AVSampleFormat sampleFormat, int sampleRate);
   // Streams may change their layout or rate from one frame to the next (ADTS AAC,
@@ -97,6 +99,13 @@ bool FfmpegAudioReader::failFfmpeg(MediaErrorCode code, const QString& what, int
   return fail(code, QStringLiteral("%1 “%2”: %3").arg(what, QFileInfo(path_).fileName(), ffmpeg::errorText(result)));
 }
 
+void FfmpegAudioReader::discardAllBut(int index) {
+  if (index < 0 || index >= static_cast<int>(container_->nb_streams)) return;
+  for (unsigned i = 0; i < container_->nb_streams; ++i) {
+    container_->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  }
+}
+
 bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& output, foundation::Error* error) {
   path_ = path;
   const bool opened = [&] {
@@ -110,20 +119,23 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
     int result = avformat_open_input(&input, ffmpeg::fileName(path).constData(), nullptr, nullptr);
     container_.reset(input);
     if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open the audio file"), result);
+    // Probing decodes the first frames of every stream it is not told to pass
+    // over: a video's would hold megabytes while a render holds its own pictures.
+    const auto chosenStream = [&] {
+      return trackId > 0 ? trackId - 1 : av_find_best_stream(container_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    };
+    discardAllBut(chosenStream());
     result = avformat_find_stream_info(container_.get(), nullptr);
     if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot read the audio file"), result);
 
-    const int index =
-        trackId > 0 ? trackId - 1 : av_find_best_stream(container_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int index = chosenStream();
     if (index < 0 || index >= static_cast<int>(container_->nb_streams) ||
         container_->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
       return fail(MediaErrorCode::NoAudioTrack,
                   QStringLiteral("The file “%1” has no such audio track.").arg(QFileInfo(path).fileName()));
     }
     stream_ = container_->streams[index];
-    for (unsigned i = 0; i < container_->nb_streams; ++i) {
-      container_->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    }
+    discardAllBut(index);
 
     const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (!codec) {

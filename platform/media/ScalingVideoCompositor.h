@@ -22,7 +22,7 @@ class ScalingVideoCompositor final : public VideoCompositing {
   ScalingVideoCompositor& operator=(const ScalingVideoCompositor&) = delete;
 
   PixelBufferAttributes sourcePixelBufferAttributes() const override {
-    return {PixelFormat::YCbCr420BiPlanarVideoRange};
+    return {.pixelFormat = PixelFormat::YCbCr420BiPlanarVideoRange, .scaledToRenderSize = true};
   }
   PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override {
     return {PixelFormat::YCbCr420BiPlanarVideoRange};

@@ -18,6 +18,11 @@ struct PixelBufferAttributes {
   // compositors that show each source picture whole, fitted into the output,
   // placing it by its extent rather than by its size in the track.
   bool fitsRenderSize = false;
+  // Sources only, for compositors that scale each source picture over the whole
+  // output with the bicubic filter and nothing else: a video-range picture of the
+  // render size's shape arrives at that size, decoded and scaled in one pass. The
+  // pixels are the compositor's own; the full-size copy is never made.
+  bool scaledToRenderSize = false;
 };
 
 // A custom video compositor: it turns the source frames of each output frame

@@ -29,7 +29,8 @@ struct VideoCompositionReader::SourceFrames {
 class VideoCompositionReader::SourceDecoders {
  public:
   // `fitSize`: the size source frames are fitted to (VideoFrameDecoder::open); invalid keeps them whole.
-  SourceDecoders(PixelFormat format, QSize fitSize) : format_(format), fitSize_(fitSize) {}
+  SourceDecoders(PixelFormat format, QSize fitSize, VideoFrameDecoder::Fitting fitting)
+      : format_(format), fitSize_(fitSize), fitting_(fitting) {}
 
   // False with `error` filled when the source cannot be decoded; true with a
   // null `frame` where the track shows nothing at `time`.
@@ -40,7 +41,8 @@ class VideoCompositionReader::SourceDecoders {
     if (!segment || segment->isEmpty()) return true;
     auto& decoder = decoders_[{track.trackID(), segment->sourcePath, segment->sourceTrackID}];
     if (!decoder) {
-      decoder = VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error, fitSize_);
+      decoder =
+          VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error, fitSize_, fitting_);
     }
     if (!decoder) return false;
     frame = decoder->frameAtTime(segment->sourceTimeForTargetTime(time));
@@ -51,6 +53,7 @@ class VideoCompositionReader::SourceDecoders {
  private:
   PixelFormat format_;
   QSize fitSize_;
+  VideoFrameDecoder::Fitting fitting_;
   std::map<std::tuple<int, QString, int>, std::unique_ptr<VideoFrameDecoder>> decoders_;
 };
 
@@ -83,8 +86,10 @@ VideoCompositionReader::VideoCompositionReader(std::shared_ptr<const Composition
   compositor_ = videoComposition_->customVideoCompositor ? videoComposition_->customVideoCompositor() : nullptr;
   if (!compositor_) compositor_ = std::make_shared<LayerVideoCompositor>();
   const PixelBufferAttributes sources = compositor_->sourcePixelBufferAttributes();
-  decoders_ = std::make_unique<SourceDecoders>(sources.pixelFormat,
-                                               sources.fitsRenderSize ? videoComposition_->renderSize : QSize());
+  const bool fitted = sources.fitsRenderSize || sources.scaledToRenderSize;
+  decoders_ = std::make_unique<SourceDecoders>(
+      sources.pixelFormat, fitted ? videoComposition_->renderSize : QSize(),
+      sources.scaledToRenderSize ? VideoFrameDecoder::Fitting::ExactBicubic : VideoFrameDecoder::Fitting::Averaged);
 }
 
 VideoCompositionReader::~VideoCompositionReader() {

@@ -42,7 +42,7 @@ AVPixelFormat videoFrameDecoderFfmpegFormat(PixelFormat format) {
 
 class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
  public:
-  bool open(const QString& path, int trackID, PixelFormat format, QSize fitSize);
+  bool open(const QString& path, int trackID, PixelFormat format, QSize fitSize, Fitting fitting);
 
   QSize size() const override { return pool_->size(); }
   std::shared_ptr<PixelBuffer> frameAtTime(const MediaTime& time, MediaTime* frameTime) override;
@@ -58,6 +58,7 @@ class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
 
   QString path_;
   PixelFormat format_ = PixelFormat::BGRA32;
+  Fitting fitting_ = Fitting::Averaged;
   QSize storedSize_;
   foundation::Error error_;
   ffmpeg::InputContextPtr container_;
@@ -81,9 +82,11 @@ bool FfmpegVideoFrameDecoder::fail(MediaErrorCode code, const QString& what, int
   return false;
 }
 
-bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format, QSize fitSize) {
+bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format, QSize fitSize,
+                                   Fitting fitting) {
   path_ = path;
   format_ = format;
+  fitting_ = fitting;
   if (!QFileInfo(path).isFile()) return fail(MediaErrorCode::FileNotFound, QStringLiteral("There is no video file"));
   AVFormatContext* opened = nullptr;
   int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
@@ -110,7 +113,11 @@ bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat
   result = avcodec_open2(codec_.get(), codec, nullptr);
   if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the video of"), result);
   storedSize_ = QSize(codec_->width, codec_->height);
-  pool_ = PixelBufferPool::create(VideoFrameDecoder::fittedSize(storedSize_, fitSize), format);
+  QSize size = VideoFrameDecoder::fittedSize(storedSize_, fitSize);
+  if (fitting == Fitting::ExactBicubic && (size != fitSize || codec_->color_range == AVCOL_RANGE_JPEG)) {
+    size = storedSize_;
+  }
+  pool_ = PixelBufferPool::create(size, format);
   if (!pool_) return fail(MediaErrorCode::Unsupported, QStringLiteral("The video has no valid picture size in"));
   packet_.reset(av_packet_alloc());
   return true;
@@ -201,8 +208,10 @@ std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::converted(const AVFrame& f
   const AVPixelFormat target = videoFrameDecoderFfmpegFormat(format_);
   // Frames fitted to a smaller size are averaged down, which is also the cheapest
   // filter, with the fast rounding: a fifth cheaper, the same bytes when halving
-  // and at most 2 levels apart at other scales.
-  const int flags = buffer->size() == storedSize_ ? SWS_BICUBIC | SWS_ACCURATE_RND : SWS_AREA;
+  // and at most 2 levels apart at other scales. Exact fits take the filter and
+  // rounding of a bicubic scaling compositor, whose pixels they stand in for.
+  const int fittedFlags = fitting_ == Fitting::ExactBicubic ? SWS_BICUBIC : SWS_AREA;
+  const int flags = buffer->size() == storedSize_ ? SWS_BICUBIC | SWS_ACCURATE_RND : fittedFlags;
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height,
                                      static_cast<AVPixelFormat>(frame.format), buffer->width(), buffer->height(),
                                      target, flags, nullptr, nullptr, nullptr));
@@ -235,9 +244,9 @@ QSize VideoFrameDecoder::fittedSize(QSize stored, QSize fitSize) {
 }
 
 std::unique_ptr<VideoFrameDecoder> VideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format,
-                                                           foundation::Error* error, QSize fitSize) {
+                                                           foundation::Error* error, QSize fitSize, Fitting fitting) {
   auto decoder = std::make_unique<FfmpegVideoFrameDecoder>();
-  if (!decoder->open(path, trackID, format, fitSize)) {
+  if (!decoder->open(path, trackID, format, fitSize, fitting)) {
     if (error) *error = decoder->error();
     return nullptr;
   }

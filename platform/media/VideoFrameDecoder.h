@@ -22,9 +22,13 @@ class VideoFrameDecoder {
   // valid `fitSize` (pixels) frames come scaled down, aspect kept, to the largest
   // size that fits it upright or turned a quarter, whichever is larger: all that a
   // compositor fitting the picture, turned or not, into `fitSize` can show.
-  // Smaller frames keep their size.
+  // Smaller frames keep their size. `Fitting::ExactBicubic` instead scales to
+  // `fitSize` itself with the bicubic filter, and only a video-range picture that
+  // fits it exactly; others keep their size.
+  enum class Fitting { Averaged, ExactBicubic };
   static std::unique_ptr<VideoFrameDecoder> open(const QString& path, int trackID, PixelFormat format,
-                                                 foundation::Error* error, QSize fitSize = QSize());
+                                                 foundation::Error* error, QSize fitSize = QSize(),
+                                                 Fitting fitting = Fitting::Averaged);
 
   // The size `open` scales frames of `stored` size to for `fitSize`.
   static QSize fittedSize(QSize stored, QSize fitSize);

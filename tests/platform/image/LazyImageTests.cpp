@@ -38,6 +38,40 @@ TEST(LazyImageTests, KeepsBitmapsUprightWithTheOriginAtTheBottomLeft) {
   EXPECT_EQ(at(target, 1, 2), QColor(Qt::white));
 }
 
+// A translucent picture drawn over its region leaves nothing of what the region
+// held: the same pixels whether the target was white or empty, where the bitmap
+// covers the region whole (copied over it) and where it covers only part of a
+// pixel at an edge (drawn over the cleared region).
+TEST(LazyImageTests, ReplacesWhatTheRegionHeld) {
+  QImage translucent = twoRows();
+  translucent.fill(QColor::fromRgbF(0.5f, 0, 0, 0.5f));
+  QPainter(&translucent).fillRect(0, 1, 4, 1, QColor::fromRgbF(0, 0, 0.25f, 0.25f));
+  const LazyImage bitmap = LazyImage::withBitmap(translucent);
+  const struct {
+    const char* name;
+    LazyImage image;
+  } cases[] = {{"whole", bitmap},
+               {"scaled", bitmap.scaled(2, 2)},
+               {"moved within", bitmap.transformed(QTransform::fromTranslate(2, 1))},
+               {"half a pixel off", bitmap.transformed(QTransform::fromTranslate(0.5, 0.5))}};
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    const QRectF bounds(0, 0, 8, 4);
+    QImage overWhite = canvas({8, 4}, Qt::white);
+    QImage overEmpty = canvas({8, 4}, Qt::transparent);
+    item.image.render(overWhite, bounds);
+    item.image.render(overEmpty, bounds);
+    const QRect region = item.image.extent().toAlignedRect() & QRect(0, 0, 8, 4);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        // Rows count from the top of the target, the extent from its bottom.
+        if (!region.contains(x, 3 - y)) continue;
+        EXPECT_EQ(at(overWhite, x, y), at(overEmpty, x, y)) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(LazyImageTests, ScalesCropsAndMovesAsOneChain) {
   const LazyImage image = LazyImage::withBitmap(twoRows()).scaled(2, 2).cropped(QRectF(0, 2, 8, 2)).movedTo({0, 0});
   EXPECT_EQ(image.extent(), QRectF(0, 0, 8, 2));

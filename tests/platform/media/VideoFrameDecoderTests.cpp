@@ -2,7 +2,13 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VideoFixtures.h"
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 using namespace platform::media;
 
@@ -62,4 +68,46 @@ TEST_F(VideoFrameDecoderTest, AFittedFrameShowsTheFullFrameHalved) {
     }
     EXPECT_LE(worst, 12) << "frame " << index;
   }
+}
+
+// A picture of the fit's shape comes as a bicubic scaling compositor makes of the
+// whole frame, to the byte; a picture of another shape comes whole.
+TEST_F(VideoFrameDecoderTest, AnExactFitIsTheWholeFrameScaledBicubically) {
+  const QString path = home.path() + QStringLiteral("/take.mov");
+  const testsupport::VideoSpec spec{.size = {192, 128}, .frameColours = testsupport::distinctColours(3)};
+  testsupport::writeVideoFile(path, spec);
+  platform::foundation::Error error;
+  const auto nv12 = PixelFormat::YCbCr420BiPlanarVideoRange;
+  const auto exact = VideoFrameDecoder::Fitting::ExactBicubic;
+  const auto whole = VideoFrameDecoder::open(path, 1, nv12, &error);
+  const auto fitted = VideoFrameDecoder::open(path, 1, nv12, &error, QSize(96, 64), exact);
+  const auto otherShape = VideoFrameDecoder::open(path, 1, nv12, &error, QSize(96, 48), exact);
+  ASSERT_TRUE(whole && fitted && otherShape) << error.description().toStdString();
+  EXPECT_EQ(otherShape->size(), QSize(192, 128));
+  ASSERT_EQ(fitted->size(), QSize(96, 64));
+  SwsContext* scaler =
+      sws_getContext(192, 128, AV_PIX_FMT_NV12, 96, 64, AV_PIX_FMT_NV12, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  std::vector<uint8_t> luma(96 * 64), chroma(96 * 32);
+  for (int index = 0; index < 3; ++index) {
+    const MediaTime time(index, spec.framesPerSecond);
+    const auto large = whole->frameAtTime(time);
+    const auto small = fitted->frameAtTime(time);
+    ASSERT_TRUE(large && small);
+    PixelBuffer::ScopedLock readLarge(*large, PixelBuffer::LockMode::ReadOnly);
+    PixelBuffer::ScopedLock readSmall(*small, PixelBuffer::LockMode::ReadOnly);
+    const uint8_t* from[] = {large->constBaseAddress(0), large->constBaseAddress(1), nullptr, nullptr};
+    const int fromStrides[] = {int(large->bytesPerRow(0)), int(large->bytesPerRow(1)), 0, 0};
+    uint8_t* to[] = {luma.data(), chroma.data(), nullptr, nullptr};
+    const int toStrides[] = {96, 96, 0, 0};
+    sws_scale(scaler, from, fromStrides, 0, 128, to, toStrides);
+    int differing = 0;
+    for (int plane = 0; plane < 2; ++plane) {
+      for (int y = 0; y < (plane ? 32 : 64); ++y) {
+        const uint8_t* row = small->constBaseAddress(plane) + y * small->bytesPerRow(plane);
+        differing += std::memcmp(row, to[plane] + y * 96, 96) != 0;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "rows differing in frame " << index;
+  }
+  sws_freeContext(scaler);
 }

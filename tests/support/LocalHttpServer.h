@@ -27,6 +27,10 @@ class TestTlsIdentity;
 // Paths it was not told about get 404. It records every request it receives.
 class LocalHttpServer {
  public:
+  // How long a connection that carries more than one answer stays open without a
+  // request. The server's end waits up to that long for such connections, unless
+  // the client closes them first.
+  static constexpr int keptAliveIdleSeconds = 2;
   enum class Length {
     Announced,    // Content-Length, then the whole body
     Unannounced,  // chunked, no length
@@ -70,7 +74,9 @@ class LocalHttpServer {
     QByteArray header(const QByteArray& name) const;
   };
 
-  explicit LocalHttpServer(const TestTlsIdentity* tls = nullptr);
+  // A connection carries up to `answersPerConnection` answers, the last of them with
+  // "Connection: close".
+  explicit LocalHttpServer(const TestTlsIdentity* tls = nullptr, int answersPerConnection = 1);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -94,6 +100,9 @@ class LocalHttpServer {
   QString lastParameter(const QString& path, const QString& name) const;
   // Every request received so far, in order of arrival.
   QList<Request> requests() const;
+  // Lets go of the requests kept for `requests()`, so that a long run of them does not
+  // weigh on the memory a test measures; their counts stay.
+  void forgetRequests();
   // How many trickled answers ended because the client closed the connection.
   int abandonedAnswers() const;
   // How many TLS handshakes clients began with the server.

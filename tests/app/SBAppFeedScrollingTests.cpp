@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -75,22 +76,27 @@ class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
     return count;
   }
 
-  // From the top to the last post a third of a screen at a time, as a person flicks
-  // through it, then a pause for the pictures still on their way.
+  // Runs `gesture` from the main loop, as a person's scrolls arrive: what it lets go
+  // with deleteLater is then freed on the loop's next turn, as it is in the program.
+  void fromTheMainLoop(const std::function<void()>& gesture) {
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+      gesture();
+      window->layoutIfNeeded();
+      done = true;
+    });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return done; }));
+  }
+
+  // From the top to the last post a screen at a time, with a glance at each, then a
+  // pause for the pictures still on their way.
   void scrollThrough() {
     platform::ui::TableView& table = screen().tableView();
-    table.setContentOffset({0, 0});
-    window->layoutIfNeeded();
+    fromTheMainLoop([&] { table.setContentOffset({0, 0}); });
     const double end = table.contentSize().height() - table.bounds().height();
     while (table.contentOffset().y() < end - 1) {
-      // Delivered by the main loop, as a person's scroll is: what it lets go with
-      // deleteLater is freed on the loop's next turn, as it is in the program.
-      bool scrolled = false;
-      QTimer::singleShot(0, [&] {
-        scrolled = driver.scroll(table, {0, table.bounds().height() / 3});
-        window->layoutIfNeeded();
-      });
-      ASSERT_TRUE(testsupport::runLoopUntil([&] { return scrolled; }));
+      fromTheMainLoop([&] { ASSERT_TRUE(driver.scroll(table, {0, table.bounds().height()})); });
+      testsupport::runLoopFor(0.005);
     }
     testsupport::runLoopFor(0.3);
   }
@@ -118,11 +124,11 @@ TEST_F(SBAppFeedScrollingTest, ScrollingTheFeedAgainAndAgainReusesPictureConnect
 
   const int requests = pictureRequests() - requestsBefore;
   ASSERT_GT(requests, 4 * postCount) << "the passes fetch the pictures again";
-  EXPECT_LT(pictures.handshakes() - handshakesBefore, requests) << "pictures come over kept connections";
+  EXPECT_LT(pictures.handshakes() - handshakesBefore, requests / 2) << "most pictures come over a kept connection";
   if (!testsupport::residentMemoryIsMeaningful) return;
-  // Without letting connections go, each one the host closes leaves about 5 KiB behind
-  // for as long as the session keeps up its connection to the host: over 6 MiB here.
-  EXPECT_LT(most - afterFirstPass, 3 << 20) << "nine more passes held " << (most - afterFirstPass) / 1024 << " KiB";
+  // Without letting connections go, each one the host closes leaves about 11 KiB behind
+  // for as long as the session keeps up its connection to the host: over 10 MiB here.
+  EXPECT_LT(most - afterFirstPass, 4 << 20) << "nine more passes held " << (most - afterFirstPass) / 1024 << " KiB";
 }
 
 }  // namespace

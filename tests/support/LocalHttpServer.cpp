@@ -163,10 +163,12 @@ LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls, int answersPerConne
   server_->Patch(anyPath, handler);
   server_->Delete(anyPath, handler);
   server_->set_keep_alive_max_count(size_t(std::max(answersPerConnection, 1)));
-  server_->set_keep_alive_timeout(keptAliveIdleSeconds);
-  // Nagle's algorithm would hold the last piece of an answer on a kept connection until
-  // the client's delayed acknowledgement.
-  server_->set_tcp_nodelay(answersPerConnection > 1);
+  if (answersPerConnection > 1) {
+    server_->set_keep_alive_timeout(keptAliveIdleSeconds);
+    // Nagle's algorithm would hold the last piece of an answer on a kept connection
+    // until the client's delayed acknowledgement.
+    server_->set_tcp_nodelay(true);
+  }
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] {
     server_->listen_after_bind();

@@ -27,9 +27,9 @@ class TestTlsIdentity;
 // Paths it was not told about get 404. It records every request it receives.
 class LocalHttpServer {
  public:
-  // How long a connection that carries more than one answer stays open without a
-  // request. The server's end waits up to that long for such connections, unless
-  // the client closes them first.
+  // How long a server whose connections carry more than one answer keeps one open
+  // for its next request. The server's end waits that long for an idle connection,
+  // unless the client closes it first.
   static constexpr int keptAliveIdleSeconds = 2;
   enum class Length {
     Announced,    // Content-Length, then the whole body

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -67,12 +68,21 @@ class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
   SBFeedViewController& screen() const {
     return dynamic_cast<SBFeedViewController&>(*feedTab->viewControllers().front());
   }
-  int pictureRequests() const {
-    int count = 0;
-    for (int post = 0; post < postCount; ++post) {
-      const QString id = QString::number(post);
-      count += pictures.requestCount("/avatars/" + id + ".png") + pictures.requestCount("/posters/" + id + ".png");
+  // The pictures asked for since the last count, and how many of them came over a
+  // connection that had carried one before.
+  struct PictureRequests {
+    int all = 0;
+    int overKeptConnections = 0;
+  };
+  PictureRequests countPictureRequests() {
+    PictureRequests count;
+    QSet<int> connections;
+    for (const auto& request : pictures.requests()) {
+      ++count.all;
+      if (connections.contains(request.clientPort)) ++count.overKeptConnections;
+      connections.insert(request.clientPort);
     }
+    pictures.forgetRequests();
     return count;
   }
 
@@ -111,20 +121,20 @@ TEST_F(SBAppFeedScrollingTest, ScrollingTheFeedAgainAndAgainReusesPictureConnect
     return screen().tableView().numberOfRows(0) == postCount;
   }));
   scrollThrough();
-  pictures.forgetRequests();
+  countPictureRequests();
   const qint64 afterFirstPass = testsupport::heapBytesInUse();
-  const int requestsBefore = pictureRequests();
-  const int handshakesBefore = pictures.handshakes();
   qint64 most = afterFirstPass;
+  PictureRequests requests;
   for (int pass = 2; pass <= 10; ++pass) {
     scrollThrough();
-    pictures.forgetRequests();
+    const PictureRequests ofThePass = countPictureRequests();
+    requests.all += ofThePass.all;
+    requests.overKeptConnections += ofThePass.overKeptConnections;
     most = std::max(most, testsupport::heapBytesInUse());
   }
 
-  const int requests = pictureRequests() - requestsBefore;
-  ASSERT_GT(requests, 4 * postCount) << "the passes fetch the pictures again";
-  EXPECT_LT(pictures.handshakes() - handshakesBefore, requests / 2) << "most pictures come over a kept connection";
+  ASSERT_GT(requests.all, 4 * postCount) << "the passes fetch the pictures again";
+  EXPECT_GT(requests.overKeptConnections, requests.all / 2) << "most pictures come over a kept connection";
   if (!testsupport::residentMemoryIsMeaningful) return;
   // Without letting connections go, each one the host closes leaves about 11 KiB behind
   // for as long as the session keeps up its connection to the host: over 10 MiB here.

@@ -187,11 +187,9 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 LocalHttpServer::Request LocalHttpServer::requestOf(const httplib::Request& req) {
-  Request request{QByteArray::fromStdString(req.method),
-                  QString::fromStdString(req.path),
-                  QByteArray::fromStdString(req.target),
-                  {},
-                  QByteArray::fromStdString(req.body)};
+  Request request{QByteArray::fromStdString(req.method), QString::fromStdString(req.path),
+                  QByteArray::fromStdString(req.target), {},
+                  QByteArray::fromStdString(req.body),   req.remote_port};
   for (const auto& [name, value] : req.headers) {
     request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
   }

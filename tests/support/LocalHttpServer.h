@@ -70,6 +70,8 @@ class LocalHttpServer {
     QByteArray target;  // path and query as sent, still escaped
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // The client's port: requests with the same one came over the same connection.
+    int clientPort = 0;
     // Null when the request had no such header.
     QByteArray header(const QByteArray& name) const;
   };

@@ -4,6 +4,7 @@
 #include "platform/foundation/FileCache.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/image/ImageOperations.h"
+#include "platform/net/ApplicationSession.h"
 #include "platform/net/URLSession.h"
 #include "platform/net/URLSessionTask.h"
 
@@ -35,6 +36,10 @@ struct ImageLoader::State {
 namespace {
 
 QString cacheKey(const QUrl& url) { return QString::fromUtf8(url.toEncoded()); }
+
+// Pictures have a session of their own: the program's session carries streams and
+// downloads that seldom leave it idle, and an idle session is when connections go.
+net::ApplicationSession pictureSession;
 
 // Covers, avatars and thumbnails: nothing the screens show needs a longer edge or a larger file.
 constexpr int maximumPictureSide = 2048;
@@ -135,7 +140,7 @@ void ImageLoader::download(const std::shared_ptr<State>& state, const Shared& sh
     const CompletionHandler handler = std::exchange(current->handler, {});
     if (handler) handler(image, error);
   };
-  state->connection = net::URLSession::shared().dataTask(
+  state->connection = pictureSession.session().dataTask(
       request, {},
       [deliver, &shared, url, scale, size](const net::URLResult& result) {
         if (result.error) {

@@ -25,7 +25,9 @@ namespace platform::image {
 // else over the network, then into the cache. A newer load replaces the older one,
 // whose results are dropped. Used on the main thread; the cache is read on a serial
 // read queue and images are decoded and stored on a serial write queue, both shared
-// by every loader of one cache. Handlers run on the main thread.
+// by every loader of one cache. Every loader downloads through one session of
+// pictures only, whose connections go once pictures stop coming. Handlers run on
+// the main thread.
 class ImageLoader {
  public:
   // (image, none) on success, (none, error) when the download fails or there is no

@@ -1,6 +1,6 @@
 #include "platform/net/URLSession.h"
 
-#include "platform/foundation/ApplicationTeardown.h"
+#include "platform/net/ApplicationSession.h"
 #include "platform/net/URLError.h"
 #include "platform/net/URLSessionTask.h"
 
@@ -9,9 +9,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <algorithm>
-#include <mutex>
+#include <chrono>
 
 namespace platform::net {
 
@@ -22,21 +23,10 @@ double TransferProgress::fraction(float cap) const {
 }
 
 namespace {
-std::mutex sharedMutex;
-std::unique_ptr<URLSession> sharedSession;
-// Ended with the application rather than after it: a network manager and its
-// connections are freed only while the application exists.
-const bool sharedSessionEndsWithTheApplication = foundation::ApplicationTeardown::add([] {
-  std::lock_guard lock(sharedMutex);
-  sharedSession.reset();
-});
+ApplicationSession sharedSession;
 }  // namespace
 
-URLSession& URLSession::shared() {
-  std::lock_guard lock(sharedMutex);
-  if (!sharedSession) sharedSession = std::make_unique<URLSession>();
-  return *sharedSession;
-}
+URLSession& URLSession::shared() { return sharedSession.session(); }
 
 bool URLSession::isPermittedURL(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return false;
@@ -48,7 +38,13 @@ bool URLSession::isPermittedURL(const QUrl& url) {
 }
 
 URLSession::URLSession()
-    : manager_(std::make_unique<QNetworkAccessManager>()), pinnedManager_(std::make_unique<QNetworkAccessManager>()) {}
+    : manager_(std::make_unique<QNetworkAccessManager>()),
+      pinnedManager_(std::make_unique<QNetworkAccessManager>()),
+      connectionRelease_(std::make_unique<QTimer>()) {
+  connectionRelease_->setSingleShot(true);
+  QObject::connect(connectionRelease_.get(), &QTimer::timeout, connectionRelease_.get(),
+                   [this] { releaseConnectionsIfIdle(); });
+}
 
 URLSession::~URLSession() {
   // Tasks still running hold handlers of objects that may already be gone.
@@ -117,14 +113,28 @@ QNetworkReply* URLSession::send(const URLRequest& request, QIODevice* body,
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
   networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
-  if (body) return manager->sendCustomRequest(networkRequest, request.method, body);
-  const bool plainGet = request.method == "GET" && request.body.isEmpty();
-  return plainGet ? manager->get(networkRequest)
-                  : manager->sendCustomRequest(networkRequest, request.method, request.body);
+  const bool plainGet = !body && request.method == "GET" && request.body.isEmpty();
+  QNetworkReply* reply = body       ? manager->sendCustomRequest(networkRequest, request.method, body)
+                         : plainGet ? manager->get(networkRequest)
+                                    : manager->sendCustomRequest(networkRequest, request.method, request.body);
+  // A reply is told of the handshake of the connection opened for it, and only then.
+  QObject::connect(reply, &QNetworkReply::encrypted, connectionRelease_.get(), [this] { ++connectionsOpened_; });
+  return reply;
 }
 
 void URLSession::release(const URLSessionTask* task) {
   std::erase_if(running_, [task](const auto& running) { return running.get() == task; });
+  if (!running_.empty()) return;
+  // Released on a later turn, out of the task's final call, and only if no task started meanwhile.
+  const double delay = connectionsOpened_ >= connectionsBeforeRelease ? 0 : idleConnectionSeconds;
+  connectionRelease_->start(std::chrono::milliseconds(qint64(delay * 1000)));
+}
+
+void URLSession::releaseConnectionsIfIdle() {
+  if (!running_.empty()) return;
+  manager_->clearConnectionCache();
+  pinnedManager_->clearConnectionCache();
+  connectionsOpened_ = 0;
 }
 
 }  // namespace platform::net

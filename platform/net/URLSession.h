@@ -17,6 +17,7 @@
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace platform::net {
 
@@ -87,6 +88,13 @@ struct URLResult {
 // `readBufferBytes`, so its memory stays small whatever the server sends; passing
 // a limit fails the transfer. Every task makes exactly one final call unless it is
 // cancelled first, after which it makes none.
+//
+// Connections to a host are kept for the requests after, and let go once the session
+// has run no task for `idleConnectionSeconds`, or as soon as it runs none after it
+// opened `connectionsBeforeRelease` TLS connections: Qt keeps tens of kilobytes of
+// each one's TLS state with its connection to the host for as long as it keeps that,
+// so a server or a caller that ends connections early would otherwise grow the heap
+// with every request.
 class URLSession {
  public:
   using ProgressHandler = std::function<void(const TransferProgress&)>;
@@ -98,6 +106,8 @@ class URLSession {
   static constexpr qint64 defaultMaximumDownloadBytes = qint64(1024) * 1024 * 1024;
   // What the network layer may hold of a reply before the main thread takes it.
   static constexpr qint64 readBufferBytes = 256 * 1024;
+  static constexpr double idleConnectionSeconds = 10;
+  static constexpr int connectionsBeforeRelease = 32;
 
   // The program's own session. It ends with the application (its running tasks are
   // cancelled); a call after that starts another.
@@ -134,6 +144,9 @@ class URLSession {
   QNetworkReply* send(const URLRequest& request, QIODevice* body, const QList<QSslCertificate>& pinnedCertificates);
   bool evaluatesTrustOf(const QUrl& url) const;
   void release(const URLSessionTask* task);
+  // Lets go of every connection, once no task runs: Qt ends a manager's connections
+  // by ending the thread that runs its transfers.
+  void releaseConnectionsIfIdle();
 
   std::unique_ptr<QNetworkAccessManager> manager_;
   // Connections to pinned hosts, kept apart: Qt reuses a connection to a host with
@@ -141,6 +154,8 @@ class URLSession {
   std::unique_ptr<QNetworkAccessManager> pinnedManager_;
   std::set<std::shared_ptr<URLSessionTask>> running_;
   std::shared_ptr<const ServerTrustEvaluator> serverTrustEvaluator_;
+  int connectionsOpened_ = 0;  // TLS connections since the last release
+  std::unique_ptr<QTimer> connectionRelease_;
 };
 
 }  // namespace platform::net

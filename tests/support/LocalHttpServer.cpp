@@ -122,7 +122,7 @@ QByteArray LocalHttpServer::Request::header(const QByteArray& name) const {
   return {};
 }
 
-LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls)
+LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls, int answersPerConnection)
     : server_(newServer(tls, &handshakes_)), secure_(tls != nullptr) {
   // A write to a connection the client closed must fail, not end the test program.
   std::signal(SIGPIPE, SIG_IGN);
@@ -162,8 +162,13 @@ LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls)
   });
   server_->Patch(anyPath, handler);
   server_->Delete(anyPath, handler);
-  // One request per connection: an idle kept-alive connection would hold up the server's stop.
-  server_->set_keep_alive_max_count(1);
+  server_->set_keep_alive_max_count(size_t(std::max(answersPerConnection, 1)));
+  if (answersPerConnection > 1) {
+    server_->set_keep_alive_timeout(keptAliveIdleSeconds);
+    // Nagle's algorithm would hold the last piece of an answer on a kept connection
+    // until the client's delayed acknowledgement.
+    server_->set_tcp_nodelay(true);
+  }
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] {
     server_->listen_after_bind();
@@ -182,11 +187,9 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 LocalHttpServer::Request LocalHttpServer::requestOf(const httplib::Request& req) {
-  Request request{QByteArray::fromStdString(req.method),
-                  QString::fromStdString(req.path),
-                  QByteArray::fromStdString(req.target),
-                  {},
-                  QByteArray::fromStdString(req.body)};
+  Request request{QByteArray::fromStdString(req.method), QString::fromStdString(req.path),
+                  QByteArray::fromStdString(req.target), {},
+                  QByteArray::fromStdString(req.body),   req.remote_port};
   for (const auto& [name, value] : req.headers) {
     request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
   }
@@ -242,6 +245,12 @@ QString LocalHttpServer::lastParameter(const QString& path, const QString& name)
 QList<LocalHttpServer::Request> LocalHttpServer::requests() const {
   std::lock_guard lock(mutex_);
   return received_;
+}
+
+void LocalHttpServer::forgetRequests() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+  received_.squeeze();
 }
 
 int LocalHttpServer::abandonedAnswers() const { return *abandoned_; }

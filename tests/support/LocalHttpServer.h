@@ -27,6 +27,10 @@ class TestTlsIdentity;
 // Paths it was not told about get 404. It records every request it receives.
 class LocalHttpServer {
  public:
+  // How long a server whose connections carry more than one answer keeps one open
+  // for its next request. The server's end waits that long for an idle connection,
+  // unless the client closes it first.
+  static constexpr int keptAliveIdleSeconds = 2;
   enum class Length {
     Announced,    // Content-Length, then the whole body
     Unannounced,  // chunked, no length
@@ -66,11 +70,15 @@ class LocalHttpServer {
     QByteArray target;  // path and query as sent, still escaped
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // The client's port: requests with the same one came over the same connection.
+    int clientPort = 0;
     // Null when the request had no such header.
     QByteArray header(const QByteArray& name) const;
   };
 
-  explicit LocalHttpServer(const TestTlsIdentity* tls = nullptr);
+  // A connection carries up to `answersPerConnection` answers, the last of them with
+  // "Connection: close".
+  explicit LocalHttpServer(const TestTlsIdentity* tls = nullptr, int answersPerConnection = 1);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -94,6 +102,9 @@ class LocalHttpServer {
   QString lastParameter(const QString& path, const QString& name) const;
   // Every request received so far, in order of arrival.
   QList<Request> requests() const;
+  // Lets go of the requests kept for `requests()`, so that a long run of them does not
+  // weigh on the memory a test measures; their counts stay.
+  void forgetRequests();
   // How many trickled answers ended because the client closed the connection.
   int abandonedAnswers() const;
   // How many TLS handshakes clients began with the server.

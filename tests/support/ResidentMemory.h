@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <malloc.h>
+
 namespace testsupport {
 
 // AddressSanitizer holds freed memory back on purpose, so resident memory says
@@ -29,5 +31,9 @@ inline qint64 residentBytes() {
   }
   return 0;
 }
+
+// The bytes the process's heap has handed out and not had back: unlike resident
+// memory, untouched by what the allocator keeps of freed blocks.
+inline qint64 heapBytesInUse() { return qint64(mallinfo2().uordblks); }
 
 }  // namespace testsupport

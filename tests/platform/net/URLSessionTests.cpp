@@ -7,6 +7,7 @@
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestTlsIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -348,6 +349,38 @@ TEST_F(URLSessionTest, CancellingClosesTheConnectionSoTheServerStopsSending) {
   task->cancel();
   EXPECT_TRUE(testsupport::runLoopUntil([this] { return server.abandonedAnswers() == 1; }));
   EXPECT_TRUE(recorder.results.isEmpty());
+}
+
+// A kept connection carries the requests after it until the session has opened its
+// share of new TLS connections elsewhere; then the session lets go of every one at
+// its next idle turn, and the next request to the kept host shakes hands anew.
+TEST_F(URLSessionTest, AKeptConnectionIsReusedUntilTheSessionHasOpenedItsShareOfNewOnes) {
+  const testsupport::TestTlsIdentity identity;
+  identity.trustAuthority();
+  LocalHttpServer keeping{&identity, 1000};
+  LocalHttpServer closing{&identity};
+  keeping.serve("/kept", "kept");
+  closing.serve("/closed", "closed");
+  // Ended before the servers, so that they need not wait out the kept connection.
+  URLSession keeper;
+  const auto fetch = [&keeper](const QUrl& url) {
+    Recorder fetched;
+    keeper.dataTask({url}, fetched.onProgress(), fetched.onResult());
+    return testsupport::runLoopUntil([&] { return !fetched.results.isEmpty(); }) && !fetched.results[0].error;
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(fetch(keeping.url("/kept")));
+  EXPECT_EQ(keeping.handshakes(), 1);
+
+  // The kept connection was the first of the share.
+  for (int i = 2; i < URLSession::connectionsBeforeRelease; ++i) ASSERT_TRUE(fetch(closing.url("/closed")));
+  testsupport::runLoopFor(0.05);
+  ASSERT_TRUE(fetch(keeping.url("/kept")));
+  EXPECT_EQ(keeping.handshakes(), 1) << "let go before its share";
+
+  ASSERT_TRUE(fetch(closing.url("/closed")));
+  testsupport::runLoopFor(0.05);
+  ASSERT_TRUE(fetch(keeping.url("/kept")));
+  EXPECT_EQ(keeping.handshakes(), 2);
 }
 
 // At the program's end the shared session lets go of its transfers and connections

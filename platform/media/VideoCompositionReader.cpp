@@ -13,8 +13,12 @@
 namespace platform::media {
 
 namespace {
-// Frames waiting between the stages: enough to keep each stage busy while the next is.
-constexpr std::size_t queuedFrames = 3;
+// Frames waiting between the stages. The compositor takes one request at a time and the
+// writer one frame: one waiting source set keeps the compositor busy while the next is
+// decoded, and one composed frame the writer while the next is composed. More would only
+// hold full-size pictures.
+constexpr std::size_t queuedSourceFrames = 2;
+constexpr std::size_t queuedComposedFrames = 1;
 }  // namespace
 
 // The source frames of one output frame, on their way from the decoding thread to the composing one.
@@ -32,9 +36,10 @@ class VideoCompositionReader::SourceDecoders {
   SourceDecoders(PixelFormat format, QSize fitSize) : format_(format), fitSize_(fitSize) {}
 
   // False with `error` filled when the source cannot be decoded; true with a
-  // null `frame` where the track shows nothing at `time`.
-  bool frameAt(const CompositionTrack& track, const MediaTime& time, std::shared_ptr<PixelBuffer>& frame,
-               foundation::Error& error) {
+  // null `frame` where the track shows nothing at `time`. `drawnSize`: the size the
+  // frame is drawn at (VideoCompositionInstruction::drawnSizeOfSourceTrack), or invalid.
+  bool frameAt(const CompositionTrack& track, const MediaTime& time, QSize drawnSize,
+               std::shared_ptr<PixelBuffer>& frame, foundation::Error& error) {
     frame.reset();
     const CompositionTrackSegment* segment = track.segmentForTrackTime(time);
     if (!segment || segment->isEmpty()) return true;
@@ -43,6 +48,7 @@ class VideoCompositionReader::SourceDecoders {
       decoder = VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error, fitSize_);
     }
     if (!decoder) return false;
+    decoder->setOutputSize(drawnSize);
     frame = decoder->frameAtTime(segment->sourceTimeForTargetTime(time));
     if (!frame) error = decoder->error();
     return frame != nullptr;
@@ -76,8 +82,8 @@ VideoCompositionReader::VideoCompositionReader(std::shared_ptr<const Composition
                                                const MediaTimeRange& timeRange)
     : composition_(std::move(composition)),
       videoComposition_(std::move(videoComposition)),
-      sourceQueue_(std::make_unique<BoundedQueue<SourceFrames>>(queuedFrames)),
-      composedQueue_(queuedFrames) {
+      sourceQueue_(std::make_unique<BoundedQueue<SourceFrames>>(queuedSourceFrames)),
+      composedQueue_(queuedComposedFrames) {
   const MediaTime end = std::min(timeRange.end(), composition_->duration());
   timeRange_ = {timeRange.start, std::max(MediaTime::zero(), end - timeRange.start)};
   compositor_ = videoComposition_->customVideoCompositor ? videoComposition_->customVideoCompositor() : nullptr;
@@ -150,7 +156,7 @@ void VideoCompositionReader::decodeAll() {
       if (!track) continue;
       std::shared_ptr<PixelBuffer> frame;
       foundation::Error error;
-      if (!decoders_->frameAt(*track, time, frame, error)) {
+      if (!decoders_->frameAt(*track, time, job.instruction->drawnSizeOfSourceTrack(trackID), frame, error)) {
         fail(error);
         return;
       }

@@ -29,6 +29,8 @@ inline std::unique_ptr<testsupport::TemporaryHome>& temporaryHome() {
 // the defaults it resets still exist; a project made before must be let go first.
 // Null when no such grid exists.
 inline std::shared_ptr<SBVocalyneAsset> fourCellProject(QSize size = QSize(960, 960)) {
+  // The home before goes first: it puts back the environment it found.
+  temporaryHome().reset();
   temporaryHome() = std::make_unique<testsupport::TemporaryHome>();
   qAddPostRoutine([] { temporaryHome().reset(); });
   QXDevice::deviceSingleton().setPhysicalMem(size.height() > 960 ? 4096 : 1024);

@@ -15,10 +15,10 @@ namespace platform::media {
 namespace {
 // Frames waiting between the stages. The compositor takes one request at a time and the
 // writer one frame: one waiting source set keeps the compositor busy while the next is
-// decoded, and one composed frame the writer while the next is composed. More would only
-// hold full-size pictures.
-constexpr std::size_t queuedSourceFrames = 2;
-constexpr std::size_t queuedComposedFrames = 1;
+// decoded, and one composed frame the writer while the next is composed. Each stage starts
+// on its next item only once there is room for it, so no stage holds a finished item
+// beside a full queue: more would only hold pictures.
+constexpr std::size_t queuedFrames = 1;
 }  // namespace
 
 // The source frames of one output frame, on their way from the decoding thread to the composing one.
@@ -82,8 +82,8 @@ VideoCompositionReader::VideoCompositionReader(std::shared_ptr<const Composition
                                                const MediaTimeRange& timeRange)
     : composition_(std::move(composition)),
       videoComposition_(std::move(videoComposition)),
-      sourceQueue_(std::make_unique<BoundedQueue<SourceFrames>>(queuedSourceFrames)),
-      composedQueue_(queuedComposedFrames) {
+      sourceQueue_(std::make_unique<BoundedQueue<SourceFrames>>(queuedFrames)),
+      composedQueue_(queuedFrames) {
   const MediaTime end = std::min(timeRange.end(), composition_->duration());
   timeRange_ = {timeRange.start, std::max(MediaTime::zero(), end - timeRange.start)};
   compositor_ = videoComposition_->customVideoCompositor ? videoComposition_->customVideoCompositor() : nullptr;
@@ -145,6 +145,7 @@ void VideoCompositionReader::decodeAll() {
   for (int64_t index = 0; !cancelled_; ++index) {
     const MediaTime time = timeRange_.start + MediaTime(index * step.value(), step.timescale());
     if (time >= end) break;
+    if (!sourceQueue_->waitForRoom()) return;
     SourceFrames job{time, videoComposition_->instructionAtTime(time), {}};
     if (!job.instruction) {
       fail(mediaError(MediaErrorCode::CompositionFailed,
@@ -176,6 +177,7 @@ void VideoCompositionReader::composeAll() {
   }
   compositor_->renderContextChanged(renderContext_);
   while (std::optional<SourceFrames> job = sourceQueue_->pop()) {
+    if (!composedQueue_.waitForRoom()) return;
     std::optional<VideoSample> sample = compose(*job);
     if (!sample || !composedQueue_.push(std::move(*sample))) return;
   }

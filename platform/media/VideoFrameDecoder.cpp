@@ -74,7 +74,7 @@ class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
   std::optional<int64_t> currentStart_;
   ffmpeg::FramePtr currentPicture_;
   std::shared_ptr<PixelBuffer> currentBuffer_;
-  ffmpeg::FramePtr next_;        // decoded, starts after the last time asked
+  ffmpeg::FramePtr next_;        // decoded ahead: starts after the last time asked
   bool currentIsFirst_ = false;  // the current frame is the stream's first: earlier times show it too
   bool draining_ = false;
   bool ended_ = false;
@@ -131,12 +131,16 @@ std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::frameAtTime(const MediaTim
   const int64_t target =
       av_rescale_q_rnd(time.value(), AVRational{1, time.timescale()}, stream_->time_base, AV_ROUND_NEAR_INF);
   const bool behind = currentStart_ && target < *currentStart_ && !currentIsFirst_;
-  const bool farAhead = next_ && target - startOf(*next_) >
-                                     av_rescale_q(seekAheadSeconds * AV_TIME_BASE, AV_TIME_BASE_Q, stream_->time_base);
+  const bool farAhead =
+      currentStart_ && target - (next_ ? startOf(*next_) : *currentStart_) >
+                           av_rescale_q(seekAheadSeconds * AV_TIME_BASE, AV_TIME_BASE_Q, stream_->time_base);
   if ((!currentStart_ || behind || farAhead) && !seek(target)) return nullptr;
-  while (next_ && startOf(*next_) <= target) {
+  // The next frame is decoded only when the time lies past the current frame's start, so a
+  // reader asking for each frame at its own start holds no decoded picture between calls.
+  while (currentStart_ && *currentStart_ < target) {
+    if (!next_) next_ = decodeNext();
+    if (!next_ || startOf(*next_) > target) break;
     show(std::move(next_));
-    next_ = decodeNext();
   }
   if (!currentStart_) {
     if (error_.domain.isEmpty()) fail(MediaErrorCode::DecodeFailed, QStringLiteral("No frame decodes in"));
@@ -179,6 +183,7 @@ bool FfmpegVideoFrameDecoder::seek(int64_t target) {
     const bool first = !currentStart_ && currentIsFirst_;
     show(std::move(frame));
     currentIsFirst_ = first;
+    if (*currentStart_ >= target) break;  // no later frame shows at the target
   }
   return true;
 }

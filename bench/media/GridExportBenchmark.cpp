@@ -5,7 +5,8 @@
 // mixing with amix, on the same input files. The takes are cell-sized (960 × 540) or
 // 1080p, by the benchmark's argument. Each side runs in a process of its own, in
 // turn, the first alternating over the rounds; each reports the medians of its own
-// wall time, CPU time (all threads) and peak resident memory.
+// wall time, CPU time (all threads) and peak resident memory. Each case writes files
+// of its own, so the two can run at once, each pinned to a core of its own.
 #include "platform/media/AsynchronousVideoCompositionRequest.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoCompositing.h"
@@ -134,7 +135,7 @@ bool exportGrid(const QString& takeHeight) {
 
   const auto session = SBAppAVAssetExportSession::exportSessionWithAsset(composition);
   session->setVideoComposition(grid);
-  session->setOutputURL(QUrl::fromLocalFile(workFolder() + QStringLiteral("/ours.mp4")));
+  session->setOutputURL(QUrl::fromLocalFile(workFolder() + QStringLiteral("/ours-%1p.mp4").arg(takeSize.height())));
   session->setShouldOptimizeForNetworkUse(true);
   session->setVideoSettings({.size = gridSize,
                              .averageBitRate = 8'000'000,
@@ -166,7 +167,7 @@ QStringList ffmpegGridExport(QSize takeSize) {
             << QStringLiteral("veryfast") << QStringLiteral("-b:v") << QStringLiteral("8M") << QStringLiteral("-c:a")
             << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("128k") << QStringLiteral("-ar")
             << QStringLiteral("44100") << QStringLiteral("-movflags") << QStringLiteral("+faststart")
-            << workFolder() + QStringLiteral("/ffmpeg.mp4");
+            << workFolder() + QStringLiteral("/ffmpeg-%1p.mp4").arg(takeSize.height());
   return ffmpegArguments(arguments);
 }
 

@@ -209,7 +209,8 @@ TEST_F(VideoCompositionReaderTest, FramesComeInTheCompositorsFormatAndOutputBuff
     EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k % 30) << "NV12 frame " << k;
     mostBuffers = std::max(mostBuffers, compositor->requests[k].poolBuffers);
   }
-  EXPECT_LE(mostBuffers, 8) << "memory must not grow with the length";
+  // One being composed, one queued and one with the caller: no more, however long.
+  EXPECT_LE(mostBuffers, 3) << "memory must not grow with the length";
 }
 
 TEST_F(VideoCompositionReaderTest, SourcesComeFittedToTheRenderSizeOnlyWhenTheCompositorSaysSo) {

@@ -1,6 +1,7 @@
 #include "bench/support/ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <thread>
 
 extern char** environ;
 
@@ -25,6 +27,16 @@ std::map<QString, std::function<bool(const QString&)>>& childSides() {
 }
 
 double seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
+
+// The peak resident memory that a /proc status file tells; 0 once the process has gone.
+double highWaterMiB(const QString& statusPath) {
+  QFile status(statusPath);
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  }
+  return 0;
+}
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -49,12 +61,22 @@ std::optional<Usage> runChild(const QString& program, const QStringList& argumen
   const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return std::nullopt;
-  int status = 0;
+  // The kernel's peak for a child counts the memory of the process it was started from
+  // too, so the child's own peak is read from its memory's high-water mark while it runs.
+  const QString status = QStringLiteral("/proc/%1/status").arg(child);
+  double peakMiB = 0;
+  int exit = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return std::nullopt;
+  for (;;) {
+    peakMiB = std::max(peakMiB, highWaterMiB(status));
+    const pid_t waited = wait4(child, &exit, WNOHANG, &usage);
+    if (waited == child) break;
+    if (waited < 0) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return Usage{wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
+  if (!WIFEXITED(exit) || WEXITSTATUS(exit) != 0) return std::nullopt;
+  return Usage{wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime), peakMiB};
 }
 
 ChildSide::ChildSide(QString name, std::function<bool(const QString&)> side) : name_(std::move(name)) {

@@ -10,8 +10,8 @@
 namespace benchsupport {
 
 // What one run cost: the time from its start to its end, its CPU time on every
-// thread, and its peak resident memory. For a child process, as the kernel counted
-// them for that child alone.
+// thread, and its peak resident memory. For a child process, the figures of that
+// child alone.
 struct Usage {
   double wallSeconds = 0;
   double cpuSeconds = 0;

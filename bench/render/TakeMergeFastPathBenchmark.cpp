@@ -5,10 +5,9 @@
 // own encoder settings, as the camera screen writes it. Against it, alternating which
 // goes first, the `ffmpeg` program does the same work: the composite's tail with the cell
 // blacked by drawbox, encoded with libx264's ultrafast preset as the camera encodes, then
-// the take and that fill joined by the concat demuxer without re-encoding. Each side
-// reports the medians of its wall time, CPU time and peak resident memory: ffmpeg's for
-// its own processes, ours for the accepting alone but the peak of the whole benchmark
-// program, which prepares the project too.
+// the take and that fill joined by the concat demuxer without re-encoding. Each side runs
+// in processes of its own, ours making its project from the same media first, and
+// reports the medians of its wall time, CPU time and peak resident memory.
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
@@ -25,10 +24,8 @@
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -74,6 +71,18 @@ bool writeCameraFile(const QString& output, QSize size) {
   return writer->finish();
 }
 
+// Every clip sounds `mic` for the whole project.
+void giveClipsSound(const QString& mic) {
+  for (const auto& clip : project->clips()) {
+    const QUrl audio = clip->generateNewAudioURL();
+    QFile::copy(mic, audio.toLocalFile());
+    clip->setAudioURL(audio);
+    clip->setDuration(projectSeconds);
+  }
+  project->setDuration(projectSeconds);
+}
+
+// The project, in the benchmark's home with the media both sides start from.
 bool prepareProject(QSize size) {
   project.reset();
   project = benchrender::fourCellProject(size);
@@ -91,51 +100,34 @@ bool prepareProject(QSize size) {
                   QStringLiteral("sine=frequency=440:duration=%1").arg(takeSeconds), QStringLiteral("-ac"),
                   QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("aac"), mic}))
     return false;
-  for (const auto& clip : project->clips()) {
-    const QUrl audio = clip->generateNewAudioURL();
-    QFile::copy(mic, audio.toLocalFile());
-    clip->setAudioURL(audio);
-    clip->setDuration(projectSeconds);
-  }
-  project->setDuration(projectSeconds);
+  giveClipsSound(mic);
   return true;
 }
 
-double processCpuSeconds() {
-  rusage now{};
-  getrusage(RUSAGE_SELF, &now);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(now.ru_utime) + seconds(now.ru_stime);
-}
-
-double processPeakMiB() {
-  rusage now{};
-  getrusage(RUSAGE_SELF, &now);
-  return now.ru_maxrss / 1024.0;
-}
-
-std::optional<benchsupport::Usage> acceptTake() {
+// Our side, in a process of its own with a project of its own. `argument`: the
+// project's height and the folder of the media, as "1080:/folder".
+bool acceptTake(const QString& argument) {
+  const QString media = argument.section(QLatin1Char(':'), 1);
+  const auto file = [&](const char* name) { return media + QLatin1Char('/') + QLatin1String(name); };
+  project = benchrender::fourCellProject(projectSizeOfHeight(argument.section(QLatin1Char(':'), 0, 0).toInt()));
+  if (!project) return false;
+  giveClipsSound(file("mic.m4a"));
   const QUrl composite = project->generateNewVideoURL();
-  QFile::copy(path(QStringLiteral("composite.mov")), composite.toLocalFile());
+  QFile::copy(file("composite.mov"), composite.toLocalFile());
   project->setVideoURL(composite);
-  QFile::remove(path(QStringLiteral("take.mov")));
-  QFile::remove(path(QStringLiteral("take.m4a")));
-  QFile::copy(path(QStringLiteral("camera.mov")), path(QStringLiteral("take.mov")));
-  QFile::copy(path(QStringLiteral("mic.m4a")), path(QStringLiteral("take.m4a")));
+  QFile::copy(file("camera.mov"), path(QStringLiteral("take.mov")));
+  QFile::copy(file("mic.m4a"), path(QStringLiteral("take.m4a")));
   const platform::media::MediaTimeRange span{platform::media::MediaTime::zero(),
                                              platform::media::MediaTime(takeSeconds, 1)};
-  const QVariantMap take{{SBRecordingMetadata::spotIDKey, takeSpot},
-                         {SBRecordingMetadata::videoURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.mov")))},
-                         {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
-                         {QStringLiteral("gridTimeRange"), platform::media::dictionaryFromTimeRange(span)},
-                         {SBRecordingMetadata::useFasterRecordPathKey, true}};
-  const double cpuBefore = processCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  const bool merged = benchrender::mergeTake(project, take);
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-  if (!merged) return std::nullopt;
-  return benchsupport::Usage{wall.count(), processCpuSeconds() - cpuBefore, processPeakMiB()};
+  return benchrender::mergeTake(
+      project, {{SBRecordingMetadata::spotIDKey, takeSpot},
+                {SBRecordingMetadata::videoURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.mov")))},
+                {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
+                {QStringLiteral("gridTimeRange"), platform::media::dictionaryFromTimeRange(span)},
+                {SBRecordingMetadata::useFasterRecordPathKey, true}});
 }
+
+const benchsupport::ChildSide ours(QStringLiteral("accept-take"), acceptTake);
 
 // The take's cell in the composite's pixels, counted from the top left.
 QRect takeCell() {
@@ -188,7 +180,9 @@ void BM_AcceptAnEightSecondTakeIntoASixtySecondProject(benchmark::State& state) 
     for (int round = 0; round < rounds; ++round) {
       for (int turn = 0; turn < 2; ++turn) {
         const bool oursNow = (turn + round) % 2 == 0;
-        const auto usage = oursNow ? acceptTake() : acceptTakeWithFfmpeg();
+        const auto usage =
+            oursNow ? ours.run(QStringLiteral("%1:%2").arg(state.range(0)).arg(benchrender::temporaryHome()->path()))
+                    : acceptTakeWithFfmpeg();
         if (!usage) return state.SkipWithError(oursNow ? "the merge failed" : "ffmpeg failed");
         (oursNow ? oursRuns : ffmpegRuns).push_back(*usage);
       }

@@ -4,10 +4,9 @@
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
-#include "studio/render/SBVocalyneAssetMerge.h"
 #include "studio/render/SBVocalyneRenderer.h"
 
-#include "bench/render/SquareProject.h"
+#include "bench/render/FourCellProject.h"
 #include "bench/support/BenchmarkMain.h"
 
 #include <QFile>
@@ -47,7 +46,7 @@ bool makeAudio(const QString& output) {
 }
 
 bool prepareProject() {
-  project = benchrender::fourCellSquareProject();
+  project = benchrender::fourCellProject();
   if (!project || !makeVideo(path(QStringLiteral("camera.mov"))) || !makeAudio(path(QStringLiteral("mic.m4a"))))
     return false;
   const QUrl composite = project->generateNewVideoURL();
@@ -91,15 +90,7 @@ void BM_TakeMergeOne30sTake(benchmark::State& state) {
                            {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
                            {SBRecordingMetadata::useFasterRecordPathKey, false}};
     state.ResumeTiming();
-    bool done = false;
-    bool failed = false;
-    SBVocalyneAssetMerge::create(project)->applyRecordingMetadata(
-        take, [&](const auto& error, const QString&, double progress) {
-          if (progress < 1.0) return;
-          failed = error.has_value(), done = true;
-        });
-    benchsupport::runMainLoopUntil([&] { return done; });
-    if (failed) state.SkipWithError("the merge failed");
+    if (!benchrender::mergeTake(project, take)) state.SkipWithError("the merge failed");
   }
 }
 

@@ -1,7 +1,10 @@
 // Every benchmark runs inside a Qt application on the offscreen platform and in a
 // temporary home, so main-thread records and pictures work as in the program and
-// nothing touches the user's own settings or projects.
+// nothing touches the user's own settings or projects. A program started as one of
+// its own child sides (ChildProcess.h) runs that side alone.
 #include "bench/support/BenchmarkMain.h"
+
+#include "bench/support/ChildProcess.h"
 
 #include "platform/foundation/ApplicationTeardown.h"
 
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationName(QStringLiteral("vocalyne"));
   QGuiApplication application(argc, argv);
   const platform::foundation::ApplicationTeardown teardown;
+  if (const auto exitCode = benchsupport::runChildSideNamedIn(QCoreApplication::arguments())) return *exitCode;
   for (const auto& step : benchsupport::preparations()) {
     if (!step()) return 1;
   }

@@ -7,8 +7,8 @@
 // change of load on the machine falls on both alike. Every child's own wall time,
 // CPU time and peak resident memory are printed; the counters are the medians and
 // ours over ffmpeg. Pin the whole program with taskset to compare the two on one
-// core. Our side is this program run again with VOCALYNE_UPLOAD_BENCH_SIDE=ours,
-// which renders once in this process: the form to profile. The source's length
+// core. Our side is this program run again with --child-side=ours:, which renders
+// once in that process: the form to profile. The source's length
 // and the number of rounds can be set with VOCALYNE_UPLOAD_BENCH_SECONDS and
 // VOCALYNE_UPLOAD_BENCH_ROUNDS.
 #include "SonbrixKit/upload/SBSonbrixVideoRenderer.h"
@@ -27,8 +27,6 @@
 #include <optional>
 
 namespace {
-
-constexpr char sideVariable[] = "VOCALYNE_UPLOAD_BENCH_SIDE";
 
 int positiveSetting(const char* name, int fallback) {
   const int value = qEnvironmentVariableIntValue(name);
@@ -64,22 +62,24 @@ const benchsupport::Preparation sourceMade([] {
   return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 });
 
-void BM_OursUploadRender(benchmark::State& state) {
+// Our render once, in this process: the child side, and the form to profile.
+bool renderOurs() {
   const auto renderer = std::make_shared<SBSonbrixVideoRenderer>();
-  for (auto _ : state) {
-    bool done = false;
-    QString failure;
-    renderer->renderVideoURL(
-        QUrl::fromLocalFile(sourcePath()), QUrl::fromLocalFile(oursPath()),
-        [&done](double fraction, double, int64_t, const QImage&) { done = fraction >= 1; },
-        [&](const platform::foundation::Error& error) {
-          failure = error.description();
-          done = true;
-        });
-    benchsupport::runMainLoopUntil([&] { return done; });
-    if (!failure.isEmpty()) return state.SkipWithError(failure.toStdString().c_str());
-  }
+  bool done = false;
+  QString failure;
+  renderer->renderVideoURL(
+      QUrl::fromLocalFile(sourcePath()), QUrl::fromLocalFile(oursPath()),
+      [&done](double fraction, double, int64_t, const QImage&) { done = fraction >= 1; },
+      [&](const platform::foundation::Error& error) {
+        failure = error.description();
+        done = true;
+      });
+  benchsupport::runMainLoopUntil([&] { return done; });
+  if (!failure.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(failure));
+  return failure.isEmpty();
 }
+
+const benchsupport::ChildSide oursSide(QStringLiteral("ours"), [](const QString&) { return renderOurs(); });
 
 QStringList ffmpegRender() {
   return {QStringLiteral("-i"),
@@ -109,14 +109,11 @@ QStringList ffmpegRender() {
           ffmpegPath()};
 }
 
-// One side's render in a child of its own. A render that failed leaves no file
-// behind (the child's own run reports its error, but still exits with 0).
-std::optional<benchsupport::ChildUsage> runSide(bool ours) {
+// One side's render in a child of its own.
+std::optional<benchsupport::Usage> runSide(bool ours) {
   const QString output = ours ? oursPath() : ffmpegPath();
   QFile::remove(output);
-  const auto usage = ours ? benchsupport::runChild(benchsupport::ownProgram(), {},
-                                                   {QStringLiteral("%1=ours").arg(QLatin1StringView(sideVariable))})
-                          : benchsupport::runChild(QStringLiteral("ffmpeg"), ffmpegArguments(ffmpegRender()));
+  const auto usage = ours ? oursSide.run({}) : benchsupport::runChild(QStringLiteral("ffmpeg"), ffmpegArguments(ffmpegRender()));
   if (!usage || QFile(output).size() == 0) return std::nullopt;
   std::printf("  %-6s wall %6.2f s  cpu %6.2f s  peak %7.1f MiB\n", ours ? "ours" : "ffmpeg", usage->wallSeconds,
               usage->cpuSeconds, usage->peakMiB);
@@ -124,46 +121,30 @@ std::optional<benchsupport::ChildUsage> runSide(bool ours) {
   return usage;
 }
 
-struct Figures {
-  QList<double> wall, cpu, peak;
-  void add(const benchsupport::ChildUsage& usage) {
-    wall.append(usage.wallSeconds);
-    cpu.append(usage.cpuSeconds);
-    peak.append(usage.peakMiB);
-  }
-};
-
 void BM_UploadRenderAlternated(benchmark::State& state) {
-  Figures ours, ffmpeg;
+  std::vector<benchsupport::Usage> ours, ffmpeg;
   for (auto _ : state) {
     for (int round = 0; round < rounds(); ++round) {
       std::printf("round %d\n", round + 1);
       for (const bool oursNow : {round % 2 == 0, round % 2 != 0}) {
         const auto usage = runSide(oursNow);
         if (!usage) return state.SkipWithError(oursNow ? "our render failed" : "ffmpeg failed");
-        (oursNow ? ours : ffmpeg).add(*usage);
+        (oursNow ? ours : ffmpeg).push_back(*usage);
       }
     }
   }
-  using benchsupport::median;
-  const auto report = [&state](const char* name, const QList<double>& oursFigures, const QList<double>& ffmpegFigures) {
-    state.counters[std::string("ours_") + name] = median(oursFigures);
-    state.counters[std::string("ffmpeg_") + name] = median(ffmpegFigures);
-    state.counters[std::string(name) + "_ratio"] = median(oursFigures) / median(ffmpegFigures);
+  const benchsupport::Usage oursMedian = benchsupport::medianOf(ours);
+  const benchsupport::Usage ffmpegMedian = benchsupport::medianOf(ffmpeg);
+  const auto report = [&state](const char* name, double oursFigure, double ffmpegFigure) {
+    state.counters[std::string("ours_") + name] = oursFigure;
+    state.counters[std::string("ffmpeg_") + name] = ffmpegFigure;
+    state.counters[std::string(name) + "_ratio"] = oursFigure / ffmpegFigure;
   };
-  report("wall_s", ours.wall, ffmpeg.wall);
-  report("cpu_s", ours.cpu, ffmpeg.cpu);
-  report("peak_MiB", ours.peak, ffmpeg.peak);
+  report("wall_s", oursMedian.wallSeconds, ffmpegMedian.wallSeconds);
+  report("cpu_s", oursMedian.cpuSeconds, ffmpegMedian.cpuSeconds);
+  report("peak_MiB", oursMedian.peakMiB, ffmpegMedian.peakMiB);
 }
 
-const benchsupport::Preparation sideRegistered([] {
-  const bool child = qgetenv(sideVariable) == "ours";
-  benchmark::RegisterBenchmark(child ? "BM_OursUploadRender" : "BM_UploadRenderAlternated",
-                               child ? BM_OursUploadRender : BM_UploadRenderAlternated)
-      ->Iterations(1)
-      ->Unit(benchmark::kSecond)
-      ->UseRealTime();
-  return true;
-});
-
 }  // namespace
+
+BENCHMARK(BM_UploadRenderAlternated)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

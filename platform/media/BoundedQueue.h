@@ -27,6 +27,14 @@ class BoundedQueue {
     return true;
   }
 
+  // Waits until a push would not wait; false when the queue was closed. A producer that
+  // calls it before making each item holds no finished item while the queue is full.
+  bool waitForRoom() {
+    std::unique_lock lock(mutex_);
+    notFull_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+    return !closed_;
+  }
+
   // Waits for an item; nothing once the queue is closed and empty.
   std::optional<T> pop() {
     std::unique_lock lock(mutex_);

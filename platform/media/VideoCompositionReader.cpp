@@ -13,8 +13,12 @@
 namespace platform::media {
 
 namespace {
-// Frames waiting between the stages: enough to keep each stage busy while the next is.
-constexpr std::size_t queuedFrames = 3;
+// Frames waiting between the stages. The compositor takes one request at a time and the
+// writer one frame: one waiting source set keeps the compositor busy while the next is
+// decoded, and one composed frame the writer while the next is composed. Each stage starts
+// on its next item only once there is room for it, so no stage holds a finished item
+// beside a full queue: more would only hold pictures.
+constexpr std::size_t queuedFrames = 1;
 }  // namespace
 
 // The source frames of one output frame, on their way from the decoding thread to the composing one.
@@ -33,9 +37,10 @@ class VideoCompositionReader::SourceDecoders {
       : format_(format), fitSize_(fitSize), fitting_(fitting) {}
 
   // False with `error` filled when the source cannot be decoded; true with a
-  // null `frame` where the track shows nothing at `time`.
-  bool frameAt(const CompositionTrack& track, const MediaTime& time, std::shared_ptr<PixelBuffer>& frame,
-               foundation::Error& error) {
+  // null `frame` where the track shows nothing at `time`. `drawnSize`: the size the
+  // frame is drawn at (VideoCompositionInstruction::drawnSizeOfSourceTrack), or invalid.
+  bool frameAt(const CompositionTrack& track, const MediaTime& time, QSize drawnSize,
+               std::shared_ptr<PixelBuffer>& frame, foundation::Error& error) {
     frame.reset();
     const CompositionTrackSegment* segment = track.segmentForTrackTime(time);
     if (!segment || segment->isEmpty()) return true;
@@ -45,6 +50,7 @@ class VideoCompositionReader::SourceDecoders {
           VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error, fitSize_, fitting_);
     }
     if (!decoder) return false;
+    decoder->setOutputSize(drawnSize);
     frame = decoder->frameAtTime(segment->sourceTimeForTargetTime(time));
     if (!frame) error = decoder->error();
     return frame != nullptr;
@@ -144,6 +150,7 @@ void VideoCompositionReader::decodeAll() {
   for (int64_t index = 0; !cancelled_; ++index) {
     const MediaTime time = timeRange_.start + MediaTime(index * step.value(), step.timescale());
     if (time >= end) break;
+    if (!sourceQueue_->waitForRoom()) return;
     SourceFrames job{time, videoComposition_->instructionAtTime(time), {}};
     if (!job.instruction) {
       fail(mediaError(MediaErrorCode::CompositionFailed,
@@ -155,7 +162,7 @@ void VideoCompositionReader::decodeAll() {
       if (!track) continue;
       std::shared_ptr<PixelBuffer> frame;
       foundation::Error error;
-      if (!decoders_->frameAt(*track, time, frame, error)) {
+      if (!decoders_->frameAt(*track, time, job.instruction->drawnSizeOfSourceTrack(trackID), frame, error)) {
         fail(error);
         return;
       }
@@ -175,6 +182,7 @@ void VideoCompositionReader::composeAll() {
   }
   compositor_->renderContextChanged(renderContext_);
   while (std::optional<SourceFrames> job = sourceQueue_->pop()) {
+    if (!composedQueue_.waitForRoom()) return;
     std::optional<VideoSample> sample = compose(*job);
     if (!sample || !composedQueue_.push(std::move(*sample))) return;
   }

@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform::media {
 
@@ -45,6 +46,7 @@ class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
   bool open(const QString& path, int trackID, PixelFormat format, QSize fitSize, Fitting fitting);
 
   QSize size() const override { return pool_->size(); }
+  void setOutputSize(QSize size) override;
   std::shared_ptr<PixelBuffer> frameAtTime(const MediaTime& time, MediaTime* frameTime) override;
   const foundation::Error& error() const override { return error_; }
 
@@ -60,6 +62,7 @@ class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
   PixelFormat format_ = PixelFormat::BGRA32;
   Fitting fitting_ = Fitting::Averaged;
   QSize storedSize_;
+  QSize openedSize_;
   foundation::Error error_;
   ffmpeg::InputContextPtr container_;
   ffmpeg::CodecContextPtr codec_;
@@ -67,10 +70,13 @@ class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
   ScalerPtr scaler_;
   std::shared_ptr<PixelBufferPool> pool_;
   AVStream* stream_ = nullptr;
-  ffmpeg::FramePtr current_;  // the frame shown at the last time asked
-  ffmpeg::FramePtr next_;     // decoded, starts after the last time asked
+  // The frame shown at the last time asked: its start, and its decoded picture until it is
+  // converted, so that the codec has its picture back for the next frames.
+  std::optional<int64_t> currentStart_;
+  ffmpeg::FramePtr currentPicture_;
   std::shared_ptr<PixelBuffer> currentBuffer_;
-  bool currentIsFirst_ = false;  // `current_` is the stream's first frame: earlier times show it too
+  ffmpeg::FramePtr next_;        // decoded ahead: starts after the last time asked
+  bool currentIsFirst_ = false;  // the current frame is the stream's first: earlier times show it too
   bool draining_ = false;
   bool ended_ = false;
 };
@@ -113,11 +119,11 @@ bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat
   result = avcodec_open2(codec_.get(), codec, nullptr);
   if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the video of"), result);
   storedSize_ = QSize(codec_->width, codec_->height);
-  QSize size = VideoFrameDecoder::fittedSize(storedSize_, fitSize);
-  if (fitting == Fitting::ExactBicubic && (size != fitSize || codec_->color_range == AVCOL_RANGE_JPEG)) {
-    size = storedSize_;
+  openedSize_ = VideoFrameDecoder::fittedSize(storedSize_, fitSize);
+  if (fitting == Fitting::ExactBicubic && (openedSize_ != fitSize || codec_->color_range == AVCOL_RANGE_JPEG)) {
+    openedSize_ = storedSize_;
   }
-  pool_ = PixelBufferPool::create(size, format);
+  pool_ = PixelBufferPool::create(openedSize_, format);
   if (!pool_) return fail(MediaErrorCode::Unsupported, QStringLiteral("The video has no valid picture size in"));
   packet_.reset(av_packet_alloc());
   return true;
@@ -130,28 +136,45 @@ std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::frameAtTime(const MediaTim
   }
   const int64_t target =
       av_rescale_q_rnd(time.value(), AVRational{1, time.timescale()}, stream_->time_base, AV_ROUND_NEAR_INF);
-  const bool behind = current_ && target < startOf(*current_) && !currentIsFirst_;
-  const bool farAhead = next_ && target - startOf(*next_) >
-                                     av_rescale_q(seekAheadSeconds * AV_TIME_BASE, AV_TIME_BASE_Q, stream_->time_base);
-  if ((!current_ || behind || farAhead) && !seek(target)) return nullptr;
-  while (next_ && startOf(*next_) <= target) {
+  const bool behind = currentStart_ && target < *currentStart_ && !currentIsFirst_;
+  const bool farAhead =
+      currentStart_ && target - (next_ ? startOf(*next_) : *currentStart_) >
+                           av_rescale_q(seekAheadSeconds * AV_TIME_BASE, AV_TIME_BASE_Q, stream_->time_base);
+  if ((!currentStart_ || behind || farAhead) && !seek(target)) return nullptr;
+  // The next frame is decoded only when the time lies past the current frame's start, so a
+  // reader asking for each frame at its own start holds no decoded picture between calls.
+  while (currentStart_ && *currentStart_ < target) {
+    if (!next_) next_ = decodeNext();
+    if (!next_ || startOf(*next_) > target) break;
     show(std::move(next_));
-    next_ = decodeNext();
   }
-  if (!current_) {
+  if (!currentStart_) {
     if (error_.domain.isEmpty()) fail(MediaErrorCode::DecodeFailed, QStringLiteral("No frame decodes in"));
     return nullptr;
   }
-  if (frameTime) *frameTime = MediaTime(startOf(*current_) * stream_->time_base.num, stream_->time_base.den);
-  if (!currentBuffer_) currentBuffer_ = converted(*current_);
+  if (frameTime) *frameTime = MediaTime(*currentStart_ * stream_->time_base.num, stream_->time_base.den);
+  if (!currentBuffer_) {
+    currentBuffer_ = converted(*currentPicture_);
+    if (currentBuffer_) currentPicture_.reset();
+  }
   return currentBuffer_;
+}
+
+void FfmpegVideoFrameDecoder::setOutputSize(QSize size) {
+  const QSize wanted = size.isValid() && !size.isEmpty() ? size.boundedTo(storedSize_) : openedSize_;
+  if (wanted == pool_->size()) return;
+  pool_ = PixelBufferPool::create(wanted, format_);
+  // A picture already let go is decoded again at the new size.
+  if (!currentPicture_) currentStart_.reset();
+  currentBuffer_.reset();
 }
 
 bool FfmpegVideoFrameDecoder::seek(int64_t target) {
   const int result = av_seek_frame(container_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD);
   if (result < 0) return fail(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot seek in"), result);
   avcodec_flush_buffers(codec_.get());
-  current_.reset();
+  currentStart_.reset();
+  currentPicture_.reset();
   currentBuffer_.reset();
   next_.reset();
   draining_ = false;
@@ -159,19 +182,21 @@ bool FfmpegVideoFrameDecoder::seek(int64_t target) {
   // The first frame after a seek to the stream's start is the stream's first frame.
   currentIsFirst_ = target <= (stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time);
   while (ffmpeg::FramePtr frame = decodeNext()) {
-    if (current_ && startOf(*frame) > target) {
+    if (currentStart_ && startOf(*frame) > target) {
       next_ = std::move(frame);
       break;
     }
-    const bool first = !current_ && currentIsFirst_;
+    const bool first = !currentStart_ && currentIsFirst_;
     show(std::move(frame));
     currentIsFirst_ = first;
+    if (*currentStart_ >= target) break;  // no later frame shows at the target
   }
   return true;
 }
 
 void FfmpegVideoFrameDecoder::show(ffmpeg::FramePtr frame) {
-  current_ = std::move(frame);
+  currentStart_ = startOf(*frame);
+  currentPicture_ = std::move(frame);
   currentBuffer_.reset();
   currentIsFirst_ = false;
 }

@@ -37,6 +37,9 @@ class VideoFrameDecoder {
 
   // The size of the frames handed out.
   virtual QSize size() const = 0;
+  // Frames from now on come scaled to `size`, each side no larger than stored; an
+  // invalid or empty size goes back to the size `open` chose.
+  virtual void setOutputSize(QSize size) = 0;
   // The frame shown at `time` on the track's timeline: the last frame that
   // starts at or before it (the first frame for earlier times, the last one
   // for later times), with its own start in `frameTime`. The same buffer comes

@@ -47,13 +47,16 @@ int frameIndexOf(const std::shared_ptr<PixelBuffer>& frame) {
 
 class Instruction final : public VideoCompositionInstruction {
  public:
-  Instruction(MediaTimeRange range, std::vector<int> tracks) : range_(range), tracks_(std::move(tracks)) {}
+  Instruction(MediaTimeRange range, std::vector<int> tracks, QSize drawnSize = {})
+      : range_(range), tracks_(std::move(tracks)), drawnSize_(drawnSize) {}
   MediaTimeRange timeRange() const override { return range_; }
   std::vector<int> requiredSourceTrackIDs() const override { return tracks_; }
+  QSize drawnSizeOfSourceTrack(int) const override { return drawnSize_; }
 
  private:
   MediaTimeRange range_;
   std::vector<int> tracks_;
+  QSize drawnSize_;
 };
 
 // Notes what each request brings and answers as `answer` says: by default with
@@ -206,7 +209,8 @@ TEST_F(VideoCompositionReaderTest, FramesComeInTheCompositorsFormatAndOutputBuff
     EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k % 30) << "NV12 frame " << k;
     mostBuffers = std::max(mostBuffers, compositor->requests[k].poolBuffers);
   }
-  EXPECT_LE(mostBuffers, 8) << "memory must not grow with the length";
+  // One being composed, one queued and one with the caller: no more, however long.
+  EXPECT_LE(mostBuffers, 3) << "memory must not grow with the length";
 }
 
 TEST_F(VideoCompositionReaderTest, SourcesComeFittedToTheRenderSizeOnlyWhenTheCompositorSaysSo) {
@@ -227,6 +231,44 @@ TEST_F(VideoCompositionReaderTest, SourcesComeFittedToTheRenderSizeOnlyWhenTheCo
     EXPECT_EQ(sizes, std::vector<QSize>(3, fits ? QSize(16, 16) : QSize(32, 32)));
     for (int k = 0; k < 3; ++k) EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k) << "fitted " << fits;
   }
+}
+
+// Each span's frames come at the size its instruction draws them at, never larger than
+// stored, and still the right frames: a track at half speed shows one source frame on
+// both sides of a change of size, so the frame already handed over is decoded again.
+TEST_F(VideoCompositionReaderTest, SourcesComeAtTheSizeTheirInstructionDrawsThem) {
+  auto composition = std::make_shared<Composition>();
+  const auto slow = composition->addMutableTrack(MediaType::Video);
+  slow->insertTimeRange(videoCompositionReaderFrameRange(0, 8), *asset, video, videoCompositionReaderFrames(0),
+                        nullptr);
+  slow->scaleTimeRange(videoCompositionReaderFrameRange(0, 8), videoCompositionReaderFrames(16));
+  const std::vector tracks{slow->trackID()};
+  const struct {
+    int frames;
+    QSize drawn, expected;
+  } spans[] = {{3, {16, 8}, {16, 8}},    // drawn squeezed: each side on its own
+               {4, {64, 64}, {32, 32}},  // drawn larger than stored
+               {4, {}, {32, 32}},        // no one size
+               {5, {8, 8}, {8, 8}}};
+  std::vector<std::shared_ptr<VideoCompositionInstruction>> instructions;
+  std::vector<QSize> expectedSizes;
+  for (const auto& span : spans) {
+    instructions.push_back(std::make_shared<Instruction>(
+        videoCompositionReaderFrameRange(int(expectedSizes.size()), span.frames), tracks, span.drawn));
+    expectedSizes.insert(expectedSizes.end(), span.frames, span.expected);
+  }
+  const auto compositor = std::make_shared<RecordingCompositor>(PixelFormat::YCbCr420BiPlanarVideoRange);
+  std::vector<QSize> sizes;
+  compositor->answer = [&](std::shared_ptr<AsynchronousVideoCompositionRequest> request) {
+    sizes.push_back(request->sourceFrameByTrackID(tracks.front())->size());
+    request->finishWithComposedVideoFrame(request->renderContext().newPixelBuffer());
+  };
+  auto reader = VideoCompositionReader::create(composition, videoComposition(compositor, instructions),
+                                               {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
+  ASSERT_TRUE(reader);
+  ASSERT_EQ(readAll(*reader).size(), 16u);
+  EXPECT_EQ(sizes, expectedSizes);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k / 2) << "frame " << k;
 }
 
 TEST_F(VideoCompositionReaderTest, AFailureAnywhereEndsTheReadingWithItsError) {

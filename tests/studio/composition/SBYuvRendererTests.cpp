@@ -1,8 +1,13 @@
 #include "studio/composition/SBYuvRenderer.h"
 
+#include "platform/media/MovieWriter.h"
+#include "platform/media/VideoFrameDecoder.h"
 #include "tests/studio/composition/YuvFrames.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using platform::media::PixelBuffer;
 using testsupport::YuvSample;
@@ -158,4 +163,54 @@ TEST(SBYuvRendererTests, HalvingAveragesEachBlockOfFourTexels) {
   }
   EXPECT_EQ(testsupport::chromaAt(*output, 0, 0), std::make_pair(80, 100));
   EXPECT_EQ(testsupport::chromaAt(*output, 1, 1), std::make_pair(80, 100));
+}
+
+// A take drawn into a cell of half its size looks the same whether the renderer halves
+// the whole decoded frame or the decoder hands the frame over at the cell's size: a
+// picture of noise, so that any difference of rounding or filter shows.
+TEST(SBYuvRendererTests, ATakeDecodedAtItsCellSizeDrawsWhatTheWholeTakeDrawsThere) {
+  const testsupport::TemporaryHome home;
+  const QString path = home.path() + QStringLiteral("/noise.mov");
+  const QSize take(64, 48), cell(32, 24);
+  {
+    platform::media::MovieWriterSettings settings;
+    settings.video = platform::media::VideoEncoderSettings{.size = take};
+    settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
+    auto writer = platform::media::MovieWriter::create(path, settings, {}, nullptr);
+    ASSERT_TRUE(writer);
+    unsigned state = 1;
+    const auto noise = testsupport::yuvFrame(take, [&](int, int) {
+      state = state * 1103515245 + 12345;
+      return YuvSample{int(16 + (state >> 16) % 220), int(16 + (state >> 8) % 225), int(16 + state % 225)};
+    });
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer->appendVideo(*noise, platform::media::MediaTime(i, 30)));
+    writer->markVideoFinished();
+    ASSERT_TRUE(writer->finish());
+  }
+  const auto format = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
+  const auto whole = platform::media::VideoFrameDecoder::open(path, 1, format, nullptr);
+  const auto fitted = platform::media::VideoFrameDecoder::open(path, 1, format, nullptr);
+  ASSERT_TRUE(whole && fitted);
+  fitted->setOutputSize(cell);
+  SBYuvRenderer renderer;
+  const auto drawn = [&](platform::media::VideoFrameDecoder& decoder) {
+    const auto output = PixelBuffer::create(take, format);
+    renderer.attachedPixelBuffer(output);
+    renderer.renderPixelBuffer(decoder.frameAtTime(platform::media::MediaTime(1, 30)).get(), {}, 4,
+                               {double(cell.width()), 0}, QSizeF(cell), true);
+    return output;
+  };
+  const auto fromWhole = drawn(*whole);
+  const auto fromFitted = drawn(*fitted);
+  PixelBuffer::ScopedLock readWhole(*fromWhole, PixelBuffer::LockMode::ReadOnly);
+  PixelBuffer::ScopedLock readFitted(*fromFitted, PixelBuffer::LockMode::ReadOnly);
+  for (int plane = 0; plane < 2; ++plane) {
+    for (int y = 0; y < fromWhole->heightOfPlane(plane); ++y) {
+      EXPECT_EQ(std::memcmp(fromWhole->constBaseAddress(plane) + y * fromWhole->bytesPerRow(plane),
+                            fromFitted->constBaseAddress(plane) + y * fromFitted->bytesPerRow(plane),
+                            std::size_t(fromWhole->widthOfPlane(plane) * (plane + 1))),
+                0)
+          << "plane " << plane << ", row " << y;
+    }
+  }
 }

@@ -113,7 +113,8 @@ QStringList ffmpegRender() {
 std::optional<benchsupport::Usage> runSide(bool ours) {
   const QString output = ours ? oursPath() : ffmpegPath();
   QFile::remove(output);
-  const auto usage = ours ? oursSide.run({}) : benchsupport::runChild(QStringLiteral("ffmpeg"), ffmpegArguments(ffmpegRender()));
+  const auto usage =
+      ours ? oursSide.run({}) : benchsupport::runChild(QStringLiteral("ffmpeg"), ffmpegArguments(ffmpegRender()));
   if (!usage || QFile(output).size() == 0) return std::nullopt;
   std::printf("  %-6s wall %6.2f s  cpu %6.2f s  peak %7.1f MiB\n", ours ? "ours" : "ffmpeg", usage->wallSeconds,
               usage->cpuSeconds, usage->peakMiB);

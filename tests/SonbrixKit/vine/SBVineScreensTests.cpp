@@ -133,11 +133,16 @@ TEST_F(SBVineScreensTest, SignInThenPostToVineAndTheServiceWithChannelCaptionAnd
   EXPECT_EQ(post->viewModel()->captionString(), QString(139, 'a') + "b") << "the 141st character is refused";
 
   QList<std::pair<QString, double>> progress;
-  auto observation = post->viewModel()->observeProgress([&] {
-    progress << std::pair{post->viewModel()->progressLabel(), post->viewModel()->progress()};
+  // Held here: progress reports reach the main queue after the share ends, and a view
+  // model that is gone by then reports nothing more.
+  const auto viewModel = post->viewModel();
+  auto observation = viewModel->observeProgress([&] {
+    progress << std::pair{viewModel->progressLabel(), viewModel->progress()};
   });
   post->didPressPostButton();
-  ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+  ASSERT_TRUE(waitFor([&] {
+    return outcome.has_value() && (!outcome->result || (!progress.isEmpty() && progress.last().second >= 1 - 1e-9));
+  }));
 
   ASSERT_TRUE(outcome->result) << outcome->error->description().toStdString();
   EXPECT_EQ(outcome->result->postId, "v77");

@@ -30,6 +30,11 @@ ApplicationTeardown::~ApplicationTeardown() {
   }
   for (auto release = registered.rbegin(); release != registered.rend(); ++release) (*release)();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Main-queue work never run is dropped now, not by the application's own end: that
+  // frees it under the main thread's event lock, and work that holds a network session
+  // then waits for the session's thread, which may need that lock to finish.
+  QCoreApplication::removePostedEvents(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace platform::foundation

@@ -116,6 +116,9 @@ class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
 };
 
 TEST_F(SBAppFeedScrollingTest, ScrollingTheFeedAgainAndAgainReusesPictureConnectionsAndHoldsNoMoreMemory) {
+  // A sanitizer's heap says nothing of the bound, and its pace leaves too few pictures
+  // fetched per pass for the rest to mean anything; the session's own test covers reuse.
+  if (!testsupport::residentMemoryIsMeaningful) GTEST_SKIP() << "the heap is the sanitizer's";
   ASSERT_TRUE(testsupport::runLoopUntil([&] {
     window->layoutIfNeeded();
     return screen().tableView().numberOfRows(0) == postCount;
@@ -135,7 +138,6 @@ TEST_F(SBAppFeedScrollingTest, ScrollingTheFeedAgainAndAgainReusesPictureConnect
 
   ASSERT_GT(requests.all, 4 * postCount) << "the passes fetch the pictures again";
   EXPECT_GT(requests.overKeptConnections, requests.all / 2) << "most pictures come over a kept connection";
-  if (!testsupport::residentMemoryIsMeaningful) return;
   // Without letting connections go, each one the host closes leaves about 11 KiB behind
   // for as long as the session keeps up its connection to the host: over 10 MiB here.
   EXPECT_LT(most - afterFirstPass, 4 << 20) << "nine more passes held " << (most - afterFirstPass) / 1024 << " KiB";

@@ -13,6 +13,7 @@
 #include "studio/composition/SBAppAVAssetExportSession.h"
 #include "studio/composition/SBYuvRenderer.h"
 
+#include "bench/support/AlternatedComparison.h"
 #include "bench/support/BenchmarkMain.h"
 #include "bench/support/ChildProcess.h"
 
@@ -171,32 +172,13 @@ QStringList ffmpegGridExport(QSize takeSize) {
   return ffmpegArguments(arguments);
 }
 
-void reportSide(benchmark::State& state, const std::string& side, const benchsupport::Usage& usage) {
-  state.counters[side + "_wall_s"] = usage.wallSeconds;
-  state.counters[side + "_cpu_s"] = usage.cpuSeconds;
-  state.counters[side + "_peak_MiB"] = usage.peakMiB;
-}
-
 // Argument: the takes' height, 540 (cell-sized) or 1080.
 void BM_GridExportAgainstFfmpeg(benchmark::State& state) {
   const QSize takeSize = takeSizeOfHeight(int(state.range(0)));
   for (auto _ : state) {
-    std::vector<benchsupport::Usage> oursRuns, ffmpegRuns;
-    for (int round = 0; round < rounds; ++round) {
-      for (int turn = 0; turn < 2; ++turn) {
-        const bool oursNow = (turn + round) % 2 == 0;
-        const auto usage = oursNow ? ours.run(QString::number(takeSize.height()))
-                                   : benchsupport::runChild(QStringLiteral("ffmpeg"), ffmpegGridExport(takeSize));
-        if (!usage) return state.SkipWithError(oursNow ? "our export failed" : "ffmpeg failed");
-        (oursNow ? oursRuns : ffmpegRuns).push_back(*usage);
-      }
-    }
-    const benchsupport::Usage oursMedian = benchsupport::medianOf(oursRuns);
-    const benchsupport::Usage ffmpegMedian = benchsupport::medianOf(ffmpegRuns);
-    reportSide(state, "ours", oursMedian);
-    reportSide(state, "ffmpeg", ffmpegMedian);
-    state.counters["wall_ratio"] = oursMedian.wallSeconds / ffmpegMedian.wallSeconds;
-    state.counters["peak_ratio"] = oursMedian.peakMiB / ffmpegMedian.peakMiB;
+    benchsupport::compareAlternated(
+        state, rounds, [&] { return ours.run(QString::number(takeSize.height())); },
+        [&] { return benchsupport::runChild(QStringLiteral("ffmpeg"), ffmpegGridExport(takeSize)); });
   }
 }
 

@@ -17,6 +17,7 @@
 #include "studio/recording/SBVideoFrameWriter.h"
 
 #include "bench/render/FourCellProject.h"
+#include "bench/support/AlternatedComparison.h"
 #include "bench/support/BenchmarkMain.h"
 #include "bench/support/ChildProcess.h"
 
@@ -166,33 +167,15 @@ std::optional<benchsupport::Usage> acceptTakeWithFfmpeg() {
                              std::max(fillUsage.peakMiB, joinUsage.peakMiB)};
 }
 
-void reportSide(benchmark::State& state, const std::string& side, const benchsupport::Usage& usage) {
-  state.counters[side + "_wall_s"] = usage.wallSeconds;
-  state.counters[side + "_cpu_s"] = usage.cpuSeconds;
-  state.counters[side + "_peak_MiB"] = usage.peakMiB;
-}
-
 // Argument: the project's height, 960 (960 × 960) or 1080 (1920 × 1080).
 void BM_AcceptAnEightSecondTakeIntoASixtySecondProject(benchmark::State& state) {
   if (!prepareProject(projectSizeOfHeight(int(state.range(0))))) return state.SkipWithError("no project");
   for (auto _ : state) {
-    std::vector<benchsupport::Usage> oursRuns, ffmpegRuns;
-    for (int round = 0; round < rounds; ++round) {
-      for (int turn = 0; turn < 2; ++turn) {
-        const bool oursNow = (turn + round) % 2 == 0;
-        const auto usage =
-            oursNow ? ours.run(QStringLiteral("%1:%2").arg(state.range(0)).arg(benchrender::temporaryHome()->path()))
-                    : acceptTakeWithFfmpeg();
-        if (!usage) return state.SkipWithError(oursNow ? "the merge failed" : "ffmpeg failed");
-        (oursNow ? oursRuns : ffmpegRuns).push_back(*usage);
-      }
-    }
-    const benchsupport::Usage oursMedian = benchsupport::medianOf(oursRuns);
-    const benchsupport::Usage ffmpegMedian = benchsupport::medianOf(ffmpegRuns);
-    state.SetIterationTime(oursMedian.wallSeconds);
-    reportSide(state, "ours", oursMedian);
-    reportSide(state, "ffmpeg", ffmpegMedian);
-    state.counters["wall_ratio"] = oursMedian.wallSeconds / ffmpegMedian.wallSeconds;
+    const auto oursMedian = benchsupport::compareAlternated(
+        state, rounds,
+        [&] { return ours.run(QStringLiteral("%1:%2").arg(state.range(0)).arg(benchrender::temporaryHome()->path())); },
+        acceptTakeWithFfmpeg);
+    if (oursMedian) state.SetIterationTime(oursMedian->wallSeconds);
   }
 }
 

@@ -13,6 +13,7 @@
 // VOCALYNE_UPLOAD_BENCH_ROUNDS.
 #include "SonbrixKit/upload/SBSonbrixVideoRenderer.h"
 
+#include "bench/support/AlternatedComparison.h"
 #include "bench/support/BenchmarkMain.h"
 #include "bench/support/ChildProcess.h"
 
@@ -123,27 +124,10 @@ std::optional<benchsupport::Usage> runSide(bool ours) {
 }
 
 void BM_UploadRenderAlternated(benchmark::State& state) {
-  std::vector<benchsupport::Usage> ours, ffmpeg;
   for (auto _ : state) {
-    for (int round = 0; round < rounds(); ++round) {
-      std::printf("round %d\n", round + 1);
-      for (const bool oursNow : {round % 2 == 0, round % 2 != 0}) {
-        const auto usage = runSide(oursNow);
-        if (!usage) return state.SkipWithError(oursNow ? "our render failed" : "ffmpeg failed");
-        (oursNow ? ours : ffmpeg).push_back(*usage);
-      }
-    }
+    benchsupport::compareAlternated(
+        state, rounds(), [] { return runSide(true); }, [] { return runSide(false); });
   }
-  const benchsupport::Usage oursMedian = benchsupport::medianOf(ours);
-  const benchsupport::Usage ffmpegMedian = benchsupport::medianOf(ffmpeg);
-  const auto report = [&state](const char* name, double oursFigure, double ffmpegFigure) {
-    state.counters[std::string("ours_") + name] = oursFigure;
-    state.counters[std::string("ffmpeg_") + name] = ffmpegFigure;
-    state.counters[std::string(name) + "_ratio"] = oursFigure / ffmpegFigure;
-  };
-  report("wall_s", oursMedian.wallSeconds, ffmpegMedian.wallSeconds);
-  report("cpu_s", oursMedian.cpuSeconds, ffmpegMedian.cpuSeconds);
-  report("peak_MiB", oursMedian.peakMiB, ffmpegMedian.peakMiB);
 }
 
 }  // namespace

@@ -82,6 +82,9 @@ class TakesGridCompositor final : public VideoCompositing {
   PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override {
     return {PixelFormat::YCbCr420BiPlanarVideoRange};
   }
+  SourceFrameSize sourceFrameSize(const VideoCompositionInstruction&, int, QSize, QSize) const override {
+    return {cellSize};
+  }
   void renderContextChanged(std::shared_ptr<VideoCompositionRenderContext>) override {}
   void startVideoCompositionRequest(std::shared_ptr<AsynchronousVideoCompositionRequest> request) override {
     auto output = request->renderContext().newPixelBuffer();
@@ -105,7 +108,6 @@ class GridInstruction final : public VideoCompositionInstruction {
   explicit GridInstruction(std::vector<int> tracks) : tracks_(std::move(tracks)) {}
   MediaTimeRange timeRange() const override { return {MediaTime::zero(), MediaTime(takeSeconds, 1)}; }
   std::vector<int> requiredSourceTrackIDs() const override { return tracks_; }
-  QSize drawnSizeOfSourceTrack(int) const override { return cellSize; }
 
  private:
   std::vector<int> tracks_;

@@ -30,6 +30,12 @@ void fillBlack(PixelBuffer& output) {
 
 ScalingVideoCompositor::~ScalingVideoCompositor() { sws_freeContext(scaler_); }
 
+SourceFrameSize ScalingVideoCompositor::sourceFrameSize(const VideoCompositionInstruction&, int, QSize storedSize,
+                                                        QSize renderSize) const {
+  if (VideoFrameDecoder::fittedSize(storedSize, renderSize) != renderSize) return {};
+  return {renderSize, VideoFrameDecoder::Fitting::ExactBicubic};
+}
+
 void ScalingVideoCompositor::startVideoCompositionRequest(
     std::shared_ptr<AsynchronousVideoCompositionRequest> request) {
   auto output = request->renderContext().newPixelBuffer();

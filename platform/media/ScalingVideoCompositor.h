@@ -22,8 +22,13 @@ class ScalingVideoCompositor final : public VideoCompositing {
   ScalingVideoCompositor& operator=(const ScalingVideoCompositor&) = delete;
 
   PixelBufferAttributes sourcePixelBufferAttributes() const override {
-    return {.pixelFormat = PixelFormat::YCbCr420BiPlanarVideoRange, .scaledToRenderSize = true};
+    return {PixelFormat::YCbCr420BiPlanarVideoRange};
   }
+  // A video-range picture of the output's shape arrives at the render size, decoded and
+  // scaled bicubically in one pass, as this compositor would scale it: its full-size
+  // copy is never made.
+  SourceFrameSize sourceFrameSize(const VideoCompositionInstruction& instruction, int trackID, QSize storedSize,
+                                  QSize renderSize) const override;
   PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override {
     return {PixelFormat::YCbCr420BiPlanarVideoRange};
   }

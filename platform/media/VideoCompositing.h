@@ -1,28 +1,28 @@
 #pragma once
 
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/VideoFrameDecoder.h"
+
+#include <QSize>
 
 #include <memory>
 
 namespace platform::media {
 
 class AsynchronousVideoCompositionRequest;
+class VideoCompositionInstruction;
 class VideoCompositionRenderContext;
 
 // The pixel format a compositor takes its source frames in, or gives its output in.
 struct PixelBufferAttributes {
   PixelFormat pixelFormat = PixelFormat::BGRA32;
-  // Sources only: frames larger than the render size may arrive scaled down to the
-  // most of them the output can show (see VideoFrameDecoder::open), so a reduced
-  // preview never decodes or converts pixels it would throw away. Only for
-  // compositors that show each source picture whole, fitted into the output,
-  // placing it by its extent rather than by its size in the track.
-  bool fitsRenderSize = false;
-  // Sources only, for compositors that scale each source picture over the whole
-  // output with the bicubic filter and nothing else: a video-range picture of the
-  // render size's shape arrives at that size, decoded and scaled in one pass. The
-  // pixels are the compositor's own; the full-size copy is never made.
-  bool scaledToRenderSize = false;
+};
+
+// The size a source frame is handed to a compositor at, and the filter that scaled it
+// down there; an invalid size hands it over at its stored size.
+struct SourceFrameSize {
+  QSize size;
+  VideoFrameDecoder::Fitting fitting = VideoFrameDecoder::Fitting::Averaged;
 };
 
 // A custom video compositor: it turns the source frames of each output frame
@@ -46,6 +46,17 @@ class VideoCompositing {
   virtual PixelBufferAttributes sourcePixelBufferAttributes() const = 0;
   // The format of the context's output buffers (and so of the composed frames).
   virtual PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const = 0;
+  // The size at which this compositor draws the whole of a frame of `trackID`, stored
+  // at `storedSize`, into an output of `renderSize` under `instruction`. A reader hands
+  // larger frames over scaled down to it as they leave the decoder, so that it neither
+  // converts nor holds pixels the output cannot show; a compositor that answers must
+  // therefore place each frame by its extent, never by its size in the file. Asked
+  // from the decoding thread while requests run: it must only read. By default frames
+  // come at their stored size.
+  virtual SourceFrameSize sourceFrameSize(const VideoCompositionInstruction& /*instruction*/, int /*trackID*/,
+                                          QSize /*storedSize*/, QSize /*renderSize*/) const {
+    return {};
+  }
 
   // The context output buffers now come from; never null. The compositor may keep it.
   virtual void renderContextChanged(std::shared_ptr<VideoCompositionRenderContext> context) = 0;

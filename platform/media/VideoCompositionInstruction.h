@@ -2,7 +2,6 @@
 
 #include "platform/media/MediaTime.h"
 
-#include <QSize>
 #include <QTransform>
 
 #include <vector>
@@ -22,11 +21,6 @@ class VideoCompositionInstruction {
   virtual std::vector<int> requiredSourceTrackIDs() const = 0;
   // A track whose frames pass through uncomposed; 0 (no track) composes every frame.
   virtual int passthroughTrackID() const { return 0; }
-  // The size in output pixels that every frame of `trackID` is drawn at, whole and
-  // upright, over this span; invalid (the default) when it is not one such size. A
-  // reader then hands the frames over at that size (never larger than stored), scaled
-  // as they leave the decoder, so that no picture is kept larger than it shows.
-  virtual QSize drawnSizeOfSourceTrack(int /*trackID*/) const { return {}; }
   virtual bool enablePostProcessing() const { return true; }
   virtual bool containsTweening() const { return true; }
 };

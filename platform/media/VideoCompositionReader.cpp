@@ -32,34 +32,34 @@ struct VideoCompositionReader::SourceFrames {
 // showing the same file never make each other seek.
 class VideoCompositionReader::SourceDecoders {
  public:
-  // `fitSize`: the size source frames are fitted to (VideoFrameDecoder::open); invalid keeps them whole.
-  SourceDecoders(PixelFormat format, QSize fitSize, VideoFrameDecoder::Fitting fitting)
-      : format_(format), fitSize_(fitSize), fitting_(fitting) {}
+  SourceDecoders(const VideoCompositing& compositor, QSize renderSize)
+      : compositor_(compositor),
+        format_(compositor.sourcePixelBufferAttributes().pixelFormat),
+        renderSize_(renderSize) {}
 
   // False with `error` filled when the source cannot be decoded; true with a
-  // null `frame` where the track shows nothing at `time`. `drawnSize`: the size the
-  // frame is drawn at (VideoCompositionInstruction::drawnSizeOfSourceTrack), or invalid.
-  bool frameAt(const CompositionTrack& track, const MediaTime& time, QSize drawnSize,
+  // null `frame` where the track shows nothing at `time`. The frame comes at the size
+  // the compositor draws it at under `instruction`.
+  bool frameAt(const CompositionTrack& track, const MediaTime& time, const VideoCompositionInstruction& instruction,
                std::shared_ptr<PixelBuffer>& frame, foundation::Error& error) {
     frame.reset();
     const CompositionTrackSegment* segment = track.segmentForTrackTime(time);
     if (!segment || segment->isEmpty()) return true;
     auto& decoder = decoders_[{track.trackID(), segment->sourcePath, segment->sourceTrackID}];
-    if (!decoder) {
-      decoder =
-          VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error, fitSize_, fitting_);
-    }
+    if (!decoder) decoder = VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error);
     if (!decoder) return false;
-    decoder->setOutputSize(drawnSize);
+    const SourceFrameSize drawn =
+        compositor_.sourceFrameSize(instruction, track.trackID(), decoder->storedSize(), renderSize_);
+    decoder->setOutputSize(drawn.size, drawn.fitting);
     frame = decoder->frameAtTime(segment->sourceTimeForTargetTime(time));
     if (!frame) error = decoder->error();
     return frame != nullptr;
   }
 
  private:
+  const VideoCompositing& compositor_;
   PixelFormat format_;
-  QSize fitSize_;
-  VideoFrameDecoder::Fitting fitting_;
+  QSize renderSize_;
   std::map<std::tuple<int, QString, int>, std::unique_ptr<VideoFrameDecoder>> decoders_;
 };
 
@@ -91,11 +91,7 @@ VideoCompositionReader::VideoCompositionReader(std::shared_ptr<const Composition
   timeRange_ = {timeRange.start, std::max(MediaTime::zero(), end - timeRange.start)};
   compositor_ = videoComposition_->customVideoCompositor ? videoComposition_->customVideoCompositor() : nullptr;
   if (!compositor_) compositor_ = std::make_shared<LayerVideoCompositor>();
-  const PixelBufferAttributes sources = compositor_->sourcePixelBufferAttributes();
-  const bool fitted = sources.fitsRenderSize || sources.scaledToRenderSize;
-  decoders_ = std::make_unique<SourceDecoders>(
-      sources.pixelFormat, fitted ? videoComposition_->renderSize : QSize(),
-      sources.scaledToRenderSize ? VideoFrameDecoder::Fitting::ExactBicubic : VideoFrameDecoder::Fitting::Averaged);
+  decoders_ = std::make_unique<SourceDecoders>(*compositor_, videoComposition_->renderSize);
 }
 
 VideoCompositionReader::~VideoCompositionReader() {
@@ -162,7 +158,7 @@ void VideoCompositionReader::decodeAll() {
       if (!track) continue;
       std::shared_ptr<PixelBuffer> frame;
       foundation::Error error;
-      if (!decoders_->frameAt(*track, time, job.instruction->drawnSizeOfSourceTrack(trackID), frame, error)) {
+      if (!decoders_->frameAt(*track, time, *job.instruction, frame, error)) {
         fail(error);
         return;
       }

@@ -43,10 +43,11 @@ AVPixelFormat videoFrameDecoderFfmpegFormat(PixelFormat format) {
 
 class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
  public:
-  bool open(const QString& path, int trackID, PixelFormat format, QSize fitSize, Fitting fitting);
+  bool open(const QString& path, int trackID, PixelFormat format);
 
+  QSize storedSize() const override { return storedSize_; }
   QSize size() const override { return pool_->size(); }
-  void setOutputSize(QSize size) override;
+  void setOutputSize(QSize size, Fitting fitting) override;
   std::shared_ptr<PixelBuffer> frameAtTime(const MediaTime& time, MediaTime* frameTime) override;
   const foundation::Error& error() const override { return error_; }
 
@@ -62,7 +63,6 @@ class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
   PixelFormat format_ = PixelFormat::BGRA32;
   Fitting fitting_ = Fitting::Averaged;
   QSize storedSize_;
-  QSize openedSize_;
   foundation::Error error_;
   ffmpeg::InputContextPtr container_;
   ffmpeg::CodecContextPtr codec_;
@@ -88,11 +88,9 @@ bool FfmpegVideoFrameDecoder::fail(MediaErrorCode code, const QString& what, int
   return false;
 }
 
-bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format, QSize fitSize,
-                                   Fitting fitting) {
+bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format) {
   path_ = path;
   format_ = format;
-  fitting_ = fitting;
   if (!QFileInfo(path).isFile()) return fail(MediaErrorCode::FileNotFound, QStringLiteral("There is no video file"));
   AVFormatContext* opened = nullptr;
   int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
@@ -119,11 +117,7 @@ bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat
   result = avcodec_open2(codec_.get(), codec, nullptr);
   if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the video of"), result);
   storedSize_ = QSize(codec_->width, codec_->height);
-  openedSize_ = VideoFrameDecoder::fittedSize(storedSize_, fitSize);
-  if (fitting == Fitting::ExactBicubic && (openedSize_ != fitSize || codec_->color_range == AVCOL_RANGE_JPEG)) {
-    openedSize_ = storedSize_;
-  }
-  pool_ = PixelBufferPool::create(openedSize_, format);
+  pool_ = PixelBufferPool::create(storedSize_, format);
   if (!pool_) return fail(MediaErrorCode::Unsupported, QStringLiteral("The video has no valid picture size in"));
   packet_.reset(av_packet_alloc());
   return true;
@@ -160,8 +154,11 @@ std::shared_ptr<PixelBuffer> FfmpegVideoFrameDecoder::frameAtTime(const MediaTim
   return currentBuffer_;
 }
 
-void FfmpegVideoFrameDecoder::setOutputSize(QSize size) {
-  const QSize wanted = size.isValid() && !size.isEmpty() ? size.boundedTo(storedSize_) : openedSize_;
+void FfmpegVideoFrameDecoder::setOutputSize(QSize size, Fitting fitting) {
+  const bool scaled =
+      size.isValid() && !size.isEmpty() && (fitting == Fitting::Averaged || codec_->color_range != AVCOL_RANGE_JPEG);
+  const QSize wanted = scaled ? size.boundedTo(storedSize_) : storedSize_;
+  fitting_ = fitting;
   if (wanted == pool_->size()) return;
   pool_ = PixelBufferPool::create(wanted, format_);
   // A picture already let go is decoded again at the new size.
@@ -269,9 +266,9 @@ QSize VideoFrameDecoder::fittedSize(QSize stored, QSize fitSize) {
 }
 
 std::unique_ptr<VideoFrameDecoder> VideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format,
-                                                           foundation::Error* error, QSize fitSize, Fitting fitting) {
+                                                           foundation::Error* error) {
   auto decoder = std::make_unique<FfmpegVideoFrameDecoder>();
-  if (!decoder->open(path, trackID, format, fitSize, fitting)) {
+  if (!decoder->open(path, trackID, format)) {
     if (error) *error = decoder->error();
     return nullptr;
   }

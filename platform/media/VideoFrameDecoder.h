@@ -12,34 +12,37 @@
 namespace platform::media {
 
 // Decodes one video track of a file, frame-exactly, into pixel buffers of one
-// format, at the stored size unless asked to fit a smaller one. Decoding runs on several threads inside the codec.
-// Reading forward in time decodes on from where it stands; a time earlier than
-// the last one asked, or well ahead of it, seeks. One decoder serves one thread
-// at a time.
+// format, at the stored size unless asked for a smaller one. Decoding runs on several
+// threads inside the codec. Reading forward in time decodes on from where it stands; a
+// time earlier than the last one asked, or well ahead of it, seeks. One decoder serves
+// one thread at a time.
 class VideoFrameDecoder {
  public:
-  // Null with `error` filled when the file or track cannot be decoded. With a
-  // valid `fitSize` (pixels) frames come scaled down, aspect kept, to the largest
-  // size that fits it upright or turned a quarter, whichever is larger: all that a
-  // compositor fitting the picture, turned or not, into `fitSize` can show.
-  // Smaller frames keep their size. `Fitting::ExactBicubic` instead scales to
-  // `fitSize` itself with the bicubic filter, and only a video-range picture that
-  // fits it exactly; others keep their size.
+  // How frames are scaled down: averaged, the cheapest filter, for pictures that are
+  // drawn smaller anyway; or `ExactBicubic`, the filter and rounding of a bicubic
+  // scaling compositor whose pixels the frames stand in for, for video-range pictures
+  // only (others keep their size).
   enum class Fitting { Averaged, ExactBicubic };
-  static std::unique_ptr<VideoFrameDecoder> open(const QString& path, int trackID, PixelFormat format,
-                                                 foundation::Error* error, QSize fitSize = QSize(),
-                                                 Fitting fitting = Fitting::Averaged);
 
-  // The size `open` scales frames of `stored` size to for `fitSize`.
+  // Null with `error` filled when the file or track cannot be decoded.
+  static std::unique_ptr<VideoFrameDecoder> open(const QString& path, int trackID, PixelFormat format,
+                                                 foundation::Error* error);
+
+  // The size, aspect kept, of a picture of `stored` size scaled down to the largest
+  // that fits `fitSize` upright or turned a quarter, whichever is larger: all that a
+  // compositor fitting the picture, turned or not, into `fitSize` can show. Smaller
+  // pictures keep their size.
   static QSize fittedSize(QSize stored, QSize fitSize);
 
   virtual ~VideoFrameDecoder() = default;
 
+  // The size of the pictures in the file.
+  virtual QSize storedSize() const = 0;
   // The size of the frames handed out.
   virtual QSize size() const = 0;
-  // Frames from now on come scaled to `size`, each side no larger than stored; an
-  // invalid or empty size goes back to the size `open` chose.
-  virtual void setOutputSize(QSize size) = 0;
+  // Frames from now on come scaled to `size` by `fitting`, each side no larger than
+  // stored; an invalid or empty size gives the stored size.
+  virtual void setOutputSize(QSize size, Fitting fitting = Fitting::Averaged) = 0;
   // The frame shown at `time` on the track's timeline: the last frame that
   // starts at or before it (the first frame for earlier times, the last one
   // for later times), with its own start in `frameTime`. The same buffer comes

@@ -10,7 +10,12 @@ using platform::image::LazyImage;
 using platform::media::PixelBuffer;
 
 platform::media::PixelBufferAttributes SBAppCubriloCompositor::sourcePixelBufferAttributes() const {
-  return {platform::media::PixelFormat::BGRA32, true};
+  return {platform::media::PixelFormat::BGRA32};
+}
+
+platform::media::SourceFrameSize SBAppCubriloCompositor::sourceFrameSize(
+    const platform::media::VideoCompositionInstruction&, int, QSize storedSize, QSize renderSize) const {
+  return {platform::media::VideoFrameDecoder::fittedSize(storedSize, renderSize)};
 }
 
 std::shared_ptr<PixelBuffer> SBAppCubriloCompositor::newRenderedPixelBufferForRequest(Request& request,

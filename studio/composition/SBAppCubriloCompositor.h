@@ -9,8 +9,10 @@
 // While the instruction's hold flag is set it composes its last source picture again.
 class SBAppCubriloCompositor : public SBAppVideoCompositor {
  public:
-  // BGRA sources, fitted to the render size: the picture is only ever shown whole.
   platform::media::PixelBufferAttributes sourcePixelBufferAttributes() const override;
+  // Fitted to the render size: the picture is only ever shown whole.
+  platform::media::SourceFrameSize sourceFrameSize(const platform::media::VideoCompositionInstruction& instruction,
+                                                   int trackID, QSize storedSize, QSize renderSize) const override;
 
  protected:
   std::shared_ptr<platform::media::PixelBuffer> newRenderedPixelBufferForRequest(

@@ -5,6 +5,7 @@
 #include "studio/recording/SBRecordingMetadata.h"
 
 #include <algorithm>
+#include <cmath>
 
 using platform::image::LazyImage;
 using platform::image::ImageContext::imageWithPixelBuffer;
@@ -12,6 +13,8 @@ using platform::image::ImageContext::render;
 using platform::media::PixelBuffer;
 using platform::media::PixelBufferAttributes;
 using platform::media::PixelFormat;
+using platform::media::SourceFrameSize;
+using platform::media::VideoCompositionInstruction;
 using CapturedFrameMeta = SBRecordingMetadata::CapturedFrameMeta;
 
 namespace {
@@ -27,6 +30,31 @@ double projectScale(int outputWidth, double width) { return outputWidth / std::m
 constexpr SBYuvRenderer::TextureCrop wholeFrame{};
 constexpr int upright = 4;
 
+// Where a camera take of `takeSize` goes in an output `outputWidth` wide: the crop of
+// the turned take that fills its cell, and the cell in output pixels, origin at the
+// bottom left.
+struct TakePlacement {
+  SBYuvRenderer::TextureCrop crop;
+  QRectF cell;
+};
+
+TakePlacement placementOf(const CapturedFrameMeta& meta, QSizeF takeSize, int outputWidth) {
+  const QRectF& frame = meta.recordingFrame;
+  TakePlacement placement{{}, scaledRect(frame, projectScale(outputWidth, meta.width))};
+  if (meta.recordingFrameCropRatio) {
+    const QRectF& r = *meta.recordingFrameCropRatio;
+    placement.crop = {float(r.x()), float(r.y()), float(r.width()), float(r.height())};
+  } else {
+    // The centred largest part of the turned take with the cell's proportions.
+    const QRectF turned = meta.transform.mapRect(QRectF(QPointF(0, 0), takeSize));
+    const double s = std::min(turned.width() / frame.width(), turned.height() / frame.height());
+    const double mx = (turned.width() - s * frame.width()) / 2 / turned.width();
+    const double my = (turned.height() - s * frame.height()) / 2 / turned.height();
+    placement.crop = {float(mx), float(my), float(1 - mx), float(1 - my)};
+  }
+  return placement;
+}
+
 }  // namespace
 
 PixelBufferAttributes SBGridMergeCompositor::sourcePixelBufferAttributes() const {
@@ -35,6 +63,20 @@ PixelBufferAttributes SBGridMergeCompositor::sourcePixelBufferAttributes() const
 
 PixelBufferAttributes SBGridMergeCompositor::requiredPixelBufferAttributesForRenderContext() const {
   return {PixelFormat::YCbCr420BiPlanarVideoRange};
+}
+
+SourceFrameSize SBGridMergeCompositor::sourceFrameSize(const VideoCompositionInstruction& instruction, int trackID,
+                                                       QSize storedSize, QSize renderSize) const {
+  const auto* merge = dynamic_cast<const SBGridMergeCompositionInstruction*>(&instruction);
+  if (!merge || trackID != merge->gridTrackID() || merge->capturedFrameMeta().isEmpty() ||
+      !merge->customFrameMask().isNull()) {
+    return {};
+  }
+  const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(merge->capturedFrameMeta());
+  if (!meta.canPlaceTake(false)) return {};
+  const TakePlacement placement = placementOf(meta, QSizeF(storedSize), renderSize.width());
+  const QSizeF drawn = SBYuvRenderer::drawnSourceSize(placement.crop, meta.orientation, placement.cell.size());
+  return {QSize(int(std::ceil(drawn.width())), int(std::ceil(drawn.height())))};
 }
 
 std::shared_ptr<PixelBuffer> SBGridMergeCompositor::newRenderedPixelBufferForRequest(Request& request,
@@ -100,23 +142,11 @@ void SBGridMergeCompositor::drawTake(PixelBuffer& take, SBGridMergeCompositionIn
   }
   const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction.capturedFrameMeta());
   if (!canPlaceTake(meta, false)) return;
-  const QRectF& frame = meta.recordingFrame;
-  SBYuvRenderer::TextureCrop crop;
-  if (meta.recordingFrameCropRatio) {
-    const QRectF& r = *meta.recordingFrameCropRatio;
-    crop = {float(r.x()), float(r.y()), float(r.width()), float(r.height())};
-  } else {
-    // The centred largest part of the turned take with the cell's proportions.
-    const QRectF turned = meta.transform.mapRect(QRectF(0, 0, take.width(), take.height()));
-    const double s = std::min(turned.width() / frame.width(), turned.height() / frame.height());
-    const double mx = (turned.width() - s * frame.width()) / 2 / turned.width();
-    const double my = (turned.height() - s * frame.height()) / 2 / turned.height();
-    crop = {float(mx), float(my), float(1 - mx), float(1 - my)};
-  }
-  const QRectF cell = scaledRect(frame, projectScale(size.width(), meta.width));
+  const TakePlacement placement = placementOf(meta, QSizeF(take.size()), size.width());
+  const QRectF& cell = placement.cell;
   waitUntilApplicationActive();
-  yuvRenderer().renderPixelBuffer(&take, crop, meta.orientation, {cell.x(), height - cell.bottom()}, cell.size(),
-                                  clear);
+  yuvRenderer().renderPixelBuffer(&take, placement.crop, meta.orientation, {cell.x(), height - cell.bottom()},
+                                  cell.size(), clear);
 }
 
 std::shared_ptr<PixelBuffer> SBGridMergeCompositor::renderShape(Request& request,

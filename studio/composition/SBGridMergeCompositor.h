@@ -13,6 +13,10 @@ class SBGridMergeCompositor : public SBAppVideoCompositor {
  public:
   platform::media::PixelBufferAttributes sourcePixelBufferAttributes() const override;
   platform::media::PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override;
+  // A camera take bound for a rectangular cell comes at the size its crop is drawn at,
+  // seldom more than the cell; the other tracks come whole.
+  platform::media::SourceFrameSize sourceFrameSize(const platform::media::VideoCompositionInstruction& instruction,
+                                                   int trackID, QSize storedSize, QSize renderSize) const override;
 
  protected:
   std::shared_ptr<platform::media::PixelBuffer> newRenderedPixelBufferForRequest(

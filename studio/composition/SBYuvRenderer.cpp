@@ -195,6 +195,20 @@ void SBYuvRenderer::renderPixelBuffer(const PixelBuffer* source, const TextureCr
   }
 }
 
+QSizeF SBYuvRenderer::drawnSourceSize(const TextureCrop& crop, int orientation, QSizeF viewSize) {
+  QPointF corners[3] = {{crop.uStart, crop.vStart}, {crop.uEnd, crop.vStart}, {crop.uStart, crop.vEnd}};
+  rotateTextureCoord(corners, 3, orientation);
+  const QPointF across = corners[1] - corners[0];
+  const QPointF down = corners[2] - corners[0];
+  // A quarter turn runs the view's rows along the source's columns.
+  const bool turned = std::abs(across.y()) > std::abs(across.x());
+  const double acrossSource = std::abs(turned ? across.y() : across.x());
+  const double downSource = std::abs(turned ? down.x() : down.y());
+  if (acrossSource <= 0 || downSource <= 0) return {};
+  const QSizeF alongView(viewSize.width() / acrossSource, viewSize.height() / downSource);
+  return turned ? alongView.transposed() : alongView;
+}
+
 void SBYuvRenderer::renderBlack(QPointF viewPosition, QSizeF viewSize) {
   if (!output_ || !isBiPlanar(*output_)) return;
   PixelBuffer::ScopedLock writeOutput(*output_, PixelBuffer::LockMode::ReadWrite);

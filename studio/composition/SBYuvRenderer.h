@@ -35,6 +35,11 @@ class SBYuvRenderer {
   void renderPixelBuffer(const platform::media::PixelBuffer* source, const TextureCrop& crop, int orientation,
                          QPointF viewPosition, QSizeF viewSize, bool clearScreen);
 
+  // The size, in output pixels and the source's own axes, at which renderPixelBuffer
+  // draws the whole source when it draws `crop` of it, turned by `orientation`, at
+  // `viewSize`: a source of that size is drawn pixel for pixel. Empty for an empty crop.
+  static QSizeF drawnSourceSize(const TextureCrop& crop, int orientation, QSizeF viewSize);
+
   // Paints the rectangle that renderPixelBuffer would fill at `viewPosition` with
   // `viewSize` video-range black. Does nothing without an attached bi-planar output.
   void renderBlack(QPointF viewPosition, QSizeF viewSize);

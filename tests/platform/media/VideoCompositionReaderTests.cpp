@@ -51,7 +51,8 @@ class Instruction final : public VideoCompositionInstruction {
       : range_(range), tracks_(std::move(tracks)), drawnSize_(drawnSize) {}
   MediaTimeRange timeRange() const override { return range_; }
   std::vector<int> requiredSourceTrackIDs() const override { return tracks_; }
-  QSize drawnSizeOfSourceTrack(int) const override { return drawnSize_; }
+  // What RecordingCompositor answers for the size it draws the sources at.
+  QSize drawnSize() const { return drawnSize_; }
 
  private:
   MediaTimeRange range_;
@@ -70,10 +71,16 @@ class RecordingCompositor : public VideoCompositing {
     int poolBuffers;
   };
 
-  explicit RecordingCompositor(PixelFormat format = PixelFormat::BGRA32, bool fitsRenderSize = false)
-      : format_(format), fitsRenderSize_(fitsRenderSize) {}
+  explicit RecordingCompositor(PixelFormat format = PixelFormat::BGRA32) : format_(format) {}
 
-  PixelBufferAttributes sourcePixelBufferAttributes() const override { return {format_, fitsRenderSize_}; }
+  PixelBufferAttributes sourcePixelBufferAttributes() const override { return {format_}; }
+  SourceFrameSize sourceFrameSize(const VideoCompositionInstruction& instruction, int, QSize storedSize,
+                                  QSize renderSize) const override {
+    std::lock_guard lock(mutex);
+    sizesAsked.emplace_back(storedSize, renderSize);
+    const auto* ours = dynamic_cast<const Instruction*>(&instruction);
+    return {ours ? ours->drawnSize() : QSize()};
+  }
   PixelBufferAttributes requiredPixelBufferAttributesForRenderContext() const override { return {format_}; }
   void renderContextChanged(std::shared_ptr<VideoCompositionRenderContext> context) override {
     contexts.push_back(std::move(context));
@@ -101,13 +108,13 @@ class RecordingCompositor : public VideoCompositing {
   }
 
   PixelFormat format_;
-  bool fitsRenderSize_;
   std::function<void(std::shared_ptr<AsynchronousVideoCompositionRequest>)> answer;
   std::function<void()> cancel;
   // Weak: the context holds the composition, whose factory holds this compositor.
   std::vector<std::weak_ptr<VideoCompositionRenderContext>> contexts;
-  std::mutex mutex;
+  mutable std::mutex mutex;
   std::vector<Seen> requests;
+  mutable std::vector<std::pair<QSize, QSize>> sizesAsked;  // stored, render
 };
 
 class VideoCompositionReaderTest : public testsupport::TemporaryHomeTest {
@@ -213,30 +220,11 @@ TEST_F(VideoCompositionReaderTest, FramesComeInTheCompositorsFormatAndOutputBuff
   EXPECT_LE(mostBuffers, 3) << "memory must not grow with the length";
 }
 
-TEST_F(VideoCompositionReaderTest, SourcesComeFittedToTheRenderSizeOnlyWhenTheCompositorSaysSo) {
-  auto composition = Composition::withAsset(*asset);
-  for (const bool fits : {false, true}) {
-    const auto compositor = std::make_shared<RecordingCompositor>(PixelFormat::BGRA32, fits);
-    std::vector<QSize> sizes;
-    compositor->answer = [&](std::shared_ptr<AsynchronousVideoCompositionRequest> request) {
-      sizes.push_back(request->sourceFrameByTrackID(video.trackId)->size());
-      request->finishWithComposedVideoFrame(request->renderContext().newPixelBuffer());
-    };
-    auto preview = videoComposition(compositor, {std::make_shared<Instruction>(videoCompositionReaderFrameRange(0, 30),
-                                                                               std::vector{video.trackId})});
-    preview->renderSize = {16, 16};
-    auto reader = VideoCompositionReader::create(composition, preview, videoCompositionReaderFrameRange(0, 3), nullptr);
-    const auto samples = readAll(*reader);
-    ASSERT_EQ(samples.size(), 3u);
-    EXPECT_EQ(sizes, std::vector<QSize>(3, fits ? QSize(16, 16) : QSize(32, 32)));
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k) << "fitted " << fits;
-  }
-}
-
-// Each span's frames come at the size its instruction draws them at, never larger than
-// stored, and still the right frames: a track at half speed shows one source frame on
-// both sides of a change of size, so the frame already handed over is decoded again.
-TEST_F(VideoCompositionReaderTest, SourcesComeAtTheSizeTheirInstructionDrawsThem) {
+// Each span's frames come at the size the compositor draws them at under its
+// instruction, never larger than stored, and still the right frames: a track at half
+// speed shows one source frame on both sides of a change of size, so the frame already
+// handed over is decoded again.
+TEST_F(VideoCompositionReaderTest, SourcesComeAtTheSizeTheCompositorDrawsThem) {
   auto composition = std::make_shared<Composition>();
   const auto slow = composition->addMutableTrack(MediaType::Video);
   slow->insertTimeRange(videoCompositionReaderFrameRange(0, 8), *asset, video, videoCompositionReaderFrames(0),
@@ -263,12 +251,19 @@ TEST_F(VideoCompositionReaderTest, SourcesComeAtTheSizeTheirInstructionDrawsThem
     sizes.push_back(request->sourceFrameByTrackID(tracks.front())->size());
     request->finishWithComposedVideoFrame(request->renderContext().newPixelBuffer());
   };
-  auto reader = VideoCompositionReader::create(composition, videoComposition(compositor, instructions),
-                                               {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
+  auto output = videoComposition(compositor, instructions);
+  output->renderSize = {24, 24};
+  auto reader =
+      VideoCompositionReader::create(composition, output, {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
   ASSERT_TRUE(reader);
   ASSERT_EQ(readAll(*reader).size(), 16u);
   EXPECT_EQ(sizes, expectedSizes);
   for (int k = 0; k < 16; ++k) EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k / 2) << "frame " << k;
+  ASSERT_FALSE(compositor->sizesAsked.empty());
+  for (const auto& [stored, render] : compositor->sizesAsked) {
+    EXPECT_EQ(stored, QSize(32, 32));
+    EXPECT_EQ(render, QSize(24, 24));
+  }
 }
 
 TEST_F(VideoCompositionReaderTest, AFailureAnywhereEndsTheReadingWithItsError) {

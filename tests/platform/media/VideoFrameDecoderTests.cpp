@@ -40,8 +40,9 @@ TEST_F(VideoFrameDecoderTest, AFittedFrameShowsTheFullFrameHalved) {
   testsupport::writeVideoFile(path, spec);
   platform::foundation::Error error;
   const auto full = VideoFrameDecoder::open(path, 1, PixelFormat::BGRA32, &error);
-  const auto half = VideoFrameDecoder::open(path, 1, PixelFormat::BGRA32, &error, QSize(96, 64));
+  const auto half = VideoFrameDecoder::open(path, 1, PixelFormat::BGRA32, &error);
   ASSERT_TRUE(full && half) << error.description().toStdString();
+  half->setOutputSize(QSize(96, 64));
   EXPECT_EQ(half->size(), QSize(96, 64));
   for (int index = 0; index < 3; ++index) {
     const MediaTime time(index, spec.framesPerSecond);
@@ -70,8 +71,7 @@ TEST_F(VideoFrameDecoderTest, AFittedFrameShowsTheFullFrameHalved) {
   }
 }
 
-// A picture of the fit's shape comes as a bicubic scaling compositor makes of the
-// whole frame, to the byte; a picture of another shape comes whole.
+// An exact fit comes as a bicubic scaling compositor makes of the whole frame, to the byte.
 TEST_F(VideoFrameDecoderTest, AnExactFitIsTheWholeFrameScaledBicubically) {
   const QString path = home.path() + QStringLiteral("/take.mov");
   const testsupport::VideoSpec spec{.size = {192, 128}, .frameColours = testsupport::distinctColours(3)};
@@ -80,10 +80,9 @@ TEST_F(VideoFrameDecoderTest, AnExactFitIsTheWholeFrameScaledBicubically) {
   const auto nv12 = PixelFormat::YCbCr420BiPlanarVideoRange;
   const auto exact = VideoFrameDecoder::Fitting::ExactBicubic;
   const auto whole = VideoFrameDecoder::open(path, 1, nv12, &error);
-  const auto fitted = VideoFrameDecoder::open(path, 1, nv12, &error, QSize(96, 64), exact);
-  const auto otherShape = VideoFrameDecoder::open(path, 1, nv12, &error, QSize(96, 48), exact);
-  ASSERT_TRUE(whole && fitted && otherShape) << error.description().toStdString();
-  EXPECT_EQ(otherShape->size(), QSize(192, 128));
+  const auto fitted = VideoFrameDecoder::open(path, 1, nv12, &error);
+  ASSERT_TRUE(whole && fitted) << error.description().toStdString();
+  fitted->setOutputSize(QSize(96, 64), exact);
   ASSERT_EQ(fitted->size(), QSize(96, 64));
   SwsContext* scaler =
       sws_getContext(192, 128, AV_PIX_FMT_NV12, 96, 64, AV_PIX_FMT_NV12, SWS_BICUBIC, nullptr, nullptr, nullptr);

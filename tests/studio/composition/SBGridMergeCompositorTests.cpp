@@ -383,3 +383,37 @@ TEST(SBGridMergeCompositorFilteredTests, FiltersTheTakeAloneButTintsTheWholeMerg
     }
   }
 }
+
+// A camera take comes at the size its crop fills the cell at, in the take's own axes;
+// the back video and whole-grid takes come as stored.
+TEST(SBGridMergeCompositorTests, AsksForACameraTakeAtTheSizeItsCellShowsIt) {
+  const QSize wide(1920, 1080), tall(1080, 1920);
+  struct Case {
+    const char* what;
+    QSize output, stored;
+    QRectF cell;
+    int orientation;
+    qreal turn;
+    int trackID;
+    QSize expected;
+  } cases[] = {
+      {"a 16:9 take in a quarter of the grid", wide, wide, {0, 0, 960, 540}, 4, 0, takeTrack, {960, 540}},
+      {"a 4:3 take keeps its cropped rows", wide, {1440, 1080}, {960, 540, 960, 540}, 4, 0, takeTrack, {960, 720}},
+      {"a turned take in a tall cell", tall, wide, {0, 0, 540, 960}, 1, 90, takeTrack, {960, 540}},
+      {"a turned take in a square cell", wide, wide, {0, 0, 540, 540}, 2, 90, takeTrack, {960, 540}},
+      {"the back video", wide, wide, {0, 0, 960, 540}, 4, 0, backTrack, {}},
+  };
+  const SBGridMergeCompositor compositor;
+  for (const Case& c : cases) {
+    SBRecordingMetadata::CapturedFrameMeta meta;
+    meta.orientation = c.orientation;
+    meta.transform = QTransform().rotate(c.turn);
+    meta.recordingFrame = c.cell;
+    meta.width = c.output.width();
+    auto instruction = mergeInstruction(c.cell);
+    instruction->setCapturedFrameMeta(meta.toDictionary());
+    EXPECT_EQ(compositor.sourceFrameSize(*instruction, c.trackID, c.stored, c.output).size, c.expected) << c.what;
+  }
+  auto wholeGrid = mergeInstruction({0, 0, 960, 540});
+  EXPECT_FALSE(compositor.sourceFrameSize(*wholeGrid, takeTrack, wide, wide).size.isValid()) << "a whole-grid take";
+}

@@ -66,7 +66,7 @@ bool writeCameraFile(const QString& output, QSize size) {
       platform::media::PixelBuffer::ScopedLock lock(*frame, platform::media::PixelBuffer::LockMode::ReadWrite);
       std::memset(frame->baseAddress(0), i % 255, frame->bytesPerRow(0) * size.height());
     }
-    if (!writer->appendVideo(*frame, platform::media::MediaTime(i * 20, 600))) return false;
+    if (!writer->appendVideo(frame, platform::media::MediaTime(i * 20, 600))) return false;
   }
   writer->markVideoFinished();
   return writer->finish();

@@ -232,7 +232,7 @@ bool ExportSession::writeMovie() {
         observer = frameObserver_;
       }
       if (observer) observer(*sample->pixelBuffer, sample->presentationTime);
-      if (!writer->appendVideo(*sample->pixelBuffer, sample->presentationTime - range.start)) {
+      if (!writer->appendVideo(sample->pixelBuffer, sample->presentationTime - range.start)) {
         video->cancelReading();
         return fail(writer->error());
       }

@@ -48,7 +48,7 @@ class FfmpegMovieWriter final : public MovieWriter {
 
   bool open(const QString& path, const MovieWriterSettings& settings, const PcmFormat& audioInput);
 
-  bool appendVideo(const PixelBuffer& frame, const MediaTime& presentationTime) override;
+  bool appendVideo(const std::shared_ptr<PixelBuffer>& frame, const MediaTime& presentationTime) override;
   bool appendAudio(const void* interleaved, int frames) override;
   bool isReadyForMoreVideo() const override;
   bool isReadyForMoreAudio() const override;
@@ -63,6 +63,7 @@ class FfmpegMovieWriter final : public MovieWriter {
   bool failAudio();
   bool openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration, PixelFormat inputFormat);
   // The frame converted (or copied, where the format and size agree) into the encoder's frame.
+  ffmpeg::FramePtr sharedVideoFrame(const std::shared_ptr<PixelBuffer>& frame) const;
   bool copyIntoVideoFrame(const PixelBuffer& frame);
   bool sendVideoFrame(AVFrame* frame);
   double videoSeconds() const { return lastVideoPts_ * av_q2d(videoEncoder_->time_base); }
@@ -176,7 +177,7 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
   return true;
 }
 
-bool FfmpegMovieWriter::appendVideo(const PixelBuffer& frame, const MediaTime& presentationTime) {
+bool FfmpegMovieWriter::appendVideo(const std::shared_ptr<PixelBuffer>& frame, const MediaTime& presentationTime) {
   if (stopped() || !videoEncoder_) {
     if (!output_.failed()) fail(MediaErrorCode::WriteFailed, QStringLiteral("No video can be appended to"));
     return false;
@@ -185,13 +186,50 @@ bool FfmpegMovieWriter::appendVideo(const PixelBuffer& frame, const MediaTime& p
                                        videoEncoder_->time_base, AV_ROUND_NEAR_INF);
   // Two frames that round to one slot: the later one is dropped rather than failing the encoder.
   if (pts <= lastVideoPts_) return true;
+  lastVideoPts_ = pts;
+  if (const ffmpeg::FramePtr shared = sharedVideoFrame(frame)) {
+    shared->pts = pts;
+    return sendVideoFrame(shared.get());
+  }
   const int result = av_frame_make_writable(videoFrame_.get());
   if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"), result);
-  if (!copyIntoVideoFrame(frame))
+  if (!copyIntoVideoFrame(*frame))
     return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert the frames for"));
   videoFrame_->pts = pts;
-  lastVideoPts_ = pts;
   return sendVideoFrame(videoFrame_.get());
+}
+
+ffmpeg::FramePtr FfmpegMovieWriter::sharedVideoFrame(const std::shared_ptr<PixelBuffer>& frame) const {
+  if (ffmpegFormat(frame->pixelFormat()) != videoEncoder_->pix_fmt || frame->width() != videoEncoder_->width ||
+      frame->height() != videoEncoder_->height) {
+    return nullptr;
+  }
+  // The encoder's reference owns a reference to the buffer and its read lock.
+  auto* held = new std::shared_ptr<PixelBuffer>(frame);
+  frame->lock(PixelBuffer::LockMode::ReadOnly);
+  const auto release = [](void* opaque, uint8_t*) {
+    auto* buffer = static_cast<std::shared_ptr<PixelBuffer>*>(opaque);
+    (*buffer)->unlock(PixelBuffer::LockMode::ReadOnly);
+    delete buffer;
+  };
+  ffmpeg::FramePtr shared(av_frame_alloc());
+  AVBufferRef* reference =
+      shared ? av_buffer_create(const_cast<uint8_t*>(frame->constBaseAddress(0)),
+                                frame->bytesPerRow(0) * frame->heightOfPlane(0), release, held, AV_BUFFER_FLAG_READONLY)
+             : nullptr;
+  if (!reference) {
+    release(held, nullptr);
+    return nullptr;
+  }
+  shared->buf[0] = reference;
+  for (int plane = 0; plane < 2; ++plane) {
+    shared->data[plane] = const_cast<uint8_t*>(frame->constBaseAddress(plane));
+    shared->linesize[plane] = static_cast<int>(frame->bytesPerRow(plane));
+  }
+  shared->width = frame->width();
+  shared->height = frame->height();
+  shared->format = videoEncoder_->pix_fmt;
+  return shared;
 }
 
 bool FfmpegMovieWriter::copyIntoVideoFrame(const PixelBuffer& frame) {

@@ -61,8 +61,10 @@ class MovieWriter {
 
   virtual ~MovieWriter() = default;
 
-  // One frame at `presentationTime` from the file's start, later than the last one.
-  virtual bool appendVideo(const PixelBuffer& frame, const MediaTime& presentationTime) = 0;
+  // One frame at `presentationTime` from the file's start, later than the last one. A
+  // 4:2:0 frame of the encoder's size goes to the encoder as it is, held and read-locked
+  // until the encoder has taken its picture; others are converted into the writer's own.
+  virtual bool appendVideo(const std::shared_ptr<PixelBuffer>& frame, const MediaTime& presentationTime) = 0;
   virtual bool appendAudio(const void* interleaved, int frames) = 0;
   virtual bool isReadyForMoreVideo() const = 0;
   virtual bool isReadyForMoreAudio() const = 0;

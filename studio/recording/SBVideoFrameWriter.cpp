@@ -142,7 +142,7 @@ bool SBVideoFrameWriter::appendCapturedImage(const SBCameraCapturedImage& image,
   writerQueue().async([weakSelf = weak_from_this(), image] {
     const auto self = weakSelf.lock();
     if (!self || !self->readyOnQueue()) return;
-    self->appendOnQueue(*image.capturedPixelBuffer, image.presentationTime, false);
+    self->appendOnQueue(image.capturedPixelBuffer, image.presentationTime, false);
     self->recordMeta(image);
   });
   return false;
@@ -159,8 +159,8 @@ bool SBVideoFrameWriter::readyOnQueue() {
   return false;
 }
 
-void SBVideoFrameWriter::appendOnQueue(const platform::media::PixelBuffer& buffer, const MediaTime& time,
-                                       bool fromCompositing) {
+void SBVideoFrameWriter::appendOnQueue(const std::shared_ptr<platform::media::PixelBuffer>& buffer,
+                                       const MediaTime& time, bool fromCompositing) {
   MediaTime last;
   MediaTime origin;
   bool late = false;

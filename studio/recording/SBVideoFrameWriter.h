@@ -103,8 +103,8 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   // a frame at exactly the last presentation time.
   Admission admit(const platform::media::MediaTime& time, bool strict, bool fast);
   // Writer queue: appends `buffer` at `time` when later than the last one written.
-  void appendOnQueue(const platform::media::PixelBuffer& buffer, const platform::media::MediaTime& time,
-                     bool fromCompositing);
+  void appendOnQueue(const std::shared_ptr<platform::media::PixelBuffer>& buffer,
+                     const platform::media::MediaTime& time, bool fromCompositing);
   // Writer queue: whether a queued frame may still be written, and the input takes it.
   bool readyOnQueue();
   // The capture time at the file's time 0: the first frame's, or the take's first

@@ -66,7 +66,7 @@ void SBVideoFrameWriterFast::composeOnQueue(const SBCameraCapturedImage& image,
       customFrameMask().isNull() ? cellImage.over(background) : cellImage.through(customFrameMask(), background);
   output->setColorAttachments(outputColorAttachments(preview ? preview->pixelBuffer.get() : nullptr));
   platform::image::ImageContext::render(composite, *output, canvas);
-  appendOnQueue(*output, image.presentationTime, true);
+  appendOnQueue(output, image.presentationTime, true);
 }
 
 void SBVideoFrameWriterFast::skipFrame(const MediaTime& time) {

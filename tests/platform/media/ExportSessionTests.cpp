@@ -4,6 +4,7 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/VideoCompositing.h"
+#include "platform/media/VideoFrameDecoder.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TemporaryHome.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <future>
 
 using namespace platform::media;
@@ -316,7 +318,7 @@ static QString writeTaggedSecond(const QString& path, const QColor& colour, cons
       std::fill(row, row + size.width(), colour.rgba());
     }
   }
-  for (int i = 0; i < 30; ++i) EXPECT_TRUE(writer->appendVideo(*frame, MediaTime(i * 20, 600)));
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(writer->appendVideo(frame, MediaTime(i * 20, 600)));
   writer->markVideoFinished();
   EXPECT_TRUE(writer->finish());
   return path;
@@ -416,3 +418,39 @@ TEST_F(ExportSessionTest, AZeroLengthRangeEndsAtProgressOne) {
 }
 
 }  // namespace
+
+// 4:2:0 frames reach the picture whether the encoder takes them as they are (the
+// encoder's size) or scaled (another size), and the writer holds none of them after.
+TEST_F(ExportSessionTest, TheWriterShowsEachFourTwoZeroFrameAndLetsItGo) {
+  const int lumas[] = {40, 120, 200};
+  for (const QSize frameSize : {QSize(64, 48), QSize(32, 24)}) {
+    SCOPED_TRACE(frameSize.width());
+    const QString path = home.path() + QStringLiteral("/frames-%1.mov").arg(frameSize.width());
+    MovieWriterSettings settings;
+    settings.fileType = MovieFileType::QuickTimeMovie;
+    settings.video = VideoEncoderSettings{.size = {64, 48}, .encoderPreset = QStringLiteral("ultrafast")};
+    settings.videoInputFormat = PixelFormat::YCbCr420BiPlanarVideoRange;
+    auto writer = MovieWriter::create(path, settings, {}, nullptr);
+    ASSERT_TRUE(writer);
+    for (int i = 0; i < 3; ++i) {
+      const auto frame = PixelBuffer::create(frameSize, PixelFormat::YCbCr420BiPlanarVideoRange);
+      {
+        PixelBuffer::ScopedLock lock(*frame, PixelBuffer::LockMode::ReadWrite);
+        std::memset(frame->baseAddress(0), lumas[i], frame->bytesPerRow(0) * frame->heightOfPlane(0));
+        std::memset(frame->baseAddress(1), 128, frame->bytesPerRow(1) * frame->heightOfPlane(1));
+      }
+      ASSERT_TRUE(writer->appendVideo(frame, MediaTime(i, 30)));
+      EXPECT_EQ(frame.use_count(), 1) << "frame " << i;
+    }
+    writer->markVideoFinished();
+    ASSERT_TRUE(writer->finish());
+    const auto decoder = VideoFrameDecoder::open(path, 1, PixelFormat::YCbCr420BiPlanarVideoRange, nullptr);
+    ASSERT_TRUE(decoder);
+    for (int i = 0; i < 3; ++i) {
+      const auto shown = decoder->frameAtTime(MediaTime(i, 30));
+      ASSERT_TRUE(shown);
+      PixelBuffer::ScopedLock lock(*shown, PixelBuffer::LockMode::ReadOnly);
+      EXPECT_NEAR(shown->constBaseAddress(0)[24 * shown->bytesPerRow(0) + 32], lumas[i], 3) << "frame " << i;
+    }
+  }
+}

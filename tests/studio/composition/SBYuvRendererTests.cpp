@@ -183,7 +183,7 @@ TEST(SBYuvRendererTests, ATakeDecodedAtItsCellSizeDrawsWhatTheWholeTakeDrawsTher
       state = state * 1103515245 + 12345;
       return YuvSample{int(16 + (state >> 16) % 220), int(16 + (state >> 8) % 225), int(16 + state % 225)};
     });
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer->appendVideo(*noise, platform::media::MediaTime(i, 30)));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer->appendVideo(noise, platform::media::MediaTime(i, 30)));
     writer->markVideoFinished();
     ASSERT_TRUE(writer->finish());
   }

@@ -166,7 +166,7 @@ static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, cons
       for (int y = 0; y < size.height(); ++y)
         std::memcpy(frame->baseAddress(0) + y * frame->bytesPerRow(0), drawn.constScanLine(y), size.width() * 4);
     }
-    EXPECT_TRUE(writer->appendVideo(*frame, platform::media::MediaTime(i * 20, 600)));
+    EXPECT_TRUE(writer->appendVideo(frame, platform::media::MediaTime(i * 20, 600)));
   }
   writer->markVideoFinished();
   EXPECT_TRUE(writer->finish());

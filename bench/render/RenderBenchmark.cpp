@@ -1,6 +1,6 @@
 // A 4-cell square project of 30 s (960 × 960, every cell recorded): the shareable
-// render of the whole project, and the full merge of one 30 s take into a cell with
-// the others recorded. Media are made once with the ffmpeg program in a temporary home.
+// render of the whole project, and the full merge of one 30 s camera take of the
+// project's size into a cell with the others recorded. Media are made once with the ffmpeg program in a temporary home.
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
@@ -78,6 +78,20 @@ void BM_ShareableRenderFourCells30s(benchmark::State& state) {
   }
 }
 
+// Where the camera screen records cell `spot`: upright, filling the cell.
+QVariantMap cameraFrameMetaOfSpot(const QString& spot) {
+  SBRecordingMetadata::CapturedFrameMeta meta;
+  meta.orientation = 4;
+  meta.width = project->dimension().width();
+  for (const auto& clip : project->clips()) {
+    const QRectF cell = clip->frame();
+    if (clip->spotID() == spot)
+      meta.recordingFrame =
+          QRectF(cell.x(), project->dimension().height() - cell.bottom(), cell.width(), cell.height());
+  }
+  return meta.toDictionary();
+}
+
 void BM_TakeMergeOne30sTake(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -88,6 +102,7 @@ void BM_TakeMergeOne30sTake(benchmark::State& state) {
     const QVariantMap take{{SBRecordingMetadata::spotIDKey, QStringLiteral("1")},
                            {SBRecordingMetadata::videoURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.mov")))},
                            {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
+                           {SBRecordingMetadata::capturedFrameMetaKey, cameraFrameMetaOfSpot(QStringLiteral("1"))},
                            {SBRecordingMetadata::useFasterRecordPathKey, false}};
     state.ResumeTiming();
     if (!benchrender::mergeTake(project, take)) state.SkipWithError("the merge failed");

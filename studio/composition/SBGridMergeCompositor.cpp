@@ -75,7 +75,10 @@ SourceFrameSize SBGridMergeCompositor::sourceFrameSize(const VideoCompositionIns
   const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(merge->capturedFrameMeta());
   if (!meta.canPlaceTake(false)) return {};
   const TakePlacement placement = placementOf(meta, QSizeF(storedSize), renderSize.width());
-  const QSizeF drawn = SBYuvRenderer::drawnSourceSize(placement.crop, meta.orientation, placement.cell.size());
+  // A stored crop can be any sliver: never ask for more than the take holds.
+  const QSizeF drawn = SBYuvRenderer::drawnSourceSize(placement.crop, meta.orientation, placement.cell.size())
+                           .boundedTo(QSizeF(storedSize));
+  if (drawn.isEmpty()) return {};
   return {QSize(int(std::ceil(drawn.width())), int(std::ceil(drawn.height())))};
 }
 

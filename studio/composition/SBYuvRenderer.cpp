@@ -204,7 +204,7 @@ QSizeF SBYuvRenderer::drawnSourceSize(const TextureCrop& crop, int orientation, 
   const bool turned = std::abs(across.y()) > std::abs(across.x());
   const double acrossSource = std::abs(turned ? across.y() : across.x());
   const double downSource = std::abs(turned ? down.x() : down.y());
-  if (acrossSource <= 0 || downSource <= 0) return {};
+  if (!(acrossSource > 0 && downSource > 0)) return {};
   const QSizeF alongView(viewSize.width() / acrossSource, viewSize.height() / downSource);
   return turned ? alongView.transposed() : alongView;
 }

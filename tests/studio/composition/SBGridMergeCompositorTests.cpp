@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using platform::image::LazyImage;
@@ -396,12 +398,15 @@ TEST(SBGridMergeCompositorTests, AsksForACameraTakeAtTheSizeItsCellShowsIt) {
     qreal turn;
     int trackID;
     QSize expected;
+    std::optional<QRectF> cropCorners = std::nullopt;
   } cases[] = {
       {"a 16:9 take in a quarter of the grid", wide, wide, {0, 0, 960, 540}, 4, 0, takeTrack, {960, 540}},
       {"a 4:3 take keeps its cropped rows", wide, {1440, 1080}, {960, 540, 960, 540}, 4, 0, takeTrack, {960, 720}},
       {"a turned take in a tall cell", tall, wide, {0, 0, 540, 960}, 1, 90, takeTrack, {960, 540}},
       {"a turned take in a square cell", wide, wide, {0, 0, 540, 540}, 2, 90, takeTrack, {960, 540}},
       {"the back video", wide, wide, {0, 0, 960, 540}, 4, 0, backTrack, {}},
+      {"a stored crop of a sliver", wide, wide, {0, 0, 960, 540}, 4, 0, takeTrack, wide, QRectF(0, 0, 1e-12, 1e-12)},
+      {"a stored crop of nothing", wide, wide, {0, 0, 960, 540}, 4, 0, takeTrack, {}, QRectF(0.5, 0.5, 0.5, 0.5)},
   };
   const SBGridMergeCompositor compositor;
   for (const Case& c : cases) {
@@ -410,6 +415,7 @@ TEST(SBGridMergeCompositorTests, AsksForACameraTakeAtTheSizeItsCellShowsIt) {
     meta.transform = QTransform().rotate(c.turn);
     meta.recordingFrame = c.cell;
     meta.width = c.output.width();
+    meta.recordingFrameCropRatio = c.cropCorners;
     auto instruction = mergeInstruction(c.cell);
     instruction->setCapturedFrameMeta(meta.toDictionary());
     EXPECT_EQ(compositor.sourceFrameSize(*instruction, c.trackID, c.stored, c.output).size, c.expected) << c.what;

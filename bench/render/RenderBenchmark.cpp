@@ -1,6 +1,7 @@
 // A 4-cell square project of 30 s (960 × 960, every cell recorded): the shareable
 // render of the whole project, and the full merge of one 30 s camera take of the
-// project's size into a cell with the others recorded. Media are made once with the ffmpeg program in a temporary home.
+// project's size into a cell with the others recorded. Media are made once with the
+// ffmpeg program in a temporary home.
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"

@@ -6,7 +6,6 @@
 #include "platform/media/OutputContainer.h"
 
 extern "C" {
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -62,9 +61,13 @@ class FfmpegMovieWriter final : public MovieWriter {
   bool fail(MediaErrorCode code, const QString& what, int result = 0) { return output_.fail(code, what, result); }
   bool failAudio();
   bool openVideo(const VideoEncoderSettings& video, const MediaTime& frameDuration, PixelFormat inputFormat);
-  // The frame converted (or copied, where the format and size agree) into the encoder's frame.
+  // Whether the encoder takes the frame as it is: in its own format and size.
+  bool takesAsItIs(const PixelBuffer& frame) const;
+  // The frame's own planes as an encoder frame, which holds the buffer and its read
+  // lock until the encoder lets go of it; null when memory runs out.
   ffmpeg::FramePtr sharedVideoFrame(const std::shared_ptr<PixelBuffer>& frame) const;
-  bool copyIntoVideoFrame(const PixelBuffer& frame);
+  // The frame converted into the encoder's format and size, in the writer's own frame.
+  bool convertIntoVideoFrame(const PixelBuffer& frame);
   bool sendVideoFrame(AVFrame* frame);
   double videoSeconds() const { return lastVideoPts_ * av_q2d(videoEncoder_->time_base); }
   double audioSeconds() const { return static_cast<double>(audio_.encodedFrames()) / audioRate_; }
@@ -187,24 +190,26 @@ bool FfmpegMovieWriter::appendVideo(const std::shared_ptr<PixelBuffer>& frame, c
   // Two frames that round to one slot: the later one is dropped rather than failing the encoder.
   if (pts <= lastVideoPts_) return true;
   lastVideoPts_ = pts;
-  if (const ffmpeg::FramePtr shared = sharedVideoFrame(frame)) {
+  if (takesAsItIs(*frame)) {
+    const ffmpeg::FramePtr shared = sharedVideoFrame(frame);
+    if (!shared) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"));
     shared->pts = pts;
     return sendVideoFrame(shared.get());
   }
   const int result = av_frame_make_writable(videoFrame_.get());
   if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"), result);
-  if (!copyIntoVideoFrame(*frame))
+  if (!convertIntoVideoFrame(*frame))
     return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert the frames for"));
   videoFrame_->pts = pts;
   return sendVideoFrame(videoFrame_.get());
 }
 
+bool FfmpegMovieWriter::takesAsItIs(const PixelBuffer& frame) const {
+  return ffmpegFormat(frame.pixelFormat()) == videoEncoder_->pix_fmt && frame.width() == videoEncoder_->width &&
+         frame.height() == videoEncoder_->height;
+}
+
 ffmpeg::FramePtr FfmpegMovieWriter::sharedVideoFrame(const std::shared_ptr<PixelBuffer>& frame) const {
-  if (ffmpegFormat(frame->pixelFormat()) != videoEncoder_->pix_fmt || frame->width() != videoEncoder_->width ||
-      frame->height() != videoEncoder_->height) {
-    return nullptr;
-  }
-  // The encoder's reference owns a reference to the buffer and its read lock.
   auto* held = new std::shared_ptr<PixelBuffer>(frame);
   frame->lock(PixelBuffer::LockMode::ReadOnly);
   const auto release = [](void* opaque, uint8_t*) {
@@ -232,15 +237,11 @@ ffmpeg::FramePtr FfmpegMovieWriter::sharedVideoFrame(const std::shared_ptr<Pixel
   return shared;
 }
 
-bool FfmpegMovieWriter::copyIntoVideoFrame(const PixelBuffer& frame) {
+bool FfmpegMovieWriter::convertIntoVideoFrame(const PixelBuffer& frame) {
   PixelBuffer::ScopedLock lock(const_cast<PixelBuffer&>(frame), PixelBuffer::LockMode::ReadOnly);
   const uint8_t* planes[] = {frame.constBaseAddress(0), frame.constBaseAddress(1), nullptr, nullptr};
   const int strides[] = {static_cast<int>(frame.bytesPerRow(0)), static_cast<int>(frame.bytesPerRow(1)), 0, 0};
   const AVPixelFormat format = ffmpegFormat(frame.pixelFormat());
-  if (format == videoFrame_->format && frame.width() == videoFrame_->width && frame.height() == videoFrame_->height) {
-    av_image_copy(videoFrame_->data, videoFrame_->linesize, planes, strides, format, frame.width(), frame.height());
-    return true;
-  }
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width(), frame.height(), format, videoFrame_->width,
                                      videoFrame_->height, static_cast<AVPixelFormat>(videoFrame_->format), SWS_BICUBIC,
                                      nullptr, nullptr, nullptr));

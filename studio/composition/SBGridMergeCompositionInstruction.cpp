@@ -5,6 +5,11 @@
 using platform::media::MediaTime;
 using platform::media::MediaTimeRange;
 
+void SBGridMergeCompositionInstruction::setCapturedFrameMeta(const QVariantMap& meta) {
+  capturedFrameMeta_.reset();
+  if (!meta.isEmpty()) capturedFrameMeta_ = SBRecordingMetadata::CapturedFrameMeta::fromDictionary(meta);
+}
+
 std::optional<MediaTimeRange> SBGridMergeCompositionInstruction::validTrimTimeRange() const {
   if (!selectedTrimTimeRange_) return std::nullopt;
   const MediaTimeRange range = selectedTrimTimeRange_();

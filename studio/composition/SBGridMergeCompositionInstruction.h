@@ -3,6 +3,7 @@
 #include "studio/composition/QXVideoCompositorFilter.h"
 #include "studio/composition/SBFirstFrameSlot.h"
 #include "studio/composition/SBVideoCompositionInstruction.h"
+#include "studio/recording/SBRecordingMetadata.h"
 
 #include <QRectF>
 #include <QVariantMap>
@@ -27,9 +28,10 @@ class SBGridMergeCompositionInstruction : public SBVideoCompositionInstruction,
   // Black over the whole composition, shown where the back track has no frame.
   int emptyTrackID() const { return emptyTrackID_; }
   void setEmptyTrackID(int track) { emptyTrackID_ = track; }
-  // The take's captured-frame meta; empty when the take holds whole grid frames.
-  const QVariantMap& capturedFrameMeta() const { return capturedFrameMeta_; }
-  void setCapturedFrameMeta(const QVariantMap& meta) { capturedFrameMeta_ = meta; }
+  // The take's captured-frame meta, read once from its dictionary; none when the
+  // dictionary is empty, for a take that holds whole grid frames.
+  const std::optional<SBRecordingMetadata::CapturedFrameMeta>& capturedFrameMeta() const { return capturedFrameMeta_; }
+  void setCapturedFrameMeta(const QVariantMap& meta);
   // The cell's shape, white inside, drawn in a space `customFrameWidth` wide; null for
   // rectangular cells.
   const platform::image::LazyImage& customFrameMask() const { return customFrameMask_; }
@@ -67,7 +69,7 @@ class SBGridMergeCompositionInstruction : public SBVideoCompositionInstruction,
   int backTrackID_ = 0;
   int gridTrackID_ = 0;
   int emptyTrackID_ = 0;
-  QVariantMap capturedFrameMeta_;
+  std::optional<SBRecordingMetadata::CapturedFrameMeta> capturedFrameMeta_;
   platform::image::LazyImage customFrameMask_;
   double customFrameWidth_ = 0;
   platform::image::LazyImage backgroundImage_;

@@ -68,11 +68,10 @@ PixelBufferAttributes SBGridMergeCompositor::requiredPixelBufferAttributesForRen
 SourceFrameSize SBGridMergeCompositor::sourceFrameSize(const VideoCompositionInstruction& instruction, int trackID,
                                                        QSize storedSize, QSize renderSize) const {
   const auto* merge = dynamic_cast<const SBGridMergeCompositionInstruction*>(&instruction);
-  if (!merge || trackID != merge->gridTrackID() || merge->capturedFrameMeta().isEmpty() ||
-      !merge->customFrameMask().isNull()) {
+  if (!merge || trackID != merge->gridTrackID() || !merge->capturedFrameMeta() || !merge->customFrameMask().isNull()) {
     return {};
   }
-  const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(merge->capturedFrameMeta());
+  const CapturedFrameMeta& meta = *merge->capturedFrameMeta();
   if (!meta.canPlaceTake(false)) return {};
   const TakePlacement placement = placementOf(meta, QSizeF(storedSize), renderSize.width());
   // A stored crop can be any sliver: never ask for more than the take holds.
@@ -132,7 +131,7 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositor::renderRectangle(Request& req
 void SBGridMergeCompositor::drawTake(PixelBuffer& take, SBGridMergeCompositionInstruction& instruction, QSize size,
                                      bool clear) {
   const double width = size.width(), height = size.height();
-  if (instruction.capturedFrameMeta().isEmpty()) {
+  if (!instruction.capturedFrameMeta()) {
     // A full-frame take of the back's proportions: its cell region lands on the same region.
     const QRectF cell = scaledRect(instruction.gridRect(), width / take.width());
     const double top = height - cell.bottom();
@@ -143,7 +142,7 @@ void SBGridMergeCompositor::drawTake(PixelBuffer& take, SBGridMergeCompositionIn
     yuvRenderer().renderPixelBuffer(&take, crop, upright, {cell.x(), top}, cell.size(), false);
     return;
   }
-  const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction.capturedFrameMeta());
+  const CapturedFrameMeta& meta = *instruction.capturedFrameMeta();
   if (!canPlaceTake(meta, false)) return;
   const TakePlacement placement = placementOf(meta, QSizeF(take.size()), size.width());
   const QRectF& cell = placement.cell;
@@ -173,12 +172,11 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositor::renderShape(Request& request
     if (const std::shared_ptr<PixelBuffer> take = request.sourceFrameByTrackID(instruction.gridTrackID())) {
       QRectF cell;
       LazyImage picture;
-      if (instruction.capturedFrameMeta().isEmpty()) {
+      if (!instruction.capturedFrameMeta()) {
         const double k = width / take->width();
         cell = scaledRect(instruction.gridRect(), k);
         picture = imageWithPixelBuffer(*take).scaled(k, k);
-      } else if (const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction.capturedFrameMeta());
-                 canPlaceTake(meta, false)) {
+      } else if (const CapturedFrameMeta& meta = *instruction.capturedFrameMeta(); canPlaceTake(meta, false)) {
         const LazyImage turned = imageWithPixelBuffer(*take).transformed(meta.transform);
         const QRectF extent = turned.extent();
         const double k = projectScale(output->width(), meta.width);

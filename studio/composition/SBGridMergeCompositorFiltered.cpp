@@ -61,8 +61,8 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositorFiltered::newRenderedPixelBuff
   } else {
     const std::shared_ptr<PixelBuffer> take = request.sourceFrameByTrackID(instruction->gridTrackID());
     if (take) source = imageWithPixelBuffer(*take);
-    if (!instruction->capturedFrameMeta().isEmpty()) {
-      const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction->capturedFrameMeta());
+    if (instruction->capturedFrameMeta()) {
+      const CapturedFrameMeta& meta = *instruction->capturedFrameMeta();
       if (!canPlaceTake(meta, true)) source = {};
       const QRectF& frame = meta.recordingFrame;
       const QRectF& crop = meta.recordingFrameCrop;

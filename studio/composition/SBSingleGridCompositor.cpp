@@ -15,7 +15,7 @@ std::shared_ptr<PixelBuffer> SBSingleGridCompositor::newRenderedPixelBufferForRe
   const std::shared_ptr<PixelBuffer> output = request.renderContext().newPixelBuffer();
   if (!output) return nullptr;
   LazyImage picture;
-  const CapturedFrameMeta meta = CapturedFrameMeta::fromDictionary(instruction->capturedFrameMeta());
+  const CapturedFrameMeta meta = instruction->capturedFrameMeta().value_or(CapturedFrameMeta{});
   const std::shared_ptr<PixelBuffer> take = request.sourceFrameByTrackID(instruction->gridTrackID());
   if (take && canPlaceTake(meta, true)) {
     const QRectF& frame = meta.recordingFrame;

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/foundation/ApplicationTeardown.h"
+#include "platform/foundation/HeapArenas.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
@@ -23,6 +24,7 @@ bool hasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::foundation::shareHeapArenas();
   QGuiApplication::setApplicationName(QStringLiteral("vocalyne"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Vocalyne"));
   QGuiApplication::setApplicationVersion(QStringLiteral(VOCALYNE_VERSION));

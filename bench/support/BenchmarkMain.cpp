@@ -1,12 +1,13 @@
-// Every benchmark runs inside a Qt application on the offscreen platform and in a
-// temporary home, so main-thread records and pictures work as in the program and
-// nothing touches the user's own settings or projects. A program started as one of
-// its own child sides (ChildProcess.h) runs that side alone.
+// Every benchmark runs inside a Qt application on the offscreen platform, with the
+// program's heap arenas, and in a temporary home, so main-thread records and pictures
+// work as in the program and nothing touches the user's own settings or projects. A
+// program started as one of its own child sides (ChildProcess.h) runs that side alone.
 #include "bench/support/BenchmarkMain.h"
 
 #include "bench/support/ChildProcess.h"
 
 #include "platform/foundation/ApplicationTeardown.h"
+#include "platform/foundation/HeapArenas.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ void runMainLoopUntil(const std::function<bool()>& finished) {
 }  // namespace benchsupport
 
 int main(int argc, char** argv) {
+  platform::foundation::shareHeapArenas();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -10,17 +11,25 @@ namespace platform::media {
 
 // A first-in first-out hand-over between two threads that holds at most
 // `capacity` items: a producer that runs ahead waits, so memory stays bounded
-// however long the stream. Closing wakes both sides: push then refuses, pop
-// drains what is left and then answers nothing.
+// however long the stream. With a capacity of 0 it holds an item only for a
+// taker already waiting for one, so the producer makes each item when it is
+// asked for. Closing wakes both sides: push then refuses, pop drains what is
+// left and then answers nothing.
 template <typename T>
 class BoundedQueue {
  public:
   explicit BoundedQueue(std::size_t capacity) : capacity_(capacity) {}
 
+  // Before either side starts.
+  void setCapacity(std::size_t capacity) {
+    std::lock_guard lock(mutex_);
+    capacity_ = capacity;
+  }
+
   // Waits for room; false when the queue was closed.
   bool push(T item) {
     std::unique_lock lock(mutex_);
-    notFull_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+    notFull_.wait(lock, [&] { return closed_ || hasRoom(); });
     if (closed_) return false;
     items_.push_back(std::move(item));
     notEmpty_.notify_one();
@@ -31,14 +40,17 @@ class BoundedQueue {
   // calls it before making each item holds no finished item while the queue is full.
   bool waitForRoom() {
     std::unique_lock lock(mutex_);
-    notFull_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+    notFull_.wait(lock, [&] { return closed_ || hasRoom(); });
     return !closed_;
   }
 
   // Waits for an item; nothing once the queue is closed and empty.
   std::optional<T> pop() {
     std::unique_lock lock(mutex_);
+    ++waitingTakers_;
+    notFull_.notify_one();
     notEmpty_.wait(lock, [&] { return closed_ || !items_.empty(); });
+    --waitingTakers_;
     if (items_.empty()) return std::nullopt;
     T item = std::move(items_.front());
     items_.pop_front();
@@ -63,7 +75,10 @@ class BoundedQueue {
   }
 
  private:
-  const std::size_t capacity_;
+  bool hasRoom() const { return items_.size() < std::max(capacity_, waitingTakers_); }
+
+  std::size_t capacity_;
+  std::size_t waitingTakers_ = 0;
   std::mutex mutex_;
   std::condition_variable notEmpty_;
   std::condition_variable notFull_;

@@ -9,6 +9,7 @@
 #include "platform/media/VideoCompositionReader.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,9 @@ bool ExportSession::writeMovie() {
     if (!composition) composition = videoCompositionWithPropertiesOfAsset(*asset_);
     video = VideoCompositionReader::create(asset_, composition, range, &error);
     if (!video) return fail(error);
+    // The writer takes each frame as soon as it can: on one core, reading ahead could only
+    // run in the writer's place, and would hold more pictures for nothing.
+    video->setReadsAhead(QThread::idealThreadCount() > 1);
     settings.frameDuration = composition->frameDuration;
     settings.videoInputFormat = video->compositor().requiredPixelBufferAttributesForRenderContext().pixelFormat;
     VideoEncoderSettings encoder = videoSettings_.value_or(VideoEncoderSettings{});

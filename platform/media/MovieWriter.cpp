@@ -171,12 +171,13 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
   avcodec_parameters_from_context(videoStream_->codecpar, encoder);
   videoStream_->time_base = encoder->time_base;
   videoStream_->avg_frame_rate = encoder->framerate;
+  // Its pictures are made when a frame first needs converting: frames the encoder takes as
+  // they are never need them.
   videoFrame_.reset(av_frame_alloc());
+  if (!videoFrame_) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"));
   videoFrame_->width = encoder->width;
   videoFrame_->height = encoder->height;
   videoFrame_->format = encoder->pix_fmt;
-  if (av_frame_get_buffer(videoFrame_.get(), 0) < 0)
-    return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"));
   return true;
 }
 
@@ -196,7 +197,8 @@ bool FfmpegMovieWriter::appendVideo(const std::shared_ptr<PixelBuffer>& frame, c
     shared->pts = pts;
     return sendVideoFrame(shared.get());
   }
-  const int result = av_frame_make_writable(videoFrame_.get());
+  const int result =
+      videoFrame_->buf[0] ? av_frame_make_writable(videoFrame_.get()) : av_frame_get_buffer(videoFrame_.get(), 0);
   if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Out of memory for"), result);
   if (!convertIntoVideoFrame(*frame))
     return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot convert the frames for"));

@@ -120,6 +120,11 @@ void VideoCompositionReader::fail(const foundation::Error& error) {
   composedQueue_.close();
 }
 
+void VideoCompositionReader::setReadsAhead(bool readsAhead) {
+  sourceQueue_->setCapacity(readsAhead ? queuedFrames : 0);
+  composedQueue_.setCapacity(readsAhead ? queuedFrames : 0);
+}
+
 void VideoCompositionReader::startReading() {
   if (status_ != Status::Unknown) return;
   status_ = Status::Reading;
@@ -177,8 +182,12 @@ void VideoCompositionReader::composeAll() {
     return;
   }
   compositor_->renderContextChanged(renderContext_);
-  while (std::optional<SourceFrames> job = sourceQueue_->pop()) {
+  for (;;) {
+    // Room for the frame first, then its sources: until then they wait in the queue,
+    // where the decoder counts them, not in this thread's hands.
     if (!composedQueue_.waitForRoom()) return;
+    std::optional<SourceFrames> job = sourceQueue_->pop();
+    if (!job) break;
     std::optional<VideoSample> sample = compose(*job);
     if (!sample || !composedQueue_.push(std::move(*sample))) return;
   }

@@ -48,6 +48,12 @@ class VideoCompositionReader {
   // The compositor of this reader, made from the video composition.
   VideoCompositing& compositor() const { return *compositor_; }
 
+  // Whether the reader decodes and composes the next frame while the caller is still at
+  // work on the one before, as it does by default. Without, each stage starts on a frame
+  // only once the stage after it asks for one: where the stages cannot overlap, on one
+  // core, that holds one set of source frames and one composed frame instead of two of
+  // each. Before `startReading`.
+  void setReadsAhead(bool readsAhead);
   void startReading();
   // The next frame in presentation order, waiting for it; nothing once the
   // range is read, the reading failed or was cancelled (see `status`).

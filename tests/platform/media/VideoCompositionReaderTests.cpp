@@ -8,8 +8,10 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using namespace platform::media;
 
@@ -190,34 +192,41 @@ TEST_F(VideoCompositionReaderTest, EachRequestCarriesItsInstructionAndEveryTrack
   }
 }
 
+// Reading ahead, one frame is composed while the caller holds the one before and one
+// waits between them; without, the frame the caller let go is the one composed next.
 TEST_F(VideoCompositionReaderTest, FramesComeInTheCompositorsFormatAndOutputBuffersAreRecycled) {
   auto composition = std::make_shared<Composition>();
   const auto track = composition->addMutableTrack(MediaType::Video);
   for (int pass = 0; pass < 4; ++pass)
     track->insertTimeRange(videoCompositionReaderFrameRange(0, 30), *asset, video,
                            videoCompositionReaderFrames(pass * 30), nullptr);
-  const auto compositor = std::make_shared<RecordingCompositor>(PixelFormat::YCbCr420BiPlanarVideoRange);
-  auto reader = VideoCompositionReader::create(
-      composition,
-      videoComposition(compositor, {std::make_shared<Instruction>(videoCompositionReaderFrameRange(0, 120),
-                                                                  std::vector{track->trackID()})}),
-      {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
-  ASSERT_TRUE(reader);
-  // Each frame is let go once looked at, as an encoder would.
-  reader->startReading();
-  int count = 0;
-  while (auto sample = reader->copyNextSampleBuffer()) {
-    EXPECT_EQ(sample->pixelBuffer->pixelFormat(), PixelFormat::YCbCr420BiPlanarVideoRange);
-    ++count;
+  for (const auto& [readsAhead, buffersAtMost] : {std::pair{true, 3}, std::pair{false, 1}}) {
+    SCOPED_TRACE(readsAhead ? "reading ahead" : "composing each frame when asked");
+    const auto compositor = std::make_shared<RecordingCompositor>(PixelFormat::YCbCr420BiPlanarVideoRange);
+    auto reader = VideoCompositionReader::create(
+        composition,
+        videoComposition(compositor, {std::make_shared<Instruction>(videoCompositionReaderFrameRange(0, 120),
+                                                                    std::vector{track->trackID()})}),
+        {MediaTime::zero(), MediaTime::positiveInfinity()}, nullptr);
+    ASSERT_TRUE(reader);
+    reader->setReadsAhead(readsAhead);
+    // Each frame is held a moment, as an encoder would, and let go.
+    reader->startReading();
+    int count = 0;
+    while (auto sample = reader->copyNextSampleBuffer()) {
+      EXPECT_EQ(sample->pixelBuffer->pixelFormat(), PixelFormat::YCbCr420BiPlanarVideoRange);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ++count;
+    }
+    ASSERT_EQ(count, 120);
+    EXPECT_EQ(reader->status(), VideoCompositionReader::Status::Completed);
+    int mostBuffers = 0;
+    for (int k = 0; k < 120; ++k) {
+      EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k % 30) << "NV12 frame " << k;
+      mostBuffers = std::max(mostBuffers, compositor->requests[k].poolBuffers);
+    }
+    EXPECT_LE(mostBuffers, buffersAtMost) << "memory must not grow with the length";
   }
-  ASSERT_EQ(count, 120);
-  int mostBuffers = 0;
-  for (int k = 0; k < 120; ++k) {
-    EXPECT_EQ(compositor->requests[k].sourceFrames.front(), k % 30) << "NV12 frame " << k;
-    mostBuffers = std::max(mostBuffers, compositor->requests[k].poolBuffers);
-  }
-  // One being composed, one queued and one with the caller: no more, however long.
-  EXPECT_LE(mostBuffers, 3) << "memory must not grow with the length";
 }
 
 // Each span's frames come at the size the compositor draws them at under its

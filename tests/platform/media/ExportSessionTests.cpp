@@ -417,8 +417,6 @@ TEST_F(ExportSessionTest, AZeroLengthRangeEndsAtProgressOne) {
   EXPECT_EQ(session->progress(), 1.0f);
 }
 
-}  // namespace
-
 // 4:2:0 frames reach the picture whether the encoder takes them as they are (the
 // encoder's size) or scaled (another size), and the writer holds none of them after.
 TEST_F(ExportSessionTest, TheWriterShowsEachFourTwoZeroFrameAndLetsItGo) {
@@ -454,3 +452,5 @@ TEST_F(ExportSessionTest, TheWriterShowsEachFourTwoZeroFrameAndLetsItGo) {
     }
   }
 }
+
+}  // namespace

@@ -18,7 +18,8 @@ std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundatio
   if (result >= 0) result = avformat_find_stream_info(opened, nullptr);
   const QString name = QFileInfo(path).fileName();
   if (result < 0) {
-    return fail(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open “%1”: %2").arg(name, ffmpeg::errorText(result)));
+    return fail(MediaErrorCode::CannotOpen,
+                QStringLiteral("Cannot open “%1”: %2").arg(name, ffmpeg::errorText(result)));
   }
   const int streamIndex = trackId - 1;
   if (streamIndex < 0 || streamIndex >= static_cast<int>(input->nb_streams)) {
@@ -38,7 +39,8 @@ std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundatio
     av_packet_unref(packet.get());
   }
   if (result != AVERROR_EOF) {
-    return fail(MediaErrorCode::DecodeFailed, QStringLiteral("Cannot read “%1”: %2").arg(name, ffmpeg::errorText(result)));
+    return fail(MediaErrorCode::DecodeFailed,
+                QStringLiteral("Cannot read “%1”: %2").arg(name, ffmpeg::errorText(result)));
   }
   return times;
 }

@@ -193,7 +193,7 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
 }
 
 std::optional<MediaTime> SBVocalyneAssetMerge::firstUnchangedKeyFrame(const SBClipAsset& clip,
-                                                                     const MediaTime& takeEnd) const {
+                                                                      const MediaTime& takeEnd) const {
   // A cell never recorded is black in every frame of a composite the program made, so a
   // take into it changes nothing after its end; a take recorded again changes the cell
   // until the earlier one ended.
@@ -253,8 +253,8 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
       takeTrack && (fill.isEmpty() || tailTrack) && (!keptFrom || keptTrack) &&
       track->insertTimeRange({startTime, timeRange.duration}, *take, *takeTrack, timeRange.start, &error) &&
       (!tailTrack || track->insertTimeRange(tailTrack->timeRange, *tail, *tailTrack, track->duration(), &error)) &&
-      (!keptTrack || track->insertTimeRange({*keptFrom, keptTrack->timeRange.end() - *keptFrom}, *composite,
-                                            *keptTrack, track->duration(), &error));
+      (!keptTrack || track->insertTimeRange({*keptFrom, keptTrack->timeRange.end() - *keptFrom}, *composite, *keptTrack,
+                                            track->duration(), &error));
   if (!built) {
     removeFile(fill);
     return handler({}, {}, error, 1.0);

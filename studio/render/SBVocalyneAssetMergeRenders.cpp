@@ -193,7 +193,8 @@ void SBVocalyneAssetMerge::renderFillVideo(const MediaTime& time, const std::opt
   if (!handler) return;
   const auto composite = openAsset(project_->videoURL());
   const auto oldTrack = lastVideoTrack(composite);
-  const MediaTime until = oldTrack ? std::min(end.value_or(oldTrack->timeRange.end()), oldTrack->timeRange.end()) : time;
+  const MediaTime until =
+      oldTrack ? std::min(end.value_or(oldTrack->timeRange.end()), oldTrack->timeRange.end()) : time;
   if (time >= until) {
     return handler({}, renderError(SBRenderErrorCode::RenderFailed, QStringLiteral("Nothing follows the take.")), 1.0);
   }

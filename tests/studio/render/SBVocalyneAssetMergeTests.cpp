@@ -294,8 +294,7 @@ TEST_F(SBVocalyneAssetMergeTest, AFastTakeKeepsTheCompositesUnchangedFramesAndRe
     recordEarlierTake(0, 4, Qt::green);
     // A cell never recorded is black in a composite the program made; one recorded is not.
     const QString composite = project->videoURL().toLocalFile();
-    writeCameraAsTheCameraDoes(composite, 4, Qt::green, projectSize(), {},
-                               c.earlierTake > 0 ? QRect() : cellPixels(3));
+    writeCameraAsTheCameraDoes(composite, 4, Qt::green, projectSize(), {}, c.earlierTake > 0 ? QRect() : cellPixels(3));
     const QString reference = path("composite-reference.mov");
     QFile::remove(reference);
     ASSERT_TRUE(QFile::copy(composite, reference));

@@ -1,13 +1,16 @@
-// Accepting an 8 s take on the fast path into a 60 s four-cell project, the other
-// cells recorded, at 960 × 960 or 1920 × 1080 by the argument (the project's height):
-// the old composite's last 52 s are rendered with the take's cell black and follow the
-// camera file, cut to the take, unchanged. The camera file is written with the camera's
-// own encoder settings, as the camera screen writes it. Against it, alternating which
-// goes first, the `ffmpeg` program does the same work: the composite's tail with the cell
-// blacked by drawbox, encoded with libx264's ultrafast preset as the camera encodes, then
-// the take and that fill joined by the concat demuxer without re-encoding. Each side runs
-// in processes of its own, ours making its project from the same media first, and
-// reports the medians of its wall time, CPU time and peak resident memory.
+// Accepting an 8 s take on the fast path into a 60 s four-cell project of 1920 × 1080,
+// the other cells recorded: into its empty cell, or over a 30 s earlier take in it. The
+// composite and the camera file are written as the program writes them (the camera's
+// encoder settings; a cell never recorded black), so the take is followed by the
+// composite's frames from its first key frame after what changes, copied, and only the
+// frames before that key frame are rendered with the cell black. Against it, alternating
+// which goes first, the `ffmpeg` program does the same minimal work: the bridge up to
+// that key frame with the cell blacked by drawbox and encoded with libx264's ultrafast
+// preset as the camera encodes, the composite from the key frame cut without decoding,
+// and the take, the bridge and the rest joined by the concat demuxer. Each side runs in
+// processes of its own, ours making its project from the same media first, and reports
+// the medians of its wall time, CPU time and peak resident memory.
+#include "platform/media/KeyFrameTimes.h"
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
@@ -36,13 +39,12 @@ constexpr int projectSeconds = 60;
 constexpr int takeSeconds = 8;
 constexpr int framesPerSecond = 30;
 constexpr int rounds = 3;
+const QSize projectSize(1920, 1080);
 const QString takeSpot = QStringLiteral("1");
 // Left alive at exit: its store must not close after the application is gone.
 std::shared_ptr<SBVocalyneAsset>& project = *new std::shared_ptr<SBVocalyneAsset>();
 
 QString path(const QString& name) { return benchrender::temporaryHome()->path() + QLatin1Char('/') + name; }
-
-QSize projectSizeOfHeight(int height) { return height == 960 ? QSize(960, 960) : QSize(height * 16 / 9, height); }
 
 bool runFfmpeg(const QStringList& arguments, benchsupport::Usage* usage = nullptr) {
   const auto run = benchsupport::runChild(
@@ -52,19 +54,33 @@ bool runFfmpeg(const QStringList& arguments, benchsupport::Usage* usage = nullpt
   return run.has_value();
 }
 
-// A camera file: frames of changing grey, encoded as the camera encodes.
-bool writeCameraFile(const QString& output, QSize size) {
+// The take's cell in the composite's pixels, counted from the top left.
+QRect takeCell() {
+  for (const auto& clip : project->clips()) {
+    if (clip->spotID() == takeSpot) return clip->frame().toRect();
+  }
+  return {};
+}
+
+// Frames of changing grey, encoded as the camera encodes, `seconds` long; the take's
+// cell black from `blackFrom` seconds on.
+bool writeAsTheCameraDoes(const QString& output, int seconds, double blackFrom) {
   platform::media::MovieWriterSettings settings;
   settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
   settings.frameDuration = platform::media::MediaTime(1, 600);
-  settings.video = SBVideoFrameWriter::cameraEncoderSettings(size);
+  settings.video = SBVideoFrameWriter::cameraEncoderSettings(projectSize);
   auto writer = platform::media::MovieWriter::create(output, settings, {}, nullptr);
   if (!writer) return false;
-  const auto frame = platform::media::PixelBuffer::create(size, platform::media::PixelFormat::BGRA32);
-  for (int i = 0; i < takeSeconds * framesPerSecond; ++i) {
+  const QRect cell = takeCell();
+  const auto frame = platform::media::PixelBuffer::create(projectSize, platform::media::PixelFormat::BGRA32);
+  for (int i = 0; i < seconds * framesPerSecond; ++i) {
     {
       platform::media::PixelBuffer::ScopedLock lock(*frame, platform::media::PixelBuffer::LockMode::ReadWrite);
-      std::memset(frame->baseAddress(0), i % 255, frame->bytesPerRow(0) * size.height());
+      std::memset(frame->baseAddress(0), i % 255, frame->bytesPerRow(0) * projectSize.height());
+      if (i >= blackFrom * framesPerSecond) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+          std::memset(frame->baseAddress(0) + y * frame->bytesPerRow(0) + cell.left() * 4, 0, cell.width() * 4);
+      }
     }
     if (!writer->appendVideo(frame, platform::media::MediaTime(i * 20, 600))) return false;
   }
@@ -72,47 +88,44 @@ bool writeCameraFile(const QString& output, QSize size) {
   return writer->finish();
 }
 
-// Every clip sounds `mic` for the whole project.
-void giveClipsSound(const QString& mic) {
+// The other clips sound `mic` for the whole project; the take's clip for `earlierTake`
+// seconds, or not at all when it is 0.
+void giveClipsSound(const QString& mic, int earlierTake) {
   for (const auto& clip : project->clips()) {
+    const int seconds = clip->spotID() == takeSpot ? earlierTake : projectSeconds;
+    if (seconds == 0) continue;
     const QUrl audio = clip->generateNewAudioURL();
     QFile::copy(mic, audio.toLocalFile());
     clip->setAudioURL(audio);
-    clip->setDuration(projectSeconds);
+    clip->setDuration(seconds);
   }
   project->setDuration(projectSeconds);
 }
 
 // The project, in the benchmark's home with the media both sides start from.
-bool prepareProject(QSize size) {
+bool prepareProject(int earlierTake) {
   project.reset();
-  project = benchrender::fourCellProject(size);
-  const QString composite = path(QStringLiteral("composite.mov"));
+  project = benchrender::fourCellProject(projectSize);
   const QString mic = path(QStringLiteral("mic.m4a"));
-  if (!project || project->dimension() != QSizeF(size) || !writeCameraFile(path(QStringLiteral("camera.mov")), size) ||
-      !runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3")
-                      .arg(size.width())
-                      .arg(size.height())
-                      .arg(projectSeconds),
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                  QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), composite}) ||
+  if (!project || project->dimension() != QSizeF(projectSize) ||
+      !writeAsTheCameraDoes(path(QStringLiteral("camera.mov")), takeSeconds, 0) ||
+      !writeAsTheCameraDoes(path(QStringLiteral("composite.mov")), projectSeconds, earlierTake) ||
       !runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                   QStringLiteral("sine=frequency=440:duration=%1").arg(takeSeconds), QStringLiteral("-ac"),
                   QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("aac"), mic}))
     return false;
-  giveClipsSound(mic);
+  giveClipsSound(mic, earlierTake);
   return true;
 }
 
 // Our side, in a process of its own with a project of its own. `argument`: the
-// project's height and the folder of the media, as "1080:/folder".
+// seconds of the earlier take in the take's cell and the folder of the media, as "30:/folder".
 bool acceptTake(const QString& argument) {
   const QString media = argument.section(QLatin1Char(':'), 1);
   const auto file = [&](const char* name) { return media + QLatin1Char('/') + QLatin1String(name); };
-  project = benchrender::fourCellProject(projectSizeOfHeight(argument.section(QLatin1Char(':'), 0, 0).toInt()));
+  project = benchrender::fourCellProject(projectSize);
   if (!project) return false;
-  giveClipsSound(file("mic.m4a"));
+  giveClipsSound(file("mic.m4a"), argument.section(QLatin1Char(':'), 0, 0).toInt());
   const QUrl composite = project->generateNewVideoURL();
   QFile::copy(file("composite.mov"), composite.toLocalFile());
   project->setVideoURL(composite);
@@ -130,51 +143,69 @@ bool acceptTake(const QString& argument) {
 
 const benchsupport::ChildSide ours(QStringLiteral("accept-take"), acceptTake);
 
-// The take's cell in the composite's pixels, counted from the top left.
-QRect takeCell() {
-  for (const auto& clip : project->clips()) {
-    if (clip->spotID() == takeSpot) return clip->frame().toRect();
+// The composite's first key frame at or after `seconds`; its end when none follows.
+double keyFrameFrom(double seconds) {
+  const QString composite = path(QStringLiteral("composite.mov"));
+  for (const auto& time : platform::media::keyFrameTimes(composite, 1, nullptr)) {
+    if (time.seconds() >= seconds - 1e-6) return time.seconds();
   }
-  return {};
+  return projectSeconds;
 }
 
-std::optional<benchsupport::Usage> acceptTakeWithFfmpeg() {
+std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake) {
   const QRect cell = takeCell();
-  const QString fill = path(QStringLiteral("ffmpeg-fill.mov"));
+  const double keptFrom = keyFrameFrom(std::max(takeSeconds, earlierTake));
+  const QString bridge = path(QStringLiteral("ffmpeg-bridge.mov"));
+  const QString rest = path(QStringLiteral("ffmpeg-rest.mov"));
   const QString list = path(QStringLiteral("ffmpeg-join.txt"));
   QFile listFile(list);
   if (!listFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) return std::nullopt;
-  QTextStream(&listFile) << "file '" << path(QStringLiteral("camera.mov")) << "'\nfile '" << fill << "'\n";
+  QTextStream joined(&listFile);
+  joined << "file '" << path(QStringLiteral("camera.mov")) << "'\n";
+  if (keptFrom > takeSeconds) joined << "file '" << bridge << "'\n";
+  joined << "file '" << rest << "'\n";
+  joined.flush();
   listFile.close();
-  benchsupport::Usage fillUsage, joinUsage;
-  const bool done =
-      runFfmpeg({QStringLiteral("-ss"), QString::number(takeSeconds), QStringLiteral("-i"),
-                 path(QStringLiteral("composite.mov")), QStringLiteral("-vf"),
+  std::vector<benchsupport::Usage> steps(3);
+  const bool bridged =
+      keptFrom <= takeSeconds ||
+      runFfmpeg({QStringLiteral("-ss"), QString::number(takeSeconds), QStringLiteral("-to"), QString::number(keptFrom),
+                 QStringLiteral("-i"), path(QStringLiteral("composite.mov")), QStringLiteral("-vf"),
                  QStringLiteral("drawbox=x=%1:y=%2:w=%3:h=%4:color=black:t=fill")
                      .arg(cell.x())
                      .arg(cell.y())
                      .arg(cell.width())
                      .arg(cell.height()),
                  QStringLiteral("-an"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                 QStringLiteral("ultrafast"), QStringLiteral("-g"), QString::number(framesPerSecond), fill},
-                &fillUsage) &&
+                 QStringLiteral("ultrafast"), QStringLiteral("-g"), QString::number(framesPerSecond), bridge},
+                &steps[0]);
+  const bool done =
+      bridged &&
+      runFfmpeg({QStringLiteral("-ss"), QString::number(keptFrom), QStringLiteral("-i"),
+                 path(QStringLiteral("composite.mov")), QStringLiteral("-c"), QStringLiteral("copy"), rest},
+                &steps[1]) &&
       runFfmpeg({QStringLiteral("-f"), QStringLiteral("concat"), QStringLiteral("-safe"), QStringLiteral("0"),
                  QStringLiteral("-i"), list, QStringLiteral("-c"), QStringLiteral("copy"),
                  path(QStringLiteral("ffmpeg-joined.mov"))},
-                &joinUsage);
+                &steps[2]);
   if (!done) return std::nullopt;
-  return benchsupport::Usage{fillUsage.wallSeconds + joinUsage.wallSeconds, fillUsage.cpuSeconds + joinUsage.cpuSeconds,
-                             std::max(fillUsage.peakMiB, joinUsage.peakMiB)};
+  benchsupport::Usage total{0, 0, 0};
+  for (const auto& step : steps) {
+    total.wallSeconds += step.wallSeconds, total.cpuSeconds += step.cpuSeconds;
+    total.peakMiB = std::max(total.peakMiB, step.peakMiB);
+  }
+  return total;
 }
 
-// Argument: the project's height, 960 (960 × 960) or 1080 (1920 × 1080).
+// Argument: the seconds of an earlier take in the take's cell; 0: the cell is empty.
 void BM_AcceptAnEightSecondTakeIntoASixtySecondProject(benchmark::State& state) {
-  if (!prepareProject(projectSizeOfHeight(int(state.range(0))))) return state.SkipWithError("no project");
+  const int earlierTake = int(state.range(0));
+  if (!prepareProject(earlierTake)) return state.SkipWithError("no project");
   for (auto _ : state) {
     const auto oursMedian = benchsupport::compareAlternated(
         state, rounds,
-        [&] { return ours.run(QStringLiteral("%1:%2").arg(state.range(0)).arg(benchrender::temporaryHome()->path())); },
-        acceptTakeWithFfmpeg);
+        [&] { return ours.run(QStringLiteral("%1:%2").arg(earlierTake).arg(benchrender::temporaryHome()->path())); },
+        [&] { return acceptTakeWithFfmpeg(earlierTake); });
     if (oursMedian) state.SetIterationTime(oursMedian->wallSeconds);
   }
 }
@@ -182,9 +213,9 @@ void BM_AcceptAnEightSecondTakeIntoASixtySecondProject(benchmark::State& state) 
 }  // namespace
 
 BENCHMARK(BM_AcceptAnEightSecondTakeIntoASixtySecondProject)
-    ->ArgName("project_height")
-    ->Arg(960)
-    ->Arg(1080)
+    ->ArgName("earlier_take")
+    ->Arg(0)
+    ->Arg(30)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();

@@ -4,6 +4,7 @@
 #include "platform/media/Composition.h"
 #include "platform/media/CompositionTrack.h"
 #include "platform/media/ExportSession.h"
+#include "platform/media/KeyFrameTimes.h"
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/media/VideoCompositionInstruction.h"
@@ -19,7 +20,10 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 using platform::media::Asset;
+using platform::media::AssetTrack;
 using platform::media::MediaTime;
 using platform::media::MediaTimeRange;
 using platform::media::MediaType;
@@ -185,53 +189,95 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
               });
     return;
   }
+  renderFillAndJoin(video, startTime, timeRange, clip, firstUnchangedKeyFrame(*clip, timeRange.end()), handler);
+}
+
+std::optional<MediaTime> SBVocalyneAssetMerge::firstUnchangedKeyFrame(const SBClipAsset& clip,
+                                                                      const MediaTime& takeEnd) const {
+  // A cell never recorded is black in every frame of a composite the program made, so a
+  // take into it changes nothing after its end; a take recorded again changes the cell
+  // until the earlier one ended.
+  MediaTime changedUntil = takeEnd;
+  const auto recorded = project_->recordedClipAssets();
+  if (std::any_of(recorded.begin(), recorded.end(), [&clip](const auto& other) { return other.get() == &clip; })) {
+    changedUntil = std::max(changedUntil, MediaTime::withSeconds(clip.duration(), MediaTime::nanosecondScale));
+  }
+  const auto composite = Asset::open(project_->videoURL().toLocalFile(), nullptr);
+  const auto tracks = composite ? composite->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
+  if (tracks.empty()) return std::nullopt;
+  for (const MediaTime& keyFrame : platform::media::keyFrameTimes(composite->path(), tracks.back().trackId, nullptr)) {
+    if (keyFrame >= tracks.back().timeRange.end()) break;
+    if (keyFrame >= changedUntil) return keyFrame;
+  }
+  return std::nullopt;
+}
+
+void SBVocalyneAssetMerge::renderFillAndJoin(const QUrl& video, const MediaTime& startTime,
+                                             const MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
+                                             const std::optional<MediaTime>& keptFrom, MergeHandler handler) {
+  if (keptFrom && *keptFrom <= timeRange.end()) {
+    return joinTakeWithFill(video, startTime, timeRange, clip, {}, keptFrom, handler);
+  }
   const auto take = Asset::open(video.toLocalFile(), nullptr);
-  const auto takeTracks =
-      take ? take->tracksWithMediaType(MediaType::Video) : std::vector<platform::media::AssetTrack>{};
+  const auto takeTracks = take ? take->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
   // The fill is tagged as the take's stream is, tag for tag: one the take leaves out stays
   // out rather than becoming the writer's default or the compositor's.
   const platform::media::ColorAttachments takeColours =
       takeTracks.empty() ? platform::media::ColorAttachments{}
                          : takeTracks.back().colorAttachments.withEmptyNamedUnknown();
-  renderFillVideoAfter(timeRange.end(), clip, takeColours,
-                       [self = shared_from_this(), video, startTime, timeRange, handler](
-                           const QUrl& fill, const std::optional<Error>& error, double progress) {
-                         if (progress < 1.0) return handler({}, {}, std::nullopt, std::min(progress, mergeShare));
-                         if (error) return handler({}, {}, error, 1.0);
-                         self->joinTakeWithFill(video, startTime, timeRange, fill, handler);
-                       });
+  renderFillVideo(timeRange.end(), keptFrom, clip, takeColours,
+                  [self = shared_from_this(), video, startTime, timeRange, clip, keptFrom, handler](
+                      const QUrl& fill, const std::optional<Error>& error, double progress) {
+                    if (progress < 1.0) return handler({}, {}, std::nullopt, std::min(progress, mergeShare));
+                    if (error) return handler({}, {}, error, 1.0);
+                    self->joinTakeWithFill(video, startTime, timeRange, clip, fill, keptFrom, handler);
+                  });
 }
 
 void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& startTime,
-                                            const MediaTimeRange& timeRange, const QUrl& fill, MergeHandler handler) {
+                                            const MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
+                                            const QUrl& fill, const std::optional<MediaTime>& keptFrom,
+                                            MergeHandler handler) {
   Error error;
   const auto take = Asset::open(video.toLocalFile(), &error);
-  const auto tail = take ? Asset::open(fill.toLocalFile(), &error) : nullptr;
+  const auto tail = take && !fill.isEmpty() ? Asset::open(fill.toLocalFile(), &error) : nullptr;
+  const auto composite = take && keptFrom ? Asset::open(project_->videoURL().toLocalFile(), &error) : nullptr;
+  const auto lastTrack = [](const std::shared_ptr<Asset>& asset) {
+    const auto tracks = asset ? asset->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
+    return tracks.empty() ? std::nullopt : std::optional<AssetTrack>(tracks.back());
+  };
+  const auto takeTrack = lastTrack(take), tailTrack = lastTrack(tail), keptTrack = lastTrack(composite);
   auto composition = std::make_shared<platform::media::Composition>();
   const auto track = composition->addMutableTrack(MediaType::Video);
   const bool built =
-      tail && !take->tracksWithMediaType(MediaType::Video).empty() &&
-      !tail->tracksWithMediaType(MediaType::Video).empty() &&
-      track->insertTimeRange({startTime, timeRange.duration}, *take, take->tracksWithMediaType(MediaType::Video).back(),
-                             timeRange.start, &error) &&
-      track->insertTimeRange(tail->tracksWithMediaType(MediaType::Video).back().timeRange, *tail,
-                             tail->tracksWithMediaType(MediaType::Video).back(), track->duration(), &error);
+      takeTrack && (fill.isEmpty() || tailTrack) && (!keptFrom || keptTrack) &&
+      track->insertTimeRange({startTime, timeRange.duration}, *take, *takeTrack, timeRange.start, &error) &&
+      (!tailTrack || track->insertTimeRange(tailTrack->timeRange, *tail, *tailTrack, track->duration(), &error)) &&
+      (!keptTrack || track->insertTimeRange({*keptFrom, keptTrack->timeRange.end() - *keptFrom}, *composite, *keptTrack,
+                                            track->duration(), &error));
   if (!built) {
     removeFile(fill);
     return handler({}, {}, error, 1.0);
   }
   // The fill is encoded as the camera encodes, so its packets follow the take's unchanged. A
   // track keeps one stream description, so a fill that came out otherwise is encoded once more.
-  const QSizeF takeSize = take->tracksWithMediaType(MediaType::Video).back().naturalSize;
-  const QSizeF fillSize = tail->tracksWithMediaType(MediaType::Video).back().naturalSize;
+  const QSizeF takeSize = takeTrack->naturalSize;
+  const QSizeF fillSize = tailTrack ? tailTrack->naturalSize : takeSize;
   const MediaTime takeEnd = timeRange.start + timeRange.duration;
   const int trackID = track->trackID();
   exportMovie(
       composition, nullptr, QString::fromLatin1(platform::media::ExportPreset::passthrough),
       {MediaTime::zero(), composition->duration()}, 1.0,
-      [self = shared_from_this(), composition, trackID, takeEnd, takeSize, fillSize, fill, handler](
-          const QUrl& joined, const std::optional<Error>& failure, double progress) {
+      [self = shared_from_this(), composition, trackID, video, startTime, timeRange, clip, takeEnd, takeSize, fillSize,
+       fill, keptFrom, handler](const QUrl& joined, const std::optional<Error>& failure, double progress) {
         if (progress < 1.0) return;
+        if (failure && keptFrom) {
+          removeFile(fill);
+          qCWarning(lcRender) << "The composite's frames after the take cannot follow it unchanged, so they are"
+                                 " rendered again:"
+                              << failure->description();
+          return self->renderFillAndJoin(video, startTime, timeRange, clip, std::nullopt, handler);
+        }
         if (failure) {
           qCWarning(lcRender) << "The take cannot be joined to the rest unchanged, so both are encoded once more:"
                               << failure->description();

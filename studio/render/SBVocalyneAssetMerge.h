@@ -71,10 +71,11 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void renderMergeVideo(const QUrl& video, const platform::media::MediaTime& startTime,
                         const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
                         MergeHandler handler);
-  // The composite from `time` to its end with the clip's cell shown black, its stream
-  // tagged with `colours` (empty fields: the compositor's own).
-  void renderFillVideoAfter(const platform::media::MediaTime& time, const std::shared_ptr<SBClipAsset>& clip,
-                            const platform::media::ColorAttachments& colours, FillHandler handler);
+  // The composite from `time` to `end` (none: its end) with the clip's cell shown black,
+  // its stream tagged with `colours` (empty fields: the compositor's own).
+  void renderFillVideo(const platform::media::MediaTime& time, const std::optional<platform::media::MediaTime>& end,
+                       const std::shared_ptr<SBClipAsset>& clip, const platform::media::ColorAttachments& colours,
+                       FillHandler handler);
   // Copies `timeRange` of the file into a new movie of the project without re-encoding.
   void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion);
   // Cuts an audio file frame-accurately into a new file of the same format; on
@@ -101,8 +102,19 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void storeTake(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
                  const platform::media::MediaTimeRange& span, const QUrl& video, const QImage& poster,
                  const QUrl& audio);
+  // Where the composite's frames stop changing after a take into the clip's cell that ends
+  // at `takeEnd`: its first key frame from there on; none when no key frame follows.
+  std::optional<platform::media::MediaTime> firstUnchangedKeyFrame(const SBClipAsset& clip,
+                                                                   const platform::media::MediaTime& takeEnd) const;
+  // The take followed by the composite's frames after it with the clip's cell black: those
+  // up to `keptFrom` rendered, those from it (none: no frame) copied unchanged.
+  void renderFillAndJoin(const QUrl& video, const platform::media::MediaTime& startTime,
+                         const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
+                         const std::optional<platform::media::MediaTime>& keptFrom, MergeHandler handler);
   void joinTakeWithFill(const QUrl& video, const platform::media::MediaTime& startTime,
-                        const platform::media::MediaTimeRange& timeRange, const QUrl& fill, MergeHandler handler);
+                        const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
+                        const QUrl& fill, const std::optional<platform::media::MediaTime>& keptFrom,
+                        MergeHandler handler);
   // Exports into a new movie of the project with the preset (or the explicit encoder settings),
   // reporting progress every 0.1 s capped at `cap`.
   void exportMovie(std::shared_ptr<platform::media::Composition> composition,

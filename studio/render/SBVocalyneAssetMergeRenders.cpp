@@ -187,19 +187,21 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
               });
 }
 
-void SBVocalyneAssetMerge::renderFillVideoAfter(const MediaTime& time, const std::shared_ptr<SBClipAsset>& clip,
-                                                const platform::media::ColorAttachments& colours, FillHandler handler) {
+void SBVocalyneAssetMerge::renderFillVideo(const MediaTime& time, const std::optional<MediaTime>& end,
+                                           const std::shared_ptr<SBClipAsset>& clip,
+                                           const platform::media::ColorAttachments& colours, FillHandler handler) {
   if (!handler) return;
   const auto composite = openAsset(project_->videoURL());
   const auto oldTrack = lastVideoTrack(composite);
-  if (!oldTrack || time >= oldTrack->timeRange.end()) {
+  const MediaTime until =
+      oldTrack ? std::min(end.value_or(oldTrack->timeRange.end()), oldTrack->timeRange.end()) : time;
+  if (time >= until) {
     return handler({}, renderError(SBRenderErrorCode::RenderFailed, QStringLiteral("Nothing follows the take.")), 1.0);
   }
   auto composition = std::make_shared<Composition>();
   const auto back = composition->addMutableTrack(MediaType::Video);
   platform::foundation::Error error;
-  if (!back->insertTimeRange({time, oldTrack->timeRange.end() - time}, *composite, *oldTrack, MediaTime::zero(),
-                             &error)) {
+  if (!back->insertTimeRange({time, until - time}, *composite, *oldTrack, MediaTime::zero(), &error)) {
     return handler({}, error, 1.0);
   }
   const int filler = addFillerTrack(*composition, openAsset(project_->blackVideo()), &error);

@@ -12,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QPainter>
 
 #include <sys/resource.h>
 #include <csignal>
@@ -29,6 +30,8 @@ class SBVocalyneAssetMergeTest : public RenderTest {
     const QPointF point = cell.topLeft() + QPointF(cell.width() * fraction, cell.height() * fraction);
     return {point.x() / project->dimension().width(), point.y() / project->dimension().height()};
   }
+  // A cell in the pixels of a composite of the project's size.
+  QRect cellPixels(int spot) const { return project->clipAssetAtIndex(spot)->frame().toAlignedRect(); }
   // The media files under the home folder: takes, composites and anything half written.
   QStringList mediaFiles() const {
     QStringList files;
@@ -112,7 +115,7 @@ TEST_F(SBVocalyneAssetMergeTest, TakesSpansAndTheirAudio) {
   }
 }
 
-TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsWholeCellBlack) {
+TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeRecordedAgainGetsTheCompositesTailWithItsWholeCellBlack) {
   // A full merge leaves the composite at its preset's size, smaller than the project.
   const QSize presetScaled =
       platform::media::ExportSession::presetOutputSize(platform::media::ExportPreset::preset1280x720, projectSize());
@@ -120,6 +123,7 @@ TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsWho
   for (const QSize composite : {projectSize(), presetScaled}) {
     SCOPED_TRACE(composite.width());
     recordEarlierTake(0, 3, Qt::green, composite);
+    recordEarlierTake(3, 3, Qt::green, composite);
     const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red);
     const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
 
@@ -144,7 +148,8 @@ TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeGetsTheCompositesTailWithItsWho
 // frames, fragments, whole grid frames, the stream tagged with `colours` (empty fields:
 // BT.709, "unknown": untagged).
 static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, const QColor& colour, QSize size,
-                                       const platform::media::ColorAttachments& colours = {}) {
+                                       const platform::media::ColorAttachments& colours = {},
+                                       const QRect& blackCell = {}) {
   platform::media::MovieWriterSettings settings;
   settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
   settings.frameDuration = platform::media::MediaTime(1, 600);
@@ -161,6 +166,7 @@ static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, cons
     QImage drawn(size, QImage::Format_ARGB32);
     drawn.fill(colour);
     for (int x = 0; x < size.width(); x += 7) drawn.setPixelColor(x, (i * 3) % size.height(), QColor(i % 255, 40, 90));
+    if (!blackCell.isEmpty()) QPainter(&drawn).fillRect(blackCell, Qt::black);
     {
       platform::media::PixelBuffer::ScopedLock lock(*frame, platform::media::PixelBuffer::LockMode::ReadWrite);
       for (int y = 0; y < size.height(); ++y)
@@ -192,7 +198,8 @@ TEST_F(SBVocalyneAssetMergeTest, AFastTakeIsJoinedToTheTailWithoutEncodingItAgai
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     recordEarlierTake(0, 3, Qt::green);
-    writeCameraAsTheCameraDoes(project->videoURL().toLocalFile(), 3, Qt::green, projectSize(), c.composite);
+    writeCameraAsTheCameraDoes(project->videoURL().toLocalFile(), 3, Qt::green, projectSize(), c.composite,
+                               cellPixels(3));
     joinsAFastTakeUnchanged(c.take);
   }
 }
@@ -213,6 +220,7 @@ TEST_F(SBVocalyneAssetMergeTest, AFastTakeThatCannotBeJoinedUnchangedIsRenderedA
     SCOPED_TRACE(c.name);
     project->setFilterTypePerm(c.filter);
     recordEarlierTake(0, 3, Qt::green);
+    writeCameraAsTheCameraDoes(project->videoURL().toLocalFile(), 3, Qt::green, projectSize(), {}, cellPixels(3));
     const QUrl camera = c.writtenByTheCamera ? writeCameraAsTheCameraDoes(path("camera.mov"), 1, Qt::red, projectSize())
                                              : writeCamera(QStringLiteral("camera.mov"), 1, Qt::red);
     const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1);
@@ -266,6 +274,57 @@ void SBVocalyneAssetMergeTest::joinsAFastTakeUnchanged(const platform::media::Co
   }
   EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.0, cellPoint(1)), Qt::green, 40)) << "the tail follows";
   EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.0, cellPoint(3)), Qt::black, 40));
+}
+
+// Accepting a take encodes only what changes after it: in a cell never recorded nothing
+// does, in a cell recorded again the earlier take's remainder. The composite's frames from
+// its next key frame on are its own, bit for bit; only those before it are rendered.
+TEST_F(SBVocalyneAssetMergeTest, AFastTakeKeepsTheCompositesUnchangedFramesAndRendersOnlyUpToTheNextKeyFrame) {
+  const struct {
+    const char* name;
+    double earlierTake;  // seconds of an earlier take in the same cell; 0: the cell was empty
+    double keptFrom;     // the composite's first key frame after what the take changes
+  } cases[] = {
+      {"an empty cell", 0, 2.0},
+      {"a cell recorded again over a longer take", 2.4, 3.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.earlierTake > 0) recordEarlierTake(3, c.earlierTake, Qt::green);
+    recordEarlierTake(0, 4, Qt::green);
+    // A cell never recorded is black in a composite the program made; one recorded is not.
+    const QString composite = project->videoURL().toLocalFile();
+    writeCameraAsTheCameraDoes(composite, 4, Qt::green, projectSize(), {}, c.earlierTake > 0 ? QRect() : cellPixels(3));
+    const QString reference = path("composite-reference.mov");
+    QFile::remove(reference);
+    ASSERT_TRUE(QFile::copy(composite, reference));
+    const QUrl camera = writeCameraAsTheCameraDoes(path("camera.mov"), 1.5, Qt::red, projectSize());
+    const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 1.5);
+
+    testsupport::LogCapture log;
+    const MergeResult result = merge(take(3, camera, microphone, true, seconds(0, 1.5)), 120);
+    ASSERT_FALSE(result.error) << result.message.toStdString();
+    EXPECT_FALSE(log.logged(QStringLiteral("once more")) || log.logged(QStringLiteral("rendered again")))
+        << log.messages().join('\n').toStdString();
+
+    const QString merged = project->videoURL().toLocalFile();
+    EXPECT_NEAR(testsupport::probeMediaFile(merged).duration, 4.0, 0.1);
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 0.5, cellPoint(3)), Qt::red, 40)) << "the take";
+    const double changed = (1.5 + c.keptFrom) / 2;
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, changed, cellPoint(3)), Qt::black, 40))
+        << "its cell after it, rendered";
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, changed, cellPoint(0)), Qt::green, 40)) << "the other cells";
+    const auto before = platform::media::Asset::open(reference, nullptr);
+    const auto after = platform::media::Asset::open(merged, nullptr);
+    ASSERT_TRUE(before && after);
+    platform::media::ImageGenerator beforeFrames(before), afterFrames(after);
+    for (const double at : {c.keptFrom + 0.1, c.keptFrom + 0.5, 3.9}) {
+      const auto time = platform::media::MediaTime::withSeconds(at, 600);
+      const QImage expected = beforeFrames.copyImageAtTime(time, nullptr, nullptr);
+      ASSERT_FALSE(expected.isNull());
+      EXPECT_EQ(afterFrames.copyImageAtTime(time, nullptr, nullptr), expected) << "copied unchanged at " << at << " s";
+    }
+  }
 }
 
 TEST_F(SBVocalyneAssetMergeTest, AShapedTakeFillsItsWholeCellInAPresetScaledComposite) {

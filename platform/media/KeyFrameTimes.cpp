@@ -1,0 +1,48 @@
+#include "platform/media/KeyFrameTimes.h"
+
+#include "platform/media/FfmpegSupport.h"
+#include "platform/media/MediaError.h"
+
+#include <QFileInfo>
+
+namespace platform::media {
+
+std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundation::Error* error) {
+  const auto fail = [&](MediaErrorCode code, const QString& description) {
+    if (error) *error = mediaError(code, description);
+    return std::vector<MediaTime>{};
+  };
+  AVFormatContext* opened = nullptr;
+  int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
+  const ffmpeg::InputContextPtr input(opened);
+  if (result >= 0) result = avformat_find_stream_info(opened, nullptr);
+  const QString name = QFileInfo(path).fileName();
+  if (result < 0) {
+    return fail(MediaErrorCode::CannotOpen,
+                QStringLiteral("Cannot open “%1”: %2").arg(name, ffmpeg::errorText(result)));
+  }
+  const int streamIndex = trackId - 1;
+  if (streamIndex < 0 || streamIndex >= static_cast<int>(input->nb_streams)) {
+    return fail(MediaErrorCode::Unsupported, QStringLiteral("“%1” has no such track.").arg(name));
+  }
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    if (static_cast<int>(i) != streamIndex) input->streams[i]->discard = AVDISCARD_ALL;
+  }
+  const AVRational timeBase = input->streams[streamIndex]->time_base;
+  std::vector<MediaTime> times;
+  const ffmpeg::PacketPtr packet(av_packet_alloc());
+  while ((result = av_read_frame(opened, packet.get())) >= 0) {
+    if (packet->stream_index == streamIndex && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE &&
+        !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+      times.push_back(MediaTime(packet->pts * timeBase.num, timeBase.den));
+    }
+    av_packet_unref(packet.get());
+  }
+  if (result != AVERROR_EOF) {
+    return fail(MediaErrorCode::DecodeFailed,
+                QStringLiteral("Cannot read “%1”: %2").arg(name, ffmpeg::errorText(result)));
+  }
+  return times;
+}
+
+}  // namespace platform::media

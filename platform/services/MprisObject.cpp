@@ -116,10 +116,6 @@ QString playbackStatus() {
   return state == QLatin1String("Playing") || state == QLatin1String("Stopped") ? state : QStringLiteral("Paused");
 }
 
-QDBusMessage refusal(const QDBusMessage& message, QDBusError::ErrorType type, const QString& why) {
-  return message.createErrorReply(type, why);
-}
-
 }  // namespace
 
 MprisObject::MprisObject(QDBusConnection connection) : connection_(std::move(connection)) { sinceChange_.start(); }
@@ -208,16 +204,19 @@ QDBusMessage MprisObject::answer(const QDBusMessage& message, std::optional<Comm
   const QMap<QString, QString>* methods = interface == MprisMediaPlayer::rootInterface     ? &rootMethods
                                           : interface == MprisMediaPlayer::playerInterface ? &playerMethods
                                                                                            : nullptr;
-  if (!methods) return refusal(message, QDBusError::UnknownInterface, QStringLiteral("No interface %1").arg(interface));
+  if (!methods) {
+    return message.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No interface %1").arg(interface));
+  }
   if (!methods->contains(member)) {
-    return refusal(message, QDBusError::UnknownMethod, QStringLiteral("No method %1 in %2").arg(member, interface));
+    return message.createErrorReply(QDBusError::UnknownMethod,
+                                    QStringLiteral("No method %1 in %2").arg(member, interface));
   }
   if (message.signature() != methods->value(member)) {
-    return refusal(message, QDBusError::InvalidArgs,
-                   QStringLiteral("%1 takes the arguments \"%2\"").arg(member, methods->value(member)));
+    return message.createErrorReply(
+        QDBusError::InvalidArgs, QStringLiteral("%1 takes the arguments \"%2\"").arg(member, methods->value(member)));
   }
   if (member == QLatin1String("OpenUri")) {
-    return refusal(message, QDBusError::NotSupported, QStringLiteral("Vocalyne opens no addresses"));
+    return message.createErrorReply(QDBusError::NotSupported, QStringLiteral("Vocalyne opens no addresses"));
   }
   // Raise, Quit, Seek and SetPosition do nothing, as CanRaise, CanQuit and CanSeek say.
   command = commands.contains(member) ? std::optional(commands.value(member)) : std::nullopt;
@@ -227,11 +226,13 @@ QDBusMessage MprisObject::answer(const QDBusMessage& message, std::optional<Comm
 QDBusMessage MprisObject::answerProperties(const QDBusMessage& message) const {
   const QString member = message.member();
   if (!propertyMethods.contains(member)) {
-    return refusal(message, QDBusError::UnknownMethod, QStringLiteral("No method %1 in properties").arg(member));
+    return message.createErrorReply(QDBusError::UnknownMethod,
+                                    QStringLiteral("No method %1 in properties").arg(member));
   }
   if (message.signature() != propertyMethods.value(member)) {
-    return refusal(message, QDBusError::InvalidArgs,
-                   QStringLiteral("%1 takes the arguments \"%2\"").arg(member, propertyMethods.value(member)));
+    return message.createErrorReply(
+        QDBusError::InvalidArgs,
+        QStringLiteral("%1 takes the arguments \"%2\"").arg(member, propertyMethods.value(member)));
   }
   const QList<QVariant> arguments = message.arguments();
   const QString interface = arguments.at(0).toString();
@@ -243,14 +244,16 @@ QDBusMessage MprisObject::answerProperties(const QDBusMessage& message) const {
   if (interface.isEmpty() || interface == MprisMediaPlayer::playerInterface) {
     all.insert(properties(MprisMediaPlayer::playerInterface));
   }
-  if (all.isEmpty())
-    return refusal(message, QDBusError::UnknownInterface, QStringLiteral("No interface %1").arg(interface));
+  if (all.isEmpty()) {
+    return message.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No interface %1").arg(interface));
+  }
   if (member == QLatin1String("GetAll")) return message.createReply(QVariant(all));
   const QString name = arguments.at(1).toString();
-  if (!all.contains(name))
-    return refusal(message, QDBusError::UnknownProperty, QStringLiteral("No property %1").arg(name));
+  if (!all.contains(name)) {
+    return message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No property %1").arg(name));
+  }
   if (member == QLatin1String("Set")) {
-    return refusal(message, QDBusError::PropertyReadOnly, QStringLiteral("%1 cannot be set").arg(name));
+    return message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("%1 cannot be set").arg(name));
   }
   return message.createReply(QVariant::fromValue(QDBusVariant(all.value(name))));
 }

@@ -119,7 +119,8 @@ qint64 SBSonbrixRadioPlayer::getCurrentPlayIndex() const {
 void SBSonbrixRadioPlayer::setupPlayerWithPostModel(std::shared_ptr<SBFeedPostViewModel> post) {
   modelPlaying_ = std::move(post);
   cleanupAudioStreamPlayer();
-  if (!modelPlaying_) return;
+  // The desktop no longer shows a post that is gone.
+  if (!modelPlaying_) return updateNowPlayingCenter();
   audioPlayer_ = std::make_shared<SBAudioStreamingPlayer>(output_);
   audioPlayer_->setFadeOutDuration(fadeOutSeconds);
   const auto media = modelPlaying_->mediaViewModel();
@@ -189,7 +190,10 @@ void SBSonbrixRadioPlayer::seekToProgressTime(double seconds) {
       platform::media::MediaTime::withSeconds(seconds, platform::media::MediaTime::nanosecondScale),
       [weak](bool finished) {
         const auto self = weak.lock();
-        if (self && finished) self->reportProgress();
+        if (!self || !finished) return;
+        self->reportProgress();
+        // The desktop hears of the jump.
+        self->updateNowPlayingCenter();
       });
 }
 
@@ -233,12 +237,14 @@ void SBSonbrixRadioPlayer::endScrub() {
   if (audioPlayer_) audioPlayer_->seekToProgressTime(scrubValue_);
   progressNotificationBlock_ = std::exchange(scrubProgressNotificationBlock_, nullptr);
   if (wasPlayingBeforeScrub_ && audioPlayer_) audioPlayer_->play();
+  updateNowPlayingCenter();
 }
 
 void SBSonbrixRadioPlayer::cleanupAudioPlayerBlocks() {
   progressNotificationBlock_ = nullptr;
   performBlockOnReadyToPlay_ = nullptr;
   performBlockOnFinishedItemPlay_ = nullptr;
+  performBlockOnListCannotPlay_ = nullptr;
   scrubProgressNotificationBlock_ = nullptr;
 }
 
@@ -292,6 +298,7 @@ void SBSonbrixRadioPlayer::notePostCannotPlay() {
     unplayablePosts_ = 0;
     announce(nullptr);
     updateNowPlayingCenter();
+    if (performBlockOnListCannotPlay_) performBlockOnListCannotPlay_();
     return;
   }
   moveOnFrom(getCurrentPlayIndex());

@@ -45,6 +45,7 @@ class SBSonbrixRadioPlayer : public std::enable_shared_from_this<SBSonbrixRadioP
   using ReadyBlock = std::function<void(bool ready)>;
   using FinishedItemBlock = std::function<void(const std::shared_ptr<SBFeedPostViewModel>& nowPlaying)>;
   using ProgressBlock = std::function<void(double seconds)>;
+  using ListCannotPlayBlock = std::function<void()>;
 
   // With a null output, the default output.
   static std::shared_ptr<SBSonbrixRadioPlayer> create(std::shared_ptr<platform::media::AudioOutput> output = nullptr);
@@ -114,6 +115,9 @@ class SBSonbrixRadioPlayer : public std::enable_shared_from_this<SBSonbrixRadioP
   void setPerformBlockOnFinishedItemPlay(FinishedItemBlock block) {
     performBlockOnFinishedItemPlay_ = std::move(block);
   }
+  // Called after the finished block's nil when the radio stopped because no post of
+  // the list could be played, one after another.
+  void setPerformBlockOnListCannotPlay(ListCannotPlayBlock block) { performBlockOnListCannotPlay_ = std::move(block); }
   const std::shared_ptr<SBFeedPostViewModel>& modelPlaying() const { return modelPlaying_; }
   const std::shared_ptr<SBAudioStreamingPlayer>& audioPlayer() const { return audioPlayer_; }
   const QImage& coverArt() const { return coverArt_; }
@@ -139,6 +143,7 @@ class SBSonbrixRadioPlayer : public std::enable_shared_from_this<SBSonbrixRadioP
   std::shared_ptr<SBUserFeedPlaylistModel> userPlaylistModel_;
   ReadyBlock performBlockOnReadyToPlay_;
   FinishedItemBlock performBlockOnFinishedItemPlay_;
+  ListCannotPlayBlock performBlockOnListCannotPlay_;
   ProgressBlock progressNotificationBlock_;
   std::shared_ptr<SBAudioStreamingPlayer> audioPlayer_;
   std::shared_ptr<SBViewManager> viewManager_;

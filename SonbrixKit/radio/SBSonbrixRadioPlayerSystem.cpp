@@ -7,6 +7,7 @@
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
+#include "SonbrixKit/radio/SBRadioLook.h"
 #include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
@@ -116,6 +117,7 @@ QVariantMap SBSonbrixRadioPlayer::nowPlayingInformation() const {
                             : QString();
   const bool ready = isItemReadyToPlay();
   QVariantMap info{
+      {NowPlayingInfoCenter::contentIdentifierKey, SBRadioLook::postId(*modelPlaying_)},
       {NowPlayingInfoCenter::titleKey, title},
       {NowPlayingInfoCenter::artistKey, QStringLiteral("@%1").arg(post ? post->username() : QString())},
       {NowPlayingInfoCenter::albumTitleKey,

@@ -189,6 +189,9 @@ void SBSonbrixRadioViewController::installPlayerBlocks() {
   radioPlayer_->setPerformBlockOnFinishedItemPlay([weak](const std::shared_ptr<SBFeedPostViewModel>& next) {
     if (const auto screen = weak.lock()) screen->itemChanged(next);
   });
+  radioPlayer_->setPerformBlockOnListCannotPlay([weak] {
+    if (const auto screen = weak.lock()) screen->listCannotPlay();
+  });
 }
 
 void SBSonbrixRadioViewController::useRadioBar() {
@@ -542,6 +545,12 @@ void SBSonbrixRadioViewController::itemChanged(const std::shared_ptr<SBFeedPostV
   radio.currentTimeLabel().setText(QStringLiteral("00:00"));
   radio.remainingTimeLabel().setText(QStringLiteral("-00:00"));
   setCurrentPlayingModel(next);
+}
+
+// The bar shows, so that next, previous and the list stay at hand to try the posts again.
+void SBSonbrixRadioViewController::listCannotPlay() {
+  setBarConstant(0);
+  showAlert({}, SBRadioLook::localized(QStringLiteral("The posts of this playlist cannot be played")));
 }
 
 void SBSonbrixRadioViewController::didSelectPlayButton() {

@@ -147,6 +147,7 @@ class SBSonbrixRadioViewController : public SBBaseViewController,
   void installPlayerBlocks();
   void readyToPlay(bool ready);
   void itemChanged(const std::shared_ptr<SBFeedPostViewModel>& next);
+  void listCannotPlay();
   void showPlaying(bool playing);
   void moveInList(bool forward);
   void setBarConstant(double constant);

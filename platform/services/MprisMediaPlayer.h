@@ -13,10 +13,11 @@ class MprisObject;
 // The desktop's media-player interface on the session bus: while the now-playing
 // information names something, the bus lists the player as
 // "org.mpris.MediaPlayer2.vocalyne", whose object "/org/mpris/MediaPlayer2" shows
-// that information (status, title, artist, album, length, position, artwork as a
-// cached file) and passes Play, Pause, PlayPause, Next and Previous to the remote
-// command center; media keys and the desktop's player applets drive the program
-// through it. Main thread.
+// that information (status, a track id of each item's own, title, artist, album,
+// length, position, artwork as a cached file), announces its changes and passes
+// Play, Pause, PlayPause, Next and Previous to the remote command center; media keys
+// and the desktop's player applets drive the program through it. While nothing
+// plays, neither the name nor the object is on the bus. Main thread.
 class MprisMediaPlayer {
  public:
   static inline const QString serviceName = QStringLiteral("org.mpris.MediaPlayer2.vocalyne");
@@ -35,6 +36,8 @@ class MprisMediaPlayer {
 
  private:
   void follow();
+  void list();
+  void unlist();
 
   QDBusConnection connection_;
   std::unique_ptr<MprisObject> object_;

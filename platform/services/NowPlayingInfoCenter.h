@@ -14,6 +14,8 @@ namespace platform::services {
 // (the session-bus adaptor) hear every change. Main thread.
 class NowPlayingInfoCenter {
  public:
+  // The id of the item, which tells one item from the next (the desktop's track id).
+  static inline const QString contentIdentifierKey = QStringLiteral("contentIdentifier");
   static inline const QString titleKey = QStringLiteral("title");
   static inline const QString artistKey = QStringLiteral("artist");
   static inline const QString albumTitleKey = QStringLiteral("albumTitle");

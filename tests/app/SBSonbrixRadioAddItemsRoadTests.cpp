@@ -2,7 +2,7 @@
 // stand-in, through the program's own wiring: Discover's radio button opens the radio
 // over the user's empty playlist, whose Add Items button opens the screen; a post of
 // the user's own grid, added from its share sheet, is sent to the service and heads
-// the radio's playlist.
+// the radio's playlist, and removed there again through EDIT.
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
@@ -32,6 +32,7 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/ProgramStandInTest.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,6 +88,16 @@ class SBSonbrixRadioAddItemsRoadTest : public standintest::ProgramStandInTest {
     });
     return shown ? screen : nullptr;
   }
+  // The user's playlist as the service keeps it: the posts of `ids` among the user's own.
+  void keepPlaylist(const QStringList& ids) {
+    QFile posts(testsupport::SonbrixStandIn::defaultFixturesFolder() + "/v1/profile/u1/posts.json");
+    posts.open(QIODevice::ReadOnly);
+    QJsonArray kept;
+    for (const QJsonValue post : QJsonDocument::fromJson(posts.readAll()).object().value("data").toArray()) {
+      if (ids.contains(post.toObject().value("videoID").toString())) kept.append(post);
+    }
+    standIn.serveFixture("/v1/playlist/posts", QJsonDocument(QJsonObject{{"data", kept}}).toJson());
+  }
   QList<QStringList> playlistsSaved() {
     QList<QStringList> saved;
     for (const auto& request : standIn.server().requests()) {
@@ -99,7 +110,8 @@ class SBSonbrixRadioAddItemsRoadTest : public standintest::ProgramStandInTest {
   std::shared_ptr<SBSonbrixTabBarController> root;
 };
 
-TEST_F(SBSonbrixRadioAddItemsRoadTest, AnOwnPostAddedFromTheAddItemsScreenReachesTheServiceAndHeadsThePlaylist) {
+TEST_F(SBSonbrixRadioAddItemsRoadTest,
+       AnOwnPostAddedFromTheAddItemsScreenHeadsThePlaylistAndEachEditReachesTheService) {
   SBSonbrixRadioViewController* radio = openRadio();
   ASSERT_TRUE(radio) << "Discover's radio button opens the radio over the user's playlist";
   ASSERT_TRUE(driver.tap("Add Items")) << "the empty own playlist offers Add Items";
@@ -149,6 +161,23 @@ TEST_F(SBSonbrixRadioAddItemsRoadTest, AnOwnPostAddedFromTheAddItemsScreenReache
   ASSERT_TRUE(row);
   EXPECT_EQ(SBRadioLook::postId(*row->playListModel()), "a1");
   shot("radio-after-add");
+
+  // The service keeps the playlist it was sent; the removal is found in it by the post's id.
+  keepPlaylist({"a1"});
+  ASSERT_TRUE(driver.tap("EDIT"));
+  driver.finishAnimations();
+  ASSERT_TRUE(rows.isEditing());
+  ASSERT_TRUE(driver.tap("Delete")) << "the row's delete control";
+  driver.finishAnimations();
+  ASSERT_TRUE(driver.tap("Delete")) << "the row's delete button";
+  ASSERT_TRUE(driver.waitFor([&] { return driver.find("Remove from Playlist") != nullptr; }));
+  ASSERT_TRUE(driver.tap("Remove from Playlist"));
+  ASSERT_TRUE(driver.waitFor([&] { return playlistsSaved().size() == 2; })) << "the service was not told";
+  EXPECT_EQ(playlistsSaved().last(), QStringList()) << "the service is sent the playlist without the post";
+  ASSERT_TRUE(driver.waitFor([&] {
+    window->layoutIfNeeded();
+    return rows.numberOfRows(1) == 0;
+  })) << "the row stayed";
 }
 
 TEST_F(SBSonbrixRadioAddItemsRoadTest, TheCollaborationsButtonSwitchesTheGridToAnEmptyListAndTheChosenOneDoesNothing) {

@@ -10,16 +10,21 @@
 #include "platform/audio/AudioPort.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/MprisMediaPlayer.h"
 #include "platform/services/NowPlayingInfoCenter.h"
 #include "tests/SonbrixKit/radio/RadioStreamTest.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/RunLoop.h"
 
+#include <QDBusArgument>
+#include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 using platform::audio::AudioSession;
+using platform::services::MprisMediaPlayer;
 using platform::services::NowPlayingInfoCenter;
 using platform::services::RemoteCommandCenter;
 using sonbrixtest::ProviderAnswer;
@@ -74,7 +79,7 @@ TEST_F(SBSonbrixRadioPlayerTest, PlaysEachPostOfThePlaylistLevelledAndFadedAndSt
       {{"a", {{2, 440}, {1, 440}}, -6}, {"b", {{2, 660}, {1, 660}}, 0}, {"c", {{2, 880, 0.25}, {1, 880, 0.25}}, 3}});
   radio->setRepeatMode(0);
   EXPECT_FALSE(radio->playNextItem()) << "nothing played yet, so the first post starts";
-  EXPECT_EQ(NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().size(), 5) << "before the stream is ready";
+  EXPECT_EQ(NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().size(), 6) << "before the stream is ready";
   EXPECT_EQ(NowPlayingInfoCenter::defaultCenter()
                 .nowPlayingInfo()
                 .value(NowPlayingInfoCenter::artworkKey)
@@ -197,6 +202,86 @@ TEST_F(SBSonbrixRadioPlayerTest, PausesForInterruptionsUnpluggedHeadphonesAndFee
   AudioSession::sharedInstance().postInterruption(AudioSession::InterruptionType::Ended, true);
   testsupport::runLoopFor(0.05);
   EXPECT_TRUE(radio->isPlayingItem()) << "an ended interruption that allows it resumes";
+}
+
+// The desktop's play/pause key and its player applet reach the radio through the session bus.
+TEST_F(SBSonbrixRadioPlayerTest, TheDesktopsPlayPauseKeyPlaysThenPausesAndItsAppletHearsEachChange) {
+  testsupport::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().isEmpty()) << "no dbus-daemon";
+  const QDBusConnection program = bus.connect("vocalyne");
+  const MprisMediaPlayer mpris(program);
+  const QDBusConnection desktop = bus.connect("desktop");
+  testsupport::BusSignalListener applet(bus, MprisMediaPlayer::serviceName);
+  const auto send = [&](const QString& interface, const QString& member, const QVariantList& arguments = {}) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(MprisMediaPlayer::serviceName, MprisMediaPlayer::objectPath, interface, member);
+    message.setArguments(arguments);
+    return testsupport::PrivateSessionBus::call(desktop, message);
+  };
+  const auto property = [&](const QString& name) {
+    return qdbus_cast<QDBusVariant>(
+               send("org.freedesktop.DBus.Properties", "Get", {MprisMediaPlayer::playerInterface, name})
+                   .arguments()
+                   .value(0))
+        .variant();
+  };
+  playlistOf({{"a", {{6, 440}}, 0}, {"b", {{6, 660}}, 0}});
+  radio->setPerformBlockOnReadyToPlay({});  // each post holds paused once ready
+  radio->playNextItem();
+  for (int tries = 0; tries < 100 && !radio->isItemReadyToPlay(); ++tries) playFor(0.1);
+  ASSERT_TRUE(radio->isItemReadyToPlay());
+  ASSERT_TRUE(applet.following(program));
+
+  send(MprisMediaPlayer::playerInterface, "PlayPause");
+  EXPECT_TRUE(applet.hears({"PropertiesChanged", "{'PlaybackStatus': <'Playing'>}"}));
+  double start = sound->now();
+  playFor(0.5);
+  EXPECT_NEAR(sound->frequencyOver(start + 0.1, start + 0.5), 440, 2) << "the first press did not play";
+  send(MprisMediaPlayer::playerInterface, "PlayPause");
+  EXPECT_TRUE(applet.hears({"PropertiesChanged", "{'PlaybackStatus': <'Paused'>}"}));
+  start = sound->now();
+  playFor(0.5);
+  EXPECT_LT(sound->levelOver(start + 0.1, start + 0.5), 1e-4) << "the second press did not pause";
+  EXPECT_EQ(property("PlaybackStatus").toString(), "Paused");
+
+  send(MprisMediaPlayer::playerInterface, "Next");
+  EXPECT_EQ(playingId(), "b");
+  EXPECT_TRUE(applet.hears({"PropertiesChanged", "'mpris:trackid': <objectpath '/org/vocalyne/radio/post_b'>"}));
+  for (int tries = 0; tries < 100 && !radio->isItemReadyToPlay(); ++tries) playFor(0.1);
+  radio->seekToProgressTime(4);
+  EXPECT_TRUE(applet.hears({"Seeked"}));
+  EXPECT_NEAR(property("Position").toLongLong() / 1e6, 4, 0.1);
+}
+
+// Any client of the session bus can send anything, before, during and after playback.
+TEST_F(SBSonbrixRadioPlayerTest, OddCallsOnTheSessionBusAreAnsweredOrRefusedBeforeDuringAndAfterPlayback) {
+  testsupport::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().isEmpty()) << "no dbus-daemon";
+  const QDBusConnection program = bus.connect("vocalyne");
+  const MprisMediaPlayer mpris(program);
+  const QDBusConnection desktop = bus.connect("desktop");
+  playlistOf({{"a", {{6, 440}}, 0}, {"b", {{6, 660}}, 0}});
+  const struct {
+    const char* state;
+    std::function<void()> reach;
+  } states[] = {{"before", [] {}},
+                {"during",
+                 [&] {
+                   radio->playNextItem();
+                   for (int tries = 0; tries < 100 && !radio->isPlayingItem(); ++tries) playFor(0.1);
+                 }},
+                {"after", [&] { radio->setupPlayerWithPostModel(nullptr); }}};
+  for (const auto& state : states) {
+    state.reach();
+    QStringList names{program.baseService()};
+    if (!NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().isEmpty()) names << MprisMediaPlayer::serviceName;
+    for (const QString& name : names) {
+      const auto report = testsupport::callEverythingOddly(desktop, name);
+      EXPECT_TRUE(report.unanswered.isEmpty())
+          << state.state << " on " << name.toStdString() << ": " << report.unanswered.join('\n').toStdString();
+    }
+  }
+  EXPECT_EQ(NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().isEmpty(), true);
 }
 
 }  // namespace

@@ -206,6 +206,45 @@ TEST_F(SBSonbrixRadioScreenTest, RepeatCyclesNoneAllOneAndIsKept) {
   EXPECT_EQ(shared.radioPlayerRepeatMode(), 0);
 }
 
+TEST_F(SBSonbrixRadioScreenTest, AListWhosePostsAllFailSaysSoAndKeepsNextAndTheListAtHand) {
+  shared.setDidShowStreamOnboard(true);
+  shared.setDidShowStreamPlaylistOnboard(true);
+  ownPlaylistOf({{"a", {{1, 440}}, 0, false}, {"b", {{1, 660}}, 0, false}});
+  SBSonbrixRadioViewController* radio = openRadio();
+  ASSERT_TRUE(radio);
+  SBSonbrixRadioView& view = radio->radioView();
+  // No post gets to play: the models' clocks run, not the sound device's.
+  const auto told = [&] {
+    run();
+    return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
+  };
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return told(); })) << "the radio stopped without a word";
+  EXPECT_EQ(told()->message(), "The posts of this playlist cannot be played");
+  driver.finishAnimations();
+  saveShot("radio-nothing-plays");
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  driver.finishAnimations();
+  const double barTop = view.nowPlayingBarView().frame().y();
+  EXPECT_TRUE(barTop < view.bounds().height() && barTop > view.bounds().height() - 51) << "the bar hid: " << barTop;
+
+  const QString stoppedOn = playingId();
+  ASSERT_TRUE(driver.tap(view.nowPlayingBarView()));
+  driver.finishAnimations();
+  ASSERT_TRUE(driver.tap(view.nextButton()));
+  EXPECT_NE(playingId(), stoppedOn) << "next did not move";
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return told(); })) << "the list was tried again without a word";
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  driver.finishAnimations();
+  radio->navigationItem().leftBarButtonItem()->trigger();  // folds the panel over the list again
+  driver.finishAnimations();
+  platform::ui::TableView& rows = view.playlistTableView();
+  rows.layoutIfNeeded();
+  ASSERT_EQ(rows.numberOfRows(1), 2);
+  const int other = playingId() == "a" ? 1 : 0;
+  ASSERT_TRUE(driver.tap(*rows.cellForRow({1, other})));
+  EXPECT_EQ(playingId(), other == 0 ? "a" : "b") << "a row of the list did not set its post up";
+}
+
 // The row the user asked to remove is found again by its post when the service
 // answers, so a post added in the meantime does not make another post go.
 TEST_F(SBSonbrixRadioScreenTest, RemovingAPostFromTheRowSheetRemovesThatPostEvenWhenTheListMovedMeanwhile) {

@@ -26,6 +26,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 namespace {
 
 namespace Renderer = platform::ui::Renderer;
@@ -147,6 +149,19 @@ TEST_F(SBAppSignInLooksTest, TheAuthenticationScreensTermsWordsOpenTheTermsAndIt
       screen->tableView().cellForRow({SBAuthenticationViewController::Password, 0}));
   ASSERT_TRUE(password);
   ASSERT_TRUE(driver.isVisible(password->showPasswordButton())) << "the show-password button";
+  // What is typed reads darker than the placeholder of the empty field under it.
+  const auto darkest = [&](const View& field) {
+    const QImage shot = Renderer::image(*window);
+    const QRect area = field.convertRect(field.bounds(), nullptr).toRect();
+    int value = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) value = std::min(value, qGray(shot.pixel(x, y)));
+    return value;
+  };
+  ASSERT_TRUE(driver.typeInto("Email", "anna@example.com"));
+  ASSERT_TRUE(driver.find("Username"));
+  EXPECT_LT(darkest(*driver.findByLabel("Email")), 60) << "typed text";
+  EXPECT_GT(darkest(*driver.findByLabel("Username")), 150) << "a placeholder";
   ASSERT_TRUE(driver.typeInto("Password", QString::fromUtf8(accounttest::password)));
   EXPECT_TRUE(password->textField().isSecureTextEntry());
   ASSERT_TRUE(driver.tap(password->showPasswordButton()));

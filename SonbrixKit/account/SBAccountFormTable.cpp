@@ -5,14 +5,20 @@
 
 using namespace platform::ui;
 
-std::shared_ptr<TableView> sbAccountFormTable(const QRectF& frame, const QString& fieldIdentifier) {
+std::shared_ptr<TableView> sbAccountFormTable(const QRectF& frame, const SBAccountFormRows& rows) {
   auto table = std::make_shared<TableView>(frame);
   table->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
   table->setBackgroundColor(Qt::white);
   table->setSeparatorStyle(TableView::SeparatorStyle::None);
-  table->registerCellClass(fieldIdentifier,
-                           [](const QString& id) { return std::make_shared<SBUserSignInTextFieldCell>(id); });
-  for (const QString& button : {SBUserSignInButtonCell::submitIdentifier, SBUserSignInButtonCell::linkIdentifier})
-    table->registerCellClass(button, [](const QString& id) { return std::make_shared<SBUserSignInButtonCell>(id); });
+  for (const QString& field : rows.fields)
+    table->registerCellClass(field, [](const QString& id) { return std::make_shared<SBUserSignInTextFieldCell>(id); });
+  table->registerCellClass(rows.submit, [](const QString& id) {
+    return std::make_shared<SBUserSignInButtonCell>(id, SBUserSignInButtonCell::Kind::Submit);
+  });
+  for (const QString& link : rows.links) {
+    table->registerCellClass(link, [](const QString& id) {
+      return std::make_shared<SBUserSignInButtonCell>(id, SBUserSignInButtonCell::Kind::Link);
+    });
+  }
   return table;
 }

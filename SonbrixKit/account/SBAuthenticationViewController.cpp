@@ -8,6 +8,7 @@
 #include "SonbrixKit/account/SBKeyboardInset.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
+#include "SonbrixKit/account/SBUserSignInTermsAgreeCell.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPopTip.h"
@@ -26,8 +27,30 @@
 using namespace platform::ui;
 
 namespace {
-const QString fieldIdentifier = QStringLiteral("AuthenticationField");
-const QString plainIdentifier = QStringLiteral("AuthenticationPlain");
+// Each row's reuse identifier, by section; the birthday section's note row has its own.
+const QString& authenticationRowIdentifier(int section, int row = 0) {
+  static const QString identifiers[SBAuthenticationViewController::sectionCount] = {
+      QStringLiteral("AuthenticationHeader"),          QStringLiteral("AuthenticationMode"),
+      QStringLiteral("AuthenticationEmail"),           QStringLiteral("AuthenticationPassword"),
+      QStringLiteral("AuthenticationUsername"),        QStringLiteral("SBAuthenticationBirthdayCellID"),
+      SBUserSignInTermsAgreeCell::cellReuseIdentifier, QStringLiteral("AuthenticationAction"),
+      QStringLiteral("AuthenticationForgotPassword"),  QStringLiteral("AuthenticationTermsOfService"),
+  };
+  static const QString birthdayNote = QStringLiteral("SBAuthenticationBirthdaySubTitleCellID");
+  return section == SBAuthenticationViewController::Birthday && row == 1 ? birthdayNote : identifiers[section];
+}
+
+std::shared_ptr<TableView> authenticationTable(const QRectF& frame) {
+  auto table =
+      sbAccountFormTable(frame, {{authenticationRowIdentifier(SBAuthenticationViewController::Email),
+                                  authenticationRowIdentifier(SBAuthenticationViewController::Password),
+                                  authenticationRowIdentifier(SBAuthenticationViewController::Username)},
+                                 authenticationRowIdentifier(SBAuthenticationViewController::Action),
+                                 {authenticationRowIdentifier(SBAuthenticationViewController::ForgotPassword),
+                                  authenticationRowIdentifier(SBAuthenticationViewController::TermsOfService)}});
+  table->registerCellClass<SBUserSignInTermsAgreeCell>();
+  return table;
+}
 }  // namespace
 
 std::shared_ptr<SBAuthenticationViewController> SBAuthenticationViewController::create(
@@ -65,7 +88,7 @@ int SBAuthenticationViewController::mode() const { return viewModel_->mode().get
 void SBAuthenticationViewController::loadView() {
   auto root = std::make_shared<View>(QRectF(0, 0, 320, 568));
   root->setBackgroundColor(Qt::white);
-  table_ = sbAccountFormTable(root->bounds(), fieldIdentifier);
+  table_ = authenticationTable(root->bounds());
   table_->setDelegate(this);
   table_->setDataSource(this);
   root->addSubview(table_);
@@ -141,7 +164,8 @@ double SBAuthenticationViewController::heightForRow(TableView&, const IndexPath&
 }
 
 std::shared_ptr<TableViewCell> SBAuthenticationViewController::fieldCell(TableView& table, int section) {
-  auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(table.dequeueReusableCell(fieldIdentifier));
+  auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(
+      table.dequeueReusableCell(authenticationRowIdentifier(section)));
   cell->setOnWhite(true);
   TextField& field = cell->textField();
   field.setTag(section);
@@ -152,18 +176,35 @@ std::shared_ptr<TableViewCell> SBAuthenticationViewController::fieldCell(TableVi
                                               : viewModel_->usernamePlaceholder();
   field.setPlaceholder(label);
   field.setAccessibilityLabel(label);
-  field.setSecureTextEntry(section == Password);
   field.setText((section == Email      ? fields.email()
                  : section == Password ? fields.password()
                                        : fields.username())
                     .get<QString>());
+  const bool password = section == Password;
+  field.setSecureTextEntry(password && !passwordShown_);
+  cell->setShowsPasswordButton(password);
+  Button& showPassword = cell->showPasswordButton();
+  showPassword.setTitle(sbAccountText("Show"));
+  showPassword.setTitle(sbAccountText("Hide"), StateSelected);
+  showPassword.setSelected(passwordShown_);
+  showPassword.removeAllActions();
+  if (password) showPassword.addAction(TouchUpInside, [this](Control&) { showPasswordClicked(); });
   return cell;
+}
+
+// The row is changed in place, so that a field being edited keeps the keyboard.
+void SBAuthenticationViewController::showPasswordClicked() {
+  passwordShown_ = !passwordShown_;
+  auto* cell = dynamic_cast<SBUserSignInTextFieldCell*>(table_->cellForRow({Password, 0}));
+  if (!cell) return;
+  cell->textField().setSecureTextEntry(!passwordShown_);
+  cell->showPasswordButton().setSelected(passwordShown_);
 }
 
 std::shared_ptr<TableViewCell> SBAuthenticationViewController::buttonCell(TableView& table, int section) {
   const bool action = section == Action;
-  auto cell = std::static_pointer_cast<SBUserSignInButtonCell>(table.dequeueReusableCell(
-      action ? SBUserSignInButtonCell::submitIdentifier : SBUserSignInButtonCell::linkIdentifier));
+  auto cell =
+      std::static_pointer_cast<SBUserSignInButtonCell>(table.dequeueReusableCell(authenticationRowIdentifier(section)));
   Button& button = cell->button();
   button.setTitle(action                      ? viewModel_->actionLabel()
                   : section == ForgotPassword ? sbAccountText("Forgot Password?")
@@ -187,15 +228,47 @@ std::shared_ptr<TableViewCell> SBAuthenticationViewController::buttonCell(TableV
   return cell;
 }
 
+// The mode row's bar, made the first time the row's cell shows it.
+SegmentedControl& SBAuthenticationViewController::modeBar(TableViewCell& cell, double width) {
+  for (const auto& view : cell.contentView().subviews()) {
+    if (auto* bar = dynamic_cast<SegmentedControl*>(view.get())) return *bar;
+  }
+  auto bar = std::make_shared<SegmentedControl>(
+      QStringList{QLocale().toUpper(sbAccountText("Sign Up")), QLocale().toUpper(sbAccountText("Sign In"))});
+  bar->setFrame({12, 9, width - 24, 32});
+  bar->setTintColor(Qt::black);
+  bar->setFont(mediumSBFeedFontWithSize(12));
+  const std::weak_ptr<SBAuthenticationViewModel> weak = viewModel_;
+  bar->addAction(ValueChanged, [weak](Control& sender) {
+    if (const auto viewModel = weak.lock())
+      viewModel->mode().setValue(static_cast<SegmentedControl&>(sender).selectedSegmentIndex());
+  });
+  cell.contentView().addSubview(bar);
+  return *bar;
+}
+
+std::shared_ptr<TableViewCell> SBAuthenticationViewController::termsAgreeCell(TableView& table) {
+  auto cell = std::static_pointer_cast<SBUserSignInTermsAgreeCell>(
+      table.dequeueReusableCell(SBUserSignInTermsAgreeCell::cellReuseIdentifier));
+  cell->setOnWhite(true);
+  cell->setAgreed(viewModel_->authentication().validAgreeToTerms());
+  cell->setOnAgreePressed([this] { didPressAgreeButton(); });
+  const std::weak_ptr<SBAuthenticationViewModel> weak = viewModel_;
+  cell->setOnTermsTapped([weak] {
+    if (const auto viewModel = weak.lock()) viewModel->termsOfServiceCommand().execute();
+  });
+  return cell;
+}
+
 std::shared_ptr<TableViewCell> SBAuthenticationViewController::cellForRow(TableView& table,
                                                                           const IndexPath& indexPath) {
   const int section = indexPath.section;
   if (section == Email || section == Password || section == Username) return fieldCell(table, section);
   if (section == Action || section == ForgotPassword || section == TermsOfService) return buttonCell(table, section);
-  // The mode bar's row is made anew so that its bar never shows up in a reused row.
-  auto cell = section == Mode ? std::make_shared<TableViewCell>(TableViewCell::Style::Default, QString())
-                              : table.dequeueReusableCell(plainIdentifier);
-  if (!cell) cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, plainIdentifier);
+  if (section == TermsAgree) return termsAgreeCell(table);
+  const QString& identifier = authenticationRowIdentifier(section, indexPath.row);
+  auto cell = table.dequeueReusableCell(identifier);
+  if (!cell) cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, identifier);
   cell->textLabel().setFont(regularSBFeedFontWithSize(16));
   cell->textLabel().setTextColor(sbFeedDarkTextColor());
   cell->textLabel().setNumberOfLines(1);
@@ -209,22 +282,10 @@ std::shared_ptr<TableViewCell> SBAuthenticationViewController::cellForRow(TableV
       cell->textLabel().setNumberOfLines(3);
       cell->textLabel().setTextAlignment(TextAlignment::Center);
       break;
-    case Mode: {
+    case Mode:
       cell->textLabel().setText({});
-      auto bar = std::make_shared<SegmentedControl>(
-          QStringList{QLocale().toUpper(sbAccountText("Sign Up")), QLocale().toUpper(sbAccountText("Sign In"))});
-      bar->setFrame({12, 9, table.bounds().width() - 24, 32});
-      bar->setTintColor(Qt::black);
-      bar->setFont(mediumSBFeedFontWithSize(12));
-      bar->setSelectedSegmentIndex(mode());
-      const std::weak_ptr<SBAuthenticationViewModel> weak = viewModel_;
-      bar->addAction(ValueChanged, [weak](Control& sender) {
-        if (const auto viewModel = weak.lock())
-          viewModel->mode().setValue(static_cast<SegmentedControl&>(sender).selectedSegmentIndex());
-      });
-      cell->contentView().addSubview(bar);
+      modeBar(*cell, table.bounds().width()).setSelectedSegmentIndex(mode());
       break;
-    }
     case Birthday:
       if (indexPath.row == 0) {
         const QDate birthday = fields.userBirthday().get<QDate>();
@@ -244,12 +305,6 @@ std::shared_ptr<TableViewCell> SBAuthenticationViewController::cellForRow(TableV
         cell->textLabel().setTextAlignment(TextAlignment::Center);
       }
       break;
-    case TermsAgree:
-      cell->textLabel().setText((fields.validAgreeToTerms() ? QStringLiteral("☑  ") : QStringLiteral("☐  ")) +
-                                sbAccountText("I have read and agree to the") + QStringLiteral(" ") +
-                                sbAccountText("Terms of Service"));
-      cell->textLabel().setFont(regularSBFeedFontWithSize(12));
-      break;
     default:
       break;
   }
@@ -258,7 +313,6 @@ std::shared_ptr<TableViewCell> SBAuthenticationViewController::cellForRow(TableV
 
 void SBAuthenticationViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
   table.deselectRow(indexPath, true);
-  if (indexPath.section == TermsAgree) didPressAgreeButton();
   if (indexPath.section == Birthday && indexPath.row == 0) {
     if (auto* first = dynamic_cast<TextField*>(view().window() ? view().window()->firstResponder() : nullptr))
       first->resignFirstResponder();

@@ -9,7 +9,8 @@ class SBAuthenticationViewModel;
 class SBBirthdayPicker;
 namespace platform::ui {
 class PopTipView;
-}
+class SegmentedControl;
+}  // namespace platform::ui
 
 // The sign-up and sign-in screen that social actions present when they need a
 // registered user: ten sections whose rows follow the mode, the fields bound to the
@@ -45,6 +46,8 @@ class SBAuthenticationViewController : public SBBaseViewController,
   platform::ui::PopTipView* popTip() const { return popTip_.get(); }
 
   void didPressAgreeButton();
+  // The password row's button: shows the password typed, or hides it again.
+  void showPasswordClicked();
   void loadView() override;
   void viewWillAppear(bool animated) override;
   void keyboardDidShow(const Notification& notification) override;
@@ -73,6 +76,8 @@ class SBAuthenticationViewController : public SBBaseViewController,
   void showAlert(const QString& title, const QString& message);
   std::shared_ptr<platform::ui::TableViewCell> fieldCell(platform::ui::TableView& table, int section);
   std::shared_ptr<platform::ui::TableViewCell> buttonCell(platform::ui::TableView& table, int section);
+  std::shared_ptr<platform::ui::TableViewCell> termsAgreeCell(platform::ui::TableView& table);
+  platform::ui::SegmentedControl& modeBar(platform::ui::TableViewCell& cell, double width);
 
   std::shared_ptr<SBAuthenticationViewModel> viewModel_;
   std::shared_ptr<platform::ui::TableView> table_;
@@ -81,6 +86,7 @@ class SBAuthenticationViewController : public SBBaseViewController,
   bool didCheckEmail_ = false;
   bool actionEnabled_ = false;
   bool actionRunning_ = false;
+  bool passwordShown_ = false;
   platform::reactive::ScopedDisposable modeChanges_;
   platform::reactive::ScopedDisposable enabled_;
   platform::reactive::ScopedDisposable executing_;

@@ -29,7 +29,7 @@ std::shared_ptr<SBUserProfileForgotViewController> SBUserProfileForgotViewContro
 SBUserProfileForgotViewController::~SBUserProfileForgotViewController() = default;
 
 void SBUserProfileForgotViewController::loadView() {
-  table_ = sbAccountFormTable(QRectF(0, 0, 320, 480), emailIdentifier);
+  table_ = sbAccountFormTable(QRectF(0, 0, 320, 480), {{emailIdentifier}, sendIdentifier, {}});
   table_->setContentInset(QMarginsF(0, 20, 0, 0));
   table_->setDelegate(this);
   table_->setDataSource(this);

@@ -7,6 +7,7 @@
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
 #include "SonbrixKit/account/SBKeyboardInset.h"
 #include "SonbrixKit/account/SBProfileCreation.h"
+#include "SonbrixKit/account/SBUserProfileLoginHeaderView.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
@@ -37,7 +38,21 @@ using platform::foundation::Error;
 
 namespace {
 const QString modeIdentifier = QStringLiteral("SBUserLoginTypeCellIdentifier");
-const QString profileFieldIdentifier = QStringLiteral("SBUserEnterFieldCellIdentifier");
+
+// The reuse identifier of each section's row but the mode switch's.
+const QString& profileLoginRowIdentifier(int section) {
+  static const QString identifiers[SBUserProfileLoginViewController::SectionCount] = {
+      modeIdentifier,
+      QStringLiteral("SBUserEnterEmailCellIdentifier"),
+      QStringLiteral("SBUserEnterPasswordCellIdentifier"),
+      QStringLiteral("SBUserEnterUserNameCellIdentifier"),
+      QStringLiteral("SBUserLoginButtonCellIdentifier"),
+      QStringLiteral("SBUserForgotButtonCellIdentifier"),
+      QStringLiteral("SBUserTermsButtonCellIdentifier"),
+  };
+  return identifiers[section];
+}
+
 }  // namespace
 
 std::shared_ptr<SBUserProfileLoginViewController> SBUserProfileLoginViewController::create() {
@@ -66,24 +81,26 @@ bool SBUserProfileLoginViewController::passwordShown() const {
 void SBUserProfileLoginViewController::loadView() {
   auto root = std::make_shared<View>(QRectF(0, 0, 320, 480));
   root->setBackgroundColor(Qt::white);
-  table_ = sbAccountFormTable(root->bounds(), profileFieldIdentifier);
-  auto header = std::make_shared<View>(QRectF(0, 0, 320, 90));
-  auto info = std::make_shared<Label>(QRectF(21, 16, 278, 60));
-  info->setText(sbAccountText("Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"));
-  info->setFont(regularSBFeedFontWithSize(14));
-  info->setTextColor(sbFeedLightTextColor());
-  info->setTextAlignment(TextAlignment::Center);
-  info->setNumberOfLines(0);
-  info->setAutoresizingMask(FlexibleWidth);
-  header->addSubview(info);
-  table_->setTableHeaderView(header);
+  table_ = sbAccountFormTable(root->bounds(), {{profileLoginRowIdentifier(Email), profileLoginRowIdentifier(Password),
+                                                profileLoginRowIdentifier(Username)},
+                                               profileLoginRowIdentifier(Submit),
+                                               {profileLoginRowIdentifier(Forgot), profileLoginRowIdentifier(Terms)}});
+  tableHeaderView_ = std::make_shared<SBUserProfileLoginHeaderView>();
+  table_->setTableHeaderView(tableHeaderView_);
   table_->setDelegate(this);
   table_->setDataSource(this);
   root->addSubview(table_);
   setView(root);
 }
 
-void SBUserProfileLoginViewController::viewWillAppear(bool) { registerForKeyboardNotifications(); }
+void SBUserProfileLoginViewController::viewWillAppear(bool) {
+  registerForKeyboardNotifications();
+  Label& info = tableHeaderView_->infoTextLabel();
+  info.setText(sbAccountText("Sign into Vocalyne to save, re-edit your projects, and connect with other musicians"));
+  info.setTextColor(sbFeedLightTextColor());
+  info.setFont(regularSBFeedFontWithSize(14));
+  tableHeaderView_->setNeedsLayout();
+}
 
 void SBUserProfileLoginViewController::viewWillDisappear(bool) {
   endEditing();
@@ -109,7 +126,8 @@ std::shared_ptr<TableViewCell> SBUserProfileLoginViewController::cellForRow(Tabl
                                                                             const IndexPath& indexPath) {
   const int section = indexPath.section;
   if (section == Email || section == Password || section == Username) {
-    auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(table.dequeueReusableCell(profileFieldIdentifier));
+    auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(
+        table.dequeueReusableCell(profileLoginRowIdentifier(section)));
     cell->setOnWhite(true);
     TextField& field = cell->textField();
     field.setTag(section);
@@ -128,8 +146,8 @@ std::shared_ptr<TableViewCell> SBUserProfileLoginViewController::cellForRow(Tabl
   }
   if (section == Submit || section == Forgot || section == Terms) {
     const bool submit = section == Submit;
-    auto cell = std::static_pointer_cast<SBUserSignInButtonCell>(table.dequeueReusableCell(
-        submit ? SBUserSignInButtonCell::submitIdentifier : SBUserSignInButtonCell::linkIdentifier));
+    auto cell =
+        std::static_pointer_cast<SBUserSignInButtonCell>(table.dequeueReusableCell(profileLoginRowIdentifier(section)));
     Button& button = cell->button();
     button.setTitle(submit              ? sbAccountText(loginType_ == SignIn ? "Sign In" : "Sign Up")
                     : section == Forgot ? sbAccountText("Forgot Password?")

@@ -5,6 +5,7 @@
 #include "platform/ui/lists/TableView.h"
 
 class SBTask;
+class SBUserProfileLoginHeaderView;
 class SBViewManager;
 namespace platform::ui {
 class InteractionBlock;
@@ -33,6 +34,8 @@ class SBUserProfileLoginViewController : public SBBaseViewController,
   const QString& userNameString() const { return username_; }
   bool passwordShown() const;
   static bool rowShown(int loginType, int section);
+  SBUserProfileLoginHeaderView& tableHeaderView() const { return *tableHeaderView_; }
+  platform::ui::TableView& tableView() const { return *table_; }
 
   void didPressLoginTypeButton(int segment);
   void didSelectShowPassword();
@@ -77,6 +80,7 @@ class SBUserProfileLoginViewController : public SBBaseViewController,
   QString username_;
   bool passwordButtonSelected_ = false;
   std::shared_ptr<platform::ui::TableView> table_;
+  std::shared_ptr<SBUserProfileLoginHeaderView> tableHeaderView_;
   platform::ui::TextField* currentTextField_ = nullptr;
   std::shared_ptr<SBTask> request_;
   std::shared_ptr<platform::ui::InteractionBlock> touchBlock_;

@@ -6,7 +6,11 @@
 using namespace platform::ui;
 
 SBUserSignInButtonCell::SBUserSignInButtonCell(const QString& reuseIdentifier)
+    : SBUserSignInButtonCell(reuseIdentifier, reuseIdentifier == submitIdentifier ? Kind::Submit : Kind::Link) {}
+
+SBUserSignInButtonCell::SBUserSignInButtonCell(const QString& reuseIdentifier, Kind kind)
     : TableViewCell(Style::Default, reuseIdentifier),
+      kind_(kind),
       button_(std::make_shared<Button>()),
       activityIndicator_(std::make_shared<ActivityIndicatorView>()) {
   setBackgroundColor(Qt::transparent);

@@ -10,7 +10,10 @@ class SBUserSignInButtonCell : public platform::ui::TableViewCell {
  public:
   static inline const QString submitIdentifier = QStringLiteral("SBUserSignInSubmitButtonIdentifier");
   static inline const QString linkIdentifier = QStringLiteral("SBUserSignInLinkButtonIdentifier");
+  enum class Kind { Submit, Link };
+  // A submit row under `submitIdentifier`, a link under any other identifier.
   explicit SBUserSignInButtonCell(const QString& reuseIdentifier);
+  SBUserSignInButtonCell(const QString& reuseIdentifier, Kind kind);
 
   platform::ui::Button& button() const { return *button_; }
   platform::ui::ActivityIndicatorView& activityIndicator() const { return *activityIndicator_; }
@@ -19,7 +22,9 @@ class SBUserSignInButtonCell : public platform::ui::TableViewCell {
   void layoutSubviews() override;
 
  private:
-  bool isSubmit() const { return reuseIdentifier() == submitIdentifier; }
+  bool isSubmit() const { return kind_ == Kind::Submit; }
+
+  Kind kind_;
 
   std::shared_ptr<platform::ui::Button> button_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicator_;

@@ -4,6 +4,8 @@
 #include "SonbrixKit/account/SBBirthdayPicker.h"
 #include "SonbrixKit/account/SBKeyboardInset.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
+#include "SonbrixKit/account/SBUserSignInTableHeaderView.h"
+#include "SonbrixKit/account/SBUserSignInTermsAgreeCell.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBDevice.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/controllers/InteractionBlock.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Label.h"
 
 #include <QLocale>
@@ -26,7 +29,9 @@ using Form = SBUserSignInForm;
 using platform::foundation::Error;
 
 namespace {
-const QString signInPlainIdentifier = QStringLiteral("SBUserSignInPlainCellIdentifier");
+const QString tabBarIdentifier = QStringLiteral("SBUserSignInTabBarIdentifier");
+const QString birthdayIdentifier = QStringLiteral("SBSignInBirthdayCellID");
+const QString birthdayNoteIdentifier = QStringLiteral("SBUserSignInBirthdaySubtitleCellID");
 }  // namespace
 
 std::shared_ptr<SBUserSignInController> SBUserSignInController::create() {
@@ -56,23 +61,13 @@ void SBUserSignInController::loadView() {
   table_->setBackgroundColor(Qt::transparent);
   table_->setSeparatorStyle(TableView::SeparatorStyle::None);
   table_->registerCellClass<SBUserSignInTextFieldCell>();
+  table_->registerCellClass<SBUserSignInTermsAgreeCell>();
   table_->registerCellClass(SBUserSignInButtonCell::submitIdentifier,
                             [](const QString& id) { return std::make_shared<SBUserSignInButtonCell>(id); });
   table_->registerCellClass(SBUserSignInButtonCell::linkIdentifier,
                             [](const QString& id) { return std::make_shared<SBUserSignInButtonCell>(id); });
-  auto header = std::make_shared<View>(QRectF(0, 0, 320, 90));
-  headerTitleLabel_ = std::make_shared<Label>(QRectF(10, 20, 300, 30));
-  headerTitleLabel_->setFont(boldSBFeedFontWithSize(21));
-  headerTitleLabel_->setTextColor(Qt::white);
-  headerTitleLabel_->setTextAlignment(TextAlignment::Center);
-  headerSubtitleLabel_ = std::make_shared<Label>(QRectF(10, 52, 300, 34));
-  headerSubtitleLabel_->setFont(regularSBFeedFontWithSize(12));
-  headerSubtitleLabel_->setTextColor(Qt::white);
-  headerSubtitleLabel_->setTextAlignment(TextAlignment::Center);
-  headerSubtitleLabel_->setNumberOfLines(2);
-  header->addSubview(headerTitleLabel_);
-  header->addSubview(headerSubtitleLabel_);
-  table_->setTableHeaderView(header);
+  tableHeaderView_ = std::make_shared<SBUserSignInTableHeaderView>();
+  table_->setTableHeaderView(tableHeaderView_);
   table_->setDelegate(this);
   table_->setDataSource(this);
   root->addSubview(table_);
@@ -85,11 +80,10 @@ void SBUserSignInController::loadView() {
 void SBUserSignInController::viewWillAppear(bool) {
   registerForKeyboardNotifications();
   if (!isFirstLoad) return;
-  const double width = view().bounds().width();
-  headerTitleLabel_->setFrame({10, 20, width - 20, 30});
-  headerSubtitleLabel_->setFrame({10, 52, width - 20, 34});
-  headerTitleLabel_->setText(headerTitle_);
-  headerSubtitleLabel_->setText(headerSubtitle_);
+  const DeviceScreen screen = DeviceScreen::main();
+  tableHeaderView_->show(headerIconURL_, headerTitle_, headerSubtitle_,
+                         screen.padIdiom ? 540 : std::min(screen.bounds.width(), screen.bounds.height()));
+  table_->setTableHeaderView(tableHeaderView_);
   if (const auto session = SBSession::sharedInstance()) {
     const auto lastEmail = session->lastEmailUsed();
     if (lastEmail && !lastEmail->isEmpty()) {
@@ -177,11 +171,19 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
     });
     return cell;
   }
-  // The mode bar's row is made anew so that its bar never shows up in a reused row.
-  auto cell = section == Form::ModeBar ? nullptr : table.dequeueReusableCell(signInPlainIdentifier);
-  if (!cell)
-    cell = std::make_shared<TableViewCell>(TableViewCell::Style::Subtitle,
-                                           section == Form::ModeBar ? QString() : signInPlainIdentifier);
+  if (section == Form::TermsAgree) {
+    auto cell = std::static_pointer_cast<SBUserSignInTermsAgreeCell>(
+        table.dequeueReusableCell(SBUserSignInTermsAgreeCell::cellReuseIdentifier));
+    cell->setAgreed(form_.didAgreeToTerms());
+    cell->setOnAgreePressed([this] { didPressAgreeButton(); });
+    cell->setOnTermsTapped([this] { didPressLinkButton(Form::TermsLink); });
+    return cell;
+  }
+  const QString& identifier = section == Form::ModeBar ? tabBarIdentifier
+                              : indexPath.row == 0     ? birthdayIdentifier
+                                                       : birthdayNoteIdentifier;
+  auto cell = table.dequeueReusableCell(identifier);
+  if (!cell) cell = std::make_shared<TableViewCell>(TableViewCell::Style::Subtitle, identifier);
   cell->setBackgroundColor(Qt::transparent);
   cell->contentView().setBackgroundColor(Qt::transparent);
   cell->setAccessoryView(nullptr);
@@ -191,16 +193,7 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
   cell->textLabel().setTextAlignment(TextAlignment::Left);
   if (section == Form::ModeBar) {
     cell->textLabel().setText({});
-    auto bar = std::make_shared<SegmentedControl>(QStringList{sbAccountText("Sign Up"), sbAccountText("Sign In")});
-    bar->setFrame({12, 6, table.bounds().width() - 24, 32});
-    bar->setTintColor(sbFeedRedColor());
-    bar->setFont(mediumSBFeedFontWithSize(16));
-    bar->setSelectedSegmentIndex(int(form_.mode()));
-    bar->addAction(ValueChanged, [this](Control& sender) {
-      didPressLoginTypeButton(static_cast<SegmentedControl&>(sender).selectedSegmentIndex());
-    });
-    cell->setAccessoryView(nullptr);
-    cell->contentView().addSubview(bar);
+    modeBar(*cell, table.bounds().width()).setSelectedSegmentIndex(int(form_.mode()));
   } else if (section == Form::Birthday && indexPath.row == 0) {
     const auto birthday = form_.birthday();
     cell->textLabel().setText(
@@ -212,19 +205,28 @@ std::shared_ptr<TableViewCell> SBUserSignInController::cellForRow(TableView& tab
     cell->textLabel().setFont(regularSBFeedFontWithSize(10));
     cell->textLabel().setNumberOfLines(2);
     cell->textLabel().setTextAlignment(TextAlignment::Center);
-  } else if (section == Form::TermsAgree) {
-    cell->textLabel().setText((form_.didAgreeToTerms() ? QStringLiteral("☑  ") : QStringLiteral("☐  ")) +
-                              sbAccountText("I have read and agree to the") + QStringLiteral("  ") +
-                              sbAccountText("Terms of Service"));
-    cell->textLabel().setFont(regularSBFeedFontWithSize(11));
-    cell->textLabel().setAccessibilityLabel(sbAccountText("Terms of Service"));
   }
   return cell;
 }
 
+// The mode row's bar, made the first time the row's cell shows it.
+SegmentedControl& SBUserSignInController::modeBar(TableViewCell& cell, double width) {
+  for (const auto& view : cell.contentView().subviews()) {
+    if (auto* bar = dynamic_cast<SegmentedControl*>(view.get())) return *bar;
+  }
+  auto bar = std::make_shared<SegmentedControl>(QStringList{sbAccountText("Sign Up"), sbAccountText("Sign In")});
+  bar->setFrame({12, 6, width - 24, 32});
+  bar->setTintColor(sbFeedRedColor());
+  bar->setFont(mediumSBFeedFontWithSize(16));
+  bar->addAction(ValueChanged, [this](Control& sender) {
+    didPressLoginTypeButton(static_cast<SegmentedControl&>(sender).selectedSegmentIndex());
+  });
+  cell.contentView().addSubview(bar);
+  return *bar;
+}
+
 void SBUserSignInController::didSelectRow(TableView& table, const IndexPath& indexPath) {
   table.deselectRow(indexPath, true);
-  if (indexPath.section == Form::TermsAgree) didPressAgreeButton();
   if (indexPath.section == Form::Birthday && indexPath.row == 0) {
     if (currentTextField_) currentTextField_->resignFirstResponder();
     birthdayPicker_->open(view().bounds());

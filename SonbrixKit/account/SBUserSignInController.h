@@ -11,9 +11,11 @@ class SBBirthdayPicker;
 class SBTask;
 class SBUserSignInController;
 class SBUserSignInButtonCell;
+class SBUserSignInTableHeaderView;
 namespace platform::ui {
 class InteractionBlock;
 class Label;
+class SegmentedControl;
 }  // namespace platform::ui
 
 class SBUserSignInControllerDelegate {
@@ -47,6 +49,7 @@ class SBUserSignInController : public SBBaseViewController,
   void setSignInDelegate(SBUserSignInControllerDelegate* delegate) { signInDelegate_ = delegate; }
   const SBUserSignInForm& form() const { return form_; }
   platform::ui::TableView& loginTableView() const { return *table_; }
+  SBUserSignInTableHeaderView& tableHeaderView() const { return *tableHeaderView_; }
 
   void didPressLoginTypeButton(int segment);
   void didPressLinkButton(int section);
@@ -86,6 +89,7 @@ class SBUserSignInController : public SBBaseViewController,
       std::function<void(SBUserSignInController&)> success, bool offerSignInOnConflict = false);
   void showAlert(const QString& title, const QString& message, std::function<void()> ok = {});
   SBUserSignInButtonCell* submitCell() const;
+  platform::ui::SegmentedControl& modeBar(platform::ui::TableViewCell& cell, double width);
 
   SBUserSignInForm form_;
   SBUserSignInControllerDelegate* signInDelegate_ = nullptr;
@@ -95,8 +99,7 @@ class SBUserSignInController : public SBBaseViewController,
   bool passwordHidden_ = false;
   std::shared_ptr<platform::ui::TableView> table_;
   std::shared_ptr<SBBirthdayPicker> birthdayPicker_;
-  std::shared_ptr<platform::ui::Label> headerTitleLabel_;
-  std::shared_ptr<platform::ui::Label> headerSubtitleLabel_;
+  std::shared_ptr<SBUserSignInTableHeaderView> tableHeaderView_;
   platform::ui::TextField* currentTextField_ = nullptr;
   std::shared_ptr<SBTask> request_;
   // Held while a request runs; its release gives touches back.

@@ -24,9 +24,10 @@ SBUserSignInTextFieldCell::SBUserSignInTextFieldCell(const QString& reuseIdentif
   setShowsPasswordButton(false);
 }
 
+// What is typed reads in full strength, apart from the paler placeholder.
 void SBUserSignInTextFieldCell::setOnWhite(bool onWhite) {
+  textField_->setTextColor(onWhite ? QColor(Qt::black) : QColor(Qt::white));
   const QColor text = onWhite ? sbFeedDarkTextColor() : QColor(Qt::white);
-  textField_->setTextColor(text);
   showPasswordButton_->setTitleColor(text);
   showPasswordButton_->setTitleColor(text, StateSelected);
   line_->setBackgroundColor(onWhite ? sbLineColorLight() : QColor(170, 170, 170));

@@ -5,8 +5,8 @@
 #include "platform/ui/lists/TableViewCell.h"
 
 // A text row of the sign-in forms: the field, and for the password a show/hide
-// button at its right. Light text over the dark background of the sign-in form,
-// or dark text over white with a line underneath in the profile login form.
+// button at its right. White text over the dark background of the sign-in form, or
+// black over white with a line underneath in the other account forms.
 class SBUserSignInTextFieldCell : public platform::ui::TableViewCell {
  public:
   static inline const QString cellReuseIdentifier = QStringLiteral("SBUserSignInTextFieldIdentifier");

@@ -32,6 +32,7 @@
 #include "SonbrixKit/social/SBWebContentViewModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/HelpCenter.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
@@ -349,10 +350,12 @@ void SBActivitiyViewController::showRemoteNotificationAlert() {
   present(alert, true);
 }
 
+// Without an address of the service's FAQ the help centre shows the host's own pages.
 void SBActivitiyViewController::handleWebBlogInfo() {
   QXAAnalytics::trackEvent(QStringLiteral("[SB]Viewed Blog"));
   const auto& tab = *viewModel_->tabModel();
   const QString faq = SBServiceConfiguration::load(platform::foundation::UserDefaults::standard()).faqPageURL;
+  if (faq.isEmpty()) return platform::services::HelpCenter::shared().showHelpCenter();
   auto page = std::make_shared<SBWebContentModel>(faq, activityText("FAQ"), tab.sessionModel());
   if (viewModel_->viewManager()) {
     viewModel_->viewManager()->presentViewModel(

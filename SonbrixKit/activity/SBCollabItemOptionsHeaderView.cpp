@@ -6,6 +6,7 @@
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/SBListEnd.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
@@ -63,7 +64,15 @@ void SBCollabItemOptionsHeaderView::setCollabOptionsViewModel(std::shared_ptr<SB
                    self->pageArrived();
                  }
                });
+  failures_ =
+      dataSource_->nextCommand().errors().deliverOn(SBModelSchedulers::main()).subscribeNext([weak](const QVariant&) {
+        if (const auto self = std::static_pointer_cast<SBCollabItemOptionsHeaderView>(weak.lock())) self->loadFailed();
+      });
   dataSource_->nextCommand().execute();
+}
+
+void SBCollabItemOptionsHeaderView::loadFailed() {
+  if (pagingDelegate_) pagingDelegate_->sbCollabItemOptionsHeaderViewDidFailToLoad(*this);
 }
 
 void SBCollabItemOptionsHeaderView::pageArrived() {
@@ -131,9 +140,7 @@ void SBCollabItemOptionsHeaderView::scrollViewWillBeginDragging(ScrollView&) {
 }
 
 void SBCollabItemOptionsHeaderView::scrollViewDidScroll(ScrollView& scrollView) {
-  const float reach =
-      float(scrollView.contentOffset().x() + scrollView.bounds().width() - scrollView.contentInset().right());
-  if (hasMore() && reach > float(scrollView.contentSize().width()) + loadMoreOverscroll) loadMore();
+  if (sbListShowsItsEnd(scrollView, Qt::Horizontal)) loadMore();
 }
 
 void SBCollabItemOptionsHeaderView::scrollViewDidEndDragging(ScrollView&, bool willDecelerate) {
@@ -209,7 +216,10 @@ void SBCollabItemOptionsHeaderView::performRefresh() {
                     .subscribe({
                         {},
                         [self](const platform::foundation::Error&) {
-                          if (const auto header = self()) header->collabItemsCollectionView_->reloadData();
+                          const auto header = self();
+                          if (!header) return;
+                          header->collabItemsCollectionView_->reloadData();
+                          header->loadFailed();
                         },
                         [self] {
                           const auto header = self();

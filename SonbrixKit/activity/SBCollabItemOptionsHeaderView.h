@@ -19,6 +19,8 @@ class SBCollabItemOptionsHeaderViewDelegate {
   // The post now on show; none when the list is empty.
   virtual void sbCollabItemOptionsHeaderViewDidSwitchPage(SBCollabItemOptionsHeaderView& header,
                                                           const std::shared_ptr<SBFeedPostViewModel>& post) = 0;
+  // A page of the list or its refresh failed; the posts already loaded stay.
+  virtual void sbCollabItemOptionsHeaderViewDidFailToLoad(SBCollabItemOptionsHeaderView& header) { (void)header; }
 };
 
 // The pager of open collaborations: one post a page, swiped sideways or moved with
@@ -32,8 +34,6 @@ class SBCollabItemOptionsHeaderView : public platform::ui::View,
  public:
   static inline const QString reuseIdentifier = QStringLiteral("SBCollabItemOptionsHeaderViewID");
   static constexpr double arrowFadeSeconds = 0.2;
-  // How far past the end of the loaded posts a swipe asks for more.
-  static constexpr float loadMoreOverscroll = 10;
 
   SBCollabItemOptionsHeaderView();
 
@@ -71,6 +71,7 @@ class SBCollabItemOptionsHeaderView : public platform::ui::View,
 
  private:
   void pageArrived();
+  void loadFailed();
   void loadMore();
   bool hasMore() const;
   std::shared_ptr<SBFeedPostViewModel> postAt(qint64 item) const;
@@ -91,5 +92,6 @@ class SBCollabItemOptionsHeaderView : public platform::ui::View,
   qint64 currentPage_ = 0;
   bool setFirstModel_ = false;
   platform::reactive::ScopedDisposable pages_;
+  platform::reactive::ScopedDisposable failures_;
   platform::reactive::ScopedDisposable refreshing_;
 };

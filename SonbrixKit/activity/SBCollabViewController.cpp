@@ -147,6 +147,15 @@ void SBCollabViewController::sbCollabItemOptionsHeaderViewDidSwitchPage(
   if (post) retrieveCollabPostsForCollabPostModel(post);
 }
 
+// Without a post to show, the person learns why the list stays empty.
+void SBCollabViewController::sbCollabItemOptionsHeaderViewDidFailToLoad(SBCollabItemOptionsHeaderView& header) {
+  collabView_->activityIndicatorView().stopAnimating();
+  if (header.numberOfItems() > 0) return;
+  Label& info = collabView_->activityInfoLabel();
+  info.setText(sbCollabText("The list could not be loaded"));
+  info.setHidden(false);
+}
+
 void SBCollabViewController::retrieveCollabPostsForCollabPostModel(const std::shared_ptr<SBFeedPostViewModel>& post) {
   const auto sessionModel = collabViewModel_->feedModel()->sessionModel();
   const QString ownerId = post->postModel()->mediaPost()->profileID;

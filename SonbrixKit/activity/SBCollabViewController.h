@@ -85,6 +85,7 @@ class SBCollabViewController : public SBBaseViewController,
 
   void sbCollabItemOptionsHeaderViewDidSwitchPage(SBCollabItemOptionsHeaderView& header,
                                                   const std::shared_ptr<SBFeedPostViewModel>& post) override;
+  void sbCollabItemOptionsHeaderViewDidFailToLoad(SBCollabItemOptionsHeaderView& header) override;
   void sbCollabOptionsSettingsViewDidPressDone(SBCollabOptionsSettingsView& panel) override;
 
  private:

@@ -5,6 +5,7 @@
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBListEnd.h"
 #include "platform/ui/views/DeviceScreen.h"
 
 #include <cmath>
@@ -72,9 +73,6 @@ void SBCollabViewController::didSelectItem(CollectionView&, const IndexPath& ind
 }
 
 void SBCollabViewController::scrollViewDidScroll(ScrollView& scrollView) {
-  if (!collabDataSource_ || !collabDataSource_->hasMore()) return;
-  const float reach =
-      float(scrollView.contentOffset().y() + scrollView.bounds().height() - scrollView.contentInset().bottom());
-  if (reach > float(scrollView.contentSize().height()) + SBCollabItemOptionsHeaderView::loadMoreOverscroll)
+  if (collabDataSource_ && collabDataSource_->hasMore() && sbListShowsItsEnd(scrollView))
     collabDataSource_->nextCommand().execute();
 }

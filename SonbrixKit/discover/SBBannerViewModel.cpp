@@ -2,7 +2,11 @@
 
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/discover/SBAppsModel.h"
+#include "SonbrixKit/discover/SBAppsViewModel.h"
 #include "SonbrixKit/discover/SBBannerModel.h"
+#include "SonbrixKit/discover/SBChannelsModel.h"
+#include "SonbrixKit/discover/SBChannelsViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
@@ -81,6 +85,13 @@ std::shared_ptr<SBNavigateableBaseViewModel> SBBannerViewModel::target(QString* 
     *event = QStringLiteral("[SB]Campaign Viewed");
     *properties = {{QStringLiteral("campaignTitle"), campaignTitleOf(banner_->image())}};
     return feedOver(factory->promotedPosts(), viewManager());
+  }
+  if (type == QLatin1String("channels")) {
+    auto channels = std::dynamic_pointer_cast<SBChannelsModel>(factory->channels());
+    return channels ? std::make_shared<SBChannelsViewModel>(std::move(channels), viewManager()) : nullptr;
+  }
+  if (type == QLatin1String("apps")) {
+    return std::make_shared<SBAppsViewModel>(std::make_shared<SBAppsModel>(banner_->sessionModel()), viewManager());
   }
   if (type == QLatin1String("profile")) {
     const auto user = banner_->content().value<std::shared_ptr<QXKUser>>();

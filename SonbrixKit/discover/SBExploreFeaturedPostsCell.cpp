@@ -13,6 +13,7 @@ using platform::ui::IndexPath;
 SBExploreFeaturedPostsCell::SBExploreFeaturedPostsCell(const QString& reuseIdentifier)
     : SBExploreCarouselCell(reuseIdentifier) {
   setCarouselAccessibilityElement(std::make_shared<SBExploreFeaturedPostsCellAccessibilityElement>(*this));
+  collectionView().setPagingEnabled(true);
   collectionView().registerCellClass(SBExploreFeaturedPostCell::cellReuseIdentifier, [](const QString& identifier) {
     return std::make_shared<SBExploreFeaturedPostCell>(identifier);
   });
@@ -48,6 +49,11 @@ void SBExploreFeaturedPostsCell::pageArrived() {
     advancePending_ = false;
     collectionView().scrollToItem({0, 1}, CollectionView::ScrollPosition::Centre, true);
   });
+}
+
+// Until the advance fires the strip rests on its first banner: a scroll then is the person's.
+void SBExploreFeaturedPostsCell::scrollViewDidScroll(platform::ui::ScrollView&) {
+  if (advancePending_) cancelAdvance();
 }
 
 void SBExploreFeaturedPostsCell::cancelAdvance() {

@@ -2,9 +2,11 @@
 
 #include "SonbrixKit/discover/SBExploreCarouselCell.h"
 
-// The Discover banner carousel: one banner a page. After its banners first arrive it
-// moves on to the second one 1.5 s later, unless a screen reader or switch control
-// runs, there is no second banner, or the user scrolls or picks a banner first.
+// The Discover banner carousel: one banner a page, settling on a whole banner when a
+// drag or a turn of the wheel ends. After its banners first arrive it moves on to the
+// second one 1.5 s later, unless a screen reader or switch control runs, there is no
+// second banner, or the user scrolls (by drag, wheel or touchpad) or picks a banner
+// first.
 class SBExploreFeaturedPostsCell : public SBExploreCarouselCell {
  public:
   static inline const QString cellReuseIdentifier = QStringLiteral("SBExploreFeaturedPostsCell");
@@ -23,7 +25,7 @@ class SBExploreFeaturedPostsCell : public SBExploreCarouselCell {
                                                                 const platform::ui::IndexPath& indexPath) override;
   QSizeF sizeForItem(platform::ui::CollectionView& collectionView, const platform::ui::IndexPath&) override;
   void didSelectItem(platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath) override;
-  void scrollViewWillBeginDragging(platform::ui::ScrollView&) override { cancelAdvance(); }
+  void scrollViewDidScroll(platform::ui::ScrollView&) override;
   void pageArrived() override;
 
  private:

@@ -17,6 +17,7 @@
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/SBListEnd.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBModelServices.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -239,13 +240,10 @@ void SBFeaturedSearchViewController::didSelectItem(CollectionView& collection, c
   viewModel_->popularViewModel()->selectDetail(popularDataSource_, item);
 }
 
-// Pages on once the user scrolls more than 10 points past the grid's end.
 void SBFeaturedSearchViewController::scrollViewDidScroll(ScrollView& scrollView) {
   hideTip();
   if (!popularDataSource_ || !popularDataSource_->hasMore() || popularDataSource_->nextCommand().isExecuting()) return;
-  const float visibleBottom =
-      float(scrollView.contentOffset().y() + scrollView.bounds().height() - scrollView.contentInset().bottom());
-  if (visibleBottom > float(scrollView.contentSize().height() + 10)) popularDataSource_->nextCommand().execute();
+  if (sbListShowsItsEnd(scrollView)) popularDataSource_->nextCommand().execute();
 }
 
 void SBFeaturedSearchViewController::refresh() {

@@ -4,9 +4,13 @@
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBPreviewManager.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 
 using namespace platform::ui;
@@ -34,8 +38,17 @@ void SBFeedCollectionViewController::loadView() {
   activityIndicatorView_->setCenter(frame.center());
   activityIndicatorView_->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin |
                                               FlexibleBottomMargin);
+  errorMessageLabel_ = std::make_shared<Label>(QRectF(16, 0, frame.width() - 32, 80));
+  errorMessageLabel_->setCenter(frame.center());
+  errorMessageLabel_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin | FlexibleBottomMargin);
+  errorMessageLabel_->setFont(mediumSBFeedFontWithSize(14));
+  errorMessageLabel_->setTextColor(sbFeedGrayColor());
+  errorMessageLabel_->setTextAlignment(TextAlignment::Center);
+  errorMessageLabel_->setNumberOfLines(0);
+  errorMessageLabel_->setHidden(true);
   root->addSubview(collectionView_);
   root->addSubview(activityIndicatorView_);
+  root->addSubview(errorMessageLabel_);
   setView(root);
 }
 
@@ -53,12 +66,19 @@ void SBFeedCollectionViewController::viewDidLoad() {
   collectionView_->setContentOffset({0, 0});
   loading_ = adapter_->observeLoadingItem([this](bool loading) {
     if (loading) {
+      errorMessageLabel_->setHidden(true);
       activityIndicatorView_->startAnimating();
     } else {
       activityIndicatorView_->stopAnimating();
     }
   });
   if (adapter_->loadingItem()) activityIndicatorView_->startAnimating();
+  errors_ =
+      adapter_->errorMessages().deliverOn(SBModelSchedulers::main()).subscribeNext([this](const QVariant& message) {
+        errorMessageLabel_->setText(message.toString());
+        // Over posts already shown it would hide them; they stay instead.
+        errorMessageLabel_->setHidden(message.toString().isEmpty() || adapter_->hasAvailableData());
+      });
   setTitle(viewModel_->title());
 }
 

@@ -3,6 +3,7 @@
 #include "SonbrixKit/social/SBBaseViewController.h"
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"
 #include "platform/foundation/ObserverList.h"
+#include "platform/reactive/ScopedDisposable.h"
 
 #include <memory>
 
@@ -12,11 +13,12 @@ class SBPreviewManager;
 namespace platform::ui {
 class ActivityIndicatorView;
 class CollectionView;
+class Label;
 }  // namespace platform::ui
 
 // A feed shown as a grid of post thumbnails: pages through the feed as the user
-// scrolls, with a spinner while a page loads; a tap opens the post in its feed, a
-// press peeks at it.
+// scrolls, with a spinner while a page loads and the reason in its place when a load
+// fails; a tap opens the post in its feed, a press peeks at it.
 // Main thread only.
 class SBFeedCollectionViewController : public SBBaseViewController, public SBCollectionViewAdapterDelegate {
  public:
@@ -26,6 +28,8 @@ class SBFeedCollectionViewController : public SBBaseViewController, public SBCol
   const std::shared_ptr<SBFeedViewModel>& viewModel() const { return viewModel_; }
   platform::ui::CollectionView& collectionView() const { return *collectionView_; }
   platform::ui::ActivityIndicatorView& activityIndicatorView() const { return *activityIndicatorView_; }
+  // Why the last load of an empty grid failed; hidden while a load runs.
+  platform::ui::Label& errorMessageLabel() const { return *errorMessageLabel_; }
   const std::shared_ptr<SBCollectionViewAdapter>& adapter() const { return adapter_; }
 
   void loadView() override;
@@ -42,6 +46,8 @@ class SBFeedCollectionViewController : public SBBaseViewController, public SBCol
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
   std::shared_ptr<SBCollectionViewAdapter> adapter_;
+  std::shared_ptr<platform::ui::Label> errorMessageLabel_;
   std::unique_ptr<SBPreviewManager> previewManager_;
   platform::foundation::Observation loading_;
+  platform::reactive::ScopedDisposable errors_;
 };

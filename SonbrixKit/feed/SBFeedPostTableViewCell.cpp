@@ -388,6 +388,9 @@ void SBFeedPostTableViewCell::bind() {
   setupRightActionButton();
 
   const auto main = SBModelSchedulers::main();
+  // "Sent" once a collaboration request is on its way; "Collab" again if it failed.
+  bindings_.emplace_back(viewModel_->postModel()->collaborationRequestedSignal().skip(1).deliverOn(main).subscribeNext(
+      [this](const QVariant&) { setupRightActionButton(); }));
   bindings_.emplace_back(viewModel_->showFollowButtonSignal().deliverOn(main).subscribeNext(
       [this](const QVariant& shown) { showFollowButton(!shown.toBool()); }));
   bindings_.emplace_back(

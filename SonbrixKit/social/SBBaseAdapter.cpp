@@ -4,6 +4,7 @@
 #include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBDataSource.h"
+#include "SonbrixKit/social/SBListEnd.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controls/RefreshControl.h"
@@ -82,12 +83,7 @@ void SBBaseAdapter::reloadFromStart(std::function<void()> finish) {
 
 void SBBaseAdapter::loadNextPageIfScrolledPastEnd(const platform::ui::ScrollView& list) const {
   SBDataSource& dataSource = *configuration_->dataSource();
-  if (!dataSource.hasMore()) return;
-  // A desktop list stops at its end rather than bouncing past it, so arriving within
-  // 10 points of the end is what asks for more.
-  const float reached =
-      float(list.contentOffset().y()) + float(list.bounds().height()) - float(list.contentInset().bottom());
-  if (reached >= float(list.contentSize().height()) - 10.0f) dataSource.nextCommand().execute();
+  if (dataSource.hasMore() && sbListShowsItsEnd(list)) dataSource.nextCommand().execute();
 }
 
 void SBBaseAdapter::keepLoadingWhileAtEnd(platform::ui::ScrollView& list) {

@@ -83,6 +83,11 @@ void SBCollectionViewAdapter::bindDataSource() {
       collectionView_->reloadData();
     });
   }));
+  // A failed page or refresh ends the loading as well; the list keeps what it has.
+  bindings_.emplace_back(dataSource.errors().deliverOn(main).subscribeNext([this](const QVariant&) {
+    setLoadingItem(false);
+    collectionView_->reloadData();
+  }));
   bindings_.emplace_back(dataSource.shouldDeleteItem().deliverOn(main).subscribeNext([this](const QVariant& item) {
     configuration()->dataSource()->deleteItem(item);
     collectionView_->reloadData();

@@ -71,6 +71,8 @@ void SBFeedPostModel::updateFlags() {
   const bool followed = mediaPost_->isFollowed || cacheFollowed_;
   if (isLiked() != liked) setIsLiked(liked);
   if (isFollowed() != followed) setIsFollowed(followed);
+  if (collaborationRequested_.get<bool>() != mediaPost_->collaborationRequested)
+    collaborationRequested_.setValue(mediaPost_->collaborationRequested);
 }
 
 QList<std::shared_ptr<SBBaseModel>> SBFeedPostModel::collaborators() const {
@@ -290,8 +292,10 @@ Signal SBFeedPostModel::requestToCollaborate() {
     const bool wasFollowed = post.isFollowed;
     post.isFollowed = true;
     const SBSessionCache::Change following = cache->change(post.profileID, SBSessionCache::followType, true);
+    // Marks the post requested at once, and clears the mark again if the request fails.
+    const Signal request = manager->postRequestToCollaborate(self->mediaPost_);
     self->updateFlags();
-    return undoneOnFailure(manager->postRequestToCollaborate(self->mediaPost_), [self, cache, following, wasFollowed] {
+    return undoneOnFailure(request, [self, cache, following, wasFollowed] {
       self->mediaPost_->isFollowed = wasFollowed;
       cache->rollback(following);
       self->updateFlags();

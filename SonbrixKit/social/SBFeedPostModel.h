@@ -59,6 +59,9 @@ class SBFeedPostModel : public SBBaseModel, public SBReportable, public std::ena
   bool isFollowed() const { return isFollowed_.get<bool>(); }
   void setIsFollowed(bool on) { isFollowed_.setValue(on); }
   platform::reactive::Signal isFollowedSignal() const { return isFollowed_.signal(); }
+  // The record's `collaborationRequested`, sent again when a request sets it and when
+  // its failure clears it.
+  platform::reactive::Signal collaborationRequestedSignal() const { return collaborationRequested_.signal(); }
 
   // The post's promoted flag at creation.
   bool isPromotedPost() const { return isPromotedPost_; }
@@ -151,6 +154,7 @@ class SBFeedPostModel : public SBBaseModel, public SBReportable, public std::ena
   bool editing_ = false;
   platform::reactive::ObservableProperty isLiked_{false};
   platform::reactive::ObservableProperty isFollowed_{false};
+  platform::reactive::ObservableProperty collaborationRequested_{false};
   platform::reactive::ObservableProperty likesCount_;
   // The cache's latest memberships, for recomputing after the record changes.
   bool cacheLiked_ = false;

@@ -40,6 +40,25 @@ MusicAuthorizationStatus musicFolderAuthorization() {
                                                                         : MusicAuthorizationStatus::Denied;
 }
 
+bool isSongFile(const QString& path) { return audioSuffixes.contains(QFileInfo(path).suffix().toLower()); }
+
+bool folderHoldsSongs() {
+  QDirIterator walk(MusicLibrary::folder(), QDir::Files | QDir::System, QDirIterator::Subdirectories);
+  while (walk.hasNext()) {
+    if (isSongFile(walk.next())) return true;
+  }
+  return false;
+}
+
+// Nobody has answered yet. A library with songs waits for the person's answer, as a
+// phone asks on first use; an empty one has nothing to ask about.
+MusicAuthorizationStatus unansweredAuthorization() {
+  const MusicAuthorizationStatus folderRule = musicFolderAuthorization();
+  return folderRule == MusicAuthorizationStatus::Authorized && folderHoldsSongs()
+             ? MusicAuthorizationStatus::NotDetermined
+             : folderRule;
+}
+
 }  // namespace
 
 QString MusicLibrary::folder() {
@@ -93,7 +112,7 @@ std::vector<MusicItem> MusicLibrary::items(const MusicQuery& query) {
   QDirIterator walk(folder(), QDir::Files | QDir::System, QDirIterator::Subdirectories);
   while (walk.hasNext()) {
     const QString path = walk.next();
-    if (audioSuffixes.contains(QFileInfo(path).suffix().toLower())) paths << path;
+    if (isSongFile(path)) paths << path;
   }
   std::sort(paths.begin(), paths.end());
   std::vector<MusicItem> found;
@@ -113,7 +132,7 @@ std::vector<MusicItem> MusicLibrary::items(const MusicQuery& query) {
 
 MusicAuthorizationStatus MusicLibrary::authorizationStatus() {
   const QVariant stored = foundation::UserDefaults::standard().objectForKey(authorizationStatusKey);
-  return stored.isValid() ? static_cast<MusicAuthorizationStatus>(stored.toInt()) : musicFolderAuthorization();
+  return stored.isValid() ? static_cast<MusicAuthorizationStatus>(stored.toInt()) : unansweredAuthorization();
 }
 
 void MusicLibrary::requestAuthorization(std::function<void(MusicAuthorizationStatus)> handler) {

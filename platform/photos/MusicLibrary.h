@@ -50,13 +50,14 @@ class MusicLibrary {
   static std::optional<MusicItem> itemAtPath(const QString& path);
 
   // The stored answer under `authorizationStatusKey` of the standard user defaults
-  // when there is one (tests and administrators set it); else authorized while the
-  // music folder is readable or absent (an empty library), denied when it exists but
-  // may not be read. Never not-determined unless stored so.
+  // when there is one (a request stores it; tests and administrators set it). Before
+  // any answer: not determined while the readable music folder holds songs, so that
+  // the program asks once as a phone does; authorized for an absent or songless
+  // folder (nothing to ask about); denied when the folder exists but may not be read.
   static inline const QString authorizationStatusKey = QStringLiteral("MusicLibraryAuthorizationStatus");
   static MusicAuthorizationStatus authorizationStatus();
-  // The desktop asks no one: a not-determined status is settled by the folder rule and
-  // stored. `handler` gets the answer on a background queue.
+  // The program's own question is the asking: a not-determined status is settled by the
+  // folder's readability and stored. `handler` gets the answer on a background queue.
   static void requestAuthorization(std::function<void(MusicAuthorizationStatus)> handler);
   // No cloud music service exists on the desktop: always restricted.
   static MusicAuthorizationStatus cloudServiceAuthorizationStatus() { return MusicAuthorizationStatus::Restricted; }

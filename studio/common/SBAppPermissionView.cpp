@@ -3,6 +3,7 @@
 #include "platform/foundation/Localization.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
+#include "studio/common/SBAppPermissionCancelCell.h"
 #include "studio/common/SBAppPermissionCell.h"
 #include "studio/common/SBAppPermissionRow.h"
 
@@ -34,12 +35,7 @@ SBAppPermissionView::SBAppPermissionView(TableView::CellFactory permissionCell, 
 std::shared_ptr<SBAppPermissionView> SBAppPermissionView::createWithStandardRows() {
   auto card = std::make_shared<SBAppPermissionView>(
       [](const QString& identifier) { return std::make_shared<SBAppPermissionCell>(identifier); },
-      [](const QString& identifier) {
-        auto cancel = std::make_shared<TableViewCell>(TableViewCell::Style::Default, identifier);
-        cancel->textLabel().setText(localizedString(QStringLiteral("Cancel")));
-        cancel->textLabel().setTextAlignment(TextAlignment::Center);
-        return cancel;
-      });
+      [](const QString& identifier) { return std::make_shared<SBAppPermissionCancelCell>(identifier); });
   card->awakeFromNib();
   return card;
 }

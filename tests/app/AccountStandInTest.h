@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 
@@ -107,6 +108,19 @@ class AccountStandInTest : public testsupport::TemporaryHomeTest {
     })) << presentedClassName();
     window->layoutIfNeeded();
     ASSERT_TRUE(driver.tap(button)) << button.toStdString();
+  }
+  // What `where` answers once it is a `Shown`, animations over and laid out; null
+  // when it never becomes one.
+  template <typename Shown>
+  Shown* onScreen(const std::function<platform::ui::ViewController*()>& where) {
+    Shown* shown = nullptr;
+    testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      shown = dynamic_cast<Shown*>(where());
+      return shown != nullptr;
+    });
+    window->layoutIfNeeded();
+    return shown;
   }
   // A level of its own for a sign-in screen, which closes it when done.
   std::shared_ptr<SBViewManager> modalFlow() {

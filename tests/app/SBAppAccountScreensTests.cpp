@@ -57,17 +57,6 @@ class SBAppAccountScreensTest : public accounttest::AccountStandInTest {
   }
   ~SBAppAccountScreensTest() override { SBLoginProfileEditor::install({}); }
 
-  template <typename Shown>
-  Shown* onScreen(const std::function<platform::ui::ViewController*()>& where) {
-    Shown* shown = nullptr;
-    testsupport::runLoopUntil([&] {
-      driver.finishAnimations();
-      shown = dynamic_cast<Shown*>(where());
-      return shown != nullptr;
-    });
-    window->layoutIfNeeded();
-    return shown;
-  }
   Screen* presentAuthentication(const std::shared_ptr<SBAuthenticationViewModel>& authentication) {
     manager->presentViewModel(authentication);
     return authenticationOnScreen();

@@ -35,8 +35,10 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/WebView.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
+#include "studio/common/SBWebBrowserController.h"
 #include "tests/app/ProgramStandInTest.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/AnalyticsLog.h"
@@ -345,6 +347,25 @@ TEST_F(SBAppStandInTest, TheActivityTabShowsEachSegmentsRowsAndAnAcceptReachesTh
   EXPECT_EQ(activityTab->presentedViewController(), nullptr) << "no settings alert for Cancel";
   screen->viewWillAppear(false);
   EXPECT_TRUE(screen->permissionView().isHidden()) << "asked once per installation";
+}
+
+// Without the service's FAQ address the Activity tab's FAQ opens the program's own help
+// page, as the information screen's Help Center does, never an empty page.
+TEST_F(SBAppStandInTest, TheActivityTabsFaqWithoutAnAddressOpensTheProgramsHelpPage) {
+  const auto tabs = SBSonbrixTabs::make(sessionModel);
+  const auto activityTab = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs.controllers.at(3));
+  ASSERT_TRUE(activityTab);
+  window->setRootViewController(activityTab);
+  platform::ui::TestDriver driver(*window);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.tap(QStringLiteral("FAQ")));
+  const auto page = [&]() -> SBWebBrowserController* {
+    auto* stack = dynamic_cast<platform::ui::NavigationController*>(window->topPresentedViewController());
+    return stack ? dynamic_cast<SBWebBrowserController*>(stack->topViewController()) : nullptr;
+  };
+  ASSERT_TRUE(runLoopUntil([&] { return page() != nullptr; }));
+  EXPECT_TRUE(runLoopUntil([&] { return page()->webBrowserView()->plainText().contains("Recording a take"); }))
+      << page()->webBrowserView()->plainText().toStdString();
 }
 
 }  // namespace

@@ -81,9 +81,12 @@ AudioFile readAudioFile(const QString& path, const PcmFormat& output) {
   return file;
 }
 
-bool muxTracks(const QStringList& inputs, const QString& output, const char* container) {
+bool muxTracks(const QStringList& inputs, const QString& output, const char* container,
+               const QMap<QString, QString>& tags) {
   AVFormatContext* out = nullptr;
   if (avformat_alloc_output_context2(&out, nullptr, container, output.toUtf8().constData()) < 0) return false;
+  for (auto tag = tags.begin(); tag != tags.end(); ++tag)
+    av_dict_set(&out->metadata, tag.key().toUtf8().constData(), tag.value().toUtf8().constData(), 0);
   std::vector<AVFormatContext*> ins;
   bool ok = true;
   for (const QString& input : inputs) {

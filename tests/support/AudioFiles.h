@@ -7,6 +7,7 @@
 #include "tests/support/AudioSignals.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +33,10 @@ struct AudioFile {
 AudioFile readAudioFile(const QString& path, const platform::media::PcmFormat& output = {});
 
 // Puts the audio of single-track files side by side as the tracks of one file in the
-// named container, copying the encoded packets.
-bool muxTracks(const QStringList& inputs, const QString& output, const char* container);
+// named container, copying the encoded packets, with `tags` ("title", "artist",
+// "FMPS_Playcount"...) as the file's metadata.
+bool muxTracks(const QStringList& inputs, const QString& output, const char* container,
+               const QMap<QString, QString>& tags = {});
 // A half-scale sine as MP3 (the ffmpeg tool's encoder: our writer makes no MP3).
 void writeMp3File(const QString& path, double seconds, double frequency = 440);
 // A file holding exactly `bytes`: damaged media, stale results.

@@ -55,6 +55,7 @@ void AlertController::loadView() {
   card->layer().setCornerRadius(13);
   card->setClipsToBounds(true);
   double y = padding;
+  bool texts = false;
   for (const auto& [text, font] :
        {std::pair{title(), Font::boldSystemFont(17)}, std::pair{message_, Font::systemFont(13)}}) {
     if (text.isEmpty()) continue;
@@ -63,8 +64,10 @@ void AlertController::loadView() {
     label->setFrame({padding, y, cardWidth - 2 * padding, height});
     card->addSubview(label);
     y += height + 4;
+    texts = true;
   }
-  y += padding - 4;
+  // Without a title or message the first option is the card's top row.
+  y = texts ? y + padding - 4 : 0;
   for (const auto& action : displayedActions()) {
     auto button = std::make_shared<Button>(Button::Type::System, QRectF(0, y, cardWidth, buttonHeight));
     button->setTitle(action->title());

@@ -147,8 +147,15 @@ void ScrollView::endDragging() {
 void ScrollView::touchesEnded(const Touch&) { endDragging(); }
 void ScrollView::touchesCancelled(const Touch&) { endDragging(); }
 
-bool ScrollView::scrollWheel(const QPointF& location, const QPointF& delta) {
-  if (!scrollEnabled_) return View::scrollWheel(location, delta);
+bool ScrollView::scrollWheel(const QPointF& location, const QPointF& wheel) {
+  if (!scrollEnabled_) return View::scrollWheel(location, wheel);
+  // A turn across a view that cannot scroll that way moves the view around it: the
+  // page under a sideways strip scrolls on while the pointer is over the strip.
+  const QPointF limit = clampedOffset({qInf(), qInf()}) - clampedOffset({-qInf(), -qInf()});
+  const QPointF across(limit.x() > 0 ? 0 : wheel.x(), limit.y() > 0 ? 0 : wheel.y());
+  const QPointF delta = wheel - across;
+  const bool passedOn = !across.isNull() && View::scrollWheel(location, across);
+  if (delta.isNull()) return passedOn;
   if (pagingEnabled_) {
     // The wheel turns in small steps: a paging view settles once they stop.
     if (wheelSettle_ && wheelSettle_->isValid()) {

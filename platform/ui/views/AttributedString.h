@@ -22,6 +22,8 @@ namespace platform::ui {
 class AttributedString {
  public:
   using Attributes = std::map<QString, QVariant>;
+  // A run whose value under this name is true is drawn underlined.
+  static inline const QString underlineAttribute = QStringLiteral("Underline");
 
   struct Run {
     QString text;

@@ -18,6 +18,8 @@ TextLayout::TextLayout(const AttributedString& text, const Font& defaultFont) : 
     QTextCharFormat format;
     format.setFont(run.font.qfont());
     format.setForeground(run.color);
+    const auto underline = run.attributes.find(AttributedString::underlineAttribute);
+    format.setFontUnderline(underline != run.attributes.end() && underline->second.toBool());
     formats.append({start, int(run.text.size()), format});
     start += int(run.text.size());
   }

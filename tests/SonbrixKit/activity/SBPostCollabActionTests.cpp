@@ -12,6 +12,7 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSessionResult.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewController.h"
+#include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
@@ -19,6 +20,8 @@
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBLikedPostsFeedModel.h"
 #include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/SonbrixKit/core/RecordedEvents.h"
 #include "tests/SonbrixKit/core/UploadStandIn.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
@@ -176,6 +179,33 @@ TEST_F(SBPostCollabActionViewModelTest, ARequestMarksThePostAndARefusalTakesTheM
   EXPECT_EQ(tracked[0].value("postId"), "p1");
 }
 
+// The feed row's button follows the request: "Sent", and no longer pressable, while it
+// stands; "Collab" again once the service refused it.
+TEST_F(SBPostCollabActionViewModelTest, TheRowsButtonReadsSentWhileARequestStands) {
+  provider->answer("POST", pathOf(builder.buildPostRequestCollaborate("p1")), ProviderAnswer::json("{}"));
+  provider->answer("POST", pathOf(builder.buildPostRequestCollaborate("p2")),
+                   ProviderAnswer::error(Error::make("com.sonbrix.core.SBErrorDomain", 3, "The service refused")));
+  for (const auto& [id, standing] : {std::pair{"p1", true}, std::pair{"p2", false}}) {
+    SCOPED_TRACE(id);
+    const auto post = viewModelOf(openPost(id, "request"));
+    const QVariant item = QVariant::fromValue<std::shared_ptr<SBBaseViewModel>>(post);
+    auto row = std::make_shared<SBFeedPostTableViewCell>();
+    // Below the navigation bar, where a person can reach its button.
+    row->setFrame(QRectF(0, 80, 375, SBFeedPostTableViewCell::heightInFrame(QRectF(0, 0, 375, 667), item)));
+    row->setViewModel(item);
+    root->topViewController()->view().addSubview(row);
+    settle();
+    window->layoutIfNeeded();
+    ASSERT_EQ(row->rightActionButton().currentTitle(), "Collab");
+    ASSERT_TRUE(driver.tap(row->rightActionButton()));
+    settle();
+    choose("Request");
+    EXPECT_EQ(row->rightActionButton().currentTitle(), standing ? "Sent" : "Collab");
+    EXPECT_EQ(row->rightActionButton().isUserInteractionEnabled(), !standing);
+    row->removeFromSuperview();
+  }
+}
+
 // The collaboration folder's other plugs, as the program installs them.
 using SBCollabFeatureTest = SBPostCollabActionViewModelTest;
 
@@ -214,6 +244,24 @@ TEST_F(SBCollabFeatureTest, TheAccountSettingsOpenTheirPostListsAsGridsAndTheFac
     manager->pop();
     settle();
   }
+}
+
+TEST_F(SBCollabFeatureTest, APostListTheServiceFailsStopsItsSpinnerAndSaysWhy) {
+  provider->answerOthers(ProviderAnswer::error(Error::make("com.sonbrix.core.SBErrorDomain", 500, "Server error")));
+  const auto settings =
+      std::make_shared<SBUserSettingsViewModel>(SBUserModel::withCurrentUserSessionModel(sessionModel), manager);
+  for (const auto& section : settings->viewModels()) {
+    for (const auto& row : section) {
+      if (row->title() == "Posts you have liked") row->selectCommand()->execute();
+    }
+  }
+  settle();
+  auto* grid = dynamic_cast<SBFeedCollectionViewController*>(root->topViewController());
+  ASSERT_TRUE(grid);
+  EXPECT_FALSE(grid->activityIndicatorView().isAnimating());
+  EXPECT_FALSE(grid->errorMessageLabel().isHidden());
+  EXPECT_EQ(grid->errorMessageLabel().text(), "Server error");
+  EXPECT_TRUE(driver.isVisible(grid->errorMessageLabel()));
 }
 
 }  // namespace

@@ -93,22 +93,30 @@ TEST_F(SBBannerTest, TheTextIsTitleOverSubtitleSizedByTheScreen) {
 }
 
 TEST_F(SBBannerTest, SelectingABannerOpensItsScreenAndReportsIt) {
-  for (const auto& [type, image] : {std::pair<QString, QString>{"profile", ""},
-                                    {"featuredPosts", ""},
-                                    {"promotedPosts", "https://cdn.example/campaigns/autumn.jpg"},
-                                    {"promotedPosts", ""}}) {
-    SCOPED_TRACE((type + image).toStdString());
-    std::make_shared<SBBannerViewModel>(banner(type, image), manager)->selectCommand()->execute();
+  struct Case {
+    QString type;
+    QString image;
+    QString screenTitle;
+  };
+  for (const Case& each : {Case{"profile", "", ""}, Case{"featuredPosts", "", "Featured Posts"},
+                           Case{"channels", "", "Channels"}, Case{"apps", "", "Discover Apps on Sonbrix"},
+                           Case{"promotedPosts", "https://cdn.example/campaigns/autumn.jpg", "Autumn Sessions"},
+                           Case{"promotedPosts", "", "Autumn Sessions"}}) {
+    SCOPED_TRACE((each.type + each.image).toStdString());
+    std::make_shared<SBBannerViewModel>(banner(each.type, each.image), manager)->selectCommand()->execute();
     settle();
-    if (type != "profile") {
-      EXPECT_EQ(root->viewControllers().size(), 2u) << "the feed is pushed";
-      EXPECT_EQ(root->topViewController()->title(), type == "featuredPosts" ? "Featured Posts" : "Autumn Sessions");
+    if (!each.screenTitle.isEmpty()) {
+      EXPECT_EQ(root->viewControllers().size(), 2u) << "its screen is pushed";
+      EXPECT_EQ(root->topViewController()->title(), each.screenTitle);
     }
     root->popToRootViewController(false);
     settle();
   }
-  EXPECT_EQ(eventsOnceThere(*analytics, "[SB]Banner Viewed", 2),
-            (QList<QVariantMap>{{{"BannerType", "profile"}, {"userID", "u2"}}, {{"BannerType", "featuredPosts"}}}));
+  EXPECT_EQ(eventsOnceThere(*analytics, "[SB]Banner Viewed", 4),
+            (QList<QVariantMap>{{{"BannerType", "profile"}, {"userID", "u2"}},
+                                {{"BannerType", "featuredPosts"}},
+                                {{"BannerType", "channels"}},
+                                {{"BannerType", "apps"}}}));
   EXPECT_EQ(eventsOnceThere(*analytics, "[SB]Campaign Viewed", 2),
             (QList<QVariantMap>{{{"campaignTitle", "autumn.jpg"}}, {{"campaignTitle", "CampaignImageEmpty"}}}));
 }

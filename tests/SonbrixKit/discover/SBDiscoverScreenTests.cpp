@@ -22,6 +22,9 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/PopTipView.h"
 #include "tests/SonbrixKit/discover/DiscoverTest.h"
+#include "tests/support/AudioFiles.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,22 @@ class SBDiscoverScreenTest : public DiscoverTest {
     collection().layoutIfNeeded();
     settle();
     return *screen;
+  }
+  // The screen the moment its lists are in, before any time passes: the banners'
+  // advance is still pending.
+  void showWhileTheBannersWait() {
+    screen = std::static_pointer_cast<SBFeaturedSearchViewController>(
+        SBDiscoverFeature::makeDiscoverScreen(sessionModel, manager));
+    root->setViewControllers({screen}, false);
+    for (int round = 0; round < 4; ++round) {
+      transport->runAll();
+      clock->advanceBy(0);
+      testsupport::CompletionFlag reached;
+      platform::foundation::DispatchQueue::main().async([reached] { reached.set(); });
+      ASSERT_TRUE(reached.wait());
+      driver.finishAnimations();
+      collection().layoutIfNeeded();
+    }
   }
   CollectionView& collection() { return screen->searchView().collectionView(); }
   template <typename Cell>
@@ -124,6 +143,34 @@ TEST_F(SBDiscoverScreenTest, TheBannersMoveOnOnceUnlessAReaderRunsOrThereIsNoSec
     ASSERT_TRUE(carousel);
     EXPECT_FALSE(carousel->advancePending());
     EXPECT_EQ(carousel->collectionView().contentOffset().x(), each.shownAfterwards);
+  }
+}
+
+TEST_F(SBDiscoverScreenTest, AnyScrollOfTheBannersStopsTheirAdvanceAndTheySettleOnABanner) {
+  struct Case {
+    const char* name;
+    bool wheel;
+    double moved;
+    double settledAt;
+  };
+  for (const Case& each : {Case{"a turn of the wheel", true, 40, 0}, Case{"a short drag", false, 40, 0},
+                           Case{"a long drag", false, 200, 375}}) {
+    SCOPED_TRACE(each.name);
+    showWhileTheBannersWait();
+    auto* carousel = cellAt<SBExploreFeaturedPostsCell>(0);
+    ASSERT_TRUE(carousel && carousel->advancePending());
+    CollectionView& strip = carousel->collectionView();
+    ASSERT_TRUE(each.wheel ? driver.scroll(strip, {each.moved, 0}) : driver.swipe(strip, {-each.moved, 0}));
+    EXPECT_FALSE(carousel->advancePending());
+    EXPECT_TRUE(driver.waitFor([&] {
+      driver.finishAnimations();
+      return strip.contentOffset().x() == each.settledAt && !strip.isDecelerating();
+    })) << "left at "
+        << strip.contentOffset().x();
+    clock->advanceBy(SBExploreFeaturedPostsCell::advanceSeconds);
+    settle();
+    EXPECT_EQ(strip.contentOffset().x(), each.settledAt);
+    EXPECT_EQ(root->viewControllers().size(), 1u) << "no banner was opened";
   }
 }
 
@@ -202,6 +249,26 @@ TEST_F(SBDiscoverScreenTest, PullingToRefreshReloadsTheGridAndBothCarouselsAndIs
   EXPECT_EQ(eventsOnceThere(*analytics, "[SB]Refreshed Discover").size(), 1);
 }
 
+// The desktop list stops at its end: arriving there, by the wheel or by a drag, is
+// what asks for the next page.
+TEST_F(SBDiscoverScreenTest, ScrollingTheGridToItsEndLoadsItsNextPage) {
+  QStringList first;
+  for (int post = 1; post <= 10; ++post) first << QStringLiteral("p%1").arg(post);
+  provider->answer("GET", "posts/popular", ProviderAnswer::json(postsPage(first, "42")));
+  provider->answer("GET", "posts/popular", ProviderAnswer::json(postsPage({"p11", "p12"}, "43")), {{"after", 42}});
+  provider->answer("GET", "posts/popular", ProviderAnswer::json(postsPage({"p13"})), {{"after", 43}});
+  show();
+  ASSERT_EQ(collection().numberOfItems(2), 10);
+  ASSERT_TRUE(driver.scroll(collection(), {0, 100000}));
+  settle();
+  collection().layoutIfNeeded();
+  EXPECT_EQ(collection().numberOfItems(2), 12) << "the wheel reached the end";
+  ASSERT_TRUE(driver.swipe(collection(), {0, -400}));
+  settle();
+  collection().layoutIfNeeded();
+  EXPECT_EQ(collection().numberOfItems(2), 13) << "a drag reached the end";
+}
+
 class SBDiscoverMusicCardTest : public SBDiscoverScreenTest {
  protected:
   void SetUp() override {
@@ -228,6 +295,39 @@ TEST_F(SBDiscoverMusicCardTest, CancellingTheCardRemembersTheAnswerAndShowsThePl
   EXPECT_TRUE(settings->songAccessRequested());
   ASSERT_TRUE(screen->popTip());
   EXPECT_EQ(screen->popTip()->text(), "Playlists");
+  screen->checkShouldShowMusicPermission();
+  settle();
+  EXPECT_FALSE(cardShown()) << "asked once";
+}
+
+// Nobody has answered for a music folder with songs in it: the card asks once, and
+// allowing keeps the five songs played most for the host.
+TEST_F(SBDiscoverMusicCardTest, ALibraryWithSongsIsAskedForOnceAndAllowingKeepsTheFiveMostPlayed) {
+  const QDir library(platform::photos::MusicLibrary::folder());
+  ASSERT_TRUE(library.mkpath("."));
+  const QString sound = home.path() + "/sound.caf";
+  testsupport::writeSineFile(sound, {}, 4800);
+  for (int plays : {3, 9, 1, 7, 5, 8}) {
+    QMap<QString, QString> tags{
+        {"title", QStringLiteral("Song %1").arg(plays)}, {"artist", "Ada"}, {"FMPS_Playcount", QString::number(plays)}};
+    if (plays != 9) tags.insert("album", "Lanterns");
+    ASSERT_TRUE(testsupport::muxTracks({sound}, library.filePath(QStringLiteral("%1.caf").arg(plays)), "caf", tags));
+  }
+  show();
+  screen->checkShouldShowMusicPermission();
+  settle();
+  ASSERT_TRUE(cardShown()) << "a first run asks";
+  ASSERT_TRUE(driver.tap("Allow Music Access"));
+  ASSERT_TRUE(driver.waitFor([&] { return !settings->musicTopSongList().isEmpty(); }));
+  settle();
+  EXPECT_FALSE(cardShown());
+  QStringList titles;
+  for (const QVariant& song : settings->musicTopSongList()) titles << song.toMap().value("songTitle").toString();
+  EXPECT_EQ(titles, (QStringList{"Song 9", "Song 8", "Song 7", "Song 5", "Song 3"}));
+  EXPECT_EQ(settings->musicTopSongList().first().toMap(),
+            (QVariantMap{{"songTitle", "Song 9"}, {"songArtist", "Ada"}, {"songAlbum", "Unknown"}}));
+  EXPECT_EQ(eventsOnceThere(*analytics, "[SB] MusicPermission"),
+            (QList<QVariantMap>{{{"Action Type", "AllowedAccess"}}}));
   screen->checkShouldShowMusicPermission();
   settle();
   EXPECT_FALSE(cardShown()) << "asked once";

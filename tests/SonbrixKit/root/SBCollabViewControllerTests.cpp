@@ -199,6 +199,17 @@ TEST_F(SBCollabViewControllerTest, AnEmptyListSaysSoAndAsksForNoOwner) {
   EXPECT_FALSE(collab.collabDataSource());
 }
 
+TEST_F(SBCollabViewControllerTest, AListTheServiceFailsStopsTheSpinnerAndSaysSo) {
+  server.serve("/api/posts/collaborations/featured", {500, R"({"error": "unavailable"})"});
+  SBCollabViewController& collab = open(false);
+  ASSERT_TRUE(runLoopUntil([&] { return !collab.collabView().activityInfoLabel().isHidden(); }));
+  settle();
+  EXPECT_EQ(collab.collabView().activityInfoLabel().text(), "The list could not be loaded");
+  EXPECT_TRUE(driver.isVisible(collab.collabView().activityInfoLabel()));
+  EXPECT_FALSE(collab.collabView().activityIndicatorView().isAnimating());
+  saveShot("collab-failed");
+}
+
 TEST_F(SBCollabViewControllerTest, CollabOnAPostThatNeedsApprovalSendsTheRequest) {
   serveOpenCollaborations({openPost("c2", "carl", "request")});
   server.serve("/api/collaborators/c2", QByteArray("{}"));

@@ -48,9 +48,13 @@ TEST_F(MusicLibraryTest, ProtectedFilesAndSongsWhoseFileIsNotOnDiskAreListedAndM
 }
 
 TEST_F(MusicLibraryTest, AStoredAnswerWinsOverTheFolderRule) {
-  EXPECT_EQ(MusicLibrary::authorizationStatus(), MusicAuthorizationStatus::Authorized) << "a readable folder";
+  EXPECT_EQ(MusicLibrary::authorizationStatus(), MusicAuthorizationStatus::Authorized) << "a folder without songs";
+  ASSERT_TRUE(QDir().mkpath(inLibrary("Album")));
+  testsupport::writeSineFile(inLibrary("Album/Song.caf"), {}, 4800);
+  EXPECT_EQ(MusicLibrary::authorizationStatus(), MusicAuthorizationStatus::NotDetermined)
+      << "songs wait for the person's answer";
   ASSERT_TRUE(QDir(MusicLibrary::folder()).removeRecursively());
-  EXPECT_EQ(MusicLibrary::authorizationStatus(), MusicAuthorizationStatus::Authorized) << "an empty library";
+  EXPECT_EQ(MusicLibrary::authorizationStatus(), MusicAuthorizationStatus::Authorized) << "no library";
   for (const auto stored : {MusicAuthorizationStatus::Denied, MusicAuthorizationStatus::Restricted}) {
     UserDefaults::standard().setInteger(int(stored), MusicLibrary::authorizationStatusKey);
     EXPECT_EQ(MusicLibrary::authorizationStatus(), stored);
@@ -58,8 +62,8 @@ TEST_F(MusicLibraryTest, AStoredAnswerWinsOverTheFolderRule) {
 }
 
 TEST_F(MusicLibraryTest, ARequestSettlesANotDeterminedStatusAndAnswersOffTheMainThread) {
-  UserDefaults::standard().setInteger(int(MusicAuthorizationStatus::NotDetermined),
-                                      MusicLibrary::authorizationStatusKey);
+  testsupport::writeSineFile(inLibrary("Song.caf"), {}, 4800);
+  ASSERT_EQ(MusicLibrary::authorizationStatus(), MusicAuthorizationStatus::NotDetermined);
   std::atomic<bool> answered = false;
   std::atomic<bool> onMain = true;
   std::atomic<int> answer = -1;

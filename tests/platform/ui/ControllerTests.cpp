@@ -103,6 +103,25 @@ TEST_F(ControllerTest, AnAlertOverAScreenLeavesItAppearedAndRunsItsHandlerAfterC
   EXPECT_EQ(driver.find("Please try again later"), nullptr);
 }
 
+TEST_F(ControllerTest, ASheetWithoutTitleOrMessageStartsWithItsFirstOption) {
+  for (const QString& title : {QString(), QStringLiteral("Share to")}) {
+    auto sheet = AlertController::make(title, {}, AlertController::Style::ActionSheet);
+    sheet->addAction(AlertAction::make("Cancel", AlertAction::Style::Cancel));
+    sheet->addAction(AlertAction::make("Report", AlertAction::Style::Default));
+    a->present(sheet, false);
+    TestDriver driver(*window);
+    View* first = driver.find("Report");
+    ASSERT_NE(first, nullptr);
+    const double gap = first->frame().top();
+    if (title.isEmpty()) {
+      EXPECT_EQ(gap, 0) << "no empty row above the first option";
+    } else {
+      EXPECT_GT(gap, driver.find(title)->frame().bottom()) << "the title stands above the options";
+    }
+    sheet->dismiss(false);
+  }
+}
+
 TEST_F(ControllerTest, DismissingFromAScreenDeepInAPresentedStackClosesTheWholeStack) {
   auto presentedStack = std::make_shared<NavigationController>(b);
   a->present(presentedStack, true);

@@ -474,3 +474,21 @@ TEST(ScrollViewDragging, ADragIsAnnouncedBeforeItMovesAndEndsOnceAndATapIsNoDrag
   ASSERT_TRUE(driver.swipe(*scroller, {-60, 0}));
   EXPECT_EQ(recorder.calls, (std::vector<QString>{"begin 0", "scroll", "end 60 0"}));
 }
+
+// A turn of the wheel across a sideways strip scrolls the page the strip lies on; the
+// strip itself takes only the sideways part.
+TEST(ScrollViewWheel, ATurnAViewCannotFollowMovesTheViewAroundIt) {
+  auto window = std::make_shared<Window>();
+  auto page = std::make_shared<ScrollView>(QRectF(0, 0, 100, 200));
+  page->setContentSize({100, 600});
+  auto strip = std::make_shared<ScrollView>(QRectF(0, 0, 100, 50));
+  strip->setContentSize({400, 50});
+  page->addSubview(strip);
+  window->addSubview(page);
+  TestDriver driver(*window);
+  ASSERT_TRUE(driver.scroll(*strip, {30, 40}));
+  EXPECT_EQ(strip->contentOffset(), QPointF(30, 0));
+  EXPECT_EQ(page->contentOffset(), QPointF(0, 40));
+  ASSERT_TRUE(driver.scroll(*page, {0, 1000}));
+  EXPECT_EQ(page->contentOffset(), QPointF(0, 400)) << "the page stops at its end";
+}

@@ -1,6 +1,8 @@
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBAppBundleImage.h"
+#include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppPermissionRow.h"
 #include "studio/common/SBAppPermissionView.h"
 #include "studio/common/SBVocalyneiTunesFileSharingView.h"
@@ -113,6 +115,30 @@ TEST_F(SBAppPermissionViewTest, TapsReportTheRowOrTheLargestIndexForCancel) {
   ASSERT_TRUE(driver.tap("Cancel"));
   EXPECT_EQ(opener.chosen, (std::vector<qint64>{1, SBAppPermissionView::cancelButtonIndex}));
   EXPECT_FALSE(card->permissionTableView().indexPathForSelectedRow());
+}
+
+// What the program's cards show as their Cancel row: a grey-outlined button body that
+// fills grey under the finger.
+TEST(SBAppPermissionCancelRow, IsABorderedButtonThatLooksPressedWhileTouched) {
+  auto window = std::make_shared<Window>();
+  auto card = SBAppPermissionView::createWithStandardRows();
+  card->setPermissionViewWithButtons({row("Enable Photo Library", "EnablePhotosDevice")});
+  card->setFrame({40, 100, card->intrinsicContentSize().width(), card->intrinsicContentSize().height()});
+  window->addSubview(card);
+  window->layoutIfNeeded();
+  auto* cancel = card->permissionTableView().cellForRow({1, 0});
+  ASSERT_TRUE(cancel);
+  const View& content = cancel->contentView();
+  const QRectF body = content.convertRect(content.bounds(), window.get());
+  const QPoint inside = (body.topLeft() + QPointF(6, 6)).toPoint();
+  const QPoint edge(int(body.center().x()), int(body.top()));
+  const QImage normal = Renderer::image(*window);
+  EXPECT_EQ(QColor(normal.pixel(inside)), QColor(Qt::white));
+  EXPECT_EQ(QColor(normal.pixel(edge)), sbAppMediumTextColor()) << "outlined in grey";
+  cancel->setHighlighted(true, false);
+  EXPECT_EQ(QColor(Renderer::image(*window).pixel(inside)), sbAppMediumTextColor()) << "pressed";
+  cancel->setHighlighted(false, false);
+  EXPECT_EQ(QColor(Renderer::image(*window).pixel(inside)), QColor(Qt::white));
 }
 
 TEST(SBVocalyneiTunesFileSharingView, StylesItsMessageAndButton) {

@@ -147,7 +147,7 @@ TEST_F(AssetTest, AFetchedVideoIsKeptOnlyInAFolderOfTheUsersOwn) {
                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
                     .isEmpty());
     const QString folder = StandardPaths::temporary();
-    ASSERT_NE(folder, expected);
+    ASSERT_NE(folder.toStdString(), expected.toStdString());
     const QFileInfo folderInfo(folder);
     EXPECT_FALSE(folderInfo.isSymLink());
     EXPECT_EQ(folderInfo.ownerId(), getuid());

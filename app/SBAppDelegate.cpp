@@ -12,7 +12,9 @@
 #include "app/SBAppSessionHost.h"
 #include "app/SBAppSonbrixHost.h"
 #include "app/SBAppUserProperties.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/SmallFile.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/HelpCenter.h"
@@ -30,7 +32,6 @@
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -61,21 +62,38 @@ const std::map<QString, QString>& quickActionOptions() {
 
 const QString remoteNotificationOption = QStringLiteral("--remote-notification");
 
+// A push payload is small; nothing larger is read.
+constexpr qint64 longestPushPayload = 64 * 1024;
+
 // A push payload as the platform would hand it over: one JSON object in a file. A
-// file that cannot be read or holds no object is reported and ignored.
+// file that cannot be read, is no small regular file or holds no object is reported
+// and ignored.
 std::optional<QVariantMap> pushPayloadAt(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    qCWarning(lcDelegate) << "The notification file" << path << "cannot be read:" << file.errorString();
+  QString reason;
+  const std::optional<QByteArray> contents = platform::foundation::readSmallFile(path, longestPushPayload, &reason);
+  if (!contents) {
+    qCWarning(lcDelegate) << "The notification file" << path << "is refused:" << reason;
     return std::nullopt;
   }
   QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument document = QJsonDocument::fromJson(*contents, &error);
   if (!document.isObject()) {
     qCWarning(lcDelegate) << "The notification file" << path << "holds no JSON object:" << error.errorString();
     return std::nullopt;
   }
   return document.object().toVariantMap();
+}
+
+// Read away from the main thread, which a slow disk must not hold; the push opens
+// once it is read.
+void openRemoteNotificationFile(const QString& path) {
+  platform::foundation::DispatchQueue::global().async([path] {
+    const std::optional<QVariantMap> payload = pushPayloadAt(path);
+    if (!payload) return;
+    platform::foundation::DispatchQueue::main().async([payload = *payload] {
+      if (const auto host = SBAppSessionHost::shared()) host->openRemoteNotification(payload);
+    });
+  });
 }
 
 // The version the program had when this installation first ran; a fresh one is
@@ -106,7 +124,7 @@ SBAppDelegate::LaunchOptions SBAppDelegate::LaunchOptions::fromArguments(const Q
     const QString& argument = arguments.at(index);
     const auto action = quickActionOptions().find(argument);
     if (argument == remoteNotificationOption) {
-      if (++index < arguments.size()) options.remoteNotification = pushPayloadAt(arguments.at(index));
+      if (++index < arguments.size()) options.remoteNotificationFile = arguments.at(index);
     } else if (action != quickActionOptions().end()) {
       options.shortcutItem = action->second;
     } else if (!argument.startsWith(QLatin1String("--"))) {
@@ -136,7 +154,7 @@ bool SBAppDelegate::didFinishLaunching(const std::shared_ptr<platform::ui::Windo
   window_->setRootViewController(SBAppLaunch::rootScreen([this] { return firstAppearance(); }));
   window_->makeKeyAndVisible();
   SBAppSonbrixHost::shared()->checkSessionTrack();
-  if (options.remoteNotification) SBAppSessionHost::shared()->openRemoteNotification(*options.remoteNotification);
+  if (!options.remoteNotificationFile.isEmpty()) openRemoteNotificationFile(options.remoteNotificationFile);
   const QString analyticsUser = SBAppAnalytics::sharedInstance().sonbrixID();
   if (!analyticsUser.isEmpty()) {
     platform::services::CrashReporter::shared().log(QStringLiteral("Analytics: \"%1\"").arg(analyticsUser));
@@ -155,10 +173,8 @@ bool SBAppDelegate::didFinishLaunching(const std::shared_ptr<platform::ui::Windo
 
 void SBAppDelegate::open(const LaunchOptions& options) {
   if (!options.shortcutItem.isEmpty()) handleShortcutItem(options.shortcutItem);
-  const auto host = SBAppSessionHost::shared();
-  if (!host) return;
-  if (options.remoteNotification) host->openRemoteNotification(*options.remoteNotification);
-  host->handleLaunchArguments(options.openArguments);
+  if (!options.remoteNotificationFile.isEmpty()) openRemoteNotificationFile(options.remoteNotificationFile);
+  if (const auto host = SBAppSessionHost::shared()) host->handleLaunchArguments(options.openArguments);
 }
 
 bool SBAppDelegate::firstAppearance() {

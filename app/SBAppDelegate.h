@@ -6,10 +6,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <memory>
-#include <optional>
 
 namespace platform::ui {
 class ViewController;
@@ -30,8 +28,9 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
     // A quick action's type, from the command-line options "--record-new",
     // "--view-activity" and "--view-playlists".
     QString shortcutItem;
-    // A push the person opened: the JSON object of the file after "--remote-notification".
-    std::optional<QVariantMap> remoteNotification;
+    // A push the person opened: the file after "--remote-notification", which holds
+    // its payload as a JSON object.
+    QString remoteNotificationFile;
     // Links and files to open, in the order given.
     QStringList openArguments;
 
@@ -49,7 +48,7 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
   // the working project holds an interrupted recording.
   bool firstAppearance();
   bool launchWorkDone() const { return launchWorkDone_; }
-  // Links, audio files and quick actions, at launch or handed over by a second start.
+  // Links, audio files, pushes and quick actions, at launch or handed over by a second start.
   void open(const LaunchOptions& options);
   // Whether the type is one of the three quick actions; before onboarding they do nothing.
   bool handleShortcutItem(const QString& type);

@@ -84,7 +84,8 @@ SBErrorDomain::Error SBError::unauthorized(const std::optional<Error>& cause, SB
 }
 
 SBErrorDomain::Error SBError::timedOut(const Error& cause) {
-  return shared().errorWithErrorCodeCause(timedOutCode, cause);
+  return shared().errorWithErrorCode(
+      timedOutCode, SBCoreKitConstants::localizedString(QStringLiteral("The service did not answer")), cause);
 }
 
 SBErrorDomain::Error SBError::parsingError() { return shared().errorWithErrorCode(parsingCode); }

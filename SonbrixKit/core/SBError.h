@@ -41,6 +41,7 @@ class SBError : public SBErrorDomain {
   // An HTTP status (0 without a response) as an error of this domain. A 401 to a
   // request that carried the user's token ends a signed-in session, on the main queue.
   static Error serverError(const std::optional<Error>& cause, int statusCode, SBRequestCredentials credentials);
+  // Code 8, "The service did not answer".
   static Error timedOut(const Error& cause);
   static Error parsingError();
   static Error parsingError(const Error& cause);

@@ -66,8 +66,8 @@ void SBHTTPClient::setServerTrustEvaluator(std::shared_ptr<const platform::net::
   session_->setServerTrustEvaluator(std::move(evaluator));
 }
 
-URLRequest SBHTTPClient::prepared(URLRequest request) {
-  request.timeoutSeconds = requestTimeoutSeconds;
+URLRequest SBHTTPClient::prepared(URLRequest request) const {
+  request.timeoutSeconds = idleSeconds_;
   request.credentialHeaders << userTokenHeader;
   return request;
 }
@@ -98,7 +98,9 @@ Signal SBHTTPClient::performRequest(URLRequest request, bool checksCredentials, 
       checksCredentials ? SBRequestCredentials::withoutUserToken : credentialsOf(request);
   return transferSignal([request, credentials](URLSession& session, const Subscriber& subscriber) {
            return session.dataTask(request, {}, [credentials, subscriber](const URLResult& result) {
-             if (result.error) {
+             if (result.error && result.error->code == int(platform::net::URLErrorCode::TimedOut)) {
+               subscriber.sendError(SBError::timedOut(*result.error));
+             } else if (result.error) {
                subscriber.sendError(
                    SBError::serverError(SBHTTPErrorCause::dataErrorCause(result), result.statusCode, credentials));
              } else {
@@ -118,6 +120,8 @@ Signal SBHTTPClient::upload(URLRequest request, const QString& filePath,
                             std::shared_ptr<SBProgressManager> progressManager, platform::net::FileRange range) const {
   request = prepared(std::move(request));
   request.timeoutSeconds = uploadStallSeconds_;
+  request.minimumSendBytesPerSecond = uploadFloorBytesPerSecond_;
+  request.sendRateWindowSeconds = uploadFloorWindowSeconds_;
   const SBRequestCredentials credentials = credentialsOf(request);
   return transferSignal(
       [request, filePath, credentials, progressManager, range](URLSession& session, const Subscriber& subscriber) {
@@ -147,7 +151,7 @@ Signal SBHTTPClient::upload(URLRequest request, const QString& filePath,
 
 Signal SBHTTPClient::download(URLRequest request, const QString& destinationPath,
                               std::shared_ptr<SBProgressManager> progressManager) const {
-  request.timeoutSeconds = requestTimeoutSeconds;
+  request.timeoutSeconds = idleSeconds_;
   return transferSignal([request, destinationPath, progressManager](URLSession& session, const Subscriber& subscriber) {
     const auto progress = [progressManager](const platform::net::TransferProgress& received) {
       if (progressManager) progressManager->onTotalBytes(received.bytes, received.expected);

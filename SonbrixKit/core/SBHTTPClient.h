@@ -22,27 +22,38 @@ class SBHTTPClient {
   // the user's session with a 401; like "Authorization", it never follows a redirect
   // to another host or to plain http.
   static inline const QByteArray userTokenHeader = QByteArrayLiteral("X-Sonbrix-Token");
-  static constexpr double requestTimeoutSeconds = 600;
+  // How long a request or a download may go without a byte moving before it fails
+  // as timed out; the request's deadline still bounds the whole transfer.
+  static constexpr double defaultIdleSeconds = 60;
   // How long an upload may go without a byte moving before its try ends; the
   // request's deadline still bounds the whole transfer.
   static constexpr double defaultUploadStallSeconds = 60;
+  // The slowest an upload's body may be sent, judged over each window: a try that
+  // trickles below it ends as a stalled one does.
+  static constexpr double defaultUploadFloorBytesPerSecond = 1024;
+  static constexpr double defaultUploadFloorWindowSeconds = 60;
 
   explicit SBHTTPClient(QUrl baseURL = {});
 
   const QUrl& baseURL() const { return baseURL_; }
   // Pins the servers of the hosts it evaluates; a refused server receives no request.
   void setServerTrustEvaluator(std::shared_ptr<const platform::net::ServerTrustEvaluator> evaluator);
+  void setIdleSeconds(double seconds) { idleSeconds_ = seconds; }
   void setUploadStallSeconds(double seconds) { uploadStallSeconds_ = seconds; }
+  void setUploadFloor(double bytesPerSecond, double windowSeconds) {
+    uploadFloorBytesPerSecond_ = bytesPerSecond;
+    uploadFloorWindowSeconds_ = windowSeconds;
+  }
 
   // Turns a parsed JSON body into what a request delivers.
   using Mapping = std::function<platform::reactive::Signal(const QVariant& json)>;
 
   // Sends the parsed JSON body (none for an empty one) once, or what `mapping` makes
-  // of it; both run off the main thread, however large the body. A transport failure
-  // is code 1 with the failure as cause; a status outside 2xx maps by SBError, with
-  // the body as cause when it is JSON; a body that is not JSON is code 5. A request
-  // that `checksCredentials` (SBEndpoint) takes a 401 as wrong credentials whatever
-  // token it carries.
+  // of it; both run off the main thread, however large the body. A time-out is code
+  // 8, any other transport failure code 1, with the failure as cause; a status
+  // outside 2xx maps by SBError, with the body as cause when it is JSON; a body that
+  // is not JSON is code 5. A request that `checksCredentials` (SBEndpoint) takes a
+  // 401 as wrong credentials whatever token it carries.
   platform::reactive::Signal performRequest(platform::net::URLRequest request, bool checksCredentials = false,
                                             Mapping mapping = {}) const;
   // Streams the body from `range` of `filePath`; sends one
@@ -63,10 +74,13 @@ class SBHTTPClient {
   // A signal that starts `transfer` on the main queue when subscribed and cancels it
   // when disposed.
   platform::reactive::Signal transferSignal(Transfer transfer) const;
-  static platform::net::URLRequest prepared(platform::net::URLRequest request);
+  platform::net::URLRequest prepared(platform::net::URLRequest request) const;
 
   QUrl baseURL_;
   std::shared_ptr<platform::net::URLSession> session_;
   std::shared_ptr<platform::reactive::Scheduler> parsing_;
+  double idleSeconds_ = defaultIdleSeconds;
   double uploadStallSeconds_ = defaultUploadStallSeconds;
+  double uploadFloorBytesPerSecond_ = defaultUploadFloorBytesPerSecond;
+  double uploadFloorWindowSeconds_ = defaultUploadFloorWindowSeconds;
 };

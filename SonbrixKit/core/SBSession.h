@@ -165,7 +165,8 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
 
   // Posts a content record (SBVideoContent or SBPhotoContent) as the signed-in user;
   // the caller's record is not changed. `progress` is told whether files are being
-  // uploaded (false while a video would be rendered) and the fraction done.
+  // uploaded (false while a video is rendered) and the fraction done: a rendered
+  // video's render runs from 0 to 0.5 and its upload from 0.5 to 1.
   using UploadProgress = std::function<void(bool uploading, double fraction)>;
   platform::reactive::Signal upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress) const;
   std::shared_ptr<SBTask> upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress,

@@ -37,11 +37,16 @@ Signal SBSession::upload(const std::shared_ptr<const SBContent>& content, Upload
   if (settings().skipRendering()) return manager->uploadVideo(record, profileId, uploading);
   const UploadRender& render = installedUploadRender();
   if (!render) return Signal::error(SBSessionError::methodNotImplemented());
+  // The render has the first half of the progress and the upload the second, so a
+  // bar that shows it never runs back.
   const auto preparing = [progress](double fraction) {
-    if (progress) progress(false, fraction);
+    if (progress) progress(false, fraction / 2);
   };
-  return render(record, preparing).flattenMap([manager, profileId, uploading](const QVariant& rendered) {
-    return manager->uploadVideo(rendered.value<std::shared_ptr<SBVideoContent>>(), profileId, uploading);
+  const auto uploadingRendered = [progress](double fraction) {
+    if (progress) progress(true, 0.5 + fraction / 2);
+  };
+  return render(record, preparing).flattenMap([manager, profileId, uploadingRendered](const QVariant& rendered) {
+    return manager->uploadVideo(rendered.value<std::shared_ptr<SBVideoContent>>(), profileId, uploadingRendered);
   });
 }
 

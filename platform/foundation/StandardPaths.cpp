@@ -6,8 +6,11 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,16 +34,28 @@ QString under(QStandardPaths::StandardLocation base, const QString& sub = {}) {
 }
 
 // `path` made 0700 when missing; one already there must be a folder (not a link) of
-// this user's own, and is closed to everyone else. Empty otherwise.
+// this user's own that nobody else could have written into, and is closed to everyone
+// else. Empty otherwise.
 QString privateFolder(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return {};
   const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) return {};
   struct stat status {};
-  const bool own = ::fstat(folder, &status) == 0 && status.st_uid == ::getuid() && ::fchmod(folder, 0700) == 0;
+  const bool own = ::fstat(folder, &status) == 0 && status.st_uid == ::getuid() &&
+                   (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 && ::fchmod(folder, 0700) == 0;
   ::close(folder);
   return own ? path : QString();
+}
+
+QString inTemporaryFolder(const QString& suffix) {
+  return QDir::tempPath() + QLatin1Char('/') + applicationFolderName() + suffix + QString::number(::getuid());
+}
+
+// A folder nobody else can have prepared, under a name nobody can foresee.
+QString freshPrivateFolder(const QString& nameStem) {
+  QByteArray pattern = QFile::encodeName(nameStem) + "-XXXXXX";
+  return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
 }
 }  // namespace
 
@@ -52,8 +67,16 @@ QString caches() { return under(QStandardPaths::GenericCacheLocation); }
 QString preferences() { return under(QStandardPaths::GenericConfigLocation); }
 
 QString temporary() {
-  return ensured(QDir::tempPath() + QLatin1Char('/') + applicationFolderName() + QLatin1Char('-') +
-                 QString::number(getuid()));
+  const QString path = inTemporaryFolder(QStringLiteral("-"));
+  if (QString folder = privateFolder(path); !folder.isEmpty()) return folder;
+  // The name is taken by someone else's folder, a link or a folder left open: a fresh
+  // one stands in for it for the rest of the run.
+  static std::mutex lock;
+  static std::map<QString, QString> standIns;
+  const std::lock_guard guard(lock);
+  QString& standIn = standIns[path];
+  if (standIn.isEmpty() || privateFolder(standIn).isEmpty()) standIn = freshPrivateFolder(path);
+  return standIn;
 }
 
 QString runtime() {
@@ -62,8 +85,7 @@ QString runtime() {
     const QString folder = privateFolder(sessionFolder + QLatin1Char('/') + applicationFolderName());
     if (!folder.isEmpty()) return folder;
   }
-  return privateFolder(QDir::tempPath() + QLatin1Char('/') + applicationFolderName() + QStringLiteral("-runtime-") +
-                       QString::number(getuid()));
+  return privateFolder(inTemporaryFolder(QStringLiteral("-runtime-")));
 }
 
 }  // namespace platform::foundation::StandardPaths

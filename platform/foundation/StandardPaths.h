@@ -11,7 +11,11 @@ QString applicationSupport();  // $XDG_DATA_HOME/<app>/Application Support
 QString documents();           // $XDG_DATA_HOME/<app>/Documents
 QString caches();              // $XDG_CACHE_HOME/<app>
 QString preferences();         // $XDG_CONFIG_HOME/<app>
-QString temporary();           // $TMPDIR/<app>-<user id>
+// $TMPDIR/<app>-<user id>, a folder of this user's own that nobody else may enter
+// (0700); when that name is taken by a link, another user's folder or one others may
+// write into, a fresh private folder beside it, as mkdtemp makes. Empty only when no
+// folder can be made at all.
+QString temporary();
 // $XDG_RUNTIME_DIR/<app>, else $TMPDIR/<app>-runtime-<user id>: a folder of this
 // user's own that nobody else may enter (0700), for sockets and files no other user
 // may plant or read. Empty when neither can be had (a link or another user's folder

@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QUuid>
+#include <QTemporaryFile>
 
 namespace platform::media {
 
@@ -41,14 +41,31 @@ void URLAsset::loadTracksAsynchronously(Completion completion) {
   fetch();
 }
 
+// A new owner-only file under a name nobody can foresee, in the user's private
+// temporary folder: nothing planted there, a link least of all, is written through,
+// and nobody else reads what is played. Its path; empty when none can be made.
+QString URLAsset::createDownloadFile() {
+  const QString folder = foundation::StandardPaths::temporary();
+  if (folder.isEmpty()) return {};
+  QTemporaryFile file(QDir(folder).filePath(QStringLiteral("asset-XXXXXX")));
+  if (!file.open()) return {};
+  file.setAutoRemove(false);
+  return file.fileName();
+}
+
 void URLAsset::fetch() {
   if (!net::URLSession::isPermittedURL(url_)) {
     finish(Status::Failed, mediaError(MediaErrorCode::CannotOpen,
                                       QStringLiteral("Not a permitted address: %1").arg(url_.toDisplayString())));
     return;
   }
-  downloadPath_ = QDir(foundation::StandardPaths::temporary())
-                      .filePath(QStringLiteral("asset-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+  downloadPath_ = createDownloadFile();
+  if (downloadPath_.isEmpty()) {
+    finish(Status::Failed,
+           mediaError(MediaErrorCode::CannotOpen,
+                      QStringLiteral("Cannot make a private file to download %1 into.").arg(url_.toDisplayString())));
+    return;
+  }
   download_ = net::URLSession::shared().downloadTask(url_, downloadPath_, {},
                                                      [weak = weak_from_this()](const net::URLResult& result) {
                                                        const auto self = weak.lock();

@@ -47,6 +47,7 @@ class URLAsset : public std::enable_shared_from_this<URLAsset> {
 
  private:
   explicit URLAsset(QUrl url);
+  static QString createDownloadFile();
   void fetch();
   void open(const QString& path);
   void finish(Status status, const foundation::Error& error = {});

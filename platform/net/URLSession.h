@@ -35,6 +35,12 @@ struct URLRequest {
   double timeoutSeconds = 60;
   // The whole transfer's time, however steadily the bytes trickle in.
   double deadlineSeconds = 600;
+  // The slowest an upload's body may go: fewer bytes sent than
+  // `minimumSendBytesPerSecond` × `sendRateWindowSeconds` within a window of that
+  // length ends the transfer as timed out, as a stall does. 0 sets no floor. Once
+  // the body is sent, the wait for the answer is the idle timeout's alone.
+  double minimumSendBytesPerSecond = 0;
+  double sendRateWindowSeconds = 60;
   // Headers that carry a credential: a redirect keeps them only to the same host
   // over https, and drops them everywhere else.
   QList<QByteArray> credentialHeaders = {"Authorization"};

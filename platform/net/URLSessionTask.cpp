@@ -123,6 +123,7 @@ void URLSessionTask::start(QNetworkReply* reply, const URLRequest& request) {
                          QStringLiteral("The transfer did not finish within %1 seconds.").arg(request.deadlineSeconds));
   idle_ = startTimer(reply, request.timeoutSeconds,
                      QStringLiteral("No byte moved for %1 seconds.").arg(request.timeoutSeconds));
+  startSendRateFloor(reply, request);
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { receiveHeaders(); });
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { receiveBody(); });
   QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& target) { redirect(target); });
@@ -156,6 +157,29 @@ QTimer* URLSessionTask::startTimer(QNetworkReply* reply, double seconds, const Q
   return timer;
 }
 
+// Judges each window of the body's sending on its own: a transfer that sends too
+// little in one ends as timed out, however steadily it trickles.
+void URLSessionTask::startSendRateFloor(QNetworkReply* reply, const URLRequest& request) {
+  bytesSent_ = 0;
+  bytesSentBeforeWindow_ = 0;
+  if (!uploadFile_ || request.minimumSendBytesPerSecond <= 0) return;
+  const double windowSeconds = request.sendRateWindowSeconds;
+  const qint64 leastBytes = qint64(request.minimumSendBytesPerSecond * windowSeconds);
+  const qint64 bodyBytes = uploadFile_->size();
+  sendRate_ = new QTimer(reply);
+  QObject::connect(sendRate_, &QTimer::timeout, reply, [this, leastBytes, windowSeconds, bodyBytes] {
+    // The body's tail may be shorter than a window's worth.
+    const qint64 owed = std::min(leastBytes, bodyBytes - bytesSentBeforeWindow_);
+    if (bytesSent_ - bytesSentBeforeWindow_ < owed) {
+      fail(urlError(URLErrorCode::TimedOut,
+                    QStringLiteral("Fewer than %1 bytes were sent in %2 seconds.").arg(leastBytes).arg(windowSeconds)));
+      return;
+    }
+    bytesSentBeforeWindow_ = bytesSent_;
+  });
+  sendRate_->start(timerInterval(windowSeconds));
+}
+
 // A pinned host's chain was verified against its pinned certificates only, so any
 // other chain stops here, in the handshake, before the request is sent. Qt takes no
 // server certificate for an anchor: a chain that it faults only for a missing anchor
@@ -169,6 +193,8 @@ void URLSessionTask::judgePinnedServer(const QList<QSslError>& errors) {
 
 void URLSessionTask::sendUpload(qint64 bytes, qint64 expected) {
   if (bytes > 0) idle_->start();
+  bytesSent_ = std::max(bytesSent_, bytes);
+  if (sendRate_ && bytes == expected) sendRate_->stop();
   if (isUpload() && progress_ && bytes > 0) progress_(TransferProgress{bytes, expected});
 }
 
@@ -307,6 +333,7 @@ void URLSessionTask::releaseReply() {
   if (!reply_) return;
   std::exchange(deadline_, nullptr)->stop();
   std::exchange(idle_, nullptr)->stop();
+  if (sendRate_) std::exchange(sendRate_, nullptr)->stop();
   QNetworkReply* reply = std::exchange(reply_, nullptr);
   // Only this task's handlers: Qt's own connections carry the abort to the
   // connection, which closes it on the wire.

@@ -35,6 +35,7 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   friend class URLSession;
   void start(QNetworkReply* reply, const URLRequest& request);
   QTimer* startTimer(QNetworkReply* reply, double seconds, const QString& reason);
+  void startSendRateFloor(QNetworkReply* reply, const URLRequest& request);
   void failBeforeStart(const QUrl& url, const foundation::Error& error);
   bool openFile();
   bool openUploadFile();
@@ -69,6 +70,9 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   QNetworkReply* reply_ = nullptr;
   QTimer* deadline_ = nullptr;  // children of the reply
   QTimer* idle_ = nullptr;      // restarted whenever a byte moves either way
+  QTimer* sendRate_ = nullptr;  // while an upload's body is sent under a floor rate
+  qint64 bytesSent_ = 0;
+  qint64 bytesSentBeforeWindow_ = 0;
   QUrl originalURL_;
   QByteArray body_;
   TransferProgress transferred_;

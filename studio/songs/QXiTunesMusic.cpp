@@ -2,12 +2,14 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/StandardPaths.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/media/Asset.h"
 #include "platform/net/URLSession.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/songs/Logging.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,7 +78,9 @@ QString errorText(const std::optional<Error>& error) {
 // Whether `data` is the song it was asked for: media that opens and holds every
 // sample it lists, not an error page or the head of an answer cut short.
 bool isWholeMedia(const QByteArray& data) {
-  QTemporaryFile file;
+  const QString folder = platform::foundation::StandardPaths::temporary();
+  if (folder.isEmpty()) return false;
+  QTemporaryFile file(QDir(folder).filePath(QStringLiteral("song-XXXXXX")));
   if (!file.open() || file.write(data) != data.size() || !file.flush()) return false;
   return platform::media::Asset::opensWhole(file.fileName());
 }

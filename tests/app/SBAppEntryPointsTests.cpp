@@ -13,10 +13,13 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,26 +161,54 @@ TEST(SBAppDesktopEntry, NamesTheSchemeAndEveryQuickActionTheProgramUnderstands) 
                                     SBAppDelegate::viewPlaylistsAction}));
 }
 
-TEST_F(SBAppEntryPointsTest, ARemoteNotificationFileGivesThePushPayloadAndAFileWithoutOneGivesNone) {
+// The file is read away from the main thread, only when it is a small regular file:
+// a FIFO with no writer, a link to an endless device or a long file is refused with
+// the reason, and neither hangs nor fills the memory.
+TEST_F(SBAppEntryPointsTest, ARemoteNotificationFileOpensItsPushAndAFileWithoutOneIsRefusedWithTheReason) {
+  const auto options = SBAppDelegate::LaunchOptions::fromArguments({"--remote-notification", "push.json", "song.mp3"});
+  EXPECT_EQ(options.remoteNotificationFile, "push.json");
+  EXPECT_EQ(options.openArguments, QStringList{"song.mp3"}) << "the file is the option's, not one to open";
+
+  const QByteArray push = R"({"action": "like", "userId": "u3"})";
+  const QString fifo = home.path() + "/fifo.json";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString zeros = home.path() + "/zeros.json";
+  ASSERT_TRUE(QFile::link("/dev/zero", zeros));
   struct Case {
     const char* name;
-    QByteArray contents;
-    bool payload;
+    QString path;
+    QString reason;  // empty when the push opens
   };
-  for (const Case& c : {Case{"push.json", R"({"action": "request_collaboration", "userId": "u3"})", true},
-                        Case{"list.json", "[1, 2]", false}, Case{"broken.json", "{\"action\":", false}}) {
-    const QString path = home.writeFile(c.name, c.contents);
-    const auto options = SBAppDelegate::LaunchOptions::fromArguments({"--remote-notification", path, "song.mp3"});
-    EXPECT_EQ(options.remoteNotification.has_value(), c.payload) << c.name;
-    if (c.payload) {
-      EXPECT_EQ(options.remoteNotification->value("action"), "request_collaboration");
+  const Case cases[] = {
+      {"a push", home.writeFile("push.json", push), ""},
+      {"a list", home.writeFile("list.json", "[1, 2]"), "holds no JSON object"},
+      {"broken JSON", home.writeFile("broken.json", "{\"action\":"), "holds no JSON object"},
+      {"deep nesting", home.writeFile("deep.json", "{\"a\":" + QByteArray(5000, '[') + QByteArray(5000, ']') + "}"),
+       "holds no JSON object"},
+      {"a push past the bound",
+       home.writeFile("long.json", R"({"action": "like", "pad": ")" + QByteArray(64 * 1024, 'x') + "\"}"),
+       "larger than the 65536 bytes allowed"},
+      {"a FIFO", fifo, "not a regular file"},
+      {"a link to /dev/zero", zeros, "not a regular file"},
+      {"a missing file", home.path() + "/none.json", "No such file"},
+  };
+  SBAppDelegate delegate;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testsupport::LogCapture log;
+    Application::shared().setApplicationIconBadgeNumber(4);
+    delegate.open(SBAppDelegate::LaunchOptions::fromArguments({"--remote-notification", c.path}));
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 4) << "opened on the main thread's own turn";
+    if (c.reason.isEmpty()) {
+      EXPECT_TRUE(testsupport::runLoopUntil([] { return Application::shared().applicationIconBadgeNumber() == 0; }));
+      continue;
     }
-    EXPECT_EQ(options.openArguments, QStringList{"song.mp3"})
-        << c.name << ": the file is the option's, not one to open";
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return testsupport::LogCapture::logged(c.reason); }))
+        << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(testsupport::LogCapture::logged(c.path));
+    testsupport::runLoopFor(0.05);
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 4);
   }
-  const auto missing =
-      SBAppDelegate::LaunchOptions::fromArguments({"--remote-notification", home.path() + "/none.json"});
-  EXPECT_FALSE(missing.remoteNotification);
 }
 
 }  // namespace

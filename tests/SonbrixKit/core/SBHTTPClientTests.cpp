@@ -2,6 +2,7 @@
 #include "SonbrixKit/core/SBHTTPClientResponse.h"
 #include "platform/net/URLError.h"
 #include "tests/SonbrixKit/core/ServiceStandIn.h"
+#include "tests/support/CloseDelimitedHttpServer.h"
 #include "tests/support/CompletionLog.h"
 #include "tests/support/RunLoop.h"
 
@@ -207,4 +208,28 @@ TEST_F(SBHTTPClientTest, DisposingCancelsTheTransferOnTheWireAndDeliversNothing)
   testsupport::runLoopFor(0.1);
   EXPECT_FALSE(recorder.finished());
   EXPECT_TRUE(recorder.values().isEmpty());
+}
+
+// The library's own requests give up on a server that says nothing, as the studio's
+// transfers do, and tell the person so.
+TEST_F(SBHTTPClientTest, ARequestToASilentServerFailsAtTheIdleTimeAsNoAnswer) {
+  testsupport::CloseDelimitedHttpServer silent(testsupport::CloseDelimitedHttpServer::Behaviour::Stall);
+  client->setIdleSeconds(0.5);
+  const QString destination = home.path() + "/song.m4a";
+  const struct {
+    const char* name;
+    platform::reactive::Signal request;
+  } cases[] = {
+      {"a JSON request", client->performRequest({silent.url("/v1/feed")})},
+      {"a download", client->download({silent.url("/song")}, destination)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto recorder = run(c.request);
+    ASSERT_TRUE(recorder.error());
+    EXPECT_EQ(recorder.error()->code, SBError::timedOutCode);
+    EXPECT_EQ(recorder.error()->description(), "The service did not answer");
+  }
+  EXPECT_EQ(silent.connections(), 2);
+  EXPECT_FALSE(QFile::exists(destination));
 }

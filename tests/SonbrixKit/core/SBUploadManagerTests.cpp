@@ -7,12 +7,15 @@
 #include "SonbrixKit/core/SBVideoContent.h"
 #include "SonbrixKit/core/SBVideoResult.h"
 #include "platform/foundation/StandardPaths.h"
+#include "platform/net/URLError.h"
 #include "tests/SonbrixKit/core/UploadStandIn.h"
 #include "tests/support/CloseDelimitedHttpServer.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -214,4 +217,48 @@ TEST_F(SBUploadManagerTest, APartNoByteOfWhichMovesFailsAtTheStallTimeOnEachTry)
   ASSERT_TRUE(recorder.error());
   EXPECT_EQ(stalled.connections(), 2);
   EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
+}
+
+// A server that takes the body in slowly keeps bytes moving, so no stall ends the try:
+// a part sent below the floor rate fails on each of its two tries all the same, and
+// one sent above it goes through however long it takes.
+TEST_F(SBUploadManagerTest, APartThatTricklesBelowTheFloorRateFailsOnEachTry) {
+  std::atomic<bool> slow = true;
+  std::atomic<int> tries = 0;
+  LocalHttpServer slowStorage{&identity};
+  slowStorage.serve("/bucket/v77.mp4", {200, ""});
+  // A piece of 4 KiB every 20 ms: about 200 KiB/s.
+  slowStorage.setBodyReceiver([&](const LocalHttpServer::Request&, qint64 offset, const QByteArray& piece) {
+    if (offset == 0 && !piece.isEmpty()) ++tries;
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  const struct {
+    const char* name;
+    double floorBytesPerSecond;
+    qint64 fileBytes;
+    bool fails;
+  } cases[] = {
+      {"below the floor", 4 * 1024 * 1024, fiveMiB, true},
+      {"above the floor", 16 * 1024, 512 * 1024, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tries = 0;
+    client->setUploadFloor(c.floorBytesPerSecond, 0.5);
+    const auto recorder =
+        run(manager.uploadMultipart(SBUploadContent::from(patternFile("video.mp4", c.fileBytes), "video/mp4"),
+                                    slowStorage.url("/bucket/v77.mp4"), videoResult(), nullptr, {}));
+    if (!c.fails) {
+      EXPECT_TRUE(recorder.completed());
+      EXPECT_EQ(tries, 1);
+      continue;
+    }
+    ASSERT_TRUE(recorder.error());
+    const auto cause = recorder.error()->userInfo.value(SBErrorDomain::causeKey).value<platform::foundation::Error>();
+    EXPECT_EQ(cause.code, int(platform::net::URLErrorCode::TimedOut)) << cause.description().toStdString();
+    EXPECT_EQ(tries, 2);
+    EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
+  }
+  // What the abandoned tries left in the server's buffers need not trickle out too.
+  slow = false;
 }

@@ -184,10 +184,11 @@ TEST_F(SBShareDialogTest, WithoutSkipRenderingAVideoIsRenderedForTheServiceBefor
   testsupport::writeVideoFile(source, spec);
   auto content = videoContent();
   content->videoUrl = QUrl::fromLocalFile(source);
-  QList<bool> uploadingStates;
+  QList<std::pair<bool, double>> progress;
 
-  const auto recorder =
-      run(dialog->shareWithContent(content, [&](bool uploading, double) { uploadingStates.append(uploading); }));
+  const auto recorder = run(dialog->shareWithContent(content, [&](bool uploading, double fraction) {
+    progress.append({uploading, fraction});
+  }));
 
   ASSERT_TRUE(recorder.completed()) << recorder.error()->description().toStdString();
   const auto sent = testsupport::probeMediaFile(home.path() + "/stored-uploads/_bucket_v77.mp4");
@@ -196,7 +197,18 @@ TEST_F(SBShareDialogTest, WithoutSkipRenderingAVideoIsRenderedForTheServiceBefor
   ASSERT_TRUE(video);
   EXPECT_EQ(QSize(video->width, video->height), QSize(1280, 720));
   EXPECT_EQ(postCreationBody().value("aspectRatio"), "16:9");
-  ASSERT_FALSE(uploadingStates.isEmpty());
-  EXPECT_FALSE(uploadingStates.first()) << "rendering is reported as preparing";
-  EXPECT_TRUE(uploadingStates.last());
+  // The render has the first half of one bar and the upload the second: it never runs back.
+  ASSERT_FALSE(progress.isEmpty());
+  EXPECT_FALSE(progress.first().first) << "rendering is reported as preparing";
+  EXPECT_TRUE(progress.last().first);
+  EXPECT_DOUBLE_EQ(progress.last().second, 1.0);
+  for (qsizetype i = 0; i < progress.size(); ++i) {
+    const auto [uploading, fraction] = progress[i];
+    EXPECT_TRUE(uploading ? fraction >= 0.5 && fraction <= 1 : fraction >= 0 && fraction <= 0.5)
+        << i << ": " << uploading << " " << fraction;
+    if (i > 0) {
+      EXPECT_GE(fraction, progress[i - 1].second) << i;
+      EXPECT_GE(uploading, progress[i - 1].first) << i;
+    }
+  }
 }

@@ -8,7 +8,13 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VideoFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::foundation;
 using namespace platform::media;
@@ -28,6 +34,16 @@ class AssetTest : public testsupport::TemporaryHomeTest {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   QString writeFile(const QString& name, const QByteArray& bytes) const { return home.writeFile(name, bytes); }
+  // An asset fetched from a server that answers with `body`, once its load has ended;
+  // null when it never ends.
+  static std::shared_ptr<URLAsset> fetched(const QByteArray& body) {
+    testsupport::CloseDelimitedHttpServer server(
+        {testsupport::CloseDelimitedHttpServer::Behaviour::AnswerAtOnce, body});
+    const auto asset = URLAsset::create(server.url(QStringLiteral("/p1.mp4")));
+    bool loaded = false;
+    asset->loadTracksAsynchronously([&] { loaded = true; });
+    return testsupport::runLoopUntil([&] { return loaded; }) ? asset : nullptr;
+  }
 };
 
 TEST_F(AssetTest, DescribesTheAudioTrackOfAFile) {
@@ -84,15 +100,62 @@ TEST_F(AssetTest, AFileCutShortIsToldFromAWholeOneEvenWhenItsHeadReadsWhole) {
 TEST_F(AssetTest, AFetchedVideoCutShortFailsAndLeavesNoFile) {
   const QByteArray whole = videoBytes(true);
   for (const QByteArray& body : {whole.left(whole.size() / 2), QByteArray("<html>not a video</html>")}) {
-    testsupport::CloseDelimitedHttpServer careless(
-        {testsupport::CloseDelimitedHttpServer::Behaviour::AnswerAtOnce, body});
-    const auto asset = URLAsset::create(careless.url(QStringLiteral("/p1.mp4")));
-    bool loaded = false;
-    asset->loadTracksAsynchronously([&] { loaded = true; });
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return loaded; }));
+    const auto asset = fetched(body);
+    ASSERT_TRUE(asset);
     EXPECT_EQ(asset->status(), URLAsset::Status::Failed) << body.size();
     EXPECT_FALSE(asset->asset());
     EXPECT_TRUE(QDir(StandardPaths::temporary()).entryList({QStringLiteral("asset-*")}).isEmpty()) << body.size();
+  }
+}
+
+// Another user may create the temporary folder's name first, or plant a link there:
+// a played video never goes into a folder anyone else could have prepared, and its
+// copy is the user's alone.
+TEST_F(AssetTest, AFetchedVideoIsKeptOnlyInAFolderOfTheUsersOwn) {
+  const struct {
+    const char* name;
+    std::function<bool(const QString& folder, const QString& elsewhere)> prepare;
+  } cases[] = {
+      {"a folder everyone may write into",
+       [](const QString& folder, const QString&) {
+         return QDir().mkdir(folder) && ::chmod(QFile::encodeName(folder).constData(), 0777) == 0;
+       }},
+      {"a link to another folder",
+       [](const QString& folder, const QString& elsewhere) {
+         return QDir().mkdir(elsewhere) && QFile::link(elsewhere, folder);
+       }},
+      {"another user's folder",
+       [](const QString& folder, const QString&) {
+         return QDir().mkdir(folder) && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0;
+       }},
+  };
+  const QByteArray video = videoBytes(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TemporaryHome caseHome;
+    const QString expected =
+        QDir::tempPath() + '/' + QCoreApplication::applicationName() + '-' + QString::number(getuid());
+    if (!c.prepare(expected, caseHome.path() + QStringLiteral("/elsewhere"))) {
+      ADD_FAILURE() << "cannot prepare the folder";
+      continue;
+    }
+    const auto asset = fetched(video);
+    ASSERT_TRUE(asset);
+    ASSERT_EQ(asset->status(), URLAsset::Status::Loaded) << asset->error().description().toStdString();
+
+    EXPECT_TRUE(QDir(QFileInfo(expected).canonicalFilePath())
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                    .isEmpty());
+    const QString folder = StandardPaths::temporary();
+    ASSERT_NE(folder.toStdString(), expected.toStdString());
+    const QFileInfo folderInfo(folder);
+    EXPECT_FALSE(folderInfo.isSymLink());
+    EXPECT_EQ(folderInfo.ownerId(), getuid());
+    EXPECT_EQ(folderInfo.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0].permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
   }
 }
 

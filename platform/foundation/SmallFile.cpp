@@ -1,0 +1,76 @@
+#include "platform/foundation/SmallFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::foundation {
+
+namespace {
+const QString notRegular = QStringLiteral("it is not a regular file");
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+std::optional<QByteArray> readOpened(int file, qint64 maximumBytes, QString* reason) {
+  struct stat status {};
+  if (::fstat(file, &status) != 0) {
+    *reason = systemReason(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    *reason = notRegular;
+    return std::nullopt;
+  }
+  const QString tooLarge = QStringLiteral("it is larger than the %1 bytes allowed").arg(maximumBytes);
+  if (status.st_size > maximumBytes) {
+    *reason = tooLarge;
+    return std::nullopt;
+  }
+  // The file may grow while it is read: one byte beyond the bound tells.
+  QByteArray contents(maximumBytes + 1, Qt::Uninitialized);
+  qint64 filled = 0;
+  while (filled < contents.size()) {
+    const ssize_t count = ::read(file, contents.data() + filled, size_t(contents.size() - filled));
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      *reason = systemReason(errno);
+      return std::nullopt;
+    }
+    filled += count;
+  }
+  if (filled > maximumBytes) {
+    *reason = tooLarge;
+    return std::nullopt;
+  }
+  contents.truncate(filled);
+  return contents;
+}
+}  // namespace
+
+std::optional<QByteArray> readSmallFile(const QString& path, qint64 maximumBytes, QString* reason) {
+  const QByteArray name = QFile::encodeName(path);
+  // A device is never opened, as opening some does something; what is opened is
+  // judged again, since the name may change hands meanwhile.
+  struct stat status {};
+  if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    *reason = notRegular;
+    return std::nullopt;
+  }
+  // Not blocking: opening a FIFO would otherwise wait for a writer.
+  const int file = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) {
+    *reason = systemReason(errno);
+    return std::nullopt;
+  }
+  auto contents = readOpened(file, maximumBytes, reason);
+  ::close(file);
+  return contents;
+}
+
+}  // namespace platform::foundation

@@ -8,9 +8,11 @@
 #include "app/SBAppSonbrixHost.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/SystemInfo.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using platform::foundation::DispatchQueue;
+using platform::foundation::Localization::localizedString;
 
 // A copy under a name not yet taken, so an opened file never replaces one kept earlier.
 bool importAudioFile(const QString& path) {
@@ -105,8 +108,26 @@ bool SBAppSessionHost::handleOpenURL(const QUrl& url) {
   if (url.isLocalFile() && SBVocalyneEditorBackgroundAudioController::handleImportAudioURL(url)) {
     return importAudioFile(url.toLocalFile());
   }
-  if (url.scheme() == QLatin1String("https")) return session_->openUniversalLink(url, shared_from_this());
-  return session_->openURL(url, shared_from_this());
+  const bool opened = url.scheme() == QLatin1String("https") ? session_->openUniversalLink(url, shared_from_this())
+                                                             : session_->openURL(url, shared_from_this());
+  if (!opened) sayLinkCannotBeOpened();
+  return opened;
+}
+
+// A link the program was handed and cannot follow (a post id that is no id, another
+// program's link) is said over whatever shows, once that has settled.
+void SBAppSessionHost::sayLinkCannotBeOpened() {
+  DispatchQueue::main().async([] {
+    platform::ui::Window* window = platform::ui::Application::shared().keyWindow();
+    platform::ui::ViewController* top = window ? window->topPresentedViewController() : nullptr;
+    if (!top) return;
+    auto alert = platform::ui::AlertController::make(localizedString(QStringLiteral("Cannot open link")),
+                                                     localizedString(QStringLiteral("This link cannot be opened.")),
+                                                     platform::ui::AlertController::Style::Alert);
+    alert->addAction(platform::ui::AlertAction::make(localizedString(QStringLiteral("OK")),
+                                                     platform::ui::AlertAction::Style::Cancel));
+    top->present(alert, true);
+  });
 }
 
 void SBAppSessionHost::handleLaunchArguments(const QStringList& arguments) {

@@ -65,6 +65,7 @@ class SBAppSessionHost : public SBSessionDelegate, public std::enable_shared_fro
 
  private:
   void registerDeviceID();
+  static void sayLinkCannotBeOpened();
 
   std::shared_ptr<SBSession> session_;
   QString waitingCollabMediaPost_;

@@ -169,6 +169,8 @@ class SBVocalyneEditorController : public SBViewController,
   // The header record of a sign-in dialog.
   QVariantMap getHeaderDictionary() const;
   void sbAppLoginWithShareControllerDidLogin(platform::ui::ViewController& screen) override;
+  // Closed without signing in: back to the share options it was opened from.
+  void sbAppLoginWithShareControllerDidClose(platform::ui::ViewController& screen) override;
   void sbAppPostOptionsShareControllerDidLoginToSonbrix(platform::ui::ViewController& grid) override;
   // The editor's own sign-in before sharing, which offers Skip & Save beside it.
   bool sbAppPostOptionsShareControllerOpensServiceSignIn(platform::ui::ViewController& grid) override;

@@ -211,6 +211,10 @@ QVariantMap SBVocalyneEditorController::getHeaderDictionary() const {
 
 void SBVocalyneEditorController::sbAppLoginWithShareControllerDidLogin(ViewController&) { showShare(); }
 
+void SBVocalyneEditorController::sbAppLoginWithShareControllerDidClose(ViewController&) {
+  showNonLoggedInShareOptionsMenu();
+}
+
 void SBVocalyneEditorController::sbVocalyneEditorBackgroundAudioControllerDidFinish(ViewController& screen) {
   dismissPresentedScreen(screen, {});
 }

@@ -238,5 +238,8 @@ class SBVocalyneEditorView : public platform::ui::View {
   std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> panelConstraints_;
   std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> animationConstraints_;
   std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> menuDisplayConstraints_;
+  // The grid ending on the preview bar while the bar shows alone, so the bar never
+  // covers the grid's bottom (a wide window leaves no room below the grid).
+  std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> previewAloneConstraints_;
   SBVocalyneEditorViewDelegate* transitionDelegate_ = nullptr;
 };

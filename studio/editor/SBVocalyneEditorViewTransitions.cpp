@@ -67,10 +67,15 @@ void SBVocalyneEditorView::showPreviewBar(bool show, int addMode, Completion com
     trimMenu->trimClipTimeControlView().setHidden(addMode != GuideVideoTrim);
     trimMenu->timeControlView().setHidden(addMode == GuideVideoTrim);
   }
+  const bool alone = addMode == PreviewAlone;
   animateWhileShown(
       panelDuration,
-      [this, filter, trimMenu, trim] {
+      [this, filter, trimMenu, trim, alone] {
         previewBar_->setAlpha(1);
+        if (alone && previewAloneConstraints_.empty()) {
+          giveUpEdge(Edge::Bottom);
+          previewAloneConstraints_ = install(QStringLiteral("V:[mainCenterScrollView]-0-[previewBar]"));
+        }
         if (trim) trimPlayButton_->setAlpha(1);
         setBackgroundAudioAlpha(0);
         if (trimMenu) {
@@ -115,6 +120,11 @@ void SBVocalyneEditorView::hidePreviewBar(Completion completion) {
         } else if (trimShown) {
           if (trimMenu) trimMenu->setAlpha(0);
           trimPlayButton_->setAlpha(0);
+        } else if (!previewAloneConstraints_.empty()) {
+          uninstall(previewAloneConstraints_);
+          restoreEdge(Edge::Bottom);
+          layoutNow();
+          return;
         } else {
           return;
         }

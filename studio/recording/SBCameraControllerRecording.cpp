@@ -343,7 +343,7 @@ void SBCameraController::recordingSaved(const std::optional<QVariantMap>& metada
     showAlert(localizedString(QStringLiteral("Error")),
               localizedString(QStringLiteral("Your video could not be saved, please try again")), {});
   } else {
-    mainCameraView_->countDownView().setHidden(true);
+    mainCameraView_->countDownView().showBusy(false);
   }
   track(QStringLiteral("PrepareRecordPreview"), funnelWith(false, false, false));
 }

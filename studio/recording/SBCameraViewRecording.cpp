@@ -131,6 +131,9 @@ void SBCameraView::startRecordingAtTime(double) {
   }
   startRecordingPreviewTime_ = 0;
   if (!previewView_ || !vocalyneAsset_) return;
+  // Preparing the preview and waiting for the microphone take a moment: the press is
+  // answered at once.
+  if (const auto countDown = countDownView_.lock()) countDown->showBusy(true);
   const double countIn = countInFromSettings();
   previewView_->prepareToRecordAtStartTime(SBTakeTiming::previewStartTime(countIn),
                                            [this, alive = std::weak_ptr<int>(lifetime_), countIn] {
@@ -209,6 +212,7 @@ void SBCameraView::handleFirstBuffer(const platform::media::AudioSampleBuffer& b
   setWriters(videoWriter, audioWriter);
   previewView_->startRecordPreviewAfter(timing.lead, playerClock_, timing.referenceTime,
                                         SBTakeTiming::previewStartTime(countIn), [] {});
+  if (const auto countDown = countDownView_.lock()) countDown->showBusy(false);
 }
 
 void SBCameraView::captureAudioBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer) {
@@ -263,7 +267,7 @@ bool SBCameraView::addVideoPreviewPixelBuffer(std::shared_ptr<platform::media::P
 }
 
 void SBCameraView::stopRecording() {
-  if (const auto countDown = countDownView_.lock()) countDown->setHidden(true);
+  if (const auto countDown = countDownView_.lock()) countDown->showBusy(false);
   if (!isRecording()) return;
   const auto resources = cameraResources();
   {

@@ -159,7 +159,7 @@ void SBAppLoginWithShareController::viewWillDisappear(bool animated) {
   if (audioOffer_ && audioOffer_->audioPreview().isPlaying()) audioOffer_->audioPreview().handlePlayPause();
 }
 
-// Every ending closes the screen; only a sign-in is passed on, once it has gone.
+// Every ending closes the screen and is passed on, once the screen has gone.
 void SBAppLoginWithShareController::loginDidEnd(const SBSonbrixLoginResult& result) {
   const bool signedIn = result.loginSuccess;
   if (signedIn) {
@@ -170,11 +170,21 @@ void SBAppLoginWithShareController::loginDidEnd(const SBSonbrixLoginResult& resu
          {QStringLiteral("ScreenSignUp"), QStringLiteral("ShareLogin")}});
     analytics.setSonbrixID(result.userProfileID);
   }
+  if (!signedIn) return close();
   const auto self = weakSelf();
-  dismiss(true, [self, signedIn] {
+  dismiss(true, [self] {
     const auto screen = self.lock();
-    if (!screen || !signedIn) return;
+    if (!screen) return;
     if (const auto delegate = screen->loginDelegate_.lock()) delegate->sbAppLoginWithShareControllerDidLogin(*screen);
+  });
+}
+
+void SBAppLoginWithShareController::close() {
+  const auto self = weakSelf();
+  dismiss(true, [self] {
+    const auto screen = self.lock();
+    if (!screen) return;
+    if (const auto delegate = screen->loginDelegate_.lock()) delegate->sbAppLoginWithShareControllerDidClose(*screen);
   });
 }
 
@@ -338,7 +348,7 @@ void SBAppLoginWithShareController::showGetAudioFileView(bool show) {
 
 void SBAppLoginWithShareController::didSelectGetAudioCancel() {
   audioOffer_->close();
-  dismiss(true);
+  close();
 }
 
 void SBAppLoginWithShareController::setLoginPageEnabled(bool enabled) {

@@ -70,6 +70,8 @@ class SBAppLoginWithShareController : public SBViewController, public SBLoginWit
   std::weak_ptr<SBAppLoginWithShareController> weakSelf();
 
   void loginDidEnd(const SBSonbrixLoginResult& result);
+  // Dismisses the screen without a sign-in, then tells the delegate.
+  void close();
   void renderVideoHDSound();
   void renderDidReport(const QUrl& target, const std::optional<platform::foundation::Error>& error, double progress);
   void handleSaveToCameraRollWithURL(const QUrl& video);

@@ -68,6 +68,12 @@ std::weak_ptr<SBAppPostOptionsShareController> SBAppPostOptionsShareController::
   return std::static_pointer_cast<SBAppPostOptionsShareController>(shared_from_this());
 }
 
+ViewController* SBAppPostOptionsShareController::sheetOverGrid() const {
+  const ViewController* holder = this;
+  while (holder->parentViewController()) holder = holder->parentViewController();
+  return holder->presentedViewController();
+}
+
 void SBAppPostOptionsShareController::setShareDelegate(
     std::weak_ptr<SBAppPostOptionsShareControllerDelegate> delegate) {
   shareDelegate_ = std::move(delegate);

@@ -168,6 +168,12 @@ class SBAppPostOptionsShareController : public SBViewController,
 
   std::shared_ptr<SBAppPostOptionsShareControllerDelegate> shareDelegate() const { return shareDelegate_.lock(); }
   std::weak_ptr<SBAppPostOptionsShareController> weakSelf();
+  // The sheet shown over the grid: pushed on a stack or embedded, the grid presents
+  // through the screen that holds it.
+  platform::ui::ViewController* sheetOverGrid() const;
+  // Without an account: the audio offer comes up once a file went somewhere, its header
+  // saying what happened: shared, or saved in `savedPlace`.
+  void showDirectVideoOutcome(const QString& savedPlace);
   // Fades the audio-file offer in above the grid moved down for sharing again, then
   // runs `afterFade` while the grid still lives.
   void revealAudioOffer(std::function<void(SBAppPostOptionsShareController&)> afterFade);

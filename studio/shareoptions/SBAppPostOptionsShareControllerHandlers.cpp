@@ -133,7 +133,10 @@ void SBAppPostOptionsShareController::presentNotice(const QString& title, const 
 
 void SBAppPostOptionsShareController::handOffToWebPage(const QUrl& file, const QString& note) {
   const auto upload = SBShareLinks::webUpload(currentSharingType_);
-  const QUrl exported = upload ? SBShareExports::exportCopy(file, upload->name) : QUrl();
+  const QUrl exported =
+      upload ? SBShareExports::exportCopy(
+                   file, QStringLiteral("%1 (%2)").arg(SBSavedVideoName::forWorkingProject(), upload->name))
+             : QUrl();
   const QString reported = menuDisplayString(currentSharingType_);
   const auto self = weakSelf();
   endSavingOverlay([self, upload, exported, reported, note] {
@@ -144,14 +147,25 @@ void SBAppPostOptionsShareController::handOffToWebPage(const QUrl& file, const Q
       return grid->showAlertControllerOKWithTitle(localized("Share"),
                                                   localized("Your video could not be saved, please try again"));
     }
-    application().openURL(upload->page);
-    application().revealFile(exported);
     grid->trackShareFunnel(reported, yes);
     grid->trackShareCount();
-    QString message =
-        localized("Saved to %1 — upload it on the page that opened").arg(SBShareExports::shownLocation(exported));
-    if (!note.isEmpty()) message += QLatin1Char(' ') + note;
-    grid->presentNotice(upload->name, message, {});
+    application().openURL(upload->page, [self, upload, exported, note](bool opened) {
+      const auto grid = self.lock();
+      if (!grid) return;
+      const QString folder = SBShareExports::shownFolder();
+      // Without a browser nothing opened: the page's address is given instead.
+      QString message = opened ? localized("Saved in %1 as \"%2\". Upload it on the %3 page that opened.")
+                                     .arg(folder, exported.fileName(), upload->name)
+                               : localized("Saved in %1 as \"%2\". No web page could be opened: upload it at %3")
+                                     .arg(folder, exported.fileName(), upload->page.toString());
+      if (!note.isEmpty()) message += QLatin1Char(' ') + note;
+      auto notice = AlertController::make(upload->name, message, AlertController::Style::Alert);
+      notice->addAction(AlertAction::make(localized("Show in Folder"), AlertAction::Style::Default,
+                                          [exported](AlertAction&) { application().revealFile(exported); }));
+      notice->addAction(AlertAction::make(localized("OK"), AlertAction::Style::Cancel));
+      grid->present(notice, true);
+      grid->showDirectVideoOutcome(folder);
+    });
   });
 }
 
@@ -464,11 +478,16 @@ void SBAppPostOptionsShareController::presentShareSheet(const QVariant& item,
 }
 
 void SBAppPostOptionsShareController::handleMoreShare() {
-  const QUrl item = handleNonSignedInShare_ ? renderedDirectUploadLinkURL_ : renderedUploadLinkURL_;
+  // A file the sheet saves keeps the name it is handed: the project's, not the render's.
+  const QUrl item = handleNonSignedInShare_ ? SBShareExports::namedForSaving(renderedDirectUploadLinkURL_,
+                                                                             SBSavedVideoName::forWorkingProject())
+                                            : renderedUploadLinkURL_;
   const auto self = weakSelf();
   presentShareSheet(item, [self](const QString& activityType, bool completed) {
     const auto grid = self.lock();
-    if (grid && completed && !activityType.isEmpty()) grid->trackShareFunnel(activityType, yes);
+    if (!grid || !completed || activityType.isEmpty()) return;
+    grid->trackShareFunnel(activityType, yes);
+    grid->showDirectVideoOutcome(activityType == ActivityType::saveToFiles ? SBShareExports::shownFolder() : QString());
   });
 }
 
@@ -484,7 +503,6 @@ void SBAppPostOptionsShareController::handleDirectVideoToSocialShare() {
       const auto grid = self.lock();
       if (!grid) return;
       grid->handOnDirectFile(file);
-      grid->computeLayoutForShareViewDirectVideo();
     });
   });
 }
@@ -539,16 +557,17 @@ void SBAppPostOptionsShareController::handOnDirectFile(const QUrl& file) {
 void SBAppPostOptionsShareController::saveForApp(const QUrl& video, const QString& title, const QString& message,
                                                  const QString& link, const QString& reported) {
   const auto self = weakSelf();
-  saveToLibrary(video, [self, title, message, link, reported](bool saved, const QString&) {
+  saveToLibrary(video, [self, title, message, link, reported](bool saved, const QString& identifier) {
     const auto grid = self.lock();
     if (!grid) return;
-    grid->endSavingOverlay([self, saved, title, message, link, reported] {
+    grid->endSavingOverlay([self, saved, identifier, title, message, link, reported] {
       const auto grid = self.lock();
       if (!grid) return;
       if (!saved) {
         return grid->showAlertControllerOKWithTitle(localized("Share"),
                                                     localized("Your video could not be saved, please try again"));
       }
+      grid->showDirectVideoOutcome(QFileInfo(identifier).path());
       grid->presentNotice(title, message, [self, link, reported] {
         const auto grid = self.lock();
         if (!grid) return;

@@ -54,6 +54,17 @@ void SBAppPostOptionsShareController::computeLayoutForShareViewDirectVideo() {
   });
 }
 
+void SBAppPostOptionsShareController::showDirectVideoOutcome(const QString& savedPlace) {
+  if (!handleNonSignedInShare_) return;
+  SBAppPostShareAudioFileView& offer = mainShareView().audioShareView();
+  if (savedPlace.isEmpty()) {
+    offer.showShared();
+  } else {
+    offer.showSavedTo(savedPlace);
+  }
+  computeLayoutForShareViewDirectVideo();
+}
+
 void SBAppPostOptionsShareController::revealAudioOffer(
     std::function<void(SBAppPostOptionsShareController&)> afterFade) {
   SBAppPostOptionsShareView& shareView = mainShareView();

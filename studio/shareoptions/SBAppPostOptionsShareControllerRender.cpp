@@ -395,24 +395,26 @@ void SBAppPostOptionsShareController::didFinishSharingWithSBShareConnect(SBAppSh
     trackShareFunnel(name, yes);
     trackShareCount();
   }
-  if (!presentedViewController()) return;
+  if (!sheetOverGrid()) return;
   const auto self = weakSelf();
   dismiss(true, [self, shareType] {
     const auto grid = self.lock();
     if (!grid) return;
     grid->mainShareView_->showShareCheckMarkView();
     if (shareType == YouTube) grid->computeLayoutForShareViewDirectVideo();
+    // A mail or a message went out with the video: the project has been shared.
+    if (shareType == Email || shareType == SMS) grid->showDirectVideoOutcome({});
   });
 }
 
 void SBAppPostOptionsShareController::didCancelSharingWithSBShareConnect(SBAppShareConnect&, int64_t shareType) {
-  if (shareType == Twitter || !presentedViewController()) return;
+  if (shareType == Twitter || !sheetOverGrid()) return;
   dismiss(true);
 }
 
 void SBAppPostOptionsShareController::didFailSharingWithSBShareConnect(SBAppShareConnect&, int64_t shareType,
                                                                        const Error& error) {
-  if (shareType != Twitter && presentedViewController()) dismiss(true);
+  if (shareType != Twitter && sheetOverGrid()) dismiss(true);
   if (shareType == Instagram || shareType == CameraRoll) return;
   const QString name = shareType == Twitter || shareType == Facebook || shareType == Messenger ||
                                shareType == YouTube || shareType == Email || shareType == SMS

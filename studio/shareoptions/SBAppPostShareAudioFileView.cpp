@@ -42,9 +42,7 @@ SBAppPostShareAudioFileView::SBAppPostShareAudioFileView(const QRectF& frame)
   headerLabel_->setTextColor(sbAppLightTextColor());
   headerLabel_->setNumberOfLines(2);
   headerLabel_->setTextAlignment(TextAlignment::Center);
-  headerLabel_->setText(localizedString(QStringLiteral("Your project has been shared, get your audio file:")));
-  headerLabel_->setAccessibilityLabel(
-      localizedString(QStringLiteral("Your project has been shared, get your audio file")));
+  showShared();
 
   playButton_->setImage(sbBundleImage(QStringLiteral("MusicSearchPreviewLarge")));
   playButton_->setAccessibilityLabel(localizedString(QStringLiteral("Play audio track")));
@@ -71,6 +69,12 @@ SBAppPostShareAudioFileView::SBAppPostShareAudioFileView(const QRectF& frame)
                                                     getAudioButton_, cancelButton_, shareProgressAudioView_}) {
     addSubview(part);
   }
+}
+
+void SBAppPostShareAudioFileView::showShared() {
+  headerLabel_->setText(localizedString(QStringLiteral("Your project has been shared, get your audio file:")));
+  headerLabel_->setAccessibilityLabel(
+      localizedString(QStringLiteral("Your project has been shared, get your audio file")));
 }
 
 void SBAppPostShareAudioFileView::showSavedTo(const QString& place) {

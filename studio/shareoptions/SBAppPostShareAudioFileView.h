@@ -17,8 +17,9 @@ class SBAppPostShareAudioFileView : public SBAudioShareOverlay {
   explicit SBAppPostShareAudioFileView(const QRectF& frame = {});
 
   platform::ui::Label& headerLabel() const { return *headerLabel_; }
-  // After a save into the photo library the header says where the video went
-  // (`place`, such as "Pictures/vocalyne") rather than that it was shared.
+  // The header says what became of the video: shared (a message or mail went out),
+  // or only saved, and where (`place`, such as "Pictures/vocalyne" or "~/Documents").
+  void showShared();
   void showSavedTo(const QString& place);
   platform::ui::Button& getAudioButton() override { return *getAudioButton_; }
   platform::ui::Button& cancelButton() override { return *cancelButton_; }

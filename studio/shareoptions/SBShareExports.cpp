@@ -1,6 +1,6 @@
 #include "studio/shareoptions/SBShareExports.h"
 
-#include "platform/foundation/StandardPaths.h"
+#include "platform/foundation/UserFolders.h"
 #include "studio/shareoptions/Logging.h"
 
 #include <QDir>
@@ -9,24 +9,33 @@
 
 namespace SBShareExports {
 
-QUrl exportCopy(const QUrl& rendered, const QString& destination, const QDateTime& now) {
-  const QDir exports(platform::foundation::StandardPaths::documents());
-  const QString stem =
-      QStringLiteral("Vocalyne %1 %2").arg(destination, now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
-  QString target = exports.filePath(stem + QStringLiteral(".mp4"));
+QUrl exportCopy(const QUrl& rendered, const QString& name) {
+  const QDir exports(platform::foundation::UserFolders::documents());
+  QString target = exports.filePath(name + QStringLiteral(".mp4"));
   for (int number = 2; QFileInfo::exists(target); ++number) {
-    target = exports.filePath(QStringLiteral("%1 %2.mp4").arg(stem).arg(number));
+    target = exports.filePath(QStringLiteral("%1 %2.mp4").arg(name).arg(number));
   }
   if (!QFile::copy(rendered.toLocalFile(), target)) {
-    qCWarning(lcShareOptions) << "The video for" << destination << "was not copied to" << target;
+    qCWarning(lcShareOptions) << "The video" << name << "was not copied to" << target;
     return {};
   }
   return QUrl::fromLocalFile(target);
 }
 
-QString shownLocation(const QUrl& exported) {
-  return QStringLiteral("%1/%2").arg(QDir(platform::foundation::StandardPaths::documents()).dirName(),
-                                     exported.fileName());
+QString shownFolder() {
+  return platform::foundation::UserFolders::shownPath(platform::foundation::UserFolders::documents());
+}
+
+QUrl namedForSaving(const QUrl& rendered, const QString& name) {
+  const QFileInfo source(rendered.toLocalFile());
+  const QString link = source.dir().filePath(name + QStringLiteral(".mp4"));
+  if (link == source.absoluteFilePath()) return rendered;
+  QFile::remove(link);
+  if (!QFile::link(source.absoluteFilePath(), link)) {
+    qCWarning(lcShareOptions) << "The video could not be named" << link;
+    return rendered;
+  }
+  return QUrl::fromLocalFile(link);
 }
 
 }  // namespace SBShareExports

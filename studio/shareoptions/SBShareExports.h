@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
-// The files a share hands to a destination's web page. The render lands in the share
-// folder under a fixed name that the next render overwrites; the person uploads a copy
-// in the exports folder named after the destination and the moment, which stays.
+// The files a share hands over to the person. The render lands in the share folder
+// under a fixed name that the next render overwrites; what the person keeps is named
+// after the project, so it is recognised in a file manager.
 namespace SBShareExports {
-// A copy of `rendered` named "Vocalyne <destination> <date and time>.mp4" (a number
+// A copy of `rendered` in the person's Documents folder named "<name>.mp4" (a number
 // added when that name is taken); empty when the copy could not be made.
-QUrl exportCopy(const QUrl& rendered, const QString& destination, const QDateTime& now = QDateTime::currentDateTime());
-// Where a person finds an exported file, as the notices name it: "Documents/<name>".
-QString shownLocation(const QUrl& exported);
+QUrl exportCopy(const QUrl& rendered, const QString& name);
+// The Documents folder as the notices name it ("~/Documents").
+QString shownFolder();
+// `rendered` under the name "<name>.mp4" beside it, as a link that costs no copy, for
+// a share sheet that saves the file under its own name; `rendered` when no link can be made.
+QUrl namedForSaving(const QUrl& rendered, const QString& name);
 }  // namespace SBShareExports

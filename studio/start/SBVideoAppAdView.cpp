@@ -8,6 +8,7 @@
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBTintedImage.h"
 
 #include <cmath>
 
@@ -51,15 +52,6 @@ Ad adForType(int type) {
               QStringLiteral("VellumbraAd")};
   }
 }
-
-QImage templateImage(const QImage& source, const QColor& tint) {
-  QImage image = source.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) line[x] = qRgba(tint.red(), tint.green(), tint.blue(), qAlpha(line[x]));
-  }
-  return image;
-}
 }  // namespace
 
 SBVideoAppAdView::SBVideoAppAdView()
@@ -95,7 +87,7 @@ SBVideoAppAdView::SBVideoAppAdView()
   downloadButton_->setTitleColor(Qt::white);
   downloadButton_->setTitleColor(QColor(255, 255, 255, 128), StateHighlighted);
   downloadButton_->setTitle(localizedString(QStringLiteral("Install")));
-  closeButton_->setImage(templateImage(sbBundleImage(QStringLiteral("MenuClose")), Qt::white));
+  closeButton_->setImage(sbTintedImage(sbBundleImage(QStringLiteral("MenuClose")), Qt::white));
   closeButton_->setAccessibilityLabel(localizedString(QStringLiteral("Close")));
   const QSizeF screen = QXDevice::mainScreen().bounds;
   if (qMin(screen.width(), screen.height()) == smallScreenSide) cardHeight_ = smallScreenCardHeight;

@@ -317,6 +317,7 @@ void SBVocalyneMainMenuController::prepareForSegue(StoryboardSegue& segue, const
       destination = navigation->topViewController();
     auto* time = dynamic_cast<SBVocalyneTimeController*>(destination);
     if (!time || !selected) return;
+    SBVocalyneTimeController::restoreChosenLength();
     time->setFrameDictionary(frameArray_[*selected].toMap());
     if (segue.identifier() == showiPadTimeSegue) {
       time->setBackgroundBlurImage(getModalSheetImageForOverlay());

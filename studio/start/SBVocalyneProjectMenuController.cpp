@@ -112,6 +112,7 @@ void SBVocalyneProjectMenuController::viewWillAppear(bool) {
 
 void SBVocalyneProjectMenuController::viewWillDisappear(bool) {
   projectView_->hideTip();
+  projectView_->showVideoAppAd(false, {});
   appStopCheckNetworkAvailability();
 }
 
@@ -203,7 +204,9 @@ void SBVocalyneProjectMenuController::handleProjectImageDisplay() {
   SBVocalyneProjectView& card = projectView();
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   if (!project || project->frameID().isEmpty()) {
-    card.projectImageView().setImage(sbBundleImage(QStringLiteral("EmptyProject")));
+    const QImage empty = sbBundleImage(QStringLiteral("EmptyProject"));
+    card.projectImageView().setImage(empty);
+    card.setBackdrop(empty);
     card.currentProjectLabelView().setHidden(true);
     card.showProgressView(false, {});
     updateCurrentProjectLabel();
@@ -223,6 +226,7 @@ void SBVocalyneProjectMenuController::handleProjectImageDisplay() {
           posterFadeSeconds, [view = projectView_] { view->projectImageView().setAlpha(0); },
           [view = projectView_, poster](bool) {
             view->projectImageView().setImage(poster);
+            view->setBackdrop(poster);
             View::animate(
                 posterFadeSeconds, [view] { view->projectImageView().setAlpha(1); },
                 [view](bool) { view->showProgressView(false, {}); });
@@ -280,10 +284,12 @@ std::optional<QVariantMap> SBVocalyneProjectMenuController::workingFrameDictiona
 }
 
 void SBVocalyneProjectMenuController::didTapProjectView() {
+  projectView().showVideoAppAd(false, {});
   if (SBVocalyneAsset::workingVocalyneAsset()) performSegue(showEditorSegue);
 }
 
 void SBVocalyneProjectMenuController::didSelectJoinCollaboration() {
+  projectView().showVideoAppAd(false, {});
   if (SBHostServices::signedInUser().isNull()) {
     requestSaveLogin_ = false;
     performSegue(showLoginCollabSegue);

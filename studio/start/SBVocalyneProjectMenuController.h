@@ -102,6 +102,8 @@ class SBVocalyneProjectMenuController : public SBViewController,
   void continueFirstAppearance();
   void showLoadingOverlay(const std::function<void()>& whenShown);
   void startNewProject(const QString& segue);
+  // Asks before the working project and its takes are removed for a new one.
+  void confirmReplacingWorkingProject(const QString& segue);
   void replaceWorkingProject(const QString& segue);
   void saveProjectForLater();
   // Promotions.

@@ -7,6 +7,7 @@
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/start/SBVocalyneProjectView.h"
 
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
@@ -20,32 +21,35 @@ void SBVocalyneProjectMenuController::didSelectNewVideo() { startNewProject(show
 void SBVocalyneProjectMenuController::didSelectSearchForSongVideo() { startNewProject(showSongSearchSegue); }
 
 void SBVocalyneProjectMenuController::startNewProject(const QString& segue) {
+  projectView().showVideoAppAd(false, {});
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   if (!project) {
     performSegue(segue);
     return;
   }
   const bool replaceOnly = project->sonbrixURL().isValid() || assetHasAllGridsFilled() || projectEmpty();
-  if (replaceOnly) {
-    auto alert = AlertController::make(
-        menuText("New Project"),
-        menuText("This will remove your current project and start a new one, do you want to continue?"),
-        AlertController::Style::Alert);
-    alert->addAction(AlertAction::make(menuText("Cancel"), AlertAction::Style::Cancel));
-    alert->addAction(AlertAction::make(menuText("YES"), AlertAction::Style::Destructive,
-                                       [this, segue](AlertAction&) { replaceWorkingProject(segue); }));
-    present(alert, true);
-    return;
-  }
+  if (replaceOnly) return confirmReplacingWorkingProject(segue);
   auto alert = AlertController::make(
       menuText("New Project"),
       menuText("Your current project is unfinished. Save this project to your profile and finish it later?"),
       AlertController::Style::Alert);
+  // Its takes go for good: Delete asks once more.
   alert->addAction(AlertAction::make(menuText("Delete"), AlertAction::Style::Destructive,
-                                     [this, segue](AlertAction&) { replaceWorkingProject(segue); }));
+                                     [this, segue](AlertAction&) { confirmReplacingWorkingProject(segue); }));
   alert->addAction(AlertAction::make(menuText("Save"), AlertAction::Style::Default,
                                      [this](AlertAction&) { saveProjectForLater(); }));
   alert->addAction(AlertAction::make(menuText("Cancel"), AlertAction::Style::Cancel));
+  present(alert, true);
+}
+
+void SBVocalyneProjectMenuController::confirmReplacingWorkingProject(const QString& segue) {
+  auto alert = AlertController::make(
+      menuText("New Project"),
+      menuText("This will remove your current project and start a new one, do you want to continue?"),
+      AlertController::Style::Alert);
+  alert->addAction(AlertAction::make(menuText("Cancel"), AlertAction::Style::Cancel));
+  alert->addAction(AlertAction::make(menuText("YES"), AlertAction::Style::Destructive,
+                                     [this, segue](AlertAction&) { replaceWorkingProject(segue); }));
   present(alert, true);
 }
 

@@ -8,6 +8,7 @@
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBMusicFontExtensions.h"
+#include "studio/common/SBTintedImage.h"
 #include "studio/start/SBVocalyneProjectStitchInfoViewDelegate.h"
 
 #include <cmath>
@@ -28,6 +29,8 @@ constexpr double nameRowHeight = 40;
 constexpr double textTop = 60;
 constexpr double buttonGap = 16;
 constexpr double buttonHeight = 40;
+constexpr double closeSide = 36;
+constexpr double closeInset = 8;
 
 bool tablet() { return QXDevice::deviceSingleton().iPad(); }
 
@@ -45,6 +48,7 @@ SBVocalyneProjectStitchInfoView::SBVocalyneProjectStitchInfoView()
       stitchTitleLabel_(std::make_shared<Label>()),
       stitchInfoLabel_(std::make_shared<Label>()),
       doneButton_(std::make_shared<Button>()),
+      closeButton_(std::make_shared<Button>()),
       stitchImageView_(std::make_shared<ImageView>(sbBundleImage(QStringLiteral("SettingsQuadlume")))) {
   QColor dim(Qt::black);
   dim.setAlphaF(0.85);
@@ -74,10 +78,16 @@ SBVocalyneProjectStitchInfoView::SBVocalyneProjectStitchInfoView()
   doneButton_->setBackgroundColor(sbAppBlueColor());
   doneButton_->setTitle(QStringLiteral("%1!").arg(localizedString(QStringLiteral("Download Now"))));
   doneButton_->addAction(TouchUpInside, [this](Control&) { didSelectCloseInfoView(doneButton_.get()); });
+  // Over the movie, on a dark disc of its own so that it shows on any frame.
+  closeButton_->setImage(sbTintedImage(sbBundleImage(QStringLiteral("MenuClose")), Qt::white));
+  closeButton_->setBackgroundColor(QColor(0, 0, 0, 140));
+  closeButton_->layer().setCornerRadius(closeSide / 2);
+  closeButton_->setAccessibilityLabel(localizedString(QStringLiteral("Close")));
+  closeButton_->addAction(TouchUpInside, [this](Control&) { didSelectCloseInfoView(nullptr); });
 
   containerVideoView_->addSubview(overlayImageView_);
   for (const auto& part : std::initializer_list<std::shared_ptr<View>>{
-           containerVideoView_, stitchImageView_, stitchTitleLabel_, stitchInfoLabel_, doneButton_}) {
+           containerVideoView_, stitchImageView_, stitchTitleLabel_, stitchInfoLabel_, doneButton_, closeButton_}) {
     overlayView_->addSubview(part);
   }
   addSubview(overlayView_);
@@ -137,6 +147,7 @@ void SBVocalyneProjectStitchInfoView::layoutSubviews() {
   stitchInfoLabel_->setFrame(QRectF(textInset, movieHeight + textTop, width - 2 * textInset, textHeight));
   doneButton_->setFrame(
       QRectF(textInset, movieHeight + textTop + textHeight + buttonGap, width - 2 * textInset, buttonHeight));
+  closeButton_->setFrame(QRectF(width - closeSide - closeInset, closeInset, closeSide, closeSide));
 }
 
 void SBVocalyneProjectStitchInfoView::setupVideoPlayer() {
@@ -177,7 +188,9 @@ void SBVocalyneProjectStitchInfoView::playerDidReachEnd() {
 
 void SBVocalyneProjectStitchInfoView::didSelectPlayPause(GestureRecognizer& recognizer) {
   if (recognizer.state() != GestureRecognizer::Recognized) return;
-  if (doneButton_->bounds().contains(recognizer.locationInView(doneButton_.get()))) return;
+  for (const Button* button : {doneButton_.get(), closeButton_.get()}) {
+    if (button->bounds().contains(recognizer.locationInView(button))) return;
+  }
   if (!containerVideoView_->bounds().contains(recognizer.locationInView(containerVideoView_.get()))) {
     didSelectCloseInfoView(nullptr);
     return;

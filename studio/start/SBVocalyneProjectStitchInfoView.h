@@ -34,6 +34,8 @@ class SBVocalyneProjectStitchInfoView : public platform::ui::View, public SBMovi
   platform::ui::Label& stitchTitleLabel() const { return *stitchTitleLabel_; }
   platform::ui::Label& stitchInfoLabel() const { return *stitchInfoLabel_; }
   platform::ui::Button& doneButton() const { return *doneButton_; }
+  // The close control in the panel's corner: closes the sheet as a tap beside it does.
+  platform::ui::Button& closeButton() const { return *closeButton_; }
   platform::ui::ImageView& stitchImageView() const { return *stitchImageView_; }
   // The panel's height, in points.
   double totalHeight() const { return totalHeight_; }
@@ -74,6 +76,7 @@ class SBVocalyneProjectStitchInfoView : public platform::ui::View, public SBMovi
   std::shared_ptr<platform::ui::Label> stitchTitleLabel_;
   std::shared_ptr<platform::ui::Label> stitchInfoLabel_;
   std::shared_ptr<platform::ui::Button> doneButton_;
+  std::shared_ptr<platform::ui::Button> closeButton_;
   std::shared_ptr<platform::ui::ImageView> stitchImageView_;
   double totalHeight_ = 0;
   bool showTextMode_ = false;

@@ -1,6 +1,7 @@
 #include "studio/start/SBVocalyneProjectView.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
@@ -19,6 +20,7 @@ using namespace platform::ui;
 namespace {
 constexpr double overlaySeconds = 0.2;
 constexpr double adSeconds = 0.32;
+constexpr double adClickGraceSeconds = 0.5;
 constexpr double hiddenScale = 0.9;
 constexpr double projectViewMargin = 16;
 constexpr double projectViewButtonHeight = 48;
@@ -28,7 +30,7 @@ constexpr double labelBandHeight = 64;
 
 QTransform shrunk() { return QTransform::fromScale(hiddenScale, hiddenScale); }
 
-// The empty-project picture darkened as the card's backdrop.
+// The card's picture darkened as its backdrop.
 QImage darkened(QImage image) {
   if (image.isNull()) return image;
   QPainter painter(&image);
@@ -67,7 +69,7 @@ SBVocalyneProjectView::SBVocalyneProjectView()
   setBackgroundColor(Qt::black);
   featureRecordContainer_->setBackgroundColor(sbAppMainBackgroundColor());
   projectViewContainer_->setBackgroundColor(sbAppMainBackgroundColor());
-  projectViewContainer_->layer().setContents(darkened(sbBundleImage(QStringLiteral("EmptyProject"))));
+  setBackdrop(sbBundleImage(QStringLiteral("EmptyProject")));
   projectViewContainer_->layer().setContentsGravity(ContentMode::ScaleAspectFill);
   projectViewContainer_->setClipsToBounds(true);
 
@@ -178,6 +180,10 @@ void SBVocalyneProjectView::showProgressView(bool show, const std::function<void
       });
 }
 
+void SBVocalyneProjectView::setBackdrop(const QImage& picture) {
+  projectViewContainer_->layer().setContents(darkened(picture));
+}
+
 void SBVocalyneProjectView::showVideoAppAd(bool show, const std::function<void(bool)>& completion) {
   SBVideoAppAdView& card = *videoAppAdView_;
   if (show == !card.isHidden()) {
@@ -191,6 +197,9 @@ void SBVocalyneProjectView::showVideoAppAd(bool show, const std::function<void(b
     card.setBackgroundColor(Qt::transparent);
     card.adViewContainer().setAlpha(0);
     card.adViewContainer().setTransform(shrunk());
+    // A click begun before the card came up was meant for the menu: until the card has
+    // been in sight a moment, clicks pass through it to the menu under it.
+    card.setUserInteractionEnabled(false);
     View::animate(
         adSeconds,
         [&card, dim] {
@@ -198,7 +207,10 @@ void SBVocalyneProjectView::showVideoAppAd(bool show, const std::function<void(b
           card.adViewContainer().setAlpha(1);
           card.adViewContainer().setTransform(QTransform());
         },
-        [completion](bool) {
+        [shown = std::weak_ptr<SBVideoAppAdView>(videoAppAdView_), completion](bool) {
+          platform::foundation::Timer::scheduled(adClickGraceSeconds, false, [shown] {
+            if (const auto card = shown.lock()) card->setUserInteractionEnabled(true);
+          });
           if (completion) completion(true);
         });
     return;

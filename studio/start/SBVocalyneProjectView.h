@@ -23,6 +23,9 @@ class SBVocalyneProjectView : public platform::ui::View {
 
   platform::ui::View& projectViewContainer() const { return *projectViewContainer_; }
   platform::ui::ImageView& projectImageView() const { return *projectImageView_; }
+  // What fills the card around the picture, darkened: the picture the card shows, so
+  // that a wide poster is not framed by the empty project's picture.
+  void setBackdrop(const QImage& picture);
   platform::ui::View& currentProjectLabelView() const { return *currentProjectLabelView_; }
   platform::ui::Label& currentProjectLabel() const { return *currentProjectLabel_; }
   platform::ui::View& featureRecordContainer() const { return *featureRecordContainer_; }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/views/ImageView.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBAppBundleImage.h"
@@ -10,6 +11,7 @@
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/common/SBVocalyneSettingsKeys.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/start/Logging.h"
 #include "studio/start/SBVocalyneTimeCell.h"
@@ -36,6 +38,14 @@ constexpr int secondRows = 60;
 constexpr qint64 unofferedTenths = 65;
 
 QString localizedUpper(const char* key) { return QLocale().toUpper(localizedString(QString::fromLatin1(key))); }
+
+// The person's own choice, kept beside the studio's length settings, which follow the
+// working project.
+void rememberChoice(double length, std::optional<double> custom) {
+  auto& defaults = platform::foundation::UserDefaults::standard();
+  defaults.setDouble(length, SBVocalyneTimeController::chosenLengthKey);
+  if (custom) defaults.setDouble(*custom, SBVocalyneTimeController::chosenCustomLengthKey);
+}
 }  // namespace
 
 std::shared_ptr<SBVocalyneTimeController> SBVocalyneTimeController::create() {
@@ -116,7 +126,7 @@ std::shared_ptr<TableViewCell> SBVocalyneTimeController::cellForRow(TableView& t
   if (!cell) cell = std::make_shared<SBVocalyneTimeCell>(timeCellIdentifier);
   const QString label = indexPath.row < fixedLengthCount
                             ? localizedString(QString::fromLatin1(fixedLengths[indexPath.row].label))
-                            : localizedString(QStringLiteral("Custom Time (Max 10 min)"));
+                            : customRowLabel();
   cell->textLabel().setText(label);
   cell->setAccessibilityLabel(label);
   cell->setChecked(checkedRow() == indexPath.row);
@@ -146,10 +156,12 @@ void SBVocalyneTimeController::didSelectRow(TableView& tableView, const IndexPat
   auto& settings = SBVocalyneSettings::sharedSettings();
   if (indexPath.row < fixedLengthCount) {
     settings.setRecordingInterval(fixedLengths[indexPath.row].seconds);
+    rememberChoice(settings.recordingInterval(), std::nullopt);
     showTimePicker(false);
   } else {
     const double custom = settings.customTimeInterval();
     settings.setRecordingInterval(custom);
+    rememberChoice(custom, custom);
     PickerView& picker = timeSelectionView().timePickerView();
     picker.reloadAllComponents();
     if (!pickerShown_) {
@@ -192,6 +204,27 @@ void SBVocalyneTimeController::didSelectRow(PickerView& picker, int row, int com
   auto& settings = SBVocalyneSettings::sharedSettings();
   settings.setRecordingInterval(length);
   settings.setCustomTimeInterval(length);
+  rememberChoice(length, length);
+  showCustomLength();
+}
+
+void SBVocalyneTimeController::restoreChosenLength() {
+  auto& defaults = platform::foundation::UserDefaults::standard();
+  // A length never chosen goes back to the studio's first one.
+  defaults.setObject(defaults.objectForKey(chosenLengthKey), SBVocalyneSettingsKeys::recordingInterval);
+  defaults.setObject(defaults.objectForKey(chosenCustomLengthKey), SBVocalyneSettingsKeys::customTimeInterval);
+}
+
+QString SBVocalyneTimeController::customRowLabel() {
+  const auto seconds = qint64(std::floor(SBVocalyneSettings::sharedSettings().customTimeInterval()));
+  return localizedString(QStringLiteral("Custom Time: %1 min %2 sec (Max 10 min)")).arg(seconds / 60).arg(seconds % 60);
+}
+
+void SBVocalyneTimeController::showCustomLength() {
+  auto* cell = timeSelectionView().timeTableView().cellForRow({0, customRow});
+  if (!cell) return;
+  cell->textLabel().setText(customRowLabel());
+  cell->setAccessibilityLabel(cell->textLabel().text());
 }
 
 void SBVocalyneTimeController::showTimePicker(bool show) {

@@ -38,8 +38,17 @@ class SBVocalyneTimeController : public SBViewController,
   static constexpr int customRow = 5;
   static constexpr double minimumLength = 6;
   static constexpr double maximumLength = 600;
+  // Where the lengths the person last chose here are kept (user defaults).
+  static inline const QString chosenLengthKey = QStringLiteral("chosenRecordingInterval");
+  static inline const QString chosenCustomLengthKey = QStringLiteral("chosenCustomTimeInterval");
 
   static std::shared_ptr<SBVocalyneTimeController> create();
+  // Before the screen opens for a new project: the stored lengths become the ones the
+  // person last chose here again, which a take, a guide video or a reopened project
+  // changed for the working project alone.
+  static void restoreChosenLength();
+  // The custom row's text, with the length it holds ("Custom Time: 3 min 25 sec (Max 10 min)").
+  static QString customRowLabel();
 
   SBVocalyneTimeView& timeSelectionView();
   const QVariantMap& frameDictionary() const { return frameDictionary_; }
@@ -80,6 +89,8 @@ class SBVocalyneTimeController : public SBViewController,
   void setCloseButton();
   platform::ui::AttributedString getFooterString() const;
   QString tipAccessibilityLabel() const;
+  // The custom row, when in sight, shows the length the wheels now hold.
+  void showCustomLength();
 
   std::shared_ptr<SBVocalyneTimeView> timeSelectionView_;
   QVariantMap frameDictionary_;

@@ -240,6 +240,20 @@ TEST_F(SBAppDelegateTest, AProjectLeftUnsavedByAFullDiskIsToldOnceAndADamagedSto
   EXPECT_EQ(dynamic_cast<AlertController*>(top()->presentingViewController()), nullptr);
 }
 
+// A collaboration link whose post id is no id opens nothing, and says so.
+TEST_F(SBAppDelegateTest, ACollaborationLinkThatCannotBeOpenedSaysSo) {
+  SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true);
+  launch();
+  const auto topAlert = [&] { return dynamic_cast<AlertController*>(window->topPresentedViewController()); };
+  EXPECT_FALSE(SBAppSessionHost::shared()->handleOpenURL(QUrl("vocalynesb://collaborate?id=../../x")));
+  ASSERT_TRUE(driver.waitFor([&] { return topAlert() != nullptr; }));
+  EXPECT_EQ(topAlert()->title(), "Cannot open link");
+  EXPECT_EQ(topAlert()->message(), "This link cannot be opened.");
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  driver.finishAnimations();
+  EXPECT_EQ(topAlert(), nullptr);
+}
+
 // A collaboration link that arrives while the onboarding shows opens the studio on
 // that post however the onboarding ends.
 struct OnboardingEnding {

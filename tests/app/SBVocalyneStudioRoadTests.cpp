@@ -1,5 +1,6 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBVideoContent.h"
+#include "platform/ui/lists/TableViewCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
@@ -149,11 +150,47 @@ TEST_F(SBVocalyneStudioRoadTest, ARestartFindsTheProjectAndRecordNewAsksBeforeRe
   ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
   ASSERT_TRUE(settleUntil([&] { return alert() != nullptr; }));
   EXPECT_EQ(alertButtons(), QStringList({QStringLiteral("Delete"), QStringLiteral("Save"), QStringLiteral("Cancel")}));
+  // Delete asks once more; its Cancel keeps the project.
+  ASSERT_TRUE(driver.tap(QStringLiteral("Delete")));
+  ASSERT_TRUE(settleUntil([&] { return alert() && alertButtons().contains(QStringLiteral("YES")); }));
+  EXPECT_EQ(alertButtons(), QStringList({QStringLiteral("Cancel"), QStringLiteral("YES")}));
   ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
   ASSERT_TRUE(settleUntil([&] { return !alert(); }));
   EXPECT_TRUE(QFileInfo::exists(folder));
   ASSERT_TRUE(SBVocalyneAsset::workingVocalyneAsset());
   EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset()->identifier(), identifier);
+}
+
+// A first take sets its own project's length, never the next project's: the length
+// picker offers again what the person chose, showing the custom length it holds, and
+// the new project starts at the chosen length.
+TEST_F(SBVocalyneStudioRoadTest, ANewProjectStartsAtTheChosenLengthNotAtThePreviousTakes) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  EXPECT_NEAR(SBVocalyneAsset::workingVocalyneAsset()->duration(), studioRoadTakeSeconds, 0.2);
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("CANCEL")));
+  ASSERT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
+  ASSERT_TRUE(driver.tap(SBSonbrixTabBarController::makePlaceHolderIdentifier));
+  ASSERT_TRUE(settleUntil([&] { return takesInput() && driver.find(QStringLiteral("Record New")) != nullptr; }));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
+  for (const QString& answer : {QStringLiteral("Delete"), QStringLiteral("YES")}) {
+    ASSERT_TRUE(settleUntil([&] { return alertButtons().contains(answer); })) << answer.toStdString();
+    ASSERT_TRUE(driver.tap(answer));
+  }
+  ASSERT_TRUE(settleUntil([&] { return !alert() && takesInput(); }));
+  ASSERT_NO_FATAL_FAILURE(openLengthPicker());
+  const auto checked = [&](const QString& row) {
+    const auto* cell = dynamic_cast<TableViewCell*>(driver.findByLabel(row));
+    return cell && cell->accessoryView() != nullptr;
+  };
+  EXPECT_TRUE(checked(QStringLiteral("15 seconds")));
+  EXPECT_NE(driver.findByLabel(QStringLiteral("Custom Time: 1 min 0 sec (Max 10 min)")), nullptr)
+      << "the custom row shows the length it holds";
+  ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
+  ASSERT_TRUE(settleUntil([&] { return editorScreen() != nullptr; }));
+  EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset()->duration(), 15);
 }
 
 TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {

@@ -19,6 +19,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -30,6 +31,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraBottomBar.h"
 #include "studio/recording/SBCameraController.h"
+#include "studio/recording/SBCameraCountDownView.h"
 #include "studio/recording/SBCameraStopOptionView.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBMainCameraView.h"
@@ -173,6 +175,15 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
   // Start menu: Record New, the classic layouts, the 2x2 one, 15 seconds, Next.
   void startNewProject() {
     ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
+    ASSERT_NO_FATAL_FAILURE(openLengthPicker());
+    ASSERT_TRUE(driver.tap(QStringLiteral("15 seconds")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    ASSERT_NE(editorScreen(), nullptr);
+  }
+  // From the layout picker Record New opened: the classic layouts, the 2x2 one.
+  void openLengthPicker() {
     driver.finishAnimations();
     auto* picker = dynamic_cast<SBVocalyneMainMenuController*>(stack().topViewController());
     ASSERT_NE(picker, nullptr);
@@ -185,11 +196,7 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     ASSERT_NE(twoByTwo, nullptr);
     ASSERT_TRUE(driver.tap(*twoByTwo));
     driver.finishAnimations();
-    ASSERT_TRUE(driver.tap(QStringLiteral("15 seconds")));
-    ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
-    driver.finishAnimations();
     window->layoutIfNeeded();
-    ASSERT_NE(editorScreen(), nullptr);
   }
 
   // Waits until the camera screen runs its capture and, once its preview is ready on the
@@ -217,10 +224,13 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::recordButton));
     SBMainCameraView& screen = camera()->mainCameraView();
     ASSERT_TRUE(driver.tap(screen.cameraBottomBarView().recordButton()));
+    // The press is answered at once, before the preview and the microphone are ready.
+    EXPECT_TRUE(driver.isVisible(screen.countDownView()) && screen.countDownView().busyIndicator().isAnimating());
     SBCameraView& cameraView = screen.cameraView();
     ASSERT_TRUE(
         advance(10, [&] { return cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting(); }));
     ASSERT_TRUE(cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting());
+    EXPECT_FALSE(driver.isVisible(screen.countDownView())) << "the wheel gives way to the take";
     ASSERT_TRUE(advance(seconds, [&] { return !camera()->isInRecordingMode(); }));
     if (camera()->isInRecordingMode()) {
       ASSERT_TRUE(driver.tap(screen.cameraBottomBarView().recordButton()));
@@ -263,5 +273,22 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
   std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
       device, platform::media::AudioOutputFormat{studioRoadDeviceRate, 2, 480});
 };
+
+// The same road in a window of the test's size: a phone's or a wide desktop window.
+class SBVocalyneStudioWindowTest : public SBVocalyneStudioRoadTest, public ::testing::WithParamInterface<QSizeF> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SBVocalyneStudioRoadTest::SetUp());
+    window->transitionToSize(GetParam());
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+  }
+};
+
+// The windows a screen is tried in: a phone's, 375 x 667, and a wide one, 1280 x 720.
+inline auto studioWindows() { return ::testing::Values(QSizeF(375, 667), QSizeF(1280, 720)); }
+inline std::string studioWindowName(const ::testing::TestParamInfo<QSizeF>& info) {
+  return QStringLiteral("%1x%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+}
 
 }  // namespace roadtest

@@ -1,14 +1,18 @@
 // Screenshots of the editor in a real window, for the closing notes of the editor's
 // issues: a 2x2 project with takes accepted into cells 1 and 3, then the Sound, Style
-// and Watermark modes. Not a test: run it through scripts/shots, which gives it a
-// virtual display and the folder to write to ($VOCALYNE_SHOTS_DIR).
+// and Watermark modes; the same project in a wide window, in its Preview mode, and on
+// the start menu; a circle layout with one take. Not a test: run it through
+// scripts/shots, which gives it a virtual display and the folder to write to
+// ($VOCALYNE_SHOTS_DIR).
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/render/WindowHost.h"
+#include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/editor/panels/SBVocalyneEditVolumeController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
+#include "studio/project/SBFrameFactory.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "tests/shots/ShotFile.h"
@@ -33,13 +37,15 @@ class EditorShots : public editortest::EditorPreviewTest {
     QXDevice::deviceSingleton().setPhysicalMem(1024);
     EditorPreviewTest::SetUp();
   }
-  // The editor over a new 2x2 project, in the studio's own navigation stack with its black bars.
-  void openStudioEditor() {
+  // The editor over a new project of `grid` (a 2x2 one by default), in the studio's own
+  // navigation stack with its black bars.
+  void openStudioEditor(const QVariantMap& grid = projecttest::classicGridWithCells(4)) {
     SBVocalyneAsset::discardExistingProject();
-    project = createProject(4);
+    project = SBVocalyneAsset::vocalyneAssetWithGrid(grid);
+    ASSERT_TRUE(project);
     settle();
     editorController = SBVocalyneEditorController::create();
-    editorController->setFrameDictionary(projecttest::classicGridWithCells(4));
+    editorController->setFrameDictionary(grid);
     navigation = std::make_shared<SBVocalyneMainNavigationController>(editorController);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
@@ -114,6 +120,42 @@ TEST_F(EditorShots, TwoTakesThenTheSoundStyleAndWatermarkModes) {
   settings.scrollToRow({SBVocalyneWatermarkController::TextSection, SBVocalyneWatermarkController::TextStrokeRow},
                        platform::ui::TableView::ScrollPosition::Bottom, false);
   shoot(host, QStringLiteral("editor-watermark-colours"));
+}
+
+// A wide (16:9) project in a 1280 x 720 window: the editor, its Preview mode with the
+// play bar below the grid, then the start menu's card with the project's poster.
+TEST_F(EditorShots, AWideProjectInAWideWindowThenTheStartMenu) {
+  SBVocalyneSettings::sharedSettings().setRatioType(1);
+  window->transitionToSize({1280, 720});
+  openStudioEditor();
+  std::unique_ptr<platform::ui::WindowHost> shown;
+  ASSERT_NO_FATAL_FAILURE(showOnDisplay(shown, window));
+  platform::ui::WindowHost& host = *shown;
+  acceptTake(0, QColor(230, 80, 60));
+  acceptTake(3, QColor(60, 130, 230));
+  shoot(host, QStringLiteral("editor-wide"));
+  tapToolbar(QStringLiteral("Preview"));
+  shoot(host, QStringLiteral("editor-wide-preview"));
+
+  window->setRootViewController(SBVocalyneMainNavigationController::instantiateInitialViewController());
+  ASSERT_TRUE(driver.waitFor([&] {
+    driver.finishAnimations();
+    return !platform::ui::Application::shared().isIgnoringInteractionEvents();
+  }));
+  testsupport::runLoopFor(1);
+  shoot(host, QStringLiteral("start-menu-wide-project"));
+}
+
+// The circle layout (a circle amid four corners) with a take in the circle.
+TEST_F(EditorShots, TheCircleLayoutWithATake) {
+  const auto circles = SBFrameFactory::frameWithIdentifier(QStringLiteral("271"));
+  ASSERT_TRUE(circles);
+  openStudioEditor(*circles);
+  std::unique_ptr<platform::ui::WindowHost> host;
+  ASSERT_NO_FATAL_FAILURE(showOnDisplay(host, window));
+  shoot(*host, QStringLiteral("editor-circles-empty"));
+  acceptTake(0, QColor(230, 80, 60));
+  shoot(*host, QStringLiteral("editor-circles"));
 }
 
 }  // namespace

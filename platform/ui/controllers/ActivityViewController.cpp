@@ -1,7 +1,9 @@
 #include "platform/ui/controllers/ActivityViewController.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserFolders.h"
 #include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/DesktopSharing.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Window.h"
@@ -108,13 +110,20 @@ void ActivityViewController::perform(const std::shared_ptr<Activity>& activity) 
   activity->performActivity();
 }
 
+// Names the folder as a person finds it, and offers to open it.
 void ActivityViewController::showSavedNotice(ViewController& presenter) {
   using foundation::Localization::localizedString;
+  const QString folder = DesktopSharing::savedFilesFolder();
   auto notice = AlertController::make(
       localizedString(QStringLiteral("Saved to Files")),
-      localizedString(QStringLiteral("Saved in %1")).arg(QDir::toNativeSeparators(DesktopSharing::savedFilesFolder())),
+      localizedString(QStringLiteral("Saved in %1")).arg(foundation::UserFolders::shownPath(folder)),
       AlertController::Style::Alert);
-  notice->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Default));
+  notice->addAction(AlertAction::make(
+      localizedString(QStringLiteral("Show in Folder")), AlertAction::Style::Default, [folder](AlertAction&) {
+        // Revealing any file of the folder opens the folder.
+        Application::shared().revealFile(QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("file"))));
+      }));
+  notice->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Cancel));
   presenter.present(notice, true);
 }
 

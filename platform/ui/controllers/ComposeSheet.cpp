@@ -8,10 +8,24 @@ namespace platform::ui {
 
 namespace {
 constexpr double sheetMargin = 16;
+
+// Escape answers as Cancel does, so the sheet can always be sent away from the keyboard.
+class SheetView : public View {
+ public:
+  SheetView(const QRectF& frame, std::function<void()> cancel) : View(frame), cancel_(std::move(cancel)) {}
+  bool keyPressed(Qt::Key key) override {
+    if (key != Qt::Key_Escape) return false;
+    cancel_();
+    return true;
+  }
+
+ private:
+  std::function<void()> cancel_;
+};
 }  // namespace
 
 std::shared_ptr<View> composeSheet(const QStringList& lines, std::function<void()> cancel, std::function<void()> send) {
-  auto sheet = std::make_shared<View>(QRectF(QPointF(), Window::phoneSize));
+  auto sheet = std::make_shared<SheetView>(QRectF(QPointF(), Window::phoneSize), cancel);
   sheet->setBackgroundColor(Qt::white);
   const double width = sheet->bounds().width();
   double y = 28;

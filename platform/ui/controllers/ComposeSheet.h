@@ -9,7 +9,6 @@
 
 namespace platform::ui {
 
-// The sheet of a composer: Cancel and Send buttons above the lines of the message.
 // A sheet button's action: runs `action` on the composer while the composer lives.
 template <typename Composer>
 std::function<void()> composerAction(const std::shared_ptr<Composer>& composer, void (Composer::*action)()) {
@@ -18,6 +17,8 @@ std::function<void()> composerAction(const std::shared_ptr<Composer>& composer, 
   };
 }
 
+// The sheet of a composer: Cancel and Send buttons above the lines of the message;
+// Escape cancels.
 std::shared_ptr<View> composeSheet(const QStringList& lines, std::function<void()> cancel, std::function<void()> send);
 
 }  // namespace platform::ui

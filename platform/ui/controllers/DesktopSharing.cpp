@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/DesktopSharing.h"
 
+#include "platform/foundation/UserFolders.h"
 #include "platform/ui/Logging.h"
 #include "platform/ui/controllers/ActivityItemSource.h"
 #include "platform/ui/controllers/Application.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -91,10 +91,7 @@ bool DesktopSharing::perform(const QString& activityType, const QVariantList& it
   return true;
 }
 
-QString DesktopSharing::savedFilesFolder() {
-  const QString set = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
-  return set.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : set;
-}
+QString DesktopSharing::savedFilesFolder() { return foundation::UserFolders::documents(); }
 
 QStringList DesktopSharing::saveFiles(const QVariantList& items) {
   const QDir folder(savedFilesFolder());

@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/ActivityViewController.h"
 #include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "tests/support/TemporaryHome.h"
@@ -106,6 +107,17 @@ TEST_F(ActivityViewControllerTest, SavingAFileCopiesItBesideEarlierOnesAndSaysWh
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->title(), "Saved to Files");
   EXPECT_TRUE(notice->message().contains(QDir::toNativeSeparators(documents))) << notice->message().toStdString();
+  // The notice offers to show the folder.
+  QList<QUrl> opened;
+  Application::shared().setURLOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  ASSERT_TRUE(driver.tap(QStringLiteral("Show in Folder")));
+  driver.finishAnimations();
+  Application::shared().setURLOpener({});
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.front().toLocalFile().toStdString(), documents.toStdString());
 }
 
 TEST_F(ActivityViewControllerTest, CopyingAFilePutsTheFileOnTheClipboard) {

@@ -1,7 +1,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/UserFolders.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
@@ -174,9 +174,10 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, ASignedInRenderIsPostedAndLink
   EXPECT_EQ(postScreen->began, 1) << "link shares render nothing";
 }
 
-// On a desktop no destination's app is there: each file destination gets its own copy
-// in the exports folder, its web page opens beside the folder, and the notice says
-// where the file is; the analytics keep the destinations' own names.
+// On a desktop no destination's app is there: each file destination gets its own copy,
+// named after the project, in the person's Documents folder; its web page opens, the
+// notice says where the file is and offers to show its folder; the analytics keep the
+// destinations' own names.
 TEST_F(SBAppPostOptionsShareControllerRenderTest, WithoutTheirAppsFileDestinationsGetAnExportedFileAndTheirWebPage) {
   platform::net::Reachability::setFlagSource(
       [](const QHostAddress&) { return platform::net::Reachability::Reachable; });
@@ -194,7 +195,8 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, WithoutTheirAppsFileDestinatio
       {SBShareDestinations::YouTube, "YouTube", "https://www.youtube.com/upload", "YOUTUBE"},
       {SBShareDestinations::Twitter, "Twitter", "https://twitter.com/intent/tweet?text=%23vocalyne", "TWITTER"},
   };
-  const QString exports = platform::foundation::StandardPaths::documents();
+  const QString exports = platform::foundation::UserFolders::documents();
+  const QString shownFolder = platform::foundation::UserFolders::shownPath(exports);
   QStringList exported;
   for (const Case& c : cases) {
     opened.clear();
@@ -202,19 +204,22 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, WithoutTheirAppsFileDestinatio
     ASSERT_TRUE(waitFor([&] { return shownAlert() && overlayHidden(); })) << c.name.toStdString();
     EXPECT_EQ(shownAlert()->title(), c.name);
     const QString message = shownAlert()->message();
-    const QString prefix = QStringLiteral("Saved to Documents/Vocalyne %1 ").arg(c.name);
+    const QString prefix = QStringLiteral("Saved in %1 as \"Vocalyne project ").arg(shownFolder);
     ASSERT_TRUE(message.startsWith(prefix)) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral(".mp4 — upload it on the page that opened"))) << message.toStdString();
-    const QString file = message.mid(QStringLiteral("Saved to Documents/").size()).section(QStringLiteral(" — "), 0, 0);
+    EXPECT_TRUE(message.contains(QStringLiteral(" (%1)").arg(c.name))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(".mp4\". Upload it on the %1 page that opened.").arg(c.name)))
+        << message.toStdString();
+    const QString file = message.section(QLatin1Char('"'), 1, 1);
     const testsupport::ProbedFile probed = testsupport::probeMediaFile(QDir(exports).filePath(file));
     EXPECT_TRUE(probed.stream(QStringLiteral("video"))) << file.toStdString();
     EXPECT_TRUE(probed.stream(QStringLiteral("audio"))) << file.toStdString();
-    ASSERT_EQ(opened.size(), 2u) << c.name.toStdString();
+    ASSERT_EQ(opened.size(), 1u) << c.name.toStdString();
     EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), c.page);
-    EXPECT_EQ(opened[1], QUrl::fromLocalFile(exports)) << "the file is shown in its folder";
     EXPECT_EQ(shares().back(), std::make_pair(c.reported, QStringLiteral("YES")));
     exported << file;
-    tapAlertAction(QStringLiteral("OK"));
+    tapAlertAction(QStringLiteral("Show in Folder"));
+    ASSERT_EQ(opened.size(), 2u) << c.name.toStdString();
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(exports)) << "the file is shown in its folder";
   }
   EXPECT_EQ(QSet<QString>(exported.begin(), exported.end()).size(), exported.size()) << "no file overwrites another";
   EXPECT_EQ(librarySize(), 0u) << "nothing goes to the photo library for a web page";

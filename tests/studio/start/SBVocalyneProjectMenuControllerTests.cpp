@@ -86,17 +86,17 @@ TEST_F(SBVocalyneProjectMenuControllerTest, RecordNewAsksTheQuestionThatFitsTheW
 
 TEST_F(SBVocalyneProjectMenuControllerTest, EachAnswerOfTheQuestionsLeadsWhereItSays) {
   struct Case {
-    const char* answer;
+    QStringList answers;
     int recorded;
     bool projectKept;
     bool layoutPickerOpened;
     QStringList flowsRun;
   };
+  // Delete asks once more before the takes go.
   const Case cases[] = {
-      {"YES", 0, false, true, {}},
-      {"Cancel", 0, true, false, {}},
-      {"Delete", 2, false, true, {}},
-      {"Save", 2, true, false, {"save"}},
+      {{"YES"}, 0, false, true, {}},           {{"Cancel"}, 0, true, false, {}},
+      {{"Delete", "YES"}, 2, false, true, {}}, {{"Delete", "Cancel"}, 2, true, false, {}},
+      {{"Save"}, 2, true, false, {"save"}},
   };
   hooks.signedInUser = [] { return QStringLiteral("user-1"); };
   SBHostServices::install(hooks);
@@ -108,14 +108,19 @@ TEST_F(SBVocalyneProjectMenuControllerTest, EachAnswerOfTheQuestionsLeadsWhereIt
     open();
     menu->didSelectNewVideo();
     driver.finishAnimations();
-    ASSERT_TRUE(driver.tap(QString::fromLatin1(c.answer))) << c.answer;
-    driver.finishAnimations();
-    EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset() != nullptr, c.projectKept) << c.answer;
-    EXPECT_EQ(SBVocalyneSettings::sharedSettings().musicPlayOnRecord(), c.projectKept) << c.answer;
+    const std::string answered = c.answers.join(" then ").toStdString();
+    for (const QString& answer : c.answers) {
+      ASSERT_TRUE(alert()) << answered;
+      ASSERT_TRUE(driver.tap(answer)) << answered;
+      driver.finishAnimations();
+    }
+    EXPECT_FALSE(alert()) << answered;
+    EXPECT_EQ(SBVocalyneAsset::workingVocalyneAsset() != nullptr, c.projectKept) << answered;
+    EXPECT_EQ(SBVocalyneSettings::sharedSettings().musicPlayOnRecord(), c.projectKept) << answered;
     EXPECT_EQ(dynamic_cast<SBVocalyneMainMenuController*>(navigation->topViewController()) != nullptr,
               c.layoutPickerOpened)
-        << c.answer;
-    EXPECT_EQ(flows, c.flowsRun) << c.answer;
+        << answered;
+    EXPECT_EQ(flows, c.flowsRun) << answered;
   }
 }
 

@@ -78,7 +78,7 @@ TEST_F(SBVocalyneTimeControllerTest, TheCustomRowOpensThePickerAtTheStoredCustom
 TEST_F(SBVocalyneTimeControllerTest, OnAWideWindowThePickerLeavesTheRowsAndTheCustomRowInSight) {
   window->transitionToSize({667, 375});
   open();
-  ASSERT_TRUE(driver.tap(QStringLiteral("Custom Time (Max 10 min)")));
+  ASSERT_TRUE(driver.tap(SBVocalyneTimeController::customRowLabel()));
   driver.finishAnimations();
   window->layoutIfNeeded();
   const PickerView& wheels = picker();
@@ -93,7 +93,7 @@ TEST_F(SBVocalyneTimeControllerTest, OnAWideWindowThePickerLeavesTheRowsAndTheCu
     if (!driver.isVisible(*row)) continue;
     EXPECT_FALSE(shownPart(*row).intersects(shownPicker)) << row->accessibilityLabel().toStdString();
   }
-  View* custom = driver.findByLabel(QStringLiteral("Custom Time (Max 10 min)"));
+  View* custom = driver.findByLabel(SBVocalyneTimeController::customRowLabel());
   ASSERT_NE(custom, nullptr);
   EXPECT_EQ(shownPart(*custom).size(), custom->bounds().size()) << "the custom row is wholly in sight";
 }
@@ -148,6 +148,35 @@ TEST_F(SBVocalyneTimeControllerTest, TheWheelsNeverStoreALengthOutsideSixSeconds
     EXPECT_EQ(settings.customTimeInterval(), c.length) << c.name;
     EXPECT_EQ(picker().selectedRow(1), c.secondsAfter) << c.name;
   }
+}
+
+// A take or a reopened project sets the studio's length for its own project; the next
+// new project offers again what the person chose here, never chosen the first length.
+TEST_F(SBVocalyneTimeControllerTest, TheNextProjectOffersTheLengthsChosenHereAgain) {
+  const auto afterATakeOf = [&](double seconds) {
+    settings.setRecordingInterval(seconds);
+    settings.setCustomTimeInterval(seconds);
+    SBVocalyneTimeController::restoreChosenLength();
+  };
+  afterATakeOf(8.4);
+  EXPECT_EQ(settings.recordingInterval(), 15) << "never chosen";
+  EXPECT_EQ(settings.customTimeInterval(), 60);
+
+  open();
+  tapRow(1);  // 30 seconds
+  afterATakeOf(16.2);
+  EXPECT_EQ(settings.recordingInterval(), 30);
+  EXPECT_EQ(settings.customTimeInterval(), 60);
+
+  tapRow(SBVocalyneTimeController::customRow);
+  turn(0, 2);
+  turn(1, 45);
+  afterATakeOf(6.1);
+  EXPECT_EQ(settings.recordingInterval(), 165);
+  open();
+  EXPECT_EQ(screen->checkedRow(), SBVocalyneTimeController::customRow);
+  EXPECT_NE(driver.findByLabel(QStringLiteral("Custom Time: 2 min 45 sec (Max 10 min)")), nullptr)
+      << "the custom row shows the length it holds";
 }
 
 TEST_F(SBVocalyneTimeControllerTest, NextCreatesTheProjectReportsItAndOpensTheEditor) {

@@ -1,0 +1,84 @@
+#include "platform/ui/controllers/StoreProductViewController.h"
+#include "studio/editor/SBVocalyneEditorView.h"
+#include "studio/start/SBVideoAppAdView.h"
+#include "studio/start/SBVocalyneProjectStitchInfoView.h"
+#include "studio/start/SBVocalyneProjectView.h"
+#include "tests/app/StudioRoadTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+// The maker's promotions as the program shows them, in a phone window and in a wide
+// one: each shows its close control in the window, and a click meant for the screen
+// under it never lands on it.
+class SBVocalynePromotionRoadTest : public roadtest::SBVocalyneStudioWindowTest {
+ protected:
+  // A new run of the program, with the video card not yet shown.
+  void restartWithTheVideoCard() {
+    window->rootViewController()->dismiss(false);
+    driver.finishAnimations();
+    window->setRootViewController(nullptr);
+    SBVocalyneSettings::sharedSettings().setDidShowLentrixAd(false);
+    SBVocalyneProjectMenuController::resetAppAdCheck();
+    launch();
+  }
+  SBVocalyneProjectMenuController* menu() const {
+    return dynamic_cast<SBVocalyneProjectMenuController*>(stack().topViewController());
+  }
+  // Whether `control` is shown, whole, inside the window.
+  bool wholeInWindow(const View& control) const {
+    return driver.isVisible(control) &&
+           window->bounds().contains(control.convertRect(control.bounds(), nullptr).adjusted(1, 1, -1, -1));
+  }
+  bool storeSheetShown() const {
+    return dynamic_cast<StoreProductViewController*>(window->topPresentedViewController()) != nullptr;
+  }
+};
+
+TEST_P(SBVocalynePromotionRoadTest, TheEditorsPromotionShowsItsCloseControl) {
+  SBVocalyneSettings::sharedSettings().setSharedProjectCount(2);
+  SBVocalyneSettings::sharedSettings().setDidShowQLMAd(false);
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  SBVocalyneProjectStitchInfoView& promotion = editorScreen()->mainEditorView().projectInfoView();
+  ASSERT_TRUE(settleUntil([&] { return driver.isVisible(promotion); }));
+  window->layoutIfNeeded();
+  EXPECT_TRUE(wholeInWindow(promotion.closeButton()));
+  ASSERT_TRUE(driver.tap(promotion.closeButton()));
+  ASSERT_TRUE(settleUntil([&] { return promotion.isHidden(); }));
+  EXPECT_TRUE(driver.isVisible(*driver.find(QStringLiteral("SAVE & SHARE")))) << "the editor's bar is back";
+  EXPECT_FALSE(storeSheetShown());
+}
+
+// Once it has been in sight a moment, the card takes its own clicks: its close closes it.
+TEST_P(SBVocalynePromotionRoadTest, TheStartMenusCardShowsItsCloseControl) {
+  ASSERT_NO_FATAL_FAILURE(restartWithTheVideoCard());
+  ASSERT_TRUE(settleUntil([&] { return menu() && driver.isVisible(menu()->projectView().videoAppAdView()); }));
+  SBVideoAppAdView& card = menu()->projectView().videoAppAdView();
+  window->layoutIfNeeded();
+  EXPECT_TRUE(wholeInWindow(card.closeButton()));
+  ASSERT_TRUE(driver.waitFor([&] { return card.isUserInteractionEnabled(); }, 5));
+  ASSERT_TRUE(driver.tap(card.closeButton()));
+  EXPECT_TRUE(settleUntil([&] { return card.isHidden(); }));
+  EXPECT_FALSE(storeSheetShown());
+}
+
+// Join Collaboration clicked as the card comes up: the click is the menu's, not Install's.
+TEST_P(SBVocalynePromotionRoadTest, AClickMeantForTheStartMenuPassesThroughTheCardComingUp) {
+  ASSERT_NO_FATAL_FAILURE(restartWithTheVideoCard());
+  ASSERT_TRUE(settleUntil([&] { return menu() && driver.isVisible(menu()->projectView().videoAppAdView()); }));
+  SBVideoAppAdView& card = menu()->projectView().videoAppAdView();
+  Button& join = menu()->projectView().joinCollabButton();
+  const View* hit = window->hitTest(join.convertPoint(join.bounds().center(), nullptr));
+  EXPECT_TRUE(hit && !hit->isDescendantOf(card)) << "the card coming up takes the click";
+  ASSERT_TRUE(driver.tap(join));
+  driver.finishAnimations();
+  EXPECT_FALSE(storeSheetShown()) << "the click did not land on Install";
+  EXPECT_TRUE(card.isHidden()) << "the card gives way to the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SBVocalynePromotionRoadTest, roadtest::studioWindows(), roadtest::studioWindowName);
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "platform/foundation/UserFolders.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/controllers/MailComposeViewController.h"
+#include "studio/shareoptions/SBAppLoginWithShareController.h"
+#include "studio/shareoptions/SBAppPostOptionsShareController.h"
+#include "studio/shareoptions/SBAppPostOptionsShareView.h"
+#include "studio/shareoptions/SBAppPostShareAudioFileView.h"
+#include "tests/app/StudioRoadTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace platform::ui;
+using platform::services::MailComposer;
+using roadtest::studioRoadTakeSeconds;
+
+namespace {
+
+// The editor's share options as a person without an account meets them, once a take
+// is in, in a phone window and in a wide one. A mail client is there; a browser only
+// when a test says so.
+class SBVocalyneShareRoadTest : public roadtest::SBVocalyneStudioWindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SBVocalyneStudioWindowTest::SetUp());
+    MailComposer::shared().setCanSendMail(true);
+    MailComposer::shared().setHandOver([this](const MailComposer::Message&) {
+      ++mailsHandedOver;
+      return true;
+    });
+    Application::shared().setURLOpener([this](const QUrl& url) {
+      opened << url;
+      return browser;
+    });
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+    ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
+    ASSERT_NO_FATAL_FAILURE(acceptTake());
+    ASSERT_TRUE(driver.tap(QStringLiteral("SAVE & SHARE")));
+    ASSERT_TRUE(settleUntil([&] { return tilesShown(); })) << "the share options open";
+  }
+  void TearDown() override {
+    MailComposer::shared().setHandOver({});
+    MailComposer::shared().setCanSendMail(false);
+    SBVocalyneStudioRoadTest::TearDown();
+  }
+  SBAppPostOptionsShareController* grid() const {
+    return dynamic_cast<SBAppPostOptionsShareController*>(stack().topViewController());
+  }
+  // The share options on top, nothing over them, their tiles in sight and answering.
+  bool tilesShown() {
+    if (!grid() || window->topPresentedViewController() != window->rootViewController()->presentedViewController())
+      return false;
+    window->layoutIfNeeded();
+    const View* email = driver.find(QStringLiteral("EMAIL"));
+    return takesInput() && email && driver.isVisible(*email);
+  }
+  MailComposeViewController* mailSheet() const {
+    return dynamic_cast<MailComposeViewController*>(window->topPresentedViewController());
+  }
+
+  int mailsHandedOver = 0;
+  QList<QUrl> opened;
+  bool browser = false;
+};
+
+// The mail sheet goes on every answer: Send hands the video to the mail client, Cancel
+// and Escape send nothing; each time the share options are back.
+TEST_P(SBVocalyneShareRoadTest, TheEmailSheetClosesOnSendCancelAndEscape) {
+  struct Answer {
+    const char* name;
+    std::function<void()> give;
+    int mailsAfter;
+  };
+  const Answer answers[] = {
+      {"Send", [&] { ASSERT_TRUE(driver.tap(QStringLiteral("Send"))); }, 1},
+      {"Cancel", [&] { ASSERT_TRUE(driver.tap(QStringLiteral("Cancel"))); }, 1},
+      {"Escape", [&] { ASSERT_TRUE(window->sendKey(Qt::Key_Escape, {})); }, 1},
+  };
+  for (const Answer& answer : answers) {
+    SCOPED_TRACE(answer.name);
+    ASSERT_TRUE(driver.tap(QStringLiteral("EMAIL")));
+    ASSERT_TRUE(settleUntil([&] { return mailSheet() && takesInput(); }, 180)) << "the mail sheet opens";
+    EXPECT_EQ(mailSheet()->attachments().size(), 1);
+    window->layoutIfNeeded();
+    ASSERT_NO_FATAL_FAILURE(answer.give());
+    EXPECT_TRUE(settleUntil([&] { return !mailSheet() && tilesShown(); }, 10)) << "the sheet closes";
+    EXPECT_EQ(mailsHandedOver, answer.mailsAfter);
+  }
+  // Only the mail that went out shares the project.
+  EXPECT_EQ(grid()->mainShareView().audioShareView().headerLabel().text(),
+            QStringLiteral("Your project has been shared, get your audio file:"));
+}
+
+// A file destination without its app and without a browser: the file is saved where a
+// person finds it, named after the project, and the texts say so, with no page that
+// opened and no claim that anything was shared.
+TEST_P(SBVocalyneShareRoadTest, WithoutABrowserTheTextsSayWhereTheFileIsAndThatNoPageOpened) {
+  ASSERT_TRUE(driver.tap(QStringLiteral("TIKTOK")));
+  ASSERT_TRUE(settleUntil([&] { return alert() && takesInput(); }, 180));
+  const QString folder = platform::foundation::UserFolders::documents();
+  const QStringList saved = QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+  ASSERT_EQ(saved.size(), 1) << "one file in the person's Documents folder";
+  EXPECT_TRUE(saved[0].startsWith(QStringLiteral("Vocalyne project "))) << saved[0].toStdString();
+  const QString message = alert()->message();
+  EXPECT_TRUE(message.contains(platform::foundation::UserFolders::shownPath(folder))) << message.toStdString();
+  EXPECT_TRUE(message.contains(saved[0])) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("page that opened"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("https://www.tiktok.com/upload"))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral(".local/share"))) << message.toStdString();
+
+  // The folder opens on request.
+  opened.clear();
+  ASSERT_TRUE(driver.tap(QStringLiteral("Show in Folder")));
+  ASSERT_TRUE(settleUntil([&] { return !alert(); }));
+  EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+  const QString header = grid()->mainShareView().audioShareView().headerLabel().text();
+  EXPECT_FALSE(header.contains(QStringLiteral("shared"))) << header.toStdString();
+  EXPECT_TRUE(
+      header.startsWith(QStringLiteral("Saved to %1").arg(platform::foundation::UserFolders::shownPath(folder))))
+      << header.toStdString();
+}
+
+// The service's tile opens the editor's sign-in with Skip & Save; closing it leads back
+// to the share options, whose tiles answer again.
+TEST_P(SBVocalyneShareRoadTest, ClosingTheServicesSignInLeadsBackToTheShareOptions) {
+  ASSERT_TRUE(driver.tap(QStringLiteral("VOCALYNE")));
+  const auto signIn = [&] {
+    return dynamic_cast<SBAppLoginWithShareController*>(window->topPresentedViewController());
+  };
+  ASSERT_TRUE(settleUntil([&] { return signIn() && takesInput(); }));
+  ASSERT_TRUE(driver.isVisible(signIn()->loginShareControl())) << "the sign-in offers Skip & Save";
+  ASSERT_TRUE(driver.tap(signIn()->loginController()->closeButton()));
+  ASSERT_TRUE(settleUntil([&] { return tilesShown(); })) << "the share options are back";
+  ASSERT_TRUE(driver.tap(QStringLiteral("VOCALYNE")));
+  EXPECT_TRUE(settleUntil([&] { return signIn() != nullptr; })) << "and their tiles answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SBVocalyneShareRoadTest, roadtest::studioWindows(), roadtest::studioWindowName);
+
+}  // namespace

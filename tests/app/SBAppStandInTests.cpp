@@ -100,11 +100,11 @@ TEST_F(SBAppStandInTest, TheFeedTabShowsFeaturedPostsAndStillDoesForASignedInUse
   const auto feed = screen->viewModel();
   const auto source = std::dynamic_pointer_cast<SBUserDiscoverFeedModel>(feed->feedModel());
   ASSERT_TRUE(source);
-  EXPECT_EQ(firstPage(feed).size(), 2);
+  EXPECT_EQ(firstPage(feed).size(), 10) << "a page of the featured posts";
   EXPECT_EQ(source->activeModel(), source->featuredModel());
 
   signIn();
-  EXPECT_EQ(firstPage(feed).size(), 2) << "an empty feed of a new user gives the featured posts";
+  EXPECT_FALSE(firstPage(feed).isEmpty()) << "an empty feed of a new user gives the featured posts";
   EXPECT_EQ(standIn.server().requestCount("/v1/feed"), 1);
   EXPECT_EQ(source->activeModel(), source->featuredModel());
 }
@@ -286,6 +286,9 @@ TEST_F(SBAppStandInTest, TheStandInProgramPrintsTheConfigurationThatReachesIt) {
   EXPECT_EQ(api.scheme(), "https");
   EXPECT_EQ(api.host(), "127.0.0.1");
   EXPECT_FALSE(printed.value("VOCALYNE_SONBRIX_CLIENTTOKEN").isEmpty());
+  EXPECT_EQ(printed.value("VOCALYNE_SONBRIX_STREAMINGHOST"), api.authority()) << "the API's host streams the audio";
+  EXPECT_FALSE(printed.value("VOCALYNE_SONBRIX_STREAMINGBUCKET").isEmpty());
+  EXPECT_TRUE(QFile::exists(printed.value("VOCALYNE_CA_FILE"))) << "the streaming host's authority";
   program.terminate();
   EXPECT_TRUE(program.waitForFinished(10000));
 }

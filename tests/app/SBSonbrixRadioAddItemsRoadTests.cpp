@@ -114,8 +114,8 @@ TEST_F(SBSonbrixRadioAddItemsRoadTest, AnOwnPostAddedFromTheAddItemsScreenReache
   EXPECT_EQ(first.height(), first.width() + 60);
   EXPECT_EQ(screen->infoItemLabel().alpha(), 0);
   SBSonbrixRadioAddItemHeaderView& header = screen->headerView();
-  ASSERT_TRUE(driver.waitFor([&] { return header.featuredItemsCollectionView().numberOfItems(0) == 2; }))
-      << "the featured strip shows the service's featured posts";
+  ASSERT_TRUE(driver.waitFor([&] { return header.featuredItemsCollectionView().numberOfItems(0) == 10; }))
+      << "the featured strip shows the first page of the service's featured posts";
   EXPECT_EQ(header.titleLabel().text(), "Featured Videos:");
   EXPECT_EQ(header.videosLabel().text(), "Your Videos:");
   EXPECT_TRUE(header.allOptionButton().isSelected());
@@ -212,7 +212,7 @@ TEST_F(SBSonbrixRadioAddItemsRoadTest, AFeaturedPostOfTheStripOpensInADetailFeed
     detail = dynamic_cast<SBFeedViewController*>(stack()->topViewController());
     return detail != nullptr;
   }));
-  EXPECT_EQ(screen->headerView().featuredDataSource()->numberOfItemsInSection(0), 2u)
+  EXPECT_EQ(screen->headerView().featuredDataSource()->numberOfItemsInSection(0), 10u)
       << "the detail feed goes on through the strip's own list";
 }
 

@@ -4,6 +4,8 @@
 // under tests/support/standin), with a window the desktop's mouse drives: the fixture
 // of the social road tests. Anna signs in with any password.
 #include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/radio/SBRadioFeature.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/Application.h"
@@ -18,6 +20,15 @@
 #include <gtest/gtest.h>
 
 namespace standintest {
+
+// The radio of a fresh process, turned on and past its first-run cards.
+inline void resetRadioPastOnboarding() {
+  SBRadioFeature::resetRadioPlayer();
+  auto& settings = SBSettings::sharedInstance();
+  settings.setDisplayStreaming(true);
+  settings.setDidShowStreamOnboard(true);
+  settings.setDidShowStreamPlaylistOnboard(true);
+}
 
 class ProgramStandInTest : public testsupport::TemporaryHomeTest {
  protected:

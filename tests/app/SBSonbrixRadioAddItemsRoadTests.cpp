@@ -44,11 +44,7 @@ using testsupport::runLoopUntil;
 class SBSonbrixRadioAddItemsRoadTest : public standintest::ProgramStandInTest {
  protected:
   SBSonbrixRadioAddItemsRoadTest() {
-    SBRadioFeature::resetRadioPlayer();
-    auto& settings = SBSettings::sharedInstance();
-    settings.setDisplayStreaming(true);
-    settings.setDidShowStreamOnboard(true);
-    settings.setDidShowStreamPlaylistOnboard(true);
+    standintest::resetRadioPastOnboarding();
     window->makeKeyAndVisible();
   }
   ~SBSonbrixRadioAddItemsRoadTest() override {
@@ -57,8 +53,9 @@ class SBSonbrixRadioAddItemsRoadTest : public standintest::ProgramStandInTest {
     SBRadioFeature::resetRadioPlayer();
   }
 
-  // Signs in and opens the radio from Discover's radio button.
+  // Signs in as a user whose playlist is empty and opens the radio from Discover's radio button.
   SBSonbrixRadioViewController* openRadio() {
+    standIn.serveFixture("/v1/playlist/posts", R"({"data": []})");
     signIn();
     root = SBSonbrixTabBarController::create(SBSessionModel::create(SBSession::sharedInstance()->registry()));
     window->setRootViewController(root);

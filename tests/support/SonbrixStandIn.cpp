@@ -71,6 +71,13 @@ void SonbrixStandIn::serveFixture(const QString& path, QByteArray fixture) {
   state_.setFixture(path.mid(apiFolder.size()), record);
 }
 
+std::optional<double> SonbrixStandIn::pitchOf(const QString& postId) {
+  std::lock_guard lock(mutex_);
+  const qsizetype post = state_.postIndex(postId);
+  if (post < 0) return std::nullopt;
+  return SonbrixStandInMedia::pitchOf(post);
+}
+
 std::optional<LocalHttpServer::Response> SonbrixStandIn::serviceAnswer(const LocalHttpServer::Request& request) {
   if (const auto stream = SonbrixStandInMedia::streamFileOf(request.path)) {
     qsizetype post = -1;

@@ -50,6 +50,8 @@ class SonbrixStandIn {
   // Where the posts' audio streams are: the streaming host ("127.0.0.1:port") and bucket.
   QString streamingHost() const { return server_.url({}).authority(); }
   static QString streamingBucket() { return SonbrixStandInMedia::bucket; }
+  // The pitch of a post's audio, in Hz; none for a post it does not know.
+  std::optional<double> pitchOf(const QString& postId);
 
   // Writes the pinned certificate into `certificatesFolder` (and the same as a PEM
   // authority for the streaming host) and answers the environment that points the

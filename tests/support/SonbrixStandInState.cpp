@@ -314,8 +314,20 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::list(const Reque
   }
   if (route == QLatin1String("playlist/posts")) {
     const QString owner = request.query.queryItemValue(QStringLiteral("profileId"));
-    const auto playlist = state_.value(owner.isEmpty() ? me : owner).playlist;
-    if (!playlist) return std::nullopt;
+    const QString whose = owner.isEmpty() ? me : owner;
+    std::optional<QStringList> playlist = state_.value(whose).playlist;
+    if (!playlist) {
+      const auto record = fixture(route);
+      if (!record) return std::nullopt;
+      // The record is the playlist of the user it names, or of everyone when it names none.
+      const QString named = record->value(QLatin1String("profileId")).toString();
+      playlist = QStringList();
+      if (named.isEmpty() || named == whose) {
+        for (const QJsonValue& each : record->value(dataKey).toArray()) {
+          *playlist << each.toObject().value(QLatin1String("videoID")).toString();
+        }
+      }
+    }
     return listed(postsNamed(*playlist));
   }
   if (route == QLatin1String("collaborations/requested")) {

@@ -16,6 +16,9 @@ const QByteArray apiMark = "{{api}}";
 const QString bucketFolder = QStringLiteral("bucket");
 const QString apiFolder = QStringLiteral("/v1/");
 const QByteArray userTokenHeader = "X-Sonbrix-Token";
+// The service's own account, whose playlist the radio's first run offers.
+const QString officialAccount = QStringLiteral("u5");
+const QString officialPicture = QStringLiteral("/e63946.png");
 
 LocalHttpServer::Response answerOf(int status, QByteArray body, const QByteArray& contentType) {
   return {status, std::move(body), LocalHttpServer::Length::Announced, 0, {{"Content-Type", contentType}}};
@@ -140,6 +143,8 @@ SonbrixStandIn::Environment SonbrixStandIn::configuration(const QString& certifi
           {"VOCALYNE_SONBRIX_STORAGEBASEURL", pictures_.url(QLatin1Char('/') + bucketFolder).toString().toUtf8()},
           {"VOCALYNE_SONBRIX_STREAMINGHOST", streamingHost().toUtf8()},
           {"VOCALYNE_SONBRIX_STREAMINGBUCKET", streamingBucket().toUtf8()},
+          {"VOCALYNE_SONBRIX_OFFICIALACCOUNTPROFILEID", officialAccount.toUtf8()},
+          {"VOCALYNE_SONBRIX_OFFICIALACCOUNTPICTUREURL", pictures_.url(officialPicture).toString().toUtf8()},
           {"VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificatesFolder.toUtf8()},
           {"VOCALYNE_CA_FILE", authorityFile.toUtf8()}};
 }

@@ -314,20 +314,8 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::list(const Reque
   }
   if (route == QLatin1String("playlist/posts")) {
     const QString owner = request.query.queryItemValue(QStringLiteral("profileId"));
-    const QString whose = owner.isEmpty() ? me : owner;
-    std::optional<QStringList> playlist = state_.value(whose).playlist;
-    if (!playlist) {
-      const auto record = fixture(route);
-      if (!record) return std::nullopt;
-      // The record is the playlist of the user it names, or of everyone when it names none.
-      const QString named = record->value(QLatin1String("profileId")).toString();
-      playlist = QStringList();
-      if (named.isEmpty() || named == whose) {
-        for (const QJsonValue& each : record->value(dataKey).toArray()) {
-          *playlist << each.toObject().value(QLatin1String("videoID")).toString();
-        }
-      }
-    }
+    const auto playlist = playlistOf(owner.isEmpty() ? me : owner);
+    if (!playlist) return std::nullopt;
     return listed(postsNamed(*playlist));
   }
   if (route == QLatin1String("collaborations/requested")) {
@@ -343,6 +331,21 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::list(const Reque
     return listed(postsNamed(ids));
   }
   return std::nullopt;
+}
+
+std::optional<QStringList> SonbrixStandInState::playlistOf(const QString& userId) const {
+  if (auto playlist = state_.value(userId).playlist) return playlist;
+  const auto record = fixture(QStringLiteral("playlist/posts"));
+  if (!record) return std::nullopt;
+  // The record is the playlist of the user it names, or of everyone when it names none.
+  const QString named = record->value(QLatin1String("profileId")).toString();
+  QStringList playlist;
+  if (named.isEmpty() || named == userId) {
+    for (const QJsonValue& each : record->value(dataKey).toArray()) {
+      playlist << each.toObject().value(QLatin1String("videoID")).toString();
+    }
+  }
+  return playlist;
 }
 
 QJsonObject SonbrixStandInState::page(QJsonObject list, const QUrlQuery& query) {
@@ -430,6 +433,7 @@ QJsonObject SonbrixStandInState::decoratedUser(QJsonObject user, const QString& 
 
 QJsonObject SonbrixStandInState::profileOf(const QString& userId, const QString& me) const {
   QJsonObject profile = decoratedUser(users_.value(userId), me);
+  if (const auto playlist = playlistOf(userId)) profile.insert(QLatin1String("playlistPostsCount"), playlist->size());
   if (userId == me) {
     const QJsonObject edits = state_.value(me).profileEdits;
     for (auto edit = edits.constBegin(); edit != edits.constEnd(); ++edit) profile.insert(edit.key(), edit.value());

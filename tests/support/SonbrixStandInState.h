@@ -68,6 +68,7 @@ class SonbrixStandInState {
   std::optional<Answer> signIn(const Request& request);
   std::optional<Answer> comment(const Request& request, const QString& me, const QString& postId);
   std::optional<QJsonObject> fixture(const QString& route) const;
+  std::optional<QStringList> playlistOf(const QString& userId) const;
   void indexRecords(const QJsonValue& value);
 
   QJsonValue decorated(const QJsonValue& value, const QString& me) const;

@@ -13,8 +13,12 @@
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"
+#include "SonbrixKit/people/SBRecommendedUserCell.h"
+#include "SonbrixKit/people/SBRecommendedUserView.h"
+#include "SonbrixKit/people/SBRecommendedUsersViewController.h"
 #include "SonbrixKit/people/SBUserProfileViewController.h"
 #include "SonbrixKit/people/SBUserTableViewCell.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
@@ -203,6 +207,45 @@ TEST_F(SBAppChangesShownRoadTest, FollowsAndALikeMadeOnOneScreenShowOnEveryScree
   post = postRow("f1");
   ASSERT_TRUE(post);
   EXPECT_TRUE(runLoopUntil([&] { return post->likesLabel().text() == "3 Likes"; })) << "the post's likes text";
+}
+
+TEST_F(SBAppChangesShownRoadTest, AnArtistFollowedInOnboardingIsFollowedInAPostsLikersList) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto root = SBSonbrixTabBarController::create(sessionModel);
+  window->setRootViewController(root);
+  window->layoutIfNeeded();
+  root->displayRecommendedUsers();
+  SBRecommendedUsersViewController* pager = nullptr;
+  ASSERT_TRUE(runLoopUntil([&] {
+    settle();
+    const auto* stack = dynamic_cast<NavigationController*>(root->presentedViewController());
+    pager = stack ? dynamic_cast<SBRecommendedUsersViewController*>(stack->topViewController()) : nullptr;
+    return pager && pager->recommendedUserView().recommendedCollectionView().numberOfItems(0) == 4;
+  })) << "the recommended artists";
+  auto& artists = pager->recommendedUserView();
+  ASSERT_TRUE(driver.tap(artists.rightButton()));
+  settle();
+  auto* carl = dynamic_cast<SBRecommendedUserCell*>(
+      artists.recommendedCollectionView().cellForItem({0, int(pager->currentPage())}));
+  ASSERT_TRUE(carl) << "carl, the second artist";
+  ASSERT_TRUE(driver.tap(carl->followButton()));
+  ASSERT_TRUE(runLoopUntil([&] { return requests("POST", "/v1/profiles/follow") == 1; }));
+  root->dismiss(false);
+  settle();
+
+  root->setSelectedIndex(SBSonbrixTabBarController::FeedTab);
+  auto feed = std::dynamic_pointer_cast<NavigationController>(root->viewControllers().front());
+  ASSERT_TRUE(feed);
+  SBFeedPostTableViewCell* post = postRow("f1");
+  ASSERT_TRUE(post);
+  reveal(post->likesLabel());
+  ASSERT_TRUE(driver.tap(post->likesLabel()));
+  SBFeedUsersViewController* likers = usersList(*feed, 2);
+  ASSERT_TRUE(likers);
+  SBUserTableViewCell* row = userRow(*likers, "carl");
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(runLoopUntil([&] { return row->followButton().following(); })) << "carl's row in the likers list";
+  EXPECT_FALSE(userRow(*likers, "dora")->followButton().following());
 }
 
 }  // namespace

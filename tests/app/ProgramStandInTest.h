@@ -44,9 +44,10 @@ class ProgramStandInTest : public testsupport::TemporaryHomeTest {
     platform::ui::Application::resetShared();
   }
 
-  void signIn() {
+  // As anna, or the sample user with that address.
+  void signIn(const QString& email = QStringLiteral("anna@example.com")) {
     reactivetest::EventRecorder signedIn;
-    signedIn.record(SBSession::sharedInstance()->loginWithEmail("anna@example.com", "any password"));
+    signedIn.record(SBSession::sharedInstance()->loginWithEmail(email, "any password"));
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }));
     ASSERT_FALSE(signedIn.error()) << signedIn.error()->description().toStdString();
     ASSERT_TRUE(testsupport::runLoopUntil([] { return SBSession::sharedInstance()->userIsRegisterd(); }));

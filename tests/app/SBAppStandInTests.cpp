@@ -1,6 +1,9 @@
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBRegistry.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/core/SBUploadContent.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
@@ -241,6 +244,40 @@ TEST_F(SBAppStandInTest, ANewAccountMeetsTheRecommendedArtistsAndTwoFollowsThere
   EXPECT_EQ(testsupport::loggedAnalyticsEvents("[SB]RecommendedFollow").front().value("[SB]RecommendedFollow").toInt(),
             2);
   EXPECT_TRUE(runLoopUntil([&] { return tabs->presentedViewController() == nullptr; })) << "the pager closes";
+}
+
+// The stand-in tells its users apart by the token each sign-in gets: a follow counts
+// for everyone, but is followed, like a block, by the user who made it alone.
+TEST_F(SBAppStandInTest, EachSignedInUserSeesTheirOwnFollowsAndBlocksAndAnUnknownProfileIsNotFound) {
+  const auto profile = [](const QString& id) -> std::shared_ptr<QXKUser> {
+    reactivetest::EventRecorder fetched;
+    fetched.record(SBSession::sharedInstance()->registry()->sonbrixManager()->userGet(id));
+    EXPECT_TRUE(runLoopUntil([&] { return fetched.finished(); }));
+    return fetched.values().isEmpty() ? nullptr : fetched.values().front().value<std::shared_ptr<QXKUser>>();
+  };
+  const auto done = [](const platform::reactive::Signal& signal) {
+    reactivetest::EventRecorder recorder;
+    recorder.record(signal);
+    EXPECT_TRUE(runLoopUntil([&] { return recorder.finished(); }));
+    EXPECT_FALSE(recorder.error());
+  };
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto manager = SBSession::sharedInstance()->registry()->sonbrixManager();
+  done(manager->userFollow("u3"));
+  done(manager->userBlock("u4"));
+  ASSERT_TRUE(profile("u3") && profile("u4"));
+  EXPECT_TRUE(profile("u3")->isFollowing);
+  EXPECT_EQ(profile("u3")->followersCount, 42);
+  EXPECT_TRUE(profile("u4")->isBlocked);
+  EXPECT_FALSE(profile("u9")) << "a profile the service does not have";
+
+  SBSession::sharedInstance()->logout();
+  ASSERT_NO_FATAL_FAILURE(signIn("bea@example.com"));
+  EXPECT_EQ(SBSession::sharedInstance()->user()->userId, "u2");
+  ASSERT_TRUE(profile("u3") && profile("u4"));
+  EXPECT_FALSE(profile("u3")->isFollowing);
+  EXPECT_EQ(profile("u3")->followersCount, 42) << "anna among carl's followers";
+  EXPECT_FALSE(profile("u4")->isBlocked);
 }
 
 // The stand-in as a program: it prints the environment that points the program at it.

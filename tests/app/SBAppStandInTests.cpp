@@ -23,6 +23,7 @@
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBButtonData.h"
 #include "SonbrixKit/social/SBCardPagerCell.h"
 #include "SonbrixKit/social/SBFeaturedModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
@@ -244,6 +245,36 @@ TEST_F(SBAppStandInTest, ANewAccountMeetsTheRecommendedArtistsAndTwoFollowsThere
   EXPECT_EQ(testsupport::loggedAnalyticsEvents("[SB]RecommendedFollow").front().value("[SB]RecommendedFollow").toInt(),
             2);
   EXPECT_TRUE(runLoopUntil([&] { return tabs->presentedViewController() == nullptr; })) << "the pager closes";
+}
+
+// The featured posts as the stand-in sends them: two open for collaboration, one
+// always and one on request, whose request the service keeps.
+TEST_F(SBAppStandInTest, TheFeaturedPostsOpenForCollaborationOfferCollabAndARequestStaysSent) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto postsOf = [&] {
+    QHash<QString, std::shared_ptr<SBFeedPostViewModel>> posts;
+    const auto feed = SBFeedViewModel::create(std::make_shared<SBFeaturedModel>(sessionModel), manager);
+    for (const QVariant& row : firstPage(feed)) {
+      const auto post = std::dynamic_pointer_cast<SBFeedPostViewModel>(row.value<std::shared_ptr<SBBaseViewModel>>());
+      if (post) posts.insert(post->postModel()->mediaPost()->id, post);
+    }
+    return posts;
+  };
+  const auto buttonOf = [](const std::shared_ptr<SBFeedPostViewModel>& post) {
+    const auto button = post ? post->rightActionButton() : std::nullopt;
+    return button ? button->title() : QString();
+  };
+  auto posts = postsOf();
+  EXPECT_EQ(buttonOf(posts.value("f3")), "Collab") << "open to all";
+  EXPECT_EQ(buttonOf(posts.value("f5")), "Collab") << "open on request";
+  EXPECT_EQ(buttonOf(posts.value("f1")), "");
+  EXPECT_TRUE(posts.value("f1")->postModel()->mediaPost()->reportUrl.isValid()) << "the more sheet's Report issue";
+
+  reactivetest::EventRecorder requested;
+  requested.record(posts.value("f5")->postModel()->requestToCollaborate());
+  ASSERT_TRUE(runLoopUntil([&] { return requested.finished(); }));
+  EXPECT_EQ(requests("POST", "/v1/collaborators/f5"), 1);
+  EXPECT_EQ(buttonOf(postsOf().value("f5")), "Sent") << "the featured posts loaded again";
 }
 
 // The stand-in tells its users apart by the token each sign-in gets: a follow counts

@@ -7,6 +7,7 @@
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/HeapArenas.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/net/ExtraCertificateAuthorities.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
@@ -16,6 +17,10 @@
 #include <cstdio>
 
 namespace {
+// Names a PEM file of certificate authorities trusted beside the system's (a staging
+// service's, the local stand-in's).
+const char* const authoritiesFileVariable = "VOCALYNE_CA_FILE";
+
 bool hasDisplay() {
   const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
   if (!platformName.isEmpty()) return platformName != "offscreen" && platformName != "minimal";
@@ -34,6 +39,11 @@ int main(int argc, char** argv) {
   }
   QGuiApplication app(argc, argv);
   const platform::foundation::ApplicationTeardown teardown;
+  QString error;
+  if (!platform::net::ExtraCertificateAuthorities::installFromEnvironment(authoritiesFileVariable, &error)) {
+    std::fprintf(stderr, "Vocalyne: %s\n", qPrintable(error));
+    return 1;
+  }
   const QStringList arguments = app.arguments().mid(1);
   if (SBAppSingleInstance::handOver(arguments)) return 0;
   auto window = std::make_shared<platform::ui::Window>();

@@ -2,10 +2,10 @@
 // from a file or standard input), adds the picture its payload names and writes the
 // content to be shown to standard output, as the system would hand it over and take
 // it back.
-#include "extension/ExtraCertificateAuthorities.h"
 #include "extension/NotificationService.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/StandardPaths.h"
+#include "platform/net/ExtraCertificateAuthorities.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,6 +23,8 @@ constexpr double defaultTimeBudgetSeconds = 30;
 // Far beyond what the system grants; a larger one (or infinity) is a mistake, and no
 // budget may overflow the timer's milliseconds.
 constexpr double maximumTimeBudgetSeconds = 60 * 60;
+// Names a PEM file of further certificate authorities.
+const char* const authoritiesFileVariable = "VOCALYNE_NOTIFICATION_CA_FILE";
 
 int refuse(const QString& reason) {
   std::fprintf(stderr, "vocalyne-notification-extension: %s\n", qPrintable(reason));
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
       QStringLiteral("Adds the picture named under \"my-attachment\" in a notification's \"userInfo\" to it and writes "
                      "the content "
                      "to show. Further certificate authorities can be named in the PEM file given by %1.")
-          .arg(ExtraCertificateAuthorities::fileVariable));
+          .arg(authoritiesFileVariable));
   parser.addHelpOption();
   const QCommandLineOption folderOption(
       QStringLiteral("attachment-folder"),
@@ -82,7 +84,8 @@ int main(int argc, char** argv) {
   if (folder.isEmpty()) return refuse(QStringLiteral("There is no folder of the user's own for the picture."));
   if (!QDir(folder).exists()) return refuse(QStringLiteral("The folder “%1” does not exist.").arg(folder));
   QString error;
-  if (!ExtraCertificateAuthorities::installFromEnvironment(&error)) return refuse(error);
+  if (!platform::net::ExtraCertificateAuthorities::installFromEnvironment(authoritiesFileVariable, &error))
+    return refuse(error);
   const QStringList arguments = parser.positionalArguments();
   const std::optional<QByteArray> json = readContent(arguments.value(0), &error);
   if (!json) return refuse(error);

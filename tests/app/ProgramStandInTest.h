@@ -4,6 +4,8 @@
 // under tests/support/standin), with a window the desktop's mouse drives: the fixture
 // of the social road tests. Anna signs in with any password.
 #include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/radio/SBRadioFeature.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/Application.h"
@@ -19,6 +21,15 @@
 
 namespace standintest {
 
+// The radio of a fresh process, turned on and past its first-run cards.
+inline void resetRadioPastOnboarding() {
+  SBRadioFeature::resetRadioPlayer();
+  auto& settings = SBSettings::sharedInstance();
+  settings.setDisplayStreaming(true);
+  settings.setDidShowStreamOnboard(true);
+  settings.setDidShowStreamPlaylistOnboard(true);
+}
+
 class ProgramStandInTest : public testsupport::TemporaryHomeTest {
  protected:
   ProgramStandInTest() {
@@ -33,9 +44,10 @@ class ProgramStandInTest : public testsupport::TemporaryHomeTest {
     platform::ui::Application::resetShared();
   }
 
-  void signIn() {
+  // As anna, or the sample user with that address.
+  void signIn(const QString& email = QStringLiteral("anna@example.com")) {
     reactivetest::EventRecorder signedIn;
-    signedIn.record(SBSession::sharedInstance()->loginWithEmail("anna@example.com", "any password"));
+    signedIn.record(SBSession::sharedInstance()->loginWithEmail(email, "any password"));
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }));
     ASSERT_FALSE(signedIn.error()) << signedIn.error()->description().toStdString();
     ASSERT_TRUE(testsupport::runLoopUntil([] { return SBSession::sharedInstance()->userIsRegisterd(); }));

@@ -39,8 +39,9 @@ class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
     standIn.identity().trustAuthority();
     QJsonArray posts;
     for (int post = 0; post < postCount; ++post) posts.append(record(post));
-    standIn.serveFixture(QStringLiteral("/v1/posts/featured"),
-                         QJsonDocument(QJsonObject{{"data", posts}}).toJson(QJsonDocument::Compact));
+    // One long page, as it is given.
+    standIn.server().serve(QStringLiteral("/v1/posts/featured"),
+                           QJsonDocument(QJsonObject{{"data", posts}}).toJson(QJsonDocument::Compact));
     const auto tabs = SBSonbrixTabs::make(SBSessionModel::create(SBSession::sharedInstance()->registry()));
     feedTab = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs.controllers.front());
     window->setRootViewController(feedTab);

@@ -1,6 +1,9 @@
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
+#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/SBRegistry.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/core/SBUploadContent.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
@@ -20,6 +23,7 @@
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/SBButtonData.h"
 #include "SonbrixKit/social/SBCardPagerCell.h"
 #include "SonbrixKit/social/SBFeaturedModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
@@ -102,11 +106,11 @@ TEST_F(SBAppStandInTest, TheFeedTabShowsFeaturedPostsAndStillDoesForASignedInUse
   const auto feed = screen->viewModel();
   const auto source = std::dynamic_pointer_cast<SBUserDiscoverFeedModel>(feed->feedModel());
   ASSERT_TRUE(source);
-  EXPECT_EQ(firstPage(feed).size(), 2);
+  EXPECT_EQ(firstPage(feed).size(), 10) << "a page of the featured posts";
   EXPECT_EQ(source->activeModel(), source->featuredModel());
 
   signIn();
-  EXPECT_EQ(firstPage(feed).size(), 2) << "an empty feed of a new user gives the featured posts";
+  EXPECT_FALSE(firstPage(feed).isEmpty()) << "an empty feed of a new user gives the featured posts";
   EXPECT_EQ(standIn.server().requestCount("/v1/feed"), 1);
   EXPECT_EQ(source->activeModel(), source->featuredModel());
 }
@@ -245,6 +249,70 @@ TEST_F(SBAppStandInTest, ANewAccountMeetsTheRecommendedArtistsAndTwoFollowsThere
   EXPECT_TRUE(runLoopUntil([&] { return tabs->presentedViewController() == nullptr; })) << "the pager closes";
 }
 
+// The featured posts as the stand-in sends them: two open for collaboration, one
+// always and one on request, whose request the service keeps.
+TEST_F(SBAppStandInTest, TheFeaturedPostsOpenForCollaborationOfferCollabAndARequestStaysSent) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto postsOf = [&] {
+    QHash<QString, std::shared_ptr<SBFeedPostViewModel>> posts;
+    const auto feed = SBFeedViewModel::create(std::make_shared<SBFeaturedModel>(sessionModel), manager);
+    for (const QVariant& row : firstPage(feed)) {
+      const auto post = std::dynamic_pointer_cast<SBFeedPostViewModel>(row.value<std::shared_ptr<SBBaseViewModel>>());
+      if (post) posts.insert(post->postModel()->mediaPost()->id, post);
+    }
+    return posts;
+  };
+  const auto buttonOf = [](const std::shared_ptr<SBFeedPostViewModel>& post) {
+    const auto button = post ? post->rightActionButton() : std::nullopt;
+    return button ? button->title() : QString();
+  };
+  auto posts = postsOf();
+  EXPECT_EQ(buttonOf(posts.value("f3")), "Collab") << "open to all";
+  EXPECT_EQ(buttonOf(posts.value("f5")), "Collab") << "open on request";
+  EXPECT_EQ(buttonOf(posts.value("f1")), "");
+  EXPECT_TRUE(posts.value("f1")->postModel()->mediaPost()->reportUrl.isValid()) << "the more sheet's Report issue";
+
+  reactivetest::EventRecorder requested;
+  requested.record(posts.value("f5")->postModel()->requestToCollaborate());
+  ASSERT_TRUE(runLoopUntil([&] { return requested.finished(); }));
+  EXPECT_EQ(requests("POST", "/v1/collaborators/f5"), 1);
+  EXPECT_EQ(buttonOf(postsOf().value("f5")), "Sent") << "the featured posts loaded again";
+}
+
+// The stand-in tells its users apart by the token each sign-in gets: a follow counts
+// for everyone, but is followed, like a block, by the user who made it alone.
+TEST_F(SBAppStandInTest, EachSignedInUserSeesTheirOwnFollowsAndBlocksAndAnUnknownProfileIsNotFound) {
+  const auto profile = [](const QString& id) -> std::shared_ptr<QXKUser> {
+    reactivetest::EventRecorder fetched;
+    fetched.record(SBSession::sharedInstance()->registry()->sonbrixManager()->userGet(id));
+    EXPECT_TRUE(runLoopUntil([&] { return fetched.finished(); }));
+    return fetched.values().isEmpty() ? nullptr : fetched.values().front().value<std::shared_ptr<QXKUser>>();
+  };
+  const auto done = [](const platform::reactive::Signal& signal) {
+    reactivetest::EventRecorder recorder;
+    recorder.record(signal);
+    EXPECT_TRUE(runLoopUntil([&] { return recorder.finished(); }));
+    EXPECT_FALSE(recorder.error());
+  };
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto manager = SBSession::sharedInstance()->registry()->sonbrixManager();
+  done(manager->userFollow("u3"));
+  done(manager->userBlock("u4"));
+  ASSERT_TRUE(profile("u3") && profile("u4"));
+  EXPECT_TRUE(profile("u3")->isFollowing);
+  EXPECT_EQ(profile("u3")->followersCount, 42);
+  EXPECT_TRUE(profile("u4")->isBlocked);
+  EXPECT_FALSE(profile("u9")) << "a profile the service does not have";
+
+  SBSession::sharedInstance()->logout();
+  ASSERT_NO_FATAL_FAILURE(signIn("bea@example.com"));
+  EXPECT_EQ(SBSession::sharedInstance()->user()->userId, "u2");
+  ASSERT_TRUE(profile("u3") && profile("u4"));
+  EXPECT_FALSE(profile("u3")->isFollowing);
+  EXPECT_EQ(profile("u3")->followersCount, 42) << "anna among carl's followers";
+  EXPECT_FALSE(profile("u4")->isBlocked);
+}
+
 // The stand-in as a program: it prints the environment that points the program at it.
 TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndComesBackAsTheirs) {
   ASSERT_NO_FATAL_FAILURE(signIn());
@@ -288,6 +356,9 @@ TEST_F(SBAppStandInTest, TheStandInProgramPrintsTheConfigurationThatReachesIt) {
   EXPECT_EQ(api.scheme(), "https");
   EXPECT_EQ(api.host(), "127.0.0.1");
   EXPECT_FALSE(printed.value("VOCALYNE_SONBRIX_CLIENTTOKEN").isEmpty());
+  EXPECT_EQ(printed.value("VOCALYNE_SONBRIX_STREAMINGHOST"), api.authority()) << "the API's host streams the audio";
+  EXPECT_FALSE(printed.value("VOCALYNE_SONBRIX_STREAMINGBUCKET").isEmpty());
+  EXPECT_TRUE(QFile::exists(printed.value("VOCALYNE_CA_FILE"))) << "the streaming host's authority";
   program.terminate();
   EXPECT_TRUE(program.waitForFinished(10000));
 }

@@ -45,11 +45,7 @@ using testsupport::runLoopUntil;
 class SBSonbrixRadioAddItemsRoadTest : public standintest::ProgramStandInTest {
  protected:
   SBSonbrixRadioAddItemsRoadTest() {
-    SBRadioFeature::resetRadioPlayer();
-    auto& settings = SBSettings::sharedInstance();
-    settings.setDisplayStreaming(true);
-    settings.setDidShowStreamOnboard(true);
-    settings.setDidShowStreamPlaylistOnboard(true);
+    standintest::resetRadioPastOnboarding();
     window->makeKeyAndVisible();
   }
   ~SBSonbrixRadioAddItemsRoadTest() override {
@@ -58,8 +54,9 @@ class SBSonbrixRadioAddItemsRoadTest : public standintest::ProgramStandInTest {
     SBRadioFeature::resetRadioPlayer();
   }
 
-  // Signs in and opens the radio from Discover's radio button.
+  // Signs in as a user whose playlist is empty and opens the radio from Discover's radio button.
   SBSonbrixRadioViewController* openRadio() {
+    standIn.serveFixture("/v1/playlist/posts", R"({"data": []})");
     signIn();
     root = SBSonbrixTabBarController::create(SBSessionModel::create(SBSession::sharedInstance()->registry()));
     window->setRootViewController(root);
@@ -126,8 +123,8 @@ TEST_F(SBSonbrixRadioAddItemsRoadTest,
   EXPECT_EQ(first.height(), first.width() + 60);
   EXPECT_EQ(screen->infoItemLabel().alpha(), 0);
   SBSonbrixRadioAddItemHeaderView& header = screen->headerView();
-  ASSERT_TRUE(driver.waitFor([&] { return header.featuredItemsCollectionView().numberOfItems(0) == 2; }))
-      << "the featured strip shows the service's featured posts";
+  ASSERT_TRUE(driver.waitFor([&] { return header.featuredItemsCollectionView().numberOfItems(0) == 10; }))
+      << "the featured strip shows the first page of the service's featured posts";
   EXPECT_EQ(header.titleLabel().text(), "Featured Videos:");
   EXPECT_EQ(header.videosLabel().text(), "Your Videos:");
   EXPECT_TRUE(header.allOptionButton().isSelected());
@@ -241,7 +238,7 @@ TEST_F(SBSonbrixRadioAddItemsRoadTest, AFeaturedPostOfTheStripOpensInADetailFeed
     detail = dynamic_cast<SBFeedViewController*>(stack()->topViewController());
     return detail != nullptr;
   }));
-  EXPECT_EQ(screen->headerView().featuredDataSource()->numberOfItemsInSection(0), 2u)
+  EXPECT_EQ(screen->headerView().featuredDataSource()->numberOfItemsInSection(0), 10u)
       << "the detail feed goes on through the strip's own list";
 }
 

@@ -127,8 +127,7 @@ LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls, int answersPerConne
   // A write to a connection the client closed must fail, not end the test program.
   std::signal(SIGPIPE, SIG_IGN);
   const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-    record(req);
-    answer(responseFor(QString::fromStdString(req.path)), res, abandoned_);
+    answer(responseFor(record(req)), res, abandoned_);
   };
   const std::string anyPath = R"(/.*)";
   server_->Get(anyPath, handler);
@@ -196,7 +195,7 @@ LocalHttpServer::Request LocalHttpServer::requestOf(const httplib::Request& req)
   return request;
 }
 
-void LocalHttpServer::record(const httplib::Request& req) {
+LocalHttpServer::Request LocalHttpServer::record(const httplib::Request& req) {
   const QString path = QString::fromStdString(req.path);
   Request request = requestOf(req);
   std::lock_guard lock(mutex_);
@@ -206,7 +205,8 @@ void LocalHttpServer::record(const httplib::Request& req) {
   for (const auto& [name, value] : req.params) {
     parameters.insert(QString::fromStdString(name), QString::fromStdString(value));
   }
-  received_ << std::move(request);
+  received_ << request;
+  return request;
 }
 
 void LocalHttpServer::serve(const QString& path, Response response) { serveInTurn(path, {std::move(response)}); }
@@ -221,11 +221,21 @@ void LocalHttpServer::setBodyReceiver(std::function<void(const Request&, qint64,
   bodyReceiver_ = std::move(receiver);
 }
 
-LocalHttpServer::Response LocalHttpServer::responseFor(const QString& path) {
+void LocalHttpServer::setResponder(Responder responder) {
   std::lock_guard lock(mutex_);
-  const auto found = responses_.find(path);
-  if (found == responses_.end() || found->isEmpty()) return Response{404, "not found"};
-  return found->size() > 1 ? found->takeFirst() : found->first();
+  responder_ = std::move(responder);
+}
+
+LocalHttpServer::Response LocalHttpServer::responseFor(const Request& request) {
+  Responder responder;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = responses_.find(request.path);
+    if (found != responses_.end() && !found->isEmpty()) return found->size() > 1 ? found->takeFirst() : found->first();
+    responder = responder_;
+  }
+  std::optional<Response> answered = responder ? responder(request) : std::nullopt;
+  return answered ? *answered : Response{404, "not found"};
 }
 
 QUrl LocalHttpServer::url(const QString& path) const {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -94,6 +95,10 @@ class LocalHttpServer {
   // the body's length ends it. The server keeps no such body, so large uploads
   // never sit in memory.
   void setBodyReceiver(std::function<void(const Request& request, qint64 offset, const QByteArray& piece)> receiver);
+  // Answers, on the server's thread, the requests for paths that `serve` was not told
+  // about; where it gives no answer, 404.
+  using Responder = std::function<std::optional<Response>(const Request& request)>;
+  void setResponder(Responder responder);
   QUrl url(const QString& path) const;
   // How many requests for `path` arrived so far.
   int requestCount(const QString& path) const;
@@ -112,8 +117,8 @@ class LocalHttpServer {
 
  private:
   static Request requestOf(const httplib::Request& req);
-  void record(const httplib::Request& req);
-  Response responseFor(const QString& path);
+  Request record(const httplib::Request& req);
+  Response responseFor(const Request& request);
   std::atomic<int> handshakes_ = 0;  // before the server, which counts into it
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
@@ -122,6 +127,7 @@ class LocalHttpServer {
   mutable std::mutex mutex_;
   QHash<QString, QList<Response>> responses_;
   std::function<void(const Request&, qint64, const QByteArray&)> bodyReceiver_;
+  Responder responder_;
   QHash<QString, int> requests_;
   QHash<QString, QHash<QString, QString>> parameters_;
   QList<Request> received_;

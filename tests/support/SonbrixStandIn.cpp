@@ -14,15 +14,28 @@ const QByteArray picturesMark = "{{pictures}}";
 const QByteArray apiMark = "{{api}}";
 // The storage bucket's static lists: plain files, served over plain HTTP beside the pictures.
 const QString bucketFolder = QStringLiteral("bucket");
+const QString apiFolder = QStringLiteral("/v1/");
+const QByteArray userTokenHeader = "X-Sonbrix-Token";
+// The service's own account, whose playlist the radio's first run offers.
+const QString officialAccount = QStringLiteral("u5");
+const QString officialPicture = QStringLiteral("/e63946.png");
+
+LocalHttpServer::Response answerOf(int status, QByteArray body, const QByteArray& contentType) {
+  return {status, std::move(body), LocalHttpServer::Length::Announced, 0, {{"Content-Type", contentType}}};
+}
 }  // namespace
 
-SonbrixStandIn::SonbrixStandIn(const QString& fixturesFolder) { serveFolder(fixturesFolder); }
+SonbrixStandIn::SonbrixStandIn(const QString& fixturesFolder) {
+  serveFolder(fixturesFolder);
+  server_.setResponder([this](const LocalHttpServer::Request& request) { return serviceAnswer(request); });
+  pictures_.setResponder([this](const LocalHttpServer::Request& request) { return videoAnswer(request); });
+}
 
 QString SonbrixStandIn::defaultFixturesFolder() { return QStringLiteral(VOCALYNE_STANDIN_FIXTURES); }
 
 void SonbrixStandIn::serveFolder(const QString& folder) {
   const QDir root(folder);
-  QDirIterator files(folder, {QStringLiteral("*.json"), QStringLiteral("*.png")}, QDir::Files,
+  QDirIterator files(folder, {QStringLiteral("*.json"), QStringLiteral("*.png"), QStringLiteral("*.html")}, QDir::Files,
                      QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString path = files.next();
@@ -30,6 +43,10 @@ void SonbrixStandIn::serveFolder(const QString& folder) {
     if (!file.open(QIODevice::ReadOnly)) continue;
     QString route = root.relativeFilePath(path);
     const bool onBucket = route.startsWith(bucketFolder + QLatin1Char('/'));
+    if (path.endsWith(QLatin1String(".html"))) {
+      pictures_.serve(QLatin1Char('/') + route, answerOf(200, file.readAll(), "text/html; charset=utf-8"));
+      continue;
+    }
     if (path.endsWith(QLatin1String(".png"))) {
       if (onBucket) pictures_.serve(QLatin1Char('/') + route, file.readAll());
       continue;
@@ -48,7 +65,59 @@ void SonbrixStandIn::serveBucketFile(const QString& path, QByteArray file) {
 }
 
 void SonbrixStandIn::serveFixture(const QString& path, QByteArray fixture) {
-  server_.serve(path, withPictures(std::move(fixture)));
+  if (!path.startsWith(apiFolder)) {
+    server_.serve(path, withPictures(std::move(fixture)));
+    return;
+  }
+  const QByteArray record = withPictures(std::move(fixture));
+  std::lock_guard lock(mutex_);
+  state_.setFixture(path.mid(apiFolder.size()), record);
+}
+
+std::optional<double> SonbrixStandIn::pitchOf(const QString& postId) {
+  std::lock_guard lock(mutex_);
+  const qsizetype post = state_.postIndex(postId);
+  if (post < 0) return std::nullopt;
+  return SonbrixStandInMedia::pitchOf(post);
+}
+
+std::optional<LocalHttpServer::Response> SonbrixStandIn::serviceAnswer(const LocalHttpServer::Request& request) {
+  if (const auto stream = SonbrixStandInMedia::streamFileOf(request.path)) {
+    qsizetype post = -1;
+    {
+      std::lock_guard lock(mutex_);
+      post = state_.postIndex(stream->postId);
+    }
+    if (post < 0) return std::nullopt;
+    auto file = media_.streamFile(*stream, post);
+    if (!file) return std::nullopt;
+    const bool playlist = stream->file.endsWith(QLatin1String(".m3u8"));
+    return answerOf(200, std::move(*file), playlist ? "application/vnd.apple.mpegurl" : "video/mp2t");
+  }
+  if (!request.path.startsWith(apiFolder)) return std::nullopt;
+  const QByteArray target = request.target;
+  const qsizetype question = target.indexOf('?');
+  SonbrixStandInState::Request asked{request.method, request.path.mid(apiFolder.size()),
+                                     QUrlQuery(question < 0 ? QString() : QString::fromUtf8(target.mid(question + 1))),
+                                     request.body, request.header(userTokenHeader)};
+  std::lock_guard lock(mutex_);
+  const auto answer = state_.answer(asked);
+  if (!answer) return std::nullopt;
+  return answerOf(answer->status, answer->body, "application/json");
+}
+
+std::optional<LocalHttpServer::Response> SonbrixStandIn::videoAnswer(const LocalHttpServer::Request& request) {
+  const auto postId = SonbrixStandInMedia::postOfVideoPath(request.path);
+  if (!postId) return std::nullopt;
+  qsizetype post = -1;
+  {
+    std::lock_guard lock(mutex_);
+    post = state_.postIndex(*postId);
+  }
+  if (post < 0) return std::nullopt;
+  QByteArray video = media_.video(*postId, post);
+  if (video.isEmpty()) return LocalHttpServer::Response{500, "the video could not be made"};
+  return answerOf(200, std::move(video), "video/mp4");
 }
 
 QByteArray SonbrixStandIn::withPictures(QByteArray fixture) {
@@ -65,10 +134,19 @@ QByteArray SonbrixStandIn::withPictures(QByteArray fixture) {
 SonbrixStandIn::Environment SonbrixStandIn::configuration(const QString& certificatesFolder) const {
   QDir().mkpath(certificatesFolder);
   writeCertificate(identity_.authority(), certificatesFolder + QStringLiteral("/ServiceCA.vexa"));
+  // The streaming host is no pinned host: the program trusts it through an authority of its own.
+  const QString authorityFile = certificatesFolder + QStringLiteral("/StreamingCA.pem");
+  QFile authority(authorityFile);
+  if (authority.open(QIODevice::WriteOnly)) authority.write(identity_.authority().toPem());
   return {{"VOCALYNE_SONBRIX_APIBASEURL", apiBaseURL().toString().toUtf8()},
           {"VOCALYNE_SONBRIX_CLIENTTOKEN", "standin-client-token"},
           {"VOCALYNE_SONBRIX_STORAGEBASEURL", pictures_.url(QLatin1Char('/') + bucketFolder).toString().toUtf8()},
-          {"VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificatesFolder.toUtf8()}};
+          {"VOCALYNE_SONBRIX_STREAMINGHOST", streamingHost().toUtf8()},
+          {"VOCALYNE_SONBRIX_STREAMINGBUCKET", streamingBucket().toUtf8()},
+          {"VOCALYNE_SONBRIX_OFFICIALACCOUNTPROFILEID", officialAccount.toUtf8()},
+          {"VOCALYNE_SONBRIX_OFFICIALACCOUNTPICTUREURL", pictures_.url(officialPicture).toString().toUtf8()},
+          {"VOCALYNE_SONBRIX_PINNEDCERTIFICATESFOLDER", certificatesFolder.toUtf8()},
+          {"VOCALYNE_CA_FILE", authorityFile.toUtf8()}};
 }
 
 QByteArray SonbrixStandIn::shellLines(const Environment& environment) {

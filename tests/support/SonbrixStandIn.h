@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/SonbrixStandInMedia.h"
+#include "tests/support/SonbrixStandInState.h"
 #include "tests/support/TestTlsIdentity.h"
 
 #include <QByteArray>
@@ -8,21 +10,28 @@
 #include <QString>
 #include <QUrl>
 
+#include <mutex>
 #include <utility>
 
 namespace testsupport {
 
 // The Sonbrix service as a person can click it: an HTTPS server on 127.0.0.1 with a
-// throw-away certificate that answers the service's requests from fixture records,
-// and a plain one beside it that serves the pictures the records name.
+// throw-away certificate that answers the service's requests from fixture records as
+// a small stateful service (SonbrixStandInState: what each signed-in user follows,
+// likes, blocks, plays, edits, comments and asks to join shows in every record it
+// answers next), and that is the streaming host of the posts' audio; a plain one beside
+// it serves the pictures and video files the records name.
 //
-// A fixture is a JSON file under the fixtures folder whose path is the request's:
-// "v1/posts/featured.json" answers "/v1/posts/featured", whatever the method and
-// query. Files under "bucket/" are the storage bucket's lists and pictures (".png"),
-// served as they are named over plain HTTP. In a fixture, "{{pictures}}/RRGGBB.png" names a picture of that colour
-// and "{{api}}" stands for the stand-in's API address (where a profile's picture goes). A
-// package adds its fixtures as files, and answers that a file cannot give through
-// `server()`. Every request is recorded.
+// A fixture is a JSON file under the fixtures folder whose path is the record's:
+// "v1/posts/featured.json" answers "GET /v1/posts/featured", a page of it by the
+// query's "size" and "after". A request no record answers gets 404. Files under
+// "bucket/" are the storage bucket's lists and pictures (".png"), served as they are
+// named over plain HTTP, and so are the web pages under "pages/" (".html"). In a
+// fixture, "{{pictures}}/RRGGBB.png" names a picture of that colour,
+// "{{pictures}}/videos/<post>.mp4" that post's video file, and "{{api}}" stands for
+// the stand-in's API address (where a profile's picture goes). A package adds its
+// fixtures as files; `serve` on `server()` answers a path as given, ahead of the
+// records (an error, a delay). Every request is recorded.
 class SonbrixStandIn {
  public:
   using Environment = QList<std::pair<QByteArray, QByteArray>>;
@@ -35,11 +44,18 @@ class SonbrixStandIn {
   LocalHttpServer& server() { return server_; }
   const TestTlsIdentity& identity() const { return identity_; }
   QUrl apiBaseURL() const { return server_.url(QStringLiteral("/v1")); }
-  // Answers `path` with `fixture`, its pictures named as in a fixture file.
+  // Answers `path` with `fixture`, its pictures named as in a fixture file; below
+  // "/v1/" it is the record the state answers from.
   void serveFixture(const QString& path, QByteArray fixture);
+  // Where the posts' audio streams are: the streaming host ("127.0.0.1:port") and bucket.
+  QString streamingHost() const { return server_.url({}).authority(); }
+  static QString streamingBucket() { return SonbrixStandInMedia::bucket; }
+  // The pitch of a post's audio, in Hz; none for a post it does not know.
+  std::optional<double> pitchOf(const QString& postId);
 
-  // Writes the pinned certificate into `certificatesFolder` and answers the
-  // environment that points the program at this stand-in.
+  // Writes the pinned certificate into `certificatesFolder` (and the same as a PEM
+  // authority for the streaming host) and answers the environment that points the
+  // program at this stand-in.
   Environment configuration(const QString& certificatesFolder) const;
   // The same as lines "NAME=value".
   static QByteArray shellLines(const Environment& environment);
@@ -47,9 +63,15 @@ class SonbrixStandIn {
  private:
   void serveFolder(const QString& folder);
   void serveBucketFile(const QString& path, QByteArray file);
+  std::optional<LocalHttpServer::Response> serviceAnswer(const LocalHttpServer::Request& request);
+  std::optional<LocalHttpServer::Response> videoAnswer(const LocalHttpServer::Request& request);
   // `fixture` with its pictures served and their addresses filled in.
   QByteArray withPictures(QByteArray fixture);
 
+  // Before the servers, whose threads answer from them until the servers are gone.
+  std::mutex mutex_;
+  SonbrixStandInState state_;
+  SonbrixStandInMedia media_;
   TestTlsIdentity identity_;
   LocalHttpServer server_{&identity_};
   LocalHttpServer pictures_;

@@ -1,14 +1,16 @@
-#include "extension/ExtraCertificateAuthorities.h"
+#include "platform/net/ExtraCertificateAuthorities.h"
 
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
-bool ExtraCertificateAuthorities::installFromEnvironment(QString* error) {
-  const QString path = qEnvironmentVariable(fileVariable);
+namespace platform::net {
+
+bool ExtraCertificateAuthorities::installFromEnvironment(const char* variable, QString* error) {
+  const QString path = qEnvironmentVariable(variable);
   if (path.isEmpty()) return true;
   const QList<QSslCertificate> authorities = QSslCertificate::fromPath(path, QSsl::Pem);
   if (authorities.isEmpty()) {
-    *error = QStringLiteral("%1 names “%2”, which holds no PEM certificate.").arg(fileVariable, path);
+    *error = QStringLiteral("%1 names “%2”, which holds no PEM certificate.").arg(QString::fromLatin1(variable), path);
     return false;
   }
   QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -16,3 +18,5 @@ bool ExtraCertificateAuthorities::installFromEnvironment(QString* error) {
   QSslConfiguration::setDefaultConfiguration(configuration);
   return true;
 }
+
+}  // namespace platform::net

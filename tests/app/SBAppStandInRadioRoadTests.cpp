@@ -1,0 +1,117 @@
+// The radio against the service's stand-in, through the program's own wiring: the
+// Feed tab's radio button plays the signed-in user's playlist, each post's audio
+// streamed from the stand-in as HLS and heard on a null sound device on a virtual clock.
+#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
+#include "SonbrixKit/radio/SBRadioFeature.h"
+#include "SonbrixKit/radio/SBSonbrixRadioBarView.h"
+#include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
+#include "SonbrixKit/radio/SBSonbrixRadioView.h"
+#include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
+#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "platform/audio/DeviceAudioOutput.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/media/StreamingAudioPlayer.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/views/Label.h"
+#include "tests/app/ProgramStandInTest.h"
+#include "tests/support/NullDevicePlayback.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ui::NavigationController;
+using testsupport::runLoopUntil;
+
+constexpr double sampleRate = 48000;
+
+class SBAppStandInRadioRoadTest : public standintest::ProgramStandInTest {
+ protected:
+  SBAppStandInRadioRoadTest() {
+    standIn.identity().trustAuthority();
+    platform::media::AudioOutput::setDefaultOutput(output);
+    standintest::resetRadioPastOnboarding();
+    window->makeKeyAndVisible();
+  }
+  ~SBAppStandInRadioRoadTest() override {
+    window->setRootViewController(nullptr);
+    root.reset();
+    SBRadioFeature::resetRadioPlayer();
+    platform::media::AudioOutput::setDefaultOutput(nullptr);
+  }
+
+  SBSonbrixRadioViewController* radioScreen() const {
+    auto* stack = dynamic_cast<NavigationController*>(root->presentedViewController());
+    return stack ? dynamic_cast<SBSonbrixRadioViewController*>(stack->viewControllers().front().get()) : nullptr;
+  }
+  // Plays on the device's clock until `done` holds, a post being set up given the time
+  // it takes to load, and the wall clock moving for the screen's timers.
+  bool playUntil(const std::function<bool()>& done, double seconds) {
+    const auto& radio = *SBSonbrixRadioViewController::radioPlayer();
+    for (double played = 0; played < seconds; played += 0.1) {
+      if (done()) return true;
+      sound.playFor(0.1, [&radio] {
+        const auto& player = radio.audioPlayer();
+        if (!player) return true;
+        if (!player->initialized()) return false;
+        const auto& stream = player->player();
+        return !player->playing() || stream->bufferedSeconds() > 0.02 || !stream->hasPendingItems();
+      });
+      runLoopUntil([] { return false; }, 0.05);
+    }
+    return done();
+  }
+  QString playingId() const {
+    const auto& playing = SBSonbrixRadioViewController::radioPlayer()->modelPlaying();
+    return playing ? playing->postModel()->mediaPost()->id : QString();
+  }
+
+  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
+      device, platform::media::AudioOutputFormat{sampleRate, 2, 480});
+  testsupport::NullDevicePlayback sound{device, sampleRate};
+  std::shared_ptr<SBSonbrixTabBarController> root;
+};
+
+TEST_F(SBAppStandInRadioRoadTest, TheFeedsRadioButtonPlaysTheOwnPlaylistStreamedByTheStandIn) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  root = SBSonbrixTabBarController::create(SBSessionModel::create(SBSession::sharedInstance()->registry()));
+  window->setRootViewController(root);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.waitFor([&] { return driver.find("Radio") != nullptr; }));
+  ASSERT_TRUE(driver.tap("Radio"));
+  SBSonbrixRadioViewController* radio = nullptr;
+  ASSERT_TRUE(driver.waitFor([&] {
+    driver.finishAnimations();
+    radio = radioScreen();
+    return radio && radio->radioView().playlistTableView().numberOfRows(1) == 3;
+  })) << "the three posts of the user's playlist";
+  const auto player = SBSonbrixRadioViewController::radioPlayer();
+  ASSERT_TRUE(playUntil([&] { return player->isPlayingItem(); }, 20)) << "the first post never started";
+  EXPECT_EQ(playingId(), "f1");
+  const double start = sound.now();
+  SBSonbrixRadioView& view = radio->radioView();
+  ASSERT_TRUE(playUntil([&] { return view.currentTimeLabel().text() != "00:00"; }, 4)) << "the time stood still";
+  EXPECT_NEAR(sound.frequencyOver(start + 0.2, start + 0.9), *standIn.pitchOf("f1"), 2) << "f1's own tone";
+
+  ASSERT_TRUE(driver.tap(view.nowPlayingBarView()));
+  driver.finishAnimations();
+  ASSERT_TRUE(driver.tap(view.nextButton()));
+  ASSERT_TRUE(playUntil([&] { return playingId() == "f3" && player->isPlayingItem(); }, 20));
+  const double next = sound.now();
+  playUntil([] { return false; }, 1);
+  EXPECT_NEAR(sound.frequencyOver(next + 0.2, next + 0.9), *standIn.pitchOf("f3"), 2) << "the next post's tone";
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "tests/support/SonbrixStandInMedia.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace testsupport {
+
+namespace {
+// Where the streaming host keeps a post's audio (as a post's audio address names it).
+const QString streamPattern =
+    QStringLiteral(R"(^/vorpath/_definst_/smil:amazons3/%1/vocalyne/p/([^/]+)/audio\.smil/(.+)$)");
+const QString streamMaster = QStringLiteral("playlist.m3u8");
+const QString videoFolder = QStringLiteral("/videos/");
+const QString videoExtension = QStringLiteral(".mp4");
+constexpr double segmentSeconds = 2;
+constexpr int segmentsPerStream = 3;
+constexpr double lowestPitch = 220;
+}  // namespace
+
+std::optional<SonbrixStandInMedia::StreamFile> SonbrixStandInMedia::streamFileOf(const QString& path) {
+  static const QRegularExpression stream(streamPattern.arg(bucket));
+  const QRegularExpressionMatch match = stream.match(path);
+  if (!match.hasMatch()) return std::nullopt;
+  const QString file = match.captured(2);
+  return StreamFile{match.captured(1), file == streamMaster ? QStringLiteral("master.m3u8") : file};
+}
+
+QString SonbrixStandInMedia::videoPath(const QString& postId) { return videoFolder + postId + videoExtension; }
+
+std::optional<QString> SonbrixStandInMedia::postOfVideoPath(const QString& path) {
+  if (!path.startsWith(videoFolder) || !path.endsWith(videoExtension)) return std::nullopt;
+  return path.mid(videoFolder.size(), path.size() - videoFolder.size() - videoExtension.size());
+}
+
+double SonbrixStandInMedia::pitchOf(qsizetype postIndex) {
+  return lowestPitch * std::pow(2.0, double(postIndex % 24) / 12);
+}
+
+std::optional<QByteArray> SonbrixStandInMedia::streamFile(const StreamFile& file, qsizetype postIndex) {
+  std::lock_guard lock(mutex_);
+  auto stream = streams_.find(file.postId);
+  if (stream == streams_.end()) {
+    const HlsToneSegment segment{segmentSeconds, pitchOf(postIndex), 0.4};
+    stream = streams_.insert(file.postId, HlsFixture::make(std::vector<HlsToneSegment>(segmentsPerStream, segment)));
+  }
+  const auto found = stream->files.constFind(file.file);
+  if (found == stream->files.constEnd()) return std::nullopt;
+  return *found;
+}
+
+QByteArray SonbrixStandInMedia::video(const QString& postId, qsizetype postIndex) {
+  std::lock_guard lock(mutex_);
+  auto found = videos_.find(postId);
+  if (found != videos_.end()) return *found;
+  // A file, not a pipe, so that the index comes first as a downloaded video's does.
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("video.mp4"));
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-v",         "error",
+                "-f",         "lavfi",
+                "-i",         "testsrc2=size=240x240:rate=24:duration=2",
+                "-f",         "lavfi",
+                "-i",         QStringLiteral("sine=frequency=%1:duration=2").arg(pitchOf(postIndex)),
+                "-c:v",       "libx264",
+                "-pix_fmt",   "yuv420p",
+                "-preset",    "ultrafast",
+                "-c:a",       "aac",
+                "-shortest",  "-movflags",
+                "+faststart", path});
+  const bool made =
+      ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+  QFile file(path);
+  const QByteArray video = made && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  if (!video.isEmpty()) videos_.insert(postId, video);
+  return video;
+}
+
+}  // namespace testsupport

@@ -4,12 +4,12 @@
 #include "SonbrixKit/radio/SBKitAudioTapProcessor.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Timer.h"
-#include "platform/media/Asset.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/media/Composition.h"
 #include "platform/media/CompositionTrack.h"
+#include "platform/media/HlsAudioSource.h"
 #include "platform/media/HlsPlaylistLoader.h"
 #include "platform/media/PlayerItem.h"
-#include "platform/media/URLAsset.h"
 
 using platform::media::MediaTime;
 using platform::media::PlayerItem;
@@ -47,38 +47,32 @@ void SBHLSMediaPlayer::loadSegments(const platform::media::HlsPlaylist& playlist
     auto item = std::make_shared<SBHLSMediaPlayerItem>();
     item->segment = segment;
     item->initialTime = start;
-    item->asset = platform::media::URLAsset::create(segment.url);
     items_.push_back(item);
     start += segment.duration;
   }
   duration_ = MediaTime::withSeconds(start, MediaTime::nanosecondScale);
-  if (items_.empty()) return reportNotReady();
-  auto pending = std::make_shared<std::size_t>(items_.size());
+  const auto output = output_ ? output_ : platform::media::AudioOutput::defaultOutput();
+  if (items_.empty() || !output) return reportNotReady();
+  if (stream_) stream_->cancel();
+  stream_ = platform::media::HlsAudioSource::create(playlist.segments(), output->format().sampleRate,
+                                                    output->format().channelCount);
   std::weak_ptr<SBHLSMediaPlayer> weak = weak_from_this();
-  for (const auto& item : items_) {
-    item->asset->loadTracksAsynchronously([weak, pending, completion] {
-      const auto self = weak.lock();
-      if (self && --*pending == 0) self->buildComposition(completion);
-    });
-  }
+  stream_->prepare(0, [weak, completion](bool hasSound) {
+    const auto self = weak.lock();
+    if (!self) return;
+    if (!hasSound) return self->reportNotReady();
+    self->buildComposition(completion);
+  });
 }
 
 void SBHLSMediaPlayer::buildComposition(const std::function<void()>& completion) {
   auto composition = std::make_shared<platform::media::Composition>();
   const auto track = composition->addMutableTrack(platform::media::MediaType::Audio);
-  for (const auto& item : items_) {
-    const auto& asset = item->asset->asset();
-    const auto sources = asset ? asset->tracksWithMediaType(platform::media::MediaType::Audio)
-                               : std::vector<platform::media::AssetTrack>();
-    const MediaTime length = MediaTime::withSeconds(item->segment.duration, MediaTime::nanosecondScale);
-    platform::foundation::Error error;
-    if (sources.empty() ||
-        !track->insertTimeRange({MediaTime::zero(), length}, *asset, sources.front(), track->duration(), &error)) {
-      qCWarning(lcSonbrixRadio) << "error" << item->segment.url.toString() << error.description();
-      return reportNotReady();
-    }
+  platform::foundation::Error error;
+  if (!track->insertTimeRange({MediaTime::zero(), duration_}, stream_, MediaTime::zero(), &error)) {
+    qCWarning(lcSonbrixRadio) << "error" << error.description();
+    return reportNotReady();
   }
-  if (track->duration().seconds() <= 0) return reportNotReady();
 
   const auto first = items_.front();
   std::shared_ptr<platform::media::AudioMix> mix;
@@ -140,7 +134,11 @@ void SBHLSMediaPlayer::seekToProgressTime(double seconds) {
 void SBHLSMediaPlayer::seekToTime(const MediaTime& time, std::function<void(bool finished)> completion) {
   if (!player_) return;
   player_->pause();
-  player_->seekToTime(time, MediaTime::zero(), MediaTime::zero(), std::move(completion));
+  std::weak_ptr<SBHLSMediaPlayer> weak = weak_from_this();
+  stream_->prepare(time.seconds(), [weak, time, completion = std::move(completion)](bool) {
+    const auto self = weak.lock();
+    if (self && self->player_) self->player_->seekToTime(time, MediaTime::zero(), MediaTime::zero(), completion);
+  });
 }
 
 void SBHLSMediaPlayer::removeTimeObserver() {
@@ -167,6 +165,7 @@ void SBHLSMediaPlayer::teardown() {
   performBlockOnReadyToPlay_ = nullptr;
   performBlockOnFinishedPlaying_ = nullptr;
   loader_.reset();
+  if (stream_) stream_->cancel();
   statusObservation_.reset();
   endObservation_.reset();
   for (const auto& item : items_) {

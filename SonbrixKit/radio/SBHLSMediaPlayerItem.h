@@ -8,15 +8,13 @@ class SBKitAudioTapProcessor;
 
 namespace platform::media {
 class PlayerItem;
-class URLAsset;
 }  // namespace platform::media
 
-// One segment of the composition player: its media, where it starts in the post
-// (seconds), and, for the first segment only, the player item of the whole
-// composition and the tap that levels it.
+// One segment of the composition player: where it starts in the post (seconds),
+// and, for the first segment only, the player item of the whole composition and
+// the tap that levels it.
 struct SBHLSMediaPlayerItem {
   std::shared_ptr<platform::media::PlayerItem> item;
-  std::shared_ptr<platform::media::URLAsset> asset;
   std::shared_ptr<SBKitAudioTapProcessor> tap;
   platform::media::HlsSegment segment;
   double initialTime = 0;

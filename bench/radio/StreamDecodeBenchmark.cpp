@@ -1,7 +1,7 @@
 // Ten 10 s AAC segments (stereo, 48 kHz, 128 kbit/s, MPEG-TS) of a post's HLS stream:
-// once through the radio's chain on one core (each segment decoded from memory to
-// 16-bit frames, then levelled and faded by the replay-gain filter in blocks of 1024
-// frames), once through the `ffmpeg` program reading the playlist with one thread
+// once through the radio's chain on one core (the segments decoded from memory in
+// order, as one stream, to 16-bit frames, then levelled and faded by the replay-gain
+// filter in blocks of 1024 frames), once through the `ffmpeg` program reading the playlist with one thread
 // into the null muxer. Each reports segments per second.
 #include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
 #include "platform/media/StreamingSegmentDecoder.h"
@@ -81,9 +81,10 @@ void BM_OursDecodeAndLevel(benchmark::State& state) {
   const auto filter =
       SBAudioStreamingPlayer::replayGainFilter(SBAudioStreamingPlayer::replayGainScale(-6), 0.5, &segments().back());
   for (auto _ : state) {
+    platform::media::StreamingSegmentDecoder decoder(sampleRate, 2);
     for (const QByteArray& bytes : segments()) {
       platform::foundation::Error error;
-      const auto decoded = platform::media::StreamingSegmentDecoder::decode(bytes, sampleRate, 2, &error);
+      const auto decoded = decoder.decode(bytes, &bytes == &segments().back(), &error);
       if (!decoded) return state.SkipWithError(error.description().toStdString().c_str());
       std::vector<int16_t>& samples = decoded->samples;
       const long long frames = decoded->frameCount();

@@ -135,13 +135,17 @@ class TrackSource {
 
   // Opens the segment's source, or seeks in it, unless it already stands at `sourceFrame`.
   bool positionReader(const CompositionTrackSegment& segment, long long sourceFrame, foundation::Error& error) {
-    const bool sameSource = reader_ && readerPath_ == segment.sourcePath && readerTrack_ == segment.sourceTrackID;
+    const bool sameSource = reader_ && readerPath_ == segment.sourcePath && readerTrack_ == segment.sourceTrackID &&
+                            readerAudio_ == segment.sourceAudio.get();
     if (sameSource && readerPosition_ == sourceFrame) return true;
     if (!sameSource) {
-      reader_ = AssetReader::openAudioTrack(segment.sourcePath, segment.sourceTrackID, format_, &error);
+      reader_ = segment.sourceAudio
+                    ? segment.sourceAudio->openReader(format_, &error)
+                    : AssetReader::openAudioTrack(segment.sourcePath, segment.sourceTrackID, format_, &error);
       if (!reader_) return false;
       readerPath_ = segment.sourcePath;
       readerTrack_ = segment.sourceTrackID;
+      readerAudio_ = segment.sourceAudio.get();
       readerPosition_ = 0;
     }
     if (readerPosition_ != sourceFrame && !reader_->seekToFrame(sourceFrame)) {
@@ -163,6 +167,7 @@ class TrackSource {
   std::unique_ptr<AssetReader> reader_;
   QString readerPath_;
   int readerTrack_ = 0;
+  const AudioSource* readerAudio_ = nullptr;
   long long readerPosition_ = 0;
   int lead_ = 0;  // how far ahead of the mix the track is read for its tap
 };

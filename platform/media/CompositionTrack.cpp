@@ -41,37 +41,55 @@ const CompositionTrackSegment* CompositionTrack::segmentForTrackTime(const Media
   return found != segments_.end() ? &*found : nullptr;
 }
 
+namespace {
+
+bool refuseInsert(foundation::Error* error, const QString& description) {
+  if (error) *error = mediaError(MediaErrorCode::Unsupported, description);
+  return false;
+}
+
+bool isInsertableRange(const MediaTimeRange& range, const MediaTime& time) {
+  return range.start.isNumeric() && range.duration.isNumeric() && time.isNumeric() &&
+         range.duration > MediaTime::zero();
+}
+
+const QString wrongMediaType = QStringLiteral("A track of another media type cannot be inserted.");
+const QString unusableRange = QStringLiteral("Only a finite, non-empty time range can be inserted.");
+
+}  // namespace
+
 bool CompositionTrack::insertTimeRange(const MediaTimeRange& range, const Asset& asset, const AssetTrack& track,
                                        const MediaTime& time, foundation::Error* error) {
-  const auto failed = [&](const QString& description) {
-    if (error) *error = mediaError(MediaErrorCode::Unsupported, description);
-    return false;
-  };
-  if (track.mediaType != mediaType_) return failed(QStringLiteral("A track of another media type cannot be inserted."));
-  if (!range.start.isNumeric() || !range.duration.isNumeric() || !time.isNumeric() ||
-      range.duration <= MediaTime::zero()) {
-    return failed(QStringLiteral("Only a finite, non-empty time range can be inserted."));
-  }
+  if (track.mediaType != mediaType_) return refuseInsert(error, wrongMediaType);
+  if (!isInsertableRange(range, time)) return refuseInsert(error, unusableRange);
   if (!describedBySource_ && mediaType_ == MediaType::Video) {
     preferredTransform_ = track.preferredTransform;
     naturalSize_ = track.naturalSize;
     nominalFrameRate_ = track.nominalFrameRate;
     describedBySource_ = true;
   }
-  insertSegment({asset.path(), track.trackId, range, {time, range.duration}});
+  insertSegment({asset.path(), track.trackId, range, {time, range.duration}, nullptr});
+  return true;
+}
+
+bool CompositionTrack::insertTimeRange(const MediaTimeRange& range, std::shared_ptr<AudioSource> source,
+                                       const MediaTime& time, foundation::Error* error) {
+  if (!source || mediaType_ != MediaType::Audio) return refuseInsert(error, wrongMediaType);
+  if (!isInsertableRange(range, time)) return refuseInsert(error, unusableRange);
+  insertSegment({QString(), 0, range, {time, range.duration}, std::move(source)});
   return true;
 }
 
 void CompositionTrack::insertEmptyTimeRange(const MediaTimeRange& range) {
   if (!range.start.isNumeric() || !range.duration.isNumeric() || range.duration <= MediaTime::zero()) return;
-  insertSegment({QString(), 0, range, range});
+  insertSegment({QString(), 0, range, range, nullptr});
 }
 
 void CompositionTrack::insertSegment(CompositionTrackSegment segment) {
   const MediaTime end = duration();
   if (segment.target.start > end) {
     const MediaTimeRange gap{end, segment.target.start - end};
-    segments_.push_back({QString(), 0, gap, gap});
+    segments_.push_back({QString(), 0, gap, gap, nullptr});
   }
   splitAt(segment.target.start);
   shiftSegmentsFrom(segment.target.start, segment.target.duration);

@@ -2,27 +2,30 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/media/Asset.h"
+#include "platform/media/AudioSource.h"
 #include "platform/media/MediaTime.h"
 
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
 
+#include <memory>
 #include <vector>
 
 namespace platform::media {
 
-// One piece of a composition track: a span of a source file's track placed on
-// the composition's timeline, or an empty span (no source) that shows nothing
-// and sounds silent. When the two durations differ the source plays faster or
-// slower to fill its target.
+// One piece of a composition track: a span of a source file's track, or of an
+// audio source that is no file, placed on the composition's timeline, or an
+// empty span (no source) that shows nothing and sounds silent. When the two
+// durations differ the source plays faster or slower to fill its target.
 struct CompositionTrackSegment {
-  QString sourcePath;     // empty for an empty segment
-  int sourceTrackID = 0;  // the track's id in that file (Asset::tracks)
-  MediaTimeRange source;  // on the source track's timeline
-  MediaTimeRange target;  // on the composition's timeline
+  QString sourcePath;                        // empty for an empty segment or an audio source
+  int sourceTrackID = 0;                     // the track's id in that file (Asset::tracks)
+  MediaTimeRange source;                     // on the source track's timeline
+  MediaTimeRange target;                     // on the composition's timeline
+  std::shared_ptr<AudioSource> sourceAudio;  // instead of a file
 
-  bool isEmpty() const { return sourcePath.isEmpty(); }
+  bool isEmpty() const { return sourcePath.isEmpty() && !sourceAudio; }
   // The source time shown at composition time `time` (inside `target`).
   MediaTime sourceTimeForTargetTime(const MediaTime& time) const;
 };
@@ -53,6 +56,9 @@ class CompositionTrack {
   // and a time past the end leaves an empty span before the insert. False with
   // `error` filled for a track of another type or a range that is not numeric.
   bool insertTimeRange(const MediaTimeRange& range, const Asset& asset, const AssetTrack& track, const MediaTime& time,
+                       foundation::Error* error);
+  // The same for `range` of an audio source, on an audio track.
+  bool insertTimeRange(const MediaTimeRange& range, std::shared_ptr<AudioSource> source, const MediaTime& time,
                        foundation::Error* error);
   // An empty span at `range.start`, moving what follows later.
   void insertEmptyTimeRange(const MediaTimeRange& range);

@@ -4,7 +4,6 @@
 
 #include <QList>
 
-#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -24,12 +23,12 @@ bool isWebAddress(const QUrl& url) {
 
 constexpr double noDuration = -1;
 
-// "10.005," or "4,title" → seconds; `noDuration` when it is no finite, non-negative number.
+// "10.005," or "4,title" → seconds; `noDuration` when it is no number from zero to the longest duration.
 double segmentDuration(const QByteArray& line) {
   const QByteArray value = line.mid(segmentTag.size()).split(',').value(0).trimmed();
   bool ok = false;
   const double seconds = value.toDouble(&ok);
-  return ok && std::isfinite(seconds) && seconds >= 0 ? seconds : noDuration;
+  return ok && seconds >= 0 && seconds <= HlsPlaylist::longestDuration ? seconds : noDuration;
 }
 
 std::optional<HlsPlaylist> refuse(foundation::Error* error, const QString& description) {
@@ -48,13 +47,14 @@ std::optional<HlsPlaylist> HlsPlaylist::parse(const QByteArray& text, const QUrl
 
   HlsPlaylist playlist;
   double pendingDuration = noDuration;
+  double total = 0;
   bool pendingVariant = false;
   for (const QByteArray& line : lines.mid(1)) {
     if (line.isEmpty()) continue;
     if (line.startsWith(segmentTag)) {
       pendingDuration = segmentDuration(line);
       if (pendingDuration == noDuration)
-        return refuse(error, QStringLiteral("A segment's duration is not a length of time"));
+        return refuse(error, QStringLiteral("A segment's duration is not a length of time up to a day"));
       continue;
     }
     if (line.startsWith(variantTag)) {
@@ -67,6 +67,8 @@ std::optional<HlsPlaylist> HlsPlaylist::parse(const QByteArray& text, const QUrl
     if (pendingVariant) {
       playlist.variants_.push_back(url);
     } else if (pendingDuration != noDuration) {
+      total += pendingDuration;
+      if (total > longestDuration) return refuse(error, QStringLiteral("The playlist lasts longer than a day"));
       playlist.segments_.push_back({url, pendingDuration});
     }
     pendingVariant = false;

@@ -22,8 +22,13 @@ struct HlsSegment {
 // against the playlist's own address and must be http or https.
 class HlsPlaylist {
  public:
+  // The longest a segment, or all of them together, may last: a post's sound is
+  // far shorter, and a time past it serves no listener.
+  static constexpr double longestDuration = 24 * 60 * 60;
+
   // Null with `error` filled when the text is no playlist, a duration is not a
-  // finite number of seconds at or above zero, or an address is not http(s).
+  // number of seconds from zero to `longestDuration`, the segments together last
+  // longer than that, or an address is not http(s).
   static std::optional<HlsPlaylist> parse(const QByteArray& text, const QUrl& address, foundation::Error* error);
 
   bool isMaster() const { return !variants_.empty(); }

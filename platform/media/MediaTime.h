@@ -7,7 +7,8 @@ namespace platform::media {
 
 // A point on a media timeline as a rational number, value / timescale seconds,
 // so that frame and sample positions stay exact. An invalid time stands for
-// "unknown"; positive infinity for "to the end".
+// "unknown"; positive infinity for "to the end". A value that would pass the
+// range of 64 bits stops at its end rather than wrapping round to the other sign.
 class MediaTime {
  public:
   // The timescale that holds a time in seconds to the nanosecond.
@@ -23,7 +24,8 @@ class MediaTime {
     time.kind_ = Kind::PositiveInfinity;
     return time;
   }
-  // The nearest time to `seconds` in the given timescale.
+  // The nearest time to `seconds` in the given timescale; invalid for NaN,
+  // positive infinity for +∞.
   static MediaTime withSeconds(double seconds, int32_t timescale);
 
   int64_t value() const { return value_; }

@@ -31,11 +31,12 @@ constexpr int tickMilliseconds = 5;
 MediaTime timeOfSeconds(double seconds) { return MediaTime::withSeconds(seconds, timelineScale); }
 
 // Opens every file the composition reads, off the main thread; the first failure, if any.
+// An audio source answers for itself when it is read.
 foundation::Error checkSources(const Composition& composition) {
   QSet<QString> paths;
   for (const auto& track : composition.tracks()) {
     for (const auto& segment : track->segments()) {
-      if (!segment.isEmpty()) paths.insert(segment.sourcePath);
+      if (!segment.sourcePath.isEmpty()) paths.insert(segment.sourcePath);
     }
   }
   for (const QString& path : paths) {

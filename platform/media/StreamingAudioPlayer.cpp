@@ -213,12 +213,13 @@ void StreamingAudioPlayer::fetched(long long ticket, const QByteArray& bytes) {
   if (!entry) return;
   entry->task.reset();
   entry->phase = Entry::Phase::Decoding;
+  if (!decoder_) decoder_ = std::make_shared<StreamingSegmentDecoder>(format_.sampleRate, format_.channelCount);
+  // The queue's last item ends the stream as far as anyone knows: the decoder gives out all it holds.
+  const bool last = entry == &entries_.back();
   std::weak_ptr<StreamingAudioPlayer> weak = weak_from_this();
-  const double rate = format_.sampleRate;
-  const int channels = format_.channelCount;
-  foundation::DispatchQueue::global().async([weak, ticket, bytes, rate, channels] {
+  foundation::DispatchQueue::global().async([weak, ticket, bytes, decoder = decoder_, last] {
     foundation::Error error;
-    std::shared_ptr<const DecodedSegment> audio = StreamingSegmentDecoder::decode(bytes, rate, channels, &error);
+    std::shared_ptr<const DecodedSegment> audio = decoder->decode(bytes, last, &error);
     foundation::DispatchQueue::main().async([weak, ticket, audio, error] {
       if (const auto self = weak.lock()) self->decoded(ticket, audio, error);
     });
@@ -247,6 +248,7 @@ void StreamingAudioPlayer::failed(long long ticket, const foundation::Error& err
     return fetchNext();
   }
   qCWarning(lcPlayer) << "A stream item failed:" << entry->source->url().toString() << error.description();
+  decoder_.reset();
   const ItemId item = entry->item;
   std::erase_if(entries_, [ticket](const Entry& candidate) { return candidate.ticket == ticket; });
   notify([error](StreamingAudioPlayerDelegate& delegate) { delegate.unexpectedError(error); });
@@ -296,6 +298,8 @@ void StreamingAudioPlayer::dropEntriesFrom(std::size_t first, StreamingFinishRea
     cursor_.store(retired_ << positionBits);
     announcedItem_ = nullptr;
   }
+  // What is queued next no longer continues the decoded stream.
+  decoder_.reset();
   std::vector<ItemId> dropped;
   for (std::size_t i = first; i < entries_.size(); ++i) {
     if (entries_[i].task) entries_[i].task->cancel();

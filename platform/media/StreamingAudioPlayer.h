@@ -22,6 +22,7 @@ class URLSessionTask;
 namespace platform::media {
 
 struct DecodedSegment;
+class StreamingSegmentDecoder;
 
 // One block of decoded frames on its way to the output, as a frame filter sees
 // it: interleaved signed integer samples it may change in place, and the item
@@ -39,7 +40,8 @@ struct FrameFilterBlock {
 // Plays a queue of remote audio items (stream segments) one after another,
 // without gaps, into an AudioOutput. Each item is fetched through the shared URL
 // session (its address and trust rules, a deadline and a size limit), decoded
-// with FFmpeg on the global queue into 16-bit frames at the output's rate, and
+// with FFmpeg on the global queue into 16-bit frames at the output's rate (the
+// items of the queue as one stream, see StreamingSegmentDecoder), and
 // rendered through the named frame filters. Decoding stays `bufferSeconds` ahead
 // of the output. The player starts by itself as soon as something is queued.
 // Used on the main thread; only the frame filters run on the output's audio thread.
@@ -149,6 +151,8 @@ class StreamingAudioPlayer : public std::enable_shared_from_this<StreamingAudioP
   std::unique_ptr<QTimer> pollTimer_;
   std::shared_ptr<void> clockMoves_;
   std::unique_ptr<AudioOutputStream> stream_;
+  // Decodes the items in queue order as one stream; replaced where the order breaks.
+  std::shared_ptr<StreamingSegmentDecoder> decoder_;
   std::vector<std::shared_ptr<const FilterList>> filterHistory_;  // so the audio thread never frees one
 
   // Shared with the audio thread.

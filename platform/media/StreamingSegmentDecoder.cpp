@@ -57,44 +57,10 @@ struct IoContextReleaser {
 };
 using IoContextPtr = std::unique_ptr<AVIOContext, IoContextReleaser>;
 
-// One decoding pass over one segment.
-class SegmentDecoding {
+// One segment's bytes opened as a container, with its best audio stream.
+class SegmentReader {
  public:
-  SegmentDecoding(const QByteArray& bytes, double sampleRate, int channelCount)
-      : source_{bytes},
-        output_(std::make_shared<DecodedSegment>()),
-        layout_(ffmpeg::layoutForChannelCount(channelCount)) {
-    output_->channelCount = channelCount;
-    output_->sampleRate = sampleRate;
-  }
-  ~SegmentDecoding() { av_channel_layout_uninit(&layout_); }
-
-  std::shared_ptr<DecodedSegment> run(foundation::Error* error) {
-    if (!open()) return fail(error, MediaErrorCode::CannotOpen, QStringLiteral("The segment holds no readable audio"));
-    ffmpeg::PacketPtr packet(av_packet_alloc());
-    while (av_read_frame(container_.get(), packet.get()) >= 0) {
-      const bool ours = packet->stream_index == streamIndex_;
-      const int sent = ours ? avcodec_send_packet(codec_.get(), packet.get()) : 0;
-      av_packet_unref(packet.get());
-      if (sent < 0 && sent != AVERROR_INVALIDDATA) {
-        return fail(error, MediaErrorCode::DecodeFailed, ffmpeg::errorText(sent));
-      }
-      if (ours && !drainDecoder()) return fail(error, MediaErrorCode::DecodeFailed, QStringLiteral("Decoding failed"));
-    }
-    avcodec_send_packet(codec_.get(), nullptr);
-    if (!drainDecoder() || (resampler_ && !convert(nullptr, 0))) {
-      return fail(error, MediaErrorCode::DecodeFailed, QStringLiteral("Decoding failed"));
-    }
-    if (output_->samples.empty())
-      return fail(error, MediaErrorCode::NoAudioTrack, QStringLiteral("The segment is silent"));
-    return output_;
-  }
-
- private:
-  std::shared_ptr<DecodedSegment> fail(foundation::Error* error, MediaErrorCode code, const QString& description) {
-    if (error) *error = mediaError(code, description);
-    return nullptr;
-  }
+  explicit SegmentReader(const QByteArray& bytes) : source_{bytes} {}
 
   bool open() {
     auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferBytes));
@@ -108,12 +74,107 @@ class SegmentDecoding {
     if (avformat_open_input(&container, nullptr, nullptr, nullptr) < 0) return false;
     container_.reset(container);
     if (avformat_find_stream_info(container, nullptr) < 0) return false;
-    const AVCodec* codec = nullptr;
-    streamIndex_ = av_find_best_stream(container, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (streamIndex_ < 0 || !codec) return false;
-    codec_.reset(avcodec_alloc_context3(codec));
-    return codec_ && avcodec_parameters_to_context(codec_.get(), container->streams[streamIndex_]->codecpar) >= 0 &&
-           avcodec_open2(codec_.get(), codec, nullptr) >= 0;
+    streamIndex_ = av_find_best_stream(container, AVMEDIA_TYPE_AUDIO, -1, -1, &codec_, 0);
+    return streamIndex_ >= 0 && codec_;
+  }
+
+  const AVCodec* codec() const { return codec_; }
+  const AVStream& stream() const { return *container_->streams[streamIndex_]; }
+  // The next packet of the audio stream; false at the end.
+  bool readPacket(AVPacket* packet) {
+    while (av_read_frame(container_.get(), packet) >= 0) {
+      if (packet->stream_index == streamIndex_) return true;
+      av_packet_unref(packet);
+    }
+    return false;
+  }
+
+ private:
+  MemorySource source_;
+  IoContextPtr io_;
+  ffmpeg::InputContextPtr container_;
+  const AVCodec* codec_ = nullptr;
+  int streamIndex_ = -1;
+};
+
+using ParametersPtr = std::unique_ptr<AVCodecParameters, ffmpeg::Releaser<avcodec_parameters_free>>;
+
+// Whether a decoder opened for `a` decodes `b` as the same stream.
+bool sameCodecParameters(const AVCodecParameters& a, const AVCodecParameters& b) {
+  return a.codec_id == b.codec_id && a.sample_rate == b.sample_rate &&
+         av_channel_layout_compare(&a.ch_layout, &b.ch_layout) == 0 && a.extradata_size == b.extradata_size &&
+         (a.extradata_size == 0 || std::memcmp(a.extradata, b.extradata, static_cast<size_t>(a.extradata_size)) == 0);
+}
+
+bool sameShape(const AVFrame& frame, const AVChannelLayout& layout, int format, int rate) {
+  return frame.format == format && frame.sample_rate == rate &&
+         av_channel_layout_compare(&frame.ch_layout, &layout) == 0;
+}
+
+}  // namespace
+
+// The decoder and resampler of the stream's segments so far.
+class StreamingSegmentDecoder::Stream {
+ public:
+  Stream(double sampleRate, int channelCount)
+      : sampleRate_(sampleRate), channelCount_(channelCount), layout_(ffmpeg::layoutForChannelCount(channelCount)) {}
+  ~Stream() {
+    av_channel_layout_uninit(&layout_);
+    av_channel_layout_uninit(&inputLayout_);
+  }
+
+  std::shared_ptr<DecodedSegment> decode(const QByteArray& bytes, bool lastOfStream, foundation::Error* error) {
+    output_ = std::make_shared<DecodedSegment>();
+    output_->channelCount = channelCount_;
+    output_->sampleRate = sampleRate_;
+    SegmentReader segment(bytes);
+    if (!segment.open())
+      return fail(error, MediaErrorCode::CannotOpen, QStringLiteral("The segment holds no readable audio"));
+    if (!useDecoderFor(segment))
+      return fail(error, MediaErrorCode::CannotOpen, QStringLiteral("The segment's audio cannot be decoded"));
+    ffmpeg::PacketPtr packet(av_packet_alloc());
+    while (segment.readPacket(packet.get())) {
+      const int sent = avcodec_send_packet(codec_.get(), packet.get());
+      av_packet_unref(packet.get());
+      if (sent < 0 && sent != AVERROR_INVALIDDATA)
+        return fail(error, MediaErrorCode::DecodeFailed, ffmpeg::errorText(sent));
+      if (!drainDecoder()) return fail(error, MediaErrorCode::DecodeFailed, QStringLiteral("Decoding failed"));
+    }
+    if (lastOfStream && !finishDecoder())
+      return fail(error, MediaErrorCode::DecodeFailed, QStringLiteral("Decoding failed"));
+    if (output_->samples.empty())
+      return fail(error, MediaErrorCode::NoAudioTrack, QStringLiteral("The segment is silent"));
+    return std::move(output_);
+  }
+
+ private:
+  std::shared_ptr<DecodedSegment> fail(foundation::Error* error, MediaErrorCode code, const QString& description) {
+    if (error) *error = mediaError(code, description);
+    return nullptr;
+  }
+
+  // Keeps the decoder when the segment continues its stream, else drains it and opens another.
+  bool useDecoderFor(const SegmentReader& segment) {
+    const AVCodecParameters& parameters = *segment.stream().codecpar;
+    if (codec_ && sameCodecParameters(*parameters_, parameters)) return true;
+    if (codec_ && !finishDecoder()) return false;
+    parameters_.reset(avcodec_parameters_alloc());
+    codec_.reset(avcodec_alloc_context3(segment.codec()));
+    if (!parameters_ || !codec_ || avcodec_parameters_copy(parameters_.get(), &parameters) < 0 ||
+        avcodec_parameters_to_context(codec_.get(), &parameters) < 0) {
+      return false;
+    }
+    codec_->pkt_timebase = segment.stream().time_base;
+    return avcodec_open2(codec_.get(), segment.codec(), nullptr) >= 0;
+  }
+
+  // Takes out what the decoder and the resampler hold; the next segment opens new ones.
+  bool finishDecoder() {
+    avcodec_send_packet(codec_.get(), nullptr);
+    const bool drained = drainDecoder() && (!resampler_ || convert(nullptr, 0));
+    codec_.reset();
+    resampler_.reset();
+    return drained;
   }
 
   bool drainDecoder() {
@@ -122,14 +183,21 @@ class SegmentDecoding {
       const int received = avcodec_receive_frame(codec_.get(), frame.get());
       if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
       if (received < 0) return false;
-      if (!resampler_ && !openResampler(*frame)) return false;
+      if (!useResamplerFor(*frame)) return false;
       if (!convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples)) return false;
     }
   }
 
-  bool openResampler(const AVFrame& frame) {
-    const ffmpeg::StreamShape output{&layout_, AV_SAMPLE_FMT_S16, ffmpeg::integerRate(output_->sampleRate)};
-    const ffmpeg::StreamShape input{&frame.ch_layout, static_cast<AVSampleFormat>(frame.format), frame.sample_rate};
+  // Keeps the resampler while the decoded frames keep their shape, else drains it and opens another.
+  bool useResamplerFor(const AVFrame& frame) {
+    if (resampler_ && sameShape(frame, inputLayout_, inputFormat_, inputRate_)) return true;
+    if (resampler_ && !convert(nullptr, 0)) return false;
+    av_channel_layout_uninit(&inputLayout_);
+    if (av_channel_layout_copy(&inputLayout_, &frame.ch_layout) < 0) return false;
+    inputFormat_ = frame.format;
+    inputRate_ = frame.sample_rate;
+    const ffmpeg::StreamShape output{&layout_, AV_SAMPLE_FMT_S16, ffmpeg::integerRate(sampleRate_)};
+    const ffmpeg::StreamShape input{&inputLayout_, static_cast<AVSampleFormat>(inputFormat_), inputRate_};
     return ffmpeg::setUpResampler(resampler_, output, input) >= 0;
   }
 
@@ -139,28 +207,37 @@ class SegmentDecoding {
     if (capacity < 0) return false;
     auto& samples = output_->samples;
     const size_t start = samples.size();
-    samples.resize(start + static_cast<size_t>(capacity) * output_->channelCount);
+    samples.resize(start + static_cast<size_t>(capacity) * channelCount_);
     uint8_t* destination = reinterpret_cast<uint8_t*>(samples.data() + start);
     const int converted = swr_convert(resampler_.get(), &destination, capacity, input, frames);
-    samples.resize(start + static_cast<size_t>(std::max(converted, 0)) * output_->channelCount);
+    samples.resize(start + static_cast<size_t>(std::max(converted, 0)) * channelCount_);
     return converted >= 0;
   }
 
-  MemorySource source_;
-  std::shared_ptr<DecodedSegment> output_;
+  double sampleRate_;
+  int channelCount_;
   AVChannelLayout layout_;
-  IoContextPtr io_;
-  ffmpeg::InputContextPtr container_;
+  ParametersPtr parameters_;
   ffmpeg::CodecContextPtr codec_;
   ffmpeg::ResamplerPtr resampler_;
-  int streamIndex_ = -1;
+  AVChannelLayout inputLayout_{};
+  int inputFormat_ = -1;
+  int inputRate_ = 0;
+  std::shared_ptr<DecodedSegment> output_;  // the segment being decoded
 };
 
-}  // namespace
+StreamingSegmentDecoder::StreamingSegmentDecoder(double sampleRate, int channelCount)
+    : sampleRate_(sampleRate), channelCount_(channelCount) {}
 
-std::shared_ptr<DecodedSegment> StreamingSegmentDecoder::decode(const QByteArray& bytes, double sampleRate,
-                                                                int channelCount, foundation::Error* error) {
-  return SegmentDecoding(bytes, sampleRate, channelCount).run(error);
+StreamingSegmentDecoder::~StreamingSegmentDecoder() = default;
+
+std::shared_ptr<DecodedSegment> StreamingSegmentDecoder::decode(const QByteArray& bytes, bool lastOfStream,
+                                                                foundation::Error* error) {
+  const std::lock_guard lock(mutex_);
+  if (!stream_) stream_ = std::make_unique<Stream>(sampleRate_, channelCount_);
+  std::shared_ptr<DecodedSegment> decoded = stream_->decode(bytes, lastOfStream, error);
+  if (!decoded || lastOfStream) stream_.reset();
+  return decoded;
 }
 
 }  // namespace platform::media

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform::media {
@@ -19,14 +20,35 @@ struct DecodedSegment {
   long long frameCount() const { return channelCount > 0 ? static_cast<long long>(samples.size()) / channelCount : 0; }
 };
 
-// Decodes a whole segment held in memory (MPEG-TS, ADTS or fragmented MP4 with
-// AAC, or any audio FFmpeg reads) to interleaved 16-bit frames at the given rate
-// and channel count. Stateless: callable from any thread.
+// Decodes the segments of one stream, each held whole in memory (MPEG-TS, ADTS
+// or fragmented MP4 with AAC, or any audio FFmpeg reads), to interleaved 16-bit
+// frames at the given rate and channel count. The segments of a stream are cut
+// from one encoding: their packets go, in order and with their timestamps, to
+// one decoder and one resampler kept across the segments, so a join sounds as
+// the encoded stream does (a fresh decoder would lose the codec's overlap and
+// dip or click there, a fresh resampler its last frames). The decoder is opened
+// again only when a segment's codec parameters differ from the one before it.
+// One segment at a time, from any thread.
 class StreamingSegmentDecoder {
  public:
-  // Null with `error` filled when the bytes hold no decodable audio.
-  static std::shared_ptr<DecodedSegment> decode(const QByteArray& bytes, double sampleRate, int channelCount,
-                                                foundation::Error* error);
+  StreamingSegmentDecoder(double sampleRate, int channelCount);
+  ~StreamingSegmentDecoder();
+  StreamingSegmentDecoder(const StreamingSegmentDecoder&) = delete;
+  StreamingSegmentDecoder& operator=(const StreamingSegmentDecoder&) = delete;
+
+  // The next segment of the stream. With `lastOfStream` the decoder and the
+  // resampler also give out what they still hold, and the segment after it
+  // starts a new stream. Null with `error` filled when the bytes hold no
+  // decodable audio; the segment after a failed one starts a new stream.
+  std::shared_ptr<DecodedSegment> decode(const QByteArray& bytes, bool lastOfStream, foundation::Error* error);
+
+ private:
+  class Stream;
+
+  std::mutex mutex_;
+  double sampleRate_;
+  int channelCount_;
+  std::unique_ptr<Stream> stream_;
 };
 
 }  // namespace platform::media

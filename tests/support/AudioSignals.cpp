@@ -144,4 +144,21 @@ std::string whereNotATone(const std::vector<float>& samples, double sampleRate, 
   return faults.str();
 }
 
+ToneSmoothness toneSmoothness(const std::vector<float>& samples, double sampleRate, double frequency) {
+  const int periods = std::max(1, int(std::lround(0.025 * frequency)));
+  const int window = int(std::lround(periods * sampleRate / frequency));
+  const int count = int(samples.size());
+  if (count < window) return {};
+  std::vector<double> levels;
+  for (int from = 0; from + window <= count; from += window / 10) levels.push_back(rms(samples, from, from + window));
+  std::vector<double> sorted = levels;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  const double quietest = *std::min_element(levels.begin(), levels.end());
+  float step = 0;
+  for (int i = 1; i < count; ++i) step = std::max(step, std::abs(samples[i] - samples[i - 1]));
+  const double cleanStep = 2 * median * std::numbers::sqrt2 * std::sin(std::numbers::pi * frequency / sampleRate);
+  return {cleanStep > 0 ? step / cleanStep : 0, 20 * std::log10(median / std::max(quietest, 1e-9))};
+}
+
 }  // namespace testsupport

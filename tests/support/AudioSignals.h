@@ -53,4 +53,15 @@ std::vector<double> windowedFrequencies(const std::vector<float>& samples, doubl
 std::string whereNotATone(const std::vector<float>& samples, double sampleRate, double frequency, int from,
                           double seconds);
 
+// How smoothly a stretch of a steady tone of `frequency` runs, as an ear hears a
+// click or a drop in it: the largest step between neighbouring samples as a
+// multiple of the largest a clean sine of the stretch's median level takes, and how far
+// the level over the quietest run of whole periods (about 25 ms) falls below the
+// stretch's median level, in dB.
+struct ToneSmoothness {
+  double stepRatio = 0;
+  double deepestDipDb = 0;
+};
+ToneSmoothness toneSmoothness(const std::vector<float>& samples, double sampleRate, double frequency);
+
 }  // namespace testsupport

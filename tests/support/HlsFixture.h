@@ -29,19 +29,32 @@ struct HlsFixture {
 
   // Fails the test (and leaves `files` empty) when ffmpeg cannot encode a segment.
   static HlsFixture make(const std::vector<HlsToneSegment>& segments, Container container = Container::MpegTs);
+  // One steady tone encoded as one stream at `sampleRate` and cut by ffmpeg's HLS
+  // muxer into MPEG-TS segments of about `segmentSeconds`, as a service cuts a
+  // post's sound: each segment goes on where the one before stopped. The same
+  // files and names as `make`; `encodedStream` holds the segments joined.
+  static HlsFixture cutTone(const HlsToneSegment& tone, double segmentSeconds, double sampleRate = 48000);
+
+  // The frames the ffmpeg tool decodes from `media` at its own rate: an outside count to check ours by.
+  static long long framesDecodedByFfmpeg(const QByteArray& media);
 
   // The stream's files by their path below the stream's folder.
   QMap<QString, QByteArray> files;
+  QByteArray encodedStream;
 
   // Publishes every file under `folder` ("/posts/1" gives "/posts/1/master.m3u8"),
   // the master playlist under `masterName`.
   void serve(LocalHttpServer& server, const QString& folder, const QString& masterName = "master.m3u8") const;
   static QUrl masterURL(const LocalHttpServer& server, const QString& folder);
   static QUrl mediaURL(const LocalHttpServer& server, const QString& folder);
+  // The segments' bytes, in playlist order.
+  std::vector<QByteArray> segments() const;
   // The address of segment `index` under `folder`.
   QUrl segmentURL(const LocalHttpServer& server, const QString& folder, int index) const;
 
  private:
+  void addPlaylists(const QByteArray& media);
+
   QStringList segmentNames_;
 };
 

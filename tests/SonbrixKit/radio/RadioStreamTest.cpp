@@ -7,6 +7,7 @@
 #include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "tests/support/AudioSignals.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +53,27 @@ QByteArray RadioStage::publishPosts(const std::vector<RadioPost>& posts, const Q
     if (post.published) publishAt(audio.path(), post.segments);
   }
   return QJsonDocument(QJsonObject{{"data", data}}).toJson();
+}
+
+void RadioStage::expectEveryToneCutToPlaySmoothly(const std::function<void(const QUrl& url, double seconds)>& play) {
+  constexpr double seconds = 12.5;
+  const struct {
+    double segmentSeconds;
+    double sampleRate;
+  } cuts[] = {{1, 48000}, {2, 48000}, {6, 48000}, {1, 44100}};
+  for (const auto& cut : cuts) {
+    const QString folder = QStringLiteral("/tone-%1-%2").arg(cut.segmentSeconds).arg(cut.sampleRate);
+    testsupport::HlsFixture::cutTone({seconds, 440, 0.5}, cut.segmentSeconds, cut.sampleRate).serve(server, folder);
+    const double start = sound->now();
+    play(testsupport::HlsFixture::masterURL(server, folder), seconds + 0.3);
+    // The encoder's priming at the start and its padding at the end are no joins.
+    const std::vector<float> heard = sound->played(start + 0.1, start + seconds - 0.1);
+    const auto smoothness = testsupport::toneSmoothness(heard, sampleRate, 440);
+    const std::string name = std::to_string(cut.segmentSeconds) + " s segments at " + std::to_string(cut.sampleRate);
+    EXPECT_LT(smoothness.stepRatio, 1.5) << name;
+    EXPECT_LT(smoothness.deepestDipDb, 0.2) << name;
+    EXPECT_NEAR(testsupport::measuredFrequency(heard, sampleRate), 440, 1) << name;
+  }
 }
 
 void RadioStage::playFor(double seconds, const SBSonbrixRadioPlayer& radio) const {

@@ -9,6 +9,7 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 #include <memory>
@@ -49,6 +50,12 @@ struct RadioStage {
   // Publishes the posts' streams in `bucket` where the streaming host keeps them and
   // answers the page of posts (owned by "owner", named "singer") the service sends.
   QByteArray publishPosts(const std::vector<RadioPost>& posts, const QString& bucket);
+  // A steady 440 Hz tone, encoded as one stream and cut into short, middling and
+  // long segments, and into short ones at another rate than the device's, each
+  // published in turn and handed to `play` (which loads and plays the stream at
+  // its address on the device for the seconds given): expects each heard to run
+  // on as one tone, with no click and no dip where its segments join.
+  void expectEveryToneCutToPlaySmoothly(const std::function<void(const QUrl& url, double seconds)>& play);
   // Plays on the device's clock; a post being set up is given the time it takes to load.
   void playFor(double seconds, const SBSonbrixRadioPlayer& radio) const;
 

@@ -73,6 +73,17 @@ TEST_F(SBAudioStreamingPlayerTest, LevelsThePostHoldsUntilPlayAndFadesItsEnd) {
   EXPECT_DOUBLE_EQ(analytics->events("[SB] streamSegmentSkipped")[0].value("duration").toDouble(), 0.2);
 }
 
+TEST_F(SBAudioStreamingPlayerTest, AToneCutIntoSegmentsRunsOnWithoutAClickOrADipAtTheJoins) {
+  expectEveryToneCutToPlaySmoothly([&](const QUrl& url, double seconds) {
+    readyAnswers.clear();
+    const auto player = load(url);
+    ASSERT_EQ(readyAnswers, std::vector<bool>{true});
+    player->play();
+    playFor(*player, seconds);
+    player->teardown();
+  });
+}
+
 TEST_F(SBAudioStreamingPlayerTest, SeeksIntoTheRightSegmentAtTheRightOffset) {
   const auto player = load(publish("post", {{10, 440}, {10, 660}, {4, 880}}));
   player->seekToProgressTime(15);
@@ -99,11 +110,16 @@ TEST_F(SBAudioStreamingPlayerTest, SeeksIntoTheRightSegmentAtTheRightOffset) {
 TEST_F(SBAudioStreamingPlayerTest, APostWhoseAudioCannotBeReadReportsThatItIsNotReady) {
   server.serve("/page.m3u8", "<html>gone</html>");
   const QUrl tooShort = publish("short", {{0.2, 440}});
-  for (const QUrl& url : {server.url("/missing.m3u8"), server.url("/page.m3u8"), tooShort, QUrl()}) {
+  publish("second", {{1, 440}});
+  const QByteArray second = server.url("/second/audio/segment0.ts").toEncoded();
+  server.serve("/endless.m3u8", "#EXTM3U\n#EXTINF:1e300,\n" + second + "\n#EXTINF:1,\n" + second + "\n");
+  for (const QUrl& url :
+       {server.url("/missing.m3u8"), server.url("/page.m3u8"), tooShort, QUrl(), server.url("/endless.m3u8")}) {
     readyAnswers.clear();
     const auto player = load(url);
     EXPECT_EQ(readyAnswers, std::vector<bool>{false}) << url.toString().toStdString();
     EXPECT_FALSE(player->isReadyToPlay()) << url.toString().toStdString();
+    EXPECT_EQ(player->duration().seconds(), 0) << url.toString().toStdString();
   }
 }
 

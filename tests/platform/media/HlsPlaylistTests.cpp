@@ -56,6 +56,8 @@ TEST(HlsPlaylistTest, RefusesWhatIsNoPlaylistOrNamesAddressesOutsideTheWeb) {
       {"a negative duration", "#EXTM3U\n#EXTINF:-1,\na.ts\n"},
       {"a duration that is no number", "#EXTM3U\n#EXTINF:nan,\na.ts\n"},
       {"an endless duration", "#EXTM3U\n#EXTINF:inf,\na.ts\n"},
+      {"a segment longer than a day", "#EXTM3U\n#EXTINF:1e300,\na.ts\n#EXTINF:1,\nb.ts\n"},
+      {"segments longer than a day together", "#EXTM3U\n#EXTINF:50000,\na.ts\n#EXTINF:50000,\nb.ts\n"},
       {"a local file", "#EXTM3U\n#EXTINF:4,\nfile:///etc/passwd\n"},
       {"another scheme", "#EXTM3U\n#EXTINF:4,\nftp://media.example/a.ts\n"},
       {"a variant on a local file", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nfile:///tmp/a.m3u8\n"},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 using platform::media::MediaTime;
 using platform::media::MediaTimeRange;
 
@@ -28,4 +31,22 @@ TEST(MediaTimeTest, InvalidAndInfiniteTimesOrderAroundNumbers) {
   const MediaTimeRange second{MediaTime(1, 1), MediaTime(1, 1)};
   EXPECT_TRUE(second.containsTime(MediaTime(3, 2)));
   EXPECT_FALSE(second.containsTime(MediaTime(2, 1)));
+}
+
+TEST(MediaTimeTest, ATimePastTheRangeOf64BitsStopsAtItsEndRatherThanWrapping) {
+  constexpr int32_t nano = MediaTime::nanosecondScale;
+  EXPECT_EQ(MediaTime::withSeconds(1e300, nano).value(), INT64_MAX);
+  EXPECT_EQ(MediaTime::withSeconds(-1e300, nano).value(), INT64_MIN);
+  EXPECT_FALSE(MediaTime::withSeconds(NAN, nano).isValid());
+  EXPECT_TRUE(MediaTime::withSeconds(INFINITY, nano).isPositiveInfinity());
+
+  const MediaTime late = MediaTime::withSeconds(9e9, nano);
+  const MediaTime early = MediaTime::withSeconds(-9e9, nano);
+  EXPECT_EQ((late + late).value(), INT64_MAX);
+  EXPECT_EQ((early + early).value(), INT64_MIN);
+  EXPECT_EQ((late - early).value(), INT64_MAX);
+  EXPECT_EQ((early - late).value(), INT64_MIN);
+  EXPECT_EQ(MediaTime(INT64_MAX / 2, 1).convertScale(1000).value(), INT64_MAX);
+  EXPECT_EQ(MediaTime(INT64_MIN / 2, 1).convertScale(1000).value(), INT64_MIN);
+  EXPECT_EQ((MediaTime(INT64_MAX / 2, 1) + MediaTime(1, 3)).value(), INT64_MAX);
 }

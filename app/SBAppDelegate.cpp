@@ -292,7 +292,7 @@ void SBAppDelegate::onboardingChecksTopUserDisplay(bool isNewAccount, bool colla
   if (!root) return;
   if (!isNewAccount) return root->checkShouldShowMusicPermission();
   if (collaborationWaiting) return;
-  root->displayRecommendedUsers();
+  root->setDisplayTopUsersIntro(true);
   root->checkShouldShowMusicPermission();
 }
 

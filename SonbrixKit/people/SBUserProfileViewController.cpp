@@ -110,9 +110,12 @@ void SBUserProfileViewController::viewDidLoad() {
       }));
 
   // The header's prompts are its own to click as soon as the profile is there, before the first posts.
-  bindings_.emplace_back(viewModel_->profileSignal().deliverOn(main).subscribeNext([weak](const QVariant&) {
-    if (const auto page = weak.lock()) page->sizeHeaderToProfile();
-  }));
+  bindings_.emplace_back(
+      platform::reactive::Signal::merge({viewModel_->fetchedProfileSignal(), viewModel_->profileSignal()})
+          .deliverOn(main)
+          .subscribeNext([weak](const QVariant&) {
+            if (const auto page = weak.lock()) page->sizeHeaderToProfile();
+          }));
   loading_ = adapter_->observeLoadingItem([this](bool loading) { loadingChanged(loading); });
   loadingChanged(adapter_->loadingItem());
   buildBarButtons();

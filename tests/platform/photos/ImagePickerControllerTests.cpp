@@ -126,6 +126,10 @@ TEST_F(ImagePickerControllerTest, MoveAndScaleKeepsChooseInsideTheWindowAtEveryS
     EXPECT_TRUE(window->bounds().contains(choose)) << "at " << choose.x() << "," << choose.y();
     EXPECT_DOUBLE_EQ(choose.bottom(), window->bounds().bottom()) << "at the window's bottom edge";
     EXPECT_DOUBLE_EQ(choose.width(), size.width());
+    if (const QString shots = qEnvironmentVariable("VOCALYNE_SHOTS_DIR"); !shots.isEmpty()) {
+      driver.saveScreenshot(
+          QStringLiteral("%1/move-and-scale-%2x%3.png").arg(shots).arg(size.width()).arg(size.height()));
+    }
     picker->dismiss(false);
     Animator::shared().finishAll();
   }

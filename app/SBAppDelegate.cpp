@@ -308,7 +308,7 @@ void SBAppDelegate::onboardingChecksTopUserDisplay(bool isNewAccount, bool colla
   if (!root) return;
   if (!isNewAccount) return root->checkShouldShowMusicPermission();
   if (collaborationWaiting) return;
-  root->displayRecommendedUsers();
+  root->setDisplayTopUsersIntro(true);
   root->checkShouldShowMusicPermission();
 }
 

@@ -90,6 +90,8 @@ class SBMediaPost {
 
   // The list the post was loaded from; "Unknown" when none.
   QString requestedFrom() const;
+  // The list's tag as it was set, empty when none.
+  const QString& requestedFromTag() const { return requestedFrom_; }
   void setRequestedFrom(QString source) { requestedFrom_ = std::move(source); }
   // The stored name or picture, else the featured account's.
   QString username() const;

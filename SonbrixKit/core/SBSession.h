@@ -228,4 +228,17 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   mutable std::mutex tokenMutex_;
   QString accessToken_;
   platform::reactive::CompoundDisposable synchronisation_;
+  // What this sign-in last sent of the device's facts, and for whom. The facts may
+  // change on any thread, so these are locked.
+  struct SentFact {
+    QString userId;
+    QString value;
+    bool operator==(const SentFact&) const = default;
+  };
+  // Whether `fact` is new to `slot`, which then holds it.
+  bool markSent(SentFact& slot, const SentFact& fact);
+  void forgetSent(SentFact& slot);
+  std::mutex sentMutex_;
+  SentFact pushTokenSent_;
+  SentFact deviceIDSent_;
 };

@@ -1,5 +1,6 @@
 // Keeping the signed-in user's profile in step with this device: its push endpoint
-// and its device id, each sent when it or the user changes.
+// and its device id, each sent once per sign-in and again when its value changes
+// (not on every change of the user's record).
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBRegistry.h"
@@ -25,6 +26,13 @@ void SBSession::dataSync() {
   const Signal signedInUsers =
       userSignal().filter([](const QVariant& user) { return user.value<std::shared_ptr<QXKUser>>() != nullptr; });
   const auto weak = weak_from_this();
+  // A sign-out ends the sign-in: the next one sends both again.
+  synchronisation_.add(userSignal().subscribeNext([weak](const QVariant& user) {
+    const auto self = weak.lock();
+    if (!self || user.value<std::shared_ptr<QXKUser>>()) return;
+    self->forgetSent(self->pushTokenSent_);
+    self->forgetSent(self->deviceIDSent_);
+  }));
   synchronisation_.add(Signal::combineLatest({presentTexts(settings().pushTokenSignal()), signedInUsers})
                            .subscribeNext([weak](const QVariant& pair) {
                              if (const auto self = weak.lock()) self->sendPushToken(pair.toList().value(0).toString());
@@ -35,10 +43,23 @@ void SBSession::dataSync() {
                            }));
 }
 
+bool SBSession::markSent(SentFact& slot, const SentFact& fact) {
+  std::lock_guard lock(sentMutex_);
+  if (slot == fact) return false;
+  slot = fact;
+  return true;
+}
+
+void SBSession::forgetSent(SentFact& slot) {
+  std::lock_guard lock(sentMutex_);
+  slot = {};
+}
+
 // Only an endpoint the profile does not carry yet is sent.
 void SBSession::sendPushToken(const QString& pushToken) {
   const auto user = this->user();
   if (!user || user->pushToken == pushToken) return;
+  if (!markSent(pushTokenSent_, {user->userId, pushToken})) return;
   auto patch = std::make_shared<QXKUser>();
   patch->userId = user->userId;
   patch->pushToken = pushToken;
@@ -54,8 +75,9 @@ void SBSession::sendPushToken(const QString& pushToken) {
                         user->save(*self->environment_.cache, *self->environment_.keychain);
                       },
                   .error =
-                      [](const Error& error) {
+                      [weak = weak_from_this()](const Error& error) {
                         SBLog("ERROR", QStringLiteral("Failed to update push token %1").arg(error.description()));
+                        if (const auto self = weak.lock()) self->forgetSent(self->pushTokenSent_);
                       },
                   .completed = {}});
 }
@@ -63,6 +85,7 @@ void SBSession::sendPushToken(const QString& pushToken) {
 void SBSession::sendDeviceID(const QString& deviceID) {
   const auto user = this->user();
   if (!user) return;
+  if (!markSent(deviceIDSent_, {user->userId, deviceID})) return;
   QXKUser patch;
   patch.userId = user->userId;
   registry_->sonbrixManager()
@@ -76,8 +99,9 @@ void SBSession::sendDeviceID(const QString& deviceID) {
                         }
                       },
                   .error =
-                      [](const Error& error) {
+                      [weak = weak_from_this()](const Error& error) {
                         SBLog("ERROR", QStringLiteral("Failed to update device IDFV %1").arg(error.description()));
+                        if (const auto self = weak.lock()) self->forgetSent(self->deviceIDSent_);
                       },
                   .completed = {}});
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace platform::ui {
+class NavigationController;
 class PopTipView;
 class RefreshControl;
 }  // namespace platform::ui
@@ -49,10 +50,9 @@ class SBFeaturedSearchViewController : public SBBaseViewController,
   const std::shared_ptr<SBAsyncDatasource>& popularDataSource() const { return popularDataSource_; }
   platform::ui::PopTipView* popTip() const { return popTip_.get(); }
 
-  // The recommended users to show at the next appearance (`shouldDisplayTopUsers`).
-  void setRecommendedViewModel(std::shared_ptr<SBFeedViewModel> viewModel) {
-    recommendedViewModel_ = std::move(viewModel);
-  }
+  // The recommended users to show at the next appearance (`shouldDisplayTopUsers`),
+  // on the stack their view manager works on, which this screen keeps until then.
+  void setRecommendedViewModel(std::shared_ptr<SBFeedViewModel> viewModel);
   void setShouldDisplayTopUsers(bool display) { shouldDisplayTopUsers_ = display; }
   void displayRecommendedUsers();
   // Shows the music-library card unless access was asked for or is settled.
@@ -110,6 +110,7 @@ class SBFeaturedSearchViewController : public SBBaseViewController,
 
   std::shared_ptr<SBDiscoverViewModel> viewModel_;
   std::shared_ptr<SBFeedViewModel> recommendedViewModel_;
+  std::shared_ptr<platform::ui::NavigationController> recommendedStack_;
   bool shouldDisplayTopUsers_ = false;
   std::shared_ptr<SBSearchEmbeddViewController> embeddViewController_;
   std::shared_ptr<SBAsyncDatasource> popularDataSource_;

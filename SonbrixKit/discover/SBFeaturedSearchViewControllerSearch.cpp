@@ -10,6 +10,7 @@
 #include "SonbrixKit/discover/SBSearchView.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
+#include "SonbrixKit/people/SBRecommendedUsersViewController.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPopTip.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
@@ -20,8 +21,10 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/photos/MusicLibrary.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/PopTipView.h"
 
 #include <algorithm>
@@ -124,11 +127,24 @@ void SBFeaturedSearchViewController::showSignInOption() {
       std::make_shared<SBAuthenticationViewModel>(std::move(authentication), popular->viewManager()));
 }
 
-// The recommended users' screen is whatever the view manager shows for their list.
+void SBFeaturedSearchViewController::setRecommendedViewModel(std::shared_ptr<SBFeedViewModel> viewModel) {
+  recommendedViewModel_ = std::move(viewModel);
+  const auto manager = recommendedViewModel_ ? recommendedViewModel_->viewManager() : nullptr;
+  recommendedStack_ = manager ? manager->currentTopController() : nullptr;
+}
+
+// The pager goes on the recommended users' own stack, which their view manager closes.
 void SBFeaturedSearchViewController::displayRecommendedUsers() {
-  if (recommendedViewModel_ && viewModel_->viewManager())
-    viewModel_->viewManager()->presentViewModel(recommendedViewModel_);
+  if (recommendedViewModel_ && recommendedStack_) {
+    recommendedStack_->setViewControllers({SBRecommendedUsersViewController::create(recommendedViewModel_)}, false);
+    recommendedStack_->setNavigationBarHidden(true);
+    recommendedStack_->setModalPresentationStyle(platform::ui::DeviceScreen::main().padIdiom
+                                                     ? platform::ui::ModalPresentationStyle::FormSheet
+                                                     : platform::ui::ModalPresentationStyle::OverFullScreen);
+    present(recommendedStack_, true);
+  }
   recommendedViewModel_.reset();
+  recommendedStack_.reset();
   shouldDisplayTopUsers_ = false;
 }
 

@@ -8,6 +8,7 @@
 #include "SonbrixKit/feed/SBFeedCommentRow.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedUserCollectionViewCell.h"
+#include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
@@ -140,7 +141,12 @@ void SBFeedPostTableViewCell::handleShowCollabViewMenu() {
 
 void SBFeedPostTableViewCell::collaboratorSelected(int index) {
   if (!viewModel_ || index < 0 || index >= collaborators_.size()) return;
-  auto pager = SBMediaPostCollaboratorsController::create(collaborators_);
+  std::vector<std::shared_ptr<SBBaseViewModel>> users;
+  for (const auto& collaborator : collaborators_) {
+    users.push_back(SBFeedUsersViewModel::makeRow(viewModel_->postModel()->collaboratorModel(*collaborator),
+                                                  viewModel_->viewManager()));
+  }
+  auto pager = SBMediaPostCollaboratorsController::create(collaborators_, std::move(users));
   pager->setSelectedProfileIndex(index);
   viewModel_->viewManager()->pushViewController(std::move(pager));
   QXAAnalytics::trackEvent(QStringLiteral("[SB]Viewed PostCollabers"),

@@ -2,6 +2,7 @@
 
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/feed/SBHookSlot.h"
 #include "SonbrixKit/social/SBCardPagerCell.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr double pictureSide = 96;
 
 QString pagerText(const char* key) { return SBCoreKitConstants::localizedString(QString::fromLatin1(key)); }
+
+SBHookSlot<SBMediaPostCollaboratorsController::ProfilePage>& profilePage() {
+  static SBHookSlot<SBMediaPostCollaboratorsController::ProfilePage> slot;
+  return slot;
+}
 
 // Lays the picture and name out across whatever width the card has.
 class CollaboratorCard : public View {
@@ -35,24 +41,42 @@ class CollaboratorCard : public View {
 };
 }  // namespace
 
+void SBMediaPostCollaboratorsController::installProfilePage(ProfilePage make) {
+  profilePage().install(std::move(make));
+}
+
 std::shared_ptr<SBMediaPostCollaboratorsController> SBMediaPostCollaboratorsController::create(
-    QList<std::shared_ptr<SBCollaborator>> collaborators) {
+    QList<std::shared_ptr<SBCollaborator>> collaborators, std::vector<std::shared_ptr<SBBaseViewModel>> users) {
   return std::shared_ptr<SBMediaPostCollaboratorsController>(
-      new SBMediaPostCollaboratorsController(std::move(collaborators)));
+      new SBMediaPostCollaboratorsController(std::move(collaborators), std::move(users)));
 }
 
 SBMediaPostCollaboratorsController::SBMediaPostCollaboratorsController(
-    QList<std::shared_ptr<SBCollaborator>> collaborators)
+    QList<std::shared_ptr<SBCollaborator>> collaborators, std::vector<std::shared_ptr<SBBaseViewModel>> users)
     : SBCardPagerController(pagerText("Collaborators"), pagerText("Profile")),
       collaborators_(std::move(collaborators)),
-      cards_(size_t(collaborators_.size())) {}
+      users_(std::move(users)),
+      cards_(size_t(collaborators_.size())) {
+  users_.resize(size_t(collaborators_.size()));
+}
 
 SBMediaPostCollaboratorsController::~SBMediaPostCollaboratorsController() = default;
 
 void SBMediaPostCollaboratorsController::bindCard(SBCardPagerCell& cell, int page) {
   auto& card = cards_.at(size_t(page));
-  if (!card) card = makeCard(*collaborators_.at(page));
-  cell.setContent(card);
+  if (!card.content) card = makePage(page);
+  cell.setContent(card.content, card.scrolling);
+  // A tap on a profile's post opens the post; anywhere else on the card it picks the card.
+  cell.setItemsTakeTouchesOnCard(card.scrolling != nullptr);
+}
+
+SBMediaPostCollaboratorsController::Page SBMediaPostCollaboratorsController::makePage(int page) {
+  const auto& user = users_.at(size_t(page));
+  const auto make = profilePage().get();
+  if (user && make) {
+    if (Page profile = make(user); profile.content) return profile;
+  }
+  return {makeCard(*collaborators_.at(page)), nullptr};
 }
 
 std::shared_ptr<View> SBMediaPostCollaboratorsController::makeCard(const SBCollaborator& collaborator) {

@@ -5,11 +5,13 @@
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
+#include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/feed/SBSuggestedUsersHeader.h"
 #include "SonbrixKit/people/SBProfileEditingFeature.h"
 #include "SonbrixKit/people/SBProfileModel.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
+#include "SonbrixKit/people/SBSuggestedUserTabCell.h"
 #include "SonbrixKit/people/SBSuggestedUsersFollowHeaderView.h"
 #include "SonbrixKit/people/SBSuggestedUsersToFollowModel.h"
 #include "SonbrixKit/people/SBSuggestedUsersToFollowViewModel.h"
@@ -18,6 +20,7 @@
 #include "SonbrixKit/people/SBUserTableViewCell.h"
 #include "SonbrixKit/people/SBUserViewController.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
+#include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
@@ -60,6 +63,15 @@ std::shared_ptr<SBProfileViewModel> promotingUserProfile(const SBFeedPostModel& 
 std::shared_ptr<SBProfileViewModel> profileOf(const std::shared_ptr<SBUserViewModel>& user) {
   const auto& model = user->userModel();
   return SBProfileViewModel::create(SBProfileModel::forUser(model, model->sessionModel()), user->viewManager());
+}
+
+// A collaborator's card is the collaborator's profile page, as a suggested artist's is.
+SBMediaPostCollaboratorsController::Page collaboratorPage(const std::shared_ptr<SBBaseViewModel>& row) {
+  const auto user = std::dynamic_pointer_cast<SBUserViewModel>(row);
+  if (!user) return {};
+  auto page = std::make_shared<SBSuggestedUserTabCell>();
+  page->setViewModelDataSource(std::make_shared<SBAsyncDatasource>(profileOf(user)));
+  return {page, &page->collectionView()};
 }
 
 void installProfilePage() {
@@ -108,6 +120,7 @@ void install() {
       [](const std::shared_ptr<SBUserViewModel>& user) { return SBUserViewController::create(profileOf(user)); });
   SBProfileEditingFeature::install();
   installProfilePage();
+  SBMediaPostCollaboratorsController::installProfilePage(collaboratorPage);
 }
 
 }  // namespace SBPeopleFeature

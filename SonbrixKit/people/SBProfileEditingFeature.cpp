@@ -3,7 +3,6 @@
 #include "SonbrixKit/account/SBLoginProfileEditor.h"
 #include "SonbrixKit/account/SBProfileCreation.h"
 #include "SonbrixKit/account/SBUserSettingsViewModel.h"
-#include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/people/SBProfileEditShortcut.h"
 #include "SonbrixKit/people/SBUserEditProfileController.h"
 #include "SonbrixKit/people/SBUserEditProfileView.h"
@@ -61,7 +60,6 @@ void install() {
             },
             mode),
         true);
-    QXAAnalytics::trackEvent(QStringLiteral("FEEDPROFILEEDIT"), {});
   });
 }
 

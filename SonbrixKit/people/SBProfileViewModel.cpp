@@ -240,12 +240,13 @@ void SBProfileViewModel::signInPressed() {
 Signal SBProfileViewModel::fetchProfile() {
   const std::weak_ptr<SBBaseViewModel> weak = weak_from_this();
   return profileModel_->userModel()->fetch().doCompleted([weak] {
-    if (const auto self = std::static_pointer_cast<SBProfileViewModel>(weak.lock())) self->fetchedProfile_ = true;
+    if (const auto self = std::static_pointer_cast<SBProfileViewModel>(weak.lock()))
+      self->fetchedProfile_.setValue(true);
   });
 }
 
 Signal SBProfileViewModel::fullProfileRefresh() {
-  fetchedProfile_ = false;
+  fetchedProfile_.setValue(false);
   const std::weak_ptr<SBBaseViewModel> weak = weak_from_this();
   return Signal::defer([weak] {
     const auto self = std::static_pointer_cast<SBProfileViewModel>(weak.lock());
@@ -263,7 +264,7 @@ Signal SBProfileViewModel::fetchThen(std::function<Signal(SBFeedViewModel& tab)>
       const auto tab = profile ? profile->activeFeedPostViewModel() : nullptr;
       return tab ? page(*tab) : Signal::empty();
     };
-    return self->fetchedProfile_ ? activePage() : self->fetchProfile().then(activePage);
+    return self->fetchedProfile() ? activePage() : self->fetchProfile().then(activePage);
   });
 }
 

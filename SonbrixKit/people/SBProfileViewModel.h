@@ -65,8 +65,9 @@ class SBProfileViewModel : public SBNavigateableBaseViewModel, public SBAsyncMod
   // The page shown as the Profile tab itself.
   bool isProfilePageDisplay() const { return isProfilePageDisplay_; }
   void setIsProfilePageDisplay(bool on) { isProfilePageDisplay_ = on; }
-  // The profile was fetched since the last full refresh.
-  bool fetchedProfile() const { return fetchedProfile_; }
+  // The profile was fetched since the last full refresh; the signal carries each change.
+  bool fetchedProfile() const { return fetchedProfile_.get<bool>(); }
+  platform::reactive::Signal fetchedProfileSignal() const { return fetchedProfile_.signal(); }
   // Single-app mode only: pushes the library's information screen.
   const std::optional<platform::reactive::Command>& informationCommand() const { return informationCommand_; }
 
@@ -126,7 +127,7 @@ class SBProfileViewModel : public SBNavigateableBaseViewModel, public SBAsyncMod
   qint64 currentMode_ = 0;
   bool showCurrentAppTab_ = false;
   bool isProfilePageDisplay_ = false;
-  bool fetchedProfile_ = false;
+  platform::reactive::ObservableProperty fetchedProfile_{false};
   std::optional<platform::reactive::Command> informationCommand_;
   std::vector<platform::reactive::Disposable> bindings_;
 };

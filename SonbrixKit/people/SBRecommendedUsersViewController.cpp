@@ -229,9 +229,9 @@ void SBRecommendedUsersViewController::leftButtonPressed() {
   scrollToPage(currentPage_ - 1);
 }
 
+// A mouse has no swipe: the arrow is the way on, to the closing page after the last artist.
 void SBRecommendedUsersViewController::rightButtonPressed() {
-  // The arrow never moves onto the closing page.
-  if (currentPage_ + 1 >= qint64(artists_.size())) return;
+  if (currentPage_ >= qint64(artists_.size())) return;
   scrollToPage(currentPage_ + 1);
 }
 

@@ -20,8 +20,8 @@ class SBUserViewModel;
 // The recommended artists pager that welcomes a new account: one page per artist the
 // service recommends (the post's video, the artist, a follow button), then a closing
 // page with the followed artists' pictures whose "Get Started" counts the follows
-// ("[SB]RecommendedFollow") and closes the pager. Arrows step between the artists;
-// only a swipe reaches the closing page. A failed load closes the pager; an empty one
+// ("[SB]RecommendedFollow") and closes the pager. The arrows page as a swipe
+// does, from the last artist on to the closing page. A failed load closes the pager; an empty one
 // offers a close button, since no closing page comes. Main thread.
 class SBRecommendedUsersViewController : public SBBaseViewController,
                                          public platform::ui::CollectionViewDataSource,

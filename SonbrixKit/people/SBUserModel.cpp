@@ -182,7 +182,7 @@ Signal SBUserModel::follow(const std::shared_ptr<SBMediaPost>& post) const {
     const auto manager = SBModelServices::sonbrixManager(*self);
     if (!self->userIsRegisterd() || !manager) return Signal::error(SBSessionError::actionNotPossible());
     if (self->isFollowing()) return manager->userUnfollow(self->profileId());
-    self->trackFollow({{QStringLiteral("requestAPI"), orDefault(post->requestedFrom(), notTracked)},
+    self->trackFollow({{QStringLiteral("requestAPI"), orDefault(post->requestedFromTag(), notTracked)},
                        {QStringLiteral("ownerId"), orDefault(post->profileID, QStringLiteral("Unknown"))},
                        {QStringLiteral("postIsPromoted"), post->promoted},
                        {QStringLiteral("postItemDisplayIndex"), self->userPresentedIndex()},

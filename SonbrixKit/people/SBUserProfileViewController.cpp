@@ -109,6 +109,13 @@ void SBUserProfileViewController::viewDidLoad() {
         if (const auto page = weak.lock()) page->signInView_->setHidden(shown.toBool());
       }));
 
+  // The header's prompts are its own to click as soon as the profile is there, before the first posts.
+  bindings_.emplace_back(
+      platform::reactive::Signal::merge({viewModel_->fetchedProfileSignal(), viewModel_->profileSignal()})
+          .deliverOn(main)
+          .subscribeNext([weak](const QVariant&) {
+            if (const auto page = weak.lock()) page->sizeHeaderToProfile();
+          }));
   loading_ = adapter_->observeLoadingItem([this](bool loading) { loadingChanged(loading); });
   loadingChanged(adapter_->loadingItem());
   buildBarButtons();
@@ -152,6 +159,12 @@ void SBUserProfileViewController::loadingChanged(bool loading) {
   placeLoadingNotice();
   loadingNotice_.loadingChanged(loading, adapter_->hasAvailableData());
   if (!loading) showPlaylistTipOnce();
+}
+
+void SBUserProfileViewController::sizeHeaderToProfile() {
+  totalHeaderHeight_ = SBProfileInfoHeaderView::profileHeightInFrame(view().frame(), *viewModel_);
+  placeLoadingNotice();
+  collectionView_->invalidateLayout();
 }
 
 // Under the header, which moves with the posts.

@@ -85,6 +85,7 @@ class SBUserProfileViewController : public platform::ui::ViewController,
   explicit SBUserProfileViewController(std::shared_ptr<SBProfileViewModel> viewModel);
   void buildBarButtons();
   void loadingChanged(bool loading);
+  void sizeHeaderToProfile();
   void placeLoadingNotice();
   void showPlaylistTipOnce();
   void showLoadError();

@@ -242,6 +242,17 @@ void SBSonbrixTabBarController::displayRecommendedUsers() {
   handleSessionDelegateController(navigation);
 }
 
+void SBSonbrixTabBarController::setDisplayTopUsersIntro(bool now) {
+  if (now) return displayRecommendedUsers();
+  auto* discover =
+      dynamic_cast<SBFeaturedSearchViewController*>(firstController(viewControllers().at(DiscoverTab).get()));
+  if (!discover) return;
+  const auto stack = std::make_shared<SBFeedNavigationController>();
+  discover->setShouldDisplayTopUsers(true);
+  discover->setRecommendedViewModel(SBFeedViewModel::create(
+      std::make_shared<SBRecommendedUsersFeedModel>(sessionModel_), std::make_shared<SBViewManager>(stack, false)));
+}
+
 void SBSonbrixTabBarController::displayUserSongRequests() {
   auto navigation = std::make_shared<SBFeedNavigationController>();
   sessionModel_->addViewManager(std::make_shared<SBViewManager>(navigation, true));

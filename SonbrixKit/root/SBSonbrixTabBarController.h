@@ -43,6 +43,9 @@ class SBSonbrixTabBarController : public platform::ui::TabBarController, public 
   void showMediaPostWithID(const QString& postId);
   // Welcomes a new account with the recommended artists pager, over the section.
   void displayRecommendedUsers();
+  // The recommended artists pager for a new account: at once (`now`), or the next
+  // time the Discover screen shows.
+  void setDisplayTopUsersIntro(bool now);
   // The song requests screen in a modal stack of its own, over the section.
   void displayUserSongRequests();
   // Shows the Activity tab for a push, closing what is presented.

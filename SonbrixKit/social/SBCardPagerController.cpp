@@ -6,6 +6,7 @@
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/ImageView.h"
 
@@ -17,10 +18,14 @@ namespace ui = platform::ui;
 namespace {
 constexpr double pageControlHeight = 20;
 
-std::shared_ptr<ui::ImageView> arrowMark(const QString& name) {
+// A mark that pages when clicked; while invisible it lets clicks through to the card.
+std::shared_ptr<ui::ImageView> arrowMark(const QString& name, std::function<void()> page) {
   auto mark = std::make_shared<ui::ImageView>(sbImageNamed(name, QStringLiteral("png")).uprightBitmap());
   mark->setContentMode(ui::ContentMode::Center);
   mark->setAlpha(0);
+  mark->setUserInteractionEnabled(true);
+  mark->addGestureRecognizer(
+      std::make_shared<ui::TapGestureRecognizer>([page = std::move(page)](ui::GestureRecognizer&) { page(); }));
   return mark;
 }
 }  // namespace
@@ -57,8 +62,8 @@ void SBCardPagerController::viewDidLoad() {
   pageControl_ = std::make_shared<ui::PageControl>();
   pageControl_->setCurrentPageIndicatorTintColor(sbFeedBlueColor());
   pageControl_->setAlpha(0);
-  leftArrow_ = arrowMark(QStringLiteral("JoinCollabLeft"));
-  rightArrow_ = arrowMark(QStringLiteral("JoinCollabRight"));
+  leftArrow_ = arrowMark(QStringLiteral("JoinCollabLeft"), [this] { pageBy(-1); });
+  rightArrow_ = arrowMark(QStringLiteral("JoinCollabRight"), [this] { pageBy(1); });
   initialActivityIndicator_ = std::make_shared<ui::ActivityIndicatorView>();
   for (const auto& control : std::initializer_list<std::shared_ptr<ui::View>>{pager_, pageControl_, leftArrow_,
                                                                               rightArrow_, initialActivityIndicator_}) {
@@ -214,6 +219,13 @@ void SBCardPagerController::selectItemToDisplay() {
 }
 
 void SBCardPagerController::showCards() { updateNavigationBarForSelection(false); }
+
+void SBCardPagerController::pageBy(int step) {
+  const int target = currentPage_ + step;
+  if (firstLoad_ || isShowingProfile() || target < 0 || target >= numberOfCards()) return;
+  pager_->scrollToItem({0, target}, ui::CollectionView::ScrollPosition::Centre, true);
+  checkCurrentPage(ui::IndexPath{0, target});
+}
 
 void SBCardPagerController::updateNavigationBarForSelection(bool fullPage) {
   if (fullPage) {

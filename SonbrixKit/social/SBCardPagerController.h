@@ -15,7 +15,8 @@ class PageControl;
 }  // namespace platform::ui
 
 // A sideways pager of cards, one page each: every page first shows as a card (90 %,
-// rounded) between page dots above and arrow marks at the sides. A tap or an upward
+// rounded) between page dots above and arrow marks at the sides, which page as a
+// sideways drag does (a mouse has no swipe). A tap or an upward
 // drag enlarges the card to a full page, titled `fullPageTitle`, with a close button
 // in place of the back button; the close button, or a drag back down released below
 // 95 % of the width, turns it back into a card. Once a card fills the page, the same
@@ -58,6 +59,8 @@ class SBCardPagerController : public SBBaseViewController,
   void selectItemToDisplay();
   // Turns the centred page back into a card.
   void showCards();
+  // Pages `step` cards on, as the arrow marks do; nothing past either end or on a full page.
+  void pageBy(int step);
 
   int numberOfItems(platform::ui::CollectionView&, int section) override;
   std::shared_ptr<platform::ui::CollectionViewCell> cellForItem(platform::ui::CollectionView& collectionView,

@@ -2,6 +2,7 @@
 
 #include "platform/capture/CaptureDeviceDiscovery.h"
 #include "platform/photos/ImagePickerScreens.h"
+#include "platform/photos/PhotoLibrary.h"
 
 namespace platform::photos {
 
@@ -25,9 +26,19 @@ void ImagePickerController::viewDidLoad() {
   NavigationController::viewDidLoad();
   if (sourceType_ == SourceType::Camera) {
     setViewControllers({std::make_shared<picking::CameraScreen>(cameraAt(cameraDevice_))}, false);
-  } else {
-    setViewControllers({std::make_shared<picking::LibraryScreen>()}, false);
+    return;
   }
+  // The whole library shows first; its back button leads to the albums.
+  setViewControllers({std::make_shared<picking::AlbumsScreen>(), std::make_shared<picking::LibraryScreen>()}, false);
+  if (PhotoLibrary::authorizationStatus() != AuthorizationStatus::NotDetermined) return;
+  PhotoLibrary::requestAuthorization([weak = weak_from_this()](AuthorizationStatus) {
+    const auto picker = weak.lock();
+    if (!picker) return;
+    for (const auto& screen : static_cast<ImagePickerController&>(*picker).viewControllers()) {
+      if (auto* albums = dynamic_cast<picking::AlbumsScreen*>(screen.get())) albums->reload();
+      if (auto* pictures = dynamic_cast<picking::LibraryScreen*>(screen.get())) pictures->reload();
+    }
+  });
 }
 
 void ImagePickerController::pick(const image::Image& picture) {

@@ -9,9 +9,11 @@
 #include "platform/media/MediaClock.h"
 #include "platform/photos/ImagePickerController.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,9 @@ namespace {
 using ui::BarButtonItem;
 
 const QString pictureCellId = QStringLiteral("ImagePickerPicture");
+const QString albumCellId = QStringLiteral("ImagePickerAlbum");
+constexpr double albumRowHeight = 60;
+constexpr double noticeMargin = 24;
 constexpr double gridSpacing = 2;
 constexpr int picturesPerRow = 4;
 constexpr double shutterHeight = 80;
@@ -41,6 +46,17 @@ QImage thumbnailOf(const QString& path, double side) {
     reader.setScaledSize(full.scaled(QSize(int(side), int(side)) * 2, Qt::KeepAspectRatioByExpanding));
   }
   return reader.read();
+}
+
+QString text(const char* key) { return foundation::Localization::localizedString(QString::fromUtf8(key)); }
+
+bool libraryAccessAllowed() {
+  const AuthorizationStatus status = PhotoLibrary::authorizationStatus();
+  return status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited;
+}
+
+FetchOptions<PhotoAsset> picturesOnly() {
+  return {[](const PhotoAsset& asset) { return asset.mediaType == AssetMediaType::Image; }, {}};
 }
 
 ImagePickerController* pickerOf(const ui::ViewController& screen) {
@@ -95,12 +111,53 @@ class SquareFrameView : public ui::View {
 };
 }  // namespace
 
-LibraryScreen::LibraryScreen() {
-  setTitle(foundation::Localization::localizedString(QStringLiteral("Photos")));
-  const auto found = PhotoLibrary::shared().fetchAssets(
-      {[](const PhotoAsset& asset) { return asset.mediaType == AssetMediaType::Image; }, {}});
-  for (const auto& asset : found->objects()) pictures_.push_back(*asset);
-  std::reverse(pictures_.begin(), pictures_.end());
+AlbumsScreen::AlbumsScreen() { setTitle(text("Albums")); }
+
+void AlbumsScreen::loadView() {
+  ViewController::loadView();
+  table_ = std::make_shared<ui::TableView>(view().bounds());
+  table_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+  table_->setRowHeight(albumRowHeight);
+  table_->registerCellClass(albumCellId, [](const QString& id) {
+    return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle, id);
+  });
+  table_->setDataSource(this);
+  table_->setDelegate(this);
+  view().addSubview(table_);
+  addCancel(*this);
+}
+
+void AlbumsScreen::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  reload();
+}
+
+void AlbumsScreen::reload() {
+  const PhotoLibrary& library = PhotoLibrary::shared();
+  const FetchOptions<PhotoAsset> pictures = picturesOnly();
+  albums_ = {{text("All Photos"), std::nullopt, library.fetchAssets(pictures)->count()}};
+  const auto found = library.fetchAssetCollections(AssetCollectionType::Album, AssetCollectionSubtype::Any);
+  for (const auto& album : found->objects())
+    albums_.push_back({album->localizedTitle, *album, library.fetchAssetsInCollection(*album, pictures)->count()});
+  if (table_) table_->reloadData();
+}
+
+std::shared_ptr<ui::TableViewCell> AlbumsScreen::cellForRow(ui::TableView& table, const ui::IndexPath& row) {
+  auto cell = table.dequeueReusableCell(albumCellId);
+  const Album& album = albums_[size_t(row.row)];
+  cell->textLabel().setText(album.title);
+  cell->detailTextLabel().setText(QString::number(album.pictures));
+  return cell;
+}
+
+void AlbumsScreen::didSelectRow(ui::TableView& table, const ui::IndexPath& row) {
+  table.deselectRow(row, false);
+  if (auto* picker = pickerOf(*this))
+    picker->pushViewController(std::make_shared<LibraryScreen>(albums_[size_t(row.row)].collection), true);
+}
+
+LibraryScreen::LibraryScreen(std::optional<AssetCollection> album) : album_(std::move(album)) {
+  setTitle(album_ ? album_->localizedTitle : text("All Photos"));
 }
 
 void LibraryScreen::loadView() {
@@ -117,7 +174,45 @@ void LibraryScreen::loadView() {
   grid_->setDataSource(this);
   grid_->setDelegate(this);
   view().addSubview(grid_);
+
+  const double width = view().bounds().width() - 2 * noticeMargin;
+  noAccessLabel_ = std::make_shared<ui::Label>(QRectF(noticeMargin, 120, width, 80));
+  noAccessLabel_->setText(text("There is no access to your photos. Allow it in the settings to choose a picture."));
+  noAccessLabel_->setNumberOfLines(0);
+  noAccessLabel_->setTextAlignment(ui::TextAlignment::Center);
+  noAccessLabel_->setAutoresizingMask(ui::FlexibleWidth);
+  settingsButton_ = std::make_shared<ui::Button>(ui::Button::Type::System);
+  settingsButton_->setTitle(text("Open Settings"));
+  settingsButton_->setFrame({noticeMargin, 210, width, 44});
+  settingsButton_->setAutoresizingMask(ui::FlexibleWidth);
+  settingsButton_->addAction(ui::TouchUpInside, [](ui::Control&) {
+    ui::Application::shared().openURL(QUrl(ui::Application::openSettingsURLString));
+  });
+  view().addSubview(noAccessLabel_);
+  view().addSubview(settingsButton_);
   addCancel(*this);
+}
+
+// Access given on the settings page shows when the person comes back from it.
+void LibraryScreen::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  reload();
+}
+
+void LibraryScreen::reload() {
+  const PhotoLibrary& library = PhotoLibrary::shared();
+  const FetchOptions<PhotoAsset> pictures = picturesOnly();
+  const auto found = album_ ? library.fetchAssetsInCollection(*album_, pictures) : library.fetchAssets(pictures);
+  pictures_.clear();
+  for (const auto& asset : found->objects()) pictures_.push_back(*asset);
+  std::reverse(pictures_.begin(), pictures_.end());
+  if (!grid_) return;
+  grid_->reloadData();
+  // Undecided access is being asked about: only a refusal is told.
+  const bool refused =
+      !libraryAccessAllowed() && PhotoLibrary::authorizationStatus() != AuthorizationStatus::NotDetermined;
+  noAccessLabel_->setHidden(!refused);
+  settingsButton_->setHidden(!refused);
 }
 
 std::shared_ptr<ui::CollectionViewCell> LibraryScreen::cellForItem(ui::CollectionView& grid,
@@ -210,14 +305,19 @@ void ConfirmScreen::loadView() {
   auto shown = std::make_shared<ui::ImageView>(picture_.uprightBitmap());
   shown->setFrame(pictureArea);
   shown->setContentMode(ui::ContentMode::ScaleAspectFit);
+  // The screen is made at the phone's size and then fitted under the bar: every
+  // part follows the screen's size.
+  shown->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
   view().addSubview(shown);
   auto frame = std::make_shared<SquareFrameView>(QSizeF(shown->image().size()));
   frame->setFrame(pictureArea);
+  frame->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
   view().addSubview(frame);
   auto choose = std::make_shared<ui::Button>(ui::Button::Type::System);
   choose->setTitle(foundation::Localization::localizedString(QStringLiteral("Choose")));
   choose->setTitleColor(Qt::white);
   choose->setFrame({0, area.height() - shutterHeight, area.width(), shutterHeight});
+  choose->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
   choose->addAction(ui::TouchUpInside, [this](ui::Control&) {
     if (auto* picker = pickerOf(*this)) picker->confirm(picture_);
   });

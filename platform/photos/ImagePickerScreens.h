@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/image/Image.h"
+#include "platform/photos/AssetCollection.h"
 #include "platform/photos/PhotoAsset.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform::capture {
@@ -16,24 +19,56 @@ namespace platform::foundation {
 class Timer;
 }
 namespace platform::ui {
+class Button;
 class ImageView;
-}
+class Label;
+}  // namespace platform::ui
 
 // The steps of the image picker; each reaches its picker as its navigation controller.
 namespace platform::photos::picking {
 
-// The library's pictures, newest first, four to a row; a tap picks one.
+// The library's albums: "All Photos" first, then every album with how many pictures
+// it holds; a tap shows the album's pictures.
+class AlbumsScreen : public ui::ViewController, ui::TableViewDataSource, ui::TableViewDelegate {
+ public:
+  AlbumsScreen();
+  void loadView() override;
+  void viewWillAppear(bool animated) override;
+  // Reads the library again, as after its access changed.
+  void reload();
+  int numberOfRows(ui::TableView&, int) override { return int(albums_.size()); }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const ui::IndexPath& row) override;
+  void didSelectRow(ui::TableView& table, const ui::IndexPath& row) override;
+
+ private:
+  struct Album {
+    QString title;
+    std::optional<AssetCollection> collection;  // none for the whole library
+    int pictures = 0;
+  };
+  std::vector<Album> albums_;
+  std::shared_ptr<ui::TableView> table_;
+};
+
+// The pictures of an album, or of the whole library, newest first, four to a row; a
+// tap picks one. Without access to the library it says so, with a way to the settings.
 class LibraryScreen : public ui::ViewController, ui::CollectionViewDataSource, ui::CollectionViewDelegate {
  public:
-  LibraryScreen();
+  explicit LibraryScreen(std::optional<AssetCollection> album = std::nullopt);
   void loadView() override;
+  void viewWillAppear(bool animated) override;
+  // Reads the pictures again, as after the library's access changed.
+  void reload();
   int numberOfItems(ui::CollectionView&, int) override { return int(pictures_.size()); }
   std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& grid, const ui::IndexPath& item) override;
   void didSelectItem(ui::CollectionView& grid, const ui::IndexPath& item) override;
 
  private:
+  std::optional<AssetCollection> album_;
   std::vector<PhotoAsset> pictures_;
   std::shared_ptr<ui::CollectionView> grid_;
+  std::shared_ptr<ui::Label> noAccessLabel_;
+  std::shared_ptr<ui::Button> settingsButton_;
 };
 
 // The camera's live picture and a shutter, "Take Photo", that picks the picture shown.

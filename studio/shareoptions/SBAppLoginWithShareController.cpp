@@ -3,11 +3,13 @@
 #include "SonbrixKit/account/SBLoginDialog.h"
 #include "SonbrixKit/account/SBSonbrixLoginResult.h"
 #include "SonbrixKit/account/SBUserLoginController.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/editor/SBAudioPreviewPlayer.h"
@@ -169,6 +171,12 @@ void SBAppLoginWithShareController::loginDidEnd(const SBSonbrixLoginResult& resu
         {{QStringLiteral("Login"), result.wasNewSignIn ? QStringLiteral("NEWUSER") : QStringLiteral("CURRENTUSER")},
          {QStringLiteral("ScreenSignUp"), QStringLiteral("ShareLogin")}});
     analytics.setSonbrixID(result.userProfileID);
+    // A new account meets the recommended artists the next time it opens Discover.
+    if (result.wasNewSignIn) {
+      const platform::ui::Window* window = platform::ui::Application::shared().keyWindow();
+      if (auto* social = window ? dynamic_cast<SBSonbrixTabBarController*>(window->rootViewController()) : nullptr)
+        social->setDisplayTopUsersIntro(false);
+    }
   }
   if (!signedIn) return close();
   const auto self = weakSelf();

@@ -17,6 +17,8 @@
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
 #include "SonbrixKit/people/SBUserProfileTextViewCell.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
+#include "app/SBAppAccessPrompt.h"
+#include "app/SBAppAccessSettingsController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controls/DatePicker.h"
@@ -27,6 +29,7 @@
 #include "tests/support/RunLoop.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
 
@@ -99,13 +102,59 @@ class SBAppProfileEditRoadTest : public accounttest::AccountStandInTest {
     ASSERT_TRUE(item) << "no right-hand button";
     item->trigger();
   }
-  static QString writeLibraryPicture() {
+  // A picture of the library, at its top or in an album (a folder of the pictures folder).
+  static QString writeLibraryPicture(const QString& name = QStringLiteral("stage.png")) {
     QImage picture(300, 150, QImage::Format_RGB32);
     picture.fill(QColor(30, 160, 90));
-    const QString path = qEnvironmentVariable("XDG_PICTURES_DIR") + "/stage.png";
-    QDir().mkpath(qEnvironmentVariable("XDG_PICTURES_DIR"));
+    const QString path = qEnvironmentVariable("XDG_PICTURES_DIR") + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     EXPECT_TRUE(picture.save(path));
     return path;
+  }
+  // A new home: the program has never asked for the photo library, and asks in its own dialog.
+  void neverAskedForPhotos() {
+    platform::foundation::UserDefaults::standard().setInteger(int(platform::photos::AuthorizationStatus::NotDetermined),
+                                                              platform::photos::PhotoLibrary::authorizationStatusKey);
+    SBAppAccessPrompt::install(window);
+  }
+  // Choose Photo on a library never asked for: the program asks, the person allows,
+  // and the pictures and albums show; the picture chosen from the album "Tour" is taken.
+  void chooseFromTheLibraryAskedFor(const std::function<bool()>& chosen) {
+    writeLibraryPicture();
+    writeLibraryPicture("Tour/encore.png");
+    ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
+    ASSERT_TRUE(accessAsked()) << "the library is asked for in the program's own dialog";
+    ASSERT_NO_FATAL_FAILURE(answerAlert("Allow"));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    EXPECT_TRUE(driver.findByLabel("stage")) << "every picture shows once access is given";
+    EXPECT_TRUE(driver.findByLabel("encore"));
+    ASSERT_NO_FATAL_FAILURE(tap("Back"));
+    EXPECT_TRUE(driver.findByText("All Photos"));
+    ASSERT_NO_FATAL_FAILURE(tap("Tour"));
+    EXPECT_FALSE(driver.findByLabel("stage")) << "an album shows its own pictures";
+    ASSERT_NO_FATAL_FAILURE(tap("encore"));
+    ASSERT_NO_FATAL_FAILURE(tap("Choose"));
+    ASSERT_TRUE(testsupport::runLoopUntil(
+        [&] {
+          driver.finishAnimations();
+          return chosen();
+        },
+        testsupport::patientWaitSeconds));
+
+    ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
+    testsupport::runLoopFor(0.05);
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    EXPECT_FALSE(dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController()))
+        << "the answer is kept: the library is asked for once";
+    EXPECT_TRUE(driver.findByLabel("stage"));
+  }
+  bool accessAsked() {
+    return testsupport::runLoopUntil([&] {
+      driver.finishAnimations();
+      return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController()) != nullptr;
+    });
   }
 
   void closeSignUp() {
@@ -206,6 +255,45 @@ TEST_F(SBAppProfileEditRoadTest, ANewAccountEndsOnTheEditorWhichUploadsItsPictur
     driver.finishAnimations();
     return !flow->presentingViewController();
   })) << "the saved profile closes the sign-up's level";
+}
+
+TEST_F(SBAppProfileEditRoadTest, ChoosePhotoAfterTheSignUpAsksOnceForTheLibraryAndShowsItsPicturesAndAlbums) {
+  SBAppHostServices::install();
+  neverAskedForPhotos();
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  const auto editor = editorOn(*flow);
+  ASSERT_TRUE(editor);
+  ASSERT_NO_FATAL_FAILURE(chooseFromTheLibraryAskedFor([&] { return editor->didChoosePhoto(); }));
+}
+
+TEST_F(SBAppProfileEditRoadTest, TheLoginContainersChoosePhotoAsksOnceForTheLibraryAndShowsItsPicturesAndAlbums) {
+  SBAppHostServices::install();
+  neverAskedForPhotos();
+  const auto editor = signUpInContainer();
+  ASSERT_TRUE(editor);
+  ASSERT_NO_FATAL_FAILURE(chooseFromTheLibraryAskedFor([&] { return editor->didChoosePhoto(); }));
+}
+
+TEST_F(SBAppProfileEditRoadTest, ARefusedLibrarySaysSoAndLeadsToTheInformationScreensAccessPage) {
+  SBAppHostServices::install();
+  neverAskedForPhotos();
+  writeLibraryPicture();
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  ASSERT_TRUE(editorOn(*flow));
+  ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
+  ASSERT_TRUE(accessAsked());
+  ASSERT_NO_FATAL_FAILURE(answerAlert("Don't Allow"));
+  driver.finishAnimations();
+  window->layoutIfNeeded();
+  EXPECT_FALSE(driver.findByLabel("stage"));
+  auto* notice = driver.find("Open Settings");
+  ASSERT_TRUE(notice && driver.isVisible(*notice)) << "the refusal is told, with a way to change it";
+  ASSERT_NO_FATAL_FAILURE(tap("Open Settings"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    auto* information = dynamic_cast<NavigationController*>(window->topPresentedViewController());
+    return information && dynamic_cast<SBAppAccessSettingsController*>(information->topViewController());
+  })) << "the information screen opens at its access page";
 }
 
 TEST_F(SBAppProfileEditRoadTest, AFailedSaveOfANewProfileIsToldAndThenTheSignUpGoesOn) {

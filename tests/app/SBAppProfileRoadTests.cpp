@@ -6,6 +6,7 @@
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"
+#include "SonbrixKit/people/SBUserProfileEditViewController.h"
 #include "SonbrixKit/people/SBUserProfileViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/SBNotificationBarView.h"
@@ -21,6 +22,7 @@
 #include "studio/common/SBHostServices.h"
 #include "tests/app/ProgramStandInTest.h"
 #include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/AnalyticsLog.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SonbrixStandIn.h"
 #include "tests/support/TemporaryHome.h"
@@ -117,6 +119,37 @@ TEST_F(SBAppProfileRoadTest, TheProfileTabShowsTheSignedInUsersCountsAndPostsTwo
   EXPECT_TRUE(runLoopUntil([&] { return empty->infoItemLabel().alpha() == 1; })) << "dora has no posts";
   EXPECT_EQ(empty->infoItemLabel().text(), "No items available");
   shot("profile-empty");
+}
+
+// The own header's prompts are sized from the profile as soon as it is there: a click
+// on one opens the editor while the first posts are still on their way, and is
+// counted once.
+TEST_F(SBAppProfileRoadTest, TheOwnHeadersBioPromptTakesAClickWhileTheFirstPostsLoad) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  standIn.server().serve("/v1/profile/u1/posts/app",
+                         testsupport::LocalHttpServer::Response{200, R"({"data": []})",
+                                                                testsupport::LocalHttpServer::Length::Announced, 4.0});
+  const auto tab = showTab(4);
+  SBUserProfileViewController* page = nullptr;
+  ASSERT_TRUE(runLoopUntil([&] {
+    page = dynamic_cast<SBUserProfileViewController*>(tab->topViewController());
+    auto* header = page ? headerOf(*page) : nullptr;
+    return header && header->followersLabelCount().text() == "2";
+  })) << "the profile arrives first";
+  testsupport::runLoopFor(0.3);  // a moment, far less than the posts take
+  auto* header = headerOf(*page);
+  ASSERT_TRUE(header);
+  auto* prompt = driver.find("Enter something about yourself");
+  ASSERT_TRUE(prompt && driver.isVisible(*prompt));
+  EXPECT_TRUE(header->bounds().contains(prompt->superview()->convertRect(prompt->frame(), header)))
+      << "the header is as tall as what it draws";
+  ASSERT_TRUE(driver.tap(*prompt));
+  EXPECT_TRUE(runLoopUntil([&] {
+    driver.finishAnimations();
+    return dynamic_cast<SBUserProfileEditViewController*>(tab->topViewController()) != nullptr;
+  })) << "the click reaches the prompt, not the posts' grid";
+  testsupport::runLoopFor(0.2);
+  EXPECT_EQ(testsupport::loggedAnalyticsEvents("FEEDPROFILEEDIT").size(), 1) << "one click, one event";
 }
 
 TEST_F(SBAppProfileRoadTest, AnOwnersNameInTheFeedOpensTheirPageWhereBlockingThemSaysUserBlocked) {

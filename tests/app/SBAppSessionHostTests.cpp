@@ -124,6 +124,75 @@ TEST_F(SBAppSessionHostTest, ASignInReachesTheConfiguredServiceAndTheEndpointFol
 
 }  // namespace
 
+// The device's facts reach the profile once per sign-in and again only when they
+// change: not on every change of the user's record, nor on opening a screen.
+TEST_F(SBAppSessionHostTest, TheDeviceIdAndEndpointAreSentOncePerSignInAndAgainOnlyWhenChanged) {
+  testsupport::TestTlsIdentity identity;
+  identity.trustAuthority();
+  LocalHttpServer server(&identity);
+  server.serve("/v1/auth/login",
+               R"({"accessToken":"tok-anna-1","profile":{"profileID":"U1","email":"anna@example.com"}})");
+  server.serve("/v1/auth/logout", QByteArray("{}"));
+  server.serve("/v1/profiles/U1", R"({"profileID":"U1","email":"anna@example.com"})");
+  const testsupport::ServiceStandInSetting service(server, identity, home.path() + "/pinned");
+  SBAppHostServices::install();
+  const auto session = SBSession::sharedInstance();
+  // The program reports the machine's own id when it has one.
+  const QString deviceID = platform::foundation::SystemInfo::identifierForVendor();
+  if (deviceID.isEmpty()) SBSettings::sharedInstance().setDeviceIDFV("device-7");
+  ASSERT_TRUE(testsupport::runLoopUntil(
+      [&] { return SBSettings::sharedInstance().deviceIDFV() == (deviceID.isEmpty() ? "device-7" : deviceID); }));
+  const auto signIn = [&] {
+    reactivetest::EventRecorder signedIn;
+    signedIn.record(session->loginWithEmail("anna@example.com", "pa55-word"));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return signedIn.finished(); }, testsupport::patientWaitSeconds));
+    ASSERT_TRUE(signedIn.completed());
+  };
+  const auto patches = [&](bool endpoint) {
+    int count = 0;
+    for (const auto& request : server.requests()) {
+      if (request.method != "PATCH" || request.path != "/v1/profiles/U1") continue;
+      count += QJsonDocument::fromJson(request.body).object().contains(endpoint ? "snsEndpoint" : "deviceID");
+    }
+    return count;
+  };
+  const bool endpoint = true;
+  const bool device = false;
+  // What the program does between sign-ins: the user's record comes again and again.
+  const auto recordChangesThrice = [&] {
+    for (int change = 0; change < 3; ++change) {
+      auto record = std::make_shared<QXKUser>(*session->user());
+      record->pushToken.clear();
+      session->setUser(record);
+      testsupport::runLoopFor(0.05);
+    }
+    testsupport::runLoopFor(0.2);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  SBAppSessionHost::shared()->didRegisterPushEndpoint("ep-9");
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return patches(endpoint) == 1 && patches(device) == 1; },
+                                        testsupport::patientWaitSeconds));
+  recordChangesThrice();
+  EXPECT_EQ(patches(endpoint), 1);
+  EXPECT_EQ(patches(device), 1);
+
+  SBAppSessionHost::shared()->didRegisterPushEndpoint("ep-10");
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return patches(endpoint) == 2; }, testsupport::patientWaitSeconds))
+      << "a new endpoint goes at once";
+  recordChangesThrice();
+  EXPECT_EQ(patches(endpoint), 2);
+  EXPECT_EQ(patches(device), 1);
+
+  session->logout();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return !session->isLoggedIn(); }, testsupport::patientWaitSeconds));
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return patches(device) == 2; }, testsupport::patientWaitSeconds))
+      << "a new sign-in sends the device id again";
+  testsupport::runLoopFor(0.2);
+  EXPECT_EQ(patches(device), 2);
+}
+
 TEST_F(SBAppSessionHostTest, ACollaborateLinksStudioFetchesThePostAndRefusesItsInsecureFiles) {
   testsupport::TestTlsIdentity identity;
   identity.trustAuthority();

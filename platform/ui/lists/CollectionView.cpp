@@ -37,6 +37,11 @@ void CollectionView::reloadData() {
   setNeedsLayout();
 }
 
+void CollectionView::invalidateLayout() {
+  layoutValid_ = false;
+  setNeedsLayout();
+}
+
 void CollectionView::reloadItems(const std::vector<IndexPath>& indexPaths) {
   for (const IndexPath& indexPath : indexPaths) {
     const auto it = visibleCells_.find(indexPath);

@@ -81,6 +81,9 @@ class CollectionView : public ListScrollView {
   std::shared_ptr<CollectionViewCell> dequeueReusableCell(const QString& reuseIdentifier);
 
   void reloadData();
+  // Lays the headers and items out again, as after their sizes changed; the items
+  // stay as they are.
+  void invalidateLayout();
   void reloadItems(const std::vector<IndexPath>& indexPaths);
   int numberOfSections() const { return int(frames_.size()); }
   int numberOfItems(int section) const;

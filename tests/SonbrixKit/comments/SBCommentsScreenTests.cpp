@@ -80,6 +80,38 @@ TEST_F(CommentsScreenTest, ACommentWithAChosenMentionIsSentByIdAndShowsAtOnce) {
   shoot("comments-sent");
 }
 
+// A letter typed inside a chosen name turns it into plain text, so deleting that
+// letter again deletes only the letter: the comment goes out with the name as typed.
+TEST_F(CommentsScreenTest, TypingInsideAChosenMentionMakesItPlainTextAndDeletingTheLetterKeepsTheName) {
+  signIn("me");
+  provider->answer("GET", "users/autocomplete",
+                   ProviderAnswer::json(R"({"data":[{"userID":"u2","username":"anna"}]})"));
+  provider->answer(
+      "POST", "posts/p1/comment",
+      ProviderAnswer::json(R"({"_id":"c2","comment":"hi @anna ","user":{"profileID":"me","username":"mia"}})"));
+  auto& screen = open(postWith({}, 0));
+  ASSERT_TRUE(driver.type("hi @an"));
+  settle();
+  ASSERT_TRUE(driver.waitFor([&] { return !screen.mentionTableView().isHidden(); }));
+  ASSERT_TRUE(driver.tap("anna"));
+  settle();
+  ASSERT_EQ(screen.commentTextView().text(), "hi @anna ");
+
+  screen.commentTextView().setSelectedRange({6, 0});  // "hi @an|na "
+  ASSERT_TRUE(driver.type("x"));
+  settle();
+  EXPECT_EQ(screen.commentTextView().text(), "hi @anxna ") << "the letter stays where it was typed";
+  ASSERT_TRUE(driver.pressKey(Qt::Key_Backspace));
+  settle();
+  EXPECT_EQ(screen.commentTextView().text(), "hi @anna ") << "only the letter goes: the name is no mention any more";
+
+  ASSERT_TRUE(driver.tap(screen.commentButton()));
+  settle();
+  EXPECT_EQ(provider->lastRequest().path, "posts/p1/comment");
+  EXPECT_EQ(provider->lastRequest().body->value("comment").toString(), "hi @anna ")
+      << "sent as the letters typed, not as a mention of u2";
+}
+
 TEST_F(CommentsScreenTest, CandidatesThatArriveWhileTheListFadesOutKeepItShown) {
   const auto list = std::make_shared<platform::ui::View>();
   list->setHidden(true);

@@ -1,5 +1,6 @@
 #include "SonbrixKit/people/SBUserModel.h"
 
+#include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/QXKUser.h"
 #include "SonbrixKit/core/SBCollaborator.h"
 #include "SonbrixKit/core/SBMediaPost.h"
@@ -7,7 +8,9 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionCache.h"
 #include "SonbrixKit/core/SBSessionError.h"
+#include "tests/SonbrixKit/core/UploadStandIn.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,54 @@ TEST_F(SBUserModelTest, AFollowTurnsEveryModelOfThePersonAtOnceAndARefusalTurnsT
   EXPECT_EQ(refusal.error()->code, refused.code);
   EXPECT_FALSE(fresh->isFollowing()) << "the refused follow is put back";
   EXPECT_FALSE(someoneElse->isFollowing());
+}
+
+// The follow of a post's owner tells the analytics exactly these five properties; an
+// untagged post of no known owner says so in words of its own.
+TEST_F(SBUserModelTest, AFollowFromAPostTracksWhoWhereAndFromWhichList) {
+  const auto analytics = std::make_shared<RecordingAnalytics>();
+  QXAAnalytics::configureHostTrack().setDelegate(analytics);
+  signIn("me");
+  struct Case {
+    QString source;
+    QString owner;
+    bool promoted;
+    QVariantMap tracked;
+  };
+  const Case cases[] = {
+      {"Discover",
+       "you",
+       true,
+       {{"requestAPI", "Discover"},
+        {"ownerId", "you"},
+        {"postIsPromoted", true},
+        {"postItemDisplayIndex", 4},
+        {"Container", "feedPost"}}},
+      {"",
+       "",
+       false,
+       {{"requestAPI", "Not tracked"},
+        {"ownerId", "Unknown"},
+        {"postIsPromoted", false},
+        {"postItemDisplayIndex", 4},
+        {"Container", "feedPost"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toStdString());
+    const auto shown = post("p1", c.owner);
+    shown->setRequestedFrom(c.source);
+    shown->promoted = c.promoted;
+    const auto owner = other("you");
+    owner->setUserPresentedIndex(4);
+    answer(builder.buildPostFollow(*shown), ProviderAnswer::never());
+    const qsizetype before = analytics->events("[SB]Followed user").size();
+    record(owner->follow(shown));
+    run();
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return analytics->events("[SB]Followed user").size() == before + 1; }));
+    EXPECT_EQ(analytics->events("[SB]Followed user").last(), c.tracked);
+    cache->remove("you", SBSessionCache::followType);
+  }
+  QXAAnalytics::configureHostTrack().setDelegate({});
 }
 
 TEST_F(SBUserModelTest, TheCreatorsFlagWinsUntilTheFollowSetNextChanges) {

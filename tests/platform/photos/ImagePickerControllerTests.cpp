@@ -2,6 +2,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/capture/CaptureDeviceDiscovery.h"
 #include "platform/photos/ImagePickerController.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Animator.h"
 #include "platform/ui/views/Window.h"
@@ -102,4 +103,45 @@ TEST_F(ImagePickerControllerTest, TheCameraTakesAStillOfWhatItShows) {
   const QImage square = recorder.picked[0].editedImage.bitmap();
   EXPECT_EQ(square.width(), square.height());
   EXPECT_EQ(square.height(), std::min(still.width(), still.height()));
+}
+
+TEST_F(ImagePickerControllerTest, MoveAndScaleKeepsChooseInsideTheWindowAtEverySize) {
+  writePicture(QStringLiteral("Pictures/only.png"), {90, 60}, Qt::red);
+  const auto chooseInWindow = [&] {
+    window->layoutIfNeeded();
+    platform::ui::View* choose = driver.findByText(QStringLiteral("Choose"));
+    while (choose && !dynamic_cast<platform::ui::Button*>(choose)) choose = choose->superview();
+    return choose ? choose->superview()->convertRect(choose->frame(), window.get()) : QRectF();
+  };
+  for (const QSizeF size :
+       {QSizeF(320, 480), QSizeF(375, 667), QSizeF(414, 896), QSizeF(667, 375), QSizeF(768, 1024)}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    window->transitionToSize(size);
+    Animator::shared().finishAll();
+    const auto picker = present(ImagePickerController::SourceType::PhotoLibrary, true);
+    ASSERT_TRUE(driver.tap(QStringLiteral("only")));
+    Animator::shared().finishAll();
+    const QRectF choose = chooseInWindow();
+    ASSERT_FALSE(choose.isEmpty());
+    EXPECT_TRUE(window->bounds().contains(choose)) << "at " << choose.x() << "," << choose.y();
+    EXPECT_DOUBLE_EQ(choose.bottom(), window->bounds().bottom()) << "at the window's bottom edge";
+    EXPECT_DOUBLE_EQ(choose.width(), size.width());
+    if (const QString shots = qEnvironmentVariable("VOCALYNE_SHOTS_DIR"); !shots.isEmpty()) {
+      driver.saveScreenshot(
+          QStringLiteral("%1/move-and-scale-%2x%3.png").arg(shots).arg(size.width()).arg(size.height()));
+    }
+    picker->dismiss(false);
+    Animator::shared().finishAll();
+  }
+  // Turned while the step shows.
+  window->transitionToSize({375, 667});
+  Animator::shared().finishAll();
+  present(ImagePickerController::SourceType::PhotoLibrary, true);
+  ASSERT_TRUE(driver.tap(QStringLiteral("only")));
+  Animator::shared().finishAll();
+  window->transitionToSize({667, 375});
+  Animator::shared().finishAll();
+  EXPECT_TRUE(window->bounds().contains(chooseInWindow()));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Choose")));
+  EXPECT_EQ(recorder.picked.size(), 1u);
 }

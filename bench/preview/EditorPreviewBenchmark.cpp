@@ -3,13 +3,12 @@
 // compositor, and the four takes' sound mixed with every take's effect chain live
 // (pan, reverb and echo, and from the argument 1 on a pitch shift too; with the
 // argument 2 the takes end one after another, at 10, 7.5, 5 and 2.5 s, as takes of
-// different lengths do; with 3 there is no reverb, which spreads a take's sound
-// apart in its two channels before the pitch shift, so each take's mono sound
-// reaches the shift alike in both). Reports how many times faster than real time both streams
-// are read, one after the other, and the video and the sound alone, by the
-// process's CPU time (so that other work on the machine does not count against
-// the preview) and by the wall clock (which falls as the work spreads over cores).
-// Run it on one core with `taskset -c 0`, and without on all.
+// different lengths do; with 3 the takes are mono, as a mono microphone records
+// them, and have no reverb, which spreads a take's sound apart in its two channels
+// before the pitch shift, so each take reaches the shift alike in both). Reports how many times faster than real time
+// both streams are read, one after the other, and the video and the sound alone, by the process's CPU time (so that
+// other work on the machine does not count against the preview) and by the wall clock (which falls as the work spreads
+// over cores). Run it on one core with `taskset -c 0`, and without on all.
 #include "platform/media/AudioMixReader.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoCompositionReader.h"
@@ -40,10 +39,15 @@ constexpr int seconds = 10;
 
 QString workFolder() { return QDir::temp().filePath(QStringLiteral("vocalyne-preview-benchmark")); }
 QString videoPath() { return workFolder() + QStringLiteral("/composite.mp4"); }
-// Take `index` lasts the project's length, or with `staggered` a quarter of it less than the one before.
-double takeSeconds(int index, bool staggered) { return staggered ? seconds * (1.0 - 0.25 * index) : seconds; }
-QString takePath(int index, bool staggered = false) {
-  return workFolder() + QStringLiteral("/take-%1-%2s.m4a").arg(index).arg(takeSeconds(index, staggered));
+enum class Takes { Whole, Staggered, Mono };
+// Take `index` lasts the project's length, or when staggered a quarter of it less than the one before.
+double takeSeconds(int index, Takes takes) {
+  return takes == Takes::Staggered ? seconds * (1.0 - 0.25 * index) : seconds;
+}
+int takeChannels(Takes takes) { return takes == Takes::Mono ? 1 : 2; }
+QString takePath(int index, Takes takes) {
+  return workFolder() +
+         QStringLiteral("/take-%1-%2s-%3ch.m4a").arg(index).arg(takeSeconds(index, takes)).arg(takeChannels(takes));
 }
 
 bool runFfmpeg(const QStringList& arguments, const QString& output) {
@@ -68,13 +72,14 @@ bool prepare() {
     return false;
   }
   for (int i = 0; i < takeCount; ++i) {
-    for (const bool staggered : {false, true}) {
+    for (const Takes takes : {Takes::Whole, Takes::Staggered, Takes::Mono}) {
       if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=44100")
                           .arg(220 + 110 * i)
-                          .arg(takeSeconds(i, staggered)),
-                      QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"), QStringLiteral("2")},
-                     takePath(i, staggered))) {
+                          .arg(takeSeconds(i, takes)),
+                      QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"),
+                      QString::number(takeChannels(takes))},
+                     takePath(i, takes))) {
         return false;
       }
     }
@@ -105,7 +110,8 @@ void BM_EditorPreviewFourTakes1080p(benchmark::State& state) {
 
   QList<QVariantMap> entries;
   for (int i = 0; i < takeCount; ++i) {
-    entries.append({{"url", QUrl::fromLocalFile(takePath(i, state.range(0) == 2))},
+    const Takes takes = state.range(0) == 2 ? Takes::Staggered : state.range(0) == 3 ? Takes::Mono : Takes::Whole;
+    entries.append({{"url", QUrl::fromLocalFile(takePath(i, takes))},
                     {"volume", 0.8},
                     {"filter", true},
                     {"pitch2400_", state.range(0) > 0 ? 0.1 : 0.0},

@@ -24,10 +24,12 @@
 #include "app/SBAppSettingsController.h"
 #include "app/SBAppSonbrixHost.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/QtAudioDevice.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/StandardPaths.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/services/DesktopMailClient.h"
 #include "platform/services/HelpCenter.h"
 #include "platform/services/MailComposer.h"
@@ -140,6 +142,12 @@ void installSoundDevice() {
     device = std::move(silent);
   }
   platform::audio::AudioSession::setDevice(std::move(device));
+}
+
+void installSoundOutput() {
+  const auto& session = platform::audio::AudioSession::sharedInstance();
+  platform::media::AudioOutput::setDefaultOutput(std::make_shared<platform::audio::DeviceAudioOutput>(
+      session.device(), platform::media::AudioOutputFormat{session.sampleRate(), 2, session.framesPerBuffer()}));
 }
 
 void install() {

@@ -10,6 +10,8 @@ void install();
 // The audio session's device: the system's sound hardware, or where no sound
 // server lists any, a silent device that runs on the host's real-time clock.
 void installSoundDevice();
+// Players' sound output: the session's device, at the session's rate and buffer.
+void installSoundOutput();
 // The studio's hooks, the service session, the library's flags, features and
 // delegates, and the desktop's mail client.
 void installServices();

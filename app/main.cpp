@@ -1,12 +1,10 @@
 #include "app/SBAppAccessPrompt.h"
 #include "app/SBAppDelegate.h"
+#include "app/SBAppHostServices.h"
 #include "app/SBAppRemoteDriver.h"
 #include "app/SBAppSingleInstance.h"
-#include "platform/audio/AudioSession.h"
-#include "platform/audio/DeviceAudioOutput.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/HeapArenas.h"
-#include "platform/media/AudioOutput.h"
 #include "platform/net/ExtraCertificateAuthorities.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/views/Window.h"
@@ -51,10 +49,7 @@ int main(int argc, char** argv) {
   SBAppAccessPrompt::install(window);
   SBAppDelegate& delegate = SBAppDelegate::shared();
   delegate.didFinishLaunching(window, SBAppDelegate::LaunchOptions::fromArguments(arguments));
-  // Players sound through the session's device, at the session's rate and buffer.
-  const auto& session = platform::audio::AudioSession::sharedInstance();
-  platform::media::AudioOutput::setDefaultOutput(std::make_shared<platform::audio::DeviceAudioOutput>(
-      session.device(), platform::media::AudioOutputFormat{session.sampleRate(), 2, session.framesPerBuffer()}));
+  SBAppHostServices::installSoundOutput();
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));
   host.show();

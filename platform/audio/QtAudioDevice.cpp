@@ -1,17 +1,24 @@
 #include "platform/audio/QtAudioDevice.h"
 
 #include "platform/audio/AudioError.h"
+#include "platform/audio/AudioStreamThread.h"
 #include "platform/audio/QtCaptureStream.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ThreadPriority.h"
 
 // QAudioDevice must come before QMediaDevices on Qt 6.4.
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QAudioSource>
+#include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -55,6 +62,18 @@ AudioPortDescription portFor(const QAudioDevice& device, AudioPortType type) {
   return port;
 }
 
+// The sound server's client library carries what a stream writes to the server on
+// an I/O thread of its own, started with the library at ordinary priority: raised
+// with the stream's, so a busy machine cannot hold the sound between the two.
+void raiseSoundServerClientThreads() {
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+    if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("threaded-ml"))
+      foundation::raiseThreadForAudio(task.toLong());
+  }
+}
+
 QAudioFormat floatFormat(double sampleRate, int channels) {
   QAudioFormat format;
   format.setSampleRate(static_cast<int>(sampleRate));
@@ -65,37 +84,41 @@ QAudioFormat floatFormat(double sampleRate, int channels) {
 
 }  // namespace
 
-// A stream that plays, pulled by the sink: reads what the source has captured,
-// runs the callback in cycles of the configured size and hands the interleaved
-// result to the sink. (A stream that only records is a QtCaptureStream.)
-class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
+// A stream that plays. It runs on a thread of its own, raised above ordinary work
+// where the system allows, so neither a busy main thread nor a busy machine holds
+// the sound back: every few milliseconds it reads what the source has captured,
+// runs the callback in cycles of the configured size for as long as the sink has
+// room for one, and writes the interleaved result. The sink's buffer holds several
+// of the sound server's periods, so a late wake-up is made up at once, not one
+// period at a time. (A stream that only records is a QtCaptureStream.)
+class QtAudioDevice::Stream final : public AudioStream {
  public:
   // `deviceClock` is a copy of the device's clock: the same start, so the same time.
-  // `failed` runs on the main thread when the output stops on an error of the hardware.
+  // `failed` runs on the main queue when the output stops on an error of the hardware.
   Stream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback, QElapsedTimer deviceClock,
          std::function<void()> failed)
       : configuration_(configuration),
         callback_(std::move(callback)),
         failed_(std::move(failed)),
         deviceClock_(deviceClock),
+        thread_(QStringLiteral("co.vocalyne.speaker")),
         input_(configuration.inputChannels, std::vector<float>(configuration.framesPerBuffer)),
         output_(configuration.outputChannels, std::vector<float>(configuration.framesPerBuffer)),
-        interleavedInput_(static_cast<size_t>(configuration.framesPerBuffer) * configuration.inputChannels) {
+        interleavedInput_(static_cast<size_t>(configuration.framesPerBuffer) * configuration.inputChannels),
+        interleavedOutput_(static_cast<size_t>(configuration.framesPerBuffer) *
+                           std::max(configuration.outputChannels, 1)) {
     for (auto& channel : input_) inputPointers_.push_back(channel.data());
     for (auto& channel : output_) outputPointers_.push_back(channel.data());
   }
   ~Stream() override {
-    if (sink_) sink_->stop();
-    if (source_) source_->stop();
+    thread_.close([this] {
+      stopped_ = true;
+      if (sink_) sink_->stop();
+      if (source_) source_->stop();
+    });
   }
 
   bool start(const QAudioDevice& inputDevice, float gain, foundation::Error* error) {
-    if (configuration_.inputChannels > 0) {
-      source_ = std::make_unique<QAudioSource>(inputDevice,
-                                               floatFormat(configuration_.sampleRate, configuration_.inputChannels));
-      source_->setVolume(gain);
-      captured_ = source_->start();
-    }
     const QAudioDevice outputDevice = QMediaDevices::defaultAudioOutput();
     const QAudioFormat format = floatFormat(configuration_.sampleRate, std::max(configuration_.outputChannels, 1));
     if (outputDevice.isNull() || !outputDevice.isFormatSupported(format)) {
@@ -104,42 +127,68 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
             audioError(AudioErrorCode::UnsupportedFormat, QStringLiteral("The sound output cannot play this format."));
       return false;
     }
-    sink_ = std::make_unique<QAudioSink>(outputDevice, format);
-    sink_->setBufferSize(configuration_.framesPerBuffer * format.bytesPerFrame() * 2);
-    open(QIODevice::ReadOnly);
-    QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-      if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) failed_();
-    });
-    sink_->start(this);
-    return sink_->error() == QAudio::NoError;
-  }
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    const int channels = std::max(configuration_.outputChannels, 1);
-    const qint64 bytesPerFrame = channels * static_cast<qint64>(sizeof(float));
-    auto* out = reinterpret_cast<float*>(data);
-    qint64 frames = maxSize / bytesPerFrame;
-    const qint64 total = frames;
-    while (frames > 0) {
-      const int cycleFrames = static_cast<int>(std::min<qint64>(frames, configuration_.framesPerBuffer));
-      renderCycle(cycleFrames);
-      for (int i = 0; i < cycleFrames; ++i)
-        for (int c = 0; c < channels; ++c) *out++ = c < configuration_.outputChannels ? output_[c][i] : 0.0f;
-      frames -= cycleFrames;
-    }
-    return total * bytesPerFrame;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-  // An endless stream: a sink that sees a device at its end stops pulling from it.
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override {
-    return QIODevice::bytesAvailable() + static_cast<qint64>(configuration_.framesPerBuffer) *
-                                             std::max(configuration_.outputChannels, 1) *
-                                             static_cast<qint64>(sizeof(float));
+    bool started = false;
+    thread_.runAndWait([&] { started = open(inputDevice, gain, outputDevice, format); });
+    if (!started && error)
+      *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("The sound output cannot start."));
+    return started;
   }
 
  private:
+  static int bufferFrames(const AudioStreamConfiguration& configuration) {
+    return std::max(configuration.framesPerBuffer * bufferedCycles,
+                    static_cast<int>(std::ceil(configuration.sampleRate * minimumBufferSeconds)));
+  }
+
+  // On the stream's thread.
+  bool open(const QAudioDevice& inputDevice, float gain, const QAudioDevice& outputDevice, const QAudioFormat& format) {
+    if (configuration_.inputChannels > 0) {
+      source_ = new QAudioSource(inputDevice, floatFormat(configuration_.sampleRate, configuration_.inputChannels),
+                                 thread_.context());
+      source_->setVolume(gain);
+      captured_ = source_->start();
+    }
+    sink_ = new QAudioSink(outputDevice, format, thread_.context());
+    sink_->setBufferSize(bufferFrames(configuration_) * format.bytesPerFrame());
+    played_ = sink_->start();
+    if (!played_ || sink_->error() != QAudio::NoError) return false;
+    raiseSoundServerClientThreads();
+    QObject::connect(sink_, &QAudioSink::stateChanged, thread_.context(), [this](QAudio::State state) {
+      if (state != QAudio::StoppedState || sink_->error() == QAudio::NoError || stopped_) return;
+      stopped_ = true;
+      if (failed_) foundation::DispatchQueue::main().async(failed_);
+    });
+    auto* timer = new QTimer(thread_.context());
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, thread_.context(), [this] { pump(); });
+    timer->start(pumpIntervalMs);
+    pump();
+    return true;
+  }
+
+  // Fills the sink's room, rendering a cycle whenever the last one has gone in
+  // whole: the server starts playing only once its buffer is full.
+  void pump() {
+    if (stopped_ || !played_) return;
+    const int channels = std::max(configuration_.outputChannels, 1);
+    const qint64 cycleBytes =
+        static_cast<qint64>(configuration_.framesPerBuffer) * channels * static_cast<qint64>(sizeof(float));
+    for (qint64 room = sink_->bytesFree(); !stopped_ && room > 0;) {
+      if (unwrittenBytes_ == 0) {
+        renderCycle(configuration_.framesPerBuffer);
+        float* out = interleavedOutput_.data();
+        for (int i = 0; i < configuration_.framesPerBuffer; ++i)
+          for (int c = 0; c < channels; ++c) *out++ = c < configuration_.outputChannels ? output_[c][i] : 0.0f;
+        unwrittenBytes_ = cycleBytes;
+      }
+      const char* unwritten = reinterpret_cast<const char*>(interleavedOutput_.data()) + (cycleBytes - unwrittenBytes_);
+      const qint64 written = played_->write(unwritten, std::min(room, unwrittenBytes_));
+      if (written <= 0) return;
+      unwrittenBytes_ -= written;
+      room -= written;
+    }
+  }
+
   void renderCycle(int frames) {
     const int inputChannels = configuration_.inputChannels;
     if (inputChannels > 0) {
@@ -165,19 +214,35 @@ class QtAudioDevice::Stream final : public AudioStream, public QIODevice {
     sampleTime_ += frames;
   }
 
-  AudioStreamConfiguration configuration_;
-  AudioRenderCallback callback_;
-  std::function<void()> failed_;
-  QElapsedTimer deviceClock_;
-  double firstHostTime_ = 0;
-  std::unique_ptr<QAudioSource> source_;
-  std::unique_ptr<QAudioSink> sink_;
+  // How often the stream looks for room in the sink, and how much it keeps there:
+  // several cycles, and no less than several of a sound server's periods, so that
+  // the server plays on while a loaded machine keeps either side waiting. A deep
+  // buffer adds no delay: it is filled at once, and the frames are stamped by their
+  // place in the stream.
+  static constexpr int pumpIntervalMs = 5;
+  static constexpr int bufferedCycles = 4;
+  static constexpr double minimumBufferSeconds = 0.2;
+
+  const AudioStreamConfiguration configuration_;
+  const AudioRenderCallback callback_;
+  const std::function<void()> failed_;
+  const QElapsedTimer deviceClock_;
+  AudioStreamThread thread_;  // the sink and the source hang from its context
+
+  // Confined to the stream's thread.
+  QAudioSource* source_ = nullptr;
+  QAudioSink* sink_ = nullptr;
   QIODevice* captured_ = nullptr;  // owned by the source
+  QIODevice* played_ = nullptr;    // owned by the sink
+  bool stopped_ = false;
+  double firstHostTime_ = 0;
   std::vector<std::vector<float>> input_;
   std::vector<std::vector<float>> output_;
   std::vector<const float*> inputPointers_;
   std::vector<float*> outputPointers_;
   std::vector<float> interleavedInput_;
+  std::vector<float> interleavedOutput_;
+  qint64 unwrittenBytes_ = 0;  // the end of the last cycle, not yet taken by the sink
   long long sampleTime_ = 0;
 };
 

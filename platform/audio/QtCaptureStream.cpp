@@ -8,7 +8,6 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QIODevice>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,16 +60,16 @@ QtCaptureStream::QtCaptureStream(const AudioStreamConfiguration& configuration, 
       callback_(std::move(callback)),
       failed_(std::move(failed)),
       deviceClock_(deviceClock),
-      thread_(std::make_unique<QThread>()),
-      context_(new QObject),
+      thread_(QStringLiteral("co.vocalyne.microphone")),
       input_(configuration.inputChannels, std::vector<float>(configuration.framesPerBuffer)) {
   for (auto& channel : input_) inputPointers_.push_back(channel.data());
-  thread_->setObjectName(QStringLiteral("co.vocalyne.microphone"));
-  context_->moveToThread(thread_.get());
-  thread_->start(QThread::TimeCriticalPriority);
 }
 
-QtCaptureStream::~QtCaptureStream() { close(); }
+QtCaptureStream::~QtCaptureStream() {
+  thread_.close([this] {
+    if (source_) source_->stop();
+  });
+}
 
 bool QtCaptureStream::open(const QAudioDevice& device, float gain, foundation::Error* error) {
   QAudioFormat format;
@@ -84,48 +83,30 @@ bool QtCaptureStream::open(const QAudioDevice& device, float gain, foundation::E
     return false;
   }
   bool started = false;
-  QMetaObject::invokeMethod(
-      context_,
-      [&] {
-        source_ = new QAudioSource(device, format, context_);
-        source_->setVolume(gain);
-        {
-          const WantedServerLatency latency(configuration_.framesPerBuffer / configuration_.sampleRate);
-          captured_ = source_->start();
-        }
-        if (!captured_ || source_->error() != QAudio::NoError) return;
-        QObject::connect(source_, &QAudioSource::stateChanged, context_, [this](QAudio::State state) {
-          if (state != QAudio::StoppedState || source_->error() == QAudio::NoError) return;
-          captured_ = nullptr;
-          if (failed_) foundation::DispatchQueue::main().async(failed_);
-        });
-        QObject::connect(captured_, &QIODevice::readyRead, context_, [this] { drain(); });
-        auto* timer = new QTimer(context_);
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, context_, [this] { drain(); });
-        timer->start(drainIntervalMs);
-        started = true;
-      },
-      Qt::BlockingQueuedConnection);
-  if (!started) {
-    if (error) *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("The microphone cannot start."));
-    close();
-  }
+  QObject* const context = thread_.context();
+  thread_.runAndWait([&] {
+    source_ = new QAudioSource(device, format, context);
+    source_->setVolume(gain);
+    {
+      const WantedServerLatency latency(configuration_.framesPerBuffer / configuration_.sampleRate);
+      captured_ = source_->start();
+    }
+    if (!captured_ || source_->error() != QAudio::NoError) return;
+    QObject::connect(source_, &QAudioSource::stateChanged, context, [this](QAudio::State state) {
+      if (state != QAudio::StoppedState || source_->error() == QAudio::NoError) return;
+      captured_ = nullptr;
+      if (failed_) foundation::DispatchQueue::main().async(failed_);
+    });
+    QObject::connect(captured_, &QIODevice::readyRead, context, [this] { drain(); });
+    auto* timer = new QTimer(context);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, context, [this] { drain(); });
+    timer->start(drainIntervalMs);
+    started = true;
+  });
+  if (!started && error)
+    *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("The microphone cannot start."));
   return started;
-}
-
-void QtCaptureStream::close() {
-  if (!thread_) return;
-  QMetaObject::invokeMethod(
-      context_,
-      [this] {
-        if (source_) source_->stop();
-        delete context_;
-      },
-      Qt::BlockingQueuedConnection);
-  thread_->quit();
-  thread_->wait();
-  thread_.reset();
 }
 
 void QtCaptureStream::drain() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioStreamThread.h"
 
 #include <QElapsedTimer>
 #include <QIODevice>
@@ -11,8 +12,6 @@
 
 class QAudioDevice;
 class QAudioSource;
-class QObject;
-class QThread;
 
 namespace platform::audio {
 
@@ -37,7 +36,6 @@ class QtCaptureStream final : public AudioStream {
   QtCaptureStream(const AudioStreamConfiguration& configuration, AudioRenderCallback callback,
                   QElapsedTimer deviceClock, std::function<void()> failed);
   bool open(const QAudioDevice& device, float gain, foundation::Error* error);
-  void close();
   // On the stream's thread: takes in what the source holds and runs every whole cycle.
   void drain();
   void runCycle();
@@ -46,8 +44,7 @@ class QtCaptureStream final : public AudioStream {
   const AudioRenderCallback callback_;
   const std::function<void()> failed_;
   const QElapsedTimer deviceClock_;
-  std::unique_ptr<QThread> thread_;
-  QObject* context_ = nullptr;  // lives on the thread; parent of the source
+  AudioStreamThread thread_;  // the source hangs from its context
   QAudioSource* source_ = nullptr;
   QPointer<QIODevice> captured_;  // owned by the source, which drops it when the server goes
 

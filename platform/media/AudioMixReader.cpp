@@ -2,6 +2,7 @@
 
 #include "platform/media/AssetReader.h"
 #include "platform/media/AudioTapUse.h"
+#include "platform/media/AudioWorkerPool.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/SampleBuffer.h"
 
@@ -37,14 +38,16 @@ class TrackSource {
         volumeChanges_(parameters.volumeChanges),
         format_(format),
         rate_(static_cast<int>(std::lround(format.sampleRate))),
-        buffer_(format.channelCount, AudioMixReader::maximumFramesPerRead, format.sampleRate) {}
+        buffer_(format.channelCount, AudioMixReader::maximumFramesPerRead, format.sampleRate),
+        scratch_(static_cast<std::size_t>(AudioMixReader::maximumFramesPerRead) * format.channelCount) {}
 
-  // Adds the track's `frames` frames from composition frame `position` into `mix`.
-  bool mixInto(SampleBuffer& mix, long long position, int frames, std::vector<float>& scratch,
-               foundation::Error& error) {
-    if (tapToProcess_ && !keepAheadOfTap(position, scratch, error)) return false;
-    if (!read(scratch.data(), position + lead_, frames, error)) return false;
-    buffer_.deinterleave(scratch.data(), frames);
+  // Makes the track's `frames` frames from composition frame `position`, ready
+  // to mix; false with `error()` when its source cannot be read. Tracks render
+  // apart from one another, each on whichever thread takes it.
+  bool render(long long position, int frames) {
+    if (tapToProcess_ && !keepAheadOfTap(position)) return false;
+    if (!read(scratch_.data(), position + lead_, frames)) return false;
+    buffer_.deinterleave(scratch_.data(), frames);
     // The tap sees the track before its volume, as a player's mix applies it.
     if (tapToProcess_) tapToProcess_->process(buffer_.channels(), format_.channelCount, frames);
     if (volumeChanges_.empty()) {
@@ -52,9 +55,10 @@ class TrackSource {
     } else {
       applyVolumeChanges(position, frames);
     }
-    mix.mixIn(buffer_);
     return true;
   }
+  void mixInto(SampleBuffer& mix) const { mix.mixIn(buffer_); }
+  const foundation::Error& error() const { return error_; }
 
  private:
   // A tap whose output lags its input is fed the track that much ahead of
@@ -63,12 +67,12 @@ class TrackSource {
   // stays continuous and its next output is the audio at `position`, with
   // nothing left over from before. When it shrinks the track is read again
   // from nearer.
-  bool keepAheadOfTap(long long position, std::vector<float>& scratch, foundation::Error& error) {
+  bool keepAheadOfTap(long long position) {
     const int lag = std::max(0, tapToProcess_->latencyFrames());
     while (lead_ < lag) {
       const int frames = std::min(lag - lead_, AudioMixReader::maximumFramesPerRead);
-      if (!read(scratch.data(), position + lead_, frames, error)) return false;
-      buffer_.deinterleave(scratch.data(), frames);
+      if (!read(scratch_.data(), position + lead_, frames)) return false;
+      buffer_.deinterleave(scratch_.data(), frames);
       tapToProcess_->process(buffer_.channels(), format_.channelCount, frames);
       lead_ += frames;
     }
@@ -97,7 +101,7 @@ class TrackSource {
     }
   }
 
-  bool read(float* interleaved, long long position, int frames, foundation::Error& error) {
+  bool read(float* interleaved, long long position, int frames) {
     int filled = 0;
     while (filled < frames) {
       const long long at = position + filled;
@@ -114,11 +118,11 @@ class TrackSource {
       if (segment != segments.end() && !segment->isEmpty()) {
         const long long sourceFrame =
             framesAt(segment->source.start, rate_) + at - framesAt(segment->target.start, rate_);
-        if (!positionReader(*segment, sourceFrame, error)) return false;
+        if (!positionReader(*segment, sourceFrame)) return false;
         while (got < count) {
           const int read = reader_->read(out + static_cast<std::size_t>(got) * format_.channelCount, count - got);
           if (read < 0) {
-            error = reader_->error();
+            error_ = reader_->error();
             return false;
           }
           if (read == 0) break;
@@ -134,14 +138,14 @@ class TrackSource {
   }
 
   // Opens the segment's source, or seeks in it, unless it already stands at `sourceFrame`.
-  bool positionReader(const CompositionTrackSegment& segment, long long sourceFrame, foundation::Error& error) {
+  bool positionReader(const CompositionTrackSegment& segment, long long sourceFrame) {
     const bool sameSource = reader_ && readerPath_ == segment.sourcePath && readerTrack_ == segment.sourceTrackID &&
                             readerAudio_ == segment.sourceAudio.get();
     if (sameSource && readerPosition_ == sourceFrame) return true;
     if (!sameSource) {
       reader_ = segment.sourceAudio
-                    ? segment.sourceAudio->openReader(format_, &error)
-                    : AssetReader::openAudioTrack(segment.sourcePath, segment.sourceTrackID, format_, &error);
+                    ? segment.sourceAudio->openReader(format_, &error_)
+                    : AssetReader::openAudioTrack(segment.sourcePath, segment.sourceTrackID, format_, &error_);
       if (!reader_) return false;
       readerPath_ = segment.sourcePath;
       readerTrack_ = segment.sourceTrackID;
@@ -149,7 +153,7 @@ class TrackSource {
       readerPosition_ = 0;
     }
     if (readerPosition_ != sourceFrame && !reader_->seekToFrame(sourceFrame)) {
-      error = reader_->error();
+      error_ = reader_->error();
       return false;
     }
     readerPosition_ = sourceFrame;
@@ -164,6 +168,8 @@ class TrackSource {
   PcmFormat format_;
   int rate_;
   SampleBuffer buffer_;
+  std::vector<float> scratch_;  // interleaved, as read
+  foundation::Error error_;
   std::unique_ptr<AssetReader> reader_;
   QString readerPath_;
   int readerTrack_ = 0;
@@ -185,7 +191,8 @@ class CompositionAudioMixReader final : public AudioMixReader {
       tracks_.push_back(
           std::make_unique<TrackSource>(track, parametersForTrack(mix, track->trackID()), format, tapUse));
     }
-    scratch_.resize(static_cast<std::size_t>(maximumFramesPerRead) * format.channelCount);
+    workers_ = std::make_unique<AudioWorkerPool>(static_cast<int>(tracks_.size()));
+    rendered_.assign(tracks_.size(), 0);
     frameCount_ = end_ - position_;
   }
 
@@ -199,8 +206,15 @@ class CompositionAudioMixReader final : public AudioMixReader {
         static_cast<int>(std::clamp<long long>(end_ - position_, 0, std::min(maxFrames, maximumFramesPerRead)));
     if (frames == 0) return 0;
     mix_.setFrameCount(0);
-    for (const auto& track : tracks_) {
-      if (!track->mixInto(mix_, position_, frames, scratch_, error_)) return -1;
+    workers_->run(static_cast<int>(tracks_.size()),
+                  [&](int track) { rendered_[track] = tracks_[track]->render(position_, frames); });
+    // Summed in track order, whichever thread rendered which track: the same mix every time.
+    for (std::size_t track = 0; track < tracks_.size(); ++track) {
+      if (!rendered_[track]) {
+        error_ = tracks_[track]->error();
+        return -1;
+      }
+      tracks_[track]->mixInto(mix_);
     }
     if (mix_.frameCount() < frames) {
       mix_.setFrameCount(frames);  // no tracks at all: silence
@@ -215,7 +229,8 @@ class CompositionAudioMixReader final : public AudioMixReader {
   PcmFormat format_;
   SampleBuffer mix_;
   std::vector<std::unique_ptr<TrackSource>> tracks_;
-  std::vector<float> scratch_;
+  std::unique_ptr<AudioWorkerPool> workers_;
+  std::vector<char> rendered_;
   long long position_ = 0;
   long long end_ = 0;
   long long frameCount_ = 0;

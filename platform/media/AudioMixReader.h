@@ -15,7 +15,9 @@ namespace platform::media {
 // and summed; a tap that reports a lag is fed its track that far ahead, so the
 // track's sound keeps its place. Empty spans and the time after a track's end
 // are silent. A span whose source is scaled plays at its own speed, cut or
-// padded with silence to its place. One reader serves one thread at a time.
+// padded with silence to its place. Tracks are read and processed side by side
+// on the cores the process may use, and summed in track order, so the mix does
+// not depend on which core did what. One reader serves one thread at a time.
 class AudioMixReader {
  public:
   static constexpr int maximumFramesPerRead = 4096;

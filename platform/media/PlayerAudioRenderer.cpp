@@ -1,5 +1,6 @@
 #include "platform/media/PlayerAudioRenderer.h"
 
+#include "platform/foundation/ThreadPriority.h"
 #include "platform/media/AudioMixReader.h"
 #include "platform/media/Composition.h"
 #include "platform/media/Logging.h"
@@ -74,6 +75,9 @@ void Player::AudioRenderer::fill(int frames) {
 }
 
 void Player::AudioRenderer::feed() {
+  // The sound is mixed ahead here, at the output's own priority where the system
+  // allows, so that a busy machine takes its time from other work first.
+  foundation::raiseCurrentThreadForAudio();
   while (feeding_.load()) {
     fill(ring_.capacity());
     std::this_thread::sleep_for(feederPause);

@@ -8,7 +8,23 @@
 #include "studio/audio/SBAudioUnitTapReverbFilter.h"
 #include "studio/audio/SBAudioUnitTapStereoMixer.h"
 
+#include <cmath>
+
 namespace {
+// Below the last bit of 24-bit sound: output this quiet is silence to any listener.
+constexpr float quietLevel = 1e-7f;
+// Longer than any delay the chain holds sound in (the echo's line, the reverb's
+// tanks and the pitch shifter's look-ahead), so that output this long quiet after
+// silent input means nothing is left to come out.
+constexpr double ringOutSeconds = 1.0;
+
+bool isSilent(const float* const* channels, int channelCount, int frames, float level) {
+  for (int c = 0; c < channelCount; ++c)
+    for (int i = 0; i < frames; ++i)
+      if (std::abs(channels[c][i]) > level) return false;
+  return true;
+}
+
 template <typename Filter, typename Value>
 double valueOf(const std::shared_ptr<Filter>& filter, Value (Filter::*getter)() const) {
   return filter ? ((*filter).*getter)() : 0.0;
@@ -36,23 +52,32 @@ SBAudioTapFilter::SBAudioTapFilter() : SBAudioTapFilter(MixerOnly{}) {
 SBAudioTapFilter::~SBAudioTapFilter() = default;
 
 double SBAudioTapFilter::volume() const { return stereoMixer_->volume(); }
-void SBAudioTapFilter::setVolume(double volume) { stereoMixer_->setVolume(volume); }
+void SBAudioTapFilter::setVolume(double volume) {
+  stereoMixer_->setVolume(volume);
+  settingsChanged();
+}
 double SBAudioTapFilter::pan() const { return stereoMixer_->pan(); }
-void SBAudioTapFilter::setPan(double pan) { stereoMixer_->setPan(pan); }
+void SBAudioTapFilter::setPan(double pan) {
+  stereoMixer_->setPan(pan);
+  settingsChanged();
+}
 
 double SBAudioTapFilter::echo() const { return valueOf(echoFilter_, &SBAudioUnitTapEchoFilter::echo); }
 void SBAudioTapFilter::setEcho(double echo) {
   if (echoFilter_) echoFilter_->setEcho(echo);
+  settingsChanged();
 }
 
 double SBAudioTapFilter::pitch() const { return valueOf(pitchFilter_, &SBAudioUnitTapPitchFilter::pitch); }
 void SBAudioTapFilter::setPitch(double pitch) {
   if (pitchFilter_) pitchFilter_->setPitch(pitch);
+  settingsChanged();
 }
 
 double SBAudioTapFilter::reverb() const { return valueOf(reverbFilter_, &SBAudioUnitTapReverbFilter::reverb); }
 void SBAudioTapFilter::setReverb(double reverb) {
   if (reverbFilter_) reverbFilter_->setReverb(reverb);
+  settingsChanged();
 }
 
 void SBAudioTapFilter::setNoiseGate(const std::optional<QVariantMap>& noiseGate) {
@@ -65,6 +90,7 @@ void SBAudioTapFilter::setNoiseGate(const std::optional<QVariantMap>& noiseGate)
     noiseGateFilter_->setSettings(SBDynamicsSettings::fromNoiseGate(*noiseGate));
   else
     noiseGateFilter_->loadInitialValues();
+  settingsChanged();
 }
 
 void SBAudioTapFilter::setCompression(const std::optional<QVariantMap>& compression) {
@@ -77,10 +103,12 @@ void SBAudioTapFilter::setCompression(const std::optional<QVariantMap>& compress
     compressionFilter_->setSettings(compressionFilter_->settings().applyingCompression(*compression));
   else
     compressionFilter_->loadInitialValues();
+  settingsChanged();
 }
 
 void SBAudioTapFilter::setEq(const std::optional<QVariantMap>& eq) {
   if (channelEQFilter_) channelEQFilter_->setPreset(eq);
+  settingsChanged();
 }
 
 std::optional<QVariantMap> SBAudioTapFilter::noiseGate() const {
@@ -107,6 +135,9 @@ void SBAudioTapFilter::forEachFilter(Action action) {
 
 void SBAudioTapFilter::loadInitialFormat(const platform::media::TapFormat& format, int maxFrames) {
   forEachFilter([&](SBAudioUnitTapFilter& filter) { filter.loadInitialFormat(format, maxFrames); });
+  channelCount_ = format.channelCount;
+  ringOutFrames_ = std::llround(format.sampleRate * ringOutSeconds);
+  quietFrames_ = 0;
 }
 
 void SBAudioTapFilter::unload() {
@@ -119,4 +150,15 @@ void SBAudioTapFilter::bypassAudio() {
 
 int SBAudioTapFilter::latencyFrames() { return stereoMixer_->latencyFrames(); }
 
-void SBAudioTapFilter::renderAudio(float* const* channels, int frames) { stereoMixer_->renderAudio(channels, frames); }
+void SBAudioTapFilter::renderAudio(float* const* channels, int frames) {
+  const unsigned generation = settingsGeneration_.load(std::memory_order_acquire);
+  if (generation != settingsSeen_) {
+    settingsSeen_ = generation;
+    quietFrames_ = 0;
+  }
+  const bool silentInput = isSilent(channels, channelCount_, frames, 0.0f);
+  // The units keep their state, at rest: sound coming in again picks up from there.
+  if (silentInput && quietFrames_ >= ringOutFrames_) return;
+  stereoMixer_->renderAudio(channels, frames);
+  quietFrames_ = silentInput && isSilent(channels, channelCount_, frames, quietLevel) ? quietFrames_ + frames : 0;
+}

@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,8 @@ class SBAudioUnitTapChannelEQFilter;
 // → echo → equaliser → compressor → noise gate → mixer (volume and pan), in
 // place in the tap's buffers; every stage whose settings do nothing is skipped.
 // Values are already scaled: echo decay in ms, pitch in cents, reverb in percent.
+// A chain whose input is silent and whose tail has rung out renders nothing at
+// all until sound comes in again or a setting changes.
 class SBAudioTapFilter {
  public:
   SBAudioTapFilter();
@@ -73,6 +76,8 @@ class SBAudioTapFilter {
  private:
   template <typename Action>
   void forEachFilter(Action action);
+  // Every setting passes here, so that a chain at rest renders again after any change.
+  void settingsChanged() { settingsGeneration_.fetch_add(1, std::memory_order_release); }
 
   std::shared_ptr<SBAudioUnitTapStereoMixer> stereoMixer_;
   std::shared_ptr<SBAudioUnitTapEchoFilter> echoFilter_;
@@ -85,4 +90,12 @@ class SBAudioTapFilter {
   mutable std::mutex mutex_;
   std::optional<QVariantMap> noiseGate_;
   std::optional<QVariantMap> compression_;
+
+  std::atomic<unsigned> settingsGeneration_ = 0;
+  // The audio thread's: the format's channels, and how long the chain's input
+  // has been silent and its output quiet, against how long that takes to ring out.
+  int channelCount_ = 0;
+  long long quietFrames_ = 0;
+  long long ringOutFrames_ = 0;
+  unsigned settingsSeen_ = 0;
 };

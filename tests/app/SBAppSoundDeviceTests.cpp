@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaTimeCoding.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/preview/SBVideoPreviewView.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
@@ -14,13 +15,16 @@
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/studio/recording/ScreenPreviewStandIn.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/AudioSignals.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/CompletionLog.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/RunLoop.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +208,58 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioTakeOnABusyMachineKeepsItsWholeSound) {
     view.teardownWithCompletionHandler([torn] { torn.set(); });
     torn.wait();
   }
+}
+
+// The editor's looping preview of a pitched tone take on a sound server, while as
+// many threads as the machine has cores spin beside it and the main thread is held
+// up again and again, as drawing a heavy picture holds it: what the server's sink
+// plays holds the tone without a break of more than 2 ms for 10 s.
+TEST_F(SBAppSoundDeviceTest, APreviewOnABusyMachinePlaysWithoutABreak) {
+  testsupport::PulseAudioServer server(home.path());
+  if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
+  qputenv("PULSE_SERVER", server.address().toUtf8());
+  SBAppHostServices::installSoundDevice();
+  SBAppHostServices::installSoundOutput();
+  ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device()));
+
+  constexpr double rate = 48000, seconds = 12, listened = 10;
+  const QString video = QDir(home.path()).filePath(QStringLiteral("preview.mov"));
+  testsupport::writeVideoFile(
+      video,
+      {.size = {64, 64}, .frameColours = testsupport::distinctColours(int(seconds * 30)), .framesPerSecond = 30});
+  const QString tone = QDir(home.path()).filePath(QStringLiteral("tone.wav"));
+  testsupport::writeAudioFile(tone, testsupport::sine(440, 0.5, seconds, rate), rate);
+  const auto preview = std::make_shared<SBVideoPreviewView>(QRectF(0, 0, 320, 320));
+  const testsupport::CompletionFlag loaded;
+  preview->loadVideo(
+      QUrl::fromLocalFile(video),
+      {{{"url", QUrl::fromLocalFile(tone)}, {"volume", 1.0}, {"filter", true}, {"pitch", 0.1}, {"reverb", 0.2}}}, true,
+      [loaded] { loaded.set(); });
+  ASSERT_TRUE(loaded.wait());
+
+  ASSERT_TRUE(server.startRecordingOutput(QDir(home.path()).filePath(QStringLiteral("heard.raw")), rate));
+  {
+    const CpuLoad load(int(std::max(std::thread::hardware_concurrency(), 2u)));
+    preview->play();
+    QElapsedTimer playing;
+    playing.start();
+    while (playing.elapsed() < (SBVideoPreviewView::firstPlayDelay + listened + 1) * 1000) {
+      testsupport::runLoopFor(0.05);
+      QElapsedTimer held;
+      held.start();
+      while (held.elapsed() < 100) {
+      }
+    }
+  }
+  // The recorder, held back by the load too, catches up with the server before it stops.
+  testsupport::runLoopFor(1.0);
+  const std::vector<float> heard = server.stopRecordingOutput();
+  preview->teardown();
+  const int onset = testsupport::firstSoundAt(heard);
+  ASSERT_GE(onset, 0) << "nothing was heard; the sound server said: " << server.output().toStdString();
+  ASSERT_GE(heard.size() - onset, std::size_t(listened * rate))
+      << "the recording is short: " << heard.size() / rate << " s, the first sound at " << onset / rate << " s";
+  EXPECT_EQ(testsupport::silentGaps(heard, rate, 0.002, onset, listened), "");
 }
 
 }  // namespace

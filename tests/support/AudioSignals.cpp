@@ -161,4 +161,25 @@ ToneSmoothness toneSmoothness(const std::vector<float>& samples, double sampleRa
   return {cleanStep > 0 ? step / cleanStep : 0, 20 * std::log10(median / std::max(quietest, 1e-9))};
 }
 
+int firstSoundAt(const std::vector<float>& samples, float threshold) {
+  const auto found =
+      std::find_if(samples.begin(), samples.end(), [threshold](float sample) { return std::abs(sample) > threshold; });
+  return found == samples.end() ? -1 : int(found - samples.begin());
+}
+
+std::string silentGaps(const std::vector<float>& samples, double sampleRate, double longerThan, int from,
+                       double seconds) {
+  std::ostringstream gaps;
+  const int end = std::min(int(samples.size()), from + int(std::lround(seconds * sampleRate)));
+  const int shortest = int(std::ceil(longerThan * sampleRate));
+  int quietSince = from;
+  for (int at = from; at <= end; ++at) {
+    if (at < end && std::abs(samples[at]) <= 1e-4f) continue;
+    if (at - quietSince > shortest)
+      gaps << (quietSince - from) / sampleRate << " s: " << (at - quietSince) * 1000 / sampleRate << " ms; ";
+    quietSince = at + 1;
+  }
+  return gaps.str();
+}
+
 }  // namespace testsupport

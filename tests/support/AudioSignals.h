@@ -52,6 +52,14 @@ std::vector<double> windowedFrequencies(const std::vector<float>& samples, doubl
 // frequency and level; empty when they are that tone throughout.
 std::string whereNotATone(const std::vector<float>& samples, double sampleRate, double frequency, int from,
                           double seconds);
+// The first frame louder than `threshold` (linear), or -1 when there is none.
+int firstSoundAt(const std::vector<float>& samples, float threshold = 1e-3f);
+// Where, over `seconds` from frame `from`, sound breaks off into silence (no sample
+// above 1e-4) for longer than `longerThan` seconds: each gap's time from `from` and
+// its length; empty when there is none. A tone has no such stretch: only dropped
+// sound does.
+std::string silentGaps(const std::vector<float>& samples, double sampleRate, double longerThan, int from,
+                       double seconds);
 
 // How smoothly a stretch of a steady tone of `frequency` runs, as an ear hears a
 // click or a drop in it: the largest step between neighbouring samples as a

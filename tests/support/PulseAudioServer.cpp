@@ -3,7 +3,10 @@
 #include "tests/support/RunLoop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace testsupport {
 
@@ -25,6 +28,7 @@ PulseAudioServer::PulseAudioServer(const QString& folder) : folder_(folder) {
 }
 
 PulseAudioServer::~PulseAudioServer() {
+  if (recorder_.state() != QProcess::NotRunning) stopRecordingOutput();
   process_.terminate();
   if (!process_.waitForFinished(5000)) process_.kill();
   process_.waitForFinished(5000);
@@ -34,6 +38,31 @@ bool PulseAudioServer::waitUntilListening() {
   if (!process_.waitForStarted(5000)) return false;
   return runLoopUntil([&] { return QFileInfo::exists(socketPath()) || process_.state() == QProcess::NotRunning; }) &&
          process_.state() == QProcess::Running;
+}
+
+bool PulseAudioServer::startRecordingOutput(const QString& file, double sampleRate) {
+  recording_ = file;
+  recorder_.setStandardOutputFile(file);
+  recorder_.setStandardErrorFile(QProcess::nullDevice());
+  // Small fragments, so that stopping the recorder loses next to nothing of its end.
+  recorder_.start(
+      QStringLiteral("parec"),
+      {QStringLiteral("--server=") + address(), QStringLiteral("--device=quiet.monitor"),
+       QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
+       QStringLiteral("--rate=%1").arg(sampleRate), QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
+  return recorder_.waitForStarted(5000);
+}
+
+std::vector<float> PulseAudioServer::stopRecordingOutput() {
+  recorder_.terminate();
+  if (!recorder_.waitForFinished(5000)) recorder_.kill();
+  recorder_.waitForFinished(5000);
+  QFile file(recording_);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
+  std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+  return samples;
 }
 
 }  // namespace testsupport

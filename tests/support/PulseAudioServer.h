@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <vector>
+
 namespace testsupport {
 
 // A PulseAudio server of the test's own, in `folder` (its runtime files and its own
@@ -21,12 +23,20 @@ class PulseAudioServer {
   QString address() const { return QStringLiteral("unix:") + socketPath(); }
   QString output() { return QString::fromLocal8Bit(process_.readAll()); }
 
+  // Records what the server's sink plays, as a listener beside the speaker would
+  // hear it: mono at `sampleRate`, by the server's own recorder, into `file`.
+  bool startRecordingOutput(const QString& file, double sampleRate = 48000);
+  // Stops the recording and answers its samples.
+  std::vector<float> stopRecordingOutput();
+
  private:
   QString runtimePath() const { return folder_ + QStringLiteral("/pulse-runtime"); }
   QString socketPath() const { return folder_ + QStringLiteral("/pulse-native"); }
 
   QString folder_;
   QProcess process_;
+  QProcess recorder_;
+  QString recording_;
 };
 
 }  // namespace testsupport

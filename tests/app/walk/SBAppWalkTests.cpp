@@ -3,6 +3,7 @@
 #include "tests/app/CameraCellProbe.h"
 #include "tests/app/walk/ProgramUnderTest.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/AudioSignals.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/SonbrixStandIn.h"
@@ -10,6 +11,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +30,10 @@ const QString makeTab = QStringLiteral("Record Video");
 // that the takes will be silent, is clicked through to two accepted takes on the
 // synthetic camera, previews them, goes back to the social root. A sound server (a
 // 440 Hz tone as its microphone) has come when the program starts again: the project
-// is found again, a third take records the tone for the project's whole length, and
-// Save & Share saves a video to the photo library that carries the tone from start to
-// end. Each step leaves a screenshot.
+// is found again, a third take records the tone for the project's whole length, the
+// preview plays it through the sound server without a break, and Save & Share saves a
+// video to the photo library that carries the tone from start to end. Each step
+// leaves a screenshot.
 class SBAppWalkTest : public testsupport::TemporaryHomeTest {
  protected:
   void SetUp() override {
@@ -215,6 +220,25 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
   sawSilentInputNotice = false;
   ASSERT_NO_FATAL_FAILURE(recordTake(*again, 2, QStringLiteral("12-take3"), true));
   EXPECT_FALSE(sawSilentInputNotice) << "the sound server's microphone was taken for none";
+
+  // The preview plays the project through the sound server: what its sink plays, from
+  // the first sound to the project's end, is the third take's tone without a break.
+  constexpr double heardRate = 48000;
+  ASSERT_TRUE(server.startRecordingOutput(home.path() + QStringLiteral("/preview-heard.raw"), heardRate));
+  ASSERT_TRUE(again->click(QStringLiteral("Preview")));
+  ASSERT_TRUE(again->waitFor(QStringLiteral("Pause"))) << "the preview never played";
+  shot(*again, QStringLiteral("12b-preview-playing"));
+  EXPECT_TRUE(again->waitUntilGone(QStringLiteral("Pause"))) << "the preview never ended";
+  const std::vector<float> previewHeard = server.stopRecordingOutput();
+  const int previewOnset = testsupport::firstSoundAt(previewHeard);
+  ASSERT_GE(previewOnset, 0) << "the preview was not heard";
+  // The take's own sound may start a little late, and end as much before the project does.
+  const auto lastSound =
+      std::find_if(previewHeard.rbegin(), previewHeard.rend(), [](float sample) { return std::abs(sample) > 1e-3f; });
+  const double heardSeconds = (previewHeard.rend() - lastSound - previewOnset) / heardRate;
+  EXPECT_GT(heardSeconds, project->duration() - 1);
+  EXPECT_EQ(testsupport::silentGaps(previewHeard, heardRate, 0.002, previewOnset, heardSeconds), "");
+  ASSERT_TRUE(again->click(QStringLiteral("Close Menu")));
 
   // Save & Share without an account: the photo library is allowed in the program's
   // own dialog, and the share options' photo-library tile saves the rendered project.

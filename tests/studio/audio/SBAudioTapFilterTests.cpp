@@ -215,3 +215,50 @@ TEST(SBAudioTapFilter, ReplacedEqualiserPresetSoundsLikeAFreshChain) {
     }
   }
 }
+
+// A take, four seconds of silence, and the take again, through every effect that
+// holds sound after its input stops (pitch, reverb, echo). Once the tail has rung
+// out the chain renders nothing; until the take comes back it sounds, to float
+// precision, as the same chain rendering every block does, and the take that comes
+// back is heard at once, shifted and as loud as before.
+TEST(SBAudioTapFilter, AChainAtRestAfterItsTailSoundsAsOneThatRendersEveryBlock) {
+  constexpr double rate = 48000;
+  const Signal take = testsupport::sine(440, 0.5, 1.0, rate);
+  Signal input = testsupport::withSilenceAfter(take, 4.0, rate);
+  for (int c = 0; c < 2; ++c)
+    input.channels[c].insert(input.channels[c].end(), take.channels[c].begin(), take.channels[c].end());
+  const int comesBack = int(5 * rate);
+
+  const auto configured = [](SBAudioTapFilter& chain) {
+    chain.loadInitialFormat({rate, 2}, 512);
+    chain.setVolume(1);
+    chain.setPitch(300);
+    chain.setReverb(40);
+    chain.setEcho(30);
+  };
+  SBAudioTapFilter resting, everyBlock;
+  configured(resting);
+  configured(everyBlock);
+  Signal heard = input, expected = input;
+  testsupport::renderInBlocks(heard, 512,
+                              [&](float* const* channels, int frames) { resting.renderAudio(channels, frames); });
+  testsupport::renderInBlocks(expected, 512, [&](float* const* channels, int frames) {
+    everyBlock.stereoMixer()->renderAudio(channels, frames);
+  });
+
+  for (int c = 0; c < 2; ++c) {
+    double largest = 0;
+    for (int i = 0; i < comesBack; ++i)
+      largest = std::max(largest, double(std::fabs(heard.channels[c][i] - expected.channels[c][i])));
+    EXPECT_LT(largest, 1e-6) << "channel " << c;
+  }
+  const std::vector<float>& left = heard.channels[0];
+  const int onset = comesBack + testsupport::firstSoundAt({left.begin() + comesBack, left.end()});
+  const int expectedOnset =
+      comesBack + testsupport::firstSoundAt({expected.channels[0].begin() + comesBack, expected.channels[0].end()});
+  EXPECT_NEAR(onset, expectedOnset, rate * 0.005);
+  const int steady = onset + int(0.2 * rate), end = onset + int(0.6 * rate);
+  EXPECT_NEAR(testsupport::measuredFrequency(left, rate, steady, end), 440 * std::pow(2.0, 300.0 / 1200), 2);
+  EXPECT_NEAR(testsupport::rmsDb(left, steady, end), testsupport::rmsDb(expected.channels[0], steady, end), 0.5);
+  EXPECT_EQ(testsupport::silentGaps(left, rate, 0.002, onset, 0.6), "");
+}

@@ -8,6 +8,7 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <numbers>
@@ -231,4 +232,34 @@ TEST_F(SBVideoPreviewClipAudioTest, DetachedTapsAreReleasedASecondAfterTeardown)
   EXPECT_EQ(SBAudioTapProcessor::tapCounter(), 2) << "still held while the player may render";
   EXPECT_TRUE(testsupport::runLoopUntil([] { return SBAudioTapProcessor::tapCounter() == 0; }, 1.0));
   EXPECT_EQ(notices, 1);
+}
+
+// Four takes with live chains (pitch, reverb, echo and pan): read with the takes
+// spread over the cores this process may use, the mix is the same to the bit as
+// read on one core.
+TEST_F(SBVideoPreviewClipAudioTest, TakesMixedOnEveryCoreSoundAsOnOne) {
+  QList<QVariantMap> takes;
+  for (const QString& path : {lowPath, highPath, lowPath, highPath}) {
+    QVariantMap take = liveTake(path);
+    take.insert({{"pitch", 0.1}, {"reverb", 0.3}, {"echo", 0.2}, {"pan", 0.3}});
+    takes << take;
+  }
+  cpu_set_t every;
+  ASSERT_EQ(sched_getaffinity(0, sizeof every, &every), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &every)) continue;
+    CPU_SET(cpu, &one);
+    break;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  auto alone = std::make_shared<SBVideoPreviewClipAudio>(nullptr);
+  const Signal onOneCore = play(load(*alone, takes));
+  ASSERT_EQ(sched_setaffinity(0, sizeof every, &every), 0);
+
+  auto spread = std::make_shared<SBVideoPreviewClipAudio>(nullptr);
+  const Signal onEveryCore = play(load(*spread, takes));
+  ASSERT_GT(testsupport::rmsDb(onOneCore.channels[0]), -30);
+  EXPECT_TRUE(onEveryCore.channels == onOneCore.channels);
 }

@@ -45,17 +45,6 @@ int blockCapacity(int maxFrames) { return std::max(maxFrames, 4096); }
 // steepest sample step, down to about 100 Hz.
 constexpr double fadeInSeconds = 0.01;
 
-// How long a take must sound alike in both channels before one stretcher serves both.
-constexpr double sharedDecisionSeconds = 0.25;
-
-bool channelsAlike(const float* const* channels, int frames) {
-  return std::equal(channels[0], channels[0] + frames, channels[1]);
-}
-
-bool sounds(const float* samples, int frames) {
-  return std::any_of(samples, samples + frames, [](float sample) { return sample != 0.0f; });
-}
-
 // Silence pushed through a resampler to clear what it holds of earlier audio:
 // more than its longest filter, at the strongest downsampling.
 constexpr int resamplerFlushFrames = 512;
@@ -95,20 +84,10 @@ bool TimePitchUnit::allocate() {
   resampledStorage_.assign(channelCount(), std::vector<float>(resampledCapacity_, 0.0f));
   resampled_.clear();
   for (auto& channel : resampledStorage_) resampled_.push_back(channel.data());
-  mid_.assign(size_t(resampledCapacity_), 0.0f);
-  unusedStorage_.assign(channelCount(), std::vector<float>(block, 0.0f));
-  unused_.clear();
-  for (auto& channel : unusedStorage_) unused_.push_back(channel.data());
-  sharedHeard_ = false;
   // An upward shift feeds the stretcher what the resampler made of a block: no
   // more than the block and what the resampler held back. The stretcher's buffers
   // follow this size, and small ones stay in the cache while several takes play.
   stretcher_->setMaxProcessSize(size_t(block + resamplerFlushFrames));
-  sharedStretcher_.reset();
-  if (channelCount() == 2) {
-    sharedStretcher_ = std::make_unique<RubberBandStretcher>(size_t(sampleRate()), 1, stretcherOptions);
-    sharedStretcher_->setMaxProcessSize(size_t(block + resamplerFlushFrames));
-  }
   std::lock_guard lock(shiftMutex_);
   shiftSampleRate_ = sampleRate();
   shiftChannelCount_ = channelCount();
@@ -128,7 +107,6 @@ void TimePitchUnit::release() {
   }
   shift_.reset();
   stretcher_.reset();
-  sharedStretcher_.reset();
   ring_.clear();
   scratchStorage_.clear();
   scratch_.clear();
@@ -175,7 +153,6 @@ std::unique_ptr<TimePitchUnit::Shift> TimePitchUnit::makeShift(float pitch) cons
 void TimePitchUnit::adopt(std::unique_ptr<Shift> shift) {
   shift_ = std::move(shift);
   stretcher_->setTimeRatio(shift_->timeRatio);
-  if (sharedStretcher_) sharedStretcher_->setTimeRatio(shift_->timeRatio);
 }
 
 void TimePitchUnit::adoptPendingShift() {
@@ -188,7 +165,6 @@ void TimePitchUnit::adoptPendingShift() {
     slot.store(shift_.release(), std::memory_order_release);
     shift_.reset(next);
     stretcher_->setTimeRatio(next->timeRatio);
-    if (sharedStretcher_) sharedStretcher_->setTimeRatio(next->timeRatio);
     return;
   }
 }
@@ -219,12 +195,6 @@ void TimePitchUnit::clearState() {
   if (mode_ == Mode::Offline && shift_->resampler) adopt(makeShift(value(pitch_)));
   stretcher_->reset();
   stretcher_->setTimeRatio(shift_->timeRatio);
-  if (sharedStretcher_) {
-    sharedStretcher_->reset();
-    sharedStretcher_->setTimeRatio(shift_->timeRatio);
-  }
-  channelUse_ = sharedStretcher_ ? ChannelUse::Deciding : ChannelUse::Separate;
-  alikeFrames_ = 0;
   for (auto& channel : scratchStorage_) std::fill(channel.begin(), channel.end(), 0.0f);
   double resamplerDelay = 0;
   if (shift_->resampler) {
@@ -239,7 +209,7 @@ void TimePitchUnit::clearState() {
   int pad = int(stretcher_->getPreferredStartPad());
   for (int fed = 0; fed < pad;) {
     int chunk = std::min(pad - fed, int(scratchStorage_[0].size()));
-    stretch(scratch_.data(), chunk);
+    stretcher_->process(scratch_.data(), size_t(chunk), false);
     fed += chunk;
   }
   for (auto& channel : ring_) std::fill(channel.begin(), channel.end(), 0.0f);
@@ -252,42 +222,6 @@ void TimePitchUnit::clearState() {
   latency_ = filled_ + int(std::lround(startDelay + resamplerDelay));
   outputSinceReset_ = 0;
   pullAvailableOutput();
-}
-
-void TimePitchUnit::decideChannelUse(const float* const* input, int frames) {
-  if (!channelsAlike(input, frames)) {
-    channelUse_ = ChannelUse::Separate;
-    sharedHeard_ = false;
-    return;
-  }
-  if (sounds(input[0], frames)) alikeFrames_ += frames;
-  if (alikeFrames_ >= std::llround(sharedDecisionSeconds * sampleRate())) channelUse_ = ChannelUse::Shared;
-  if (channelUse_ != ChannelUse::Deciding) sharedHeard_ = channelUse_ == ChannelUse::Shared;
-}
-
-// The stretcher of one is fed the first channel, which is all it reads. Both are
-// fed while deciding, so that either can go on as though it had been alone.
-void TimePitchUnit::stretch(float* const* input, int frames) {
-  if (frames <= 0) return;
-  if (channelUse_ == ChannelUse::Deciding) decideChannelUse(input, frames);
-  switch (channelUse_) {
-    case ChannelUse::Separate:
-      stretcher_->process(input, size_t(frames), false);
-      return;
-    case ChannelUse::Deciding:
-      stretcher_->process(input, size_t(frames), false);
-      sharedStretcher_->process(input, size_t(frames), false);
-      return;
-    case ChannelUse::Shared:
-      if (channelsAlike(input, frames)) {
-        sharedStretcher_->process(input, size_t(frames), false);
-        return;
-      }
-      for (int i = 0; i < frames; ++i) mid_[size_t(i)] = 0.5f * (input[0][i] + input[1][i]);
-      const float* mid = mid_.data();
-      sharedStretcher_->process(&mid, size_t(frames), false);
-      return;
-  }
 }
 
 void TimePitchUnit::appendToRing(const float* const* source, int frames) {
@@ -303,31 +237,14 @@ void TimePitchUnit::appendToRing(const float* const* source, int frames) {
   filled_ += frames;
 }
 
-bool TimePitchUnit::sharedIsHeard() const {
-  return channelUse_ == ChannelUse::Shared || (channelUse_ == ChannelUse::Deciding && sharedHeard_);
-}
-
-RubberBandStretcher& TimePitchUnit::heardStretcher() const { return sharedIsHeard() ? *sharedStretcher_ : *stretcher_; }
-
-// While deciding, the stretcher not heard keeps pace with the other, its output unused.
-int TimePitchUnit::retrieveHeard(int frames) {
-  const bool shared = sharedIsHeard();
-  frames = int(heardStretcher().retrieve(scratch_.data(), size_t(frames)));
-  if (frames <= 0) return frames;
-  if (shared) std::copy_n(scratch_[0], frames, scratch_[1]);
-  if (channelUse_ == ChannelUse::Deciding)
-    (shared ? *stretcher_ : *sharedStretcher_).retrieve(unused_.data(), size_t(frames));
-  return frames;
-}
-
 void TimePitchUnit::pullAvailableOutput() {
   const int scratchFrames = int(scratchStorage_[0].size());
   const bool resampleAfter = shift_->resampler && !shift_->resamplesFirst;
-  for (int available = int(heardStretcher().available()); available > 0 && filled_ < capacity_;
-       available = int(heardStretcher().available())) {
+  for (int available = int(stretcher_->available()); available > 0 && filled_ < capacity_;
+       available = int(stretcher_->available())) {
     int frames = std::min({available, scratchFrames, capacity_ - filled_});
     if (resampleAfter) frames = std::min(frames, resampledCapacity_ / 4 - 256);
-    frames = retrieveHeard(frames);
+    frames = int(stretcher_->retrieve(scratch_.data(), size_t(frames)));
     if (frames <= 0) break;
     if (!resampleAfter) {
       appendToRing(scratch_.data(), frames);
@@ -343,9 +260,9 @@ void TimePitchUnit::process(float* const* channels, int frames) {
   if (mode_ == Mode::Live) adoptPendingShift();
   if (shift_->resamplesFirst) {
     const int resampled = convert(shift_->resampler.get(), resampled_.data(), resampledCapacity_, channels, frames);
-    if (resampled > 0) stretch(resampled_.data(), resampled);
+    if (resampled > 0) stretcher_->process(resampled_.data(), size_t(resampled), false);
   } else {
-    stretch(channels, frames);
+    stretcher_->process(channels, size_t(frames), false);
   }
   pullAvailableOutput();
   // Should the shifter ever fall further behind than measured (a pitch swept to

@@ -26,12 +26,7 @@ namespace platform::audio {
 // sample, so a preview sounds as its render will. `Live` builds the resampler
 // for a new pitch on the thread that sets it, so rendering never allocates;
 // `Offline` is for renders whose pitch is fixed once they start, and sets the
-// resampler up again on the rendering thread. Two channels that carry the same
-// sound (a mono take in a stereo mix) are shifted once and copied, which sounds
-// exactly as shifting both does: after a reset the unit shifts both and one alone
-// side by side until the take has sounded the same in both for a moment, then keeps
-// only what its channels need. Should they part later, it shifts their mid until
-// its next reset.
+// resampler up again on the rendering thread.
 class TimePitchUnit : public AudioUnit {
  public:
   enum Parameter : ParameterId { Pitch = 1 };
@@ -64,20 +59,12 @@ class TimePitchUnit : public AudioUnit {
     std::unique_ptr<SwrContext, ResamplerRelease> resampler;
   };
 
-  // Whether the two channels go through one stretcher or both.
-  enum class ChannelUse { Deciding, Shared, Separate };
-
   // Allocates; never on the rendering thread in `Live`.
   std::unique_ptr<Shift> makeShift(float pitch) const;
   void adopt(std::unique_ptr<Shift> shift);
   // Live: takes up the shift the setting thread built last, if any.
   void adoptPendingShift();
   void freeRetiredShifts();
-  void stretch(float* const* input, int frames);
-  void decideChannelUse(const float* const* input, int frames);
-  bool sharedIsHeard() const;
-  RubberBand::RubberBandStretcher& heardStretcher() const;
-  int retrieveHeard(int frames);
   void pullAvailableOutput();
   void appendToRing(const float* const* source, int frames);
   void fadeInTake(float* const* channels, int frames);
@@ -85,16 +72,6 @@ class TimePitchUnit : public AudioUnit {
   Mode mode_;
   int pitch_;
   std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
-  // Two channels only: the stretcher of one, for channels that carry the same sound.
-  std::unique_ptr<RubberBand::RubberBandStretcher> sharedStretcher_;
-  ChannelUse channelUse_ = ChannelUse::Separate;
-  long long alikeFrames_ = 0;  // sounding frames alike in both channels since the reset
-  // Which stretcher was heard last: while deciding after a reset it is heard again,
-  // since a reset leaves a stretcher's pacing as its past audio set it.
-  bool sharedHeard_ = false;
-  std::vector<float> mid_;
-  std::vector<std::vector<float>> unusedStorage_;
-  std::vector<float*> unused_;
   std::unique_ptr<Shift> shift_;  // the rendering thread's
   // Live: shifts built by the setting thread wait in `pending_` for the
   // rendering thread, which hands the ones it replaces back in `retired_` for

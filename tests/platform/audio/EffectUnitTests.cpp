@@ -284,45 +284,6 @@ TEST(TimePitchUnit, LiveUpwardShiftPlaysWithoutAGapAtItsLevel) {
   }
 }
 
-// A mono take in a stereo mix, shifted up (resampled before stretching) and down
-// (resampled after): both channels come out alike, to the bit, and as the take
-// shifted on a channel of its own. A stereo take keeps each channel's own note, and
-// one whose channels part after they sounded alike plays on without a gap.
-TEST(TimePitchUnit, ChannelsCarryingTheSameSoundAreShiftedAlike) {
-  constexpr double seconds = 1.5;
-  for (double cents : {300.0, -500.0}) {
-    TimePitchUnit stereo, mono;
-    stereo.setParameter(TimePitchUnit::Pitch, cents);
-    mono.setParameter(TimePitchUnit::Pitch, cents);
-    const Signal both = rendered(stereo, testsupport::sine(440, 0.5, seconds));
-    const Signal alone = rendered(mono, testsupport::sine(440, 0.5, seconds, rate, 1));
-    EXPECT_TRUE(both.channels[0] == alone.channels[0]) << cents;
-    EXPECT_TRUE(both.channels[1] == alone.channels[0]) << cents;
-  }
-
-  const double ratio = std::pow(2.0, 300.0 / 1200);
-  Signal apart = testsupport::sine(440, 0.5, seconds);
-  apart.channels[1] = testsupport::sine(660, 0.5, seconds, rate, 1).channels[0];
-  TimePitchUnit pitch;
-  pitch.setParameter(TimePitchUnit::Pitch, 300);
-  const Signal kept = rendered(pitch, apart);
-  const int from = pitch.latencyFrames() + int(0.1 * rate);
-  EXPECT_NEAR(testsupport::measuredFrequency(kept.channels[0], rate, from) / (440 * ratio), 1, 0.005);
-  EXPECT_NEAR(testsupport::measuredFrequency(kept.channels[1], rate, from) / (660 * ratio), 1, 0.005);
-
-  Signal parting = testsupport::sine(440, 0.5, 2 * seconds);
-  const Signal other = testsupport::sine(660, 0.5, 2 * seconds, rate, 1);
-  std::copy(other.channels[0].begin() + int(seconds * rate), other.channels[0].end(),
-            parting.channels[1].begin() + int(seconds * rate));
-  TimePitchUnit parted;
-  parted.setParameter(TimePitchUnit::Pitch, 300);
-  const Signal played = rendered(parted, parting);
-  const int heard = parted.latencyFrames() + int(0.02 * rate);
-  for (int c = 0; c < 2; ++c)
-    EXPECT_EQ(testsupport::silentGaps(played.channels[c], rate, 0.002, heard, (played.frames() - heard) / rate), "")
-        << "channel " << c;
-}
-
 // A pitch slider dragged to and fro while a take plays, first on another thread
 // and then a block at a time: each setting is prepared off the rendering thread
 // and handed over, the shifter keeps up, and the last setting is heard.

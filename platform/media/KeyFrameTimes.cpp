@@ -13,9 +13,10 @@ std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundatio
     return std::vector<MediaTime>{};
   };
   AVFormatContext* opened = nullptr;
+  // The packets' times and key flags come from the container alone: probing its streams
+  // would decode frames for nothing.
   int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
   const ffmpeg::InputContextPtr input(opened);
-  if (result >= 0) result = avformat_find_stream_info(opened, nullptr);
   const QString name = QFileInfo(path).fileName();
   if (result < 0) {
     return fail(MediaErrorCode::CannotOpen,

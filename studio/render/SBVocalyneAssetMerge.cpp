@@ -176,8 +176,9 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
   }
   bool othersRecorded = false;
   for (const auto& other : project_->recordedClipAssets()) othersRecorded |= other != clip;
+  composite_.reset();  // the composite of an earlier merge may have been replaced since
   std::optional<MediaTime> oldDuration;
-  if (const auto composite = Asset::open(project_->videoURL().toLocalFile(), nullptr)) {
+  if (const auto composite = openComposite()) {
     const auto tracks = composite->tracksWithMediaType(MediaType::Video);
     if (!tracks.empty()) oldDuration = tracks.front().timeRange.duration;
   }
@@ -192,8 +193,14 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
   renderFillAndJoin(video, startTime, timeRange, clip, firstUnchangedKeyFrame(*clip, timeRange.end()), handler);
 }
 
+std::shared_ptr<Asset> SBVocalyneAssetMerge::openComposite(Error* error) {
+  const QString path = project_->videoURL().toLocalFile();
+  if (!composite_ || composite_->path() != path) composite_ = Asset::open(path, error);
+  return composite_;
+}
+
 std::optional<MediaTime> SBVocalyneAssetMerge::firstUnchangedKeyFrame(const SBClipAsset& clip,
-                                                                      const MediaTime& takeEnd) const {
+                                                                      const MediaTime& takeEnd) {
   // A cell never recorded is black in every frame of a composite the program made, so a
   // take into it changes nothing after its end; a take recorded again changes the cell
   // until the earlier one ended.
@@ -202,7 +209,7 @@ std::optional<MediaTime> SBVocalyneAssetMerge::firstUnchangedKeyFrame(const SBCl
   if (std::any_of(recorded.begin(), recorded.end(), [&clip](const auto& other) { return other.get() == &clip; })) {
     changedUntil = std::max(changedUntil, MediaTime::withSeconds(clip.duration(), MediaTime::nanosecondScale));
   }
-  const auto composite = Asset::open(project_->videoURL().toLocalFile(), nullptr);
+  const auto composite = openComposite();
   const auto tracks = composite ? composite->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
   if (tracks.empty()) return std::nullopt;
   for (const MediaTime& keyFrame : platform::media::keyFrameTimes(composite->path(), tracks.back().trackId, nullptr)) {
@@ -241,7 +248,7 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
   Error error;
   const auto take = Asset::open(video.toLocalFile(), &error);
   const auto tail = take && !fill.isEmpty() ? Asset::open(fill.toLocalFile(), &error) : nullptr;
-  const auto composite = take && keptFrom ? Asset::open(project_->videoURL().toLocalFile(), &error) : nullptr;
+  const auto composite = take && keptFrom ? openComposite(&error) : nullptr;
   const auto lastTrack = [](const std::shared_ptr<Asset>& asset) {
     const auto tracks = asset ? asset->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
     return tracks.empty() ? std::nullopt : std::optional<AssetTrack>(tracks.back());

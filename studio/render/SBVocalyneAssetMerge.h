@@ -18,6 +18,7 @@ class SBGridMergeCompositionInstruction;
 class SBVocalyneAsset;
 
 namespace platform::media {
+class Asset;
 class Composition;
 struct VideoComposition;
 }  // namespace platform::media
@@ -105,7 +106,11 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // Where the composite's frames stop changing after a take into the clip's cell that ends
   // at `takeEnd`: its first key frame from there on; none when no key frame follows.
   std::optional<platform::media::MediaTime> firstUnchangedKeyFrame(const SBClipAsset& clip,
-                                                                   const platform::media::MediaTime& takeEnd) const;
+                                                                   const platform::media::MediaTime& takeEnd);
+  // The project's composite, opened once for the take being merged: the fast path reads it
+  // at several steps, and each opening decodes frames to probe the streams. Null when it
+  // cannot be opened.
+  std::shared_ptr<platform::media::Asset> openComposite(Error* error = nullptr);
   // The take followed by the composite's frames after it with the clip's cell black: those
   // up to `keptFrom` rendered, those from it (none: no frame) copied unchanged.
   void renderFillAndJoin(const QUrl& video, const platform::media::MediaTime& startTime,
@@ -136,4 +141,5 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   static QImage posterOf(const QUrl& video);
 
   std::shared_ptr<SBVocalyneAsset> project_;
+  std::shared_ptr<platform::media::Asset> composite_;  // see openComposite
 };

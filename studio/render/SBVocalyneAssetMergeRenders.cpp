@@ -191,7 +191,7 @@ void SBVocalyneAssetMerge::renderFillVideo(const MediaTime& time, const std::opt
                                            const std::shared_ptr<SBClipAsset>& clip,
                                            const platform::media::ColorAttachments& colours, FillHandler handler) {
   if (!handler) return;
-  const auto composite = openAsset(project_->videoURL());
+  const auto composite = openComposite();
   const auto oldTrack = lastVideoTrack(composite);
   const MediaTime until =
       oldTrack ? std::min(end.value_or(oldTrack->timeRange.end()), oldTrack->timeRange.end()) : time;

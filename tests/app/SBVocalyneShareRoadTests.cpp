@@ -1,6 +1,8 @@
+#include "SonbrixKit/account/SBUserLoginController.h"
 #include "platform/foundation/UserFolders.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/MailComposeViewController.h"
+#include "studio/shareoptions/SBAppLoginShareControl.h"
 #include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"

@@ -206,8 +206,8 @@ TEST_F(SBVocalyneVideoViewTests, InWatermarkModeATouchOnTheWatermarkPutsTheEditi
   EXPECT_EQ(watermark->editingFrame(), nullptr);
 }
 
-// In a circle amid four corners, with a take in the circle: each empty corner shows its
-// "+" inside its own shape, clear of the other corners' and of the take.
+// In a circle amid four corners, with a take in the first cell: each empty cell shows
+// its "+" inside its own shape, clear of the other cells' and of the take.
 TEST_F(SBVocalyneVideoViewTests, ShapedCellsKeepTheirHelpPictureInsideTheirOwnShape) {
   const auto circles = SBFrameFactory::frameWithIdentifier(QStringLiteral("271"));
   ASSERT_TRUE(circles);
@@ -239,7 +239,7 @@ TEST_F(SBVocalyneVideoViewTests, ShapedCellsKeepTheirHelpPictureInsideTheirOwnSh
     for (const QRectF& other : pictures) EXPECT_FALSE(other.intersects(picture)) << "cell " << spot;
     pictures.push_back(picture);
   }
-  // As drawn: no blue of a "+" within the take's circle.
+  // As drawn: no blue of a "+" within the take's cell.
   const QImage image = platform::ui::Renderer::image(*view);
   int blueInTake = 0;
   for (int y = 0; y < image.height(); y += 2)

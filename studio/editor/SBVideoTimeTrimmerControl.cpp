@@ -94,6 +94,9 @@ void SBVideoTimeTrimmerControl::reloadTimeData() {
   updateMaskingLayer();
   timelineAccessibility_->setAccessibilityValue(spokenTrimTime(seekTimeValue_));
   timeEndPickerView_->setAccessibilityValue(spokenTrimTime(stopTimeValue_));
+  // Laid out here, at its new offset: nothing lays the strip out from above, and its
+  // cells (with their pictures) would never be made.
+  strip.layoutIfNeeded();
 }
 
 void SBVideoTimeTrimmerControl::updateMaskingLayer() {

@@ -1,7 +1,9 @@
 #include "studio/overlays/SBRecordedVideoView.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/ui/views/Layer.h"
 #include "studio/common/SBAppBundleImage.h"
+#include "studio/overlays/SBCellBadgePlacement.h"
 #include "studio/project/SBClipAsset.h"
 
 namespace {
@@ -10,22 +12,50 @@ QString localized(const char* key) {
 }
 }  // namespace
 
-SBRecordedVideoView::SBRecordedVideoView(const QRectF& frame) : View(frame) {
+SBRecordedVideoView::SBRecordedVideoView(const QRectF& frame)
+    : View(frame), addMediaLayer_(std::make_shared<platform::ui::Layer>()) {
   layer().setContentsGravity(platform::ui::ContentMode::ScaleAspectFit);
+  addMediaLayer_->setContentsGravity(platform::ui::ContentMode::ScaleAspectFit);
+  addMediaLayer_->setContents(sbBundleImage(QStringLiteral("AddMediaHelp"), QStringLiteral("png")));
+  addMediaLayer_->setHidden(true);
+  layer().addSublayer(addMediaLayer_);
   setIsAccessibilityElement(true);
   setAccessibilityHint(localized("Double tap to edit"));
+}
+
+void SBRecordedVideoView::setVideoAsset(std::shared_ptr<SBClipAsset> clip) {
+  videoAsset_ = std::move(clip);
+  addMediaPlacedFor_ = {};
 }
 
 bool SBRecordedVideoView::isRecorded() const { return videoAsset_ && !videoAsset_->audioURL().isEmpty(); }
 
 void SBRecordedVideoView::showEmpty() {
-  layer().setContents(sbBundleImage(QStringLiteral("AddMediaHelp"), QStringLiteral("png")));
+  layer().setContents({});
+  placeAddMediaPicture();
+  addMediaLayer_->setHidden(false);
   setAccessibilityValue(localized("Empty Spot"));
+}
+
+// A shaped cell's bounding box reaches into its neighbours (the corners around a
+// circle all reach into it), so the picture goes where the shape itself has room.
+void SBRecordedVideoView::placeAddMediaPicture() {
+  const QRectF cell = bounds();
+  if (addMediaPlacedFor_ == cell.size()) return;
+  addMediaPlacedFor_ = cell.size();
+  QPainterPath shape;
+  if (videoAsset_) {
+    shape = videoAsset_->framePath();
+  } else {
+    shape.addRect(cell);
+  }
+  addMediaLayer_->setFrame(largestSquareInside(shape, cell, std::min(cell.width(), cell.height())));
 }
 
 void SBRecordedVideoView::updateThumbnailDisplay() {
   if (isRecorded()) {
     layer().setContents({});
+    addMediaLayer_->setHidden(true);
     setAccessibilityValue(localized("Video Recorded"));
   } else {
     showEmpty();
@@ -33,7 +63,10 @@ void SBRecordedVideoView::updateThumbnailDisplay() {
   setBackgroundColor(Qt::transparent);
 }
 
-void SBRecordedVideoView::showTakeUnderReview() { layer().setContents({}); }
+void SBRecordedVideoView::showTakeUnderReview() {
+  layer().setContents({});
+  addMediaLayer_->setHidden(true);
+}
 
 void SBRecordedVideoView::updateThumbnailDisplayForSnapshot() {
   const QImage poster = videoAsset_ ? videoAsset_->posterImage().uprightBitmap() : QImage();
@@ -42,5 +75,6 @@ void SBRecordedVideoView::updateThumbnailDisplayForSnapshot() {
     return;
   }
   layer().setContents(poster);
+  addMediaLayer_->setHidden(true);
   setAccessibilityValue(localized("Video Recorded"));
 }

@@ -9,14 +9,15 @@ class SBClipAsset;
 
 // One cell of the project's grid. A cell whose clip has an audio file is recorded
 // and draws nothing, so the composite poster behind it shows through; an empty cell
-// (no clip, or a clip without audio) shows the "add media" help picture.
+// (no clip, or a clip without audio) shows the "add media" help picture, inside the
+// cell's own shape.
 class SBRecordedVideoView : public platform::ui::View, public SBCameraRecordCell {
  public:
   explicit SBRecordedVideoView(const QRectF& frame = {});
 
   // The cell's clip, held strongly; null for a cell without one.
   const std::shared_ptr<SBClipAsset>& videoAsset() const override { return videoAsset_; }
-  void setVideoAsset(std::shared_ptr<SBClipAsset> clip) { videoAsset_ = std::move(clip); }
+  void setVideoAsset(std::shared_ptr<SBClipAsset> clip);
 
   QRectF recordingFrame() const override { return frame(); }
 
@@ -29,9 +30,14 @@ class SBRecordedVideoView : public platform::ui::View, public SBCameraRecordCell
   // While a new take of this cell is reviewed: the cell draws nothing, so the take that
   // plays beneath it shows. `updateThumbnailDisplay` brings the cell's own look back.
   void showTakeUnderReview();
+  // The help picture's layer; hidden while the cell shows anything else.
+  platform::ui::Layer& addMediaLayer() const { return *addMediaLayer_; }
 
  private:
   void showEmpty();
+  void placeAddMediaPicture();
 
   std::shared_ptr<SBClipAsset> videoAsset_;
+  std::shared_ptr<platform::ui::Layer> addMediaLayer_;
+  QSizeF addMediaPlacedFor_;
 };

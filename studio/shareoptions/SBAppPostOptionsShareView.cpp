@@ -5,6 +5,8 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/Label.h"
+
+#include <algorithm>
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
 #include "studio/shareoptions/SBAppShareCell.h"
 #include "studio/shareoptions/SBShareOptionProgressPanel.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr double overlayDuration = 0.2;
 constexpr double overlayStartScale = 0.9;
 constexpr double checkMarkShownSeconds = 3.0;
+constexpr double progressMargin = 12;
 const QSizeF checkMarkSize{120, 120};
 
 QTransform shrunk() { return QTransform::fromScale(overlayStartScale, overlayStartScale); }
@@ -105,7 +108,19 @@ void SBAppPostOptionsShareView::animateOverlay(View& overlay, bool show, Complet
 }
 
 void SBAppPostOptionsShareView::showShareProgressView(bool show, Completion completion) {
-  animateOverlay(*shareProgressView_, show, std::move(completion));
+  if (show) {
+    progressShown_ = true;
+    setNeedsLayout();
+    layoutIfNeeded();
+    return animateOverlay(*shareProgressView_, true, std::move(completion));
+  }
+  animateOverlay(*shareProgressView_, false, [self = weak_from_this(), completion](bool finished) {
+    if (const auto view = std::static_pointer_cast<SBAppPostOptionsShareView>(self.lock())) {
+      view->progressShown_ = false;
+      view->setNeedsLayout();
+    }
+    if (completion) completion(finished);
+  });
 }
 
 void SBAppPostOptionsShareView::showShareAudioProgressView(bool show, Completion completion) {
@@ -149,15 +164,36 @@ void SBAppPostOptionsShareView::computeLayoutForShareViewVertical() {
   shareCollectionView_->setLayout(layout);
 }
 
+// The progress panel sits in the room the tiles leave below them, so that it covers
+// none; where they leave too little, the tiles give up the bottom of the view to it
+// while it shows, and the ones beyond scroll into sight above it.
+void SBAppPostOptionsShareView::placeShareProgressView() {
+  const QRectF area = bounds();
+  const QSizeF panel = SBShareOptionProgressPanel::defaultSize;
+  CollectionView& tiles = *shareCollectionView_;
+  double tilesBottom = collectionViewTop_;
+  if (const int count = tiles.numberOfSections() > 0 ? tiles.numberOfItems(0) : 0; count > 0)
+    tilesBottom = std::max(tilesBottom, tiles.convertRect(tiles.frameForItem({0, count - 1}), this).bottom());
+  const double room = area.bottom() - tilesBottom - 2 * progressMargin;
+  double centreY = tilesBottom + progressMargin + room / 2;
+  if (room < panel.height()) {
+    centreY = area.bottom() - progressMargin - panel.height() / 2;
+    if (progressShown_) {
+      const double tilesEnd = centreY - panel.height() / 2 - progressMargin;
+      tiles.setFrame({0, collectionViewTop_, area.width(), std::max(0.0, tilesEnd - collectionViewTop_)});
+    }
+  }
+  shareProgressView_->setBounds({QPointF(), panel});
+  shareProgressView_->setCenter({area.center().x(), centreY});
+}
+
 void SBAppPostOptionsShareView::layoutSubviews() {
   View::layoutSubviews();
   const QRectF area = bounds();
   audioShareView_->setFrame({0, 0, area.width(), SBAppPostShareAudioFileView::defaultHeight});
   shareVideoLabel_->setFrame({20, collectionViewTop_ - 22, area.width() - 40, 18});
   shareCollectionView_->setFrame({0, collectionViewTop_, area.width(), area.height() - collectionViewTop_});
-  const QSizeF panel = SBShareOptionProgressPanel::defaultSize;
-  shareProgressView_->setFrame(
-      {area.center().x() - panel.width() / 2, area.center().y() - panel.height() / 2, panel.width(), panel.height()});
+  placeShareProgressView();
   shareCheckmarkView_->setFrame({area.center().x() - checkMarkSize.width() / 2,
                                  area.center().y() - checkMarkSize.height() / 2, checkMarkSize.width(),
                                  checkMarkSize.height()});

@@ -49,6 +49,8 @@ class SBAppPostOptionsShareView : public platform::ui::View {
   static void animateOverlay(platform::ui::View& overlay, bool show, Completion completion);
 
  private:
+  void placeShareProgressView();
+
   std::shared_ptr<platform::ui::CollectionView> shareCollectionView_;
   std::shared_ptr<SBShareOptionProgressPanel> shareProgressView_;
   std::shared_ptr<SBAppPostShareAudioFileView> audioShareView_;
@@ -57,4 +59,5 @@ class SBAppPostOptionsShareView : public platform::ui::View {
   std::shared_ptr<platform::ui::Label> checkGlyph_;
   std::shared_ptr<platform::ui::Label> shareVideoLabel_;
   double collectionViewTop_ = 0;
+  bool progressShown_ = false;
 };

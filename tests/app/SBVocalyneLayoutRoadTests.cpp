@@ -1,4 +1,9 @@
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/views/ImageView.h"
+#include "studio/editor/SBVideoTimeTrimmerControl.h"
+#include "studio/editor/SBVideoTimeTrimmerThumbCell.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
+#include "studio/editor/SBVocalyneEditorTrimMenu.h"
 #include "studio/editor/SBVocalyneEditorView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/start/SBVocalyneProjectView.h"
@@ -64,6 +69,38 @@ TEST_P(SBVocalyneLayoutRoadTest, TheStartMenusCardFramesAWidePosterWithItself) {
   ASSERT_TRUE(settleUntil([&] { return takesInput() && poster().width() > poster().height(); }));
   // Around it the card shows its backdrop: the poster itself, darkened.
   EXPECT_EQ(card.projectViewContainer().layer().contents().size(), poster().size());
+}
+
+// The review of a new take shows the take's pictures in its film strip: every cell in
+// sight shows a picture of the take, not a plain patch.
+TEST_P(SBVocalyneLayoutRoadTest, TheReviewsFilmStripShowsPictures) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
+  SBVideoTimeTrimmerControl& strip = editorScreen()->trimMenu().timeControl();
+  CollectionView& cells = strip.videoFrameCollectionView();
+  const auto shownCells = [&] {
+    std::vector<SBVideoTimeTrimmerThumbCell*> shown;
+    for (const IndexPath& item : cells.indexPathsForVisibleItems())
+      if (auto* cell = dynamic_cast<SBVideoTimeTrimmerThumbCell*>(cells.cellForItem(item))) shown.push_back(cell);
+    return shown;
+  };
+  const auto allPictured = [&] {
+    const auto shown = shownCells();
+    return !shown.empty() && std::ranges::all_of(shown, [](const SBVideoTimeTrimmerThumbCell* cell) {
+      return !cell->thumbTopImageView().image().isNull();
+    });
+  };
+  ASSERT_TRUE(driver.isVisible(strip));
+  EXPECT_TRUE(settleUntil(allPictured, 60)) << "every cell in sight gets its picture";
+  window->layoutIfNeeded();
+  const QImage screen = driver.screenshot();
+  for (const SBVideoTimeTrimmerThumbCell* cell : shownCells()) {
+    const ImageView& picture = cell->thumbTopImageView();
+    const QRect area = picture.convertRect(picture.bounds(), nullptr).toAlignedRect() &
+                       strip.convertRect(strip.bounds(), nullptr).toAlignedRect();
+    if (area.width() < 8) continue;
+    EXPECT_GT(testsupport::contrastWithin(screen, area), 1.5) << "the cell of second " << cell->currentTime();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SBVocalyneLayoutRoadTest, roadtest::studioWindows(), roadtest::studioWindowName);

@@ -2,11 +2,13 @@
 #include "platform/foundation/UserFolders.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/MailComposeViewController.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "studio/shareoptions/SBAppLoginShareControl.h"
 #include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
+#include "studio/shareoptions/SBShareOptionProgressPanel.h"
 #include "tests/app/StudioRoadTest.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,44 @@ TEST_P(SBVocalyneShareRoadTest, ClosingTheServicesSignInLeadsBackToTheShareOptio
   ASSERT_TRUE(settleUntil([&] { return tilesShown(); })) << "the share options are back";
   ASSERT_TRUE(driver.tap(QStringLiteral("VOCALYNE")));
   EXPECT_TRUE(settleUntil([&] { return signIn() != nullptr; })) << "and their tiles answer";
+}
+
+// While the video renders for a tile, its progress ring stays in sight beside the
+// tiles, covering none of them, also in a window too short to hold both, where the
+// tiles make room for it.
+TEST_P(SBVocalyneShareRoadTest, TheRenderingRingCoversNoTile) {
+  SBAppPostOptionsShareView& shareView = grid()->mainShareView();
+  const View& ring = shareView.shareProgressView();
+  const CollectionView& tiles = shareView.shareCollectionView();
+  const auto expectRingBesideTheTiles = [&] {
+    window->layoutIfNeeded();
+    driver.finishAnimations();
+    EXPECT_TRUE(driver.isVisible(ring));
+    const QRectF ringShown = ring.convertRect(ring.bounds(), nullptr);
+    EXPECT_TRUE(shareView.convertRect(shareView.bounds(), nullptr).contains(ringShown)) << "the ring is in sight";
+    const QRectF tilesArea = tiles.convertRect(tiles.bounds(), nullptr);
+    ASSERT_GT(tiles.numberOfItems(0), 0);
+    for (int item = 0; item < tiles.numberOfItems(0); ++item) {
+      const QRectF tile = tiles.convertRect(tiles.frameForItem({0, item}), nullptr) & tilesArea;
+      EXPECT_FALSE(tile.intersects(ringShown)) << "tile " << item;
+    }
+  };
+  ASSERT_TRUE(driver.tap(QStringLiteral("EMAIL")));
+  ASSERT_TRUE(settleUntil([&] { return driver.isVisible(ring) || mailSheet(); }, 180));
+  ASSERT_FALSE(mailSheet()) << "the ring shows while the video renders";
+  {
+    SCOPED_TRACE("a short window");
+    window->transitionToSize({GetParam().width(), 420});
+    expectRingBesideTheTiles();
+  }
+  {
+    SCOPED_TRACE("the test's window");
+    window->transitionToSize(GetParam());
+    expectRingBesideTheTiles();
+  }
+  ASSERT_TRUE(settleUntil([&] { return mailSheet() && takesInput(); }, 180));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
+  EXPECT_TRUE(settleUntil([&] { return !mailSheet() && tilesShown(); }, 10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SBVocalyneShareRoadTest, roadtest::studioWindows(), roadtest::studioWindowName);

@@ -5,6 +5,7 @@
 #include "studio/overlays/SBResizeEditingFrame.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/overlays/SBWatermark.h"
+#include "studio/project/SBFrameFactory.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/ImageProbe.h"
 
@@ -120,7 +121,7 @@ TEST_F(SBVocalyneVideoViewTests, CellsWithoutClipsCountNeitherAsRecordedNorAsSpo
   for (const auto& cell : cells) {
     EXPECT_EQ(cell->videoAsset(), nullptr);
     EXPECT_EQ(cell->accessibilityValue(), "Empty Spot");
-    EXPECT_FALSE(cell->layer().contents().isNull()) << "the help picture";
+    EXPECT_FALSE(cell->addMediaLayer().isHidden()) << "the help picture";
   }
   EXPECT_EQ(view->currentNumberOfSpots(), 0);
   EXPECT_FALSE(view->hasAtLeastOneClipRecorded());
@@ -203,4 +204,46 @@ TEST_F(SBVocalyneVideoViewTests, InWatermarkModeATouchOnTheWatermarkPutsTheEditi
   view->removeAllEditingViews();
   EXPECT_TRUE(frames().empty());
   EXPECT_EQ(watermark->editingFrame(), nullptr);
+}
+
+// In a circle amid four corners, with a take in the first cell: each empty cell shows
+// its "+" inside its own shape, clear of the other cells' and of the take.
+TEST_F(SBVocalyneVideoViewTests, ShapedCellsKeepTheirHelpPictureInsideTheirOwnShape) {
+  const auto circles = SBFrameFactory::frameWithIdentifier(QStringLiteral("271"));
+  ASSERT_TRUE(circles);
+  const auto project = SBVocalyneAsset::vocalyneAssetWithGrid(*circles);
+  ASSERT_TRUE(project);
+  settle();
+  project->clipAssetAtIndex(0)->setAudioURL(QUrl::fromLocalFile("/take.m4a"));
+  QImage poster(project->dimension().toSize(), QImage::Format_RGB32);
+  poster.fill(Qt::red);
+  project->setPosterImage(platform::image::Image(poster));
+  auto view = std::make_shared<SBVocalyneVideoView>();
+  host->addSubview(view);
+  view->setupFrameWithDictionary(*circles);
+  const auto cells = view->spotGrids();
+  ASSERT_EQ(cells.size(), 5u);
+  const auto shapeOf = [](const SBRecordedVideoView& cell) {
+    return cell.videoAsset()->framePath().translated(cell.frame().topLeft());
+  };
+  const QPainterPath take = shapeOf(*cells[0]);
+  EXPECT_TRUE(cells[0]->addMediaLayer().isHidden());
+  std::vector<QRectF> pictures;
+  for (size_t spot = 1; spot < cells.size(); ++spot) {
+    const SBRecordedVideoView& cell = *cells[spot];
+    ASSERT_FALSE(cell.addMediaLayer().isHidden()) << spot;
+    const QRectF picture = cell.addMediaLayer().frame().translated(cell.frame().topLeft());
+    EXPECT_GE(picture.width(), 60) << "cell " << spot << " shows a picture one can see";
+    EXPECT_TRUE(shapeOf(cell).contains(picture)) << "cell " << spot;
+    EXPECT_FALSE(take.intersects(picture)) << "cell " << spot << " covers the take";
+    for (const QRectF& other : pictures) EXPECT_FALSE(other.intersects(picture)) << "cell " << spot;
+    pictures.push_back(picture);
+  }
+  // As drawn: no blue of a "+" within the take's cell.
+  const QImage image = platform::ui::Renderer::image(*view);
+  int blueInTake = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2)
+      if (take.contains(QPointF(x, y)) && blueish(image.pixelColor(x, y))) ++blueInTake;
+  EXPECT_EQ(blueInTake, 0);
 }

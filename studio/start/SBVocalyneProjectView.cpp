@@ -222,10 +222,13 @@ void SBVocalyneProjectView::showVideoAppAd(bool show, const std::function<void(b
         card.adViewContainer().setAlpha(0);
         card.adViewContainer().setTransform(shrunk());
       },
-      [&card, completion](bool) {
-        card.setHidden(true);
-        card.adViewContainer().setTransform(QTransform());
-        card.cleanupPlayerView();
+      // The menu may be gone by the time the card has faded out.
+      [hidden = std::weak_ptr<SBVideoAppAdView>(videoAppAdView_), completion](bool) {
+        if (const auto card = hidden.lock()) {
+          card->setHidden(true);
+          card->adViewContainer().setTransform(QTransform());
+          card->cleanupPlayerView();
+        }
         if (completion) completion(true);
       });
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/StandardPaths.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/PushService.h"
+#include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
@@ -89,7 +90,12 @@ TEST_F(SBAppEntryPointsTest, OnlyLinksOfTheAppsSchemeAndPostLinksOfTheWebHostAre
     EXPECT_FALSE(host->handleOpenURL(QUrl(QString("https://www.sonbrix.example") + path))) << path;
   }
   EXPECT_FALSE(host->handleOpenURL(QUrl("https://elsewhere.example/anna/p/P9")));
-  EXPECT_EQ(presented(), nullptr);
+  EXPECT_EQ(presented(), nullptr) << "nothing opens";
+  testsupport::runLoopFor(0.05);
+  const auto* said = dynamic_cast<platform::ui::AlertController*>(presented());
+  ASSERT_TRUE(said) << "a link that cannot be followed is said once what shows has settled";
+  EXPECT_EQ(said->message(), "This link cannot be opened.");
+  window->rootViewController()->dismiss(false);
 
   EXPECT_TRUE(host->handleOpenURL(QUrl("https://www.sonbrix.example/anna/p/P9")));
   EXPECT_NE(presented(), nullptr);

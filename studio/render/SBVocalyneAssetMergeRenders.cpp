@@ -40,6 +40,7 @@ namespace ExportPreset = platform::media::ExportPreset;
 namespace {
 
 constexpr double renderProgressCap = 0.95;
+constexpr double lastReportOnTheWay = 0.99;  // of an export whose caller gave no lower cap
 constexpr double maskBorderWidth = 4.0;
 const MediaTime fillerLength(1, 2);  // of the black movie, stretched over the whole composition
 
@@ -277,9 +278,12 @@ void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
   if (videoComposition) session->setVideoComposition(std::move(videoComposition));
   if (video) session->setVideoSettings(*video);
   auto timer = std::make_shared<SBAppTimer>();
-  timer->scheduledTimerWithTimeInterval(0.1, true, [weak = std::weak_ptr(session), handler, cap] {
-    if (const auto running = weak.lock()) handler({}, std::nullopt, std::min<double>(running->progress(), cap));
-  });
+  // Handlers take 1 for the end, with the file or the error, so a report on the way never
+  // says 1, even once every frame is in and the file is still being finished.
+  timer->scheduledTimerWithTimeInterval(
+      0.1, true, [weak = std::weak_ptr(session), handler, cap = std::min(cap, lastReportOnTheWay)] {
+        if (const auto running = weak.lock()) handler({}, std::nullopt, std::min<double>(running->progress(), cap));
+      });
   session->exportAsynchronously([session, timer, output, handler] {
     DispatchQueue::main().async([session, timer, output, handler] {
       timer->invalidate();

@@ -23,6 +23,8 @@
 #include "SonbrixKit/people/SBUserEditProfileController.h"
 #include "SonbrixKit/people/SBUserEditProfileView.h"
 #include "SonbrixKit/people/SBUserModel.h"
+#include "SonbrixKit/people/SBUserProfileEditView.h"
+#include "SonbrixKit/people/SBUserProfileEditViewController.h"
 #include "SonbrixKit/social/SBDataSource.h"
 #include "SonbrixKit/social/SBSinglePostModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
@@ -231,6 +234,25 @@ TEST_F(AccountShots, TheLoginContainersProfileEditor) {
   shoot(QStringLiteral("login-container-editor-photo-step"));
   editor->handleTableReloadPhotoMode(false);
   shoot(QStringLiteral("login-container-editor"));
+}
+
+// The profile editing screen filled in by typing, with an instrument picked: its edit step, then its photo step.
+TEST_F(AccountShots, TheProfileEditingScreen) {
+  const auto screen = SBUserProfileEditViewController::create();
+  screen->setInCreateProfileMode(false);
+  root->pushViewController(screen, false);
+  driver.finishAnimations();
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.typeInto("Username", "anna"));
+  ASSERT_TRUE(driver.typeInto("Bio", "I sing and play the drums."));
+  ASSERT_TRUE(driver.typeInto("YouTube", "annasings"));
+  ASSERT_TRUE(driver.typeInto("Instagram", "anna.sings"));
+  ASSERT_TRUE(driver.tap("Drums"));
+  screen->editView().editUserTableView().scrollToRow({SBUserProfileEditViewController::Photo, 0},
+                                                     platform::ui::TableView::ScrollPosition::Top, false);
+  shoot(QStringLiteral("profile-editing-screen"));
+  screen->handleTableReloadPhotoMode(true);
+  shoot(QStringLiteral("profile-editing-screen-photo-step"));
 }
 
 TEST_F(AccountShots, TheSignInBeforeShareScreen) {

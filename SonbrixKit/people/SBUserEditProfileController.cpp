@@ -21,20 +21,14 @@ using namespace platform::ui;
 
 namespace {
 bool showsInstruments() { return !SBSettings::sharedInstance().hideMusicOptions(); }
-
-// Binds the begin and end of a field's editing, once per filling of its row.
-template <typename Field, typename Began, typename Ended>
-void watchEditing(Field& field, Began began, Ended ended) {
-  field.removeAllActions();
-  field.addAction(EditingDidBegin, [began](Control& control) { began(static_cast<Field&>(control)); });
-  field.addAction(EditingDidEnd, [ended](Control& control) { ended(static_cast<Field&>(control)); });
-}
 }  // namespace
 
 SBUserEditProfileController::SBUserEditProfileController()
-    : selectedAvatarImage_(sbImageNamed(QStringLiteral("Avatar19"), QStringLiteral("png"))) {
+    : fields_({.bioText = Qt::white, .bioPlaceholder = Qt::lightGray, .tile = Qt::white},
+              {.changed = {}, .bioShown = [this] { fitBioRow(); }}),
+      selectedAvatarImage_(sbImageNamed(QStringLiteral("Avatar19"), QStringLiteral("png"))) {
   setTitle(sbAccountText("Edit Profile"));
-  if (showsInstruments()) selectedCatDictionary_.insert(SBProfileInstruments::names().first(), 0);
+  if (showsInstruments()) fields_.values().instruments.insert(SBProfileInstruments::names().first(), 0);
 }
 
 SBUserEditProfileController::~SBUserEditProfileController() = default;
@@ -81,16 +75,9 @@ std::vector<IndexPath> SBUserEditProfileController::editStepRows() const {
   return rows;
 }
 
-std::vector<IndexPath> SBUserEditProfileController::photoStepRows() const {
-  using platform::photos::ImagePickerController;
-  if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera))
-    return {{ChoosePhoto, 0}, {DonePhoto, 0}};
-  return {{ChoosePhoto, 0}, {TakePhoto, 0}, {DonePhoto, 0}};
-}
-
 int SBUserEditProfileController::numberOfRows(TableView&, int section) {
   if (section == Photo) return 1;
-  const auto rows = isInSelectPhotoMode_ ? photoStepRows() : editStepRows();
+  const auto rows = isInSelectPhotoMode_ ? SBProfilePhotoStep::rows() : editStepRows();
   return int(std::ranges::count(rows, section, &IndexPath::section));
 }
 
@@ -149,28 +136,14 @@ std::shared_ptr<TableViewCell> SBUserEditProfileController::headerRow(TableView&
 std::shared_ptr<TableViewCell> SBUserEditProfileController::userNameRow(TableView& table) {
   auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(
       table.dequeueReusableCell(SBUserSignInTextFieldCell::cellReuseIdentifier));
-  TextField& field = cell->textField();
-  field.setDelegate(this);
-  field.setTag(UserName);
-  field.setText(userNameString_);
-  field.setPlaceholder(sbAccountText("Enter name"));
-  watchEditing(
-      field, [this](TextField& f) { textFieldDidBeginEditing(f); },
-      [this](TextField& f) { textFieldDidEndEditing(f); });
+  fields_.showUserName(cell->textField());
   return cell;
 }
 
 std::shared_ptr<TableViewCell> SBUserEditProfileController::bioRow(TableView& table) {
   auto cell = std::static_pointer_cast<SBUserEditProfileTextViewCell>(
       table.dequeueReusableCell(SBUserEditProfileTextViewCell::cellReuseIdentifier));
-  TextView& bio = cell->textView();
-  bio.setDelegate(this);
-  bio.setTag(Bio);
-  const bool empty = userBioString_.isEmpty();
-  bio.setText(empty ? sbAccountText("Enter Bio") : userBioString_);
-  bio.setTextColor(empty ? QColor(Qt::lightGray) : QColor(Qt::white));
-  watchEditing(
-      bio, [this](TextView& v) { textViewDidBeginEditing(v); }, [this](TextView& v) { textViewDidEndEditing(v); });
+  fields_.showBio(cell->textView());
   return cell;
 }
 
@@ -187,23 +160,7 @@ std::shared_ptr<TableViewCell> SBUserEditProfileController::instrumentRow(TableV
 std::shared_ptr<TableViewCell> SBUserEditProfileController::linkedServiceRow(TableView& table, int row) {
   auto cell = std::static_pointer_cast<SBUserEditProfileLinkedServiceCell>(
       table.dequeueReusableCell(SBUserEditProfileLinkedServiceCell::cellReuseIdentifier));
-  const bool youTube = row == 0;
-  TextField& field = cell->serviceTextField();
-  field.setDelegate(this);
-  field.setTag(LinkedServices);
-  cell->serviceImageView().setImage(
-      sbImageNamed(youTube ? QStringLiteral("FeedShareYouTube") : QStringLiteral("FeedShareInstagram"),
-                   QStringLiteral("png"))
-          .bitmap());
-  field.setAccessibilityLabel(sbAccountText(youTube ? "YouTube" : "Instagram"));
-  field.setAccessibilityHint(sbAccountText(youTube ? "Enter your YouTube username to promote your account"
-                                                   : "Enter your Instagram username to promote your account"));
-  field.setText(youTube ? userYouTubeString_ : userInstagramString_);
-  field.setPlaceholder(youTube ? sbAccountText("YouTube")
-                               : QStringLiteral("%1 %2").arg(sbAccountText("Instagram"), sbAccountText("Username")));
-  watchEditing(
-      field, [this](TextField& f) { textFieldDidBeginEditing(f); },
-      [this](TextField& f) { textFieldDidEndEditing(f); });
+  fields_.showHandle(*cell, row);
   return cell;
 }
 
@@ -221,9 +178,4 @@ void SBUserEditProfileController::didSelectRow(TableView& table, const IndexPath
   table.deselectRow(indexPath, true);
 }
 
-void SBUserEditProfileController::scrollViewWillBeginDragging(ScrollView&) { endEditing(); }
-
-void SBUserEditProfileController::endEditing() {
-  if (currentTextView_) currentTextView_->resignFirstResponder();
-  if (currentTextField_) currentTextField_->resignFirstResponder();
-}
+void SBUserEditProfileController::scrollViewWillBeginDragging(ScrollView&) { fields_.endEditing(); }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "SonbrixKit/people/SBProfileEditFields.h"
+#include "SonbrixKit/people/SBProfilePhotoStep.h"
 #include "SonbrixKit/social/SBBaseViewController.h"
 #include "platform/image/Image.h"
 #include "platform/photos/ImagePickerController.h"
-#include "platform/ui/controls/TextField.h"
-#include "platform/ui/controls/TextView.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
 
@@ -29,11 +29,19 @@ class SBUserEditProfileController : public SBBaseViewController,
                                     platform::ui::TableViewDelegate,
                                     platform::ui::CollectionViewDataSource,
                                     platform::ui::CollectionViewDelegate,
-                                    platform::ui::TextFieldDelegate,
-                                    platform::ui::TextViewDelegate,
                                     platform::photos::ImagePickerControllerDelegate {
  public:
-  enum Section { Photo = 0, UserName, Bio, Instruments, LinkedServices, Submit, ChoosePhoto = 7, TakePhoto, DonePhoto };
+  enum Section {
+    Photo = 0,
+    UserName = SBProfileEditFields::userNameSection,
+    Bio,
+    Instruments,
+    LinkedServices,
+    Submit,
+    ChoosePhoto = SBProfilePhotoStep::choosePhotoSection,
+    TakePhoto,
+    DonePhoto
+  };
   // Told after every save, whether the service took it or not.
   struct EditDelegate {
     std::function<void(SBUserEditProfileController&)> didFinishUpdate;
@@ -44,16 +52,16 @@ class SBUserEditProfileController : public SBBaseViewController,
 
   void setEditDelegate(EditDelegate delegate) { editDelegate_ = std::move(delegate); }
   // The login container sets them to the new account's values after the sign-up.
-  void setUserNameString(const QString& name) { userNameString_ = name; }
-  void setUserBioString(const QString& bio) { userBioString_ = bio; }
+  void setUserNameString(const QString& name) { fields_.values().userName = name; }
+  void setUserBioString(const QString& bio) { fields_.values().bio = bio; }
   void setUserNameOriginalString(const QString& name) { userNameOriginalString_ = name; }
   void setUserBioOriginalString(const QString& bio) { userBioOriginalString_ = bio; }
 
-  const QString& userNameString() const { return userNameString_; }
-  const QString& userBioString() const { return userBioString_; }
-  const QString& userYouTubeString() const { return userYouTubeString_; }
-  const QString& userInstagramString() const { return userInstagramString_; }
-  const QMap<QString, int>& selectedCatDictionary() const { return selectedCatDictionary_; }
+  const QString& userNameString() const { return fields_.values().userName; }
+  const QString& userBioString() const { return fields_.values().bio; }
+  const QString& userYouTubeString() const { return fields_.values().youTube; }
+  const QString& userInstagramString() const { return fields_.values().instagram; }
+  const QMap<QString, int>& selectedCatDictionary() const { return fields_.values().instruments; }
   const platform::image::Image& selectedAvatarImage() const { return selectedAvatarImage_; }
   bool isInSelectPhotoMode() const { return isInSelectPhotoMode_; }
   bool didChoosePhoto() const { return didChoosePhoto_; }
@@ -96,29 +104,14 @@ class SBUserEditProfileController : public SBBaseViewController,
   void didSelectItem(platform::ui::CollectionView& strip, const platform::ui::IndexPath& item) override;
   std::optional<QMarginsF> insetForSection(platform::ui::CollectionView&, int) override;
 
-  // The text rules.
-  bool textFieldShouldChangeCharacters(platform::ui::TextField& field, int position, int length,
-                                       const QString& replacement) override;
-  bool textFieldShouldReturn(platform::ui::TextField& field) override;
-  bool textFieldShouldEndEditing(platform::ui::TextField& field) override;
-  bool textViewShouldChangeText(platform::ui::TextView& textView, int position, int length,
-                                const QString& replacement) override;
-  void textViewDidChange(platform::ui::TextView& textView) override;
-
   void keyboardDidShow(const Notification& notification) override;
   void keyboardWillHide(const Notification& notification) override;
 
  private:
-  bool isYouTubeField(const platform::ui::TextField& field) const;
-  // The value a name or handle field edits.
-  QString& valueOf(const platform::ui::TextField& field);
   double bioRowHeight(double tableWidth) const;
+  // The bio row grows with the text, but for the 480-point phone's fixed row.
+  void fitBioRow();
   SBUserSignInButtonCell* submitCell() const;
-  void textFieldDidBeginEditing(platform::ui::TextField& field);
-  void textFieldDidEndEditing(platform::ui::TextField& field);
-  void textViewDidBeginEditing(platform::ui::TextView& textView);
-  void textViewDidEndEditing(platform::ui::TextView& textView);
-  void endEditing();
   void fillPhotoRow(SBUserEditProfilePhotoCell& cell);
   void showPhotoRowStep(SBUserEditProfilePhotoCell& cell);
   SBUserEditProfilePhotoCell* photoRow() const;
@@ -129,29 +122,21 @@ class SBUserEditProfileController : public SBBaseViewController,
   std::shared_ptr<platform::ui::TableViewCell> linkedServiceRow(platform::ui::TableView& table, int row);
   std::shared_ptr<platform::ui::TableViewCell> submitRow(platform::ui::TableView& table);
   std::shared_ptr<platform::ui::TableViewCell> photoOptionRow(platform::ui::TableView& table, int section);
-  void styleInstrumentTile(platform::ui::CollectionViewCell& cell, int index) const;
   void uploadProfilePicture();
   // The error alert: `presented` runs once it is on screen, `answered` once it is answered.
   void showError(const QString& message, std::function<void()> presented, std::function<void()> answered);
   void finishUpdate();
   std::vector<platform::ui::IndexPath> editStepRows() const;
-  std::vector<platform::ui::IndexPath> photoStepRows() const;
   std::weak_ptr<SBUserEditProfileController> weakSelf();
 
   std::shared_ptr<SBUserEditProfileView> editView_;
   EditDelegate editDelegate_;
-  QString userNameString_;
-  QString userBioString_;
+  SBProfileEditFields fields_;
   QString userNameOriginalString_;
   QString userBioOriginalString_;
   bool isInSelectPhotoMode_ = true;
   platform::image::Image selectedAvatarImage_;
-  QMap<QString, int> selectedCatDictionary_;
-  QString userInstagramString_;
-  QString userYouTubeString_;
   bool didChoosePhoto_ = false;
   QUrl profileImageFile_;  // the picture this editor wrote for "Next" to upload
-  platform::ui::TextField* currentTextField_ = nullptr;
-  platform::ui::TextView* currentTextView_ = nullptr;
   double bioHeight_ = 0;
 };

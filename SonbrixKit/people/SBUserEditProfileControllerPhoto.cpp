@@ -5,7 +5,6 @@
 #include "SonbrixKit/people/SBProfilePicture.h"
 #include "SonbrixKit/people/SBUserEditProfileController.h"
 #include "SonbrixKit/people/SBUserEditProfilePhotoCell.h"
-#include "SonbrixKit/people/SBUserEditProfilePhotoOptionCell.h"
 #include "SonbrixKit/people/SBUserEditProfileView.h"
 #include "SonbrixKit/social/SBFeedImageView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -31,7 +30,7 @@ void SBUserEditProfileController::fillPhotoRow(SBUserEditProfilePhotoCell& cell)
   picture.setIsAccessibilityElement(isInSelectPhotoMode_);
   picture.setUserInteractionEnabled(isInSelectPhotoMode_);
   cell.editPhotoButton().setIsAccessibilityElement(!isInSelectPhotoMode_);
-  cell.editPhotoLabel().setText(isInSelectPhotoMode_ ? userNameString_ : QString());
+  cell.editPhotoLabel().setText(isInSelectPhotoMode_ ? fields_.values().userName : QString());
   showPhotoRowStep(cell);
 }
 
@@ -41,17 +40,10 @@ void SBUserEditProfileController::showPhotoRowStep(SBUserEditProfilePhotoCell& c
 }
 
 std::shared_ptr<TableViewCell> SBUserEditProfileController::photoOptionRow(TableView& table, int section) {
-  using Option = SBUserEditProfilePhotoOptionCell::Option;
-  auto cell = std::static_pointer_cast<SBUserEditProfilePhotoOptionCell>(
-      table.dequeueReusableCell(SBUserEditProfilePhotoOptionCell::cellReuseIdentifier));
-  if (section == ChoosePhoto) {
-    cell->showOption(Option::ChoosePhoto, sbAccountText("Choose Photo"), true, [this] { didSelectChoosePhoto(); });
-  } else if (section == TakePhoto) {
-    cell->showOption(Option::TakePhoto, sbAccountText("Take Photo"), true, [this] { didSelectTakePhoto(); });
-  } else {
-    cell->showOption(Option::Leave, sbAccountText("Next"), didChoosePhoto_, [this] { didSelectDonePhoto(); });
-  }
-  return cell;
+  return SBProfilePhotoStep::optionRow(table, section, sbAccountText("Next"), didChoosePhoto_,
+                                       {.choosePhoto = [this] { didSelectChoosePhoto(); },
+                                        .takePhoto = [this] { didSelectTakePhoto(); },
+                                        .leave = [this] { didSelectDonePhoto(); }});
 }
 
 void SBUserEditProfileController::didPressEditPhotoButton() {
@@ -60,14 +52,10 @@ void SBUserEditProfileController::didPressEditPhotoButton() {
 
 void SBUserEditProfileController::handleTableReloadPhotoMode(bool photoMode) {
   if (isInSelectPhotoMode_ == photoMode) return;
-  TableView& table = editView_->editUserTableView();
-  const auto leaving = isInSelectPhotoMode_ ? photoStepRows() : editStepRows();
-  const auto entering = isInSelectPhotoMode_ ? editStepRows() : photoStepRows();
-  table.beginUpdates();
-  isInSelectPhotoMode_ = photoMode;
-  table.deleteRows(leaving, RowAnimation::Fade);
-  table.insertRows(entering, RowAnimation::Fade);
-  table.endUpdates();
+  const auto leaving = isInSelectPhotoMode_ ? SBProfilePhotoStep::rows() : editStepRows();
+  const auto entering = isInSelectPhotoMode_ ? editStepRows() : SBProfilePhotoStep::rows();
+  SBProfilePhotoStep::swapRows(editView_->editUserTableView(), leaving, entering,
+                               [&] { isInSelectPhotoMode_ = photoMode; });
   if (auto* row = photoRow()) showPhotoRowStep(*row);
   platform::foundation::NotificationCenter::defaultCenter().post(accessibilityScreenChangedNotification);
 }

@@ -9,7 +9,6 @@
 #include "SonbrixKit/people/SBProfileInstruments.h"
 #include "SonbrixKit/people/SBUserEditProfileCatInfoOptionCell.h"
 #include "SonbrixKit/people/SBUserEditProfileLinkedServiceCell.h"
-#include "SonbrixKit/people/SBUserEditProfilePhotoOptionCell.h"
 #include "SonbrixKit/people/SBUserProfileEditPhotoCell.h"
 #include "SonbrixKit/people/SBUserProfileEditView.h"
 #include "SonbrixKit/people/SBUserProfileHeaderCell.h"
@@ -17,9 +16,10 @@
 #include "SonbrixKit/people/SBUserProfileUpdateBirthdayCell.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/lists/CollectionView.h"
+
+#include <algorithm>
 
 using namespace platform::ui;
 
@@ -39,13 +39,16 @@ std::shared_ptr<SBUserProfileEditViewController> SBUserProfileEditViewController
   return std::make_shared<SBUserProfileEditViewController>();
 }
 
-SBUserProfileEditViewController::SBUserProfileEditViewController() {
+SBUserProfileEditViewController::SBUserProfileEditViewController()
+    : fields_({.bioText = sbFeedDarkTextColor(), .bioPlaceholder = Qt::gray, .tile = sbFeedDarkTextColor()},
+              {.changed = [this] { checkShouldShowDoneButton(); }, .bioShown = [this] { fitBioRow(); }}) {
   setTitle(sbAccountText("Edit Profile"));
   if (const auto user = sessionUser()) {
-    userNameString_ = userNameOriginalString_ = user->username;
-    userBioString_ = userBioOriginalString_ = user->bio;
+    originals_.userName = user->username;
+    originals_.bio = user->bio;
     birthdayDate_ = birthdayOriginalDate_ = user->userDOB();
   }
+  fields_.values() = originals_;
 }
 
 SBUserProfileEditViewController::~SBUserProfileEditViewController() = default;
@@ -56,23 +59,25 @@ std::weak_ptr<SBUserProfileEditViewController> SBUserProfileEditViewController::
 
 void SBUserProfileEditViewController::setInCreateProfileMode(bool createProfileMode) {
   createProfileMode_ = createProfileMode;
-  userYouTubeString_ = userYouTubeOriginalString_ = QString();
-  userInstagramString_ = userInstagramOriginalString_ = QString();
-  selectedCatDictionary_.clear();
+  SBProfileEditFields::Values& values = fields_.values();
+  values.youTube = values.instagram = QString();
+  values.instruments.clear();
   if (createProfileMode) {
     isInSelectPhotoMode_ = true;
     didChoosePhoto_ = false;
-    if (!hideMusicOptions()) selectedCatDictionary_.insert(SBProfileInstruments::names().first(), 0);
+    if (!hideMusicOptions()) values.instruments.insert(SBProfileInstruments::names().first(), 0);
   } else {
     didChoosePhoto_ = true;
     if (const auto user = sessionUser()) {
       const auto handles = SBProfileEditRules::handlesOf(user->services);
-      userYouTubeString_ = userYouTubeOriginalString_ = handles.youTube;
-      userInstagramString_ = userInstagramOriginalString_ = handles.instagram;
-      selectedCatDictionary_ = SBProfileEditRules::selectionOf(user->instruments);
+      values.youTube = handles.youTube;
+      values.instagram = handles.instagram;
+      values.instruments = SBProfileEditRules::selectionOf(user->instruments);
     }
   }
-  selectedCatOriginalDictionary_ = selectedCatDictionary_;
+  originals_.youTube = values.youTube;
+  originals_.instagram = values.instagram;
+  originals_.instruments = values.instruments;
 }
 
 void SBUserProfileEditViewController::loadView() {
@@ -161,21 +166,10 @@ std::vector<IndexPath> SBUserProfileEditViewController::editStepRows() const {
   return rows;
 }
 
-std::vector<IndexPath> SBUserProfileEditViewController::photoStepRows() const {
-  std::vector<IndexPath> rows = {{ChoosePhoto, 0}};
-  if (platform::photos::ImagePickerController::isSourceTypeAvailable(
-          platform::photos::ImagePickerController::SourceType::Camera)) {
-    rows.push_back({TakePhoto, 0});
-  }
-  rows.push_back({DonePhoto, 0});
-  return rows;
-}
-
 int SBUserProfileEditViewController::numberOfRows(TableView&, int section) {
   if (section == Photo) return 1;
-  const auto& shown = isInSelectPhotoMode_ ? photoStepRows() : editStepRows();
-  return int(
-      std::count_if(shown.begin(), shown.end(), [section](const IndexPath& row) { return row.section == section; }));
+  const auto shown = isInSelectPhotoMode_ ? SBProfilePhotoStep::rows() : editStepRows();
+  return int(std::ranges::count(shown, section, &IndexPath::section));
 }
 
 double SBUserProfileEditViewController::heightForRow(TableView& table, const IndexPath& indexPath) {
@@ -228,30 +222,16 @@ std::shared_ptr<TableViewCell> SBUserProfileEditViewController::cellForRow(Table
     auto cell = std::static_pointer_cast<SBUserSignInTextFieldCell>(
         table.dequeueReusableCell(QStringLiteral("SBUserEditUserNameCellIdentifier")));
     TextField& field = cell->textField();
-    field.setDelegate(this);
-    field.setTag(UserName);
-    field.setText(userNameString_);
+    fields_.showUserName(field);
     field.setTextColor(sbFeedDarkTextColor());
     field.setAccessibilityLabel(sbAccountText("Username"));
-    field.setPlaceholder(sbAccountText("Enter name"));
-    field.removeAllActions();
-    field.addAction(EditingDidBegin, [this](Control& c) { textFieldDidBeginEditing(static_cast<TextField&>(c)); });
-    field.addAction(EditingDidEnd, [this](Control& c) { textFieldDidEndEditing(static_cast<TextField&>(c)); });
     return cell;
   }
   if (indexPath.section == Bio) {
     auto cell = std::static_pointer_cast<SBUserProfileTextViewCell>(
         table.dequeueReusableCell(SBUserProfileTextViewCell::cellReuseIdentifier));
-    TextView& bio = cell->textView();
-    bio.setDelegate(this);
-    bio.setTag(Bio);
-    bio.setAccessibilityLabel(sbAccountText("Bio"));
-    const bool empty = userBioString_.isEmpty();
-    bio.setText(empty ? sbAccountText("Enter Bio") : userBioString_);
-    bio.setTextColor(empty ? QColor(Qt::gray) : sbFeedDarkTextColor());
-    bio.removeAllActions();
-    bio.addAction(EditingDidBegin, [this](Control& c) { textViewDidBeginEditing(static_cast<TextView&>(c)); });
-    bio.addAction(EditingDidEnd, [this](Control& c) { textViewDidEndEditing(static_cast<TextView&>(c)); });
+    fields_.showBio(cell->textView());
+    cell->textView().setAccessibilityLabel(sbAccountText("Bio"));
     return cell;
   }
   if (indexPath.section == Instruments) {
@@ -273,24 +253,8 @@ std::shared_ptr<TableViewCell> SBUserProfileEditViewController::cellForRow(Table
 std::shared_ptr<TableViewCell> SBUserProfileEditViewController::linkedServiceRow(TableView& table, int row) {
   auto cell = std::static_pointer_cast<SBUserEditProfileLinkedServiceCell>(
       table.dequeueReusableCell(SBUserEditProfileLinkedServiceCell::cellReuseIdentifier));
-  TextField& field = cell->serviceTextField();
-  field.setTag(LinkedServices);
-  field.setTextColor(sbFeedDarkTextColor());
-  field.setDelegate(this);
-  const bool youTube = row == 0;
-  cell->serviceImageView().setImage(
-      sbImageNamed(youTube ? QStringLiteral("FeedShareYouTube") : QStringLiteral("FeedShareInstagram"),
-                   QStringLiteral("png"))
-          .bitmap());
-  field.setAccessibilityLabel(sbAccountText(youTube ? "YouTube" : "Instagram"));
-  field.setAccessibilityHint(youTube ? sbAccountText("Enter your YouTube username to promote your account")
-                                     : sbAccountText("Enter your Instagram username to promote your account"));
-  field.setText(youTube ? userYouTubeString_ : userInstagramString_);
-  field.setPlaceholder(youTube ? sbAccountText("YouTube")
-                               : QStringLiteral("%1 %2").arg(sbAccountText("Instagram"), sbAccountText("Username")));
-  field.removeAllActions();
-  field.addAction(EditingDidBegin, [this](Control& c) { textFieldDidBeginEditing(static_cast<TextField&>(c)); });
-  field.addAction(EditingDidEnd, [this](Control& c) { textFieldDidEndEditing(static_cast<TextField&>(c)); });
+  fields_.showHandle(*cell, row);
+  cell->serviceTextField().setTextColor(sbFeedDarkTextColor());
   return cell;
 }
 
@@ -321,7 +285,6 @@ void SBUserProfileEditViewController::didSelectRow(TableView& table, const Index
 }
 
 void SBUserProfileEditViewController::scrollViewWillBeginDragging(ScrollView&) {
-  if (currentTextView_) currentTextView_->resignFirstResponder();
-  if (currentTextField_) currentTextField_->resignFirstResponder();
+  fields_.endEditing();
   hideDatePicker();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "SonbrixKit/people/SBProfileEditFields.h"
+#include "SonbrixKit/people/SBProfilePhotoStep.h"
 #include "SonbrixKit/people/SBUserProfileBaseViewController.h"
 #include "platform/photos/ImagePickerController.h"
-#include "platform/ui/controls/TextField.h"
-#include "platform/ui/controls/TextView.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
 
@@ -29,19 +29,17 @@ class SBUserProfileEditViewController : public SBUserProfileBaseViewController,
                                         platform::ui::TableViewDelegate,
                                         platform::ui::CollectionViewDataSource,
                                         platform::ui::CollectionViewDelegate,
-                                        platform::ui::TextFieldDelegate,
-                                        platform::ui::TextViewDelegate,
                                         platform::photos::ImagePickerControllerDelegate {
  public:
   static inline const QString profileUpdateNotification =
       QStringLiteral("com.sonbrix.sbuserdidrequestprofileupdatenotification");
   enum Section {
     Photo = 0,
-    UserName,
+    UserName = SBProfileEditFields::userNameSection,
     Bio,
     Instruments,
     LinkedServices,
-    ChoosePhoto = 7,
+    ChoosePhoto = SBProfilePhotoStep::choosePhotoSection,
     TakePhoto,
     DonePhoto,
     Birthday
@@ -70,11 +68,11 @@ class SBUserProfileEditViewController : public SBUserProfileBaseViewController,
   bool createProfileMode() const { return createProfileMode_; }
   bool isInSelectPhotoMode() const { return isInSelectPhotoMode_; }
   bool didChoosePhoto() const { return didChoosePhoto_; }
-  const QString& userNameString() const { return userNameString_; }
-  const QString& userBioString() const { return userBioString_; }
-  const QString& userYouTubeString() const { return userYouTubeString_; }
-  const QString& userInstagramString() const { return userInstagramString_; }
-  const QMap<QString, int>& selectedCatDictionary() const { return selectedCatDictionary_; }
+  const QString& userNameString() const { return fields_.values().userName; }
+  const QString& userBioString() const { return fields_.values().bio; }
+  const QString& userYouTubeString() const { return fields_.values().youTube; }
+  const QString& userInstagramString() const { return fields_.values().instagram; }
+  const QMap<QString, int>& selectedCatDictionary() const { return fields_.values().instruments; }
   const QDate& birthdayDate() const { return birthdayDate_; }
   SBUserProfileEditView& editView() const { return *editView_; }
 
@@ -121,59 +119,35 @@ class SBUserProfileEditViewController : public SBUserProfileBaseViewController,
   void didSelectItem(platform::ui::CollectionView& strip, const platform::ui::IndexPath& item) override;
   std::optional<QMarginsF> insetForSection(platform::ui::CollectionView&, int) override;
 
-  // The text rules.
-  bool textFieldShouldChangeCharacters(platform::ui::TextField& field, int position, int length,
-                                       const QString& replacement) override;
-  bool textFieldShouldReturn(platform::ui::TextField& field) override;
-  bool textFieldShouldEndEditing(platform::ui::TextField& field) override;
-  bool textViewShouldChangeText(platform::ui::TextView& textView, int position, int length,
-                                const QString& replacement) override;
-  void textViewDidChange(platform::ui::TextView& textView) override;
-
   void keyboardWillShow(const Notification& notification) override;
   void keyboardDidShow(const Notification& notification) override;
   void keyboardWillHide(const Notification& notification) override;
 
  private:
-  bool isYouTubeField(const platform::ui::TextField& field) const;
-  void textFieldDidBeginEditing(platform::ui::TextField& field);
-  void textFieldDidEndEditing(platform::ui::TextField& field);
-  void textViewDidBeginEditing(platform::ui::TextView& textView);
-  void textViewDidEndEditing(platform::ui::TextView& textView);
   void fillPhotoRow(SBUserProfileEditPhotoCell& cell);
   void showPhotoRowStep(SBUserProfileEditPhotoCell& cell);
   std::shared_ptr<platform::ui::TableViewCell> photoOptionRow(platform::ui::TableView& table, int section);
   std::shared_ptr<platform::ui::TableViewCell> linkedServiceRow(platform::ui::TableView& table, int row);
   std::shared_ptr<platform::ui::TableViewCell> birthdayRow(platform::ui::TableView& table, int row);
-  void styleInstrumentTile(platform::ui::CollectionViewCell& cell, int index) const;
   double bioRowHeight(double tableWidth) const;
+  // The bio row grows with the text.
+  void fitBioRow();
   void uploadProfilePicture(const platform::image::Image& picture);
   void showError(const QString& message);
   bool profileChanged() const;
   std::vector<platform::ui::IndexPath> editStepRows() const;
-  std::vector<platform::ui::IndexPath> photoStepRows() const;
   std::weak_ptr<SBUserProfileEditViewController> weakSelf();
 
   std::shared_ptr<SBUserProfileEditView> editView_;
   EditDelegate editDelegate_;
   bool createProfileMode_ = false;
   qint64 editModeToHighlight_ = HighlightNone;
-  QString userNameString_;
-  QString userBioString_;
-  QString userNameOriginalString_;
-  QString userBioOriginalString_;
+  SBProfileEditFields fields_;
+  SBProfileEditFields::Values originals_;  // the values when the screen was set up
   bool isInSelectPhotoMode_ = false;
-  QMap<QString, int> selectedCatDictionary_;
-  QMap<QString, int> selectedCatOriginalDictionary_;
-  QString userInstagramString_;
-  QString userYouTubeString_;
-  QString userInstagramOriginalString_;
-  QString userYouTubeOriginalString_;
   bool didChoosePhoto_ = true;
   QDate birthdayDate_;
   QDate birthdayOriginalDate_;
   platform::image::Image shownPicture_;  // the picture last uploaded, over the remote one
-  platform::ui::TextField* currentTextField_ = nullptr;
-  platform::ui::TextView* currentTextView_ = nullptr;
   double bioHeight_ = 0;
 };

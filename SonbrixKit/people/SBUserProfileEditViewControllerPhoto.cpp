@@ -4,7 +4,6 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBUploadContent.h"
 #include "SonbrixKit/people/SBProfilePicture.h"
-#include "SonbrixKit/people/SBUserEditProfilePhotoOptionCell.h"
 #include "SonbrixKit/people/SBUserProfileEditPhotoCell.h"
 #include "SonbrixKit/people/SBUserProfileEditView.h"
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
@@ -46,22 +45,16 @@ void SBUserProfileEditViewController::showPhotoRowStep(SBUserProfileEditPhotoCel
   cell.lineLayer().setHidden(isInSelectPhotoMode_);
   cell.editPhotoIconImageView().setHidden(isInSelectPhotoMode_);
   cell.editPhotoButton().setIsAccessibilityElement(!isInSelectPhotoMode_);
-  cell.editPhotoLabel().setText(isInSelectPhotoMode_ || createProfileMode_ ? userNameString_ : sbAccountText("Edit"));
+  cell.editPhotoLabel().setText(isInSelectPhotoMode_ || createProfileMode_ ? fields_.values().userName
+                                                                           : sbAccountText("Edit"));
 }
 
 std::shared_ptr<TableViewCell> SBUserProfileEditViewController::photoOptionRow(TableView& table, int section) {
-  using Option = SBUserEditProfilePhotoOptionCell::Option;
-  auto cell = std::static_pointer_cast<SBUserEditProfilePhotoOptionCell>(
-      table.dequeueReusableCell(SBUserEditProfilePhotoOptionCell::cellReuseIdentifier));
-  if (section == ChoosePhoto) {
-    cell->showOption(Option::ChoosePhoto, sbAccountText("Choose Photo"), true, [this] { didSelectChoosePhoto(); });
-  } else if (section == TakePhoto) {
-    cell->showOption(Option::TakePhoto, sbAccountText("Take Photo"), true, [this] { didSelectTakePhoto(); });
-  } else {
-    cell->showOption(Option::Leave, sbAccountText(createProfileMode_ ? "Next" : "Done"), didChoosePhoto_,
-                     [this] { didSelectDonePhoto(); });
-  }
-  return cell;
+  return SBProfilePhotoStep::optionRow(table, section, sbAccountText(createProfileMode_ ? "Next" : "Done"),
+                                       didChoosePhoto_,
+                                       {.choosePhoto = [this] { didSelectChoosePhoto(); },
+                                        .takePhoto = [this] { didSelectTakePhoto(); },
+                                        .leave = [this] { didSelectDonePhoto(); }});
 }
 
 void SBUserProfileEditViewController::didPressEditPhotoButton() {
@@ -76,19 +69,15 @@ void SBUserProfileEditViewController::handleTableReloadPhotoMode(bool photoMode)
   if (isInSelectPhotoMode_ == photoMode) return;
   TableView& table = editView_->editUserTableView();
   const auto editRows = editStepRows();
-  const auto photoRows = photoStepRows();
-  table.beginUpdates();
-  isInSelectPhotoMode_ = photoMode;
-  if (photoMode) {
-    navigationItem().setRightBarButtonItem(nullptr);
-    table.deleteRows(editRows, RowAnimation::Fade);
-    table.insertRows(photoRows, RowAnimation::Fade);
-  } else {
-    checkShouldShowDoneButton();
-    table.deleteRows(photoRows, RowAnimation::Fade);
-    table.insertRows(editRows, RowAnimation::Fade);
-  }
-  table.endUpdates();
+  const auto photoRows = SBProfilePhotoStep::rows();
+  SBProfilePhotoStep::swapRows(table, photoMode ? editRows : photoRows, photoMode ? photoRows : editRows, [&] {
+    isInSelectPhotoMode_ = photoMode;
+    if (photoMode) {
+      navigationItem().setRightBarButtonItem(nullptr);
+    } else {
+      checkShouldShowDoneButton();
+    }
+  });
   auto* photoRow = static_cast<SBUserProfileEditPhotoCell*>(table.cellForRow({Photo, 0}));
   if (photoRow) showPhotoRowStep(*photoRow);
   if (!photoMode) return postScreenChanged(photoRow ? &photoRow->editPhotoButton() : nullptr);

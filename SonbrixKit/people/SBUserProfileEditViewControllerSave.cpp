@@ -25,9 +25,7 @@ SBUserProfileHeaderCell* headerRow(TableView& table, int section) {
 }  // namespace
 
 bool SBUserProfileEditViewController::profileChanged() const {
-  return userNameString_ != userNameOriginalString_ || userBioString_ != userBioOriginalString_ ||
-         userInstagramString_ != userInstagramOriginalString_ || userYouTubeString_ != userYouTubeOriginalString_ ||
-         birthdayDate_ != birthdayOriginalDate_ || selectedCatDictionary_ != selectedCatOriginalDictionary_;
+  return fields_.values() != originals_ || birthdayDate_ != birthdayOriginalDate_;
 }
 
 // "Done" in create-profile mode outside the photo step, "Save" in edit mode once something changed.
@@ -50,23 +48,23 @@ void SBUserProfileEditViewController::checkShouldShowDoneButton() {
 }
 
 void SBUserProfileEditViewController::didPressSaveButton() {
-  if (currentTextView_) currentTextView_->resignFirstResponder();
-  if (currentTextField_) currentTextField_->resignFirstResponder();
+  fields_.endEditing();
   auto block = std::make_shared<InteractionBlock>();
   TableView& table = editView_->editUserTableView();
-  const bool nameChanged = userNameString_ != userNameOriginalString_;
-  const bool bioChanged = userBioString_ != userBioOriginalString_;
+  const SBProfileEditFields::Values& values = fields_.values();
+  const bool nameChanged = values.userName != originals_.userName;
+  const bool bioChanged = values.bio != originals_.bio;
   if (auto* row = headerRow(table, UserName); row && nameChanged) row->activityIndicator().startAnimating();
   if (auto* row = headerRow(table, Bio); row && bioChanged) row->activityIndicator().startAnimating();
   const auto session = SBSession::sharedInstance();
   const auto user = session ? session->user() : nullptr;
   const auto services = SBProfileEditRules::servicesForSave(
-      user ? user->services : QList<std::shared_ptr<QXKService>>(), userYouTubeString_, userInstagramString_);
+      user ? user->services : QList<std::shared_ptr<QXKService>>(), values.youTube, values.instagram);
   const QStringList instruments = SBProfileEditRules::instrumentsForSave(
-      selectedCatDictionary_, createProfileMode_ && !SBSettings::sharedInstance().hideMusicOptions());
+      values.instruments, createProfileMode_ && !SBSettings::sharedInstance().hideMusicOptions());
   const std::optional<QDate> birthday = birthdayDate_.isValid() ? std::optional(birthdayDate_) : std::nullopt;
   session->updateUsernameAndBio(
-      userNameString_, userBioString_, services, instruments, birthday,
+      values.userName, values.bio, services, instruments, birthday,
       [weak = weakSelf(), block, nameChanged, bioChanged](const QVariant&,
                                                           const std::optional<platform::foundation::Error>& error) {
         block->end();
@@ -92,8 +90,7 @@ void SBUserProfileEditViewController::didPressSaveButton() {
 }
 
 void SBUserProfileEditViewController::showDatePicker() {
-  if (currentTextField_) currentTextField_->resignFirstResponder();
-  if (currentTextView_) currentTextView_->resignFirstResponder();
+  fields_.endEditing();
   SBBirthdayPicker& picker = editView_->datePickerView();
   picker.open(editView_->bounds());
   if (birthdayDate_.isValid()) picker.datePicker().setDate(birthdayDate_);

@@ -39,6 +39,7 @@
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "tests/app/CameraCellProbe.h"
+#include "tests/app/FirstRunNoticesSeen.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/ImageProbe.h"
@@ -75,14 +76,9 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     SBAppHostServices::install();
     // A wide project of 1280 x 720, the size of the 720p render.
     QXDevice::deviceSingleton().setPhysicalMem(1024);
+    apptest::markFirstRunNoticesSeen();
     auto& settings = SBVocalyneSettings::sharedSettings();
     settings.setRatioType(1);
-    settings.setDidCompleteOnboard(true);
-    settings.setDidShowLentrixAd(true);
-    settings.setDidShowStartRecordOnboard(true);
-    settings.setDidShowQLMAd(true);
-    settings.setDidShowCameraTip(true);
-    settings.setDidShowAddGuideVideo(true);
     settings.setMetronomePlayOnRecord(false);
     settings.setUseCountDownTimerForRecord(false);
     settings.setUseFasterRecordPath(false);

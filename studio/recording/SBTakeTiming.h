@@ -8,17 +8,13 @@ class MediaClock;
 
 // When a take starts and stops. The first microphone buffer of the take, at
 // capture-clock time S, decides everything: P is S on the player clock; the
-// player starts at F = P + L, L being 0.5 s rounded up to whole IO buffers; it
+// player starts at F = P + L, L being 1.5 s rounded up to whole IO buffers; it
 // plays the count-in of length m and reaches the take's first instant at F + m,
-// which is K on the capture clock; the take may last until E = K + T. The lead
-// only has to cover the player's cueing of its sound and opening of its output
-// (under 0.1 s on a busy machine); every moment more is a wait after Record with
-// nothing to hear. A player that started late would skip the start of the
-// count-in's sound, never shift the take.
+// which is K on the capture clock; the take may last until E = K + T.
 struct SBTakeTiming {
   // Where the take's first instant lies on the preview timeline, in seconds.
   static constexpr double previewLead = 5;
-  static constexpr double minimumLead = 0.5;
+  static constexpr double minimumLead = 1.5;
 
   platform::media::MediaTime firstBufferTime;   // S, capture clock
   platform::media::MediaTime playerBufferTime;  // P, player clock
@@ -31,7 +27,7 @@ struct SBTakeTiming {
   // Seconds of count-in before the take: one bar of four beats at `bpm` with the
   // metronome, 4 s with the countdown alone, else none.
   static double countInLength(bool metronomePlayOnRecord, bool useCountDownTimer, double bpm);
-  // The smallest whole number of IO buffers (`ioBufferDuration` seconds each) lasting at least `minimumLead`.
+  // The smallest whole number of IO buffers (`ioBufferDuration` seconds each) lasting at least 1.5 s.
   static double leadTime(double ioBufferDuration);
   // The timeline position the player starts from: 5 s less the count-in.
   static double previewStartTime(double countIn) { return previewLead - countIn; }

@@ -18,20 +18,20 @@ TEST(SBTakeTimingTest, WorkedExampleAcrossTwoClocksOffsetBy500Seconds) {
   const auto timing = SBTakeTiming::forFirstBuffer(MediaTime(1000, 1), capture, player, 1024.0 / 48000,
                                                    SBTakeTiming::countInLength(true, true, 120), 30);
   EXPECT_NEAR(timing.playerBufferTime.seconds(), 500.0, 1e-9);
-  EXPECT_NEAR(timing.lead, 0.512, 1e-6);
+  EXPECT_NEAR(timing.lead, 1.514667, 1e-6);
   EXPECT_NEAR(timing.countIn, 2.0, 1e-12);
-  EXPECT_NEAR(timing.referenceTime.seconds(), 500.512, 1e-6);
-  EXPECT_NEAR(timing.clockTime.seconds(), 1002.512, 1e-6);
-  EXPECT_NEAR(timing.stopClockTime.seconds(), 1032.512, 1e-6);
+  EXPECT_NEAR(timing.referenceTime.seconds(), 501.514667, 1e-6);
+  EXPECT_NEAR(timing.clockTime.seconds(), 1003.514667, 1e-6);
+  EXPECT_NEAR(timing.stopClockTime.seconds(), 1033.514667, 1e-6);
   EXPECT_DOUBLE_EQ(SBTakeTiming::previewStartTime(timing.countIn), 3.0);
 }
 
-TEST(SBTakeTimingTest, LeadIsWholeIOBuffersOfAtLeastHalfASecond) {
+TEST(SBTakeTimingTest, LeadIsWholeIOBuffersOfAtLeastOneAndAHalfSeconds) {
   const struct {
     int frames;
     double lead;
     int buffers;
-  } cases[] = {{1024, 0.512, 24}, {256, 0.501333, 94}, {480, 0.5, 50}};
+  } cases[] = {{1024, 1.514667, 71}, {256, 1.504, 282}, {480, 1.5, 150}};
   for (const auto& c : cases) {
     const double buffer = c.frames / 48000.0;
     EXPECT_NEAR(SBTakeTiming::leadTime(buffer), c.lead, 1e-6) << c.frames << " frames";

@@ -38,13 +38,6 @@ double highWaterMiB(const QString& statusPath) {
   return 0;
 }
 
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 }  // namespace
 
 std::optional<Usage> runChild(const QString& program, const QStringList& arguments) {
@@ -85,6 +78,13 @@ ChildSide::ChildSide(QString name, std::function<bool(const QString&)> side) : n
 
 std::optional<Usage> ChildSide::run(const QString& argument) const {
   return runChild(QCoreApplication::applicationFilePath(), {childSideOption + name_ + QLatin1Char(':') + argument});
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 Usage medianOf(std::vector<Usage> runs) {

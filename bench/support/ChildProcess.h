@@ -36,6 +36,8 @@ class ChildSide {
   QString name_;
 };
 
+// The median of the values; 0 when there are none.
+double median(std::vector<double> values);
 // The medians of several runs, each figure on its own.
 Usage medianOf(std::vector<Usage> runs);
 

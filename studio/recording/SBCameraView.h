@@ -239,6 +239,11 @@ class SBCameraView : public platform::ui::View {
   void microphoneWriterFinished(const std::shared_ptr<SBAudioStreamWriter>& writer);
   void handleFirstBuffer(const platform::media::AudioSampleBuffer& buffer, const QUrl& videoURL, const QUrl& audioURL,
                          double countIn);
+  // Hides the busy wheel once the player clock reaches `playerStart`, unless the take
+  // made of these writers has ended by then.
+  void hideBusyAtPlayerStart(const platform::media::MediaTime& playerStart,
+                             const std::weak_ptr<SBVideoFrameWriter>& video,
+                             const std::weak_ptr<SBAudioStreamWriter>& audio);
   void captureVideoFrame(std::shared_ptr<platform::media::PixelBuffer> buffer, const platform::media::MediaTime& time);
   void captureAudioBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer);
   void finishAfterQueuedFrames(const std::shared_ptr<SBVideoFrameWriter>& writer, std::function<void()> finished);

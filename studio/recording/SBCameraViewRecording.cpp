@@ -43,6 +43,8 @@ using platform::media::MediaTime;
 namespace {
 
 constexpr int posterAttempts = 120;
+// How often the wheel looks whether the player has started.
+constexpr double busyCheckInterval = 0.01;
 
 double countInFromSettings() {
   const auto& settings = SBVocalyneSettings::sharedSettings();
@@ -212,6 +214,22 @@ void SBCameraView::handleFirstBuffer(const platform::media::AudioSampleBuffer& b
   setWriters(videoWriter, audioWriter);
   previewView_->startRecordPreviewAfter(timing.lead, playerClock_, timing.referenceTime,
                                         SBTakeTiming::previewStartTime(countIn), [] {});
+  // The wheel turns until the player starts, when the count-in (or the take) takes over.
+  hideBusyAtPlayerStart(timing.referenceTime, videoWriter, audioWriter);
+}
+
+void SBCameraView::hideBusyAtPlayerStart(const MediaTime& playerStart, const std::weak_ptr<SBVideoFrameWriter>& video,
+                                         const std::weak_ptr<SBAudioStreamWriter>& audio) {
+  // A take that has ended hid the wheel itself, and a next take has its own.
+  if (videoFrameWriter() != video.lock() || audioStreamWriter() != audio.lock()) return;
+  // Looked at on the player's own clock, which a test may move faster or slower than the main loop's timers.
+  if (playerClock_ && playerClock_->time() < playerStart) {
+    DispatchQueue::main().asyncAfter(busyCheckInterval,
+                                     [this, alive = std::weak_ptr<int>(lifetime_), playerStart, video, audio] {
+                                       if (alive.lock()) hideBusyAtPlayerStart(playerStart, video, audio);
+                                     });
+    return;
+  }
   if (const auto countDown = countDownView_.lock()) countDown->showBusy(false);
 }
 

@@ -27,6 +27,7 @@
 #include "studio/editor/SBVocalyneEditorTrimClipMenu.h"
 #include "studio/editor/SBVocalyneEditorTrimMenu.h"
 #include "studio/overlays/SBRecordedVideoView.h"
+#include "studio/preview/SBVideoPreviewView.h"
 #include "studio/preview/SBVocalyneClipVideoPlayerView.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraBottomBar.h"
@@ -36,9 +37,11 @@
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBMainCameraView.h"
 #include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBTakeTiming.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "tests/app/CameraCellProbe.h"
+#include "tests/app/FirstRunNoticesSeen.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/ImageProbe.h"
@@ -75,14 +78,9 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     SBAppHostServices::install();
     // A wide project of 1280 x 720, the size of the 720p render.
     QXDevice::deviceSingleton().setPhysicalMem(1024);
+    apptest::markFirstRunNoticesSeen();
     auto& settings = SBVocalyneSettings::sharedSettings();
     settings.setRatioType(1);
-    settings.setDidCompleteOnboard(true);
-    settings.setDidShowLentrixAd(true);
-    settings.setDidShowStartRecordOnboard(true);
-    settings.setDidShowQLMAd(true);
-    settings.setDidShowCameraTip(true);
-    settings.setDidShowAddGuideVideo(true);
     settings.setMetronomePlayOnRecord(false);
     settings.setUseCountDownTimerForRecord(false);
     settings.setUseFasterRecordPath(false);
@@ -227,10 +225,23 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     // The press is answered at once, before the preview and the microphone are ready.
     EXPECT_TRUE(driver.isVisible(screen.countDownView()) && screen.countDownView().busyIndicator().isAnimating());
     SBCameraView& cameraView = screen.cameraView();
-    ASSERT_TRUE(
-        advance(10, [&] { return cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting(); }));
+    // Until the take, the wheel turns or the preview plays: never a still screen.
+    const auto preview = std::dynamic_pointer_cast<SBVideoPreviewView>(screen.videoPreview());
+    ASSERT_TRUE(preview);
+    const auto previewPlays = [&] {
+      const auto& player = preview->player();
+      // Before its start the player holds its first instant still.
+      return player && player->rate() > 0 && player->currentTime().seconds() > SBTakeTiming::previewLead;
+    };
+    double stillSeconds = 0;
+    ASSERT_TRUE(advance(10, [&] {
+      if (!driver.isVisible(screen.countDownView()) && !previewPlays()) stillSeconds += 0.01;
+      return cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting();
+    }));
     ASSERT_TRUE(cameraView.videoFrameWriter() && cameraView.videoFrameWriter()->startedWriting());
-    EXPECT_FALSE(driver.isVisible(screen.countDownView())) << "the wheel gives way to the take";
+    EXPECT_LT(stillSeconds, 0.05) << "seconds with neither the wheel nor the playing preview";
+    EXPECT_TRUE(settleUntil([&] { return !driver.isVisible(screen.countDownView()); }))
+        << "the wheel gives way to the take";
     ASSERT_TRUE(advance(seconds, [&] { return !camera()->isInRecordingMode(); }));
     if (camera()->isInRecordingMode()) {
       ASSERT_TRUE(driver.tap(screen.cameraBottomBarView().recordButton()));

@@ -91,4 +91,6 @@ class SBBaseAdapter {
  protected:
   // The list's subscriptions, ended with the adapter.
   std::vector<platform::reactive::ScopedDisposable> bindings_;
+  // The refresh under way, whose answer must not reach an adapter already gone.
+  platform::reactive::ScopedDisposable refreshing_;
 };

@@ -78,10 +78,11 @@ void SBCollectionViewAdapter::bindDataSource() {
     main->schedule([weak = collectionView_->weak_from_this()] {
       if (const auto view = weak.lock()) static_cast<CollectionView&>(*view).reloadData();
     });
-    configuration()->dataSource()->refreshCommand().execute().deliverOn(main).subscribeNext([this](const QVariant&) {
-      setLoadingItem(false);
-      collectionView_->reloadData();
-    });
+    refreshing_ = configuration()->dataSource()->refreshCommand().execute().deliverOn(main).subscribeNext(
+        [this](const QVariant&) {
+          setLoadingItem(false);
+          collectionView_->reloadData();
+        });
   }));
   // A failed page or refresh ends the loading as well; the list keeps what it has.
   bindings_.emplace_back(dataSource.errors().deliverOn(main).subscribeNext([this](const QVariant&) {

@@ -71,10 +71,11 @@ void SBTableViewAdapter::bindDataSource() {
     reload();
   }));
   bindings_.emplace_back(dataSource.shouldRefresh().deliverOn(main).subscribeNext([this, main](const QVariant&) {
-    configuration()->dataSource()->refreshCommand().execute().deliverOn(main).subscribeNext([this](const QVariant&) {
-      heightCache_.clear();
-      reload();
-    });
+    refreshing_ = configuration()->dataSource()->refreshCommand().execute().deliverOn(main).subscribeNext(
+        [this](const QVariant&) {
+          heightCache_.clear();
+          reload();
+        });
   }));
   bindings_.emplace_back(dataSource.nextCommand().executing().deliverOn(main).subscribeNext([this](const QVariant& on) {
     if (on.toBool()) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Timer.h"
 #include "studio/common/QXDevice.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
@@ -120,6 +121,15 @@ void SBVideoAppAdView::setupPlayerView(int adType) {
   playerView_->setPlayerDelegate(this);
   videoContainerView_->addSubview(playerView_);
   playerView_->loadMovie(platform::foundation::Bundle::main().urlForResource(ad.movie, QStringLiteral("mov")));
+}
+
+SBVideoAppAdView::~SBVideoAppAdView() {
+  if (clickEnabler_) clickEnabler_->invalidate();
+}
+
+void SBVideoAppAdView::enableClicksAfter(double seconds) {
+  if (clickEnabler_) clickEnabler_->invalidate();
+  clickEnabler_ = platform::foundation::Timer::scheduled(seconds, false, [this] { setUserInteractionEnabled(true); });
 }
 
 void SBVideoAppAdView::cleanupPlayerView() {

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace platform::foundation {
+class Timer;
+}
+
 // The card that promotes one of the maker's other apps: its name, a one-line pitch,
 // a looping muted movie, Install and close. The start menu shows and hides it and
 // answers its buttons. Main thread only.
@@ -17,6 +21,7 @@ class SBVideoAppAdView : public platform::ui::View, public SBMoviePlayerView::De
   static constexpr double smallScreenCardHeight = 480;
 
   SBVideoAppAdView();
+  ~SBVideoAppAdView() override;
 
   platform::ui::View& adViewContainer() const { return *adViewContainer_; }
   platform::ui::View& videoContainerView() const { return *videoContainerView_; }
@@ -34,6 +39,9 @@ class SBVideoAppAdView : public platform::ui::View, public SBMoviePlayerView::De
   void setupPlayerView(int adType);
   // Stops and releases the movie, whether it plays or not.
   void cleanupPlayerView();
+  // Lets clicks reach the card again `seconds` from now; a card gone before then
+  // takes its timer with it.
+  void enableClicksAfter(double seconds);
 
   void playerReady() override;
   void playerDidReachEnd() override;
@@ -51,4 +59,5 @@ class SBVideoAppAdView : public platform::ui::View, public SBMoviePlayerView::De
   double cardHeight_ = cardHeight;
   double videoContainerHeight_ = 0;
   int adTypeToDisplay_ = Blendora;
+  std::shared_ptr<platform::foundation::Timer> clickEnabler_;
 };

@@ -1,7 +1,6 @@
 #include "studio/start/SBVocalyneProjectView.h"
 
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppBundleImage.h"
 #include "studio/common/SBAppColorExtensions.h"
@@ -208,9 +207,7 @@ void SBVocalyneProjectView::showVideoAppAd(bool show, const std::function<void(b
           card.adViewContainer().setTransform(QTransform());
         },
         [shown = std::weak_ptr<SBVideoAppAdView>(videoAppAdView_), completion](bool) {
-          platform::foundation::Timer::scheduled(adClickGraceSeconds, false, [shown] {
-            if (const auto card = shown.lock()) card->setUserInteractionEnabled(true);
-          });
+          if (const auto card = shown.lock()) card->enableClicksAfter(adClickGraceSeconds);
           if (completion) completion(true);
         });
     return;

@@ -128,7 +128,7 @@ TEST_F(SBAppProfileRoadTest, TheOwnHeadersBioPromptTakesAClickWhileTheFirstPosts
   ASSERT_NO_FATAL_FAILURE(signIn());
   standIn.server().serve("/v1/profile/u1/posts/app",
                          testsupport::LocalHttpServer::Response{200, R"({"data": []})",
-                                                                testsupport::LocalHttpServer::Length::Announced, 4.0});
+                                                                testsupport::LocalHttpServer::Length::Announced, 12.0});
   const auto tab = showTab(4);
   SBUserProfileViewController* page = nullptr;
   ASSERT_TRUE(runLoopUntil([&] {
@@ -136,12 +136,13 @@ TEST_F(SBAppProfileRoadTest, TheOwnHeadersBioPromptTakesAClickWhileTheFirstPosts
     auto* header = page ? headerOf(*page) : nullptr;
     return header && header->followersLabelCount().text() == "2";
   })) << "the profile arrives first";
-  testsupport::runLoopFor(0.3);  // a moment, far less than the posts take
   auto* header = headerOf(*page);
   ASSERT_TRUE(header);
   auto* prompt = driver.find("Enter something about yourself");
   ASSERT_TRUE(prompt && driver.isVisible(*prompt));
-  EXPECT_TRUE(header->bounds().contains(prompt->superview()->convertRect(prompt->frame(), header)))
+  // Within a few seconds, far less than the posts take even in a slow build.
+  EXPECT_TRUE(runLoopUntil(
+      [&] { return header->bounds().contains(prompt->superview()->convertRect(prompt->frame(), header)); }, 4.0))
       << "the header is as tall as what it draws";
   ASSERT_TRUE(driver.tap(*prompt));
   EXPECT_TRUE(runLoopUntil([&] {

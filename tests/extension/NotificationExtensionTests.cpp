@@ -134,7 +134,10 @@ TEST_F(NotificationExtensionTest, AFailedDownloadShowsTheContentOnceAsItCameAndL
        LocalHttpServer::Response::generated(pastTheLimit, LocalHttpServer::Length::Announced), 20},
       {"an unannounced length past the limit",
        LocalHttpServer::Response::generated(pastTheLimit, LocalHttpServer::Length::Unannounced), 20},
-      {"the time running out", {200, picture, LocalHttpServer::Length::Trickled}, 0.5},
+      // Long enough for a slow build under load to reach the server, far too short for the trickle.
+      {"the time running out",
+       {200, testsupport::encodedPicture({640, 320}, "PNG"), LocalHttpServer::Length::Trickled},
+       4},
   };
   for (const auto& c : cases) {
     const QString path = QStringLiteral("/%1.png").arg(QString::fromLatin1(c.name).replace(' ', '-'));

@@ -30,8 +30,9 @@ class LocalHttpServer {
  public:
   // How long a server whose connections carry more than one answer keeps one open
   // for its next request. The server's end waits that long for an idle connection,
-  // unless the client closes it first.
-  static constexpr int keptAliveIdleSeconds = 2;
+  // unless the client closes it first. Long enough to outlast the tens of handshakes a
+  // test makes elsewhere meanwhile, which take seconds in a sanitizer build under load.
+  static constexpr int keptAliveIdleSeconds = 30;
   enum class Length {
     Announced,    // Content-Length, then the whole body
     Unannounced,  // chunked, no length

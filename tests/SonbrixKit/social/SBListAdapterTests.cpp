@@ -7,6 +7,7 @@
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBTableViewAdapter.h"
 #include "SonbrixKit/social/SBTableViewRowAction.h"
+#include "platform/reactive/Subject.h"
 #include "platform/reactive/TestScheduler.h"
 #include "platform/ui/controllers/ContextMenuInteraction.h"
 #include "platform/ui/controls/Button.h"
@@ -78,10 +79,15 @@ class CountingModel : public SBAsyncModel {
     ++pagesAsked;
     return failure ? Signal::error(*failure) : Signal::value(rows(pageSize));
   }
+  // When set, a refresh is answered when the test sends the answer.
+  std::optional<platform::reactive::Subject> refreshAnswer;
+  platform::reactive::Subject refreshRequests;
+
   Signal refresh() override {
     ++refreshesAsked;
-    return Signal::value(rows(pageSize));
+    return refreshAnswer ? refreshAnswer->signal() : Signal::value(rows(pageSize));
   }
+  Signal shouldRefresh() override { return refreshRequests.signal(); }
   bool hasMore() const override { return more; }
 
  private:
@@ -219,6 +225,35 @@ TEST_F(ListAdapterTest, AFailedPageKeepsTheListAndReachesTheMessagesAndTheNextSc
   EXPECT_EQ(model->pagesAsked, 2);
   table->layoutIfNeeded();
   EXPECT_EQ(table->numberOfRows(0), 20);
+}
+
+// A list closed while its refresh is on its way: the answer that comes after reaches
+// no adapter (a sanitizer build reports any use of the one gone).
+TEST_F(ListAdapterTest, ARefreshAnsweredAfterTheListIsClosedReachesNoAdapter) {
+  model->refreshAnswer.emplace();
+  // Kept beyond the lists, as a screen's model keeps its data source.
+  const auto tableSource = std::make_shared<SBAsyncDatasource>(model);
+  const auto gridSource = std::make_shared<SBAsyncDatasource>(model);
+  {
+    SBTableViewAdapter adapter(
+        std::make_shared<SBAdapterConfiguration>(tableSource, SBAdapterCellClass::of<NameCell>()), table);
+    adapter.load();
+    clock->runAll();
+    model->refreshRequests.sendNext(true);
+    clock->runAll();
+  }
+  {
+    SBCollectionViewAdapter adapter(std::make_shared<SBCollectionViewAdapterConfiguration>(
+                                        gridSource, SBAdapterCellClass::of<GridCell<plainGridCell>>()),
+                                    std::make_shared<platform::ui::CollectionView>(QRectF(0, 0, 320, 600)));
+    clock->runAll();
+    model->refreshRequests.sendNext(true);
+    clock->runAll();
+  }
+  ASSERT_EQ(model->refreshesAsked, 2);
+  model->refreshAnswer->sendNext(QVariant::fromValue(QVariantList{}));
+  model->refreshAnswer->sendCompleted();
+  clock->runAll();
 }
 
 TEST_F(ListAdapterTest, TappingARowRunsItsSelectCommand) {

@@ -1,6 +1,6 @@
 #include "app/SBAppLinkOpener.h"
 
-#include "SonbrixKit/core/SBOutsideAddress.h"
+#include "SonbrixKit/core/net/SBOutsideAddress.h"
 #include "platform/foundation/Localization.h"
 #include "studio/common/SBViewController.h"
 

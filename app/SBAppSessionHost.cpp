@@ -1,9 +1,9 @@
 #include "app/SBAppSessionHost.h"
 
-#include "SonbrixKit/core/SBApplicationConfiguration.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
+#include "SonbrixKit/core/session/SBApplicationConfiguration.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppSonbrixHost.h"
 #include "platform/foundation/ApplicationTeardown.h"

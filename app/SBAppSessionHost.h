@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSessionDelegate.h"
+#include "SonbrixKit/core/session/SBSessionDelegate.h"
 
 #include <QString>
 #include <QStringList>

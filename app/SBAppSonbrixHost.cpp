@@ -1,9 +1,9 @@
 #include "app/SBAppSonbrixHost.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBDevice.h"
-#include "SonbrixKit/core/SBLogger.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/foundation/SBDevice.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
 #include "app/SBAppAdAttribution.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/services/CrashReporter.h"

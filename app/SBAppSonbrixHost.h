@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SonbrixKit/core/SBAnalyticsDelegate.h"
-#include "SonbrixKit/core/SBAnalyticsStats.h"
-#include "SonbrixKit/core/SBLoggerDelegate.h"
+#include "SonbrixKit/core/analytics/SBAnalyticsDelegate.h"
+#include "SonbrixKit/core/analytics/SBAnalyticsStats.h"
+#include "SonbrixKit/core/foundation/SBLoggerDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <memory>

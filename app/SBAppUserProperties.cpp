@@ -1,8 +1,8 @@
 #include "app/SBAppUserProperties.h"
 
-#include "SonbrixKit/core/QXKService.h"
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/records/QXKService.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "platform/reactive/Scheduler.h"
 #include "studio/common/SBAppAnalytics.h"
 

@@ -1,6 +1,6 @@
 #include "SonbrixKit/account/SBAccountLinks.h"
 
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {

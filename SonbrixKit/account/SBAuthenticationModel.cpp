@@ -1,6 +1,6 @@
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/session/SBSession.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
 
 #include "SonbrixKit/account/SBAuthenticationModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 using platform::reactive::Command;
 using platform::reactive::Signal;

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/account/SBLoginOptions.h"
 #include "SonbrixKit/account/SBSonbrixLoginResult.h"
-#include "SonbrixKit/core/SBTask.h"
+#include "SonbrixKit/core/foundation/SBTask.h"
 #include "SonbrixKit/share/SBShareSignIn.h"
 
 #include <functional>

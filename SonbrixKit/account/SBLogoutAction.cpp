@@ -1,7 +1,7 @@
 #include "SonbrixKit/account/SBLogoutAction.h"
 
 #include "SonbrixKit/account/SBAccountText.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 #include "platform/ui/controllers/AlertController.h"
 

@@ -1,6 +1,6 @@
 #include "SonbrixKit/account/SBSonbrixLoginResult.h"
 
-#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/records/QXKUser.h"
 
 SBSonbrixLoginResult SBSonbrixLoginResult::canceled() { return {true, false, false, {}, {}}; }
 

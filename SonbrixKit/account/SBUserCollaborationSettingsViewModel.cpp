@@ -3,7 +3,7 @@
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBAccountUserModel.h"
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 #include <QLocale>
 

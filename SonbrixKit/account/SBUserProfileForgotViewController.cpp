@@ -6,7 +6,7 @@
 #include "SonbrixKit/account/SBKeyboardInset.h"
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
-#include "SonbrixKit/core/SBDevice.h"
+#include "SonbrixKit/core/foundation/SBDevice.h"
 #include "SonbrixKit/social/SBViewControllerExtensions.h"
 #include "platform/ui/controllers/InteractionBlock.h"
 

@@ -1,10 +1,10 @@
 #include "SonbrixKit/account/SBUserPushSettingsModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
+#include "SonbrixKit/core/session/SBSession.h"
 
 using platform::reactive::Signal;
 

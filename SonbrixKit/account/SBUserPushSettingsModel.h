@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBUserPushSettings.h"
+#include "SonbrixKit/core/records/SBUserPushSettings.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 #include "platform/reactive/Signal.h"
 

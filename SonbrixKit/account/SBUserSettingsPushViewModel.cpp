@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/account/SBUserPushSettingsModel.h"
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 using platform::reactive::Signal;
 

@@ -1,7 +1,7 @@
 #include "SonbrixKit/account/SBUserSignInForm.h"
 
 #include "SonbrixKit/account/SBEmailTypos.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 int SBUserSignInForm::rowsIn(Mode mode, int section) {
   const bool signUp = mode == Mode::SignUp;

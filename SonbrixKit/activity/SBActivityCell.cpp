@@ -1,7 +1,7 @@
 #include "SonbrixKit/activity/SBActivityCell.h"
 
 #include "SonbrixKit/activity/SBActivityRowViewModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBUserRowLook.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/activity/SBActivityCollaborationRequestModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBModelServices.h"
 

@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/activity/SBActivityCollaborationRequestModel.h"
 #include "SonbrixKit/activity/SBActivityMessageText.h"
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 
 using platform::reactive::Command;

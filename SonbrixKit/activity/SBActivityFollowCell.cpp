@@ -1,7 +1,7 @@
 #include "SonbrixKit/activity/SBActivityFollowCell.h"
 
 #include "SonbrixKit/activity/SBActivityFollowViewModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"

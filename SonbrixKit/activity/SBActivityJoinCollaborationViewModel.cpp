@@ -1,7 +1,7 @@
 #include "SonbrixKit/activity/SBActivityJoinCollaborationViewModel.h"
 
 #include "SonbrixKit/activity/SBActivityJoinCollaborationModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
 #include "SonbrixKit/social/SBStoreKitViewModel.h"
 #include "SonbrixKit/social/SBViewManager.h"

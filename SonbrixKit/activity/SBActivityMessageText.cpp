@@ -1,6 +1,6 @@
 #include "SonbrixKit/activity/SBActivityMessageText.h"
 
-#include "SonbrixKit/core/SBMediaPostComment.h"
+#include "SonbrixKit/core/records/SBMediaPostComment.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"

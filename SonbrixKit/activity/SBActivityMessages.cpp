@@ -1,6 +1,6 @@
 #include "SonbrixKit/activity/SBActivityMessages.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 #include <QHash>
 

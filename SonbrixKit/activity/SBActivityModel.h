@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBActivityUserAction.h"
+#include "SonbrixKit/core/lists/SBActivityUserAction.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 
 #include <QDateTime>

@@ -1,11 +1,11 @@
 #include "SonbrixKit/activity/SBActivityTabModel.h"
 
-#include "SonbrixKit/core/SBActivityCount.h"
-#include "SonbrixKit/core/SBActivityPushModel.h"
-#include "SonbrixKit/core/SBLogger.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionCache.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSessionCache.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
+#include "SonbrixKit/core/lists/SBActivityCount.h"
+#include "SonbrixKit/core/session/SBActivityPushModel.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBModelServices.h"
 
 using platform::reactive::Signal;

@@ -4,9 +4,9 @@
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
 #include "SonbrixKit/activity/SBActivitiesViewModel.h"
 #include "SonbrixKit/activity/SBActivityTabModel.h"
-#include "SonbrixKit/core/SBActivityCount.h"
-#include "SonbrixKit/core/SBActivityPushModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/lists/SBActivityCount.h"
+#include "SonbrixKit/core/session/SBActivityPushModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
 
 using platform::reactive::Signal;

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/activity/SBActivityMessageText.h"
 #include "SonbrixKit/activity/SBActivityUserActionModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/people/SBUserMentionModel.h"
 #include "SonbrixKit/people/SBUserModel.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/activity/SBActivityUserPostsCell.h"
 
 #include "SonbrixKit/activity/SBActivityUserPostsViewModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/ImageView.h"
 

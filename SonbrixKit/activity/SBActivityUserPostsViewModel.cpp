@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/activity/SBActivityMessageText.h"
 #include "SonbrixKit/activity/SBActivityUserPostsModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 SBActivityUserPostsViewModel::SBActivityUserPostsViewModel(std::shared_ptr<SBActivityUserActionModel> model,
                                                            std::shared_ptr<SBViewManager> viewManager, Wording wording,

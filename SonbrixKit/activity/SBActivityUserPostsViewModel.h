@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/activity/SBActivityRowViewModel.h"
-#include "SonbrixKit/core/SBActivityPost.h"
+#include "SonbrixKit/core/lists/SBActivityPost.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 #include "SonbrixKit/activity/SBCollabItemsHeader.h"
 #include "SonbrixKit/activity/SBCollabItemsView.h"
 #include "SonbrixKit/activity/SBCollabText.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/discover/SBMusicSearchModel.h"
 #include "SonbrixKit/discover/SBSearchViewController.h"
 #include "SonbrixKit/discover/SBSearchViewModel.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/activity/SBCollabExploreCell.h"
 #include "SonbrixKit/activity/SBCollabItemsHeader.h"
 #include "SonbrixKit/activity/SBCollabViewController.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/activity/SBCollabItemsView.h"
 #include "SonbrixKit/activity/SBCollabViewController.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/discover/SBSearchViewController.h"
 #include "SonbrixKit/discover/SBSearchViewModel.h"
 #include "SonbrixKit/social/SBImageExtensions.h"

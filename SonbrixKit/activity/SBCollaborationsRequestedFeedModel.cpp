@@ -1,7 +1,7 @@
 #include "SonbrixKit/activity/SBCollaborationsRequestedFeedModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 SBCollaborationsRequestedFeedModel::SBCollaborationsRequestedFeedModel(std::shared_ptr<SBSessionModel> sessionModel)
     : SBSignedInUserFeedModel(

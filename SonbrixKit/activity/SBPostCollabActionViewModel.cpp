@@ -1,8 +1,8 @@
 #include "SonbrixKit/activity/SBPostCollabActionViewModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"

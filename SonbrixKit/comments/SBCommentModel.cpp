@@ -1,9 +1,9 @@
 #include "SonbrixKit/comments/SBCommentModel.h"
 
-#include "SonbrixKit/core/SBError.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBMediaPostComment.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBError.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPostComment.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBModelServices.h"
 

@@ -3,7 +3,7 @@
 #include "SonbrixKit/comments/SBCommentModel.h"
 #include "SonbrixKit/comments/SBCommentText.h"
 #include "SonbrixKit/comments/SBCommentViewModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"

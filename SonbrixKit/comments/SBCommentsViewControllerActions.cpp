@@ -5,7 +5,7 @@
 #include "SonbrixKit/comments/SBCommentsModel.h"
 #include "SonbrixKit/comments/SBCommentsViewController.h"
 #include "SonbrixKit/comments/SBCommentsViewModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/people/SBUserMentionViewModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/SBModelServices.h"

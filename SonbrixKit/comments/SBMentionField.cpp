@@ -1,8 +1,8 @@
 #include "SonbrixKit/comments/SBMentionField.h"
 
 #include "SonbrixKit/comments/SBCommentText.h"
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/people/SBUserMentionModel.h"
 #include "SonbrixKit/people/SBUserMentionViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"

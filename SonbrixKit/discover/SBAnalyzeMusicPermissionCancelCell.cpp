@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBAnalyzeMusicPermissionCancelCell.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "platform/ui/views/Label.h"

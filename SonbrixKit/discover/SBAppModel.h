@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBApp.h"
+#include "SonbrixKit/core/lists/SBApp.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 #include "SonbrixKit/discover/SBAppsModel.h"
 
-#include "SonbrixKit/core/SBAWSManager.h"
-#include "SonbrixKit/core/SBApp.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/api/SBAWSManager.h"
+#include "SonbrixKit/core/lists/SBApp.h"
+#include "SonbrixKit/core/records/SBPagination.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/discover/SBAppModel.h"
 
 // A session without the storage bucket has no partner apps.

@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBAppsTableViewCell.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/discover/SBAppViewModel.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBAppsViewModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/discover/SBAppModel.h"
 #include "SonbrixKit/discover/SBAppViewModel.h"
 #include "SonbrixKit/discover/SBAppsModel.h"

@@ -1,10 +1,10 @@
 #include "SonbrixKit/discover/SBBannerModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBBanner.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBLogger.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/lists/SBBanner.h"
+#include "SonbrixKit/core/records/QXKUser.h"
 #include "SonbrixKit/social/SBModelServices.h"
 #include "platform/ui/views/DeviceScreen.h"
 

@@ -1,7 +1,7 @@
 #include "SonbrixKit/discover/SBBannerViewModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/records/QXKUser.h"
 #include "SonbrixKit/discover/SBAppsModel.h"
 #include "SonbrixKit/discover/SBAppsViewModel.h"
 #include "SonbrixKit/discover/SBBannerModel.h"

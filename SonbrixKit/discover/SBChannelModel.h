@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBCategory.h"
+#include "SonbrixKit/core/lists/SBCategory.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 
 class SBFeedModel;

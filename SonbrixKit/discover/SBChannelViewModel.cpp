@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBChannelViewModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/discover/SBChannelModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/social/SBFeedModel.h"

@@ -1,9 +1,9 @@
 #include "SonbrixKit/discover/SBChannelsModel.h"
 
-#include "SonbrixKit/core/SBCategory.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/lists/SBCategory.h"
+#include "SonbrixKit/core/records/SBPagination.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/discover/SBChannelModel.h"
 
 platform::reactive::Signal SBChannelsModel::next() const {

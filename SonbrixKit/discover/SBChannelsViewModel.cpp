@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBChannelsViewModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/discover/SBChannelModel.h"
 #include "SonbrixKit/discover/SBChannelViewModel.h"
 #include "SonbrixKit/discover/SBChannelsModel.h"

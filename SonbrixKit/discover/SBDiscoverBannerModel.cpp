@@ -1,9 +1,9 @@
 #include "SonbrixKit/discover/SBDiscoverBannerModel.h"
 
-#include "SonbrixKit/core/SBAWSManager.h"
-#include "SonbrixKit/core/SBBanner.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/api/SBAWSManager.h"
+#include "SonbrixKit/core/lists/SBBanner.h"
+#include "SonbrixKit/core/records/SBPagination.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/discover/SBBannerModel.h"
 
 namespace {

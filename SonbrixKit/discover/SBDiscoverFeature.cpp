@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBDiscoverFeature.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/discover/SBAppsModel.h"
 #include "SonbrixKit/discover/SBAppsViewController.h"
 #include "SonbrixKit/discover/SBAppsViewModel.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBDiscoverMusicSearchCell.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/discover/SBMusicSearchResultViewModel.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBExploreCarouselAccessibilityElements.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/discover/SBExploreFeaturedPostsCell.h"
 #include "SonbrixKit/discover/SBExplorePopularTagsCell.h"
 

@@ -1,9 +1,9 @@
 #include "SonbrixKit/discover/SBFeaturedSearchViewController.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBReachability.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBReachability.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/discover/SBDiscoverBannerViewModel.h"
 #include "SonbrixKit/discover/SBDiscoverViewModel.h"
 #include "SonbrixKit/discover/SBExploreFeaturedPostsCell.h"

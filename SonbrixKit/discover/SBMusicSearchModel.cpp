@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBMusicSearchModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/discover/SBMusicSearchResultModel.h"
 
 QList<std::shared_ptr<SBMediaPost>> SBMusicSearchModel::searchResultPosts() const {

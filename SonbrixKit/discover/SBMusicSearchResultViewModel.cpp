@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBMusicSearchResultViewModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/discover/SBMusicSearchResultModel.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBPeopleSearchModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/discover/SBPeopleSearchResultModel.h"
 
 platform::reactive::Signal SBPeopleSearchModel::doSearch(const QString& text) {

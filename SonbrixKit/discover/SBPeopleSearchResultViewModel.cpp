@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBPeopleSearchResultViewModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
+#include "SonbrixKit/core/records/QXKUser.h"
 #include "SonbrixKit/discover/SBPeopleSearchResultModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBSearchModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBSonbrixManagerRequest.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/api/SBSonbrixManagerRequest.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 
 using platform::foundation::Error;

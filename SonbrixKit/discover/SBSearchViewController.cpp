@@ -1,7 +1,7 @@
 #include "SonbrixKit/discover/SBSearchViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBReachability.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBReachability.h"
 #include "SonbrixKit/discover/SBDiscoverMusicSearchCell.h"
 #include "SonbrixKit/discover/SBMusicSearchModel.h"
 #include "SonbrixKit/discover/SBMusicSearchResultViewModel.h"

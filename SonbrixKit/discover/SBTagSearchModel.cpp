@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBTagSearchModel.h"
 
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
-#include "SonbrixKit/core/SBTagSearchResult.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/lists/SBTagSearchResult.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/discover/SBTagSearchResultModel.h"
 
 platform::reactive::Signal SBTagSearchModel::doSearch(const QString& text) {

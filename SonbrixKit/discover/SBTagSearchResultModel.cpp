@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBTagSearchResultModel.h"
 
-#include "SonbrixKit/core/SBTagSearchResult.h"
+#include "SonbrixKit/core/lists/SBTagSearchResult.h"
 
 SBTagSearchResultModel::SBTagSearchResultModel(const SBTagSearchResult& tag,
                                                std::shared_ptr<SBSessionModel> sessionModel)

@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBTagViewModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/discover/SBTagModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/social/SBColorExtensions.h"

@@ -1,9 +1,9 @@
 #include "SonbrixKit/discover/SBTagsModel.h"
 
-#include "SonbrixKit/core/SBHashtag.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/lists/SBHashtag.h"
+#include "SonbrixKit/core/records/SBPagination.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/discover/SBTagModel.h"
 
 platform::reactive::Signal SBTagsModel::next() const {

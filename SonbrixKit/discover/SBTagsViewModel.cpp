@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBTagsViewModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/discover/SBListRows.h"
 #include "SonbrixKit/discover/SBTagModel.h"
 #include "SonbrixKit/discover/SBTagViewModel.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBFeedFeature.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewCell.h"

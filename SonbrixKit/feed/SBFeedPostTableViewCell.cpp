@@ -1,8 +1,8 @@
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBTimer.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBCollaboratorsLine.h"
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedComments.h"

@@ -2,11 +2,11 @@
 // folder, hand it to the photo library, delete the download. The application ignores
 // touches from the end of the overlay's fade-in until the save ends; the screen gives
 // them back however the save ends, also when it is freed while saving.
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBError.h"
-#include "SonbrixKit/core/SBHTTPClient.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBProgressManager.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBError.h"
+#include "SonbrixKit/core/net/SBHTTPClient.h"
+#include "SonbrixKit/core/net/SBProgressManager.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/share/SBShareConnect.h"

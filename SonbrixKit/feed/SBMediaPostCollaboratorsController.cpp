@@ -1,7 +1,7 @@
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"
 
-#include "SonbrixKit/core/SBCollaborator.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
 #include "SonbrixKit/feed/SBHookSlot.h"
 #include "SonbrixKit/social/SBCardPagerCell.h"
 #include "SonbrixKit/social/SBColorExtensions.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBMoreViewModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/feed/SBPostDeleteViewModel.h"

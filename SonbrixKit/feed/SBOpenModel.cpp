@@ -1,10 +1,10 @@
 #include "SonbrixKit/feed/SBOpenModel.h"
 
-#include "SonbrixKit/core/SBApplicationManager.h"
-#include "SonbrixKit/core/SBLogger.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBOutsideAddress.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
+#include "SonbrixKit/core/net/SBOutsideAddress.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBApplicationManager.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 
 #include <QUrlQuery>
 

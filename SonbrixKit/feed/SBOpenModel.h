@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBAppLink.h"
+#include "SonbrixKit/core/session/SBAppLink.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBPostActionViewModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 
 using platform::reactive::Signal;

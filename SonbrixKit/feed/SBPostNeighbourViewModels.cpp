@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 
-#include "SonbrixKit/core/SBLogger.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
 #include "SonbrixKit/feed/SBHookSlot.h"
 #include "SonbrixKit/social/SBModelServices.h"
 

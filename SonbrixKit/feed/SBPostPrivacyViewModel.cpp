@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 
 using platform::reactive::Command;

@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBPostSheetViewModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/ui/controllers/AlertController.h"

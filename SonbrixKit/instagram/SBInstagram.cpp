@@ -1,9 +1,9 @@
 #include "SonbrixKit/instagram/SBInstagram.h"
 
-#include "SonbrixKit/core/SBCache.h"
-#include "SonbrixKit/core/SBDataMapper.h"
-#include "SonbrixKit/core/SBError.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBCache.h"
+#include "SonbrixKit/core/foundation/SBError.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
+#include "SonbrixKit/core/net/SBDataMapper.h"
 #include "SonbrixKit/instagram/Logging.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
 #include "platform/foundation/ApplicationTeardown.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBHTTPClient.h"
+#include "SonbrixKit/core/net/SBHTTPClient.h"
 #include "SonbrixKit/instagram/SBInstagramModel.h"
 #include "SonbrixKit/instagram/SBInstagramRecords.h"
 #include "SonbrixKit/share/SBAuthable.h"

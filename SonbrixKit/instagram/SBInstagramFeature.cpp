@@ -1,6 +1,6 @@
 #include "SonbrixKit/instagram/SBInstagramFeature.h"
 
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
 #include "SonbrixKit/instagram/SBInstagram.h"
 #include "SonbrixKit/instagram/SBInstagramPostViewController.h"
 #include "SonbrixKit/instagram/SBInstagramView.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/instagram/SBInstagramModel.h"
 
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 
 #include <QUrlQuery>
 

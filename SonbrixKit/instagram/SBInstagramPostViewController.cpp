@@ -1,7 +1,7 @@
 #include "SonbrixKit/instagram/SBInstagramPostViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/share/SBInstagramText.h"
 #include "SonbrixKit/share/SBPostTableCell.h"
 #include "platform/reactive/Scheduler.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBLinkedServices.h"
 
-#include "SonbrixKit/core/QXKService.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
+#include "SonbrixKit/core/records/QXKService.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/Application.h"
 

@@ -1,8 +1,8 @@
 #include "SonbrixKit/people/SBPeopleFeature.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBCollaborator.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBMediaPostCollaboratorsController.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBProfileEditRules.h"
 
-#include "SonbrixKit/core/QXKService.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
+#include "SonbrixKit/core/records/QXKService.h"
 #include "SonbrixKit/people/SBProfileInstruments.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "platform/foundation/UserDefaults.h"

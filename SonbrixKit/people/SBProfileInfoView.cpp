@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBProfileInfoView.h"
 
-#include "SonbrixKit/core/QXKService.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/QXKService.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/people/SBLinkedServices.h"
 #include "SonbrixKit/people/SBProfileActionButtonStyling.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBProfileInstruments.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 namespace SBProfileInstruments {
 namespace {

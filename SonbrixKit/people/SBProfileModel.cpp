@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBProfileModel.h"
 
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBFeedUsersModel.h"
 #include "SonbrixKit/social/SBProfileFeedModel.h"

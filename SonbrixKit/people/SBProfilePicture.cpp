@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBProfilePicture.h"
 
-#include "SonbrixKit/core/SBLogger.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
 #include "SonbrixKit/share/SBShareConnect.h"
 
 #include <QBuffer>

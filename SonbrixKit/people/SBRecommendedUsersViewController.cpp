@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBRecommendedUsersViewController.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBSuggestedUserFollowModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBUserMeta.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBUserMeta.h"
 #include "SonbrixKit/people/SBUserModel.h"
 
 SBSuggestedUserFollowModel::SBSuggestedUserFollowModel(std::shared_ptr<SBUserMeta> userMeta,

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBSuggestedUserTabController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/people/SBProfileModel.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/people/SBSuggestedUserFollowModel.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBSuggestedUsersFollowAccessibilityElement.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/people/SBSuggestedUsersFollowHeaderView.h"
 
 namespace ui = platform::ui;

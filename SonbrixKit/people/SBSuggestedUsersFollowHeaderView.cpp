@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBSuggestedUsersFollowHeaderView.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/people/SBSuggestedUserFollowCell.h"
 #include "SonbrixKit/people/SBSuggestedUserFollowModel.h"
 #include "SonbrixKit/people/SBSuggestedUserTabController.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/people/SBSuggestedUsersToFollowModel.h"
 
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
-#include "SonbrixKit/core/SBUserMeta.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/records/SBPagination.h"
+#include "SonbrixKit/core/records/SBUserMeta.h"
 #include "SonbrixKit/people/SBSuggestedUserFollowModel.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBModelServices.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBSuggestedUsersToFollowViewModel.h"
 
-#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/people/SBSuggestedUserFollowModel.h"
 #include "SonbrixKit/people/SBSuggestedUserToFollowViewModel.h"
 #include "SonbrixKit/people/SBSuggestedUsersToFollowModel.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBUserDiscoverFeedModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBFeaturedModel.h"
 #include "SonbrixKit/social/SBUserFeedModel.h"
 

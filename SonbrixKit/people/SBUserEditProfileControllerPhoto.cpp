@@ -1,7 +1,7 @@
 // The photo step of the earlier profile editor: picking a picture, and uploading it on "Next".
 #include "SonbrixKit/account/SBAccountText.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBUploadContent.h"
+#include "SonbrixKit/core/records/SBUploadContent.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBProfilePicture.h"
 #include "SonbrixKit/people/SBUserEditProfileController.h"
 #include "SonbrixKit/people/SBUserEditProfilePhotoCell.h"

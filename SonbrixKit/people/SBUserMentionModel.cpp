@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBUserMentionModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 #include "SonbrixKit/people/SBUserModel.h"
 
 SBUserMentionModel::SBUserMentionModel(std::shared_ptr<SBMediaPostCommentMention> mention,

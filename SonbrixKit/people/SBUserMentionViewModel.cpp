@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBUserMentionViewModel.h"
 
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 #include "SonbrixKit/people/SBUserMentionModel.h"
 
 SBUserMentionViewModel::SBUserMentionViewModel(std::shared_ptr<SBUserMentionModel> model,

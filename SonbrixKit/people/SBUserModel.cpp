@@ -1,14 +1,14 @@
 #include "SonbrixKit/people/SBUserModel.h"
 
 #include "SonbrixKit/account/SBUserPushSettingsModel.h"
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBCollaborator.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionCache.h"
-#include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/api/SBSessionCache.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBModelServices.h"
 
 using platform::reactive::Signal;

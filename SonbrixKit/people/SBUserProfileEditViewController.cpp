@@ -2,9 +2,9 @@
 
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBProfileEditRules.h"
 #include "SonbrixKit/people/SBProfileInstruments.h"
 #include "SonbrixKit/people/SBUserEditProfileCatInfoOptionCell.h"

@@ -1,8 +1,8 @@
 // The photo step of the profile editing screen: choosing or taking a picture and its upload.
 #include "SonbrixKit/account/SBAccountText.h"
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBUploadContent.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBUploadContent.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBProfilePicture.h"
 #include "SonbrixKit/people/SBUserProfileEditPhotoCell.h"
 #include "SonbrixKit/people/SBUserProfileEditView.h"

@@ -1,9 +1,9 @@
 // Saving the profile editing screen, and its birthday.
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBBirthdayPicker.h"
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBProfileEditRules.h"
 #include "SonbrixKit/people/SBUserProfileEditView.h"
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"

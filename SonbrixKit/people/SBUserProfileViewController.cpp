@@ -1,9 +1,9 @@
 #include "SonbrixKit/people/SBUserProfileViewController.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"
 #include "SonbrixKit/people/SBProfileModel.h"

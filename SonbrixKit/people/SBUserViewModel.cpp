@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/SBModelFactory.h"
 #include "SonbrixKit/social/SBViewManager.h"

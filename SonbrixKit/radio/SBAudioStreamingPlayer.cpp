@@ -1,7 +1,7 @@
 #include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/foundation/SBTimer.h"
 #include "SonbrixKit/radio/Logging.h"
 #include "platform/media/HlsPlaylistLoader.h"
 

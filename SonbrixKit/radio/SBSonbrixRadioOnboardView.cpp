@@ -1,6 +1,6 @@
 #include "SonbrixKit/radio/SBSonbrixRadioOnboardView.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/radio/SBRadioLook.h"
 #include "SonbrixKit/radio/SBSonbrixRadioActionHeaderCell.h"
 #include "SonbrixKit/radio/SBSonbrixRadioOnboardAddToCell.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/radio/SBSonbrixRadioPlayListCell.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/radio/SBRadioLook.h"

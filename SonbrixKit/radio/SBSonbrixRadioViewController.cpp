@@ -1,7 +1,7 @@
 #include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"

@@ -2,9 +2,9 @@
 // their entries do, the sign-in, the badge animations, the tip and the analytics.
 #include "SonbrixKit/account/SBAuthenticationModel.h"
 #include "SonbrixKit/account/SBAuthenticationViewModel.h"
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/people/SBProfileModel.h"

@@ -1,10 +1,10 @@
 // The radio screen's playlists: which list plays and how it loads, the two tables,
 // the last-played playlists, the first run and the editing of the user's own list.
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"

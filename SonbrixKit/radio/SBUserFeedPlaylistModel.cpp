@@ -1,11 +1,11 @@
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBErrorDomain.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBPagination.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "SonbrixKit/social/SBModelServices.h"
 

@@ -1,6 +1,6 @@
 #include "SonbrixKit/radio/SBUserMusicRequestController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/radio/SBUserMusicRequestCell.h"
 #include "SonbrixKit/radio/SBUserMusicRequestLook.h"
 #include "SonbrixKit/radio/SBUserMusicRequestPopularCell.h"

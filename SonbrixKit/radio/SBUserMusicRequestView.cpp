@@ -1,6 +1,6 @@
 #include "SonbrixKit/radio/SBUserMusicRequestView.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/radio/SBUserMusicRequestCell.h"
 #include "SonbrixKit/radio/SBUserMusicRequestHeader.h"
 #include "SonbrixKit/radio/SBUserMusicRequestLook.h"

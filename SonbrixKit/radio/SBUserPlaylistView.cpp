@@ -1,6 +1,6 @@
 #include "SonbrixKit/radio/SBUserPlaylistView.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
 #include "platform/ui/controls/Button.h"

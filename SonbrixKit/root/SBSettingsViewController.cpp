@@ -1,9 +1,9 @@
 #include "SonbrixKit/root/SBSettingsViewController.h"
 
 #include "SonbrixKit/account/SBAccountLinks.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBDevice.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBDevice.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
 #include "SonbrixKit/root/SBSettingsCell.h"
 #include "SonbrixKit/root/SBSettingsVersionView.h"
 #include "SonbrixKit/social/SBColorExtensions.h"

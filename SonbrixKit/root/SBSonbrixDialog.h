@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSonbrixFeaturedPostsResult.h"
+#include "SonbrixKit/core/lists/SBSonbrixFeaturedPostsResult.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "platform/foundation/Error.h"
 #include "platform/reactive/Scheduler.h"

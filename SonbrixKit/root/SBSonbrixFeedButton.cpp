@@ -1,7 +1,7 @@
 #include "SonbrixKit/root/SBSonbrixFeedButton.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
 #include "SonbrixKit/root/SBImageButtonCollectionViewCell.h"
 #include "SonbrixKit/root/SBSonbrixDialog.h"
 #include "SonbrixKit/social/SBColorExtensions.h"

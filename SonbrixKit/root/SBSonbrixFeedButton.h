@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSessionDelegate.h"
+#include "SonbrixKit/core/session/SBSessionDelegate.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/lists/CollectionView.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSocialNetworkUser.h"
+#include "SonbrixKit/core/records/SBSocialNetworkUser.h"
 #include "platform/reactive/Signal.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "SonbrixKit/share/SBInstagramActivity.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/share/SBInstagramActivityViewModel.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "platform/ui/controllers/Application.h"

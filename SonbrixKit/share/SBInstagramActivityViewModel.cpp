@@ -1,9 +1,9 @@
 #include "SonbrixKit/share/SBInstagramActivityViewModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBErrorDomain.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/share/SBInstagramText.h"
 #include "SonbrixKit/share/SBShareConnect.h"
 #include "SonbrixKit/social/SBViewManager.h"

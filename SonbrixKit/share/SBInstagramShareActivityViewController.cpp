@@ -1,7 +1,7 @@
 #include "SonbrixKit/share/SBInstagramShareActivityViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBErrorDomain.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
 #include "SonbrixKit/share/SBInstagramActivityViewModel.h"
 #include "SonbrixKit/share/SBInstagramText.h"
 #include "SonbrixKit/social/SBCircularProgressView.h"

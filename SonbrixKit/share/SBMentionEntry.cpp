@@ -1,6 +1,6 @@
 #include "SonbrixKit/share/SBMentionEntry.h"
 
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 
 #include <algorithm>
 

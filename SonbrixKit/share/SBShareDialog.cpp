@@ -1,11 +1,11 @@
 #include "SonbrixKit/share/SBShareDialog.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBContent.h"
-#include "SonbrixKit/core/SBPhotoResult.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/core/SBVideoResult.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBContent.h"
+#include "SonbrixKit/core/records/SBPhotoResult.h"
+#include "SonbrixKit/core/records/SBVideoResult.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/share/SBShareSignIn.h"
 #include "SonbrixKit/share/SBSharedResult.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBTask.h"
+#include "SonbrixKit/core/foundation/SBTask.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "platform/foundation/Error.h"
 #include "platform/reactive/Signal.h"
 

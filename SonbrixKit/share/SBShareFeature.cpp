@@ -1,6 +1,6 @@
 #include "SonbrixKit/share/SBShareFeature.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/share/SBInstagramActivityViewModel.h"
 #include "SonbrixKit/share/SBInstagramShareActivityViewController.h"
 #include "SonbrixKit/share/SBShareDialog.h"

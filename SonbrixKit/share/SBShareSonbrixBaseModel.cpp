@@ -1,6 +1,6 @@
 #include "SonbrixKit/share/SBShareSonbrixBaseModel.h"
 
-#include "SonbrixKit/core/SBContent.h"
+#include "SonbrixKit/core/records/SBContent.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 
 SBShareSonbrixBaseModel::SBShareSonbrixBaseModel(std::shared_ptr<SBSessionModel> sessionModel,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSocialNetworkUser.h"
+#include "SonbrixKit/core/records/SBSocialNetworkUser.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "SonbrixKit/share/SBShareSonbrixModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBContent.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBContent.h"
+#include "SonbrixKit/core/session/SBSession.h"
 
 std::shared_ptr<QXKUser> SBShareSonbrixModel::currentUser() const { return session() ? session()->user() : nullptr; }
 

@@ -1,10 +1,10 @@
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBContent.h"
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBContent.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/share/SBShareSonbrixModel.h"
 
 #include <QLocale>

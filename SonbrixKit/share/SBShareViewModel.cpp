@@ -1,7 +1,7 @@
 #include "SonbrixKit/share/SBShareViewModel.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/share/SBInstagramActivity.h"
 #include "SonbrixKit/share/SBShareModel.h"
 #include "SonbrixKit/social/SBViewManager.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/share/SBSharedResult.h"
 
-#include "SonbrixKit/core/SBContent.h"
-#include "SonbrixKit/core/SBPhotoResult.h"
-#include "SonbrixKit/core/SBVideoResult.h"
+#include "SonbrixKit/core/records/SBContent.h"
+#include "SonbrixKit/core/records/SBPhotoResult.h"
+#include "SonbrixKit/core/records/SBVideoResult.h"
 
 std::shared_ptr<SBSharedResult> SBSharedResult::fromResult(const SBResult& result) {
   auto shared = std::make_shared<SBSharedResult>();

@@ -1,7 +1,7 @@
 #include "SonbrixKit/share/SBSonbrixPostViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/share/SBPostTableCell.h"
 #include "SonbrixKit/share/SBShareSonbrixBaseModel.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/QXMenuExploreButton.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBDevice.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBDevice.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFeedImageView.h"
 #include "SonbrixKit/social/SBFontExtensions.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBAdapterConfiguration.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 SBAdapterConfiguration::SBAdapterConfiguration(std::shared_ptr<SBDataSource> dataSource, SBAdapterCellClass cell)
     : emptyDataSetTitle(SBCoreKitConstants::localizedString(QStringLiteral("No items available"))),

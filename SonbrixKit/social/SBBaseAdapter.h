@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBReachability.h"
+#include "SonbrixKit/core/foundation/SBReachability.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/ObservableProperty.h"
 #include "platform/reactive/ScopedDisposable.h"

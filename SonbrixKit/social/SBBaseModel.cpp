@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/SBBaseModel.h"
 
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 
 SBBaseModel::SBBaseModel(std::shared_ptr<SBSessionModel> sessionModel) : sessionModel_(std::move(sessionModel)) {
   if (!sessionModel_) return;

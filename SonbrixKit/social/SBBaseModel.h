@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBModelFactoryBase.h"
+#include "SonbrixKit/core/session/SBModelFactoryBase.h"
 
 #include <memory>
 

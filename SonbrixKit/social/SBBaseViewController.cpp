@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBBaseViewController.h"
 
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controls/BarButtonItem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/core/foundation/SBTimer.h"
 #include "platform/ui/views/View.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/SBFeaturedModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 SBFeaturedModel::SBFeaturedModel(std::shared_ptr<SBSessionModel> sessionModel)
     : SBRequestFeedModel(std::move(sessionModel), SBCoreKitConstants::localizedString(QStringLiteral("Featured Posts")),

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBFeedImageLoader.h"
 
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
 #include "platform/foundation/UserDefaults.h"
 
 const SBFeedImageLoader::Configuration SBFeedImageLoader::configuration{

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBFeedModel.h"
 
-#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 

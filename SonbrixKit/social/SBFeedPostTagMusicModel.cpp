@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/SBFeedPostTagMusicModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 
 SBFeedPostTagMusicModel::SBFeedPostTagMusicModel(const std::shared_ptr<SBMediaPost>& mediaPost,
                                                  std::shared_ptr<SBSessionModel> sessionModel)

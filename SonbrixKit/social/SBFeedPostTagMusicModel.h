@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBMusicTagRequest.h"
+#include "SonbrixKit/core/session/SBMusicTagRequest.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "SonbrixKit/social/SBFeedUsersModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBFilterCategoryFeedModel.h"
 
-#include "SonbrixKit/core/SBCategory.h"
+#include "SonbrixKit/core/lists/SBCategory.h"
 
 namespace {
 

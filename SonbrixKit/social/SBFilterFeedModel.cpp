@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBFilterFeedModel.h"
 
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
 #include "SonbrixKit/social/SBModelServices.h"
 
 using platform::reactive::Signal;

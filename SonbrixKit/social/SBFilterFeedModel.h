@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSonbrixFilterBuilder.h"
+#include "SonbrixKit/core/api/SBSonbrixFilterBuilder.h"
 #include "SonbrixKit/social/SBFeedModel.h"
 
 // The posts the post filter request answers for one filter, page after page.

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBImageViewLoading.h"
 
-#include "SonbrixKit/core/SBLogger.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
 #include "SonbrixKit/social/SBImageExtensions.h"
 #include "SonbrixKit/social/SBModelSchedulers.h"
 #include "platform/ui/views/ActivityIndicatorView.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBKitScreens.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBFeaturedModel.h"
 #include "SonbrixKit/social/SBFeedNavigationController.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/SBLikedPostsFeedModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 SBLikedPostsFeedModel::SBLikedPostsFeedModel(std::shared_ptr<SBSessionModel> sessionModel)
     : SBSignedInUserFeedModel(

@@ -1,8 +1,8 @@
 #include "SonbrixKit/social/SBMentionSearch.h"
 
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/records/SBPagination.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/Logging.h"
 
 using platform::reactive::Signal;

@@ -1,8 +1,8 @@
 #include "SonbrixKit/social/SBModelFactory.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBFeedUsersModel.h"

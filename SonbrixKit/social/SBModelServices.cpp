@@ -1,11 +1,11 @@
 #include "SonbrixKit/social/SBModelServices.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBApplicationConfiguration.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/session/SBApplicationConfiguration.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBBaseModel.h"
 
 using platform::reactive::Signal;

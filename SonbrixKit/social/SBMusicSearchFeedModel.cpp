@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/SBMusicSearchFeedModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/social/SBMusicSearchResults.h"
 
 using platform::reactive::Signal;

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBOpenCollabModel.h"
 
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
 
 SBOpenCollabModel::SBOpenCollabModel(std::shared_ptr<SBSessionModel> sessionModel)
     : SBRequestFeedModel(std::move(sessionModel), QString(),

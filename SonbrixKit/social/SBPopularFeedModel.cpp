@@ -1,9 +1,9 @@
 #include "SonbrixKit/social/SBPopularFeedModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBSettings.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/social/SBModelServices.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSonbrixManagerRequest.h"
+#include "SonbrixKit/core/api/SBSonbrixManagerRequest.h"
 #include "SonbrixKit/social/SBFeedModel.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/SBProfileFeedModel.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/social/SBModelServices.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBPromotedModel.h"
 
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
 
 SBPromotedModel::SBPromotedModel(std::shared_ptr<SBSessionModel> sessionModel)
     : SBRequestFeedModel(std::move(sessionModel), QString(),

@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/SBRelatedPostsModel.h"
 
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 
 SBRelatedPostsModel::SBRelatedPostsModel(const std::shared_ptr<SBMediaPost>& mediaPost,
                                          std::shared_ptr<SBSessionModel> sessionModel)

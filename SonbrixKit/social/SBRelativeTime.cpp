@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBRelativeTime.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 #include <algorithm>
 #include <array>

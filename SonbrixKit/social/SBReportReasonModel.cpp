@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBReportReasonModel.h"
 
-#include "SonbrixKit/core/SBReportReason.h"
+#include "SonbrixKit/core/lists/SBReportReason.h"
 #include "SonbrixKit/social/SBReportable.h"
 
 SBReportReasonModel::SBReportReasonModel(const SBReportReason& reason, std::shared_ptr<SBSessionModel> sessionModel)

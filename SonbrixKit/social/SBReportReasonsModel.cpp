@@ -1,8 +1,8 @@
 #include "SonbrixKit/social/SBReportReasonsModel.h"
 
-#include "SonbrixKit/core/SBPagination.h"
-#include "SonbrixKit/core/SBReportReason.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/lists/SBReportReason.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBModelServices.h"
 #include "SonbrixKit/social/SBReportReasonModel.h"

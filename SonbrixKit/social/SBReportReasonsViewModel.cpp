@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBReportReasonsViewModel.h"
 
-#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/social/SBReportReasonModel.h"
 #include "SonbrixKit/social/SBReportReasonViewModel.h"
 #include "SonbrixKit/social/SBReportReasonsModel.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/social/SBReportingViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBError.h"
-#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBError.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"

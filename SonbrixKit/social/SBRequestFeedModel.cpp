@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBRequestFeedModel.h"
 
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
 #include "SonbrixKit/social/SBModelServices.h"
 
 SBRequestFeedModel::SBRequestFeedModel(std::shared_ptr<SBSessionModel> sessionModel, const QString& name,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/core/foundation/SBTimer.h"
 #include "platform/reactive/Disposable.h"
 #include "platform/ui/views/AttributedString.h"
 #include "platform/ui/views/View.h"

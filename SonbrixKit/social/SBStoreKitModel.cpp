@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBStoreKitModel.h"
 
-#include "SonbrixKit/core/SBMediaPostAppLinks.h"
+#include "SonbrixKit/core/records/SBMediaPostAppLinks.h"
 
 SBStoreKitModel::SBStoreKitModel(const SBMediaPostAppLinks* appLinks, std::shared_ptr<SBSessionModel> sessionModel)
     : SBBaseModel(std::move(sessionModel)) {

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBViewControllerExtensions.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/AlertController.h"
 

@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBViewManager.h"
 
-#include "SonbrixKit/core/SBLogger.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
 #include "SonbrixKit/social/SBActionBaseViewModel.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "platform/foundation/DispatchQueue.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBFlowDismissing.h"
+#include "SonbrixKit/core/session/SBFlowDismissing.h"
 #include "SonbrixKit/social/SBActionSender.h"
 #include "platform/reactive/Signal.h"
 

@@ -1,8 +1,8 @@
 #include "SonbrixKit/upload/SBExportJob.h"
 
-#include "SonbrixKit/core/SBBackgroundTask.h"
-#include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/core/SBTimer.h"
+#include "SonbrixKit/core/foundation/SBBackgroundTask.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBTimer.h"
 #include "SonbrixKit/upload/SBVideoStill.h"
 #include "platform/foundation/DispatchQueue.h"
 

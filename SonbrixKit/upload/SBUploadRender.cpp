@@ -1,7 +1,7 @@
 #include "SonbrixKit/upload/SBUploadRender.h"
 
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/records/SBVideoContent.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/upload/SBSonbrixVideoRenderer.h"
 
 namespace SBUploadRender {

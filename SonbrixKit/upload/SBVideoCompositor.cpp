@@ -1,6 +1,6 @@
 #include "SonbrixKit/upload/SBVideoCompositor.h"
 
-#include "SonbrixKit/core/SBBackgroundTask.h"
+#include "SonbrixKit/core/foundation/SBBackgroundTask.h"
 #include "SonbrixKit/upload/SBCompositionInstruction.h"
 
 #include <QCoreApplication>

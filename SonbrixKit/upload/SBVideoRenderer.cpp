@@ -1,6 +1,6 @@
 #include "SonbrixKit/upload/SBVideoRenderer.h"
 
-#include "SonbrixKit/core/SBError.h"
+#include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/upload/Logging.h"
 #include "SonbrixKit/upload/SBCompositionInstruction.h"
 #include "SonbrixKit/upload/SBCubriloCompositor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBTask.h"
+#include "SonbrixKit/core/foundation/SBTask.h"
 #include "SonbrixKit/upload/SBVideoRendererResult.h"
 #include "platform/foundation/Error.h"
 #include "platform/media/Asset.h"

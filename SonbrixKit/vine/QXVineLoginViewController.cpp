@@ -1,7 +1,7 @@
 #include "SonbrixKit/vine/QXVineLoginViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBErrorDomain.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/vine/SBVineApplication.h"
 
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/vine/QXVineLoginViewController.h"

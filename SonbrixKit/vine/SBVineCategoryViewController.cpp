@@ -1,6 +1,6 @@
 #include "SonbrixKit/vine/SBVineCategoryViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/share/SBPostTableCell.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBPostCellViewModel.h"

@@ -1,7 +1,7 @@
 #include "SonbrixKit/vine/SBVineLoginViewModel.h"
 
-#include "SonbrixKit/core/SBError.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBError.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/vine/SBVineSession.h"
 
 using platform::foundation::Error;

@@ -1,9 +1,9 @@
 #include "SonbrixKit/vine/SBVineManager.h"
 
-#include "SonbrixKit/core/SBErrorDomain.h"
-#include "SonbrixKit/core/SBHTTPClientResponse.h"
-#include "SonbrixKit/core/SBMapper.h"
-#include "SonbrixKit/core/SBProgressManager.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
+#include "SonbrixKit/core/net/SBHTTPClientResponse.h"
+#include "SonbrixKit/core/net/SBMapper.h"
+#include "SonbrixKit/core/net/SBProgressManager.h"
 #include "platform/foundation/DispatchQueue.h"
 
 #include <QFileInfo>

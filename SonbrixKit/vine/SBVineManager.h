@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBHTTPClient.h"
+#include "SonbrixKit/core/net/SBHTTPClient.h"
 #include "SonbrixKit/vine/SBVineProvider.h"
 #include "SonbrixKit/vine/SBVineRecords.h"
 #include "platform/net/URLSession.h"

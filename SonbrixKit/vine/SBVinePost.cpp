@@ -1,6 +1,6 @@
 #include "SonbrixKit/vine/SBVinePost.h"
 
-#include "SonbrixKit/core/SBError.h"
+#include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/share/SBShareConnect.h"
 #include "SonbrixKit/upload/SBSquareVideoRenderers.h"
 #include "SonbrixKit/upload/SBVideoStill.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/vine/SBVinePostViewController.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/share/SBPostTableCell.h"
 #include "SonbrixKit/vine/SBShareVineModel.h"
 #include "SonbrixKit/vine/SBShareVineViewModel.h"

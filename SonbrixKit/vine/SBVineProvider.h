@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBProvider.h"
+#include "SonbrixKit/core/net/SBProvider.h"
 
 #include <memory>
 #include <mutex>

@@ -1,9 +1,9 @@
 #include "SonbrixKit/vine/SBVineSession.h"
 
-#include "SonbrixKit/core/SBCache.h"
-#include "SonbrixKit/core/SBErrorDomain.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBCache.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
 #include "SonbrixKit/vine/Logging.h"
 #include "platform/foundation/ApplicationTeardown.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 
 // The library's text for an English key written in the source.
 inline QString sbVineText(const char* key) { return SBCoreKitConstants::localizedString(QString::fromUtf8(key)); }

@@ -1,6 +1,6 @@
 // The post screen's caption: editing with mentions and the suggestion list.
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 #include "SonbrixKit/share/SBPostTextViewTableCell.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
 #include "SonbrixKit/social/SBColorExtensions.h"

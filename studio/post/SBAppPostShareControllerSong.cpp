@@ -1,6 +1,6 @@
 // The post screen's song row: the song the post carries, and tagging one with the
 // popular-songs picker when the project has none of its own.
-#include "SonbrixKit/core/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"

@@ -2,8 +2,8 @@
 // 1080p or 720p choice, the share connector's outcomes and the share funnel.
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 
-#include "SonbrixKit/core/SBUploadContent.h"
-#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/records/SBUploadContent.h"
+#include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/share/SBSharedResult.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

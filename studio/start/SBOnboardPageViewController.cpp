@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/account/SBLoginDialog.h"
 #include "SonbrixKit/account/SBUserLoginController.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controls/Button.h"

@@ -1,8 +1,8 @@
 #include "studio/start/SBVocalyneEditLaterSave.h"
 
-#include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/core/SBErrorDomain.h"
-#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
+#include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/share/SBShareSonbrixModel.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
 #include "SonbrixKit/share/SBSharedResult.h"

@@ -1,9 +1,9 @@
 #include "studio/start/SBVocalyneProjectReopen.h"
 
-#include "SonbrixKit/core/SBContent.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBTask.h"
-#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/foundation/SBTask.h"
+#include "SonbrixKit/core/records/SBContent.h"
+#include "SonbrixKit/core/records/SBVideoContent.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"

@@ -3,7 +3,7 @@
 // The program's wiring against the service's HTTPS stand-in, with a window whose tab a
 // view manager drives: the fixture of the account tests. The stand-in answers sign-up,
 // sign-in, sign-out, the reset e-mail and the profile "U1", and records every request.
-#include "SonbrixKit/core/SBLogger.h"
+#include "SonbrixKit/core/foundation/SBLogger.h"
 #include "SonbrixKit/social/SBViewManager.h"
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/AlertController.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
-#include "tests/SonbrixKit/core/RecordingLogDelegate.h"
+#include "tests/SonbrixKit/core/foundation/RecordingLogDelegate.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"

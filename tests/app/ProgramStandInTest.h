@@ -3,8 +3,8 @@
 // The program's own wiring against the service's local stand-in (its fixture records
 // under tests/support/standin), with a window the desktop's mouse drives: the fixture
 // of the social road tests. Anna signs in with any password.
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/radio/SBRadioFeature.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "app/SBAppHostServices.h"

@@ -5,9 +5,9 @@
 // likes text.
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
 #include "SonbrixKit/activity/SBActivityFollowCell.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"

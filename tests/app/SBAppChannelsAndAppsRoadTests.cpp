@@ -1,8 +1,8 @@
 // The channels and partner-app lists, reached as the program reaches them: through the
 // model factory and the view managers' screen table, and, in single-app mode, through
 // the social root's third tab.
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/discover/SBAppsModel.h"
 #include "SonbrixKit/discover/SBAppsTableViewCell.h"
 #include "SonbrixKit/discover/SBAppsViewController.h"

@@ -6,7 +6,7 @@
 #include "SonbrixKit/activity/SBCollabItemsView.h"
 #include "SonbrixKit/activity/SBCollabOptionsSettingsView.h"
 #include "SonbrixKit/activity/SBCollabViewController.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "app/SBAppHostServices.h"

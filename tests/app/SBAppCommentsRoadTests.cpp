@@ -3,8 +3,8 @@
 // from the candidates, Send, and deleting the comment again.
 #include "SonbrixKit/comments/SBCommentTableViewCell.h"
 #include "SonbrixKit/comments/SBCommentsViewController.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/SBScreenTable.h"
 #include "app/SBAppHostServices.h"

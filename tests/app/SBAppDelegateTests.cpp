@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "app/SBAppDelegate.h"

@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "app/SBAppDelegate.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppLaunch.h"

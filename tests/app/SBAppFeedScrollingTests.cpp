@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "platform/ui/controllers/NavigationController.h"

@@ -1,8 +1,8 @@
 // The pagers of people as a person reaches them against the service's stand-in,
 // through the program's own wiring: the suggested artists of the Feed tab, the
 // recommended artists that welcome a new account, and a post's collaborators.
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"

@@ -1,8 +1,8 @@
 // The profile page as a person reaches it against the service's HTTPS stand-in,
 // through the program's own wiring: the Profile tab, and a post owner's name in the
 // Feed tab, with the followers list and blocking from there.
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"

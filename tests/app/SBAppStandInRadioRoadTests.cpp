@@ -1,10 +1,10 @@
 // The radio against the service's stand-in, through the program's own wiring: the
 // Feed tab's radio button plays the signed-in user's playlist, each post's audio
 // streamed from the stand-in as HLS and heard on a null sound device on a virtual clock.
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
 #include "SonbrixKit/radio/SBRadioFeature.h"

@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
 #include "app/SBAppHostServices.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/HelpCenter.h"

@@ -2,8 +2,8 @@
 // the factory the radio feature installs at start and pushed over the featured posts
 // of the service's HTTPS stand-in. The first post's video is a real file served from
 // 127.0.0.1; the second's cannot be fetched.
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"

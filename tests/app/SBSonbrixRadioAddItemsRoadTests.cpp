@@ -3,9 +3,9 @@
 // over the user's empty playlist, whose Add Items button opens the screen; a post of
 // the user's own grid, added from its share sheet, is sent to the service and heads
 // the radio's playlist, and removed there again through EDIT.
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/discover/SBDiscoverViewModel.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"

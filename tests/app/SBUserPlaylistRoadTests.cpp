@@ -3,7 +3,7 @@
 // installed factory makes pages through the posts the service's HTTPS stand-in
 // answers: the arrows, the page dots, the empty trailing page, Follow, and a feed that
 // cannot be loaded.
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/radio/SBUserPlayListItemCell.h"
 #include "SonbrixKit/radio/SBUserPlaylistPagerViewModel.h"

@@ -3,8 +3,8 @@
 // a local stand-in, and a post's video streams from it into the inline player, whose
 // sound device's clock is moved on so that a later picture shows. Not a test: run it
 // through scripts/shots ($VOCALYNE_SHOTS_DIR is the folder to write to).
-#include "SonbrixKit/core/SBCollaborator.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"

@@ -2,11 +2,11 @@
 // wiring: three posts (one collaborative, one promoted) and a post playing its video
 // streamed from an HTTPS stand-in. Not a test: run it through scripts/shots.
 #include "SonbrixKit/comments/SBCommentsFeature.h"
-#include "SonbrixKit/core/SBCollaborator.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
-#include "SonbrixKit/core/SBMediaPostMusic.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/records/SBMediaPostMusic.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedIntroTopUsersController.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"

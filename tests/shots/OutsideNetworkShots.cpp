@@ -4,7 +4,7 @@
 // a service post's share sheet with its Instagram repost card.
 // Not a test: run it through scripts/shots ($VOCALYNE_SHOTS_DIR is the folder to
 // write to).
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/instagram/SBInstagram.h"
 #include "SonbrixKit/instagram/SBInstagramFeature.h"
 #include "SonbrixKit/share/SBShareFeature.h"

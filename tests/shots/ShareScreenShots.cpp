@@ -2,7 +2,7 @@
 // host screen, signed in against the service's stand-in: with the public choice, and
 // after choosing collaboration. Not a test: run it through scripts/shots
 // ($VOCALYNE_SHOTS_DIR is the folder to write to).
-#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBShareSignIn.h"

@@ -4,11 +4,11 @@
 // the resize service (the same stand-in) at the grid's picture size. Not a test: run
 // it through scripts/shots, which gives it a virtual display and the folder to write
 // to ($VOCALYNE_SHOTS_DIR).
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBRequestBuilder.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
-#include "SonbrixKit/core/SBSonbrixFilterBuilder.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/api/SBSonbrixFilterBuilder.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/social/SBAdapterConfiguration.h"
 #include "SonbrixKit/social/SBAsyncDatasource.h"
 #include "SonbrixKit/social/SBCollectionViewAdapter.h"

@@ -2,7 +2,7 @@
 // the tabs over the service's HTTPS stand-in and over no service, the library's
 // information screen, and the featured-posts strip in a host screen with the
 // section it opens. Not a test: run it through scripts/shots.
-#include "SonbrixKit/core/SBRegistry.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/root/SBSettingsViewController.h"

@@ -4,8 +4,8 @@
 #include "SonbrixKit/activity/SBActivitiesViewModel.h"
 #include "SonbrixKit/activity/SBActivityTabModel.h"
 #include "SonbrixKit/activity/SBActivityTabViewModel.h"
-#include "SonbrixKit/core/SBActivityPushModel.h"
-#include "SonbrixKit/core/SBSessionCache.h"
+#include "SonbrixKit/core/api/SBSessionCache.h"
+#include "SonbrixKit/core/session/SBActivityPushModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 

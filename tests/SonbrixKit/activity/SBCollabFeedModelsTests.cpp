@@ -2,11 +2,11 @@
 // service, page by page, and what it does without a signed-in user.
 #include "SonbrixKit/activity/SBCollaborationsRequestedFeedModel.h"
 #include "SonbrixKit/activity/SBCollaborativeFeedModel.h"
-#include "SonbrixKit/core/SBErrorDomain.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBRequestBuilder.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 

@@ -1,6 +1,6 @@
 #include "SonbrixKit/comments/SBCommentModel.h"
 #include "SonbrixKit/comments/SBCommentViewModel.h"
-#include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
 #include "tests/SonbrixKit/comments/CommentsTest.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "SonbrixKit/comments/SBCommentText.h"
 #include "SonbrixKit/comments/SBCommentViewModel.h"
-#include "SonbrixKit/core/SBCollaborator.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
 #include "SonbrixKit/people/SBUserMentionViewModel.h"
 #include "tests/SonbrixKit/comments/CommentsTest.h"
 

@@ -1,6 +1,6 @@
 #include "SonbrixKit/comments/SBFeedPostEditController.h"
 #include "SonbrixKit/comments/SBFeedPostEditViewModel.h"
-#include "SonbrixKit/core/SBMediaPostMusic.h"
+#include "SonbrixKit/core/records/SBMediaPostMusic.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "platform/foundation/NotificationCenter.h"

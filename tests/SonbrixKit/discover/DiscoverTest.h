@@ -1,14 +1,14 @@
 #pragma once
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBAWSManager.h"
-#include "SonbrixKit/core/SBAWSRequestBuilder.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/api/SBAWSManager.h"
+#include "SonbrixKit/core/api/SBAWSRequestBuilder.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/discover/SBDiscoverFeature.h"
 #include "SonbrixKit/people/SBPeopleFeature.h"
 #include "SonbrixKit/social/SBKitScreens.h"
-#include "tests/SonbrixKit/core/RecordedEvents.h"
+#include "tests/SonbrixKit/core/api/RecordedEvents.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 namespace sonbrixtest {

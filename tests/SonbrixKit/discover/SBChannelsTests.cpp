@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBCategory.h"
+#include "SonbrixKit/core/lists/SBCategory.h"
 #include "SonbrixKit/discover/SBChannelExpandCell.h"
 #include "SonbrixKit/discover/SBChannelModel.h"
 #include "SonbrixKit/discover/SBChannelViewModel.h"

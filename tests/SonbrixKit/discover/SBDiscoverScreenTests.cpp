@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/discover/SBDiscoverViewModel.h"
 #include "SonbrixKit/discover/SBExploreFeaturedPostsCell.h"
 #include "SonbrixKit/discover/SBExplorePopularTagsCell.h"

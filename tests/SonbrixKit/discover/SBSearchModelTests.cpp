@@ -1,13 +1,13 @@
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/discover/SBMusicSearchModel.h"
 #include "SonbrixKit/discover/SBMusicSearchResultModel.h"
 #include "SonbrixKit/discover/SBPeopleSearchModel.h"
 #include "SonbrixKit/discover/SBPeopleSearchResultModel.h"
 #include "SonbrixKit/discover/SBTagSearchModel.h"
 #include "SonbrixKit/discover/SBTagSearchResultModel.h"
-#include "tests/SonbrixKit/core/RecordedEvents.h"
+#include "tests/SonbrixKit/core/api/RecordedEvents.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/discover/SBSearchLoadingCell.h"
 #include "SonbrixKit/discover/SBSearchModel.h"
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/social/SBFeedModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
-#include "tests/SonbrixKit/core/RecordingLogDelegate.h"
+#include "tests/SonbrixKit/core/foundation/RecordingLogDelegate.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 #include "tests/SonbrixKit/social/StandInScreens.h"
 #include "tests/support/CompletionFlag.h"

@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBCollaborator.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
 #include "SonbrixKit/feed/SBFeedCollectionViewController.h"
 #include "SonbrixKit/feed/SBFeedPostViewController.h"

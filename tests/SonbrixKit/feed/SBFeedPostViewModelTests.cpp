@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBMediaPostMusic.h"
-#include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/records/SBMediaPostMusic.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"

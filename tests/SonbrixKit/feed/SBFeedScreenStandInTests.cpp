@@ -2,7 +2,7 @@
 // of posts, a like, an inline video and a repost to Instagram, as a person on the
 // Feed tab meets them.
 #include "SonbrixKit/comments/SBCommentsFeature.h"
-#include "SonbrixKit/core/SBSonbrixManager.h"
+#include "SonbrixKit/core/api/SBSonbrixManager.h"
 #include "SonbrixKit/feed/SBFeedFeature.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
@@ -33,7 +33,7 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
-#include "tests/SonbrixKit/core/RecordedEvents.h"
+#include "tests/SonbrixKit/core/api/RecordedEvents.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/RunLoop.h"

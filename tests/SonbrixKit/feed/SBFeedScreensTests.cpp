@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBCollaborator.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedIntroTopUsersController.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/comments/SBCommentsFeature.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/feed/SBFeedCommentTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"

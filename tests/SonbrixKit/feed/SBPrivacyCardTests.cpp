@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
 #include "SonbrixKit/feed/SBMediaPostPrivacyController.h"
 #include "SonbrixKit/feed/SBMoreViewModel.h"
 #include "platform/ui/controllers/AlertController.h"

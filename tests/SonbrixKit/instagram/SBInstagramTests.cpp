@@ -1,12 +1,12 @@
-#include "SonbrixKit/core/SBCache.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBCache.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/instagram/SBInstagram.h"
 #include "SonbrixKit/instagram/SBInstagramFeature.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include "tests/SonbrixKit/core/ServiceStandIn.h"
+#include "tests/SonbrixKit/core/net/ServiceStandIn.h"
 
 #include <QUrlQuery>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/core/SBRequestBuilder.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBProfileModel.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"

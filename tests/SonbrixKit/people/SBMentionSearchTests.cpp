@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBMentionSearch.h"
 
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/QXKService.h"
+#include "SonbrixKit/core/records/QXKService.h"
 #include "SonbrixKit/people/SBProfileEditRules.h"
 #include "SonbrixKit/people/SBProfilePicture.h"
 #include "platform/foundation/StandardPaths.h"

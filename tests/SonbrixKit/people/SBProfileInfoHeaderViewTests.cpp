@@ -1,9 +1,9 @@
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"
 
-#include "SonbrixKit/core/QXKService.h"
-#include "SonbrixKit/core/SBRequestBuilder.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/QXKService.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/people/SBLinkedServices.h"
 #include "SonbrixKit/people/SBProfileModel.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBProfileInfoView.h"
 
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/people/SBProfileModel.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"

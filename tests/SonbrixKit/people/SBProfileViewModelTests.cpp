@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBProfileViewModel.h"
 
-#include "SonbrixKit/core/SBRequestBuilder.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/people/SBProfileActionButtonStyling.h"
 #include "SonbrixKit/people/SBProfileModel.h"

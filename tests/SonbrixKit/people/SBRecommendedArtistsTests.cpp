@@ -1,6 +1,6 @@
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/people/SBRecommendUserDoneCell.h"
 #include "SonbrixKit/people/SBRecommendedUserCell.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
-#include "tests/SonbrixKit/core/UploadStandIn.h"
+#include "tests/SonbrixKit/core/api/UploadStandIn.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 

@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBRequestBuilder.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
 #include "SonbrixKit/people/SBSuggestedUserFollowCell.h"
 #include "SonbrixKit/people/SBSuggestedUserTabController.h"
 #include "SonbrixKit/people/SBSuggestedUsersFollowAccessibilityElement.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
-#include "tests/SonbrixKit/core/UploadStandIn.h"
+#include "tests/SonbrixKit/core/api/UploadStandIn.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 

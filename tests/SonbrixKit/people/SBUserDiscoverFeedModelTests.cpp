@@ -1,8 +1,8 @@
 #include "SonbrixKit/people/SBUserDiscoverFeedModel.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSession.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/social/SBFeaturedModel.h"
 #include "SonbrixKit/social/SBFeedPostModel.h"
 #include "SonbrixKit/social/SBUserFeedModel.h"

@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 #include "SonbrixKit/people/SBUserMentionMatchCell.h"
 #include "SonbrixKit/people/SBUserMentionModel.h"
 #include "SonbrixKit/people/SBUserMentionViewModel.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/people/SBUserProfileViewController.h"
 
-#include "SonbrixKit/core/SBRequestBuilder.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBProfileModel.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"

@@ -1,7 +1,7 @@
 #include "tests/SonbrixKit/radio/RadioStreamTest.h"
 
-#include "SonbrixKit/core/QXAAnalytics.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/analytics/QXAAnalytics.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
 #include "SonbrixKit/radio/SBHLSMediaPlayer.h"
 #include "SonbrixKit/radio/SBSonbrixRadioPlayer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/SonbrixKit/core/UploadStandIn.h"
+#include "tests/SonbrixKit/core/api/UploadStandIn.h"
 #include "tests/support/HlsFixture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/NullDevicePlayback.h"

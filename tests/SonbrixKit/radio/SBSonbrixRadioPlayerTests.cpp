@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBPlayer.h"
 #include "SonbrixKit/radio/SBAudioStreamingPlayer.h"

@@ -1,8 +1,8 @@
 // The radio screens as a person reaches them: the social root opens the radio for the
 // display request the feed posts, over a playlist whose posts' sound is served as HLS
 // over HTTPS on 127.0.0.1 and heard on a null device on a virtual clock.
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBSettings.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/radio/SBRadioFeature.h"

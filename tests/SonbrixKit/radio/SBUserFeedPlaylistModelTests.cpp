@@ -1,6 +1,6 @@
-#include "SonbrixKit/core/SBErrorDomain.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
 #include "tests/SonbrixKit/social/SocialModelTest.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSessionDelegate.h"
-#include "SonbrixKit/core/SBSessionResult.h"
+#include "SonbrixKit/core/session/SBSessionDelegate.h"
+#include "SonbrixKit/core/session/SBSessionResult.h"
 #include "platform/ui/controllers/ViewController.h"
 
 #include <QStringList>

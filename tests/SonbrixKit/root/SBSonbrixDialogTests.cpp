@@ -1,9 +1,9 @@
-#include "SonbrixKit/core/SBError.h"
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBPagination.h"
+#include "SonbrixKit/core/foundation/SBError.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/root/SBSonbrixDialog.h"
 #include "platform/reactive/TestScheduler.h"
-#include "tests/SonbrixKit/core/RecordFixtures.h"
+#include "tests/SonbrixKit/core/records/RecordFixtures.h"
 
 #include <gtest/gtest.h>
 

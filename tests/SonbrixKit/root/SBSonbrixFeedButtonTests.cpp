@@ -1,7 +1,7 @@
 // The featured-posts strip in a host's container, as a host adds it: its layout at
 // the sizes that matter, its pictures, its look on light and dark hosts, and a tap.
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/root/SBSonbrixDialog.h"
 #include "SonbrixKit/root/SBSonbrixFeedButton.h"
 #include "platform/ui/testing/TestDriver.h"

@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 #include "SonbrixKit/share/SBMentionEntry.h"
 
 #include <gtest/gtest.h>

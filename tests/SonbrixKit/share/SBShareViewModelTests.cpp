@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBCollaborator.h"
-#include "SonbrixKit/core/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBCollaborator.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBShareModel.h"
 #include "SonbrixKit/share/SBShareViewModel.h"

@@ -1,9 +1,9 @@
 #include "tests/SonbrixKit/share/ShareStandIn.h"
 
-#include "SonbrixKit/core/QXKUser.h"
-#include "SonbrixKit/core/SBOAuthConfiguration.h"
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBServiceConfiguration.h"
+#include "SonbrixKit/core/net/SBOAuthConfiguration.h"
+#include "SonbrixKit/core/net/SBServiceConfiguration.h"
+#include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/security/KeychainStore.h"

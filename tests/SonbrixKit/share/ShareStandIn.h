@@ -1,13 +1,13 @@
 #pragma once
 
-#include "SonbrixKit/core/SBCache.h"
-#include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/core/SBSessionModel.h"
-#include "SonbrixKit/core/SBSettings.h"
-#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/foundation/SBCache.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBVideoContent.h"
+#include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/share/SBSharedResult.h"
-#include "tests/SonbrixKit/core/UploadStandIn.h"
+#include "tests/SonbrixKit/core/api/UploadStandIn.h"
 
 #include <QVariantMap>
 

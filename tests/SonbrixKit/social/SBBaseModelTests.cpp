@@ -1,7 +1,7 @@
 #include "SonbrixKit/social/SBBaseModel.h"
 
-#include "SonbrixKit/core/SBRegistry.h"
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBRegistry.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 
 #include <gtest/gtest.h>
 

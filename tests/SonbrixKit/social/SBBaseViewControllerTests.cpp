@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBBaseViewController.h"
 
-#include "SonbrixKit/core/SBErrorDomain.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
 
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Keyboard.h"

@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBString.h"
+#include "SonbrixKit/core/foundation/SBString.h"
 #include "SonbrixKit/social/SBColorExtensions.h"
 #include "SonbrixKit/social/SBFontExtensions.h"
 #include "SonbrixKit/social/SBImageExtensions.h"

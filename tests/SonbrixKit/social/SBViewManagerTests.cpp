@@ -1,6 +1,6 @@
 #include "SonbrixKit/social/SBViewManager.h"
 
-#include "SonbrixKit/core/SBSessionModel.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/TabBarController.h"

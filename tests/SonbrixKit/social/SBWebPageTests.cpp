@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBMediaPost.h"
-#include "SonbrixKit/core/SBMediaPostAppLinks.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPostAppLinks.h"
 #include "SonbrixKit/social/SBFeatureModels.h"
 #include "SonbrixKit/social/SBStoreKitModel.h"
 #include "SonbrixKit/social/SBStoreKitViewModel.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Window.h"
-#include "tests/SonbrixKit/core/RecordingLogDelegate.h"
+#include "tests/SonbrixKit/core/foundation/RecordingLogDelegate.h"
 #include "tests/SonbrixKit/social/StandInScreens.h"
 #include "tests/support/CompletionFlag.h"
 

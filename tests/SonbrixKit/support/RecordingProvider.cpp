@@ -1,9 +1,9 @@
 #include "tests/SonbrixKit/support/RecordingProvider.h"
 
-#include "SonbrixKit/core/SBDictionary.h"
-#include "SonbrixKit/core/SBJSONSerialization.h"
-#include "SonbrixKit/core/SBMapper.h"
-#include "SonbrixKit/core/SBOAuthHelper.h"
+#include "SonbrixKit/core/foundation/SBDictionary.h"
+#include "SonbrixKit/core/net/SBJSONSerialization.h"
+#include "SonbrixKit/core/net/SBMapper.h"
+#include "SonbrixKit/core/net/SBOAuthHelper.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSonbrixProvider.h"
+#include "SonbrixKit/core/net/SBSonbrixProvider.h"
 #include "platform/foundation/Error.h"
 #include "platform/reactive/Scheduler.h"
 

@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBError.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBError.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/upload/SBSonbrixVideoRenderer.h"
 #include "SonbrixKit/upload/SBVideoStill.h"
 

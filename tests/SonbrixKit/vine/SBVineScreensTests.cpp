@@ -1,4 +1,4 @@
-#include "SonbrixKit/core/SBErrorDomain.h"
+#include "SonbrixKit/core/foundation/SBErrorDomain.h"
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBShareNavigationController.h"

@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBCache.h"
-#include "SonbrixKit/core/SBSessionError.h"
+#include "SonbrixKit/core/foundation/SBCache.h"
+#include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/share/SBAuthenticated.h"
 #include "SonbrixKit/upload/SBSquareVideoRenderers.h"
 #include "SonbrixKit/vine/SBVineFeature.h"
@@ -8,7 +8,7 @@
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include "tests/SonbrixKit/core/ServiceStandIn.h"
+#include "tests/SonbrixKit/core/net/ServiceStandIn.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/VideoFixtures.h"
 

@@ -3,9 +3,9 @@
 // upload's error page, which is read whatever its media type and reported to
 // analytics. Whatever the body, the cause holds exactly the body's JSON object and
 // the report stays within its length.
-#include "SonbrixKit/core/SBError.h"
-#include "SonbrixKit/core/SBHTTPErrorCause.h"
-#include "SonbrixKit/core/SBUploadFailureReport.h"
+#include "SonbrixKit/core/api/SBUploadFailureReport.h"
+#include "SonbrixKit/core/foundation/SBError.h"
+#include "SonbrixKit/core/net/SBHTTPErrorCause.h"
 #include "platform/net/URLError.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 

@@ -3,8 +3,8 @@
 // answer), Instagram's user and pagination, and the addresses Instagram's sign-in
 // redirects to. Hostile input must end in a value or a clean error; a stored user
 // must read back as it was written; only the registered redirect is intercepted.
-#include "SonbrixKit/core/SBDataMapper.h"
-#include "SonbrixKit/core/SBJSONSerialization.h"
+#include "SonbrixKit/core/net/SBDataMapper.h"
+#include "SonbrixKit/core/net/SBJSONSerialization.h"
 #include "SonbrixKit/instagram/SBInstagramModel.h"
 #include "SonbrixKit/instagram/SBInstagramRecords.h"
 #include "SonbrixKit/vine/SBVineRecords.h"

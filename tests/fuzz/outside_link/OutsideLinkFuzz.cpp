@@ -1,9 +1,9 @@
 // What reaches the app from outside: links of its own scheme, universal links of the
 // service's web host and remote-notification payloads. Whatever they hold, a post
 // id that comes out of them is a valid id.
-#include "SonbrixKit/core/SBActivityPushModel.h"
-#include "SonbrixKit/core/SBAppLink.h"
-#include "SonbrixKit/core/SBLinkIdentifier.h"
+#include "SonbrixKit/core/session/SBActivityPushModel.h"
+#include "SonbrixKit/core/session/SBAppLink.h"
+#include "SonbrixKit/core/session/SBLinkIdentifier.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "SonbrixKit/core/SBSettings.h"
-#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/share/SBPostTextViewTableCell.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
 #include "SonbrixKit/share/SBSharedResult.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/core/SBSettings.h"
-#include "SonbrixKit/core/SBVideoContent.h"
+#include "SonbrixKit/core/foundation/SBSettings.h"
+#include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/share/SBSharedResult.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PhotoLibrary.h"

@@ -1,3 +1,0 @@
-#include "SonbrixKit/core/Logging.h"
-
-Q_LOGGING_CATEGORY(lcSonbrixCore, "vocalyne.sonbrixkit.core")

@@ -1,6 +1,0 @@
-#include "SonbrixKit/core/SBApplicationConfiguration.h"
-
-SBApplicationConfiguration& SBApplicationConfiguration::sharedInstance() {
-  static SBApplicationConfiguration configuration;
-  return configuration;
-}

@@ -1,7 +1,0 @@
-#include "SonbrixKit/core/SBMediaPostCommentMention.h"
-
-const platform::mapping::JsonMap<SBMediaPostCommentMention>& SBMediaPostCommentMention::jsonMap() {
-  static const platform::mapping::JsonMap<SBMediaPostCommentMention> map(SBUserMeta::jsonMap(),
-                                                                         platform::mapping::NullValues::Write);
-  return map;
-}

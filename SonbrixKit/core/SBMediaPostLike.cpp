@@ -1,7 +1,0 @@
-#include "SonbrixKit/core/SBMediaPostLike.h"
-
-const platform::mapping::JsonMap<SBMediaPostLike>& SBMediaPostLike::jsonMap() {
-  static const platform::mapping::JsonMap<SBMediaPostLike> map(
-      platform::mapping::NullValues::Write, {platform::mapping::property("likesCount", &SBMediaPostLike::likesCount)});
-  return map;
-}

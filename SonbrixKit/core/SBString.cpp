@@ -1,7 +1,0 @@
-#include "SonbrixKit/core/SBString.h"
-
-#include <QUrl>
-
-QString SBString::stringByAddingRFC3986PercentEscapes(const QString& text) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}

@@ -1,5 +1,0 @@
-#include "SonbrixKit/core/SBUploadContent.h"
-
-std::shared_ptr<SBUploadContent> SBUploadContent::from(const QUrl& contentUrl, const QString& contentType) {
-  return std::make_shared<SBUploadContent>(SBUploadContent{contentUrl, contentType});
-}

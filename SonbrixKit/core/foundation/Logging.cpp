@@ -1,0 +1,3 @@
+#include "SonbrixKit/core/foundation/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSonbrixCore, "vocalyne.sonbrixkit.core")

@@ -1,0 +1,6 @@
+#include "SonbrixKit/core/session/SBApplicationConfiguration.h"
+
+SBApplicationConfiguration& SBApplicationConfiguration::sharedInstance() {
+  static SBApplicationConfiguration configuration;
+  return configuration;
+}

@@ -11,7 +11,7 @@
 #include <limits>
 
 namespace {
-constexpr double iconSide = 30;
+constexpr double segmentIconSide = 30;
 constexpr double iconAndGap = 38;
 }  // namespace
 
@@ -83,7 +83,8 @@ void QXSegmentBarButton::layoutSubviews() {
     return;
   }
   const double textWidth = std::ceil(textLabel_->attributedText().boundingRect({width - iconAndGap, height}).width());
-  imageView_->setFrame({width / 2 - (textWidth + iconAndGap) / 2, (height - iconSide) / 2 - 1, iconSide, iconSide});
+  imageView_->setFrame(
+      {width / 2 - (textWidth + iconAndGap) / 2, (height - segmentIconSide) / 2 - 1, segmentIconSide, segmentIconSide});
   textLabel_->setFrame({imageView_->frame().right() + 4, 0, textWidth, height});
 }
 

@@ -9,9 +9,9 @@
 #include "SonbrixKit/core/SBError.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/social/SBViewManager.h"
-#include "SonbrixKit/social/SBWebContentModel.h"
-#include "SonbrixKit/social/SBWebContentViewModel.h"
+#include "SonbrixKit/social/screens/SBWebContentModel.h"
+#include "SonbrixKit/social/screens/SBWebContentViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/foundation/DispatchQueue.h"
 
 using platform::reactive::Command;

@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

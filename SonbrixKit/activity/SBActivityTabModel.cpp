@@ -6,7 +6,7 @@
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionCache.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

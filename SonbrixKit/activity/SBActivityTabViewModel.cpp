@@ -7,7 +7,7 @@
 #include "SonbrixKit/core/SBActivityCount.h"
 #include "SonbrixKit/core/SBActivityPushModel.h"
 #include "SonbrixKit/core/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::reactive::Signal;
 

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

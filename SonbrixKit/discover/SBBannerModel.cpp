@@ -5,7 +5,7 @@
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBLogger.h"
 #include "SonbrixKit/core/SBSettings.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 #include "platform/ui/views/DeviceScreen.h"
 
 #include <algorithm>

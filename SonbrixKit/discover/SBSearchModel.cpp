@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBPagination.h"
 #include "SonbrixKit/core/SBSonbrixManagerRequest.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
 
 using platform::foundation::Error;
 using platform::reactive::Signal;

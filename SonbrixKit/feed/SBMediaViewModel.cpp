@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/QXAAnalytics.h"
 #include "SonbrixKit/core/SBMediaPost.h"
 #include "SonbrixKit/core/SBServiceConfiguration.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/core/SBCoreKitConstants.h"
 #include "SonbrixKit/core/SBSession.h"
-#include "SonbrixKit/social/SBFeaturedModel.h"
-#include "SonbrixKit/social/SBUserFeedModel.h"
+#include "SonbrixKit/social/models/SBFeaturedModel.h"
+#include "SonbrixKit/social/models/SBUserFeedModel.h"
 
 using platform::reactive::Signal;
 

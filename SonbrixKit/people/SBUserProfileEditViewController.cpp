@@ -15,9 +15,9 @@
 #include "SonbrixKit/people/SBUserProfileHeaderCell.h"
 #include "SonbrixKit/people/SBUserProfileTextViewCell.h"
 #include "SonbrixKit/people/SBUserProfileUpdateBirthdayCell.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/lists/CollectionView.h"
 

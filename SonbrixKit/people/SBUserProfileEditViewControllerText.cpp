@@ -5,8 +5,8 @@
 #include "SonbrixKit/people/SBUserEditProfileCatInfoOptionTypeCell.h"
 #include "SonbrixKit/people/SBUserProfileEditView.h"
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controllers/Keyboard.h"
 

@@ -6,8 +6,8 @@
 #include "SonbrixKit/core/SBPagination.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSonbrixManager.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSocialNetworkUser.h"
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 
 #include <optional>
 

@@ -12,7 +12,7 @@
 #include "SonbrixKit/core/SBSessionModel.h"
 #include "SonbrixKit/core/SBSettings.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
 #include "tests/app/AccountStandInTest.h"
 #include "tests/support/RunLoop.h"
 

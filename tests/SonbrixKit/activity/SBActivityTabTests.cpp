@@ -7,7 +7,7 @@
 #include "SonbrixKit/core/SBActivityPushModel.h"
 #include "SonbrixKit/core/SBSessionCache.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "SonbrixKit/core/SBRequestBuilder.h"
 #include "SonbrixKit/core/SBSession.h"
 #include "SonbrixKit/core/SBSessionError.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "SonbrixKit/core/SBSessionCache.h"
 #include "SonbrixKit/core/SBSessionError.h"
 #include "tests/SonbrixKit/core/UploadStandIn.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>

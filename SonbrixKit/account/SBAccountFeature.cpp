@@ -14,11 +14,11 @@
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/share/SBShareDialog.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBModelServices.h"
-#include "SonbrixKit/social/SBScreenTable.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/controllers/NavigationController.h"
 
 namespace {

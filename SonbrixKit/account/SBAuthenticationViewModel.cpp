@@ -9,9 +9,9 @@
 #include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBViewManager.h"
-#include "SonbrixKit/social/SBWebContentModel.h"
-#include "SonbrixKit/social/SBWebContentViewModel.h"
+#include "SonbrixKit/social/screens/SBWebContentModel.h"
+#include "SonbrixKit/social/screens/SBWebContentViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/foundation/DispatchQueue.h"
 
 using platform::reactive::Command;

@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/account/SBUserSignInForm.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "platform/ui/controls/Button.h"

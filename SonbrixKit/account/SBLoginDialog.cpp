@@ -7,7 +7,7 @@
 #include "SonbrixKit/core/records/QXKUser.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/share/SBShareNavigationController.h"
-#include "SonbrixKit/social/SBViewControllerExtensions.h"
+#include "SonbrixKit/social/screens/SBViewControllerExtensions.h"
 #include "platform/ui/views/DeviceScreen.h"
 
 using platform::reactive::Signal;

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/account/SBAccountText.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 #include "platform/ui/controllers/AlertController.h"
 
 using platform::reactive::Signal;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBActionBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBActionBaseViewModel.h"
 #include "platform/reactive/ObservableProperty.h"
 
 // The sign-out row's action: asks "Are you sure you want to sign out?" and, on

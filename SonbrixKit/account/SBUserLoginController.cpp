@@ -6,7 +6,7 @@
 #include "SonbrixKit/account/SBLoginVideoPreviewPlayer.h"
 #include "SonbrixKit/core/records/QXKUser.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "platform/ui/controllers/NavigationController.h"

@@ -4,8 +4,8 @@
 #include "SonbrixKit/account/SBLoginProfileEditor.h"
 #include "SonbrixKit/account/SBSonbrixLoginResult.h"
 #include "SonbrixKit/account/SBUserSignInController.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
-#include "SonbrixKit/social/SBWebViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBWebViewController.h"
 
 #include <functional>
 

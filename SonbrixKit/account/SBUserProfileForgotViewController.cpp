@@ -7,7 +7,7 @@
 #include "SonbrixKit/account/SBUserSignInButtonCell.h"
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/core/foundation/SBDevice.h"
-#include "SonbrixKit/social/SBViewControllerExtensions.h"
+#include "SonbrixKit/social/screens/SBViewControllerExtensions.h"
 #include "platform/ui/controllers/InteractionBlock.h"
 
 using namespace platform::ui;

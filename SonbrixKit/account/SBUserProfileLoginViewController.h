@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/TableView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/core/records/SBUserPushSettings.h"
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 #include "platform/reactive/Signal.h"
 
 #include <QString>

@@ -4,8 +4,8 @@
 #include "SonbrixKit/account/SBUserSettingsPushViewModel.h"
 #include "SonbrixKit/account/SBUserSettingsSwitchTableViewCell.h"
 #include "SonbrixKit/account/SBUserSettingsViewController.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBViewControllerExtensions.h"
+#include "SonbrixKit/social/screens/SBViewControllerExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 
 using namespace platform::ui;
 

@@ -1,8 +1,8 @@
 #include "SonbrixKit/account/SBUserSettingsSwitchTableViewCell.h"
 
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/views/Label.h"
 

@@ -2,9 +2,9 @@
 
 #include "SonbrixKit/account/SBUserSettingsItemViewModel.h"
 #include "SonbrixKit/account/SBUserSettingsTableViewCell.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBViewControllerExtensions.h"
+#include "SonbrixKit/social/screens/SBViewControllerExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/Label.h"
 
 using namespace platform::ui;

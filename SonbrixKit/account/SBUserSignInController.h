@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/account/SBUserSignInForm.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/TableView.h"
 

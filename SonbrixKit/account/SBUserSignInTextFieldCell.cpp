@@ -1,7 +1,7 @@
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 using namespace platform::ui;
 

@@ -10,8 +10,8 @@
 #include "SonbrixKit/core/lists/SBActivityFollowing.h"
 #include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SonbrixKit/core/api/SBSonbrixManagerRequest.h"
-#include "SonbrixKit/social/SBAsyncModel.h"
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBAsyncModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 
 #include <QVariant>
 

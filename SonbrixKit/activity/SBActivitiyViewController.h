@@ -2,9 +2,9 @@
 
 #include "SonbrixKit/account/SBLoginPromptView.h"
 #include "SonbrixKit/activity/SBActivityPermissionView.h"
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBTableViewAdapter.h"
-#include "SonbrixKit/social/SBView.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/lists/SBTableViewAdapter.h"
+#include "SonbrixKit/social/lists/SBView.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/controllers/ViewController.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBImageViewLoading.h"
-#include "SonbrixKit/social/SBViewAdapterCell.h"
+#include "SonbrixKit/social/lists/SBViewAdapterCell.h"
+#include "SonbrixKit/social/widgets/SBImageViewLoading.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/TableViewCell.h"
 

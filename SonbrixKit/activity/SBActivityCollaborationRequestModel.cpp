@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

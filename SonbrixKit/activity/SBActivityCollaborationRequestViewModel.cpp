@@ -4,7 +4,7 @@
 #include "SonbrixKit/activity/SBActivityMessageText.h"
 #include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 
 using platform::reactive::Command;
 using platform::reactive::Signal;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/activity/SBActivityRowViewModel.h"
-#include "SonbrixKit/social/SBButtonData.h"
+#include "SonbrixKit/social/widgets/SBButtonData.h"
 #include "platform/reactive/ObservableProperty.h"
 
 #include <optional>

@@ -14,7 +14,7 @@
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
 
 #include <QLocale>
 

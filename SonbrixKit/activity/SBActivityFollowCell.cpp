@@ -4,7 +4,7 @@
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "SonbrixKit/core/records/SBMediaPostAppLinks.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBModelServices.h"
-#include "SonbrixKit/social/SBStoreKitModel.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
+#include "SonbrixKit/social/screens/SBStoreKitModel.h"
 
 using platform::reactive::Signal;
 

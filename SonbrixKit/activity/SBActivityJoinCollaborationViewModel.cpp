@@ -3,8 +3,8 @@
 #include "SonbrixKit/activity/SBActivityJoinCollaborationModel.h"
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
-#include "SonbrixKit/social/SBStoreKitViewModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/screens/SBStoreKitViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/views/View.h"
 
 using platform::reactive::Command;

@@ -2,9 +2,9 @@
 
 #include "SonbrixKit/core/records/SBMediaPostComment.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBRelativeTime.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBRelativeTime.h"
 
 #include <QRegularExpression>
 

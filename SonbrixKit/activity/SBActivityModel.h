@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/core/lists/SBActivityUserAction.h"
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 
 #include <QDateTime>
 #include <QString>

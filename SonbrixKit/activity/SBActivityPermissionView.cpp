@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/activity/SBActivityPermissionCancelCell.h"
 #include "SonbrixKit/activity/SBActivityPermissionCell.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

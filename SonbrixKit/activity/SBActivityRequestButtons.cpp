@@ -1,8 +1,8 @@
 #include "SonbrixKit/activity/SBActivityRequestButtons.h"
 
 #include "SonbrixKit/activity/SBActivityCollaborationRequestViewModel.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/controls/Button.h"
 
 namespace SBActivityRequestButtons {

@@ -7,11 +7,11 @@
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBFeedUsersModel.h"
-#include "SonbrixKit/social/SBFilterFeedModel.h"
-#include "SonbrixKit/social/SBModelFactory.h"
-#include "SonbrixKit/social/SBSinglePostModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedUsersModel.h"
+#include "SonbrixKit/social/models/SBFilterFeedModel.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/models/SBSinglePostModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 SBActivityRowViewModel::SBActivityRowViewModel(std::shared_ptr<SBActivityUserActionModel> model,
                                                std::shared_ptr<SBViewManager> viewManager)

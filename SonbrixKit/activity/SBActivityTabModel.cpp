@@ -6,7 +6,7 @@
 #include "SonbrixKit/core/lists/SBActivityCount.h"
 #include "SonbrixKit/core/session/SBActivityPushModel.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

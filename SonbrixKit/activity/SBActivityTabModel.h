@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/Disposable.h"
 #include "platform/reactive/ObservableProperty.h"

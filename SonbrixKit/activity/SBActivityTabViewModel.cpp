@@ -7,7 +7,7 @@
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/core/lists/SBActivityCount.h"
 #include "SonbrixKit/core/session/SBActivityPushModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::reactive::Signal;
 

@@ -6,9 +6,9 @@
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/people/SBUserMentionModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBModelFactory.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 namespace {
 constexpr int namesThatOpenAProfile = 5;

@@ -3,7 +3,7 @@
 #include "SonbrixKit/feed/SBFeedCollectionViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
-#include "SonbrixKit/social/SBFeedImageView.h"
+#include "SonbrixKit/social/widgets/SBFeedImageView.h"
 #include "platform/ui/views/ImageView.h"
 
 SBCollabExploreCell::SBCollabExploreCell(const QString& reuseIdentifier)

@@ -6,8 +6,8 @@
 #include "SonbrixKit/activity/SBPostCollabActionViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
-#include "SonbrixKit/social/SBLikedPostsFeedModel.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBLikedPostsFeedModel.h"
 
 namespace {
 using PostList = SBUserSettingsViewModel::PostList;

@@ -1,6 +1,6 @@
 #include "SonbrixKit/activity/SBCollabItemsHeader.h"
 
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/GradientLayer.h"
 #include "platform/ui/views/Label.h"
 

@@ -1,8 +1,8 @@
 #include "SonbrixKit/activity/SBCollabItemsView.h"
 
 #include "SonbrixKit/activity/SBCollabOptionsSettingsView.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "platform/ui/controls/SearchBar.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/activity/SBCollabSettingsButtonOptionCell.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBControlButton.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBControlButton.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 namespace {
 constexpr double buttonMargin = 12;

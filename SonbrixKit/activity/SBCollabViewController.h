@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/activity/SBCollabItemOptionsHeaderView.h"
 #include "SonbrixKit/activity/SBCollabOptionsSettingsView.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/lists/CollectionView.h"

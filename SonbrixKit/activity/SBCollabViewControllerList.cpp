@@ -4,8 +4,8 @@
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBListEnd.h"
+#include "SonbrixKit/social/lists/SBListEnd.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "platform/ui/views/DeviceScreen.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/discover/SBSearchViewController.h"
 #include "SonbrixKit/discover/SBSearchViewModel.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/controls/BarButtonItem.h"
 
 // The collaboration screen's song search: editing the search text covers the list

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBSignedInUserFeedModel.h"
+#include "SonbrixKit/social/models/SBSignedInUserFeedModel.h"
 
 // The posts on which the signed-in user asked to collaborate and waits for the
 // owner's approval, 30 a page, named "Post you've requested".

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

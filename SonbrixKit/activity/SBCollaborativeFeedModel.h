@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/core/api/SBSonbrixManagerRequest.h"
-#include "SonbrixKit/social/SBRequestFeedModel.h"
+#include "SonbrixKit/social/models/SBRequestFeedModel.h"
 
 #include <optional>
 

@@ -5,11 +5,11 @@
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBModelServices.h"
-#include "SonbrixKit/social/SBStoreKitModel.h"
-#include "SonbrixKit/social/SBStoreKitViewModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
+#include "SonbrixKit/social/screens/SBStoreKitModel.h"
+#include "SonbrixKit/social/screens/SBStoreKitViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 QString SBPostCollabActionViewModel::sheetTitle() const {
   return postModel()->canCollaborate() ? QString() : QStringLiteral("Approval required to collaborate on this post");

@@ -1,6 +1,6 @@
 #include "SonbrixKit/comments/SBBusyBar.h"
 
-#include "SonbrixKit/social/SBNotificationBarView.h"
+#include "SonbrixKit/social/widgets/SBNotificationBarView.h"
 #include "platform/reactive/Scheduler.h"
 
 platform::reactive::Disposable showNotificationBarWhile(const std::shared_ptr<SBNotificationBarView>& bar,

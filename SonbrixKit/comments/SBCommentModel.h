@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseModel.h"
-#include "SonbrixKit/social/SBReportable.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBReportable.h"
 #include "platform/reactive/Signal.h"
 
 #include <QDateTime>

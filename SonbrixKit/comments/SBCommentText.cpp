@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 #include "SonbrixKit/feed/SBFeedCommentRow.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 using platform::ui::AttributedString;
 using Record = std::shared_ptr<SBMediaPostCommentMention>;

@@ -10,14 +10,14 @@
 #include "SonbrixKit/people/SBUserMentionViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBModelFactory.h"
-#include "SonbrixKit/social/SBPopularFeedModel.h"
-#include "SonbrixKit/social/SBRelativeTime.h"
-#include "SonbrixKit/social/SBReportReasonsModel.h"
-#include "SonbrixKit/social/SBReportReasonsViewModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/models/SBPopularFeedModel.h"
+#include "SonbrixKit/social/screens/SBReportReasonsModel.h"
+#include "SonbrixKit/social/screens/SBReportReasonsViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBRelativeTime.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/feed/SBFeedCommentRow.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 #include "platform/reactive/Signal.h"
 #include "platform/ui/views/AttributedString.h"
 

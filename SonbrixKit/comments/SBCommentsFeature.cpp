@@ -7,11 +7,11 @@
 #include "SonbrixKit/comments/SBFeedPostEditViewModel.h"
 #include "SonbrixKit/feed/SBFeedComments.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
-#include "SonbrixKit/social/SBFeedNavigationController.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBReportReasonsModel.h"
-#include "SonbrixKit/social/SBReportReasonsViewModel.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/screens/SBFeedNavigationController.h"
+#include "SonbrixKit/social/screens/SBReportReasonsModel.h"
+#include "SonbrixKit/social/screens/SBReportReasonsViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 
 namespace SBCommentsFeature {
 

@@ -7,8 +7,8 @@
 #include "SonbrixKit/core/records/SBMediaPostComment.h"
 #include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/people/SBUserMentionModel.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 #include <algorithm>
 

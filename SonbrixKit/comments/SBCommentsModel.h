@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseModel.h"
-#include "SonbrixKit/social/SBMentionSearch.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBMentionSearch.h"
 #include "platform/reactive/ObservableProperty.h"
 #include "platform/reactive/Signal.h"
 

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/comments/SBCommentTableViewCell.h"
 #include "SonbrixKit/comments/SBMentionField.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/TableView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/feed/SBFeedComments.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 #include "platform/reactive/Command.h"
 #include "platform/reactive/ObservableProperty.h"
 #include "platform/reactive/ScopedDisposable.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SonbrixKit/comments/SBMentionField.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
-#include "SonbrixKit/social/SBImageViewLoading.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
+#include "SonbrixKit/social/widgets/SBImageViewLoading.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/TableView.h"
 

@@ -7,9 +7,9 @@
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/records/SBMediaPostMusic.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBFeedPostTagMusicModel.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBFeedPostTagMusicModel.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 

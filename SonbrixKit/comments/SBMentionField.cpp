@@ -6,8 +6,8 @@
 #include "SonbrixKit/people/SBUserMentionModel.h"
 #include "SonbrixKit/people/SBUserMentionViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 using platform::ui::AttributedString;
 using platform::ui::TextView;

@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/discover/SBAnalyzeMusicPermissionCancelCell.h"
 #include "SonbrixKit/discover/SBAnalyzeMusicPermissionCell.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBAppModel.h"
 
 #include "SonbrixKit/feed/SBOpenModel.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBStoreKitModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/screens/SBStoreKitModel.h"
 
 SBAppModel::SBAppModel(SBApp app, std::shared_ptr<SBSessionModel> sessionModel)
     : SBBaseModel(std::move(sessionModel)), app_(std::move(app)) {

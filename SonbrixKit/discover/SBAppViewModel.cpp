@@ -4,8 +4,8 @@
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
-#include "SonbrixKit/social/SBStoreKitViewModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/screens/SBStoreKitViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 SBAppViewModel::SBAppViewModel(std::shared_ptr<SBAppModel> model, std::shared_ptr<SBViewManager> viewManager)
     : SBNavigateableBaseViewModel(model, std::move(viewManager)), app_(std::move(model)) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBActionSender.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBActionSender.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 #include "platform/reactive/Signal.h"
 
 // The partner apps: the storage bucket's "apps/index.json", in file order. Read anew

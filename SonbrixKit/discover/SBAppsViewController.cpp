@@ -2,9 +2,9 @@
 
 #include "SonbrixKit/discover/SBAppsTableViewCell.h"
 #include "SonbrixKit/discover/SBAppsViewModel.h"
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "platform/ui/controllers/TransitionCoordinator.h"
 
 using platform::ui::TableView;

@@ -5,7 +5,7 @@
 #include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/core/lists/SBBanner.h"
 #include "SonbrixKit/core/records/QXKUser.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 #include "platform/ui/views/DeviceScreen.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "SonbrixKit/discover/SBChannelCell.h"
 
 #include "SonbrixKit/discover/SBChannelViewModel.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

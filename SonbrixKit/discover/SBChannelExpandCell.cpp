@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBChannelExpandCell.h"
 
 #include "SonbrixKit/discover/SBChannelsViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "platform/ui/controls/Button.h"
 
 SBChannelExpandCell::SBChannelExpandCell(const QString& reuseIdentifier)

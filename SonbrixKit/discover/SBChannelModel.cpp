@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBChannelModel.h"
 
-#include "SonbrixKit/social/SBFilterCategoryFeedModel.h"
+#include "SonbrixKit/social/models/SBFilterCategoryFeedModel.h"
 
 SBChannelModel::SBChannelModel(SBCategory category, std::shared_ptr<SBSessionModel> sessionModel)
     : SBBaseModel(std::move(sessionModel)), category_(std::move(category)) {}

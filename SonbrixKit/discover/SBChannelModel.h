@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/core/lists/SBCategory.h"
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 
 class SBFeedModel;
 

@@ -3,8 +3,8 @@
 #include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/discover/SBChannelModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
-#include "SonbrixKit/social/SBFeedModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 #include <QRandomGenerator>
 

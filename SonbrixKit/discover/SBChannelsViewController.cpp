@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/discover/SBChannelCell.h"
 #include "SonbrixKit/discover/SBChannelsViewModel.h"
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 
 using platform::ui::TableView;
 

@@ -17,9 +17,9 @@
 #include "SonbrixKit/discover/SBTagsModel.h"
 #include "SonbrixKit/discover/SBTagsViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
-#include "SonbrixKit/social/SBPopularFeedModel.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBPopularFeedModel.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 
 #include <QLocale>
 

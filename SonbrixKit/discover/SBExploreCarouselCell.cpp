@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBExploreCarouselCell.h"
 
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBBaseViewModel.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
+#include "SonbrixKit/social/viewmodels/SBBaseViewModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
 

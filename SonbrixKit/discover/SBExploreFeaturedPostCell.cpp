@@ -1,7 +1,7 @@
 #include "SonbrixKit/discover/SBExploreFeaturedPostCell.h"
 
 #include "SonbrixKit/discover/SBBannerViewModel.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

@@ -3,8 +3,8 @@
 #include "SonbrixKit/discover/SBBannerViewModel.h"
 #include "SonbrixKit/discover/SBExploreCarouselAccessibilityElements.h"
 #include "SonbrixKit/discover/SBExploreFeaturedPostCell.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "platform/ui/accessibility/AssistiveTechnology.h"
 
 using platform::ui::CollectionView;

@@ -1,7 +1,7 @@
 #include "SonbrixKit/discover/SBExplorePopularTagCell.h"
 
 #include "SonbrixKit/discover/SBTagViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBImageViewLoading.h"
+#include "SonbrixKit/social/widgets/SBImageViewLoading.h"
 #include "platform/ui/lists/CollectionViewCell.h"
 
 #include <memory>

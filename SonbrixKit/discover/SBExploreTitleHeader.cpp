@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBExploreTitleHeader.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/Label.h"
 
 SBExploreTitleHeader::SBExploreTitleHeader() : titleLabel_(std::make_shared<platform::ui::Label>()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/discover/SBAnaylzeMusicOptionView.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/ObservableProperty.h"
 #include "platform/reactive/ScopedDisposable.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/discover/SBSearchModel.h"
-#include "SonbrixKit/social/SBMusicSearchResults.h"
+#include "SonbrixKit/social/models/SBMusicSearchResults.h"
 
 // The music scope: up to 50 posts whose tagged music matches the text, each an
 // SBMusicSearchResultModel; with `collabSearchOnly` only posts open for

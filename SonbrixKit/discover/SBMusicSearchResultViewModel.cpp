@@ -4,10 +4,10 @@
 #include "SonbrixKit/discover/SBMusicSearchResultModel.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBModelFactory.h"
-#include "SonbrixKit/social/SBSinglePostModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/models/SBSinglePostModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 SBMusicSearchResultViewModel::SBMusicSearchResultViewModel(std::shared_ptr<SBMusicSearchResultModel> model,
                                                            std::shared_ptr<SBViewManager> viewManager)

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/discover/SBDiscoverViewModel.h"
 #include "SonbrixKit/discover/SBSearchViewController.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
 #include "platform/ui/views/View.h"
 
 using platform::ui::View;

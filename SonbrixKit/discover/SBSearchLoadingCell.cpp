@@ -1,9 +1,9 @@
 #include "SonbrixKit/discover/SBSearchLoadingCell.h"
 
 #include "SonbrixKit/discover/SBSearchViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Label.h"
 

@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/core/api/SBSonbrixManagerRequest.h"
 #include "SonbrixKit/core/records/SBPagination.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
 
 using platform::foundation::Error;
 using platform::reactive::Signal;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 #include "platform/reactive/ObservableProperty.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/reactive/Signal.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/discover/SBSearchResultViewModel.h"
 
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::reactive::Command;
 using platform::reactive::Signal;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 
 // One row of a search result list and what opening it does. Main thread.
 class SBSearchResultViewModel : public SBNavigateableBaseViewModel {

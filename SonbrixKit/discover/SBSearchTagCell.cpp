@@ -1,8 +1,8 @@
 #include "SonbrixKit/discover/SBSearchTagCell.h"
 
 #include "SonbrixKit/discover/SBTagSearchResultViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/Label.h"
 
 namespace {

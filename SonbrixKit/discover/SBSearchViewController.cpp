@@ -12,9 +12,9 @@
 #include "SonbrixKit/discover/SBTagSearchResultViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBPeopleUITableViewCell.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
-#include "SonbrixKit/social/SBMusicSearchFeedModel.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBMusicSearchFeedModel.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/SearchBar.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/discover/SBSearchViewModel.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/TableView.h"
 

@@ -2,10 +2,10 @@
 
 #include "SonbrixKit/discover/SBTagSearchResultModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFilterFeedModel.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBModelFactory.h"
+#include "SonbrixKit/social/models/SBFilterFeedModel.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 SBTagSearchResultViewModel::SBTagSearchResultViewModel(std::shared_ptr<SBTagSearchResultModel> model,
                                                        std::shared_ptr<SBViewManager> viewManager)

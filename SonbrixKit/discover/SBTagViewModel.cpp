@@ -3,11 +3,11 @@
 #include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/discover/SBTagModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFilterFeedModel.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBModelFactory.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFilterFeedModel.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 using platform::reactive::Signal;
 

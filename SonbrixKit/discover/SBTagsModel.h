@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 #include "platform/reactive/Signal.h"
 
 // The trending hashtags: one page of at most 5, in the service's order.

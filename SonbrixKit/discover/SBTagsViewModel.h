@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBAsyncModel.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/models/SBAsyncModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 
 class SBTagsModel;
 

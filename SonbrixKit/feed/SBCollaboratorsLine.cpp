@@ -3,8 +3,8 @@
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/core/records/SBCollaborator.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 namespace SBCollaboratorsLine {
 

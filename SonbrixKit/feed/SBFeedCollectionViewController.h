@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseViewController.h"
-#include "SonbrixKit/social/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/lists/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/foundation/ObserverList.h"
 #include "platform/reactive/ScopedDisposable.h"
 

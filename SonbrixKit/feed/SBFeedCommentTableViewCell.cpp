@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/feed/SBFeedCommentRow.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/Label.h"

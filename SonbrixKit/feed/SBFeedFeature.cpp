@@ -21,11 +21,11 @@
 #include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
 #include "SonbrixKit/share/SBShareModel.h"
 #include "SonbrixKit/share/SBShareViewModel.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBScreenTable.h"
-#include "SonbrixKit/social/SBStoreKitModel.h"
-#include "SonbrixKit/social/SBStoreKitViewModel.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/screens/SBStoreKitModel.h"
+#include "SonbrixKit/social/screens/SBStoreKitViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 
 namespace {
 using FeatureKind = SBFeatureModels::Kind;

@@ -2,9 +2,9 @@
 
 #include "SonbrixKit/feed/SBFeedIntroTopUsersView.h"
 #include "SonbrixKit/feed/SBFeedUserRow.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 

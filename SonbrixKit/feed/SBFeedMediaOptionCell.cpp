@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBFeedMediaOptionCell.h"
 
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ShapeLayer.h"

@@ -8,7 +8,7 @@
 #include "SonbrixKit/feed/SBFeedComments.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/feed/SBPlayer.h"
-#include "SonbrixKit/social/SBScrollMarqueeLabel.h"
+#include "SonbrixKit/social/widgets/SBScrollMarqueeLabel.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/DeviceScreen.h"
 #include "platform/ui/views/ImageView.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "SonbrixKit/share/SBShareConnectDelegate.h"
-#include "SonbrixKit/social/SBActionSender.h"
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBButtonData.h"
-#include "SonbrixKit/social/SBFeedPostTagMusicModel.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
-#include "SonbrixKit/social/SBRelativeTime.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/models/SBFeedPostTagMusicModel.h"
+#include "SonbrixKit/social/viewmodels/SBActionSender.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/widgets/SBButtonData.h"
+#include "SonbrixKit/social/widgets/SBRelativeTime.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/AttributedString.h"
 

@@ -2,11 +2,11 @@
 
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBPreviewManager.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/lists/SBPreviewManager.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/NavigationBar.h"
 

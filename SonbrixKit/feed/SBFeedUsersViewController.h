@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBTableViewAdapter.h"
-#include "SonbrixKit/social/SBView.h"
+#include "SonbrixKit/social/lists/SBTableViewAdapter.h"
+#include "SonbrixKit/social/lists/SBView.h"
 #include "platform/ui/controllers/ViewController.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/feed/SBHookSlot.h"
 
-#include "SonbrixKit/social/SBFeedUsersModel.h"
+#include "SonbrixKit/social/models/SBFeedUsersModel.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBTableViewAdapter.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/lists/SBTableViewAdapter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/Command.h"
 #include "platform/reactive/ScopedDisposable.h"

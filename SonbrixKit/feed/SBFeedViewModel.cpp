@@ -3,10 +3,10 @@
 #include "SonbrixKit/feed/SBDetailFeedViewModel.h"
 #include "SonbrixKit/feed/SBHookSlot.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
-#include "SonbrixKit/social/SBFeedModel.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBSinglePostModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBSinglePostModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::reactive::Signal;
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBAsyncModel.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/models/SBAsyncModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 #include "platform/reactive/Disposable.h"
 #include "platform/reactive/Subject.h"
 

@@ -1,9 +1,9 @@
 #include "SonbrixKit/feed/SBFollowButton.h"
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 
 SBFollowButton::SBFollowButton(const QRectF& frame) : Button(Type::Custom, frame) {
   layer().setCornerRadius(4);

@@ -1,10 +1,10 @@
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFeedModel.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 using platform::ui::AttributedString;
 

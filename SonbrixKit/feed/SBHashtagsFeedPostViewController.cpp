@@ -3,9 +3,9 @@
 #include "SonbrixKit/feed/SBFeedCellClasses.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBLaidOutView.h"
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/lists/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/Label.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBView.h"
+#include "SonbrixKit/social/lists/SBView.h"
 #include "platform/ui/controllers/ViewController.h"
 
 #include <memory>

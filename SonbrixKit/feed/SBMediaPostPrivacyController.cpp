@@ -2,10 +2,10 @@
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/Label.h"
 
 #include <QLocale>

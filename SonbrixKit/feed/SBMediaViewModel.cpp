@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/analytics/QXAAnalytics.h"
 #include "SonbrixKit/core/net/SBServiceConfiguration.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {

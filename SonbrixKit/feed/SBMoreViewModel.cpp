@@ -7,8 +7,8 @@
 #include "SonbrixKit/feed/SBPostHideCollabViewModel.h"
 #include "SonbrixKit/feed/SBPostNeighbourViewModels.h"
 #include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using Neighbour = SBPostNeighbourViewModels::Kind;
 

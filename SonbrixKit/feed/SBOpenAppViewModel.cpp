@@ -1,7 +1,7 @@
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
 
 #include "SonbrixKit/feed/SBOpenModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::reactive::Signal;
 

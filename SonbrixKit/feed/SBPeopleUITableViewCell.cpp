@@ -1,9 +1,9 @@
 #include "SonbrixKit/feed/SBPeopleUITableViewCell.h"
 
 #include "SonbrixKit/feed/SBPeopleRowViewModel.h"
-#include "SonbrixKit/social/SBBaseViewModel.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
-#include "SonbrixKit/social/SBUserRowLook.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/viewmodels/SBBaseViewModel.h"
+#include "SonbrixKit/social/widgets/SBUserRowLook.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

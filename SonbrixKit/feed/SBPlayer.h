@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBImageViewLoading.h"
+#include "SonbrixKit/social/widgets/SBImageViewLoading.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Player.h"
 #include "platform/reactive/ObservableProperty.h"

@@ -1,9 +1,9 @@
 #include "SonbrixKit/feed/SBPostActionViewController.h"
 
 #include "SonbrixKit/feed/SBPostActionViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 using platform::ui::TableViewCell;
 

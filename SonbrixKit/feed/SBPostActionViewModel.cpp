@@ -1,7 +1,7 @@
 #include "SonbrixKit/feed/SBPostActionViewModel.h"
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
 
 using platform::reactive::Signal;
 

@@ -1,7 +1,7 @@
 #include "SonbrixKit/feed/SBPostCardController.h"
 
 #include "SonbrixKit/feed/SBMediaPostPrivacyAcceptCell.h"
-#include "SonbrixKit/social/SBViewControllerExtensions.h"
+#include "SonbrixKit/social/screens/SBViewControllerExtensions.h"
 
 using platform::ui::IndexPath;
 using platform::ui::TableView;

@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBPostDeleteViewModel.h"
 
-#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
 
 using platform::reactive::Signal;
 

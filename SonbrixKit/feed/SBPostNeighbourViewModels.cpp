@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/core/foundation/SBLogger.h"
 #include "SonbrixKit/feed/SBHookSlot.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "SonbrixKit/feed/SBPostPrivacyViewModel.h"
 
 #include "SonbrixKit/core/records/SBMediaPost.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
 
 using platform::reactive::Command;
 using platform::reactive::Signal;

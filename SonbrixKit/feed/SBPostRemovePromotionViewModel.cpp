@@ -1,6 +1,6 @@
 #include "SonbrixKit/feed/SBPostRemovePromotionViewModel.h"
 
-#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
 
 using platform::reactive::Signal;
 

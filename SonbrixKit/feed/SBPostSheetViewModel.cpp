@@ -1,8 +1,8 @@
 #include "SonbrixKit/feed/SBPostSheetViewModel.h"
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/controllers/AlertController.h"
 
 using platform::reactive::Disposable;

@@ -7,7 +7,7 @@
 #include "SonbrixKit/instagram/SBShareInstagramModel.h"
 #include "SonbrixKit/instagram/SBShareInstagramViewModel.h"
 #include "SonbrixKit/share/SBShareDialog.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/UserDefaults.h"
 

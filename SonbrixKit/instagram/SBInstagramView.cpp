@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/share/SBInstagramText.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/BarButtonItem.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/instagram/SBInstagram.h"
-#include "SonbrixKit/social/SBSocialApplication.h"
+#include "SonbrixKit/social/screens/SBSocialApplication.h"
 
 // Instagram's sign-in in the ui layer's web view, in its own blue flow over whatever
 // the window shows. The flow appears as the authorize page starts loading; every

@@ -20,10 +20,10 @@
 #include "SonbrixKit/people/SBUserTableViewCell.h"
 #include "SonbrixKit/people/SBUserViewController.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 
 using Kind = SBFeatureModels::Kind;
 

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBProfileActionButtonStyling.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 
 using platform::reactive::Command;
 

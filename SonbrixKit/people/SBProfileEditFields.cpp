@@ -5,7 +5,7 @@
 #include "SonbrixKit/people/SBProfileInstruments.h"
 #include "SonbrixKit/people/SBUserEditProfileCatInfoOptionTypeCell.h"
 #include "SonbrixKit/people/SBUserEditProfileLinkedServiceCell.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/ImageView.h"

@@ -3,7 +3,7 @@
 #include "SonbrixKit/core/net/SBServiceConfiguration.h"
 #include "SonbrixKit/core/records/QXKService.h"
 #include "SonbrixKit/people/SBProfileInstruments.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QTextDocument>

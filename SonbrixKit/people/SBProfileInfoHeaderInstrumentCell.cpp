@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBProfileInfoHeaderInstrumentCell.h"
 
 #include "SonbrixKit/people/SBProfileInstruments.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 
 SBProfileInfoHeaderInstrumentCell::SBProfileInfoHeaderInstrumentCell(const QString& identifier)

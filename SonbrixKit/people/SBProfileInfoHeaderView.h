@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/people/SBProfileCountLabels.h"
-#include "SonbrixKit/social/SBViewAdapterCell.h"
+#include "SonbrixKit/social/lists/SBViewAdapterCell.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/View.h"

@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBFeedUsersModel.h"
-#include "SonbrixKit/social/SBProfileFeedModel.h"
+#include "SonbrixKit/social/models/SBFeedUsersModel.h"
+#include "SonbrixKit/social/models/SBProfileFeedModel.h"
 
 SBProfileModel::SBProfileModel(std::shared_ptr<SBSessionModel> sessionModel, std::shared_ptr<SBUserModel> user,
                                bool current)

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBProfilePostModeButtons.h"
 
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
 

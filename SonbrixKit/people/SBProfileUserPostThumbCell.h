@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBViewAdapterCell.h"
+#include "SonbrixKit/social/lists/SBViewAdapterCell.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/CollectionViewCell.h"
 

@@ -14,13 +14,13 @@
 #include "SonbrixKit/people/SBProfileText.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBProfileFeedModel.h"
-#include "SonbrixKit/social/SBReportReasonsModel.h"
-#include "SonbrixKit/social/SBReportReasonsViewModel.h"
-#include "SonbrixKit/social/SBReportable.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBProfileFeedModel.h"
+#include "SonbrixKit/social/models/SBReportable.h"
+#include "SonbrixKit/social/screens/SBReportReasonsModel.h"
+#include "SonbrixKit/social/screens/SBReportReasonsViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 using platform::reactive::Command;
 using platform::reactive::Signal;

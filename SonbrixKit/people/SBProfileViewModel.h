@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBAsyncModel.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/models/SBAsyncModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 #include "platform/reactive/Disposable.h"
 #include "platform/reactive/ObservableProperty.h"
 #include "platform/ui/views/AttributedString.h"

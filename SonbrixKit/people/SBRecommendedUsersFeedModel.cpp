@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBRecommendedUsersFeedModel.h"
 
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

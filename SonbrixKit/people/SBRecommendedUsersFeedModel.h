@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBFeedModel.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
 
 // The posts of the artists the service recommends to a new account: one page only.
 class SBRecommendedUsersFeedModel : public SBFeedModel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/CollectionView.h"
 

@@ -2,10 +2,10 @@
 
 #include "SonbrixKit/people/SBSuggestedUserToFollowViewModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBCircleMask.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBCircleMask.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

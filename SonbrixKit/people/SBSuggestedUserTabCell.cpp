@@ -3,10 +3,10 @@
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"
 #include "SonbrixKit/people/SBProfileUserPostThumbCell.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
-#include "SonbrixKit/social/SBAdapterConfiguration.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBCollectionViewAdapter.h"
-#include "SonbrixKit/social/SBPreviewManager.h"
+#include "SonbrixKit/social/lists/SBAdapterConfiguration.h"
+#include "SonbrixKit/social/lists/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/lists/SBPreviewManager.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "platform/ui/lists/CollectionView.h"
 
 namespace ui = platform::ui;

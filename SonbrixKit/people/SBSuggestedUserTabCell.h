@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBGridLoadingNotice.h"
+#include "SonbrixKit/social/widgets/SBGridLoadingNotice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/View.h"
 

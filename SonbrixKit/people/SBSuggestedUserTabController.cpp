@@ -9,8 +9,8 @@
 #include "SonbrixKit/people/SBSuggestedUsersToFollowViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBCardPagerCell.h"
+#include "SonbrixKit/social/screens/SBCardPagerCell.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 
 namespace {
 QString capitalised(const QString& text) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBCardPagerController.h"
+#include "SonbrixKit/social/screens/SBCardPagerController.h"
 
 #include <memory>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/core/records/SBUserMeta.h"
 #include "SonbrixKit/people/SBSuggestedUserFollowModel.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

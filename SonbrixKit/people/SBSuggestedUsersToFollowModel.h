@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBAsyncModel.h"
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBAsyncModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 
 // The artists the service suggests following: always its first page, as one page
 // record whose data are SBSuggestedUserFollowModels. Main thread.

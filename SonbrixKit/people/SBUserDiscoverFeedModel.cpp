@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBFeaturedModel.h"
-#include "SonbrixKit/social/SBUserFeedModel.h"
+#include "SonbrixKit/social/models/SBFeaturedModel.h"
+#include "SonbrixKit/social/models/SBUserFeedModel.h"
 
 using platform::reactive::Signal;
 

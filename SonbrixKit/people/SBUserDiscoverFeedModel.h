@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBFeedModel.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
 #include "platform/reactive/Disposable.h"
 #include "platform/reactive/ObservableProperty.h"
 

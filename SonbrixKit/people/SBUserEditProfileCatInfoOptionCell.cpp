@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/people/SBUserEditProfileCatInfoOptionAccessibilityElement.h"
 #include "SonbrixKit/people/SBUserEditProfileCatInfoOptionTypeCell.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/lists/CollectionView.h"
 
 using namespace platform::ui;

@@ -13,7 +13,7 @@
 #include "SonbrixKit/people/SBUserEditProfilePhotoOptionCell.h"
 #include "SonbrixKit/people/SBUserEditProfileTextViewCell.h"
 #include "SonbrixKit/people/SBUserEditProfileView.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/people/SBProfileEditFields.h"
 #include "SonbrixKit/people/SBProfilePhotoStep.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/image/Image.h"
 #include "platform/photos/ImagePickerController.h"
 #include "platform/ui/lists/CollectionView.h"

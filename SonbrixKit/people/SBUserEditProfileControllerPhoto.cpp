@@ -6,7 +6,7 @@
 #include "SonbrixKit/people/SBUserEditProfileController.h"
 #include "SonbrixKit/people/SBUserEditProfilePhotoCell.h"
 #include "SonbrixKit/people/SBUserEditProfileView.h"
-#include "SonbrixKit/social/SBFeedImageView.h"
+#include "SonbrixKit/social/widgets/SBFeedImageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "platform/ui/controllers/AlertController.h"

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBUserEditProfileLinkedServiceCell.h"
 
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/controls/TextField.h"
 
 using namespace platform::ui;

@@ -1,6 +1,6 @@
 #include "SonbrixKit/people/SBUserEditProfilePhotoCell.h"
 
-#include "SonbrixKit/social/SBFeedImageView.h"
+#include "SonbrixKit/social/widgets/SBFeedImageView.h"
 #include "platform/ui/controls/Button.h"
 
 using namespace platform::ui;

@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBUserMentionMatchCell.h"
 
 #include "SonbrixKit/people/SBUserMentionViewModel.h"
-#include "SonbrixKit/social/SBUserRowLook.h"
+#include "SonbrixKit/social/widgets/SBUserRowLook.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

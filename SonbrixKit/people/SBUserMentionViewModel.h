@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 
 #include <QString>
 #include <QUrl>

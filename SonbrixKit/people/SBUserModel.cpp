@@ -9,7 +9,7 @@
 #include "SonbrixKit/core/records/SBCollaborator.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
 
 using platform::reactive::Signal;
 

@@ -1,8 +1,8 @@
 #include "SonbrixKit/people/SBUserProfileEditView.h"
 
 #include "SonbrixKit/account/SBBirthdayPicker.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Label.h"

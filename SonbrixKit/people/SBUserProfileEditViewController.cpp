@@ -14,8 +14,8 @@
 #include "SonbrixKit/people/SBUserProfileHeaderCell.h"
 #include "SonbrixKit/people/SBUserProfileTextViewCell.h"
 #include "SonbrixKit/people/SBUserProfileUpdateBirthdayCell.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/lists/CollectionView.h"
 

@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBUserProfileHeaderCell.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 
 using namespace platform::ui;

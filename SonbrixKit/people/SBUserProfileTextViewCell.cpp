@@ -1,7 +1,7 @@
 #include "SonbrixKit/people/SBUserProfileTextViewCell.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/controls/TextView.h"
 
 using namespace platform::ui;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "SonbrixKit/account/SBLoginPromptView.h"
-#include "SonbrixKit/social/SBBaseAdapter.h"
-#include "SonbrixKit/social/SBCollectionViewAdapter.h"
-#include "SonbrixKit/social/SBGridLoadingNotice.h"
-#include "SonbrixKit/social/SBView.h"
+#include "SonbrixKit/social/lists/SBBaseAdapter.h"
+#include "SonbrixKit/social/lists/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/lists/SBView.h"
+#include "SonbrixKit/social/widgets/SBGridLoadingNotice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/controllers/ViewController.h"

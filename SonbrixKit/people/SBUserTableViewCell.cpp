@@ -3,8 +3,8 @@
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBModelSchedulers.h"
-#include "SonbrixKit/social/SBUserRowLook.h"
+#include "SonbrixKit/social/models/SBModelSchedulers.h"
+#include "SonbrixKit/social/widgets/SBUserRowLook.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

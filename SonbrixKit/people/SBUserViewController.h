@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBImageViewLoading.h"
-#include "SonbrixKit/social/SBView.h"
+#include "SonbrixKit/social/lists/SBView.h"
+#include "SonbrixKit/social/widgets/SBImageViewLoading.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/ViewController.h"
 

@@ -5,8 +5,8 @@
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBModelFactory.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::reactive::Command;
 using platform::reactive::Signal;

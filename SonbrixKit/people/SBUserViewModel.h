@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/feed/SBFeedUserRow.h"
 #include "SonbrixKit/feed/SBPeopleRowViewModel.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 #include "platform/reactive/Command.h"
 
 class SBMediaPost;

@@ -4,7 +4,7 @@
 #include "SonbrixKit/feed/SBFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
 #include "SonbrixKit/radio/SBRadioLook.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/Composition.h"
 #include "platform/media/PlayerItem.h"

@@ -6,8 +6,8 @@
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
 #include "SonbrixKit/radio/SBUserPlaylistPagerViewModel.h"
 #include "SonbrixKit/radio/SBUserPlaylistViewController.h"
-#include "SonbrixKit/social/SBFeedNavigationController.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/screens/SBFeedNavigationController.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/services/MprisMediaPlayer.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseAdapter.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
-#include "SonbrixKit/social/SBCollectionViewAdapter.h"
-#include "SonbrixKit/social/SBGridLoadingNotice.h"
+#include "SonbrixKit/social/lists/SBBaseAdapter.h"
+#include "SonbrixKit/social/lists/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
+#include "SonbrixKit/social/widgets/SBGridLoadingNotice.h"
 #include "platform/foundation/ObserverList.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/controls/SearchBar.h"

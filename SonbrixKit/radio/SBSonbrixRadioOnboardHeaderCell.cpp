@@ -1,6 +1,6 @@
 #include "SonbrixKit/radio/SBSonbrixRadioOnboardHeaderCell.h"
 
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 
 using namespace platform::ui;

@@ -11,9 +11,9 @@
 #include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
 #include "SonbrixKit/radio/SBRadioLook.h"
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBModelServices.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBModelServices.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/net/URLSessionTask.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "SonbrixKit/radio/SBSonbrixRadioOnboardView.h"
-#include "SonbrixKit/social/SBActionSender.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
-#include "SonbrixKit/social/SBImageViewLoading.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
+#include "SonbrixKit/social/viewmodels/SBActionSender.h"
+#include "SonbrixKit/social/widgets/SBImageViewLoading.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/AttributedString.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/core/api/SBSonbrixManagerRequest.h"
-#include "SonbrixKit/social/SBFeedModel.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
 
 #include <QStringList>
 

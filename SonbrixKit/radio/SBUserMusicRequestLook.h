@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "platform/ui/views/View.h"
 
 #include <QColor>

@@ -1,8 +1,8 @@
 #include "SonbrixKit/radio/SBUserMusicRequestPopularCell.h"
 
 #include "SonbrixKit/radio/SBUserMusicRequestLook.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 

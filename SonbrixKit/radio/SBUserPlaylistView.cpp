@@ -1,8 +1,8 @@
 #include "SonbrixKit/radio/SBUserPlaylistView.h"
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/lists/CollectionView.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/root/SBImageButtonCollectionViewCell.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFeedImageView.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFeedImageView.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/views/ImageView.h"
 
 SBImageButtonCollectionViewCell::SBImageButtonCollectionViewCell()

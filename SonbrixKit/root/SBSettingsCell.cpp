@@ -1,7 +1,7 @@
 #include "SonbrixKit/root/SBSettingsCell.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/Label.h"
 
 SBSettingsCell::SBSettingsCell(const QString& reuseIdentifier)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SonbrixKit/social/QXAlertViewHandler.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
-#include "SonbrixKit/social/SBWebViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBWebViewController.h"
+#include "SonbrixKit/social/widgets/QXAlertViewHandler.h"
 #include "platform/ui/controllers/MailComposeViewController.h"
 #include "platform/ui/lists/TableView.h"
 

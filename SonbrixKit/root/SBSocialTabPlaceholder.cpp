@@ -1,8 +1,8 @@
 #include "SonbrixKit/root/SBSocialTabPlaceholder.h"
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/Label.h"
 
 QString SBSocialTabPlaceholder::unreachableNotice() {

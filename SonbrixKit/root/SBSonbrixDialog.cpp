@@ -10,9 +10,9 @@
 #include "SonbrixKit/core/session/SBSessionResult.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFeedViewModel.h"
-#include "SonbrixKit/social/SBFeedNavigationController.h"
-#include "SonbrixKit/social/SBSinglePostModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBSinglePostModel.h"
+#include "SonbrixKit/social/screens/SBFeedNavigationController.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::foundation::Error;
 using platform::ui::ViewController;

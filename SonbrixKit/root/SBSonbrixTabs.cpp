@@ -17,9 +17,9 @@
 #include "SonbrixKit/people/SBUserProfileViewController.h"
 #include "SonbrixKit/root/SBSocialTabPlaceholder.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
-#include "SonbrixKit/social/SBFeedNavigationController.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/screens/SBFeedNavigationController.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/controllers/TabBarController.h"
 
 #include <QPainter>

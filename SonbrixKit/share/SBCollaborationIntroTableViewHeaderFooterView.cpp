@@ -1,9 +1,9 @@
 #include "SonbrixKit/share/SBCollaborationIntroTableViewHeaderFooterView.h"
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/ui/controls/Button.h"
 
 using namespace platform::ui;

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/share/SBInstagramActivityViewModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/controllers/Application.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/share/SBInstagramText.h"
 #include "SonbrixKit/share/SBShareConnect.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::reactive::Command;
 using platform::reactive::Signal;

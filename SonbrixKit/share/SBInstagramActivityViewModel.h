@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/share/SBInstagramActivityModel.h"
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
 #include "platform/reactive/ObservableProperty.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SonbrixKit/social/QXAlertViewHandler.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
-#include "SonbrixKit/social/SBImageViewLoading.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
+#include "SonbrixKit/social/widgets/QXAlertViewHandler.h"
+#include "SonbrixKit/social/widgets/SBImageViewLoading.h"
 #include "platform/reactive/ScopedDisposable.h"
 
 #include <memory>

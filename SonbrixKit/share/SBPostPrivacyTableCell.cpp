@@ -1,7 +1,7 @@
 #include "SonbrixKit/share/SBPostPrivacyTableCell.h"
 
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/views/Label.h"
 
 SBPostPrivacyTableCell::SBPostPrivacyTableCell(const QString& reuseIdentifier)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBasePostTableViewCell.h"
+#include "SonbrixKit/social/lists/SBBasePostTableViewCell.h"
 
 // A privacy choice of a composer: its name over a two-line explanation.
 class SBPostPrivacyTableCell : public SBBasePostTableViewCell {

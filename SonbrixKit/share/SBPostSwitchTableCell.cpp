@@ -1,8 +1,8 @@
 #include "SonbrixKit/share/SBPostSwitchTableCell.h"
 
 #include "SonbrixKit/share/SBShareSonbrixBaseViewModel.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/views/Label.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBasePostTableViewCell.h"
+#include "SonbrixKit/social/lists/SBBasePostTableViewCell.h"
 
 // The account row of a composer: the user's round picture, name and "Sign Out".
 class SBPostTableCell : public SBBasePostTableViewCell {

@@ -1,6 +1,6 @@
 #include "SonbrixKit/share/SBPostTextViewTableCell.h"
 
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/views/ImageView.h"

@@ -7,9 +7,9 @@
 #include "SonbrixKit/share/SBShareSignIn.h"
 #include "SonbrixKit/share/SBShareSonbrixModel.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
-#include "SonbrixKit/social/SBScreenTable.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/views/DeviceScreen.h"
 
 #include <map>

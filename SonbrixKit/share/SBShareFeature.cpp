@@ -7,8 +7,8 @@
 #include "SonbrixKit/share/SBShareModel.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
 #include "SonbrixKit/share/SBSonbrixPostViewController.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "SonbrixKit/upload/SBUploadRender.h"
 
 namespace SBShareFeature {

@@ -1,6 +1,6 @@
 #include "SonbrixKit/share/SBShareNavigationController.h"
 
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 
 SBShareNavigationController::SBShareNavigationController(std::shared_ptr<platform::ui::ViewController> root) {
   platform::ui::NavigationBar& bar = navigationBar();

@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/core/records/SBSocialNetworkUser.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBBaseModel.h"
+#include "SonbrixKit/social/models/SBBaseModel.h"
 
 #include <optional>
 

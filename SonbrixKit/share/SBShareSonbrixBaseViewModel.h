@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SonbrixKit/social/SBNavigateableBaseViewModel.h"
-#include "SonbrixKit/social/SBPostCellViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBNavigateableBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBPostCellViewModel.h"
 #include "platform/foundation/ObserverList.h"
 #include "platform/reactive/Command.h"
 #include "platform/reactive/Subject.h"

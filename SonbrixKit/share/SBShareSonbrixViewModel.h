@@ -2,7 +2,7 @@
 
 #include "SonbrixKit/share/SBMentionedCaption.h"
 #include "SonbrixKit/share/SBShareSonbrixBaseViewModel.h"
-#include "SonbrixKit/social/SBMentionSearch.h"
+#include "SonbrixKit/social/models/SBMentionSearch.h"
 
 #include <optional>
 

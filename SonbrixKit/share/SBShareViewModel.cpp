@@ -4,7 +4,7 @@
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/share/SBInstagramActivity.h"
 #include "SonbrixKit/share/SBShareModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/ActivityViewController.h"
 

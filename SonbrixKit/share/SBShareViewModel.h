@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBActionBaseViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBActionBaseViewModel.h"
 
 class SBShareModel;
 

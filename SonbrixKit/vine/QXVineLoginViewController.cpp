@@ -2,9 +2,9 @@
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/core/foundation/SBErrorDomain.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "SonbrixKit/vine/QXVineLoginCells.h"
 #include "SonbrixKit/vine/SBVineLoginViewModel.h"
 #include "SonbrixKit/vine/SBVineText.h"

@@ -1,8 +1,8 @@
 #include "SonbrixKit/vine/SBVineApplication.h"
 
 #include "SonbrixKit/core/foundation/SBSessionError.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBFontExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "SonbrixKit/vine/QXVineLoginViewController.h"
 #include "SonbrixKit/vine/SBVineLoginViewModel.h"
 #include "platform/reactive/Scheduler.h"

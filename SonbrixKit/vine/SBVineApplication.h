@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBSocialApplication.h"
+#include "SonbrixKit/social/screens/SBSocialApplication.h"
 #include "SonbrixKit/vine/SBVineSession.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/share/SBPostTableCell.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
-#include "SonbrixKit/social/SBPostCellViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBPostCellViewModel.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "SonbrixKit/vine/SBShareVineModel.h"
 #include "SonbrixKit/vine/SBShareVineViewModel.h"
 #include "platform/reactive/Scheduler.h"

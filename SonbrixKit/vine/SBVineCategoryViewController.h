@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "SonbrixKit/vine/SBVineRecords.h"
 #include "platform/reactive/Disposable.h"
 #include "platform/ui/lists/TableView.h"

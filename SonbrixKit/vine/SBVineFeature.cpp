@@ -1,7 +1,7 @@
 #include "SonbrixKit/vine/SBVineFeature.h"
 
 #include "SonbrixKit/share/SBShareDialog.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "SonbrixKit/vine/SBShareVineModel.h"
 #include "SonbrixKit/vine/SBShareVineViewModel.h"
 #include "SonbrixKit/vine/SBVineApplication.h"

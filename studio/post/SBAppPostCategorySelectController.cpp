@@ -1,8 +1,8 @@
 #include "studio/post/SBAppPostCategorySelectController.h"
 
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
-#include "SonbrixKit/social/SBBasePostTableViewCell.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/lists/SBBasePostTableViewCell.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"

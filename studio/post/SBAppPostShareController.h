@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonbrixKit/share/SBMentionEntry.h"
-#include "SonbrixKit/social/SBBaseViewController.h"
+#include "SonbrixKit/social/screens/SBBaseViewController.h"
 #include "platform/foundation/ObserverList.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/controls/TextView.h"

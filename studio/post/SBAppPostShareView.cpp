@@ -1,7 +1,7 @@
 #include "studio/post/SBAppPostShareView.h"
 
 #include "SonbrixKit/share/SBPostTextViewTableCell.h"
-#include "SonbrixKit/social/SBColorExtensions.h"
+#include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBAppPermissionView.h"

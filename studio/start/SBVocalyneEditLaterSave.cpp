@@ -6,7 +6,7 @@
 #include "SonbrixKit/share/SBShareSonbrixModel.h"
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
 #include "SonbrixKit/share/SBSharedResult.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/NavigationController.h"

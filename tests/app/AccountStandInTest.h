@@ -4,7 +4,7 @@
 // view manager drives: the fixture of the account tests. The stand-in answers sign-up,
 // sign-in, sign-out, the reset e-mail and the profile "U1", and records every request.
 #include "SonbrixKit/core/foundation/SBLogger.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"

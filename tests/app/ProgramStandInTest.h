@@ -6,7 +6,7 @@
 #include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/radio/SBRadioFeature.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/testing/TestDriver.h"

@@ -12,7 +12,7 @@
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
 #include "tests/app/AccountStandInTest.h"
 #include "tests/support/RunLoop.h"
 

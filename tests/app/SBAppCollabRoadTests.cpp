@@ -8,7 +8,7 @@
 #include "SonbrixKit/activity/SBCollabViewController.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppLaunch.h"
 #include "platform/ui/controllers/Application.h"

@@ -6,7 +6,7 @@
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"

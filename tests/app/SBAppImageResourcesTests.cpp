@@ -1,5 +1,5 @@
 // Every picture the program's sources ask for by name is in its resources.
-#include "SonbrixKit/social/SBImageExtensions.h"
+#include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/foundation/Bundle.h"
 
 #include <QDirIterator>

@@ -16,7 +16,7 @@
 #include "SonbrixKit/people/SBUserProfileEditView.h"
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
 #include "SonbrixKit/people/SBUserProfileTextViewCell.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
 #include "app/SBAppAccessPrompt.h"
 #include "app/SBAppAccessSettingsController.h"
 #include "platform/foundation/UserDefaults.h"

@@ -15,7 +15,7 @@
 #include "SonbrixKit/account/SBUserSignInTextFieldCell.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/core/session/SBSessionModel.h"
-#include "SonbrixKit/social/SBWebViewController.h"
+#include "SonbrixKit/social/screens/SBWebViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/TableView.h"

@@ -13,7 +13,7 @@
 #include "SonbrixKit/radio/SBSonbrixRadioView.h"
 #include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/media/StreamingAudioPlayer.h"

@@ -6,7 +6,7 @@
 #include "SonbrixKit/share/SBShareDialog.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBShareSignIn.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/render/WindowHost.h"
 #include "platform/ui/testing/TestDriver.h"

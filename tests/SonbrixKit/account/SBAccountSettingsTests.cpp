@@ -11,7 +11,7 @@
 #include "SonbrixKit/core/records/QXKUser.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/ActivityViewController.h"
 #include "platform/ui/controllers/AlertController.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <QSysInfo>
 

@@ -3,11 +3,11 @@
 #include "SonbrixKit/account/SBForgotPasswordViewModel.h"
 #include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/core/foundation/SBSessionError.h"
-#include "SonbrixKit/social/SBScreenTable.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>

@@ -12,9 +12,9 @@
 #include "SonbrixKit/activity/SBActivityUserLikedPostsViewModel.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/records/SBMediaPostAppLinks.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 #include "tests/support/LogCapture.h"
 
 #include <QJsonArray>

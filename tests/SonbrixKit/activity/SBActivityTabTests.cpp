@@ -7,7 +7,7 @@
 #include "SonbrixKit/core/api/SBSessionCache.h"
 #include "SonbrixKit/core/session/SBActivityPushModel.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <gtest/gtest.h>
 

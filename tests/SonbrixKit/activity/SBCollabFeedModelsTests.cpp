@@ -7,8 +7,8 @@
 #include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "SonbrixKit/core/api/SBRequestBuilder.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBControlButton.h"
+#include "SonbrixKit/social/widgets/SBControlButton.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <gtest/gtest.h>
 

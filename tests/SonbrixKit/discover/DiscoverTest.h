@@ -7,7 +7,7 @@
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/discover/SBDiscoverFeature.h"
 #include "SonbrixKit/people/SBPeopleFeature.h"
-#include "SonbrixKit/social/SBKitScreens.h"
+#include "SonbrixKit/social/screens/SBKitScreens.h"
 #include "tests/SonbrixKit/core/api/RecordedEvents.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 

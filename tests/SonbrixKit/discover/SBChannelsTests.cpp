@@ -5,7 +5,7 @@
 #include "SonbrixKit/discover/SBChannelsModel.h"
 #include "SonbrixKit/discover/SBChannelsViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
-#include "SonbrixKit/social/SBModelFactory.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
 #include "platform/ui/controls/Button.h"
 #include "tests/SonbrixKit/discover/DiscoverTest.h"
 

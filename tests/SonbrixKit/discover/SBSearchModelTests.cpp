@@ -8,7 +8,7 @@
 #include "SonbrixKit/discover/SBTagSearchModel.h"
 #include "SonbrixKit/discover/SBTagSearchResultModel.h"
 #include "tests/SonbrixKit/core/api/RecordedEvents.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <gtest/gtest.h>
 

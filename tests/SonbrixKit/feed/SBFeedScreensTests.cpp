@@ -14,11 +14,11 @@
 #include "SonbrixKit/feed/SBPeopleUITableViewCell.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBCollectionViewAdapter.h"
-#include "SonbrixKit/social/SBFeedModel.h"
-#include "SonbrixKit/social/SBFeedUsersModel.h"
-#include "SonbrixKit/social/SBView.h"
+#include "SonbrixKit/social/lists/SBCollectionViewAdapter.h"
+#include "SonbrixKit/social/lists/SBView.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
+#include "SonbrixKit/social/models/SBFeedUsersModel.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "platform/ui/controllers/ContextMenuInteraction.h"
 #include "platform/ui/controllers/ContextMenuView.h"
 #include "platform/ui/controls/Button.h"
@@ -29,7 +29,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
-#include "tests/SonbrixKit/social/HoldingGridCell.h"
+#include "tests/SonbrixKit/social/lists/HoldingGridCell.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "SonbrixKit/feed/SBFeedUsersViewModel.h"
 #include "SonbrixKit/feed/SBHashtagFeedViewModel.h"
 #include "SonbrixKit/feed/SBMediaViewModel.h"
-#include "SonbrixKit/social/SBAsyncDatasource.h"
-#include "SonbrixKit/social/SBFeedModel.h"
-#include "SonbrixKit/social/SBFeedUsersModel.h"
-#include "SonbrixKit/social/SBFilterFeedModel.h"
-#include "SonbrixKit/social/SBModelFactory.h"
-#include "SonbrixKit/social/SBSinglePostModel.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
+#include "SonbrixKit/social/models/SBFeedUsersModel.h"
+#include "SonbrixKit/social/models/SBFilterFeedModel.h"
+#include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/models/SBSinglePostModel.h"
+#include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 
 #include <gtest/gtest.h>

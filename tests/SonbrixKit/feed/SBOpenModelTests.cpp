@@ -5,7 +5,7 @@
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBOpenAppViewModel.h"
 #include "SonbrixKit/feed/SBOpenModel.h"
-#include "SonbrixKit/social/SBKitScreens.h"
+#include "SonbrixKit/social/screens/SBKitScreens.h"
 #include "platform/services/StoreSheet.h"
 #include "tests/SonbrixKit/feed/FeedTest.h"
 

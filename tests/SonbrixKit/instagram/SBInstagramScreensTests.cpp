@@ -8,7 +8,7 @@
 #include "SonbrixKit/share/SBShareConnect.h"
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBSharedResult.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/photos/PhotoLibrary.h"

@@ -5,10 +5,10 @@
 #include "SonbrixKit/people/SBProfileModel.h"
 #include "SonbrixKit/people/SBProfileViewModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBScreenTable.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

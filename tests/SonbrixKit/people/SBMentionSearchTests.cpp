@@ -1,7 +1,7 @@
-#include "SonbrixKit/social/SBMentionSearch.h"
+#include "SonbrixKit/social/models/SBMentionSearch.h"
 
 #include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "SonbrixKit/people/SBProfileActionButtonStyling.h"
 #include "SonbrixKit/people/SBProfileModel.h"
 #include "SonbrixKit/people/SBUserModel.h"
-#include "SonbrixKit/social/SBProfileFeedModel.h"
-#include "SonbrixKit/social/SBScreenTable.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBProfileFeedModel.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "tests/SonbrixKit/people/ProfileTest.h"
 

@@ -7,8 +7,8 @@
 #include "SonbrixKit/people/SBRecommendedUserView.h"
 #include "SonbrixKit/people/SBRecommendedUsersFeedModel.h"
 #include "SonbrixKit/people/SBRecommendedUsersViewController.h"
-#include "SonbrixKit/social/SBFeedNavigationController.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/screens/SBFeedNavigationController.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "tests/SonbrixKit/core/api/UploadStandIn.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 
 #include <QJsonArray>

@@ -6,15 +6,15 @@
 #include "SonbrixKit/people/SBSuggestedUsersFollowHeaderView.h"
 #include "SonbrixKit/people/SBSuggestedUsersToFollowModel.h"
 #include "SonbrixKit/people/SBSuggestedUsersToFollowViewModel.h"
-#include "SonbrixKit/social/SBCardPagerCell.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/screens/SBCardPagerCell.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "tests/SonbrixKit/core/api/UploadStandIn.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 
 #include <QJsonArray>

@@ -3,10 +3,10 @@
 #include "SonbrixKit/core/records/QXKUser.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/social/SBFeaturedModel.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBUserFeedModel.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "SonbrixKit/social/models/SBFeaturedModel.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBUserFeedModel.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "tests/SonbrixKit/core/api/UploadStandIn.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>

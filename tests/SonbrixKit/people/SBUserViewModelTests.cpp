@@ -12,13 +12,13 @@
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/people/SBUserTableViewCell.h"
 #include "SonbrixKit/people/SBUserViewController.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
-#include "SonbrixKit/social/SBScreenTable.h"
-#include "SonbrixKit/social/SBViewManager.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/Label.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>

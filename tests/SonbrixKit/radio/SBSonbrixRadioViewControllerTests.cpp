@@ -13,8 +13,8 @@
 #include "SonbrixKit/radio/SBSonbrixRadioView.h"
 #include "SonbrixKit/radio/SBSonbrixRadioViewController.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
-#include "SonbrixKit/social/SBFeedPostModel.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -27,7 +27,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "tests/SonbrixKit/radio/RadioStreamTest.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 #include "tests/support/RunLoop.h"
 
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/radio/SBUserFeedPlaylistModel.h"
-#include "tests/SonbrixKit/social/SocialModelTest.h"
+#include "tests/SonbrixKit/social/models/SocialModelTest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

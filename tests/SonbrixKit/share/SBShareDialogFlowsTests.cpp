@@ -10,7 +10,7 @@
 #include "SonbrixKit/share/SBShareSonbrixViewModel.h"
 #include "SonbrixKit/share/SBSharedResult.h"
 #include "SonbrixKit/share/SBSonbrixPostViewController.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"

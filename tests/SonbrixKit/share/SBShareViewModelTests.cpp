@@ -3,7 +3,7 @@
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBShareModel.h"
 #include "SonbrixKit/share/SBShareViewModel.h"
-#include "SonbrixKit/social/SBFeatureModels.h"
+#include "SonbrixKit/social/models/SBFeatureModels.h"
 #include "platform/ui/controllers/ActivityViewController.h"
 #include "tests/SonbrixKit/share/ShareStandIn.h"
 #include "tests/support/RunLoop.h"

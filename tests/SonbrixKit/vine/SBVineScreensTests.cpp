@@ -3,7 +3,7 @@
 #include "SonbrixKit/share/SBShareFeature.h"
 #include "SonbrixKit/share/SBShareNavigationController.h"
 #include "SonbrixKit/share/SBSharedResult.h"
-#include "SonbrixKit/social/SBScreenTable.h"
+#include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "SonbrixKit/vine/QXVineLoginViewController.h"
 #include "SonbrixKit/vine/SBShareVineViewModel.h"
 #include "SonbrixKit/vine/SBVineFeature.h"

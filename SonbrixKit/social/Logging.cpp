@@ -1,3 +1,0 @@
-#include "SonbrixKit/social/Logging.h"
-
-Q_LOGGING_CATEGORY(lcSonbrixSocial, "vocalyne.sonbrixkit.social")

@@ -1,7 +1,0 @@
-#include "SonbrixKit/social/SBControlButton.h"
-
-void SBControlButton::setHighlighted(bool highlighted) {
-  Button::setHighlighted(highlighted);
-  const QColor& colour = highlighted ? sbButtonHighlightedBackgroundColor : sbButtonBackgroundColor;
-  setBackgroundColor(colour.isValid() ? colour : QColor(Qt::transparent));
-}

@@ -1,7 +1,0 @@
-#include "SonbrixKit/social/SBOpenCollabModel.h"
-
-#include "SonbrixKit/core/api/SBSonbrixManager.h"
-
-SBOpenCollabModel::SBOpenCollabModel(std::shared_ptr<SBSessionModel> sessionModel)
-    : SBRequestFeedModel(std::move(sessionModel), QString(),
-                         [](const SBSonbrixManager& manager) { return manager.openCollabPosts(); }) {}

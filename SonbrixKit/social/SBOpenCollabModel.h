@@ -1,9 +1,0 @@
-#pragma once
-
-#include "SonbrixKit/social/SBRequestFeedModel.h"
-
-// The posts open to collaboration, 10 a page.
-class SBOpenCollabModel : public SBRequestFeedModel {
- public:
-  explicit SBOpenCollabModel(std::shared_ptr<SBSessionModel> sessionModel);
-};

@@ -1,7 +1,0 @@
-#include "SonbrixKit/social/SBPromotedModel.h"
-
-#include "SonbrixKit/core/api/SBSonbrixManager.h"
-
-SBPromotedModel::SBPromotedModel(std::shared_ptr<SBSessionModel> sessionModel)
-    : SBRequestFeedModel(std::move(sessionModel), QString(),
-                         [](const SBSonbrixManager& manager) { return manager.promotedPosts(); }) {}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "SonbrixKit/social/SBRequestFeedModel.h"
-
-// The posts promoted on the service, 10 a page.
-class SBPromotedModel : public SBRequestFeedModel {
- public:
-  explicit SBPromotedModel(std::shared_ptr<SBSessionModel> sessionModel);
-};

@@ -1,8 +1,0 @@
-#include "SonbrixKit/social/SBStoreKitModel.h"
-
-#include "SonbrixKit/core/records/SBMediaPostAppLinks.h"
-
-SBStoreKitModel::SBStoreKitModel(const SBMediaPostAppLinks* appLinks, std::shared_ptr<SBSessionModel> sessionModel)
-    : SBBaseModel(std::move(sessionModel)) {
-  if (appLinks) itunesAppId_ = appLinks->itunesAppId;
-}

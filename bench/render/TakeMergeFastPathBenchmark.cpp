@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -45,6 +46,13 @@ const QString takeSpot = QStringLiteral("1");
 std::shared_ptr<SBVocalyneAsset>& project = *new std::shared_ptr<SBVocalyneAsset>();
 
 QString path(const QString& name) { return benchrender::temporaryHome()->path() + QLatin1Char('/') + name; }
+
+// The media at `from` under a second name, for a merge that deletes or replaces what it is
+// given. A second link to the same file: copying megabytes is no part of accepting a take,
+// and the ffmpeg side reads the media where it lies.
+bool linkMedia(const QString& from, const QString& to) {
+  return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
+}
 
 bool runFfmpeg(const QStringList& arguments, benchsupport::Usage* usage = nullptr) {
   const auto run = benchsupport::runChild(
@@ -95,7 +103,7 @@ void giveClipsSound(const QString& mic, int earlierTake) {
     const int seconds = clip->spotID() == takeSpot ? earlierTake : projectSeconds;
     if (seconds == 0) continue;
     const QUrl audio = clip->generateNewAudioURL();
-    QFile::copy(mic, audio.toLocalFile());
+    linkMedia(mic, audio.toLocalFile());
     clip->setAudioURL(audio);
     clip->setDuration(seconds);
   }
@@ -127,10 +135,10 @@ bool acceptTake(const QString& argument) {
   if (!project) return false;
   giveClipsSound(file("mic.m4a"), argument.section(QLatin1Char(':'), 0, 0).toInt());
   const QUrl composite = project->generateNewVideoURL();
-  QFile::copy(file("composite.mov"), composite.toLocalFile());
+  linkMedia(file("composite.mov"), composite.toLocalFile());
   project->setVideoURL(composite);
-  QFile::copy(file("camera.mov"), path(QStringLiteral("take.mov")));
-  QFile::copy(file("mic.m4a"), path(QStringLiteral("take.m4a")));
+  linkMedia(file("camera.mov"), path(QStringLiteral("take.mov")));
+  linkMedia(file("mic.m4a"), path(QStringLiteral("take.m4a")));
   const platform::media::MediaTimeRange span{platform::media::MediaTime::zero(),
                                              platform::media::MediaTime(takeSeconds, 1)};
   return benchrender::mergeTake(

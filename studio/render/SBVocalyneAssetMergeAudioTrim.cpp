@@ -63,13 +63,9 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
   const auto handBackSource = [audio, completion] { completion(audio, std::nullopt); };
   platform::foundation::Error error;
   std::shared_ptr<platform::media::AssetReader> reader = platform::media::AssetReader::openAudio(source, {}, &error);
-  const auto settings = reader ? fileFormatOf(source) : std::nullopt;
   const auto clips = project_->clips();
   const QUrl output = clips.isEmpty() ? QUrl() : clips.front()->generateNewAudioURL();
-  if (!reader || !settings || output.isEmpty()) return handBackSource();
-  std::shared_ptr<platform::media::AssetWriter> writer =
-      platform::media::AssetWriter::createAudio(output.toLocalFile(), *settings, reader->format(), &error);
-  if (!writer) return handBackSource();
+  if (!reader || output.isEmpty()) return handBackSource();
 
   const double rate = reader->format().sampleRate;
   const long long length = std::max(0LL, reader->frameCount());
@@ -77,6 +73,15 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
   // The span is counted from its start, so it can never reach past the end of the source.
   const long long target =
       std::clamp<long long>(std::llround(rate * timeRange.duration.seconds()), 0, length - startFrame);
+  // Nothing to cut: the source's own packets, moved as they are, keep their sound and its timing.
+  if (length > 0 && startFrame == 0 && target == length && QFile::rename(source, output.toLocalFile())) {
+    return DispatchQueue::main().async([output, completion] { completion(output, std::nullopt); });
+  }
+  const auto settings = fileFormatOf(source);
+  if (!settings) return handBackSource();
+  std::shared_ptr<platform::media::AssetWriter> writer =
+      platform::media::AssetWriter::createAudio(output.toLocalFile(), *settings, reader->format(), &error);
+  if (!writer) return handBackSource();
   DispatchQueue::global().async([reader, writer, startFrame, target, audio, output, completion] {
     const int channels = reader->format().channelCount;
     std::vector<float> buffer(static_cast<size_t>(framesPerBlock) * channels);

@@ -3,11 +3,13 @@
 // composite and the camera file are written as the program writes them (the camera's
 // encoder settings; a cell never recorded black), so the take is followed by the
 // composite's frames from its first key frame after what changes, copied, and only the
-// frames before that key frame are rendered with the cell black. Against it, alternating
-// which goes first, the `ffmpeg` program does the same minimal work: the bridge up to
-// that key frame with the cell blacked by drawbox and encoded with libx264's ultrafast
-// preset as the camera encodes, the composite from the key frame cut without decoding,
-// and the take, the bridge and the rest joined by the concat demuxer. Each side runs in
+// frames before that key frame are rendered with the cell black. The take's sound is
+// written as the microphone writes it, starting a little before the take, so it is cut
+// to the take's span. Against it, alternating which goes first, the `ffmpeg` program does
+// the same minimal work: the bridge up to that key frame with the cell blacked by drawbox
+// and encoded with libx264's ultrafast preset as the camera encodes, the composite from
+// the key frame cut without decoding, the take, the bridge and the rest joined by the
+// concat demuxer, and the sound cut to the take's span and encoded again. Each side runs in
 // processes of its own, ours making its project from the same media first, and reports
 // the medians of its wall time, CPU time and peak resident memory.
 #include "platform/media/KeyFrameTimes.h"
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -41,10 +44,24 @@ constexpr int framesPerSecond = 30;
 constexpr int rounds = 3;
 const QSize projectSize(1920, 1080);
 const QString takeSpot = QStringLiteral("1");
+// The microphone as a four-cell project records it: AAC at 48 kHz, one channel, 64 kb/s.
+constexpr int soundRate = 48000;
+constexpr int soundBitRate = 64000;
+// Where the take begins in its sound file. The microphone's writer opens its window two
+// I/O buffers before the take and starts the file with the first buffer inside it, so the
+// file leads the take by one to two buffers of 1024 frames: here one and a half.
+const platform::media::MediaTime soundLead(1536, soundRate);
 // Left alive at exit: its store must not close after the application is gone.
 std::shared_ptr<SBVocalyneAsset>& project = *new std::shared_ptr<SBVocalyneAsset>();
 
 QString path(const QString& name) { return benchrender::temporaryHome()->path() + QLatin1Char('/') + name; }
+
+// The media at `from` under a second name, for a merge that deletes or replaces what it is
+// given. A second link to the same file: copying megabytes is no part of accepting a take,
+// and the ffmpeg side reads the media where it lies.
+bool linkMedia(const QString& from, const QString& to) {
+  return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
+}
 
 bool runFfmpeg(const QStringList& arguments, benchsupport::Usage* usage = nullptr) {
   const auto run = benchsupport::runChild(
@@ -95,7 +112,7 @@ void giveClipsSound(const QString& mic, int earlierTake) {
     const int seconds = clip->spotID() == takeSpot ? earlierTake : projectSeconds;
     if (seconds == 0) continue;
     const QUrl audio = clip->generateNewAudioURL();
-    QFile::copy(mic, audio.toLocalFile());
+    linkMedia(mic, audio.toLocalFile());
     clip->setAudioURL(audio);
     clip->setDuration(seconds);
   }
@@ -111,8 +128,11 @@ bool prepareProject(int earlierTake) {
       !writeAsTheCameraDoes(path(QStringLiteral("camera.mov")), takeSeconds, 0) ||
       !writeAsTheCameraDoes(path(QStringLiteral("composite.mov")), projectSeconds, earlierTake) ||
       !runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=440:duration=%1").arg(takeSeconds), QStringLiteral("-ac"),
-                  QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("aac"), mic}))
+                  QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
+                      .arg(soundRate)
+                      .arg(takeSeconds + soundLead.seconds()),
+                  QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                  QStringLiteral("-b:a"), QString::number(soundBitRate), mic}))
     return false;
   giveClipsSound(mic, earlierTake);
   return true;
@@ -127,16 +147,17 @@ bool acceptTake(const QString& argument) {
   if (!project) return false;
   giveClipsSound(file("mic.m4a"), argument.section(QLatin1Char(':'), 0, 0).toInt());
   const QUrl composite = project->generateNewVideoURL();
-  QFile::copy(file("composite.mov"), composite.toLocalFile());
+  linkMedia(file("composite.mov"), composite.toLocalFile());
   project->setVideoURL(composite);
-  QFile::copy(file("camera.mov"), path(QStringLiteral("take.mov")));
-  QFile::copy(file("mic.m4a"), path(QStringLiteral("take.m4a")));
+  linkMedia(file("camera.mov"), path(QStringLiteral("take.mov")));
+  linkMedia(file("mic.m4a"), path(QStringLiteral("take.m4a")));
   const platform::media::MediaTimeRange span{platform::media::MediaTime::zero(),
                                              platform::media::MediaTime(takeSeconds, 1)};
   return benchrender::mergeTake(
       project, {{SBRecordingMetadata::spotIDKey, takeSpot},
                 {SBRecordingMetadata::videoURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.mov")))},
                 {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
+                {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::timeValue(soundLead)},
                 {QStringLiteral("gridTimeRange"), platform::media::dictionaryFromTimeRange(span)},
                 {SBRecordingMetadata::useFasterRecordPathKey, true}});
 }
@@ -166,7 +187,7 @@ std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake) {
   joined << "file '" << rest << "'\n";
   joined.flush();
   listFile.close();
-  std::vector<benchsupport::Usage> steps(3);
+  std::vector<benchsupport::Usage> steps(4);
   const bool bridged =
       keptFrom <= takeSeconds ||
       runFfmpeg({QStringLiteral("-ss"), QString::number(takeSeconds), QStringLiteral("-to"), QString::number(keptFrom),
@@ -187,7 +208,12 @@ std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake) {
       runFfmpeg({QStringLiteral("-f"), QStringLiteral("concat"), QStringLiteral("-safe"), QStringLiteral("0"),
                  QStringLiteral("-i"), list, QStringLiteral("-c"), QStringLiteral("copy"),
                  path(QStringLiteral("ffmpeg-joined.mov"))},
-                &steps[2]);
+                &steps[2]) &&
+      runFfmpeg({QStringLiteral("-ss"), QString::number(soundLead.seconds(), 'f', 6), QStringLiteral("-t"),
+                 QString::number(takeSeconds), QStringLiteral("-i"), path(QStringLiteral("mic.m4a")),
+                 QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QString::number(soundBitRate),
+                 path(QStringLiteral("ffmpeg-sound.m4a"))},
+                &steps[3]);
   if (!done) return std::nullopt;
   benchsupport::Usage total{0, 0, 0};
   for (const auto& step : steps) {

@@ -36,11 +36,18 @@ QImage ImageGenerator::copyImageAtTime(const MediaTime& requestedTime, MediaTime
         QStringLiteral("The frame of “%1” at %2 s cannot be decoded.").arg(name).arg(requestedTime.seconds()));
   }
   if (actualTime) *actualTime = frameTime;
-  PixelBuffer::ScopedLock lock(*frame, PixelBuffer::LockMode::ReadOnly);
-  // BGRA in memory is Qt's 32-bit ARGB on a little-endian machine; the copy outlives the shared frame.
-  QImage picture = QImage(frame->constBaseAddress(), frame->width(), frame->height(),
-                          static_cast<qsizetype>(frame->bytesPerRow()), QImage::Format_ARGB32)
-                       .copy();
+  // BGRA in memory is Qt's 32-bit ARGB on a little-endian machine. The picture holds the frame
+  // itself, read-only, so the decoder's pool hands it out no more; a change to the picture copies it.
+  frame->lock(PixelBuffer::LockMode::ReadOnly);
+  QImage picture(
+      frame->constBaseAddress(), frame->width(), frame->height(), static_cast<qsizetype>(frame->bytesPerRow()),
+      QImage::Format_ARGB32,
+      [](void* held) {
+        const auto* kept = static_cast<std::shared_ptr<PixelBuffer>*>(held);
+        (*kept)->unlock(PixelBuffer::LockMode::ReadOnly);
+        delete kept;
+      },
+      new std::shared_ptr<PixelBuffer>(frame));
   if (appliesPreferredTrackTransform_ && !track.preferredTransform.isIdentity()) {
     picture = picture.transformed(track.preferredTransform);
   }

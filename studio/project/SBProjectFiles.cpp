@@ -38,7 +38,11 @@ QString replacePoster(const QUrl& folder, const QString& previousName, const pla
   if (location.isEmpty() || image.isNull()) return previousName;
   QDir().mkpath(folder.toLocalFile());
   QSaveFile file(location.toLocalFile());
-  if (!file.open(QIODevice::WriteOnly) || !image.uprightBitmap().save(&file, "PNG") || !file.commit()) {
+  // zlib's fastest level: a picture of the camera's is written in a quarter of the CPU time of the
+  // default, in a file about a fifth larger. Qt maps a quality of 80 to that level.
+  constexpr int fastestCompressionQuality = 80;
+  if (!file.open(QIODevice::WriteOnly) || !image.uprightBitmap().save(&file, "PNG", fastestCompressionQuality) ||
+      !file.commit()) {
     qCWarning(lcProject, "The poster %s could not be written: %s", qPrintable(location.toLocalFile()),
               qPrintable(file.errorString()));
     return previousName;

@@ -145,7 +145,7 @@ void SBVocalyneAssetMerge::storeTake(const QVariantMap& metadata, const std::sha
   clip->setPosterImage(platform::image::Image(clipPoster(poster, clip->frame(), project_->dimension())));
   clip->setAudioURL(audio);
   clip->setNoHeadphones(!SBCameraView::isHeadphoneAttached());
-  const auto composite = Asset::open(video.toLocalFile(), nullptr);
+  const auto composite = openMerged(video);
   const double compositeDuration = composite ? composite->duration().seconds() : 0;
   const bool spanGiven = metadata.contains(gridTimeRangeKey);
   clip->setDuration(spanGiven ? std::min(span.end().seconds(), compositeDuration) : compositeDuration);

@@ -80,7 +80,8 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // Copies `timeRange` of the file into a new movie of the project without re-encoding.
   void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion);
   // Cuts an audio file frame-accurately into a new file of the same format; on
-  // success the source file is deleted.
+  // success the source file is deleted. A range that holds the whole file moves it
+  // there unchanged.
   void trimAudio(const QUrl& audio, const platform::media::MediaTimeRange& timeRange, AudioTrimCompletion completion);
   // Re-renders a full-frame video with the project's permanent filter inside the clip's cell only.
   void renderFilteredVideo(const QUrl& video, const std::shared_ptr<SBClipAsset>& clip,
@@ -137,9 +138,13 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void describeCell(SBGridMergeCompositionInstruction& instruction, const SBClipAsset& clip, QSizeF videoSize) const;
   // The clip's cell in the pixels of a video of `videoSize`, with the origin at the bottom left.
   QRectF gridRectOf(const SBClipAsset& clip, QSizeF videoSize) const;
-  // The picture at time zero, upright; null when none can be decoded.
-  static QImage posterOf(const QUrl& video);
+  // The movie just made for the take, opened once: its poster and then its duration are
+  // read from it. Null when it cannot be opened.
+  std::shared_ptr<platform::media::Asset> openMerged(const QUrl& video);
+  // The picture at time zero of the movie just made, upright; null when none can be decoded.
+  QImage posterOf(const QUrl& video);
 
   std::shared_ptr<SBVocalyneAsset> project_;
   std::shared_ptr<platform::media::Asset> composite_;  // see openComposite
+  std::shared_ptr<platform::media::Asset> merged_;     // see openMerged
 };

@@ -22,8 +22,14 @@ namespace {
 constexpr int framesPerBlock = 4096;
 const QString failureEvent = QStringLiteral("SBVocalyneVideoViewFailure");
 
-// The source's own file format: container, codec, rate, channels and bit rate.
-std::optional<AudioWriterSettings> fileFormatOf(const QString& path) {
+// The source's own file format: container, codec, rate, channels and bit rate; and whether
+// that codec is the source's own, as it is for all but the codecs a cut turns into linear PCM.
+struct SourceFormat {
+  AudioWriterSettings settings;
+  bool ownCodec = false;
+};
+
+std::optional<SourceFormat> fileFormatOf(const QString& path) {
   const auto asset = platform::media::Asset::open(path, nullptr);
   if (!asset) return std::nullopt;
   const auto tracks = asset->tracksWithMediaType(platform::media::MediaType::Audio);
@@ -43,7 +49,8 @@ std::optional<AudioWriterSettings> fileFormatOf(const QString& path) {
   settings.sampleRate = track.sampleRate;
   settings.channelCount = track.channelCount;
   settings.bitRate = settings.codec == AudioCodec::AAC ? static_cast<int>(track.bitRate) : 0;
-  return settings;
+  return SourceFormat{settings,
+                      settings.codec != AudioCodec::LinearPCM || track.codecName.startsWith(QLatin1String("pcm_"))};
 }
 
 void reportWriteFailure(const platform::foundation::Error& error) {
@@ -63,13 +70,10 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
   const auto handBackSource = [audio, completion] { completion(audio, std::nullopt); };
   platform::foundation::Error error;
   std::shared_ptr<platform::media::AssetReader> reader = platform::media::AssetReader::openAudio(source, {}, &error);
-  const auto settings = reader ? fileFormatOf(source) : std::nullopt;
   const auto clips = project_->clips();
+  const auto format = reader ? fileFormatOf(source) : std::nullopt;
   const QUrl output = clips.isEmpty() ? QUrl() : clips.front()->generateNewAudioURL();
-  if (!reader || !settings || output.isEmpty()) return handBackSource();
-  std::shared_ptr<platform::media::AssetWriter> writer =
-      platform::media::AssetWriter::createAudio(output.toLocalFile(), *settings, reader->format(), &error);
-  if (!writer) return handBackSource();
+  if (!reader || !format || output.isEmpty()) return handBackSource();
 
   const double rate = reader->format().sampleRate;
   const long long length = std::max(0LL, reader->frameCount());
@@ -77,6 +81,14 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
   // The span is counted from its start, so it can never reach past the end of the source.
   const long long target =
       std::clamp<long long>(std::llround(rate * timeRange.duration.seconds()), 0, length - startFrame);
+  // Nothing to cut: the source's own packets, moved as they are, keep their sound and its timing.
+  if (format->ownCodec && length > 0 && startFrame == 0 && target == length &&
+      QFile::rename(source, output.toLocalFile())) {
+    return DispatchQueue::main().async([output, completion] { completion(output, std::nullopt); });
+  }
+  std::shared_ptr<platform::media::AssetWriter> writer =
+      platform::media::AssetWriter::createAudio(output.toLocalFile(), format->settings, reader->format(), &error);
+  if (!writer) return handBackSource();
   DispatchQueue::global().async([reader, writer, startFrame, target, audio, output, completion] {
     const int channels = reader->format().channelCount;
     std::vector<float> buffer(static_cast<size_t>(framesPerBlock) * channels);

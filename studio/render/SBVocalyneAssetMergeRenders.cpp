@@ -180,11 +180,12 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
   const MediaTimeRange exported{MediaTime::zero(), std::min(composition->duration(), lengthLimit)};
   exportMovie(composition, mergeVideoComposition(instruction, renderSize, filtered), presetForRenderSize(renderSize),
               exported, renderProgressCap,
-              [instruction, handler](const QUrl& merged, const std::optional<Error>& failure, double progress) {
+              [self = shared_from_this(), instruction, handler](const QUrl& merged, const std::optional<Error>& failure,
+                                                                double progress) {
                 if (progress < 1.0) return handler({}, {}, std::nullopt, progress);
                 instruction->teardown();
                 if (failure) return handler({}, {}, failure, 1.0);
-                handler(merged, posterOf(merged), std::nullopt, 1.0);
+                handler(merged, self->posterOf(merged), std::nullopt, 1.0);
               });
 }
 
@@ -305,16 +306,21 @@ void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& ti
   session->setOutputPath(output.toLocalFile());
   session->setOutputFileType(platform::media::MovieFileType::QuickTimeMovie);
   session->setTimeRange(timeRange);
-  session->exportAsynchronously([session, output, completion] {
-    DispatchQueue::main().async([session, output, completion] {
+  session->exportAsynchronously([self = shared_from_this(), session, output, completion] {
+    DispatchQueue::main().async([self, session, output, completion] {
       if (session->status() != ExportSession::Status::Completed) return completion({}, {}, session->error());
-      completion(output, posterOf(output), std::nullopt);
+      completion(output, self->posterOf(output), std::nullopt);
     });
   });
 }
 
+std::shared_ptr<Asset> SBVocalyneAssetMerge::openMerged(const QUrl& video) {
+  if (!merged_ || merged_->path() != video.toLocalFile()) merged_ = openAsset(video);
+  return merged_;
+}
+
 QImage SBVocalyneAssetMerge::posterOf(const QUrl& video) {
-  const auto asset = openAsset(video);
+  const auto asset = openMerged(video);
   if (!asset) return {};
   platform::media::ImageGenerator generator(asset);
   generator.setAppliesPreferredTrackTransform(true);

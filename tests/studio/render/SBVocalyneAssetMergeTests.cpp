@@ -90,10 +90,12 @@ TEST_F(SBVocalyneAssetMergeTest, TakesSpansAndTheirAudio) {
     bool audioStartGiven;  // "recordedAudioStartTime" set to the lead
     double keptAudio;
     bool appended;
+    bool untouched;  // the stored sound is the microphone file itself, byte for byte
   };
   const Case cases[] = {
-      {"audio 0.2 s late keeps exactly its span", seconds(0, 2), 0.2, true, 2.0, false},
-      {"span from 5 s is an appended recording", seconds(5, 1), 0, false, 1.0, true},
+      {"audio 0.2 s late keeps exactly its span", seconds(0, 2), 0.2, true, 2.0, false, false},
+      {"span from 5 s is an appended recording", seconds(5, 1), 0, false, 1.0, true, false},
+      {"a span holding all the sound keeps it as it was recorded", seconds(0, 6), 0, false, 6.0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,9 +106,17 @@ TEST_F(SBVocalyneAssetMergeTest, TakesSpansAndTheirAudio) {
       metadata.insert(SBRecordingMetadata::recordedAudioStartTimeKey,
                       platform::media::dictionaryFromTime(MediaTime::withSeconds(c.audioLead, 1000000000)));
     }
+    QFile recorded(microphone.toLocalFile());
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QByteArray recordedBytes = recorded.readAll();
+    recorded.close();
     const MergeResult result = merge(metadata);
     ASSERT_FALSE(result.error) << result.message.toStdString();
     const auto clip = project->clipAssetAtIndex(2);
+    QFile stored(clip->audioURL().toLocalFile());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll() == recordedBytes, c.untouched) << "encoded once more only when cut";
+    EXPECT_FALSE(projecttest::exists(microphone));
     const testsupport::AudioFile kept = testsupport::readAudioFile(clip->audioURL().toLocalFile());
     EXPECT_NEAR(kept.signal.frames() / kept.sampleRate, c.keptAudio, 0.03);
     const int tenMs = int(kept.sampleRate / 100);
@@ -473,14 +483,15 @@ class FileSizeLimit {
 
 TEST_F(SBVocalyneAssetMergeTest, AWriteThatFailsMidStreamStopsTheMergeAndLeavesNothingBehind) {
   const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 1, Qt::red, {64, 64});
-  // Three seconds of plain PCM: the trimmed copy runs far past the limit, the cut camera file does not.
+  // Four seconds of plain PCM, three of them kept: the trimmed copy runs far past the limit, the cut camera
+  // file does not.
   const QUrl microphone = QUrl::fromLocalFile(path(QStringLiteral("mic.wav")));
   platform::media::AudioWriterSettings wav;
   wav.fileType = platform::media::AudioFileType::WAV;
   wav.codec = platform::media::AudioCodec::LinearPCM;
   wav.sampleRate = 44100;
   wav.bitDepth = 16;
-  testsupport::writeSineFile(microphone.toLocalFile(), wav, 3 * 44100);
+  testsupport::writeSineFile(microphone.toLocalFile(), wav, 4 * 44100);
   const auto clip = project->clipAssetAtIndex(1);
   settle();
   const QStringList before = mediaFiles();

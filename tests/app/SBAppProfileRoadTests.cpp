@@ -136,13 +136,18 @@ TEST_F(SBAppProfileRoadTest, TheOwnHeadersBioPromptTakesAClickWhileTheFirstPosts
     auto* header = page ? headerOf(*page) : nullptr;
     return header && header->followersLabelCount().text() == "2";
   })) << "the profile arrives first";
-  auto* header = headerOf(*page);
-  ASSERT_TRUE(header);
-  auto* prompt = driver.find("Enter something about yourself");
-  ASSERT_TRUE(prompt && driver.isVisible(*prompt));
-  // Within a few seconds, far less than the posts take even in a slow build.
-  EXPECT_TRUE(runLoopUntil(
-      [&] { return header->bounds().contains(prompt->superview()->convertRect(prompt->frame(), header)); }, 4.0))
+  // Within a few seconds, far less than the posts take even in a slow build. The
+  // counts can show a moment before the profile's fetch is done and the header is
+  // resized; the grid then builds a new header, so each look takes the one shown.
+  platform::ui::View* prompt = nullptr;
+  ASSERT_TRUE(runLoopUntil(
+      [&] {
+        auto* header = headerOf(*page);
+        prompt = driver.find("Enter something about yourself");
+        return header && prompt && driver.isVisible(*prompt) &&
+               header->bounds().contains(prompt->superview()->convertRect(prompt->frame(), header));
+      },
+      4.0))
       << "the header is as tall as what it draws";
   ASSERT_TRUE(driver.tap(*prompt));
   EXPECT_TRUE(runLoopUntil([&] {

@@ -11,7 +11,7 @@ using namespace platform::ui;
 namespace {
 constexpr double top = 6;
 constexpr double titleHeight = 28;
-constexpr double sideMargin = 10;
+constexpr double headerSideMargin = 10;
 }  // namespace
 
 SBUserSignInTableHeaderView::SBUserSignInTableHeaderView()
@@ -43,8 +43,9 @@ void SBUserSignInTableHeaderView::show(const QUrl& iconURL, const QString& title
   signInHeaderTitleLabel_->setText(title);
   if (subtitle.isEmpty()) return;
   signInSubTitleLabel_->setAttributedText(AttributedString(subtitle, signInSubTitleLabel_->font(), Qt::white));
-  const double measured =
-      signInSubTitleLabel_->attributedText().boundingRect({width - 2 * sideMargin, subtitleMaximumHeight}).height();
+  const double measured = signInSubTitleLabel_->attributedText()
+                              .boundingRect({width - 2 * headerSideMargin, subtitleMaximumHeight})
+                              .height();
   setFrame({0, 0, width, std::ceil(measured) + fixedHeight});
   setNeedsLayout();
 }
@@ -54,8 +55,8 @@ void SBUserSignInTableHeaderView::layoutSubviews() {
   const QRectF area = bounds();
   signInImageView_->setFrame({(area.width() - iconSide) / 2, top, iconSide, iconSide});
   const double titleTop = top + iconSide;
-  signInHeaderTitleLabel_->setFrame({sideMargin, titleTop, area.width() - 2 * sideMargin, titleHeight});
+  signInHeaderTitleLabel_->setFrame({headerSideMargin, titleTop, area.width() - 2 * headerSideMargin, titleHeight});
   const double subtitleTop = titleTop + titleHeight;
   signInSubTitleLabel_->setFrame(
-      {sideMargin, subtitleTop, area.width() - 2 * sideMargin, std::max(0.0, area.height() - subtitleTop)});
+      {headerSideMargin, subtitleTop, area.width() - 2 * headerSideMargin, std::max(0.0, area.height() - subtitleTop)});
 }

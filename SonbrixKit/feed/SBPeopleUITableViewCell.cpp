@@ -9,7 +9,7 @@
 
 namespace {
 constexpr QRectF pictureFrame{15, 13, 32, 32};
-constexpr double nameLeft = 59;
+constexpr double userNameLeft = 59;
 }  // namespace
 
 SBPeopleUITableViewCell::SBPeopleUITableViewCell(const QString& reuseIdentifier)
@@ -37,5 +37,5 @@ std::shared_ptr<platform::ui::ViewController> SBPeopleUITableViewCell::previewIn
 void SBPeopleUITableViewCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   profileImageView().setFrame(pictureFrame);
-  usernameLabel().setFrame({nameLeft, 0, bounds().width() - nameLeft - 15, bounds().height()});
+  usernameLabel().setFrame({userNameLeft, 0, bounds().width() - userNameLeft - 15, bounds().height()});
 }

@@ -47,6 +47,7 @@
 #include "studio/start/SBVocalyneMainMenuView.h"
 #include "tests/app/FirstRunNoticesSeen.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/RunLoop.h"
 
 #include "bench/support/BenchmarkMain.h"
 #include "bench/support/ChildProcess.h"
@@ -57,7 +58,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -68,21 +68,10 @@ using namespace platform::ui;
 namespace {
 
 constexpr int timedPresses = 7;
+// A minute for anything the studio signals, on a loaded machine.
 constexpr double patientSeconds = 60;
 
-// Runs the main loop until `condition` holds, looking every millisecond; false after `seconds`.
-bool waitUntil(const std::function<bool()>& condition, double seconds = patientSeconds) {
-  QElapsedTimer waited;
-  waited.start();
-  QTimer tick;
-  tick.start(1);
-  bool timedOut = false;
-  benchsupport::runMainLoopUntil([&] {
-    timedOut = waited.elapsed() > seconds * 1000;
-    return timedOut || condition();
-  });
-  return !timedOut;
-}
+bool waitUntil(const std::function<bool()>& condition) { return testsupport::runLoopUntil(condition, patientSeconds); }
 
 double loadAverage() {
   QFile file(QStringLiteral("/proc/loadavg"));

@@ -54,16 +54,12 @@ std::optional<QByteArray> readOpened(int file, qint64 maximumBytes, QString* rea
 }  // namespace
 
 std::optional<QByteArray> readSmallFile(const QString& path, qint64 maximumBytes, QString* reason) {
-  const QByteArray name = QFile::encodeName(path);
-  // A device is never opened, as opening some does something; what is opened is
-  // judged again, since the name may change hands meanwhile.
-  struct stat status {};
-  if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    *reason = notRegular;
-    return std::nullopt;
-  }
-  // Not blocking: opening a FIFO would otherwise wait for a writer.
-  const int file = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  QString unused;
+  if (!reason) reason = &unused;
+  // Not blocking: opening a FIFO would otherwise wait for a writer, and a device is
+  // never read, only judged by its descriptor; nor does a terminal become this
+  // process's own.
+  const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (file < 0) {
     *reason = systemReason(errno);
     return std::nullopt;

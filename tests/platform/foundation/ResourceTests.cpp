@@ -1,3 +1,4 @@
+#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform::foundation;
@@ -153,6 +155,54 @@ TEST_F(ResourceTest, TheRuntimeFolderIsTheUsersAlone) {
   ASSERT_TRUE(QDir(fallback).removeRecursively());
   ASSERT_TRUE(QFile::link(home.path(), fallback));
   EXPECT_EQ(StandardPaths::runtime(), QString());
+}
+
+// A folder of the user's own is kept and closed to everyone else, also one an earlier
+// version left open to the user's group; a link or a folder anybody may write into is
+// left alone, and the fresh folder standing in for it goes when the run ends.
+TEST_F(ResourceTest, TheTemporaryFolderIsTheUsersAloneAndAStandInEndsWithTheRun) {
+  const QString name = QDir::tempPath() + '/' + QCoreApplication::applicationName() + '-' + QString::number(getuid());
+  const QString elsewhere = home.path() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkdir(elsewhere));
+  const auto modeOf = [](const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0u;
+  };
+  struct Case {
+    const char* name;
+    mode_t mode;  // of a folder made at the name; 0 for a link to another folder
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a folder closed to others", 0755, true},
+      {"a folder open to the user's group", 0775, true},
+      {"a folder anybody may write into", 0777, false},
+      {"a link to another folder", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.mode != 0) {
+      ASSERT_TRUE(QDir().mkdir(name));
+      ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), c.mode), 0);
+      writeFile(name + "/kept.mp4", "x");
+    } else {
+      ASSERT_TRUE(QFile::link(elsewhere, name));
+    }
+    const QString folder = StandardPaths::temporary();
+    EXPECT_EQ(modeOf(folder), 0700u);
+    if (c.kept) {
+      EXPECT_EQ(folder, name);
+      EXPECT_TRUE(QFile::exists(name + "/kept.mp4"));
+    } else {
+      EXPECT_TRUE(folder.startsWith(name + '-')) << folder.toStdString();
+      writeFile(folder + "/played.mp4", "x");
+      { const ApplicationTeardown teardown; }
+      EXPECT_FALSE(QFileInfo::exists(folder));
+      EXPECT_EQ(modeOf(name), c.mode == 0 ? 0777u : c.mode) << "what stands at the name is left as it was";
+    }
+    EXPECT_TRUE(QFileInfo(name).isSymLink() ? QFile::remove(name) : QDir(name).removeRecursively());
+  }
+  EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
 TEST(Uuid, IsCanonicalUpperCaseAndFresh) {

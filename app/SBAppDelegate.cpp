@@ -32,9 +32,11 @@
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QUrl>
 #include <QVersionNumber>
 
 #include <map>
@@ -118,20 +120,35 @@ std::shared_ptr<platform::ui::NavigationController> termsPage() {
 
 }  // namespace
 
+bool SBAppDelegate::LaunchOptions::isLink(const QString& argument) {
+  const QUrl url(argument, QUrl::StrictMode);
+  return url.isValid() && url.scheme().size() > 1;  // "C:" is a drive, not a scheme
+}
+
 SBAppDelegate::LaunchOptions SBAppDelegate::LaunchOptions::fromArguments(const QStringList& arguments) {
   LaunchOptions options;
   for (qsizetype index = 0; index < arguments.size(); ++index) {
     const QString& argument = arguments.at(index);
     const auto action = quickActionOptions().find(argument);
     if (argument == remoteNotificationOption) {
-      if (++index < arguments.size()) options.remoteNotificationFile = arguments.at(index);
+      if (++index < arguments.size())
+        options.remoteNotificationFile = QFileInfo(arguments.at(index)).absoluteFilePath();
     } else if (action != quickActionOptions().end()) {
       options.shortcutItem = action->second;
     } else if (!argument.startsWith(QLatin1String("--"))) {
-      options.openArguments.push_back(argument);
+      options.openArguments.push_back(isLink(argument) ? argument : QFileInfo(argument).absoluteFilePath());
     }
   }
   return options;
+}
+
+QStringList SBAppDelegate::LaunchOptions::arguments() const {
+  QStringList arguments;
+  for (const auto& [option, action] : quickActionOptions()) {
+    if (action == shortcutItem) arguments << option;
+  }
+  if (!remoteNotificationFile.isEmpty()) arguments << remoteNotificationOption << remoteNotificationFile;
+  return arguments + openArguments;
 }
 
 SBAppDelegate& SBAppDelegate::shared() {

@@ -34,7 +34,13 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
     // Links and files to open, in the order given.
     QStringList openArguments;
 
+    // Whether an argument to open is a link rather than a file's name.
+    static bool isLink(const QString& argument);
+    // The options of a start's command line. File names are made absolute against this
+    // process's working folder: a second start hands them to a program working in another.
     static LaunchOptions fromArguments(const QStringList& arguments);
+    // A command line that reads as these options.
+    QStringList arguments() const;
   };
 
   // The program's one delegate; tests make their own.

@@ -5,6 +5,7 @@
 #include "SonbrixKit/core/session/SBApplicationConfiguration.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/root/SBSonbrixTabBarController.h"
+#include "app/SBAppDelegate.h"
 #include "app/SBAppSonbrixHost.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -132,9 +133,9 @@ void SBAppSessionHost::sayLinkCannotBeOpened() {
 
 void SBAppSessionHost::handleLaunchArguments(const QStringList& arguments) {
   for (const QString& argument : arguments) {
-    const QUrl url(argument, QUrl::StrictMode);
-    const bool isLink = url.isValid() && url.scheme().size() > 1;  // "C:" is a drive, not a scheme
-    handleOpenURL(isLink ? url : QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    handleOpenURL(SBAppDelegate::LaunchOptions::isLink(argument)
+                      ? QUrl(argument, QUrl::StrictMode)
+                      : QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
   }
 }
 

@@ -33,17 +33,25 @@ QString SBAppSingleInstance::serverName() {
          QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
 }
 
-bool SBAppSingleInstance::handOver(const QStringList& arguments) {
+SBAppSingleInstance::HandOver SBAppSingleInstance::handOver(const QStringList& arguments, QString* reason) {
   const QString name = serverName();
-  if (name.isEmpty()) return false;
+  if (name.isEmpty()) return HandOver::noProgram;
   QLocalSocket socket;
   socket.connectToServer(name);
-  if (!socket.waitForConnected(handOverMilliseconds)) return false;
+  if (!socket.waitForConnected(handOverMilliseconds)) return HandOver::noProgram;
   // Links and files go to this user's program only; another user's listener is
   // left, and this start goes on as the running program.
-  if (!peerIsThisUser(socket)) return false;
-  socket.write(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact) + '\n');
-  return socket.waitForBytesWritten(handOverMilliseconds);
+  if (!peerIsThisUser(socket)) return HandOver::noProgram;
+  const QByteArray line = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact) + '\n';
+  QString failure;
+  if (line.size() > longestHandOver) {
+    failure = QStringLiteral("the arguments are longer than the %1 bytes a start may hand over").arg(longestHandOver);
+  } else if (socket.write(line) != line.size() || !socket.waitForBytesWritten(handOverMilliseconds)) {
+    failure = socket.errorString();
+  }
+  if (failure.isEmpty()) return HandOver::taken;
+  if (reason) *reason = failure;
+  return HandOver::failed;
 }
 
 std::unique_ptr<SBAppSingleInstance> SBAppSingleInstance::listen(Receiver receiver) {

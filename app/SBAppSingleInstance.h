@@ -17,9 +17,15 @@ class QLocalServer;
 class SBAppSingleInstance : public QObject {
  public:
   using Receiver = std::function<void(const QStringList& arguments)>;
+  enum class HandOver {
+    noProgram,  // none of this user's runs: the caller runs as the program
+    taken,      // the running program took the arguments: the caller ends
+    failed,     // the running program could not be handed them: the caller ends, failing
+  };
 
-  // True when a running program took the arguments; the caller then ends.
-  static bool handOver(const QStringList& arguments);
+  // Hands the arguments (file names absolute: the running program works in another
+  // folder) to this user's running program; `reason` says why it failed.
+  static HandOver handOver(const QStringList& arguments, QString* reason = nullptr);
   // Listens for later starts; null when the socket cannot be opened.
   static std::unique_ptr<SBAppSingleInstance> listen(Receiver receiver);
   ~SBAppSingleInstance() override;

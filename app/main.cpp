@@ -42,13 +42,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Vocalyne: %s\n", qPrintable(error));
     return 1;
   }
-  const QStringList arguments = app.arguments().mid(1);
-  if (SBAppSingleInstance::handOver(arguments)) return 0;
+  const auto options = SBAppDelegate::LaunchOptions::fromArguments(app.arguments().mid(1));
+  switch (SBAppSingleInstance::handOver(options.arguments(), &error)) {
+    case SBAppSingleInstance::HandOver::taken:
+      return 0;
+    case SBAppSingleInstance::HandOver::failed:
+      std::fprintf(stderr, "Vocalyne: the running program could not be handed this start's arguments: %s\n",
+                   qPrintable(error));
+      return 1;
+    case SBAppSingleInstance::HandOver::noProgram:
+      break;
+  }
   auto window = std::make_shared<platform::ui::Window>();
   QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
   SBAppAccessPrompt::install(window);
   SBAppDelegate& delegate = SBAppDelegate::shared();
-  delegate.didFinishLaunching(window, SBAppDelegate::LaunchOptions::fromArguments(arguments));
+  delegate.didFinishLaunching(window, options);
   SBAppHostServices::installSoundOutput();
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));

@@ -18,6 +18,8 @@
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -172,8 +174,9 @@ TEST(SBAppDesktopEntry, NamesTheSchemeAndEveryQuickActionTheProgramUnderstands) 
 // the reason, and neither hangs nor fills the memory.
 TEST_F(SBAppEntryPointsTest, ARemoteNotificationFileOpensItsPushAndAFileWithoutOneIsRefusedWithTheReason) {
   const auto options = SBAppDelegate::LaunchOptions::fromArguments({"--remote-notification", "push.json", "song.mp3"});
-  EXPECT_EQ(options.remoteNotificationFile, "push.json");
-  EXPECT_EQ(options.openArguments, QStringList{"song.mp3"}) << "the file is the option's, not one to open";
+  EXPECT_EQ(options.remoteNotificationFile, QDir::current().absoluteFilePath("push.json"));
+  EXPECT_EQ(options.openArguments, QStringList{QDir::current().absoluteFilePath("song.mp3")})
+      << "the file is the option's, not one to open";
 
   const QByteArray push = R"({"action": "like", "userId": "u3"})";
   const QString fifo = home.path() + "/fifo.json";

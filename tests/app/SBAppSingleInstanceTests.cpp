@@ -1,3 +1,4 @@
+#include "app/SBAppDelegate.h"
 #include "app/SBAppSingleInstance.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -51,19 +52,47 @@ class SBAppSingleInstanceTest : public testsupport::TemporaryHomeTest {
   }
 };
 
-TEST_F(SBAppSingleInstanceTest, ASecondStartHandsItsArgumentsToTheRunningProgram) {
-  EXPECT_FALSE(SBAppSingleInstance::handOver({"vocalynesb://open?id=P1"}));
+// What a second start hands over reads the same in the running program, which works
+// in another folder: its file names are absolute, made in the folder it started in.
+TEST_F(SBAppSingleInstanceTest, ASecondStartHandsItsArgumentsToTheRunningProgramWithAbsoluteFileNames) {
+  EXPECT_EQ(SBAppSingleInstance::handOver({"vocalynesb://open?id=P1"}), SBAppSingleInstance::HandOver::noProgram);
 
   QStringList received;
   const auto running = SBAppSingleInstance::listen([&](const QStringList& arguments) { received = arguments; });
   ASSERT_NE(running, nullptr);
+  const QString startFolder = home.path() + "/downloads";
+  ASSERT_TRUE(QDir().mkdir(startFolder));
+  const QString runningFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(startFolder));
+  const auto options =
+      SBAppDelegate::LaunchOptions::fromArguments({"--remote-notification", "push.json", "vocalynesb://open?id=P1",
+                                                   "songs/a song.mp3", "/music/b.mp3", "--record-new"});
+  ASSERT_TRUE(QDir::setCurrent(runningFolder));
   // The second start's side blocks, so it runs on a thread of its own.
-  bool handedOver = false;
-  std::thread second([&] { handedOver = SBAppSingleInstance::handOver({"--record-new", "/music/a song.mp3"}); });
+  auto handedOver = SBAppSingleInstance::HandOver::noProgram;
+  std::thread second([&] { handedOver = SBAppSingleInstance::handOver(options.arguments()); });
   EXPECT_TRUE(testsupport::runLoopUntil([&] { return !received.isEmpty(); }));
   second.join();
-  EXPECT_TRUE(handedOver);
-  EXPECT_EQ(received, QStringList({"--record-new", "/music/a song.mp3"}));
+  EXPECT_EQ(handedOver, SBAppSingleInstance::HandOver::taken);
+  const auto opened = SBAppDelegate::LaunchOptions::fromArguments(received);
+  EXPECT_EQ(opened.shortcutItem, SBAppDelegate::recordNewAction);
+  EXPECT_EQ(opened.remoteNotificationFile, startFolder + "/push.json");
+  EXPECT_EQ(opened.openArguments,
+            QStringList({"vocalynesb://open?id=P1", startFolder + "/songs/a song.mp3", "/music/b.mp3"}));
+}
+
+// A start that cannot hand its arguments over says so and fails, and never takes the
+// running program's place.
+TEST_F(SBAppSingleInstanceTest, AHandOverTooLongForTheRunningProgramFailsWithTheReason) {
+  QStringList received;
+  const auto running = SBAppSingleInstance::listen([&](const QStringList& arguments) { received = arguments; });
+  ASSERT_NE(running, nullptr);
+  QString reason;
+  const QStringList tooMany(2000, "/music/" + QString(40, 'x') + ".mp3");
+  EXPECT_EQ(SBAppSingleInstance::handOver(tooMany, &reason), SBAppSingleInstance::HandOver::failed);
+  EXPECT_TRUE(reason.contains("longer than the 65536 bytes")) << reason.toStdString();
+  testsupport::runLoopFor(0.1);
+  EXPECT_TRUE(received.isEmpty());
 }
 
 // Never the shared temporary folder, where anyone may take the name first: the
@@ -102,7 +131,8 @@ TEST_F(SBAppSingleInstanceTest, AnotherUsersListenerGetsNothingAndTheStartRunsIt
   ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << strerror(errno);
   ASSERT_EQ(exitStatus(asAnotherUser([listener] { return listen(listener, 4) == 0 ? 0 : 1; })), 0);
 
-  EXPECT_FALSE(SBAppSingleInstance::handOver({"vocalynesb://open?id=P1", "/music/private.mp3"}));
+  EXPECT_EQ(SBAppSingleInstance::handOver({"vocalynesb://open?id=P1", "/music/private.mp3"}),
+            SBAppSingleInstance::HandOver::noProgram);
 
   const int knock = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   ASSERT_GE(knock, 0) << "the start never reached the listener: " << strerror(errno);

@@ -14,6 +14,7 @@ enum class URLErrorCode {
   Unknown = -1,
   Cancelled = -999,
   BadURL = -1000,
+  // No byte moved either way for the request's idle time: the server does not answer.
   TimedOut = -1001,
   UnsupportedURL = -1002,
   CannotFindHost = -1003,
@@ -27,6 +28,11 @@ enum class URLErrorCode {
   SecureConnectionFailed = -1200,
   CannotCreateFile = -3000,
   CannotWriteToFile = -3003,
+  // The transfer, or an upload's answer once its body was sent, did not finish within
+  // the time it was given, though bytes kept moving.
+  DeadlinePassed = -3900,
+  // An upload's body was sent slower than its floor rate, though bytes kept moving.
+  BelowMinimumRate = -3901,
 };
 
 inline foundation::Error urlError(URLErrorCode code, const QString& description) {
@@ -38,6 +44,12 @@ URLErrorCode urlErrorCode(QNetworkReply::NetworkError error);
 
 inline bool isURLError(const foundation::Error& error, URLErrorCode code) {
   return error.domain == urlErrorDomain && error.code == static_cast<int>(code);
+}
+
+// Whether the transfer ended for time, of any of the three kinds.
+inline bool isTimeOut(const foundation::Error& error) {
+  return isURLError(error, URLErrorCode::TimedOut) || isURLError(error, URLErrorCode::DeadlinePassed) ||
+         isURLError(error, URLErrorCode::BelowMinimumRate);
 }
 
 }  // namespace platform::net

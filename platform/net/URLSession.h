@@ -31,16 +31,19 @@ struct URLRequest {
   QByteArray body;
   QList<std::pair<QByteArray, QByteArray>> headers;
   // Time allowed without a byte moving either way, sent or received; a longer stall
-  // ends the transfer as timed out.
+  // ends the transfer as timed out (URLErrorCode::TimedOut).
   double timeoutSeconds = 60;
-  // The whole transfer's time, however steadily the bytes trickle in.
+  // The whole transfer's time, however steadily the bytes trickle in
+  // (URLErrorCode::DeadlinePassed).
   double deadlineSeconds = 600;
   // The slowest an upload's body may go: fewer bytes sent than
   // `minimumSendBytesPerSecond` × `sendRateWindowSeconds` within a window of that
-  // length ends the transfer as timed out, as a stall does. 0 sets no floor. Once
-  // the body is sent, the wait for the answer is the idle timeout's alone.
+  // length ends the transfer (URLErrorCode::BelowMinimumRate). 0 sets no floor.
   double minimumSendBytesPerSecond = 0;
   double sendRateWindowSeconds = 60;
+  // Time allowed for the whole answer once the body is sent, however steadily it
+  // trickles in (URLErrorCode::DeadlinePassed); 0 leaves it to the deadline.
+  double answerDeadlineSeconds = 0;
   // Headers that carry a credential: a redirect keeps them only to the same host
   // over https, and drops them everywhere else.
   QList<QByteArray> credentialHeaders = {"Authorization"};

@@ -120,9 +120,12 @@ void URLSessionTask::start(QNetworkReply* reply, const URLRequest& request) {
   QMetaObject::invokeMethod(
       reply, [reply] { reply->setReadBufferSize(URLSession::readBufferBytes); }, Qt::QueuedConnection);
   deadline_ = startTimer(reply, request.deadlineSeconds,
-                         QStringLiteral("The transfer did not finish within %1 seconds.").arg(request.deadlineSeconds));
-  idle_ = startTimer(reply, request.timeoutSeconds,
-                     QStringLiteral("No byte moved for %1 seconds.").arg(request.timeoutSeconds));
+                         urlError(URLErrorCode::DeadlinePassed, QStringLiteral("The transfer did not finish within %1 "
+                                                                               "seconds.")
+                                                                    .arg(request.deadlineSeconds)));
+  idle_ = startTimer(
+      reply, request.timeoutSeconds,
+      urlError(URLErrorCode::TimedOut, QStringLiteral("No byte moved for %1 seconds.").arg(request.timeoutSeconds)));
   startSendRateFloor(reply, request);
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { receiveHeaders(); });
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { receiveBody(); });
@@ -147,12 +150,12 @@ void URLSessionTask::sendRequest() {
   start(session_.send(request_, uploadBody(), anchors), request_);
 }
 
-// A timer that ends the transfer as timed out; a child of the reply, so it outlasts
-// a task ended by it.
-QTimer* URLSessionTask::startTimer(QNetworkReply* reply, double seconds, const QString& reason) {
+// A timer that ends the transfer with `error`; a child of the reply, so it outlasts a
+// task ended by it.
+QTimer* URLSessionTask::startTimer(QNetworkReply* reply, double seconds, const foundation::Error& error) {
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
-  QObject::connect(timer, &QTimer::timeout, reply, [this, reason] { fail(urlError(URLErrorCode::TimedOut, reason)); });
+  QObject::connect(timer, &QTimer::timeout, reply, [this, error] { fail(error); });
   timer->start(timerInterval(seconds));
   return timer;
 }
@@ -171,7 +174,7 @@ void URLSessionTask::startSendRateFloor(QNetworkReply* reply, const URLRequest& 
     // The body's tail may be shorter than a window's worth.
     const qint64 owed = std::min(leastBytes, bodyBytes - bytesSentBeforeWindow_);
     if (bytesSent_ - bytesSentBeforeWindow_ < owed) {
-      fail(urlError(URLErrorCode::TimedOut,
+      fail(urlError(URLErrorCode::BelowMinimumRate,
                     QStringLiteral("Fewer than %1 bytes were sent in %2 seconds.").arg(leastBytes).arg(windowSeconds)));
       return;
     }
@@ -194,8 +197,19 @@ void URLSessionTask::judgePinnedServer(const QList<QSslError>& errors) {
 void URLSessionTask::sendUpload(qint64 bytes, qint64 expected) {
   if (bytes > 0) idle_->start();
   bytesSent_ = std::max(bytesSent_, bytes);
-  if (sendRate_ && bytes == expected) sendRate_->stop();
+  if (bytes == expected) startAnswerDeadline();
   if (isUpload() && progress_ && bytes > 0) progress_(TransferProgress{bytes, expected});
+}
+
+// The body is sent: its floor no longer applies, and a server that answers at a
+// trickle holds the transfer no longer than the answer's own deadline.
+void URLSessionTask::startAnswerDeadline() {
+  if (sendRate_) std::exchange(sendRate_, nullptr)->stop();
+  if (answer_ || request_.answerDeadlineSeconds <= 0) return;
+  answer_ = startTimer(reply_, request_.answerDeadlineSeconds,
+                       urlError(URLErrorCode::DeadlinePassed,
+                                QStringLiteral("The answer did not finish within %1 seconds after the body was sent.")
+                                    .arg(request_.answerDeadlineSeconds)));
 }
 
 void URLSessionTask::receiveHeaders() {
@@ -334,6 +348,7 @@ void URLSessionTask::releaseReply() {
   std::exchange(deadline_, nullptr)->stop();
   std::exchange(idle_, nullptr)->stop();
   if (sendRate_) std::exchange(sendRate_, nullptr)->stop();
+  if (answer_) std::exchange(answer_, nullptr)->stop();
   QNetworkReply* reply = std::exchange(reply_, nullptr);
   // Only this task's handlers: Qt's own connections carry the abort to the
   // connection, which closes it on the wire.

@@ -34,7 +34,7 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
  private:
   friend class URLSession;
   void start(QNetworkReply* reply, const URLRequest& request);
-  QTimer* startTimer(QNetworkReply* reply, double seconds, const QString& reason);
+  QTimer* startTimer(QNetworkReply* reply, double seconds, const foundation::Error& error);
   void startSendRateFloor(QNetworkReply* reply, const URLRequest& request);
   void failBeforeStart(const QUrl& url, const foundation::Error& error);
   bool openFile();
@@ -44,6 +44,7 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   void sendRequest();
   void judgePinnedServer(const QList<QSslError>& errors);
   void sendUpload(qint64 bytes, qint64 expected);
+  void startAnswerDeadline();
   void receiveHeaders();
   void receiveBody();
   void redirect(const QUrl& target);
@@ -71,6 +72,7 @@ class URLSessionTask : public std::enable_shared_from_this<URLSessionTask> {
   QTimer* deadline_ = nullptr;  // children of the reply
   QTimer* idle_ = nullptr;      // restarted whenever a byte moves either way
   QTimer* sendRate_ = nullptr;  // while an upload's body is sent under a floor rate
+  QTimer* answer_ = nullptr;    // once the body is sent, under an answer deadline
   qint64 bytesSent_ = 0;
   qint64 bytesSentBeforeWindow_ = 0;
   QUrl originalURL_;

@@ -46,7 +46,10 @@ void SBError::setSessionExpiry(std::weak_ptr<SBSessionExpiry> session) {
 SBErrorDomain::Error SBError::serverError() { return shared().errorWithErrorCode(serverCode); }
 
 SBErrorDomain::Error SBError::serverError(const Error& transportError) {
-  if (transportError.code == int(platform::net::URLErrorCode::TimedOut)) return timedOut(transportError);
+  using platform::net::URLErrorCode;
+  if (platform::net::isURLError(transportError, URLErrorCode::TimedOut)) return timedOut(transportError);
+  if (platform::net::isURLError(transportError, URLErrorCode::DeadlinePassed)) return tookTooLong(transportError);
+  if (platform::net::isURLError(transportError, URLErrorCode::BelowMinimumRate)) return tooSlow(transportError);
   return shared().errorWithErrorCodeCause(serverCode, transportError);
 }
 
@@ -86,6 +89,16 @@ SBErrorDomain::Error SBError::unauthorized(const std::optional<Error>& cause, SB
 SBErrorDomain::Error SBError::timedOut(const Error& cause) {
   return shared().errorWithErrorCode(
       timedOutCode, SBCoreKitConstants::localizedString(QStringLiteral("The service did not answer")), cause);
+}
+
+SBErrorDomain::Error SBError::tookTooLong(const Error& cause) {
+  return shared().errorWithErrorCode(
+      tookTooLongCode, SBCoreKitConstants::localizedString(QStringLiteral("The transfer took too long")), cause);
+}
+
+SBErrorDomain::Error SBError::tooSlow(const Error& cause) {
+  return shared().errorWithErrorCode(
+      tooSlowCode, SBCoreKitConstants::localizedString(QStringLiteral("The connection is too slow")), cause);
 }
 
 SBErrorDomain::Error SBError::parsingError() { return shared().errorWithErrorCode(parsingCode); }

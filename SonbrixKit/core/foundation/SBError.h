@@ -27,6 +27,8 @@ class SBError : public SBErrorDomain {
     tooManyRequestsCode = 11,
     analyticsRefusedCode = 12,
     mapperCode = 13,
+    tookTooLongCode = 14,
+    tooSlowCode = 15,
     authenticationTimeoutCode = 419,
   };
 
@@ -36,13 +38,18 @@ class SBError : public SBErrorDomain {
   QString genericDescription() const override;
 
   static Error serverError();
-  // A transport failure: code 8 for a time-out, else code 1, with the failure as cause.
+  // A transport failure with the failure as cause: a time-out as its kind (codes 8, 14
+  // and 15), anything else code 1.
   static Error serverError(const Error& transportError);
   // An HTTP status (0 without a response) as an error of this domain. A 401 to a
   // request that carried the user's token ends a signed-in session, on the main queue.
   static Error serverError(const std::optional<Error>& cause, int statusCode, SBRequestCredentials credentials);
-  // Code 8, "The service did not answer".
+  // Code 8, "The service did not answer": no byte moved for the idle time.
   static Error timedOut(const Error& cause);
+  // Code 14, "The transfer took too long": bytes kept moving, but past the deadline.
+  static Error tookTooLong(const Error& cause);
+  // Code 15, "The connection is too slow": bytes kept moving, but below the floor rate.
+  static Error tooSlow(const Error& cause);
   static Error parsingError();
   static Error parsingError(const Error& cause);
   static Error couldNotCreateFile();

@@ -98,8 +98,8 @@ Signal SBHTTPClient::performRequest(URLRequest request, bool checksCredentials, 
       checksCredentials ? SBRequestCredentials::withoutUserToken : credentialsOf(request);
   return transferSignal([request, credentials](URLSession& session, const Subscriber& subscriber) {
            return session.dataTask(request, {}, [credentials, subscriber](const URLResult& result) {
-             if (result.error && result.error->code == int(platform::net::URLErrorCode::TimedOut)) {
-               subscriber.sendError(SBError::timedOut(*result.error));
+             if (result.error && platform::net::isTimeOut(*result.error)) {
+               subscriber.sendError(SBError::serverError(*result.error));
              } else if (result.error) {
                subscriber.sendError(
                    SBError::serverError(SBHTTPErrorCause::dataErrorCause(result), result.statusCode, credentials));
@@ -122,6 +122,7 @@ Signal SBHTTPClient::upload(URLRequest request, const QString& filePath,
   request.timeoutSeconds = uploadStallSeconds_;
   request.minimumSendBytesPerSecond = uploadFloorBytesPerSecond_;
   request.sendRateWindowSeconds = uploadFloorWindowSeconds_;
+  request.answerDeadlineSeconds = uploadAnswerSeconds_;
   const SBRequestCredentials credentials = credentialsOf(request);
   return transferSignal(
       [request, filePath, credentials, progressManager, range](URLSession& session, const Subscriber& subscriber) {

@@ -32,6 +32,9 @@ class SBHTTPClient {
   // trickles below it ends as a stalled one does.
   static constexpr double defaultUploadFloorBytesPerSecond = 1024;
   static constexpr double defaultUploadFloorWindowSeconds = 60;
+  // How long an upload's answer may take once its body is sent, however steadily it
+  // trickles in: the answer is a few hundred bytes.
+  static constexpr double defaultUploadAnswerSeconds = 60;
 
   explicit SBHTTPClient(QUrl baseURL = {});
 
@@ -44,16 +47,17 @@ class SBHTTPClient {
     uploadFloorBytesPerSecond_ = bytesPerSecond;
     uploadFloorWindowSeconds_ = windowSeconds;
   }
+  void setUploadAnswerSeconds(double seconds) { uploadAnswerSeconds_ = seconds; }
 
   // Turns a parsed JSON body into what a request delivers.
   using Mapping = std::function<platform::reactive::Signal(const QVariant& json)>;
 
   // Sends the parsed JSON body (none for an empty one) once, or what `mapping` makes
-  // of it; both run off the main thread, however large the body. A time-out is code
-  // 8, any other transport failure code 1, with the failure as cause; a status
-  // outside 2xx maps by SBError, with the body as cause when it is JSON; a body that
-  // is not JSON is code 5. A request that `checksCredentials` (SBEndpoint) takes a
-  // 401 as wrong credentials whatever token it carries.
+  // of it; both run off the main thread, however large the body. A time-out is told
+  // as its kind by SBError (code 8 when nothing moved), any other transport failure
+  // is code 1, with the failure as cause; a status outside 2xx maps by SBError, with
+  // the body as cause when it is JSON; a body that is not JSON is code 5. A request that `checksCredentials`
+  // (SBEndpoint) takes a 401 as wrong credentials whatever token it carries.
   platform::reactive::Signal performRequest(platform::net::URLRequest request, bool checksCredentials = false,
                                             Mapping mapping = {}) const;
   // Streams the body from `range` of `filePath`; sends one
@@ -64,7 +68,7 @@ class SBHTTPClient {
                                     platform::net::FileRange range = {}) const;
   // Sends the destination's file URL once the whole body is there. A failure, a
   // status outside 2xx among them, leaves an earlier file at the destination as it
-  // was; a time-out is code 8, anything else code 1.
+  // was; a time-out is told as its kind by SBError, anything else is code 1.
   platform::reactive::Signal download(platform::net::URLRequest request, const QString& destinationPath,
                                       std::shared_ptr<SBProgressManager> progressManager = nullptr) const;
 
@@ -83,4 +87,5 @@ class SBHTTPClient {
   double uploadStallSeconds_ = defaultUploadStallSeconds;
   double uploadFloorBytesPerSecond_ = defaultUploadFloorBytesPerSecond;
   double uploadFloorWindowSeconds_ = defaultUploadFloorWindowSeconds;
+  double uploadAnswerSeconds_ = defaultUploadAnswerSeconds;
 };

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -419,8 +420,8 @@ TEST_F(URLSessionTest, EveryTransferEndsAtItsSizeLimitOrDeadlineWithOneErrorAndN
       {"/announced", true, URLErrorCode::DataLengthExceedsMaximum, testsupport::patientWaitSeconds},
       {"/unannounced", true, URLErrorCode::DataLengthExceedsMaximum, testsupport::patientWaitSeconds},
       {"/exact", true, std::nullopt, testsupport::patientWaitSeconds},
-      {"/trickled", true, URLErrorCode::TimedOut, 1},
-      {"/trickled", false, URLErrorCode::TimedOut, 1},
+      {"/trickled", true, URLErrorCode::DeadlinePassed, 1},
+      {"/trickled", false, URLErrorCode::DeadlinePassed, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.path << (c.download ? " downloaded" : " in memory"));
@@ -465,6 +466,69 @@ TEST_F(URLSessionTest, AServerThatStaysSilentTimesTheTransferOutRatherThanCancel
     ASSERT_TRUE(recorder.results.first().error);
     const auto& error = *recorder.results.first().error;
     EXPECT_TRUE(platform::net::isURLError(error, URLErrorCode::TimedOut)) << error.description().toStdString();
+  }
+}
+
+// A server that says nothing, one that answers but too slowly for the deadline, a
+// body that trickles out below its floor and an upload's answer that trickles in once
+// the body is there: each ends as its own kind of time-out, said in its own words.
+TEST_F(URLSessionTest, EachKindOfTimeOutEndsTheTransferWithItsOwnCodeAndText) {
+  const QString file = filePath("take.mov");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    // More than the connection's buffers take in at once.
+    out.write(pattern(32 * 1024 * 1024));
+  }
+  server.serve("/silent", {200, "late", LocalHttpServer::Length::Announced, 1});
+  // A byte every 50 ms: bytes keep moving, for 50 s in all.
+  server.serve("/trickled", {200, pattern(1000), LocalHttpServer::Length::Trickled});
+  server.serve("/slow-reader", {200, "{}"});
+  std::atomic<bool> slow = false;
+  server.setBodyReceiver([&slow](const LocalHttpServer::Request&, qint64, const QByteArray&) {
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  struct Case {
+    const char* name;
+    const char* path;
+    bool upload;
+    void (*limit)(URLRequest& request);
+    URLErrorCode code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a silent server", "/silent", false, [](URLRequest& r) { r.timeoutSeconds = 0.2; }, URLErrorCode::TimedOut,
+       "No byte moved for 0.2 seconds."},
+      {"a download past its deadline", "/trickled", false, [](URLRequest& r) { r.deadlineSeconds = 0.5; },
+       URLErrorCode::DeadlinePassed, "The transfer did not finish within 0.5 seconds."},
+      {"a body sent below its floor", "/slow-reader", true,
+       [](URLRequest& r) {
+         r.minimumSendBytesPerSecond = 256 * 1024 * 1024;
+         r.sendRateWindowSeconds = 0.3;
+       },
+       URLErrorCode::BelowMinimumRate, "Fewer than 80530636 bytes were sent in 0.3 seconds."},
+      {"an upload's answer past its deadline", "/trickled", true, [](URLRequest& r) { r.answerDeadlineSeconds = 0.5; },
+       URLErrorCode::DeadlinePassed, "The answer did not finish within 0.5 seconds after the body was sent."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder = {};
+    URLRequest request(server.url(c.path));
+    c.limit(request);
+    slow = QLatin1String(c.path) == QLatin1String("/slow-reader");
+    if (c.upload) {
+      request.method = "PUT";
+      session.uploadTask(request, file, recorder.onProgress(), recorder.onResult());
+    } else {
+      session.downloadTask(request, filePath("answer.dat"), recorder.onProgress(), recorder.onResult());
+    }
+    ASSERT_TRUE(recorder.finish());
+    ASSERT_TRUE(recorder.results.first().error);
+    const auto& error = *recorder.results.first().error;
+    EXPECT_TRUE(platform::net::isURLError(error, c.code)) << error.code << " " << error.description().toStdString();
+    EXPECT_EQ(error.description(), c.text);
+    // What the abandoned body left in the server's buffers need not trickle in too.
+    slow = false;
   }
 }
 

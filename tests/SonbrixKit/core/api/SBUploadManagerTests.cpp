@@ -255,10 +255,28 @@ TEST_F(SBUploadManagerTest, APartThatTricklesBelowTheFloorRateFailsOnEachTry) {
     }
     ASSERT_TRUE(recorder.error());
     const auto cause = recorder.error()->userInfo.value(SBErrorDomain::causeKey).value<platform::foundation::Error>();
-    EXPECT_EQ(cause.code, int(platform::net::URLErrorCode::TimedOut)) << cause.description().toStdString();
+    EXPECT_EQ(cause.code, int(platform::net::URLErrorCode::BelowMinimumRate)) << cause.description().toStdString();
     EXPECT_EQ(tries, 2);
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
   }
   // What the abandoned tries left in the server's buffers need not trickle out too.
   slow = false;
+}
+
+// A server that takes the whole body and then answers a byte at a time keeps bytes
+// moving, so neither the stall nor the floor ends the try: the answer's own time does,
+// on each of the two tries.
+TEST_F(SBUploadManagerTest, APartWhoseAnswerTricklesFailsAtTheAnswerTimeOnEachTry) {
+  LocalHttpServer tricklingStorage{&identity};
+  // A byte every 50 ms: the whole answer would take 50 s.
+  tricklingStorage.serve("/bucket/v77.mp4", {200, QByteArray(1000, ' ') + "{}", LocalHttpServer::Length::Trickled});
+  client->setUploadAnswerSeconds(0.5);
+  const auto recorder =
+      run(manager.uploadMultipart(SBUploadContent::from(patternFile("video.mp4", fiveMiB), "video/mp4"),
+                                  tricklingStorage.url("/bucket/v77.mp4"), videoResult(), nullptr, {}));
+  ASSERT_TRUE(recorder.error());
+  const auto cause = recorder.error()->userInfo.value(SBErrorDomain::causeKey).value<platform::foundation::Error>();
+  EXPECT_EQ(cause.code, int(platform::net::URLErrorCode::DeadlinePassed)) << cause.description().toStdString();
+  EXPECT_EQ(tricklingStorage.requestCount("/bucket/v77.mp4"), 2);
+  EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
 }

@@ -65,14 +65,29 @@ TEST_F(SBErrorTest, EveryStatusMapsToItsCodeAndKeepsTheCause) {
             "Service currently unavailable");
 }
 
-TEST_F(SBErrorTest, TransportTimeOutIsCodeEightOnlyWhenGivenAsTransportFailure) {
-  const Error timeOut = platform::net::urlError(platform::net::URLErrorCode::TimedOut, "timed out");
-  const Error lost = platform::net::urlError(platform::net::URLErrorCode::NetworkConnectionLost, "lost");
-
-  EXPECT_EQ(SBError::serverError(timeOut).code, 8);
-  EXPECT_EQ(SBError::serverError(timeOut).userInfo.value("cause").value<Error>().code, -1001);
-  EXPECT_EQ(SBError::serverError(lost).code, 1);
-  EXPECT_EQ(SBError::serverError(timeOut, 0, SBRequestCredentials::withoutUserToken).code, 1);
+// A server that says nothing, a transfer past its deadline and one below its floor
+// rate are each told as what they are, not all as a service that does not answer.
+TEST_F(SBErrorTest, EachKindOfTransportTimeOutHasItsOwnCodeOnlyWhenGivenAsTransportFailure) {
+  using platform::net::URLErrorCode;
+  const struct {
+    URLErrorCode transport;
+    int code;
+    const char* description;
+  } cases[] = {
+      {URLErrorCode::TimedOut, 8, "The service did not answer"},
+      {URLErrorCode::DeadlinePassed, 14, "The transfer took too long"},
+      {URLErrorCode::BelowMinimumRate, 15, "The connection is too slow"},
+      {URLErrorCode::NetworkConnectionLost, 1, "Service currently unavailable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    const Error transport = platform::net::urlError(c.transport, "transport");
+    const Error error = SBError::serverError(transport);
+    EXPECT_EQ(error.code, c.code);
+    EXPECT_EQ(error.description(), c.description);
+    EXPECT_EQ(error.userInfo.value("cause").value<Error>().code, int(c.transport));
+    EXPECT_EQ(SBError::serverError(transport, 0, SBRequestCredentials::withoutUserToken).code, 1);
+  }
 }
 
 TEST_F(SBErrorTest, UnauthorizedWithTheUsersTokenSignsOutOnTheMainQueue) {

@@ -211,25 +211,37 @@ TEST_F(SBHTTPClientTest, DisposingCancelsTheTransferOnTheWireAndDeliversNothing)
 }
 
 // The library's own requests give up on a server that says nothing, as the studio's
-// transfers do, and tell the person so.
-TEST_F(SBHTTPClientTest, ARequestToASilentServerFailsAtTheIdleTimeAsNoAnswer) {
+// transfers do, and tell the person so; one that answers, but too slowly for the
+// transfer's deadline, is told as slow, not as one that does not answer.
+TEST_F(SBHTTPClientTest, ARequestOrDownloadThatTimesOutSaysWhetherTheServiceWasSilentOrSlow) {
   testsupport::CloseDelimitedHttpServer silent(testsupport::CloseDelimitedHttpServer::Behaviour::Stall);
   client->setIdleSeconds(0.5);
+  server.serve("/trickled", {200, pattern(1000), LocalHttpServer::Length::Trickled});
+  URLRequest trickled(server.url("/trickled"));
+  trickled.deadlineSeconds = 0.5;
   const QString destination = home.path() + "/song.m4a";
   const struct {
     const char* name;
     platform::reactive::Signal request;
+    int code;
+    const char* description;
   } cases[] = {
-      {"a JSON request", client->performRequest({silent.url("/v1/feed")})},
-      {"a download", client->download({silent.url("/song")}, destination)},
+      {"a JSON request to a silent server", client->performRequest({silent.url("/v1/feed")}), SBError::timedOutCode,
+       "The service did not answer"},
+      {"a download from a silent server", client->download({silent.url("/song")}, destination), SBError::timedOutCode,
+       "The service did not answer"},
+      {"a JSON request past its deadline", client->performRequest(trickled), SBError::tookTooLongCode,
+       "The transfer took too long"},
+      {"a download past its deadline", client->download(trickled, destination), SBError::tookTooLongCode,
+       "The transfer took too long"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto recorder = run(c.request);
     ASSERT_TRUE(recorder.error());
-    EXPECT_EQ(recorder.error()->code, SBError::timedOutCode);
-    EXPECT_EQ(recorder.error()->description(), "The service did not answer");
+    EXPECT_EQ(recorder.error()->code, c.code);
+    EXPECT_EQ(recorder.error()->description(), c.description);
+    EXPECT_FALSE(QFile::exists(destination));
   }
   EXPECT_EQ(silent.connections(), 2);
-  EXPECT_FALSE(QFile::exists(destination));
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testsupport::LocalHttpServer;
@@ -222,6 +223,29 @@ TEST_F(NotificationExtensionTest, AServerOfAnAuthorityNotTrustedGivesNoPicture) 
 
   EXPECT_EQ(result.shown(), content) << result.output.constData();
   EXPECT_TRUE(filesLeft().isEmpty());
+}
+
+// The authority file is named from outside: anything but a small regular file ends
+// the run at once with the reason, before the content is read.
+TEST_F(NotificationExtensionTest, AnAuthorityFileThatIsNoSmallRegularFileIsRefusedWithTheReason) {
+  const QString fifo = home.path() + "/fifo.pem";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const struct {
+    const char* name;
+    QString target;
+  } cases[] = {
+      {"a link to /dev/zero", "/dev/zero"},
+      {"a link to a FIFO without a writer", fifo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QFile::remove(authorityFile));
+    ASSERT_TRUE(QFile::link(c.target, authorityFile));
+    const ExtensionRun result = run(contentWithAttachment(QJsonValue::Undefined));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.output.isEmpty());
+    EXPECT_TRUE(result.errors.contains("not a regular file")) << result.errors.constData();
+  }
 }
 
 TEST_F(NotificationExtensionTest, ATimeBudgetThatIsNoSpanOfSecondsIsRefused) {

@@ -19,8 +19,8 @@ QString preferences();         // $XDG_CONFIG_HOME/<app>
 QString temporary();
 // $XDG_RUNTIME_DIR/<app>, else $TMPDIR/<app>-runtime-<user id>: a folder of this
 // user's own that nobody else may enter (0700, closed as the temporary folder is),
-// for sockets and files no other user may plant or read. Empty when neither can be had (a link or another user's folder
-// stands at the name).
+// for sockets and files no other user may plant or read. Empty when neither can be
+// had (a link or another user's folder stands at the name).
 QString runtime();
 }  // namespace StandardPaths
 

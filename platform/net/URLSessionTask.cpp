@@ -119,13 +119,10 @@ void URLSessionTask::start(QNetworkReply* reply, const URLRequest& request) {
   reply->setReadBufferSize(URLSession::readBufferBytes);
   QMetaObject::invokeMethod(
       reply, [reply] { reply->setReadBufferSize(URLSession::readBufferBytes); }, Qt::QueuedConnection);
-  deadline_ = startTimer(reply, request.deadlineSeconds,
-                         urlError(URLErrorCode::DeadlinePassed, QStringLiteral("The transfer did not finish within %1 "
-                                                                               "seconds.")
-                                                                    .arg(request.deadlineSeconds)));
-  idle_ = startTimer(
-      reply, request.timeoutSeconds,
-      urlError(URLErrorCode::TimedOut, QStringLiteral("No byte moved for %1 seconds.").arg(request.timeoutSeconds)));
+  const QString late = QStringLiteral("The transfer did not finish within %1 seconds.").arg(request.deadlineSeconds);
+  deadline_ = startTimer(reply, request.deadlineSeconds, urlError(URLErrorCode::DeadlinePassed, late));
+  const QString silent = QStringLiteral("No byte moved for %1 seconds.").arg(request.timeoutSeconds);
+  idle_ = startTimer(reply, request.timeoutSeconds, urlError(URLErrorCode::TimedOut, silent));
   startSendRateFloor(reply, request);
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { receiveHeaders(); });
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { receiveBody(); });

@@ -2,6 +2,7 @@
 #include "platform/media/ExportSession.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieTags.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/VideoCompositing.h"
 #include "platform/media/VideoFrameDecoder.h"
@@ -109,7 +110,7 @@ TEST_F(ExportSessionTest, PresetsWriteH264AndAacAtTheirSizeFrameRateAndLength) {
     EXPECT_EQ(video->codecName, QStringLiteral("h264")) << c.preset;
     EXPECT_EQ(QSize(video->width, video->height), c.size) << c.preset;
     EXPECT_NEAR(video->frameRate, 30, 0.01) << c.preset;
-    EXPECT_NEAR(video->duration, 12 / 30.0, 1 / 30.0) << c.preset;
+    EXPECT_NEAR(video->duration, 12 / 30.0, 0.001) << c.preset << ": the last frame lasts a whole frame";
     EXPECT_EQ(video->frameCount, 12) << c.preset;
     EXPECT_EQ(audio->codecName, QStringLiteral("aac")) << c.preset;
     EXPECT_EQ(audio->channels, 2) << c.preset;
@@ -281,6 +282,7 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
   session->setOutputFileType(MovieFileType::QuickTimeMovie);
   session->setShouldOptimizeForNetworkUse(true);
   session->setTimeRange({exportSessionFrames(10), exportSessionFrames(10)});
+  session->setMetadata({{QStringLiteral("made-by"), QStringLiteral("a test")}});
   ASSERT_EQ(run(session), 1);
   ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
 
@@ -288,7 +290,8 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
   const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
   ASSERT_TRUE(video && probed.stream(QStringLiteral("audio")));
   EXPECT_EQ(video->frameCount, 10) << "the packets of the range, from its key frame";
-  EXPECT_NEAR(video->duration, 10 / 30.0, 1 / 30.0);
+  EXPECT_NEAR(video->duration, 10 / 30.0, 0.001) << "the last frame lasts up to the range's end";
+  EXPECT_EQ(platform::media::movieTags(path, nullptr).value(QStringLiteral("made-by")), QStringLiteral("a test"));
   EXPECT_TRUE(probed.movieHeaderFirst);
   platform::foundation::Error error;
   ImageGenerator generator(Asset::open(path, &error));

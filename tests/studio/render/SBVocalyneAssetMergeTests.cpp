@@ -453,6 +453,7 @@ TEST_F(SBVocalyneAssetMergeTest, AFastAcceptPutsEveryFrameWhereTheFullMergeDoes)
       if (c.erased >= 0) project->clipAssetAtIndex(c.erased)->eraseRecording();
       settle();
       Scene shown = c.before;
+      testsupport::LogCapture log;
       for (const TakeInto& t : c.takes) {
         // The camera shows the composite around the take's cell, as its screen does.
         Scene seen = shown;
@@ -466,6 +467,10 @@ TEST_F(SBVocalyneAssetMergeTest, AFastAcceptPutsEveryFrameWhereTheFullMergeDoes)
         ASSERT_FALSE(result.error) << result.message.toStdString();
         shown.removeIf([&](const CellShown& cell) { return cell.spot == t.spot; });
         shown << CellShown{t.spot, t.colour, end};
+      }
+      // Every composite a merge makes says what its cells show, so only the first one can be unknown.
+      if (fast) {
+        EXPECT_EQ(log.logged(QStringLiteral("does not say what its cells show")), !c.tagged);
       }
       composites[fast] = path(fast ? "fast.mov" : "full.mov");
       QFile::remove(composites[fast]);

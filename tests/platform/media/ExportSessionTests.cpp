@@ -301,12 +301,12 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
 
 // One second of `colour` encoded with one set of settings, the stream tagged with `tags`.
 static QString writeTaggedSecond(const QString& path, const QColor& colour, const ColorAttachments& tags,
-                                 QSize size = {64, 64}) {
+                                 QSize size = {64, 64}, const QString& preset = QStringLiteral("ultrafast")) {
   MovieWriterSettings settings;
   settings.fileType = MovieFileType::QuickTimeMovie;
   settings.video = VideoEncoderSettings{};
   settings.video->size = size;
-  settings.video->encoderPreset = QStringLiteral("ultrafast");
+  settings.video->encoderPreset = preset;
   settings.video->maxKeyFrameInterval = 30;
   settings.video->timescale = 600;
   settings.video->colorAttachments = tags;
@@ -379,6 +379,56 @@ TEST_F(ExportSessionTest, PassThroughJoinsStreamsThatDifferOnlyInTheirColourTags
         generator.copyImageAtTime(MediaTime::withSeconds(1.5, 600), nullptr, nullptr).pixelColor(32, 32), Qt::blue, 16))
         << "the second stream decodes as it was encoded";
     QFile::remove(path);
+  }
+}
+
+// Pieces encoded apart each start with an IDR picture numbered 0. Where two meet, the
+// second gets another number (a decoder that finds pictures by their slice headers would
+// take the two for one); slices that cannot be renumbered fail the copy instead.
+TEST_F(ExportSessionTest, PassThroughNumbersIdrPicturesThatMeetApart) {
+  const struct {
+    const char* name;
+    const char* preset;
+    bool joined;
+  } cases[] = {
+      {"CAVLC slices", "ultrafast", true},
+      {"CABAC slices", "veryfast", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto piece = Asset::open(
+        writeTaggedSecond(output("piece.mov"), Qt::red, {}, {64, 64}, QString::fromLatin1(c.preset)), nullptr);
+    ASSERT_TRUE(piece);
+    const AssetTrack video = piece->tracksWithMediaType(MediaType::Video).front();
+    auto composition = std::make_shared<Composition>();
+    const auto track = composition->addMutableTrack(MediaType::Video);
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(track->insertTimeRange({MediaTime::zero(), exportSessionFrames(1)}, *piece, video, track->duration(),
+                                         nullptr));
+    const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::passthrough));
+    const QString path = output("joined.mov");
+    QFile::remove(path);
+    session->setOutputPath(path);
+    session->setOutputFileType(MovieFileType::QuickTimeMovie);
+    ASSERT_EQ(run(session), 1);
+    if (!c.joined) {
+      EXPECT_EQ(session->status(), ExportSession::Status::Failed);
+      EXPECT_TRUE(leftNothing(path));
+      continue;
+    }
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+    const std::vector<int> ids = testsupport::idrPictureIds(path);
+    ASSERT_EQ(ids.size(), 3u);
+    for (size_t i = 1; i < ids.size(); ++i) {
+      EXPECT_GE(ids[i], 0);
+      EXPECT_NE(ids[i], ids[i - 1]) << "pictures " << i - 1 << " and " << i;
+    }
+    const std::vector<double> times = testsupport::probeFrameTimes(path);
+    ASSERT_EQ(times.size(), 3u) << "each renumbered picture still decodes";
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], i / 30.0, 0.001);
+    ImageGenerator generator(Asset::open(path, nullptr));
+    EXPECT_TRUE(testsupport::closeTo(
+        generator.copyImageAtTime(exportSessionFrames(1), nullptr, nullptr).pixelColor(32, 32), Qt::red, 16));
   }
 }
 

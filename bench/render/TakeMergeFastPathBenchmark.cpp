@@ -1,7 +1,8 @@
-// Accepting an 8 s take on the fast path into a 60 s four-cell project of 1920 × 1080,
-// the other cells recorded: into its empty cell, or over a 30 s earlier take in it. The
-// composite and the camera file are written as the program writes them (the camera's
-// encoder settings; a cell never recorded black), so the take is followed by the
+// Accepting a take on the fast path into a 60 s four-cell project of 1920 × 1080, the
+// other cells recorded: 8 s into its empty cell, 8 s over a 30 s earlier take in it, or
+// 8.5 s into its empty cell, ending between two key frames. The composite and the camera
+// file are written as the program writes them (the camera's encoder settings; a cell
+// never recorded black, and the composite saying so), so the take is followed by the
 // composite's frames from its first key frame after what changes, copied, and only the
 // frames before that key frame are rendered with the cell black. The take's sound is
 // written as the microphone writes it, starting a little before the take, so it is cut
@@ -20,6 +21,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
+#include "studio/render/SBCompositeCells.h"
 
 #include "bench/render/FourCellProject.h"
 #include "bench/support/AlternatedComparison.h"
@@ -33,13 +35,13 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
 namespace {
 
 constexpr int projectSeconds = 60;
-constexpr int takeSeconds = 8;
 constexpr int framesPerSecond = 30;
 constexpr int rounds = 3;
 const QSize projectSize(1920, 1080);
@@ -80,17 +82,18 @@ QRect takeCell() {
 }
 
 // Frames of changing grey, encoded as the camera encodes, `seconds` long; the take's
-// cell black from `blackFrom` seconds on.
-bool writeAsTheCameraDoes(const QString& output, int seconds, double blackFrom) {
+// cell black from `blackFrom` seconds on; the movie with `tags`.
+bool writeAsTheCameraDoes(const QString& output, double seconds, double blackFrom, const QVariantMap& tags = {}) {
   platform::media::MovieWriterSettings settings;
   settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
   settings.frameDuration = platform::media::MediaTime(1, 600);
   settings.video = SBVideoFrameWriter::cameraEncoderSettings(projectSize);
+  settings.metadata = tags;
   auto writer = platform::media::MovieWriter::create(output, settings, {}, nullptr);
   if (!writer) return false;
   const QRect cell = takeCell();
   const auto frame = platform::media::PixelBuffer::create(projectSize, platform::media::PixelFormat::BGRA32);
-  for (int i = 0; i < seconds * framesPerSecond; ++i) {
+  for (int i = 0; i < std::lround(seconds * framesPerSecond); ++i) {
     {
       platform::media::PixelBuffer::ScopedLock lock(*frame, platform::media::PixelBuffer::LockMode::ReadWrite);
       std::memset(frame->baseAddress(0), i % 255, frame->bytesPerRow(0) * projectSize.height());
@@ -119,14 +122,27 @@ void giveClipsSound(const QString& mic, int earlierTake) {
   project->setDuration(projectSeconds);
 }
 
+// What the composite says its cells show, as a merge writes it: the other cells recorded
+// to the end, the take's cell for `earlierTake` seconds.
+QVariantMap compositeTags(int earlierTake) {
+  QStringList spots;
+  for (const auto& clip : project->clips()) spots << clip->spotID();
+  SBCompositeCells cells = SBCompositeCells::black(spots);
+  for (const QString& spot : spots) {
+    cells = cells.withTake(spot, platform::media::MediaTime(spot == takeSpot ? earlierTake : projectSeconds, 1));
+  }
+  return cells.tags();
+}
+
 // The project, in the benchmark's home with the media both sides start from.
-bool prepareProject(int earlierTake) {
+bool prepareProject(int earlierTake, double takeSeconds) {
   project.reset();
   project = benchrender::fourCellProject(projectSize);
   const QString mic = path(QStringLiteral("mic.m4a"));
   if (!project || project->dimension() != QSizeF(projectSize) ||
       !writeAsTheCameraDoes(path(QStringLiteral("camera.mov")), takeSeconds, 0) ||
-      !writeAsTheCameraDoes(path(QStringLiteral("composite.mov")), projectSeconds, earlierTake) ||
+      !writeAsTheCameraDoes(path(QStringLiteral("composite.mov")), projectSeconds, earlierTake,
+                            compositeTags(earlierTake)) ||
       !runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                   QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
                       .arg(soundRate)
@@ -138,10 +154,12 @@ bool prepareProject(int earlierTake) {
   return true;
 }
 
-// Our side, in a process of its own with a project of its own. `argument`: the
-// seconds of the earlier take in the take's cell and the folder of the media, as "30:/folder".
+// Our side, in a process of its own with a project of its own. `argument`: the seconds
+// of the earlier take in the take's cell, the take's milliseconds and the folder of the
+// media, as "30:8000:/folder".
 bool acceptTake(const QString& argument) {
-  const QString media = argument.section(QLatin1Char(':'), 1);
+  const QString media = argument.section(QLatin1Char(':'), 2);
+  const int takeMilliseconds = argument.section(QLatin1Char(':'), 1, 1).toInt();
   const auto file = [&](const char* name) { return media + QLatin1Char('/') + QLatin1String(name); };
   project = benchrender::fourCellProject(projectSize);
   if (!project) return false;
@@ -152,7 +170,7 @@ bool acceptTake(const QString& argument) {
   linkMedia(file("camera.mov"), path(QStringLiteral("take.mov")));
   linkMedia(file("mic.m4a"), path(QStringLiteral("take.m4a")));
   const platform::media::MediaTimeRange span{platform::media::MediaTime::zero(),
-                                             platform::media::MediaTime(takeSeconds, 1)};
+                                             platform::media::MediaTime(takeMilliseconds, 1000)};
   return benchrender::mergeTake(
       project, {{SBRecordingMetadata::spotIDKey, takeSpot},
                 {SBRecordingMetadata::videoURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.mov")))},
@@ -173,9 +191,9 @@ double keyFrameFrom(double seconds) {
   return projectSeconds;
 }
 
-std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake) {
+std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake, double takeSeconds) {
   const QRect cell = takeCell();
-  const double keptFrom = keyFrameFrom(std::max(takeSeconds, earlierTake));
+  const double keptFrom = keyFrameFrom(std::max<double>(takeSeconds, earlierTake));
   const QString bridge = path(QStringLiteral("ffmpeg-bridge.mov"));
   const QString rest = path(QStringLiteral("ffmpeg-rest.mov"));
   const QString list = path(QStringLiteral("ffmpeg-join.txt"));
@@ -223,25 +241,33 @@ std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake) {
   return total;
 }
 
-// Argument: the seconds of an earlier take in the take's cell; 0: the cell is empty.
-void BM_AcceptAnEightSecondTakeIntoASixtySecondProject(benchmark::State& state) {
+// Arguments: the seconds of an earlier take in the take's cell (0: the cell is empty) and
+// the take's milliseconds.
+void BM_AcceptATakeIntoASixtySecondProject(benchmark::State& state) {
   const int earlierTake = int(state.range(0));
-  if (!prepareProject(earlierTake)) return state.SkipWithError("no project");
+  const int takeMilliseconds = int(state.range(1));
+  if (!prepareProject(earlierTake, takeMilliseconds / 1000.0)) return state.SkipWithError("no project");
   for (auto _ : state) {
     const auto oursMedian = benchsupport::compareAlternated(
         state, rounds,
-        [&] { return ours.run(QStringLiteral("%1:%2").arg(earlierTake).arg(benchrender::temporaryHome()->path())); },
-        [&] { return acceptTakeWithFfmpeg(earlierTake); });
+        [&] {
+          return ours.run(QStringLiteral("%1:%2:%3")
+                              .arg(earlierTake)
+                              .arg(takeMilliseconds)
+                              .arg(benchrender::temporaryHome()->path()));
+        },
+        [&] { return acceptTakeWithFfmpeg(earlierTake, takeMilliseconds / 1000.0); });
     if (oursMedian) state.SetIterationTime(oursMedian->wallSeconds);
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_AcceptAnEightSecondTakeIntoASixtySecondProject)
-    ->ArgName("earlier_take")
-    ->Arg(0)
-    ->Arg(30)
+BENCHMARK(BM_AcceptATakeIntoASixtySecondProject)
+    ->ArgNames({"earlier_take", "take_ms"})
+    ->Args({0, 8000})
+    ->Args({30, 8000})
+    ->Args({0, 8500})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();

@@ -146,7 +146,7 @@ bool ExportSession::run(bool audioOnly) {
 
 bool ExportSession::copyPassthrough() {
   PassthroughCopier copier(*asset_, effectiveTimeRange());
-  const bool copied = copier.copy(outputPath_, outputFileType_, shouldOptimizeForNetworkUse_, cancelled_,
+  const bool copied = copier.copy(outputPath_, outputFileType_, shouldOptimizeForNetworkUse_, metadata_, cancelled_,
                                   [this](const MediaTime& time) { setProgressAt(time); });
   if (!copied) return cancelled_ ? failCancelled() : fail(copier.error());
   return true;

@@ -29,8 +29,21 @@ std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundatio
   for (unsigned i = 0; i < input->nb_streams; ++i) {
     if (static_cast<int>(i) != streamIndex) input->streams[i]->discard = AVDISCARD_ALL;
   }
-  const AVRational timeBase = input->streams[streamIndex]->time_base;
+  AVStream* stream = input->streams[streamIndex];
+  const AVRational timeBase = stream->time_base;
   std::vector<MediaTime> times;
+  // A container with an index (a movie's sample tables) lists its key frames: read there,
+  // nothing of the media is read. Its times are decoding times, which are the presentation
+  // times only when no frame is reordered; otherwise every packet is read.
+  const int entries = avformat_index_get_entries_count(stream);
+  if (entries > 0 && stream->codecpar->video_delay == 0) {
+    for (int i = 0; i < entries; ++i) {
+      const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+      if ((entry->flags & AVINDEX_KEYFRAME) && !(entry->flags & AVINDEX_DISCARD_FRAME))
+        times.push_back(MediaTime(entry->timestamp * timeBase.num, timeBase.den));
+    }
+    return times;
+  }
   const ffmpeg::PacketPtr packet(av_packet_alloc());
   while ((result = av_read_frame(opened, packet.get())) >= 0) {
     if (packet->stream_index == streamIndex && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE &&

@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::media {
@@ -80,6 +81,10 @@ class FfmpegMovieWriter final : public MovieWriter {
   ffmpeg::FramePtr videoFrame_;
   ffmpeg::PacketPtr packet_;
   int64_t lastVideoPts_ = -1;
+  // How long a frame lasts in the encoder's ticks: the spacing of the last two frames, or
+  // the settings' frame duration before there are two. The last packet is given it, so the
+  // last frame lasts as long as the ones before it.
+  int64_t frameTicks_ = 1;
   bool hasAudio_ = false;
   ffmpeg::AudioStreamEncoder audio_;
   int audioRate_ = 0;
@@ -119,10 +124,14 @@ bool FfmpegMovieWriter::open(const QString& path, const MovieWriterSettings& set
   for (auto it = settings.metadata.begin(); it != settings.metadata.end(); ++it) {
     av_dict_set(&container->metadata, it.key().toUtf8().constData(), it.value().toString().toUtf8().constData(), 0);
   }
+  // A fragmented movie has its header first anyway.
+  QByteArray movieFlags = fragmented                             ? "+empty_moov+default_base_moof"
+                          : settings.shouldOptimizeForNetworkUse ? "+faststart"
+                                                                 : "";
+  if (!settings.metadata.isEmpty()) movieFlags += "+use_metadata_tags";
   AVDictionary* options = nullptr;
-  if (settings.shouldOptimizeForNetworkUse) av_dict_set(&options, "movflags", "+faststart", 0);
+  if (!movieFlags.isEmpty()) av_dict_set(&options, "movflags", movieFlags.constData(), 0);
   if (fragmented) {
-    av_dict_set(&options, "movflags", "+empty_moov+default_base_moof", 0);
     av_dict_set_int(&options, "frag_duration", std::llround(settings.movieFragmentInterval * 1e6), 0);
     container->flush_packets = 1;
   }
@@ -152,6 +161,8 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
               INT32_MAX);
   }
   encoder->framerate = av_inv_q(encoder->time_base);
+  frameTicks_ = std::max<int64_t>(1, av_rescale_q_rnd(frameDuration.value(), AVRational{1, frameDuration.timescale()},
+                                                      encoder->time_base, AV_ROUND_NEAR_INF));
   encoder->gop_size = video.maxKeyFrameInterval > 0 ? video.maxKeyFrameInterval
                                                     : std::max(1, static_cast<int>(2 * av_q2d(encoder->framerate)));
   if (video.averageBitRate > 0) encoder->bit_rate = video.averageBitRate;
@@ -190,6 +201,7 @@ bool FfmpegMovieWriter::appendVideo(const std::shared_ptr<PixelBuffer>& frame, c
                                        videoEncoder_->time_base, AV_ROUND_NEAR_INF);
   // Two frames that round to one slot: the later one is dropped rather than failing the encoder.
   if (pts <= lastVideoPts_) return true;
+  if (lastVideoPts_ >= 0) frameTicks_ = pts - lastVideoPts_;
   lastVideoPts_ = pts;
   if (takesAsItIs(*frame)) {
     const ffmpeg::FramePtr shared = sharedVideoFrame(frame);
@@ -261,7 +273,7 @@ bool FfmpegMovieWriter::sendVideoFrame(AVFrame* frame) {
   int result = avcodec_send_frame(videoEncoder_.get(), frame);
   if (result < 0) return fail(MediaErrorCode::EncodeFailed, QStringLiteral("Cannot encode the video of"), result);
   while ((result = avcodec_receive_packet(videoEncoder_.get(), packet_.get())) == 0) {
-    if (packet_->duration == 0) packet_->duration = 1;  // one frame; else the last frame would have no length
+    if (packet_->duration == 0) packet_->duration = frameTicks_;  // else the last frame would have no length
     av_packet_rescale_ts(packet_.get(), videoEncoder_->time_base, videoStream_->time_base);
     packet_->stream_index = videoStream_->index;
     result = av_interleaved_write_frame(output_.context(), packet_.get());

@@ -45,7 +45,8 @@ struct MovieWriterSettings {
   // In seconds: above 0 the movie is written in place as fragments of this length,
   // so that everything up to the last fragment survives a crash.
   double movieFragmentInterval = 0;
-  QVariantMap metadata;  // container tags, name to text
+  // Container tags, name to text, stored under their own names so that any name reads back (movieTags).
+  QVariantMap metadata;
 };
 
 // Encodes video frames and PCM audio into an MPEG-4 or QuickTime movie. The two

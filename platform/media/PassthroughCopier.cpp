@@ -2,6 +2,7 @@
 
 #include "platform/media/DecoderSetup.h"
 #include "platform/media/FfmpegSupport.h"
+#include "platform/media/H264IdrNumbering.h"
 #include "platform/media/MediaError.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@ extern "C" {
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::media {
@@ -38,6 +40,8 @@ class TrackCursor {
   // The packet to write next, its times in `timeBase()` on the output timeline; null when done.
   AVPacket* packet() { return ended_ ? nullptr : packet_.get(); }
   double packetSeconds() const { return packet_->dts * av_q2d(timeBase()); }
+  // Where the track ends on the output timeline, in `timeBase()`.
+  int64_t end() const { return inTimeBase(segments_.back().target.end() - rangeStart_, timeBase()); }
   // Moves to the next packet; false with `error` filled when a source fails.
   bool advance(foundation::Error& error);
 
@@ -129,7 +133,7 @@ bool TrackCursor::advance(foundation::Error& error) {
 }  // namespace
 
 bool PassthroughCopier::copy(const QString& path, MovieFileType fileType, bool optimizeForNetworkUse,
-                             const std::atomic<bool>& cancelled,
+                             const QVariantMap& tags, const std::atomic<bool>& cancelled,
                              const std::function<void(const MediaTime&)>& progress) {
   const QString partialPath = path + QStringLiteral(".partial");
   const auto failed = [&](MediaErrorCode code, const QString& description) {
@@ -165,21 +169,28 @@ bool PassthroughCopier::copy(const QString& path, MovieFileType fileType, bool o
   OutputContextPtr output(created);
   if (result < 0) return failed(MediaErrorCode::Unsupported, QStringLiteral("Cannot create the container."));
   std::vector<AVStream*> streams;
+  std::vector<std::optional<H264IdrNumbering>> numberings;
   for (const auto& cursor : cursors) {
     AVStream* stream = avformat_new_stream(output.get(), nullptr);
     avcodec_parameters_copy(stream->codecpar, cursor->parameters());
     stream->codecpar->codec_tag = 0;
     stream->time_base = cursor->timeBase();
     streams.push_back(stream);
+    numberings.emplace_back();
+    if (stream->codecpar->codec_id == AV_CODEC_ID_H264) numberings.back().emplace(*stream->codecpar);
   }
+  for (auto it = tags.begin(); it != tags.end(); ++it)
+    av_dict_set(&output->metadata, it.key().toUtf8().constData(), it.value().toString().toUtf8().constData(), 0);
   result = avio_open(&output->pb, fileName.constData(), AVIO_FLAG_WRITE);
   if (result < 0) return failed(MediaErrorCode::WriteFailed, QStringLiteral("Cannot create “%1”.").arg(path));
   const auto closeAndFail = [&](MediaErrorCode code, const QString& description) {
     avio_closep(&output->pb);
     return failed(code, description);
   };
+  QByteArray movieFlags = optimizeForNetworkUse ? "+faststart" : "";
+  if (!tags.isEmpty()) movieFlags += "+use_metadata_tags";  // each tag under its own name
   AVDictionary* options = nullptr;
-  if (optimizeForNetworkUse) av_dict_set(&options, "movflags", "+faststart", 0);
+  if (!movieFlags.isEmpty()) av_dict_set(&options, "movflags", movieFlags.constData(), 0);
   result = avformat_write_header(output.get(), &options);
   av_dict_free(&options);
   if (result < 0)
@@ -194,21 +205,31 @@ bool PassthroughCopier::copy(const QString& path, MovieFileType fileType, bool o
         next = i;
     }
     if (next == cursors.size()) break;
-    AVPacket* packet = cursors[next]->packet();
-    if (progress) progress(timeRange_.start + MediaTime::withSeconds(cursors[next]->packetSeconds(), 1000));
-    packet->stream_index = streams[next]->index;
-    av_packet_rescale_ts(packet, cursors[next]->timeBase(), streams[next]->time_base);
-    result = av_interleaved_write_frame(output.get(), packet);
-    if (result < 0)
-      return closeAndFail(MediaErrorCode::WriteFailed,
-                          QStringLiteral("Cannot write: %1").arg(ffmpeg::errorText(result)));
+    // The packet is written once the cursor has moved on, which may open its next source.
+    TrackCursor& cursor = *cursors[next];
+    const AVRational timeBase = cursor.timeBase();
+    const ffmpeg::PacketPtr packet(av_packet_alloc());
+    av_packet_move_ref(packet.get(), cursor.packet());
+    if (progress) progress(timeRange_.start + MediaTime::withSeconds(packet->dts * av_q2d(timeBase), 1000));
     foundation::Error error;
-    if (!cursors[next]->advance(error)) {
+    if (!cursor.advance(error)) {
       avio_closep(&output->pb);
       QFile::remove(partialPath);
       error_ = error;
       return false;
     }
+    // A packet's own duration may be a mere tick (a fragmented source's are), and only the
+    // last one's counts: the track's last frame lasts up to the track's end.
+    if (!cursor.packet()) packet->duration = std::max<int64_t>(1, cursor.end() - packet->dts);
+    QString why;
+    if (numberings[next] && !numberings[next]->renumber(*packet, &why))
+      return closeAndFail(MediaErrorCode::Unsupported, QStringLiteral("Cannot join the pieces: %1").arg(why));
+    packet->stream_index = streams[next]->index;
+    av_packet_rescale_ts(packet.get(), timeBase, streams[next]->time_base);
+    result = av_interleaved_write_frame(output.get(), packet.get());
+    if (result < 0)
+      return closeAndFail(MediaErrorCode::WriteFailed,
+                          QStringLiteral("Cannot write: %1").arg(ffmpeg::errorText(result)));
   }
   result = av_write_trailer(output.get());
   const int closed = avio_closep(&output->pb);

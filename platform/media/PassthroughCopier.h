@@ -5,6 +5,8 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/MovieWriter.h"
 
+#include <QVariantMap>
+
 #include <atomic>
 #include <functional>
 
@@ -16,6 +18,8 @@ namespace platform::media {
 // before its start: in the first segment the lead is cut by the movie's edit
 // list; a later segment starts at its key frame. Every segment of a track must
 // decode as the first one does; the output carries the first one's colour description.
+// Where H.264 pieces meet, an IDR picture that follows one of the same number is given
+// another, so the joined stream stays legal.
 class PassthroughCopier {
  public:
   PassthroughCopier(const Composition& composition, const MediaTimeRange& timeRange)
@@ -24,8 +28,9 @@ class PassthroughCopier {
   // False with `error` filled when a source cannot be read, the formats of a
   // track differ, writing fails or `cancelled` is set; nothing is left at
   // `path` then. `progress` gets the composition time of each copied packet.
-  bool copy(const QString& path, MovieFileType fileType, bool optimizeForNetworkUse, const std::atomic<bool>& cancelled,
-            const std::function<void(const MediaTime&)>& progress);
+  // `tags`: container tags, as MovieWriterSettings::metadata.
+  bool copy(const QString& path, MovieFileType fileType, bool optimizeForNetworkUse, const QVariantMap& tags,
+            const std::atomic<bool>& cancelled, const std::function<void(const MediaTime&)>& progress);
   const foundation::Error& error() const { return error_; }
 
  private:

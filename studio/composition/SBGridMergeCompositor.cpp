@@ -26,6 +26,12 @@ QRectF scaledRect(const QRectF& rect, double factor) {
 // Project pixels to output pixels for a take recorded at `width` (0 counts as 1).
 double projectScale(int outputWidth, double width) { return outputWidth / std::max(float(width), 1.0f); }
 
+// How many output pixels make one pixel of the space the instruction's cell is described
+// in (the back video's); a take's own pixels when it gives no such space.
+double cellScale(const SBGridMergeCompositionInstruction& instruction, double outputWidth, double takeWidth) {
+  return outputWidth / (instruction.customFrameWidth() > 0 ? instruction.customFrameWidth() : takeWidth);
+}
+
 // The whole of a source frame over the whole output.
 constexpr SBYuvRenderer::TextureCrop wholeFrame{};
 constexpr int upright = 4;
@@ -133,7 +139,7 @@ void SBGridMergeCompositor::drawTake(PixelBuffer& take, SBGridMergeCompositionIn
   const double width = size.width(), height = size.height();
   if (!instruction.capturedFrameMeta()) {
     // A full-frame take of the back's proportions: its cell region lands on the same region.
-    const QRectF cell = scaledRect(instruction.gridRect(), width / take.width());
+    const QRectF cell = scaledRect(instruction.gridRect(), cellScale(instruction, width, take.width()));
     const double top = height - cell.bottom();
     const SBYuvRenderer::TextureCrop crop{float(cell.x() / width), float(top / height),
                                           float((cell.x() + cell.width()) / width),
@@ -174,7 +180,7 @@ std::shared_ptr<PixelBuffer> SBGridMergeCompositor::renderShape(Request& request
       LazyImage picture;
       if (!instruction.capturedFrameMeta()) {
         const double k = width / take->width();
-        cell = scaledRect(instruction.gridRect(), k);
+        cell = scaledRect(instruction.gridRect(), cellScale(instruction, width, take->width()));
         picture = imageWithPixelBuffer(*take).scaled(k, k);
       } else if (const CapturedFrameMeta& meta = *instruction.capturedFrameMeta(); canPlaceTake(meta, false)) {
         const LazyImage turned = imageWithPixelBuffer(*take).transformed(meta.transform);

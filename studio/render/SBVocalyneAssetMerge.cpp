@@ -15,6 +15,7 @@
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/Logging.h"
+#include "studio/render/SBCompositeCells.h"
 #include "studio/render/SBRenderError.h"
 
 #include <QFile>
@@ -176,18 +177,29 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
   }
   bool othersRecorded = false;
   for (const auto& other : project_->recordedClipAssets()) othersRecorded |= other != clip;
+  if (othersRecorded && timeRange.start > MediaTime::zero()) {
+    // The copied pieces can only follow each other from key frames, and the take's span
+    // need not start at one.
+    qCInfo(lcRender) << "A take that starts after the project's start is rendered with the whole composite, which"
+                        " keeps what comes before it";
+    return renderMergeVideo(video, startTime, timeRange, clip, handler);
+  }
   composite_.reset();  // the composite of an earlier merge may have been replaced since
+  const auto composite = openComposite();
   std::optional<MediaTime> oldDuration;
-  if (const auto composite = openComposite()) {
+  if (composite) {
     const auto tracks = composite->tracksWithMediaType(MediaType::Video);
     if (!tracks.empty()) oldDuration = tracks.front().timeRange.duration;
   }
   if (!othersRecorded || (oldDuration && *oldDuration <= timeRange.duration)) {
-    // The camera file already holds whole grid frames on the project's time line.
-    trimVideo(video, timeRange,
-              [handler](const QUrl& cut, const QImage& firstFrame, const std::optional<Error>& error) {
-                handler(cut, firstFrame, error, 1.0);
-              });
+    // The camera file already holds whole grid frames on the project's time line, the other
+    // cells as the camera showed them: the composite's.
+    trimVideo(
+        video, timeRange,
+        [handler](const QUrl& cut, const QImage& firstFrame, const std::optional<Error>& error) {
+          handler(cut, firstFrame, error, 1.0);
+        },
+        compositeTagsAfterTake(*clip, timeRange.end(), composite != nullptr));
     return;
   }
   renderFillAndJoin(video, startTime, timeRange, clip, firstUnchangedKeyFrame(*clip, timeRange.end()), handler);
@@ -199,30 +211,57 @@ std::shared_ptr<Asset> SBVocalyneAssetMerge::openComposite(Error* error) {
   return composite_;
 }
 
+MediaTime SBVocalyneAssetMerge::firstFrameFrom(const MediaTime& time) {
+  const auto frames = (time.value() * frameDuration.timescale() + time.timescale() * frameDuration.value() - 1) /
+                      (time.timescale() * frameDuration.value());
+  return MediaTime(frames * frameDuration.value(), frameDuration.timescale());
+}
+
 std::optional<MediaTime> SBVocalyneAssetMerge::firstUnchangedKeyFrame(const SBClipAsset& clip,
                                                                       const MediaTime& takeEnd) {
-  // A cell never recorded is black in every frame of a composite the program made, so a
-  // take into it changes nothing after its end; a take recorded again changes the cell
-  // until the earlier one ended.
-  MediaTime changedUntil = takeEnd;
-  const auto recorded = project_->recordedClipAssets();
-  if (std::any_of(recorded.begin(), recorded.end(), [&clip](const auto& other) { return other.get() == &clip; })) {
-    changedUntil = std::max(changedUntil, MediaTime::withSeconds(clip.duration(), MediaTime::nanosecondScale));
-  }
   const auto composite = openComposite();
   const auto tracks = composite ? composite->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
   if (tracks.empty()) return std::nullopt;
-  for (const MediaTime& keyFrame : platform::media::keyFrameTimes(composite->path(), tracks.back().trackId, nullptr)) {
+  // What the composite shows in the cell, not what the clip holds now: a take deleted since
+  // is still drawn there, and the cell turns black after the new take only by rendering.
+  const auto shownUntil = SBCompositeCells::ofComposite(composite->path()).takeEndIn(clip.spotID());
+  if (!shownUntil) {
+    qCInfo(lcRender) << "The composite does not say what its cells show, so the take's cell is rendered black up to"
+                        " its end";
+    return std::nullopt;
+  }
+  const MediaTime changedUntil = std::max(takeEnd, *shownUntil);
+  Error error;
+  const auto keyFrames = platform::media::keyFrameTimes(composite->path(), tracks.back().trackId, &error);
+  if (keyFrames.empty()) {
+    qCWarning(lcRender) << "The composite's key frames cannot be read, so the take's cell is rendered black up to its"
+                           " end:"
+                        << error.description();
+    return std::nullopt;
+  }
+  for (const MediaTime& keyFrame : keyFrames) {
     if (keyFrame >= tracks.back().timeRange.end()) break;
     if (keyFrame >= changedUntil) return keyFrame;
   }
   return std::nullopt;
 }
 
+QVariantMap SBVocalyneAssetMerge::compositeTagsAfterTake(const SBClipAsset& clip, const MediaTime& takeEnd,
+                                                         bool keepsOtherCells) const {
+  QStringList spots;
+  for (const auto& cell : project_->clips()) spots << cell->spotID();
+  const SBCompositeCells before = keepsOtherCells ? SBCompositeCells::ofComposite(project_->videoURL().toLocalFile())
+                                                  : SBCompositeCells::black(spots);
+  return before.withTake(clip.spotID(), takeEnd).tags();
+}
+
 void SBVocalyneAssetMerge::renderFillAndJoin(const QUrl& video, const MediaTime& startTime,
                                              const MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
                                              const std::optional<MediaTime>& keptFrom, MergeHandler handler) {
-  if (keptFrom && *keptFrom <= timeRange.end()) {
+  // The full merge draws a frame at every step of its grid; the bridge's frames lie on the
+  // grid too, the take's last frame lasting up to the first of them.
+  const MediaTime bridgeStart = firstFrameFrom(timeRange.end());
+  if (keptFrom && *keptFrom <= bridgeStart) {
     return joinTakeWithFill(video, startTime, timeRange, clip, {}, keptFrom, handler);
   }
   const auto take = Asset::open(video.toLocalFile(), nullptr);
@@ -232,7 +271,7 @@ void SBVocalyneAssetMerge::renderFillAndJoin(const QUrl& video, const MediaTime&
   const platform::media::ColorAttachments takeColours =
       takeTracks.empty() ? platform::media::ColorAttachments{}
                          : takeTracks.back().colorAttachments.withEmptyNamedUnknown();
-  renderFillVideo(timeRange.end(), keptFrom, clip, takeColours,
+  renderFillVideo(bridgeStart, keptFrom, clip, takeColours,
                   [self = shared_from_this(), video, startTime, timeRange, clip, keptFrom, handler](
                       const QUrl& fill, const std::optional<Error>& error, double progress) {
                     if (progress < 1.0) return handler({}, {}, std::nullopt, std::min(progress, mergeShare));
@@ -254,14 +293,21 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
     return tracks.empty() ? std::nullopt : std::optional<AssetTrack>(tracks.back());
   };
   const auto takeTrack = lastTrack(take), tailTrack = lastTrack(tail), keptTrack = lastTrack(composite);
+  // Each piece at its own place on the composite's time line: the take over its span, the
+  // bridge from the grid's first frame after it up to the kept frames, and those where they were.
+  const MediaTime takeEnd = timeRange.end();
+  const MediaTime bridgeStart = firstFrameFrom(takeEnd);
+  const auto bridgeRange = [&] {
+    return keptFrom ? MediaTimeRange{tailTrack->timeRange.start, *keptFrom - bridgeStart} : tailTrack->timeRange;
+  };
   auto composition = std::make_shared<platform::media::Composition>();
   const auto track = composition->addMutableTrack(MediaType::Video);
   const bool built =
       takeTrack && (fill.isEmpty() || tailTrack) && (!keptFrom || keptTrack) &&
       track->insertTimeRange({startTime, timeRange.duration}, *take, *takeTrack, timeRange.start, &error) &&
-      (!tailTrack || track->insertTimeRange(tailTrack->timeRange, *tail, *tailTrack, track->duration(), &error)) &&
+      (!tailTrack || track->insertTimeRange(bridgeRange(), *tail, *tailTrack, bridgeStart, &error)) &&
       (!keptTrack || track->insertTimeRange({*keptFrom, keptTrack->timeRange.end() - *keptFrom}, *composite, *keptTrack,
-                                            track->duration(), &error));
+                                            *keptFrom, &error));
   if (!built) {
     removeFile(fill);
     return handler({}, {}, error, 1.0);
@@ -270,13 +316,13 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
   // track keeps one stream description, so a fill that came out otherwise is encoded once more.
   const QSizeF takeSize = takeTrack->naturalSize;
   const QSizeF fillSize = tailTrack ? tailTrack->naturalSize : takeSize;
-  const MediaTime takeEnd = timeRange.start + timeRange.duration;
   const int trackID = track->trackID();
+  const QVariantMap tags = compositeTagsAfterTake(*clip, takeEnd, true);
   exportMovie(
       composition, nullptr, QString::fromLatin1(platform::media::ExportPreset::passthrough),
       {MediaTime::zero(), composition->duration()}, 1.0,
       [self = shared_from_this(), composition, trackID, video, startTime, timeRange, clip, takeEnd, takeSize, fillSize,
-       fill, keptFrom, handler](const QUrl& joined, const std::optional<Error>& failure, double progress) {
+       fill, keptFrom, tags, handler](const QUrl& joined, const std::optional<Error>& failure, double progress) {
         if (progress < 1.0) return;
         if (failure && keptFrom) {
           removeFile(fill);
@@ -288,16 +334,17 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
         if (failure) {
           qCWarning(lcRender) << "The take cannot be joined to the rest unchanged, so both are encoded once more:"
                               << failure->description();
-          return self->encodeTakeWithFill(composition, trackID, takeEnd, takeSize, fillSize, fill, handler);
+          return self->encodeTakeWithFill(composition, trackID, takeEnd, takeSize, fillSize, fill, tags, handler);
         }
         removeFile(fill);
         handler(joined, self->posterOf(joined), std::nullopt, 1.0);
-      });
+      },
+      std::nullopt, tags);
 }
 
 void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
                                               const MediaTime& takeEnd, QSizeF size, QSizeF tailSize, const QUrl& fill,
-                                              MergeHandler handler) {
+                                              const QVariantMap& tags, MergeHandler handler) {
   auto takePart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
   takePart->setTimeRange({MediaTime::zero(), takeEnd});
   takePart->setLayerInstructions({{track, QTransform()}});
@@ -319,5 +366,5 @@ void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::C
         if (failure) return handler({}, {}, failure, 1.0);
         handler(joined, self->posterOf(joined), std::nullopt, 1.0);
       },
-      SBVideoFrameWriter::cameraEncoderSettings(size.toSize()));
+      SBVideoFrameWriter::cameraEncoderSettings(size.toSize()), tags);
 }

@@ -36,6 +36,8 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   using Error = platform::foundation::Error;
   // Key the editor adds to the recording metadata: the take's span on the project timeline.
   static inline const QString gridTimeRangeKey = QStringLiteral("gridTimeRange");
+  // The grid of the composites a merge renders: a frame every `frameDuration` from zero.
+  static constexpr platform::media::MediaTime frameDuration{1, 30};
 
   // (none, empty, fraction) while merging; at the end (none, empty, 1) on success or
   // (error, "merge video error <code> <description>", 1).
@@ -77,8 +79,10 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void renderFillVideo(const platform::media::MediaTime& time, const std::optional<platform::media::MediaTime>& end,
                        const std::shared_ptr<SBClipAsset>& clip, const platform::media::ColorAttachments& colours,
                        FillHandler handler);
-  // Copies `timeRange` of the file into a new movie of the project without re-encoding.
-  void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion);
+  // Copies `timeRange` of the file into a new movie of the project without re-encoding,
+  // with the container tags `tags`.
+  void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion,
+                 const QVariantMap& tags = {});
   // Cuts an audio file frame-accurately into a new file of the same format; on
   // success the source file is deleted. A range that holds the whole file moves it
   // there unchanged.
@@ -104,8 +108,12 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void storeTake(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
                  const platform::media::MediaTimeRange& span, const QUrl& video, const QImage& poster,
                  const QUrl& audio);
+  // The first time of the frame grid at or after `time`.
+  static platform::media::MediaTime firstFrameFrom(const platform::media::MediaTime& time);
+
   // Where the composite's frames stop changing after a take into the clip's cell that ends
-  // at `takeEnd`: its first key frame from there on; none when no key frame follows.
+  // at `takeEnd`: its first key frame from there on; none when no key frame follows or
+  // what the composite shows in the cell is unknown.
   std::optional<platform::media::MediaTime> firstUnchangedKeyFrame(const SBClipAsset& clip,
                                                                    const platform::media::MediaTime& takeEnd);
   // The project's composite, opened once for the take being merged: the fast path reads it
@@ -122,16 +130,22 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
                         const QUrl& fill, const std::optional<platform::media::MediaTime>& keptFrom,
                         MergeHandler handler);
   // Exports into a new movie of the project with the preset (or the explicit encoder settings),
-  // reporting progress every 0.1 s capped at `cap`.
+  // reporting progress every 0.1 s capped at `cap`; `tags`: the movie's container tags.
   void exportMovie(std::shared_ptr<platform::media::Composition> composition,
                    std::shared_ptr<platform::media::VideoComposition> videoComposition, const QString& preset,
                    const platform::media::MediaTimeRange& timeRange, double cap, ExportHandler handler,
-                   const std::optional<platform::media::VideoEncoderSettings>& video = std::nullopt);
+                   const std::optional<platform::media::VideoEncoderSettings>& video = std::nullopt,
+                   const QVariantMap& tags = {});
   // The take's segment and the fill in one track, encoded once more at the take's size:
   // for a fill whose stream cannot follow the take's unchanged.
   void encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
                           const platform::media::MediaTime& takeEnd, QSizeF takeSize, QSizeF fillSize, const QUrl& fill,
-                          MergeHandler handler);
+                          const QVariantMap& tags, MergeHandler handler);
+  // The tags of the composite a take into the clip's cell until `takeEnd` makes: the cell
+  // shows the take until then, the others what they show in the project's composite now
+  // (`keepsOtherCells`) or nothing.
+  QVariantMap compositeTagsAfterTake(const SBClipAsset& clip, const platform::media::MediaTime& takeEnd,
+                                     bool keepsOtherCells) const;
 
   // The cell mask, grid rectangle, captured-frame meta and black background of a merge
   // into a video of `videoSize` pixels.

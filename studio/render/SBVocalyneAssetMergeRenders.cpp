@@ -73,7 +73,7 @@ int addFillerTrack(Composition& composition, const std::shared_ptr<Asset>& black
 std::shared_ptr<VideoComposition> mergeVideoComposition(std::shared_ptr<SBGridMergeCompositionInstruction> instruction,
                                                         QSizeF renderSize, bool filtered) {
   auto videoComposition = std::make_shared<VideoComposition>();
-  videoComposition->frameDuration = MediaTime(1, 30);
+  videoComposition->frameDuration = SBVocalyneAssetMerge::frameDuration;
   videoComposition->renderSize = renderSize.toSize();
   videoComposition->instructions = {std::move(instruction)};
   if (filtered) {
@@ -178,15 +178,17 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
   instruction->setTimeRange({MediaTime::zero(), composition->duration()});
 
   const MediaTimeRange exported{MediaTime::zero(), std::min(composition->duration(), lengthLimit)};
-  exportMovie(composition, mergeVideoComposition(instruction, renderSize, filtered), presetForRenderSize(renderSize),
-              exported, renderProgressCap,
-              [self = shared_from_this(), instruction, handler](const QUrl& merged, const std::optional<Error>& failure,
-                                                                double progress) {
-                if (progress < 1.0) return handler({}, {}, std::nullopt, progress);
-                instruction->teardown();
-                if (failure) return handler({}, {}, failure, 1.0);
-                handler(merged, self->posterOf(merged), std::nullopt, 1.0);
-              });
+  exportMovie(
+      composition, mergeVideoComposition(instruction, renderSize, filtered), presetForRenderSize(renderSize), exported,
+      renderProgressCap,
+      [self = shared_from_this(), instruction, handler](const QUrl& merged, const std::optional<Error>& failure,
+                                                        double progress) {
+        if (progress < 1.0) return handler({}, {}, std::nullopt, progress);
+        instruction->teardown();
+        if (failure) return handler({}, {}, failure, 1.0);
+        handler(merged, self->posterOf(merged), std::nullopt, 1.0);
+      },
+      std::nullopt, compositeTagsAfterTake(*clip, timeRange.end(), oldTrack.has_value()));
 }
 
 void SBVocalyneAssetMerge::renderFillVideo(const MediaTime& time, const std::optional<MediaTime>& end,
@@ -268,7 +270,8 @@ void SBVocalyneAssetMerge::renderFilteredVideo(const QUrl& video, const std::sha
 void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
                                        std::shared_ptr<VideoComposition> videoComposition, const QString& preset,
                                        const MediaTimeRange& timeRange, double cap, ExportHandler handler,
-                                       const std::optional<platform::media::VideoEncoderSettings>& video) {
+                                       const std::optional<platform::media::VideoEncoderSettings>& video,
+                                       const QVariantMap& tags) {
   const QUrl output = project_->generateNewVideoURL();
   QFile::remove(output.toLocalFile());
   auto session = ExportSession::create(std::move(composition), preset);
@@ -278,6 +281,7 @@ void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
   session->setTimeRange(timeRange);
   if (videoComposition) session->setVideoComposition(std::move(videoComposition));
   if (video) session->setVideoSettings(*video);
+  session->setMetadata(tags);
   auto timer = std::make_shared<SBAppTimer>();
   // Handlers take 1 for the end, with the file or the error, so a report on the way never
   // says 1, even once every frame is in and the file is still being finished.
@@ -294,8 +298,8 @@ void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
   });
 }
 
-void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& timeRange,
-                                     VideoTrimCompletion completion) {
+void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& timeRange, VideoTrimCompletion completion,
+                                     const QVariantMap& tags) {
   if (!completion) return;
   const QUrl output = project_->generateNewVideoURL();
   platform::foundation::Error error;
@@ -306,6 +310,7 @@ void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& ti
   session->setOutputPath(output.toLocalFile());
   session->setOutputFileType(platform::media::MovieFileType::QuickTimeMovie);
   session->setTimeRange(timeRange);
+  session->setMetadata(tags);
   session->exportAsynchronously([self = shared_from_this(), session, output, completion] {
     DispatchQueue::main().async([self, session, output, completion] {
       if (session->status() != ExportSession::Status::Completed) return completion({}, {}, session->error());

@@ -5,7 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtEndian>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace testsupport {
 
@@ -15,6 +20,21 @@ double rate(const QString& fraction) {
   const QStringList parts = fraction.split(QLatin1Char('/'));
   if (parts.size() != 2 || parts[1].toDouble() == 0) return 0;
   return parts[0].toDouble() / parts[1].toDouble();
+}
+
+constexpr int probeTimeoutMs = 120000;
+
+// What `program` writes to standard output and standard error; none when it fails or hangs.
+std::optional<std::pair<QByteArray, QByteArray>> runProgram(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(probeTimeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return std::nullopt;
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+  return std::make_pair(process.readAllStandardOutput(), process.readAllStandardError());
 }
 
 // Walks the top-level boxes of an MPEG-4 or QuickTime file: is "moov" before "mdat"?
@@ -77,6 +97,67 @@ ProbedFile probeMediaFile(const QString& path) {
   }
   probed.movieHeaderFirst = movieHeaderBeforeMediaData(path);
   return probed;
+}
+
+std::vector<double> probeFrameTimes(const QString& path) {
+  const auto run = runProgram(QStringLiteral("ffprobe"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                               QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("frame=pts_time"),
+                               QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+  std::vector<double> times;
+  if (!run) return times;
+  // A line per frame, its time first; a frame's side data may follow it.
+  for (const QByteArray& line : run->first.split('\n')) {
+    const QByteArray time = line.split(',').front().trimmed();
+    if (!time.isEmpty()) times.push_back(time.toDouble());
+  }
+  return times;
+}
+
+std::vector<double> framePsnr(const QString& path, const QString& reference, QSize size) {
+  const QString scale = QStringLiteral("scale=%1:%2:flags=bicubic,format=yuv420p").arg(size.width()).arg(size.height());
+  const auto run = runProgram(
+      QStringLiteral("ffmpeg"),
+      {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-i"), path, QStringLiteral("-i"),
+       reference, QStringLiteral("-lavfi"), QStringLiteral("[0:v]%1[a];[1:v]%1[b];[a][b]psnr=stats_file=-").arg(scale),
+       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+  std::vector<double> values;
+  if (!run) return values;
+  static const QRegularExpression average(QStringLiteral("psnr_avg:(\\S+)"));
+  for (const QByteArray& line : run->first.split('\n')) {
+    const auto match = average.match(QString::fromLatin1(line));
+    if (!match.hasMatch()) continue;
+    const QString value = match.captured(1);
+    values.push_back(value == QLatin1String("inf") ? std::numeric_limits<double>::infinity() : value.toDouble());
+  }
+  return values;
+}
+
+std::vector<int> idrPictureIds(const QString& path) {
+  const auto run = runProgram(
+      QStringLiteral("ffmpeg"),
+      {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+       QStringLiteral("0:v:0"), QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-bsf:v"),
+       QStringLiteral("trace_headers"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+  std::vector<int> pictures;
+  if (!run) return pictures;
+  // Each syntax element is a line ending "<name> <bits> = <value>".
+  static const QRegularExpression element(QStringLiteral("\\s(\\w+)\\s+[01]+ = (-?\\d+)$"));
+  int nalType = 0;
+  for (const QByteArray& line : run->second.split('\n')) {
+    const auto match = element.match(QString::fromLatin1(line).trimmed());
+    if (!match.hasMatch()) continue;
+    const QString name = match.captured(1);
+    const int value = match.captured(2).toInt();
+    if (name == QLatin1String("nal_unit_type")) {
+      nalType = value;
+    } else if (name == QLatin1String("first_mb_in_slice") && value == 0 && (nalType == 1 || nalType == 5)) {
+      pictures.push_back(-1);
+    } else if (name == QLatin1String("idr_pic_id") && !pictures.empty()) {
+      pictures.back() = value;
+    }
+  }
+  return pictures;
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // What an outside reader finds in a media file: the `ffprobe` program's view,
 // so that tests judge our files by a decoder that is not our own.
 
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -41,5 +42,18 @@ struct ProbedFile {
 };
 
 ProbedFile probeMediaFile(const QString& path);
+
+// The presentation time of every decoded frame of the first video stream, in seconds, in
+// display order; empty when the file cannot be read.
+std::vector<double> probeFrameTimes(const QString& path);
+
+// The peak signal-to-noise ratio of each frame of `path` against the frame of `reference`
+// shown at the same time, both scaled to `size`, in dB (infinity for equal frames); empty
+// when either cannot be read.
+std::vector<double> framePsnr(const QString& path, const QString& reference, QSize size);
+
+// The idr_pic_id of each picture of the first H.264 stream in decoding order, read from
+// its slice headers; -1 for a picture that is not an IDR picture.
+std::vector<int> idrPictureIds(const QString& path);
 
 }  // namespace testsupport

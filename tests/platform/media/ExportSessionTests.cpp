@@ -2,6 +2,7 @@
 #include "platform/media/ExportSession.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieTags.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/VideoCompositing.h"
 #include "platform/media/VideoFrameDecoder.h"
@@ -109,7 +110,7 @@ TEST_F(ExportSessionTest, PresetsWriteH264AndAacAtTheirSizeFrameRateAndLength) {
     EXPECT_EQ(video->codecName, QStringLiteral("h264")) << c.preset;
     EXPECT_EQ(QSize(video->width, video->height), c.size) << c.preset;
     EXPECT_NEAR(video->frameRate, 30, 0.01) << c.preset;
-    EXPECT_NEAR(video->duration, 12 / 30.0, 1 / 30.0) << c.preset;
+    EXPECT_NEAR(video->duration, 12 / 30.0, 0.001) << c.preset << ": the last frame lasts a whole frame";
     EXPECT_EQ(video->frameCount, 12) << c.preset;
     EXPECT_EQ(audio->codecName, QStringLiteral("aac")) << c.preset;
     EXPECT_EQ(audio->channels, 2) << c.preset;
@@ -281,6 +282,7 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
   session->setOutputFileType(MovieFileType::QuickTimeMovie);
   session->setShouldOptimizeForNetworkUse(true);
   session->setTimeRange({exportSessionFrames(10), exportSessionFrames(10)});
+  session->setMetadata({{QStringLiteral("made-by"), QStringLiteral("a test")}});
   ASSERT_EQ(run(session), 1);
   ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
 
@@ -288,7 +290,8 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
   const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
   ASSERT_TRUE(video && probed.stream(QStringLiteral("audio")));
   EXPECT_EQ(video->frameCount, 10) << "the packets of the range, from its key frame";
-  EXPECT_NEAR(video->duration, 10 / 30.0, 1 / 30.0);
+  EXPECT_NEAR(video->duration, 10 / 30.0, 0.001) << "the last frame lasts up to the range's end";
+  EXPECT_EQ(platform::media::movieTags(path, nullptr).value(QStringLiteral("made-by")), QStringLiteral("a test"));
   EXPECT_TRUE(probed.movieHeaderFirst);
   platform::foundation::Error error;
   ImageGenerator generator(Asset::open(path, &error));
@@ -298,12 +301,12 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
 
 // One second of `colour` encoded with one set of settings, the stream tagged with `tags`.
 static QString writeTaggedSecond(const QString& path, const QColor& colour, const ColorAttachments& tags,
-                                 QSize size = {64, 64}) {
+                                 QSize size = {64, 64}, const QString& preset = QStringLiteral("ultrafast")) {
   MovieWriterSettings settings;
   settings.fileType = MovieFileType::QuickTimeMovie;
   settings.video = VideoEncoderSettings{};
   settings.video->size = size;
-  settings.video->encoderPreset = QStringLiteral("ultrafast");
+  settings.video->encoderPreset = preset;
   settings.video->maxKeyFrameInterval = 30;
   settings.video->timescale = 600;
   settings.video->colorAttachments = tags;
@@ -376,6 +379,56 @@ TEST_F(ExportSessionTest, PassThroughJoinsStreamsThatDifferOnlyInTheirColourTags
         generator.copyImageAtTime(MediaTime::withSeconds(1.5, 600), nullptr, nullptr).pixelColor(32, 32), Qt::blue, 16))
         << "the second stream decodes as it was encoded";
     QFile::remove(path);
+  }
+}
+
+// Pieces encoded apart each start with an IDR picture numbered 0. Where two meet, the
+// second gets another number (a decoder that finds pictures by their slice headers would
+// take the two for one); slices that cannot be renumbered fail the copy instead.
+TEST_F(ExportSessionTest, PassThroughNumbersIdrPicturesThatMeetApart) {
+  const struct {
+    const char* name;
+    const char* preset;
+    bool joined;
+  } cases[] = {
+      {"CAVLC slices", "ultrafast", true},
+      {"CABAC slices", "veryfast", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto piece = Asset::open(
+        writeTaggedSecond(output("piece.mov"), Qt::red, {}, {64, 64}, QString::fromLatin1(c.preset)), nullptr);
+    ASSERT_TRUE(piece);
+    const AssetTrack video = piece->tracksWithMediaType(MediaType::Video).front();
+    auto composition = std::make_shared<Composition>();
+    const auto track = composition->addMutableTrack(MediaType::Video);
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(track->insertTimeRange({MediaTime::zero(), exportSessionFrames(1)}, *piece, video, track->duration(),
+                                         nullptr));
+    const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::passthrough));
+    const QString path = output("joined.mov");
+    QFile::remove(path);
+    session->setOutputPath(path);
+    session->setOutputFileType(MovieFileType::QuickTimeMovie);
+    ASSERT_EQ(run(session), 1);
+    if (!c.joined) {
+      EXPECT_EQ(session->status(), ExportSession::Status::Failed);
+      EXPECT_TRUE(leftNothing(path));
+      continue;
+    }
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+    const std::vector<int> ids = testsupport::idrPictureIds(path);
+    ASSERT_EQ(ids.size(), 3u);
+    for (size_t i = 1; i < ids.size(); ++i) {
+      EXPECT_GE(ids[i], 0);
+      EXPECT_NE(ids[i], ids[i - 1]) << "pictures " << i - 1 << " and " << i;
+    }
+    const std::vector<double> times = testsupport::probeFrameTimes(path);
+    ASSERT_EQ(times.size(), 3u) << "each renumbered picture still decodes";
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], i / 30.0, 0.001);
+    ImageGenerator generator(Asset::open(path, nullptr));
+    EXPECT_TRUE(testsupport::closeTo(
+        generator.copyImageAtTime(exportSessionFrames(1), nullptr, nullptr).pixelColor(32, 32), Qt::red, 16));
   }
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // Where the accepting child ends itself: "rendered", "saved", "ended" or nowhere.
 const char* const acceptStopVariable = "VOCALYNE_TEST_ACCEPT_STOP";
-const QString acceptingChild = QStringLiteral("SBVocalyneAssetMergeKilledChild.DISABLED_AcceptsTheWaitingTake");
+const QString acceptingChild = QStringLiteral("DISABLED_SBVocalyneAssetMergeKilledChild.AcceptsTheWaitingTake");
 const QString stereoRenderSuffix = QStringLiteral("STEREOv2_2.caf");
 
 struct NamedFile {
@@ -172,7 +172,7 @@ class SBVocalyneAssetMergeKillTest : public RenderTest {
 }  // namespace
 
 // The accepting half, run by the test below as a child process in its home.
-TEST(SBVocalyneAssetMergeKilledChild, DISABLED_AcceptsTheWaitingTake) {
+TEST(DISABLED_SBVocalyneAssetMergeKilledChild, AcceptsTheWaitingTake) {
   QXDevice::deviceSingleton().setPhysicalMem(1024);
   SBVocalyneAsset::loadMedia();
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
@@ -202,36 +202,45 @@ TEST(SBVocalyneAssetMergeKilledChild, DISABLED_AcceptsTheWaitingTake) {
 }
 
 TEST_F(SBVocalyneAssetMergeKillTest, AKillAtAnyPointOfAnAcceptLeavesTheProjectAsItWasOrWithTheTakeAccepted) {
-  QElapsedTimer whole;
-  whole.start();
-  EXPECT_FALSE(accept({}));
-  const double acceptSeconds = whole.elapsed() / 1000.0;
+  // Each point in turn, each from the project as it was; how long each run took.
+  const auto acceptFromBefore = [this](const QByteArray& stop, std::optional<double> killAfter = std::nullopt) {
+    restore();
+    QElapsedTimer run;
+    run.start();
+    const bool killed = accept(stop, killAfter);
+    const double seconds = run.elapsed() / 1000.0;
+    expectBeforeOrAccepted();
+    return std::pair{killed, seconds};
+  };
+  double wholeSeconds = 0;
   {
     SCOPED_TRACE("not killed");
-    expectBeforeOrAccepted();
+    const auto [killed, seconds] = acceptFromBefore({});
+    EXPECT_FALSE(killed);
     EXPECT_FALSE(SBVocalyneAsset::workingVocalyneAsset()->hasUnfinishedRecording());
+    wholeSeconds = seconds;
   }
-
-  struct Point {
-    const char* name;
-    QByteArray stop;
-  };
-  const Point points[] = {
-      {"once the composite is written, before its sound is cut", "rendered"},
-      {"right after the save that names the new composite, before the files it replaced go", "saved"},
-      {"after the accept and its sound check", "ended"},
-  };
-  for (const Point& point : points) {
-    SCOPED_TRACE(point.name);
-    restore();
-    EXPECT_TRUE(accept(point.stop)) << "the point was never reached";
-    expectBeforeOrAccepted();
+  double renderedSeconds = 0;
+  {
+    SCOPED_TRACE("once the composite is written, before its sound is cut");
+    const auto [killed, seconds] = acceptFromBefore("rendered");
+    EXPECT_TRUE(killed) << "the point was never reached";
+    renderedSeconds = seconds;
   }
-  // Anywhere else: killed from outside at moments spread over a whole accept.
-  for (const double fraction : {0.2, 0.35, 0.5, 0.6, 0.7, 0.8, 0.9}) {
-    SCOPED_TRACE(testing::Message() << "killed at " << fraction << " of an accept");
-    restore();
-    accept({}, fraction * acceptSeconds);
-    expectBeforeOrAccepted();
+  {
+    SCOPED_TRACE("right after the save that names the new composite, before the files it replaced go");
+    EXPECT_TRUE(acceptFromBefore("saved").first) << "the point was never reached";
+  }
+  {
+    SCOPED_TRACE("after the accept and its sound check");
+    EXPECT_TRUE(acceptFromBefore("ended").first) << "the point was never reached";
+  }
+  // Anywhere else: killed from outside while the composite renders, and at moments
+  // spread from its end, where the take is stored, to the end of the accept.
+  QList<double> moments{0.3 * renderedSeconds, 0.7 * renderedSeconds};
+  for (int step = 1; step <= 6; ++step) moments << renderedSeconds + step * (wholeSeconds - renderedSeconds) / 7;
+  for (const double moment : moments) {
+    SCOPED_TRACE(testing::Message() << "killed " << moment << " s into an accept of " << wholeSeconds << " s");
+    acceptFromBefore({}, moment);
   }
 }

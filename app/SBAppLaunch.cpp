@@ -5,7 +5,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "studio/project/SBProjectLeftovers.h"
-#include "studio/project/SBVocalyneAsset.h"
 
 using platform::foundation::Localization::localizedString;
 using platform::ui::AlertAction;
@@ -32,8 +31,8 @@ void tellOfLostTake(ViewController& root) {
 namespace SBAppLaunch {
 
 std::shared_ptr<ViewController> rootScreen(std::function<bool()> firstAppearance) {
+  // The sweep opens every project's store as it reads what each names.
   const bool takeLost = SBProjectLeftovers::sweep() > 0;
-  SBVocalyneAsset::loadMedia();
   auto shown = std::make_shared<std::weak_ptr<ViewController>>();
   auto root = SBSonbrixDialog::sharedInstance().createFeedViewController(
       SBAppSessionHost::shared(), [firstAppearance = std::move(firstAppearance), takeLost, shown] {

@@ -27,7 +27,6 @@
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/preview/SBVideoPreviewView.h"
 #include "studio/project/SBClipAsset.h"
-#include "studio/project/SBProjectFiles.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
 
@@ -434,7 +433,7 @@ void SBVocalyneEditorController::discardPendingTake(const QVariantMap& metadata)
   if (!project) return;
   for (const QString& key : {SBRecordingMetadata::videoURLKey, SBRecordingMetadata::audioURLKey}) {
     const QUrl file = metadata.value(key).toUrl();
-    if (isInFolder(file, project->projectURL())) SBProjectFiles::removeFile(file);
+    if (isInFolder(file, project->projectURL())) SBAsset::removeAfterSave(file);
   }
   project->setRecordingMetadata(std::nullopt);
 }

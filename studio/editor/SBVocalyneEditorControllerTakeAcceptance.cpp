@@ -149,8 +149,7 @@ void SBVocalyneEditorController::finishAcceptedTake(bool oneCellWasRecorded, boo
   if (selectedRecordView_) selectedRecordView_->updateThumbnailDisplay();
   grid.updateBackgroundImageForFilter(project ? qint32(project->filterType()) : 0);
   selectedRecordView_.reset();
-  metaRecordingData_.reset();
-  if (project) project->setRecordingMetadata(std::nullopt);
+  metaRecordingData_.reset();  // the merge cleared the project's pending take as it saved the composite
   showConfirmRecordMenu(false);
   host.showLoadingViewForProgress(false, [this, weak = weak_from_this()](bool) {
     Application::shared().endIgnoringInteractionEvents();

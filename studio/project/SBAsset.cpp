@@ -15,7 +15,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -26,6 +29,7 @@ const QString storeExtension = QStringLiteral("sqlite");
 struct SharedStore {
   std::shared_ptr<platform::store::StoreCoordinator> coordinator;
   std::unique_ptr<platform::store::ObjectContext> context;
+  QList<QUrl> replacedFiles;  // see removeAfterSave
 };
 
 SharedStore& sharedStore() {
@@ -58,6 +62,7 @@ void buildSharedStore() {
   Q_UNUSED(releasedWithTheApplication);
   SharedStore& store = sharedStore();
   store.context.reset();  // detaches the records of the old context before its stores close
+  store.replacedFiles.clear();
   store.coordinator = std::make_shared<platform::store::StoreCoordinator>(loadModel());
   store.context = std::make_unique<platform::store::ObjectContext>(store.coordinator);
   store.context->registerClass(SBAsset::vocalyneEntityName, [] { return std::make_shared<SBVocalyneAsset>(); });
@@ -123,9 +128,18 @@ void SBAsset::didChangeValueForKey(const QString&) {
   });
 }
 
+void SBAsset::removeAfterSave(const QUrl& file) {
+  if (file.isLocalFile()) sharedStore().replacedFiles << file;
+}
+
 void SBAsset::commit() {
   platform::store::ObjectContext* own = context();
-  if (!own || !own->hasChanges()) return;
+  if (!own) return;
+  // The store on disk names none of them any more once nothing is left to save.
+  const auto removeReplacedFiles = [] {
+    for (const QUrl& file : std::exchange(sharedStore().replacedFiles, {})) QFile::remove(file.toLocalFile());
+  };
+  if (!own->hasChanges()) return removeReplacedFiles();
   const auto updated = own->updatedObjects();
   if (!updated.isEmpty()) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -134,7 +148,7 @@ void SBAsset::commit() {
     }
   }
   platform::foundation::Error error;
-  if (own->save(&error)) return;
+  if (own->save(&error)) return removeReplacedFiles();
   // The changes stay pending and go with the next commit; whoever shows the
   // project learns now that they are not on disk yet.
   reportStoreError(QStringLiteral("save"), error);

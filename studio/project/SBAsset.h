@@ -46,8 +46,16 @@ class SBAsset : public platform::store::ManagedObject {
   QDateTime lastModified() const;
   void setLastModified(const QDateTime& date);
 
+  // Saves every pending change of the shared context now; once saved, the files the
+  // changes replaced are deleted.
   void commit();
   virtual void discard();
+
+  // Deletes `file` after the next successful save: until then the store on disk may
+  // still name it, and a program ended in between must find it whole. A file the
+  // start sweep finds unnamed is removed then. Reloading the context drops the
+  // changes that replaced it, so it stays. Main thread.
+  static void removeAfterSave(const QUrl& file);
 
   static void reportStoreError(const QString& operation, const platform::foundation::Error& error);
 

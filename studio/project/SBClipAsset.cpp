@@ -157,8 +157,8 @@ void SBClipAsset::setAudioURL(const QUrl& url) {
   const QString name = SBProjectFiles::storedName(url);
   // Storing the take it already has must not delete it.
   if (name != value(audioURLKey).toString()) {
-    SBProjectFiles::removeFile(audioURL());
-    SBProjectFiles::removeFile(stereoRenderURL(stereoRenderSuffix));
+    removeAfterSave(audioURL());
+    removeAfterSave(stereoRenderURL(stereoRenderSuffix));
   }
   setValue(audioURLKey, name);
 }
@@ -171,7 +171,7 @@ QUrl SBClipAsset::filteredAudioURL() const {
 void SBClipAsset::setFilteredAudioURL(const QUrl& url) {
   const QString name = SBProjectFiles::storedName(url);
   const QString current = value(filteredAudioURLKey).toString();
-  if (!current.isEmpty() && current != name) SBProjectFiles::removeFile(projectFile(current));
+  if (!current.isEmpty() && current != name) removeAfterSave(projectFile(current));
   setValue(filteredAudioURLKey, name);
 }
 
@@ -411,14 +411,14 @@ void SBClipAsset::validateAudioFile(std::function<void(double progress)> progres
 
 void SBClipAsset::eraseRecording() {
   const QString filtered = value(filteredAudioURLKey).toString();
-  SBProjectFiles::removeFile(stereoRenderURL(stereoRenderSuffix));
+  removeAfterSave(stereoRenderURL(stereoRenderSuffix));
   if (!filtered.isEmpty()) {
-    SBProjectFiles::removeFile(projectFile(QFileInfo(filtered).completeBaseName() + stereoRenderSuffix));
-    SBProjectFiles::removeFile(projectFile(filtered));
+    removeAfterSave(projectFile(QFileInfo(filtered).completeBaseName() + stereoRenderSuffix));
+    removeAfterSave(projectFile(filtered));
   }
-  SBProjectFiles::removeFile(audioURL());
+  removeAfterSave(audioURL());
   // The poster belongs to the take; an erased cell keeps no file of it.
-  SBProjectFiles::removeFile(projectFile(value(thumbnailURLKey).toString()));
+  removeAfterSave(projectFile(value(thumbnailURLKey).toString()));
   setValue(audioURLKey, QVariant());
   setValue(filteredAudioURLKey, QVariant());
   setDuration(0);

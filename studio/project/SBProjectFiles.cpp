@@ -47,7 +47,7 @@ QString replacePoster(const QUrl& folder, const QString& previousName, const pla
               qPrintable(file.errorString()));
     return previousName;
   }
-  removeFile(fileURL(folder, previousName));
+  SBAsset::removeAfterSave(fileURL(folder, previousName));
   return location.fileName();
 }
 

@@ -20,9 +20,9 @@ QString storedName(const QUrl& location);
 void removeFile(const QUrl& location);
 
 platform::image::Image readImage(const QUrl& location);
-// Writes `image` as PNG, atomically, under a new unique name in `folder`, then
-// deletes the file `previousName`; answers the new name. When the image cannot be
-// written, the previous poster stays and its name is answered.
+// Writes `image` as PNG, atomically, under a new unique name in `folder`, and has the
+// file `previousName` deleted once the new name is saved; answers the new name. When
+// the image cannot be written, the previous poster stays and its name is answered.
 QString replacePoster(const QUrl& folder, const QString& previousName, const platform::image::Image& image);
 
 }  // namespace SBProjectFiles

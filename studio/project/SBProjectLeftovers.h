@@ -3,9 +3,11 @@
 #include <QString>
 
 // What a run of the program ended by force leaves behind: half-written files, the
-// downloads of a rebuild and the folder of a project whose rebuild never finished.
-// Only files the program itself names so; nothing a project refers to. Main thread,
-// at start, before any project is loaded or written.
+// downloads of a rebuild, the folder of a project whose rebuild never finished, the
+// media a project's store does not name (the composites, fills, takes and sound of
+// work that was never saved) and a take waiting to be accepted whose files are gone.
+// Never a file a project's store names. Main thread, at start, before any project is
+// changed.
 namespace SBProjectLeftovers {
 
 // The file a project folder holds while a posted project is rebuilt into it.
@@ -13,7 +15,8 @@ inline const QString rebuildMarkerName = QStringLiteral("SBVocalyneRebuilding");
 
 // Marks `folder` as holding a rebuild in progress, or no longer.
 void markRebuilding(const QString& folder, bool rebuilding);
-// Removes every leftover of an earlier run.
-void sweep();
+// Opens every project's store and removes every leftover of an earlier run; answers
+// how many takes waiting to be accepted were dropped because their files are gone.
+int sweep();
 
 }  // namespace SBProjectLeftovers

@@ -411,7 +411,7 @@ QUrl SBVocalyneAsset::videoURL() const {
 void SBVocalyneAsset::setVideoURL(const QUrl& url) {
   const QString name = SBProjectFiles::storedName(url);
   // Pointing at the same file again must not delete it.
-  if (name != value(videoFileNameKey).toString()) SBProjectFiles::removeFile(videoURL());
+  if (name != value(videoFileNameKey).toString()) removeAfterSave(videoURL());
   setValue(videoFileNameKey, name);
 }
 

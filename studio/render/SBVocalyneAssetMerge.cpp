@@ -133,7 +133,12 @@ void SBVocalyneAssetMerge::finishMerge(const QVariantMap& metadata, const std::s
 void SBVocalyneAssetMerge::storeTake(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
                                      const MediaTimeRange& span, const QUrl& video, const QImage& poster,
                                      const QUrl& audio) {
-  removeFile(metadata.value(SBRecordingMetadata::videoURLKey).toUrl());
+  // Every file the take replaces, its own included, is deleted only once the store names
+  // the new ones: a program ended before that save finds the take still pending and whole.
+  const QUrl camera = metadata.value(SBRecordingMetadata::videoURLKey).toUrl();
+  const QUrl microphone = metadata.value(SBRecordingMetadata::audioURLKey).toUrl();
+  SBAsset::removeAfterSave(camera);
+  if (microphone != audio) SBAsset::removeAfterSave(microphone);
   project_->setVideoURL(video);
   project_->setPosterImage(platform::image::Image(poster));
   SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
@@ -159,6 +164,12 @@ void SBVocalyneAssetMerge::storeTake(const QVariantMap& metadata, const std::sha
   clip->setFilteredAudioURL(QUrl());
   clip->setHasRecordingChanges(true);
   clip->setHasAppendRecording(span.start > MediaTime::zero());
+  // The take stops waiting in the very save that names its composite.
+  const auto pending = project_->recordingMetadata();
+  if (pending && pending->value(SBRecordingMetadata::videoURLKey).toUrl().fileName() == camera.fileName()) {
+    project_->setRecordingMetadata(std::nullopt);
+  }
+  project_->commit();
 }
 
 void SBVocalyneAssetMerge::discardRecordingMetadata(const QVariantMap& metadata) {

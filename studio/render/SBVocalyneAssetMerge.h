@@ -61,7 +61,9 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
 
   // Merges and stores the take the recording metadata describes. Nothing is stored
   // before the video and the audio are both written; a failure leaves the project,
-  // the clip and the take's files as they were.
+  // the clip and the take's files as they were. The project is saved at once, the
+  // take no longer pending, and only then are the files it replaced deleted, the
+  // take's own included.
   void applyRecordingMetadata(const QVariantMap& metadata, MergeCompletion completion);
   // Deletes the take's camera and microphone files; nothing else changes.
   static void discardRecordingMetadata(const QVariantMap& metadata);
@@ -83,9 +85,8 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // with the container tags `tags`.
   void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion,
                  const QVariantMap& tags = {});
-  // Cuts an audio file frame-accurately into a new file of the same format; on
-  // success the source file is deleted. A range that holds the whole file moves it
-  // there unchanged.
+  // Cuts an audio file frame-accurately into a new file of the same format; the source
+  // file stays. A range that holds the whole file gives it a second name unchanged.
   void trimAudio(const QUrl& audio, const platform::media::MediaTimeRange& timeRange, AudioTrimCompletion completion);
   // Re-renders a full-frame video with the project's permanent filter inside the clip's cell only.
   void renderFilteredVideo(const QUrl& video, const std::shared_ptr<SBClipAsset>& clip,

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 using platform::foundation::DispatchQueue;
 using platform::media::AudioCodec;
 using platform::media::AudioFileType;
@@ -81,9 +83,10 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
   // The span is counted from its start, so it can never reach past the end of the source.
   const long long target =
       std::clamp<long long>(std::llround(rate * timeRange.duration.seconds()), 0, length - startFrame);
-  // Nothing to cut: the source's own packets, moved as they are, keep their sound and its timing.
+  // Nothing to cut: the source's own packets, linked as they are under the new name, keep
+  // their sound and its timing, and the source's name stays whole for whoever stores the new one.
   if (format->ownCodec && length > 0 && startFrame == 0 && target == length &&
-      QFile::rename(source, output.toLocalFile())) {
+      ::link(QFile::encodeName(source).constData(), QFile::encodeName(output.toLocalFile()).constData()) == 0) {
     return DispatchQueue::main().async([output, completion] { completion(output, std::nullopt); });
   }
   std::shared_ptr<platform::media::AssetWriter> writer =
@@ -125,9 +128,6 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
         completion({}, renderError(SBRenderErrorCode::AudioWriteFailed, failure.description()));
       });
     }
-    finishOnMain([audio, output, completion] {
-      QFile::remove(audio.toLocalFile());
-      completion(output, std::nullopt);
-    });
+    finishOnMain([output, completion] { completion(output, std::nullopt); });
   });
 }

@@ -18,6 +18,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/common/SBWebBrowserController.h"
 #include "studio/project/SBAsset.h"
+#include "studio/project/SBVocalyneAsset.h"
 #include "studio/start/SBOnboardPageViewController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "tests/platform/reactive/EventRecorder.h"
@@ -238,6 +239,27 @@ TEST_F(SBAppDelegateTest, AProjectLeftUnsavedByAFullDiskIsToldOnceAndADamagedSto
   EXPECT_TRUE(top()->message().contains("free some space")) << top()->message().toStdString();
   EXPECT_EQ(top()->presentingViewController()->presentedViewController(), top()) << "one notice, not one per save";
   EXPECT_EQ(dynamic_cast<AlertController*>(top()->presentingViewController()), nullptr);
+}
+
+TEST_F(SBAppDelegateTest, ATakeLeftWaitingWithItsFilesGoneIsDroppedWithANoticeAndNotOffered) {
+  SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true);
+  auto project = projecttest::freshClassicProject(4);
+  ASSERT_TRUE(project);
+  project->setRecordingMetadata(QVariantMap{{"spotID", "1"}, {"videoURL", project->generateNewVideoURL()}});
+  project->commit();
+  SBAsset::reloadManagedObjectContext();  // the next run finds it so
+
+  EXPECT_TRUE(launch());
+
+  const auto notice = [&] { return dynamic_cast<AlertController*>(window->topPresentedViewController()); };
+  ASSERT_TRUE(driver.waitFor([&] { return notice() != nullptr; }));
+  EXPECT_EQ(notice()->title(), "Take Not Found");
+  EXPECT_TRUE(notice()->message().contains("record the cell again")) << notice()->message().toStdString();
+  EXPECT_EQ(presented(), notice()) << "the studio is not opened on the lost take";
+  SBAsset::reloadManagedObjectContext();
+  SBVocalyneAsset::loadMedia();
+  ASSERT_TRUE(SBVocalyneAsset::workingVocalyneAsset());
+  EXPECT_FALSE(SBVocalyneAsset::workingVocalyneAsset()->hasUnfinishedRecording());
 }
 
 // A collaboration link whose post id is no id opens nothing, and says so.

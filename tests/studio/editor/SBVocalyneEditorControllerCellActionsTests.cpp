@@ -196,6 +196,7 @@ TEST_F(SBVocalyneEditorControllerCellActionsTest, ARecordedCellOffersRecordingAg
   ASSERT_TRUE(driver.tap(QStringLiteral("Delete")));
   driver.finishAnimations();
   EXPECT_FALSE(cell(1)->isRecorded());
+  settle();  // the take's files go once the project is saved without them
   EXPECT_FALSE(projecttest::exists(audio));
   EXPECT_EQ(cell(1)->accessibilityValue(), "Empty Spot");
   EXPECT_EQ(editorController->selectedRecordView(), nullptr);
@@ -524,6 +525,7 @@ TEST_F(SBVocalyneEditorControllerTakeTest, RedoThrowsTheTakeAwayAndReopensTheCam
 
   window->layoutIfNeeded();
   ASSERT_TRUE(driver.tap(QStringLiteral("Re-Record video")));
+  settle();  // the take's files go once the project is saved without it
   EXPECT_FALSE(projecttest::exists(take.value(SBRecordingMetadata::videoURLKey).toUrl()));
   EXPECT_TRUE(projecttest::exists(outside));
   EXPECT_FALSE(editorController->metaRecordingData());

@@ -230,6 +230,8 @@ TEST_F(SBClipAssetTest, FilesAreKeptByNameInTheProjectFolder) {
   const QUrl replacement = clip->generateNewAudioURL();
   writeFile(replacement);
   clip->setAudioURL(replacement);
+  EXPECT_TRUE(exists(raw) && exists(rawRender)) << "kept while the store on disk still names them";
+  settle();
   EXPECT_FALSE(exists(raw));
   EXPECT_FALSE(exists(rawRender));
   EXPECT_EQ(clip->stereoAudioURL(), replacement) << "no render of the new take yet";
@@ -248,12 +250,14 @@ TEST_F(SBClipAssetTest, ReplacingThePosterOrTheEffectRenderDeletesThePreviousFil
   QImage blue(8, 8, QImage::Format_ARGB32);
   blue.fill(Qt::blue);
   clip->setPosterImage(platform::image::Image(blue));
-  EXPECT_FALSE(exists(firstPoster));
   EXPECT_EQ(clip->posterImage().bitmap().pixelColor(4, 4), QColor(Qt::blue));
 
   const QUrl secondRender = clip->generateNewCAFAudioURL();
   writeFile(secondRender);
   clip->setFilteredAudioURL(secondRender);
+  EXPECT_TRUE(exists(firstPoster) && exists(firstRender)) << "kept while the store on disk still names them";
+  settle();
+  EXPECT_FALSE(exists(firstPoster));
   EXPECT_FALSE(exists(firstRender));
   EXPECT_TRUE(exists(secondRender));
   clip->setFilteredAudioURL(secondRender);
@@ -306,6 +310,8 @@ TEST_F(SBClipAssetTest, ErasingATakeRemovesEveryFileOfIt) {
   clip->setSonbrixID("alice");
   clip->setHasRecordingChanges(true);
   clip->eraseRecording();
+  for (const QUrl& file : files) EXPECT_TRUE(exists(file)) << "until the erased take is saved";
+  settle();
   for (const QUrl& file : files) EXPECT_FALSE(exists(file)) << file.toLocalFile().toStdString();
   EXPECT_TRUE(clip->audioURL().isEmpty());
   EXPECT_TRUE(storedPoster().isEmpty());

@@ -297,8 +297,10 @@ TEST_F(SBVocalyneAssetTest, TheCompositeVideoIsReplacedNeverLost) {
   const QUrl second = project->generateNewVideoURL();
   writeFile(second);
   project->setVideoURL(second);
-  EXPECT_FALSE(exists(first));
   EXPECT_EQ(project->videoURL(), second);
+  EXPECT_TRUE(exists(first)) << "kept while the store on disk still names it";
+  settle();
+  EXPECT_FALSE(exists(first)) << "gone once the new name is saved";
 }
 
 TEST_F(SBVocalyneAssetTest, CollaborationDataNamesEveryoneWhoRecorded) {

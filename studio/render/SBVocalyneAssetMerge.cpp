@@ -172,9 +172,11 @@ void SBVocalyneAssetMerge::storeTake(const QVariantMap& metadata, const std::sha
   project_->commit();
 }
 
+// The take may still be the project's pending one on disk: its files go with the save
+// that stops it waiting.
 void SBVocalyneAssetMerge::discardRecordingMetadata(const QVariantMap& metadata) {
-  removeFile(metadata.value(SBRecordingMetadata::videoURLKey).toUrl());
-  removeFile(metadata.value(SBRecordingMetadata::audioURLKey).toUrl());
+  SBAsset::removeAfterSave(metadata.value(SBRecordingMetadata::videoURLKey).toUrl());
+  SBAsset::removeAfterSave(metadata.value(SBRecordingMetadata::audioURLKey).toUrl());
 }
 
 void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, const MediaTime& startTime,

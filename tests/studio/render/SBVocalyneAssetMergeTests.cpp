@@ -626,7 +626,10 @@ TEST_F(SBVocalyneAssetMergeTest, AFailedMergeChangesNothingAndASecondMergeOfTheP
   EXPECT_FALSE(SBVocalyneAssetMerge::isMerging(*project));
 
   SBVocalyneAssetMerge::discardRecordingMetadata(take(1, camera, microphone, false));
-  EXPECT_FALSE(projecttest::exists(camera) || projecttest::exists(microphone));
+  EXPECT_TRUE(projecttest::exists(camera) && projecttest::exists(microphone)) << "the store may still name them";
+  project->setRecordingMetadata(std::nullopt);
+  project->commit();
+  EXPECT_FALSE(projecttest::exists(camera) || projecttest::exists(microphone)) << "gone with the save";
 }
 
 // A disk that fills up: no file of the process may grow beyond `bytes` while it lives.

@@ -191,6 +191,7 @@ class SBCameraController : public SBViewController,
   void showCameraStopOptionView(bool show);
   void handleRecordGood();
   void handleRecordDiscard();
+  void discardTake(const QVariantMap& metadata);
   void handleRecordingSessionError();
   void handleRecordingInterrupt();
   void microphoneRouteChanged();

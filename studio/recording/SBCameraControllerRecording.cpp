@@ -332,8 +332,7 @@ void SBCameraController::recordingSaved(const std::optional<QVariantMap>& metada
     mainCameraView_->showTipWithMessage(localizedString(QStringLiteral("Record at least 6 seconds")), marker,
                                         PopTipView::Direction::Down);
     announce(localizedString(QStringLiteral("You need to record at least 6 seconds")));
-    if (auto* video = projectVideo()) video->discardRecording(*metadata);
-    if (project) project->setRecordingMetadata(std::nullopt);
+    discardTake(*metadata);
     track(QStringLiteral("PrepareRecordPreview"), funnelWith(true, true, true));
     return;
   }
@@ -389,13 +388,22 @@ void SBCameraController::didSelectDiscardRecording() {
   handleRecordDiscard();
 }
 
+// The take's files go with the save that stops it waiting, made at once so that they
+// do not stay until the project's next change.
+void SBCameraController::discardTake(const QVariantMap& metadata) {
+  if (auto* video = projectVideo()) video->discardRecording(metadata);
+  if (const auto project = SBVocalyneAsset::workingVocalyneAsset()) {
+    project->setRecordingMetadata(std::nullopt);
+    project->commit();
+  }
+}
+
 void SBCameraController::handleRecordDiscard() {
   track(QStringLiteral("PrepareRecordPreview"), funnelWith(true, false, true));
   removeCover();
   mainCameraView_->cameraBottomBarView().recordButton().setEnabled(true);
   enableOtherCameraControls(true);
-  if (auto* video = projectVideo()) video->discardRecording(dictionaryToPass_);
-  if (const auto project = SBVocalyneAsset::workingVocalyneAsset()) project->setRecordingMetadata(std::nullopt);
+  discardTake(dictionaryToPass_);
   dictionaryToPass_.clear();
   showCameraStopOptionView(false);
 }

@@ -75,6 +75,8 @@ void limitRealTimeSlices() {
 QString describe(ThreadPriority priority, int refusal) {
   switch (priority) {
     case ThreadPriority::RealTime:
+      if (realTimeSoftLimit == RLIM_INFINITY)
+        return QStringLiteral("real-time round-robin priority %1, without a CPU limit").arg(realTimePriority);
       return QStringLiteral("real-time round-robin priority %1, at most %2 ms of CPU without blocking")
           .arg(realTimePriority)
           .arg(realTimeSoftLimit / 1000);

@@ -12,7 +12,8 @@ AudioStreamThread::AudioStreamThread(const QString& name)
   thread_->setObjectName(name);
   context_->moveToThread(thread_.get());
   thread_->start();
-  QMetaObject::invokeMethod(context_, [] { foundation::raiseCurrentThreadForAudio(); });
+  QMetaObject::invokeMethod(context_,
+                            [kind = name.toStdString()] { foundation::raiseCurrentThreadForAudio(kind.c_str()); });
 }
 
 AudioStreamThread::~AudioStreamThread() { close(); }

@@ -70,7 +70,7 @@ void raiseSoundServerClientThreads() {
   for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile name(tasks.filePath(task + QStringLiteral("/comm")));
     if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("threaded-ml"))
-      foundation::raiseThreadForAudio(task.toLong());
+      foundation::raiseThreadForAudio(task.toLong(), "sound server client");
   }
 }
 

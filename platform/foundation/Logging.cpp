@@ -3,5 +3,6 @@
 namespace platform::foundation {
 
 Q_LOGGING_CATEGORY(lcDefaults, "vocalyne.platform.defaults")
+Q_LOGGING_CATEGORY(lcThreads, "vocalyne.platform.threads")
 
 }  // namespace platform::foundation

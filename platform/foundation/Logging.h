@@ -5,5 +5,6 @@
 namespace platform::foundation {
 
 Q_DECLARE_LOGGING_CATEGORY(lcDefaults)
+Q_DECLARE_LOGGING_CATEGORY(lcThreads)
 
 }  // namespace platform::foundation

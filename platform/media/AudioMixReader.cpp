@@ -181,7 +181,7 @@ class TrackSource {
 class CompositionAudioMixReader final : public AudioMixReader {
  public:
   CompositionAudioMixReader(const Composition& composition, const AudioMix& mix, const MediaTimeRange& range,
-                            const PcmFormat& format, TapUse tapUse)
+                            const PcmFormat& format, TapUse tapUse, AudioPace pace)
       : format_(format), mix_(format.channelCount, maximumFramesPerRead, format.sampleRate) {
     const int rate = static_cast<int>(std::lround(format.sampleRate));
     const MediaTime end = std::min(range.end(), composition.duration());
@@ -191,7 +191,7 @@ class CompositionAudioMixReader final : public AudioMixReader {
       tracks_.push_back(
           std::make_unique<TrackSource>(track, parametersForTrack(mix, track->trackID()), format, tapUse));
     }
-    workers_ = std::make_unique<AudioWorkerPool>(static_cast<int>(tracks_.size()));
+    workers_ = std::make_unique<AudioWorkerPool>(static_cast<int>(tracks_.size()), pace);
     rendered_.assign(tracks_.size(), 0);
     frameCount_ = end_ - position_;
   }
@@ -242,13 +242,13 @@ class CompositionAudioMixReader final : public AudioMixReader {
 std::unique_ptr<AudioMixReader> AudioMixReader::create(std::shared_ptr<const Composition> composition,
                                                        const AudioMix& mix, const MediaTimeRange& timeRange,
                                                        double sampleRate, int channelCount, foundation::Error* error,
-                                                       TapUse tapUse) {
+                                                       TapUse tapUse, AudioPace pace) {
   if (!composition || sampleRate <= 0 || channelCount <= 0 || !timeRange.start.isNumeric()) {
     if (error) *error = mediaError(MediaErrorCode::Unsupported, QStringLiteral("Unsupported audio mix format."));
     return nullptr;
   }
   return std::make_unique<CompositionAudioMixReader>(
-      *composition, mix, timeRange, PcmFormat{sampleRate, channelCount, SampleFormat::Float32, true}, tapUse);
+      *composition, mix, timeRange, PcmFormat{sampleRate, channelCount, SampleFormat::Float32, true}, tapUse, pace);
 }
 
 }  // namespace platform::media

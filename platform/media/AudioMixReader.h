@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/media/AudioMix.h"
+#include "platform/media/AudioPace.h"
 #include "platform/media/Composition.h"
 #include "platform/media/MediaTime.h"
 
@@ -28,10 +29,13 @@ class AudioMixReader {
   enum class TapUse { ByReader, ByCaller };
 
   // `sampleRate` and `channelCount` of the output. The range is cut to the
-  // composition's length. Null with `error` filled for an invalid format.
+  // composition's length. `pace` says whether a sound device waits for the mix
+  // (its tracks are then processed on raised threads). Null with `error` filled
+  // for an invalid format.
   static std::unique_ptr<AudioMixReader> create(std::shared_ptr<const Composition> composition, const AudioMix& mix,
                                                 const MediaTimeRange& timeRange, double sampleRate, int channelCount,
-                                                foundation::Error* error, TapUse tapUse = TapUse::ByReader);
+                                                foundation::Error* error, TapUse tapUse = TapUse::ByReader,
+                                                AudioPace pace = AudioPace::Offline);
   virtual ~AudioMixReader() = default;
 
   virtual double sampleRate() const = 0;

@@ -15,9 +15,9 @@ int AudioWorkerPool::usableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-AudioWorkerPool::AudioWorkerPool(int pieces) {
+AudioWorkerPool::AudioWorkerPool(int pieces, AudioPace pace) {
   const int threads = std::min(pieces, usableCores()) - 1;
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this, pace] { work(pace); });
 }
 
 AudioWorkerPool::~AudioWorkerPool() {
@@ -57,8 +57,12 @@ void AudioWorkerPool::takePieces(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-void AudioWorkerPool::work() {
-  foundation::raiseCurrentThreadForAudio();
+void AudioWorkerPool::work(AudioPace pace) {
+  if (pace == AudioPace::Device) {
+    foundation::raiseCurrentThreadForAudio("device mix worker");
+  } else {
+    foundation::noteThreadPriority("offline mix worker", foundation::ThreadPriority::Normal);
+  }
   std::unique_lock lock(mutex_);
   unsigned seen = batch_;
   for (;;) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/AudioPace.h"
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -10,7 +12,8 @@ namespace platform::media {
 
 // Runs independent pieces of sound work, such as the tracks of a mix, on the
 // cores this process may use: a few threads of its own, raised like the sound
-// threads they serve, take pieces while the calling thread takes them too, so the
+// threads they serve when a device waits for the work and at ordinary priority
+// otherwise, take pieces while the calling thread takes them too, so the
 // work never waits on a thread that has not been scheduled yet and runs alone
 // where there is one core. One caller at a time.
 class AudioWorkerPool {
@@ -19,7 +22,7 @@ class AudioWorkerPool {
 
   // Threads for batches of up to `pieces` pieces: one fewer than the pieces or the
   // usable cores, whichever is fewer.
-  explicit AudioWorkerPool(int pieces);
+  AudioWorkerPool(int pieces, AudioPace pace);
   ~AudioWorkerPool();
   AudioWorkerPool(const AudioWorkerPool&) = delete;
   AudioWorkerPool& operator=(const AudioWorkerPool&) = delete;
@@ -31,7 +34,7 @@ class AudioWorkerPool {
   static int usableCores();
 
  private:
-  void work();
+  void work(AudioPace pace);
   // Takes pieces of the current batch until none is left.
   void takePieces(std::unique_lock<std::mutex>& lock);
 

@@ -39,9 +39,9 @@ Player::AudioRenderer::~AudioRenderer() {
 bool Player::AudioRenderer::openReader(const MediaTime& itemTime) {
   foundation::Error error;
   static const AudioMix plainMix;
-  reader_ =
-      AudioMixReader::create(composition_, mix_ ? mix_->mix() : plainMix, {itemTime, MediaTime::positiveInfinity()},
-                             format_.sampleRate, format_.channelCount, &error, AudioMixReader::TapUse::ByCaller);
+  reader_ = AudioMixReader::create(composition_, mix_ ? mix_->mix() : plainMix,
+                                   {itemTime, MediaTime::positiveInfinity()}, format_.sampleRate, format_.channelCount,
+                                   &error, AudioMixReader::TapUse::ByCaller, AudioPace::Device);
   if (!reader_) qCWarning(lcPlayer) << "The player cannot read the item's sound:" << error.description();
   return reader_ != nullptr;
 }
@@ -77,7 +77,7 @@ void Player::AudioRenderer::fill(int frames) {
 void Player::AudioRenderer::feed() {
   // The sound is mixed ahead here, at the output's own priority where the system
   // allows, so that a busy machine takes its time from other work first.
-  foundation::raiseCurrentThreadForAudio();
+  foundation::raiseCurrentThreadForAudio("player sound feeder");
   while (feeding_.load()) {
     fill(ring_.capacity());
     std::this_thread::sleep_for(feederPause);

@@ -18,6 +18,7 @@
 #include "tests/support/AudioSignals.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/CompletionLog.h"
+#include "tests/support/CpuLoad.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/RunLoop.h"
@@ -28,7 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 using platform::audio::AudioSession;
@@ -108,27 +108,6 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
   std::optional<QVariantMap> metadata;
 };
 
-// Keeps `threads` cores busy for as long as it lives, as other programs on a loaded desktop do.
-class CpuLoad {
- public:
-  explicit CpuLoad(int threads) {
-    for (int i = 0; i < threads; ++i)
-      threads_.emplace_back([this] {
-        volatile double sink = 0;
-        while (!stopping_.load(std::memory_order_relaxed))
-          for (int k = 0; k < 10000; ++k) sink = sink + k * 0.5;
-      });
-  }
-  ~CpuLoad() {
-    stopping_ = true;
-    for (auto& thread : threads_) thread.join();
-  }
-
- private:
-  std::atomic<bool> stopping_ = false;
-  std::vector<std::thread> threads_;
-};
-
 TEST_F(SBAppSoundDeviceTest, WithoutASoundServerATakeIsRecordedInRealTime) {
   qputenv("PULSE_SERVER", QDir(home.path()).filePath(QStringLiteral("no-sound-server")).prepend("unix:").toUtf8());
   SBAppHostServices::installSoundDevice();
@@ -183,7 +162,7 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioTakeOnABusyMachineKeepsItsWholeSound) {
   for (const double seconds : {7.0, 8.5}) {
     SCOPED_TRACE(seconds);
     {
-      const CpuLoad load(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)));
+      const testsupport::CpuLoad load(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)));
       ASSERT_NO_FATAL_FAILURE(recordTake(seconds));
     }
     const double take = metadata->value(SBRecordingMetadata::durationKey).toDouble();
@@ -239,7 +218,7 @@ TEST_F(SBAppSoundDeviceTest, APreviewOnABusyMachinePlaysWithoutABreak) {
 
   ASSERT_TRUE(server.startRecordingOutput(QDir(home.path()).filePath(QStringLiteral("heard.raw")), rate));
   {
-    const CpuLoad load(int(std::max(std::thread::hardware_concurrency(), 2u)));
+    const testsupport::CpuLoad load(int(std::max(std::thread::hardware_concurrency(), 2u)));
     preview->play();
     QElapsedTimer playing;
     playing.start();

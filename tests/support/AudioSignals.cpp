@@ -167,19 +167,26 @@ int firstSoundAt(const std::vector<float>& samples, float threshold) {
   return found == samples.end() ? -1 : int(found - samples.begin());
 }
 
-std::string silentGaps(const std::vector<float>& samples, double sampleRate, double longerThan, int from,
-                       double seconds) {
-  std::ostringstream gaps;
+std::vector<SilentGap> findSilentGaps(const std::vector<float>& samples, double sampleRate, double longerThan, int from,
+                                      double seconds) {
+  std::vector<SilentGap> gaps;
   const int end = std::min(int(samples.size()), from + int(std::lround(seconds * sampleRate)));
   const int shortest = int(std::ceil(longerThan * sampleRate));
   int quietSince = from;
   for (int at = from; at <= end; ++at) {
     if (at < end && std::abs(samples[at]) <= 1e-4f) continue;
-    if (at - quietSince > shortest)
-      gaps << (quietSince - from) / sampleRate << " s: " << (at - quietSince) * 1000 / sampleRate << " ms; ";
+    if (at - quietSince > shortest) gaps.push_back({(quietSince - from) / sampleRate, (at - quietSince) / sampleRate});
     quietSince = at + 1;
   }
-  return gaps.str();
+  return gaps;
+}
+
+std::string silentGaps(const std::vector<float>& samples, double sampleRate, double longerThan, int from,
+                       double seconds) {
+  std::ostringstream words;
+  for (const SilentGap& gap : findSilentGaps(samples, sampleRate, longerThan, from, seconds))
+    words << gap.at << " s: " << gap.seconds * 1000 << " ms; ";
+  return words.str();
 }
 
 }  // namespace testsupport

@@ -56,8 +56,14 @@ std::string whereNotATone(const std::vector<float>& samples, double sampleRate, 
 int firstSoundAt(const std::vector<float>& samples, float threshold = 1e-3f);
 // Where, over `seconds` from frame `from`, sound breaks off into silence (no sample
 // above 1e-4) for longer than `longerThan` seconds: each gap's time from `from` and
-// its length; empty when there is none. A tone has no such stretch: only dropped
-// sound does.
+// its length. A tone has no such stretch: only dropped sound does.
+struct SilentGap {
+  double at = 0;
+  double seconds = 0;
+};
+std::vector<SilentGap> findSilentGaps(const std::vector<float>& samples, double sampleRate, double longerThan, int from,
+                                      double seconds);
+// The same gaps in words; empty when there is none.
 std::string silentGaps(const std::vector<float>& samples, double sampleRate, double longerThan, int from,
                        double seconds);
 

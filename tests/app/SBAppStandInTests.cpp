@@ -54,6 +54,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -313,8 +315,7 @@ TEST_F(SBAppStandInTest, EachSignedInUserSeesTheirOwnFollowsAndBlocksAndAnUnknow
   EXPECT_FALSE(profile("u4")->isBlocked);
 }
 
-// The stand-in as a program: it prints the environment that points the program at it.
-TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndComesBackAsTheirs) {
+TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndComesBackAsUploaded) {
   ASSERT_NO_FATAL_FAILURE(signIn());
   QImage picture(20, 20, QImage::Format_RGB32);
   picture.fill(Qt::green);
@@ -331,9 +332,16 @@ TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndCo
   ASSERT_TRUE(runLoopUntil([&] { return done; }));
   ASSERT_FALSE(failure) << failure->description().toStdString();
   EXPECT_EQ(standIn.server().requestCount(QStringLiteral("/v1/profiles/u1/image")), 1);
-  EXPECT_TRUE(SBSession::sharedInstance()->user()->profileImageUrl.toString().endsWith("/2e9e5a.png"));
+  QNetworkAccessManager network;
+  const std::unique_ptr<QNetworkReply> reply(
+      network.get(QNetworkRequest(SBSession::sharedInstance()->user()->profileImageUrl)));
+  ASSERT_TRUE(runLoopUntil([&] { return reply->isFinished(); }));
+  const QImage served = QImage::fromData(reply->readAll());
+  ASSERT_EQ(served.size(), picture.size()) << "the picture as it was uploaded";
+  EXPECT_EQ(served.pixelColor(10, 10), QColor(Qt::green));
 }
 
+// The stand-in as a program: it prints the environment that points the program at it.
 TEST_F(SBAppStandInTest, TheStandInProgramPrintsTheConfigurationThatReachesIt) {
   QProcess program;
   const QString certificates = home.path() + "/printed";

@@ -50,6 +50,9 @@ class SonbrixStandIn {
   // Where the posts' audio streams are: the streaming host ("127.0.0.1:port") and bucket.
   QString streamingHost() const { return server_.url({}).authority(); }
   static QString streamingBucket() { return SonbrixStandInMedia::bucket; }
+  // Starts making every post's audio on a thread of its own, so that a post plays at
+  // once when first asked for (a test leaves it to the first request).
+  void makeAudioAhead();
   // The pitch of a post's audio, in Hz; none for a post it does not know.
   std::optional<double> pitchOf(const QString& postId);
 

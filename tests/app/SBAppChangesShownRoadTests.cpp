@@ -317,9 +317,8 @@ TEST_F(SBAppChangesShownRoadTest, TwoPeopleSeeEachOthersCommentsLikesAndFollows)
   ASSERT_TRUE(post) << "bea's featured post";
   ASSERT_TRUE(driver.tap(post->likeButton()));
   ASSERT_TRUE(driver.tap(post->followButton()));
-  ASSERT_TRUE(runLoopUntil([&] {
-    return requests("POST", "/v1/posts/f1/likes") == 1 && requests("POST", "/v1/profiles/follow") == 1;
-  }));
+  ASSERT_TRUE(runLoopUntil(
+      [&] { return requests("POST", "/v1/posts/f1/likes") == 1 && requests("POST", "/v1/profiles/follow") == 1; }));
   SBCommentsViewController* comments = openComments(*feed, "f1");
   ASSERT_TRUE(comments);
   ASSERT_EQ(commentsShown(*comments).size(), 2);
@@ -401,4 +400,3 @@ TEST_F(SBAppChangesShownRoadTest, TwoPeopleSeeEachOthersCommentsLikesAndFollows)
 }
 
 }  // namespace
-

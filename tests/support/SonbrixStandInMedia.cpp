@@ -62,8 +62,7 @@ HlsFixture SonbrixStandInMedia::audioOf(const QString& postId, qsizetype postInd
     if (found != streams_.end()) return *found;
   }
   // Encoded outside the lock, so that what is made already is served meanwhile.
-  HlsFixture made =
-      HlsFixture::cutTone({segmentSeconds * segmentsPerStream, pitchOf(postIndex), 0.4}, segmentSeconds);
+  HlsFixture made = HlsFixture::cutTone({segmentSeconds * segmentsPerStream, pitchOf(postIndex), 0.4}, segmentSeconds);
   std::lock_guard lock(mutex_);
   const auto found = streams_.find(postId);
   return found != streams_.end() ? *found : *streams_.insert(postId, std::move(made));

@@ -133,8 +133,7 @@ bool SonbrixStandInState::speaksOf(const QString& postId, const QString& word) c
   return false;
 }
 
-std::optional<SonbrixStandInState::Answer> SonbrixStandInState::postsByWord(const Request& request,
-                                                                            const QString& me) {
+std::optional<SonbrixStandInState::Answer> SonbrixStandInState::postsByWord(const Request& request, const QString& me) {
   if (!postListsByWord.contains(request.route)) return std::nullopt;
   const QUrlQuery& query = request.query;
   QString word = query.queryItemValue(QStringLiteral("hashtag"));
@@ -162,7 +161,9 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::search(const Req
   QJsonArray found;
   if (query.hasQueryItem(QStringLiteral("username"))) {
     const QString word = query.queryItemValue(QStringLiteral("username"));
-    for (const QString& id : users_.keys()) {
+    QStringList ids = users_.keys();
+    ids.sort();
+    for (const QString& id : std::as_const(ids)) {
       const QJsonObject face = faceOf(id);
       if (face.value(QLatin1String("username")).toString().contains(word, Qt::CaseInsensitive)) found.append(face);
     }
@@ -228,7 +229,8 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::collaborationAns
   const QString& userId = asked.at(1);
   if (!posts_.contains(postId) || !users_.contains(userId)) return std::nullopt;
   answeredRequests_.insert(postId + QLatin1Char('/') + userId);
-  if (asked.at(2) == QLatin1String("approve")) tell({QStringLiteral("collaboration_accepted"), me, userId, postId, {}, {}});
+  if (asked.at(2) == QLatin1String("approve"))
+    tell({QStringLiteral("collaboration_accepted"), me, userId, postId, {}, {}});
   return json({});
 }
 
@@ -254,8 +256,8 @@ QJsonObject SonbrixStandInState::followingEntry(const Event& event) const {
   const QJsonObject actor = faceOf(event.actor);
   const QJsonObject post = posts_.value(event.postId);
   QJsonObject acted{{QStringLiteral("postId"), event.postId},
-                    {QStringLiteral("userName"), faceOf(post.value(QLatin1String("profileID")).toString())
-                                                     .value(QLatin1String("username"))},
+                    {QStringLiteral("userName"),
+                     faceOf(post.value(QLatin1String("profileID")).toString()).value(QLatin1String("username"))},
                     {QStringLiteral("thumbnailUrl"), post.value(QLatin1String("thumbnailUrl"))}};
   if (!event.comment.isEmpty()) acted.insert(QLatin1String("comment"), event.comment);
   return {{QStringLiteral("type"), event.type},

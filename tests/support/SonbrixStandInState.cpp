@@ -71,9 +71,9 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::answer(const Req
   const QString token = QString::fromUtf8(request.token);
   const QString me = token.startsWith(tokenPrefix) ? token.mid(tokenPrefix.size()) : QString();
   if (request.method != "GET") return change(request, me);
-  for (const auto answering : {&SonbrixStandInState::list, &SonbrixStandInState::profileRecords,
-                               &SonbrixStandInState::postsByWord, &SonbrixStandInState::search,
-                               &SonbrixStandInState::activity}) {
+  for (const auto answering :
+       {&SonbrixStandInState::list, &SonbrixStandInState::profileRecords, &SonbrixStandInState::postsByWord,
+        &SonbrixStandInState::search, &SonbrixStandInState::activity}) {
     if (auto answered = (this->*answering)(request, me)) return answered;
   }
   const auto record = fixture(request.route);
@@ -92,9 +92,7 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::signIn(const Req
   for (auto user = users_.constBegin(); user != users_.constEnd() && !email.isEmpty(); ++user) {
     if (user->value(QLatin1String("email")).toString().compare(email, Qt::CaseInsensitive) == 0) userId = user.key();
   }
-  if (users_.contains(userId) && fixtures_.contains(QStringLiteral("profiles/") + userId)) {
-    profile = profileOf(userId, userId);
-  }
+  if (users_.contains(userId)) profile = profileOf(userId, userId);
   record->insert(QLatin1String("accessToken"), tokenPrefix + userId);
   record->insert(QLatin1String("profile"), profile);
   return json(*record);
@@ -234,10 +232,18 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::comment(const Re
                             {QStringLiteral("username"), author.value(QLatin1String("username"))},
                             {QStringLiteral("profileImageUrl"), author.value(QLatin1String("profileImageUrl"))}});
   addedComments_.append({postId, record});
-  tell({QStringLiteral("comment"), me, posts_.value(postId).value(QLatin1String("profileID")).toString(), postId, record,
+  tell({QStringLiteral("comment"),
+        me,
+        posts_.value(postId).value(QLatin1String("profileID")).toString(),
+        postId,
+        record,
         {}});
   for (const QJsonValue& mention : mentions) {
-    tell({QStringLiteral("mention"), me, mention.toObject().value(QLatin1String("userID")).toString(), postId, record,
+    tell({QStringLiteral("mention"),
+          me,
+          mention.toObject().value(QLatin1String("userID")).toString(),
+          postId,
+          record,
           {}});
   }
   return json(record);

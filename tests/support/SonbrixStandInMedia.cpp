@@ -29,6 +29,10 @@ std::optional<SonbrixStandInMedia::StreamFile> SonbrixStandInMedia::streamFileOf
   return StreamFile{match.captured(1), file == streamMaster ? QStringLiteral("master.m3u8") : file};
 }
 
+QString SonbrixStandInMedia::streamPath(const QString& postId, const QString& file) {
+  return QStringLiteral("/vorpath/_definst_/smil:amazons3/%1/vocalyne/p/%2/audio.smil/%3").arg(bucket, postId, file);
+}
+
 QString SonbrixStandInMedia::videoPath(const QString& postId) { return videoFolder + postId + videoExtension; }
 
 std::optional<QString> SonbrixStandInMedia::postOfVideoPath(const QString& path) {

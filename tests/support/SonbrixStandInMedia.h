@@ -40,6 +40,8 @@ class SonbrixStandInMedia {
     QString file;
   };
   static std::optional<StreamFile> streamFileOf(const QString& path);
+  // The path on the streaming host of a file of a post's stream ("audio/media.m3u8").
+  static QString streamPath(const QString& postId, const QString& file);
   // The path of a post's video file on the pictures' server.
   static QString videoPath(const QString& postId);
   static std::optional<QString> postOfVideoPath(const QString& path);

@@ -227,7 +227,7 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::collaborationAns
                                                                                     const QStringList& asked) {
   const QString& postId = asked.at(0);
   const QString& userId = asked.at(1);
-  if (!posts_.contains(postId) || !users_.contains(userId)) return std::nullopt;
+  if (!users_.contains(userId)) return std::nullopt;
   answeredRequests_.insert(postId + QLatin1Char('/') + userId);
   if (asked.at(2) == QLatin1String("approve"))
     tell({QStringLiteral("collaboration_accepted"), me, userId, postId, {}, {}});

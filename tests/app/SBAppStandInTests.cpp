@@ -401,6 +401,9 @@ TEST_F(SBAppStandInTest, EveryUsersPostsThePromotedPicksAnyPostAndSearchesByTheW
     for (const QVariant& post : posts) EXPECT_EQ(post.value<std::shared_ptr<SBMediaPost>>()->profileID, user);
   }
   EXPECT_EQ(postIds(recordsOf(manager->promotedPosts().next())), QStringList({"f1", "o1", "o2"}));
+  const QVariantList partners = recordsOf(manager->userCollaboratesWith("u3").next());
+  ASSERT_EQ(partners.size(), 1) << "carl plays with dora";
+  EXPECT_EQ(partners.front().value<std::shared_ptr<QXKUser>>()->username, "dora");
   reactivetest::EventRecorder post;
   post.record(manager->postGet("c1"));
   ASSERT_TRUE(runLoopUntil([&] { return post.finished(); }));

@@ -90,22 +90,44 @@ QStringList SonbrixStandInState::postsOf(const QString& userId) const {
 
 std::optional<SonbrixStandInState::Answer> SonbrixStandInState::profileRecords(const Request& request,
                                                                                const QString& me) {
-  const auto asked = matched(request.route, QStringLiteral("(profiles?)/([^/]+)/(posts|posts/app|posts/recent|"
-                                                           "collaborative|collaborations)"));
-  if (!asked || fixtures_.contains(request.route) || !users_.contains(asked->at(1))) return std::nullopt;
-  const QString& userId = asked->at(1);
-  QStringList ids;
-  if (asked->at(2).startsWith(QLatin1String("posts"))) {
-    ids = postsOf(userId);
-  } else {
-    // The posts the user plays on with others.
+  if (fixtures_.contains(request.route)) return std::nullopt;
+  if (const auto post = matched(request.route, QStringLiteral("posts/([^/]+)/collaborations"))) {
+    if (!posts_.contains(post->at(0))) return std::nullopt;
+    QStringList ids;
     for (const QString& id : postOrder_) {
-      for (const QJsonValue& each : posts_.value(id).value(QLatin1String("collaborators")).toArray()) {
-        if (userIdOf(each.toObject()) == userId && !ids.contains(id)) ids << id;
-      }
+      if (posts_.value(id).value(QLatin1String("originalPost")).toString() == post->at(0)) ids << id;
+    }
+    return json(page(QJsonObject{{dataKey, decorated(postsNamed(ids), me)}}, request.query));
+  }
+  const auto asked = matched(request.route, QStringLiteral("(profiles?|mediaservice/gain/profile)/([^/]+)/?"
+                                                           "(posts|posts/app|posts/recent|collaborative|"
+                                                           "collaborations|collaborators|)"));
+  if (!asked || !users_.contains(asked->at(1))) return std::nullopt;
+  const QString& userId = asked->at(1);
+  const QString& what = asked->at(2);
+  if (what.isEmpty()) {
+    if (asked->at(0) != QLatin1String("mediaservice/gain/profile")) return std::nullopt;
+    return json({});
+  }
+  if (what.startsWith(QLatin1String("posts"))) {
+    return json(page(QJsonObject{{dataKey, decorated(postsNamed(postsOf(userId)), me)}}, request.query));
+  }
+  // The posts the user plays on with others, or the others on them.
+  QStringList posts;
+  QStringList partners;
+  for (const QString& id : postOrder_) {
+    QStringList players;
+    for (const QJsonValue& each : posts_.value(id).value(QLatin1String("collaborators")).toArray()) {
+      players << userIdOf(each.toObject());
+    }
+    if (!players.contains(userId)) continue;
+    posts << id;
+    for (const QString& player : std::as_const(players)) {
+      if (player != userId && !partners.contains(player)) partners << player;
     }
   }
-  return json(page(QJsonObject{{dataKey, decorated(postsNamed(ids), me)}}, request.query));
+  const QJsonArray records = what == QLatin1String("collaborators") ? usersNamed(partners) : postsNamed(posts);
+  return json(page(QJsonObject{{dataKey, decorated(records, me)}}, request.query));
 }
 
 bool SonbrixStandInState::speaksOf(const QString& postId, const QString& word) const {

@@ -205,7 +205,9 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     if (!posts_.contains(post->at(0))) return std::nullopt;
     return json({});
   }
-  if (route.startsWith(QLatin1String("report/")) && adds) return json({});
+  if ((route.startsWith(QLatin1String("report/")) || route == QLatin1String("mediaservice/gain/posts")) && adds) {
+    return json({});
+  }
   const auto record = fixture(route);
   if (!record) return std::nullopt;
   return json(decorated(*record, me).toObject());

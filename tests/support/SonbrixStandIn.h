@@ -15,12 +15,14 @@
 
 namespace testsupport {
 
-// The Sonbrix service as a person can click it: an HTTPS server on 127.0.0.1 with a
+// The Sonbrix service as people can click it: an HTTPS server on 127.0.0.1 with a
 // throw-away certificate that answers the service's requests from fixture records as
-// a small stateful service (SonbrixStandInState: what each signed-in user follows,
-// likes, blocks, plays, edits, comments and asks to join shows in every record it
-// answers next), and that is the streaming host of the posts' audio; a plain one beside
-// it serves the pictures and video files the records name.
+// a small stateful service for several people (SonbrixStandInState: who signs up, and
+// what each signed-in user follows, likes, blocks, plays, edits, comments and asks to
+// join, shows in every record it answers next, to every user, and in the Activity of
+// those it concerns), and that is the streaming host of the posts' audio; a plain one
+// beside it serves the pictures (uploaded ones as they came) and video files the
+// records name.
 //
 // A fixture is a JSON file under the fixtures folder whose path is the record's:
 // "v1/posts/featured.json" answers "GET /v1/posts/featured", a page of it by the

@@ -322,8 +322,9 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::activity(const R
   QJsonObject record = fixture(route).value_or(QJsonObject());
   for (const QJsonValue& each : record.value(dataKey).toArray()) {
     const QJsonObject entry = each.toObject();
-    const QString requester = userIdOf(entry.value(QLatin1String("users")).toArray().first().toObject());
     const bool open = entry.value(QLatin1String("type")).toString() == QLatin1String("collaboration_request");
+    const QJsonArray requesters = entry.value(QLatin1String("users")).toArray();
+    const QString requester = requesters.isEmpty() ? QString() : userIdOf(requesters.at(0).toObject());
     if (!open || !answered(entry.value(QLatin1String("postId")).toString(), requester)) entries.append(entry);
   }
   record.insert(dataKey, entries);

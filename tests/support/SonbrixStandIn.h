@@ -78,8 +78,9 @@ class SonbrixStandIn {
   SonbrixStandInState state_;
   SonbrixStandInMedia media_;
   TestTlsIdentity identity_;
-  LocalHttpServer server_{&identity_};
+  // Before the API's server, whose threads keep uploaded pictures on it.
   LocalHttpServer pictures_;
+  LocalHttpServer server_{&identity_};
 };
 
 }  // namespace testsupport

@@ -2,15 +2,18 @@
 // the service's stateful stand-in and through the program's own wiring: follows made
 // in a post's likers list and a like of the post, then the likers list again, a
 // follower's page, the own followers list, the Activity tab's Me list and the post's
-// likes text.
+// likes text; and what one person does, another signed in after them sees.
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
 #include "SonbrixKit/activity/SBActivityFollowCell.h"
+#include "SonbrixKit/comments/SBCommentTableViewCell.h"
+#include "SonbrixKit/comments/SBCommentsViewController.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBFeedPostTableViewCell.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedUsersViewController.h"
+#include "SonbrixKit/feed/SBFeedViewController.h"
 #include "SonbrixKit/feed/SBFollowButton.h"
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"
 #include "SonbrixKit/people/SBRecommendedUserCell.h"
@@ -59,20 +62,34 @@ class SBAppChangesShownRoadTest : public standintest::ProgramStandInTest {
     driver.finishAnimations();
     window->layoutIfNeeded();
   }
+  // The feed's row of the post `postId` when it is laid out.
+  SBFeedPostTableViewCell* laidOutRow(const QString& postId) {
+    window->layoutIfNeeded();
+    for (auto* view : driver.findAll([](const platform::ui::View& each) {
+           return dynamic_cast<const SBFeedPostTableViewCell*>(&each) != nullptr;
+         })) {
+      auto* row = static_cast<SBFeedPostTableViewCell*>(view);
+      if (row->postViewModel() && row->postViewModel()->postModel()->mediaPost()->id == postId) return row;
+    }
+    return nullptr;
+  }
   // The feed's row of the post `postId`, once it is on screen.
   SBFeedPostTableViewCell* postRow(const QString& postId) {
     SBFeedPostTableViewCell* found = nullptr;
-    runLoopUntil([&] {
-      window->layoutIfNeeded();
-      for (auto* view : driver.findAll([](const platform::ui::View& each) {
-             return dynamic_cast<const SBFeedPostTableViewCell*>(&each) != nullptr;
-           })) {
-        auto* row = static_cast<SBFeedPostTableViewCell*>(view);
-        if (row->postViewModel() && row->postViewModel()->postModel()->mediaPost()->id == postId) found = row;
-      }
-      return found != nullptr;
-    });
+    runLoopUntil([&] { return (found = laidOutRow(postId)) != nullptr; });
     return found;
+  }
+  // The row of a post further down the feed, scrolled to.
+  SBFeedPostTableViewCell* postRowBelow(NavigationController& feed, const QString& postId) {
+    auto* screen = dynamic_cast<SBFeedViewController*>(feed.topViewController());
+    if (!screen) return nullptr;
+    auto& list = screen->tableView();
+    while (!laidOutRow(postId) && list.contentOffset().y() + list.bounds().height() < list.contentSize().height()) {
+      list.setContentOffset({0, list.contentOffset().y() + list.bounds().height() / 2});
+      settle();
+    }
+    if (auto* row = laidOutRow(postId)) reveal(*row);
+    return laidOutRow(postId);
   }
   // Scrolls the list `view` is in until all of it shows.
   void reveal(platform::ui::View& view) {
@@ -118,6 +135,47 @@ class SBAppChangesShownRoadTest : public standintest::ProgramStandInTest {
       return header && header->usernameLabel().text() == name;
     });
     return header;
+  }
+
+  // The comments screen of the post `postId`, opened from its row's "more comments".
+  SBCommentsViewController* openComments(NavigationController& feed, const QString& postId) {
+    SBFeedPostTableViewCell* post = postRow(postId);
+    if (!post) return nullptr;
+    reveal(post->viewMoreLabel());
+    if (!driver.tap(post->viewMoreLabel())) return nullptr;
+    SBCommentsViewController* screen = nullptr;
+    runLoopUntil([&] {
+      settle();
+      screen = dynamic_cast<SBCommentsViewController*>(feed.topViewController());
+      return screen != nullptr;
+    });
+    return screen;
+  }
+  // The texts of the comments `screen` shows, oldest first.
+  QStringList commentsShown(SBCommentsViewController& screen) {
+    settle();
+    QStringList texts;
+    const int rows = screen.tableView().numberOfRows(SBCommentsViewController::CommentsSection);
+    for (int row = 0; row < rows; ++row) {
+      screen.tableView().scrollToRow({SBCommentsViewController::CommentsSection, row},
+                                     platform::ui::TableView::ScrollPosition::Bottom, false);
+      window->layoutIfNeeded();
+      auto* cell = dynamic_cast<SBCommentTableViewCell*>(
+          screen.tableView().cellForRow({SBCommentsViewController::CommentsSection, row}));
+      texts << (cell ? cell->commentTextLabel().text() : QString());
+    }
+    return texts;
+  }
+  bool shows(const QString& text) {
+    return !driver.findAll([&](const platform::ui::View& view) { return view.displayedText().startsWith(text); })
+                .empty();
+  }
+  // Signs out and in as `email`, with the tabs made anew as at a start.
+  void signInAs(const QString& email) {
+    for (const auto& manager : sessionModel->viewManagers()) manager->dismissAll();
+    SBSession::sharedInstance()->logout();
+    ASSERT_NO_FATAL_FAILURE(signIn(email));
+    tabs = SBSonbrixTabs::make(sessionModel);
   }
 
   std::shared_ptr<SBSessionModel> sessionModel;
@@ -246,6 +304,99 @@ TEST_F(SBAppChangesShownRoadTest, AnArtistFollowedInOnboardingIsFollowedInAPosts
   ASSERT_TRUE(row);
   EXPECT_TRUE(runLoopUntil([&] { return row->followButton().following(); })) << "carl's row in the likers list";
   EXPECT_FALSE(userRow(*likers, "dora")->followButton().following());
+}
+
+// Two people on one service: anna likes, comments on and follows bea's post; bea sees
+// all three, comments and follows back and likes another post; anna sees that.
+TEST_F(SBAppChangesShownRoadTest, TwoPeopleSeeEachOthersCommentsLikesAndFollows) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  platform::services::PushService::shared().setUserNotificationsAllowed(true);
+  tabs = SBSonbrixTabs::make(sessionModel);
+  auto feed = showTab(0);
+  SBFeedPostTableViewCell* post = postRow("f1");
+  ASSERT_TRUE(post) << "bea's featured post";
+  ASSERT_TRUE(driver.tap(post->likeButton()));
+  ASSERT_TRUE(driver.tap(post->followButton()));
+  ASSERT_TRUE(runLoopUntil(
+      [&] { return requests("POST", "/v1/posts/f1/likes") == 1 && requests("POST", "/v1/profiles/follow") == 1; }));
+  SBCommentsViewController* comments = openComments(*feed, "f1");
+  ASSERT_TRUE(comments);
+  ASSERT_EQ(commentsShown(*comments).size(), 2);
+  ASSERT_TRUE(driver.tap(comments->commentTextView()));
+  ASSERT_TRUE(driver.type("Lovely low notes"));
+  ASSERT_TRUE(driver.tap(comments->commentButton()));
+  ASSERT_TRUE(runLoopUntil([&] { return comments->comments().size() == 3; }));
+
+  ASSERT_NO_FATAL_FAILURE(signInAs("bea@example.com"));
+  auto activityTab = showTab(3);
+  auto* activity = dynamic_cast<SBActivitiyViewController*>(activityTab->viewControllers().front().get());
+  ASSERT_TRUE(activity);
+  settle();
+  ASSERT_TRUE(driver.tap(*driver.findByIdentifier("ActivitySegment1")));
+  for (const QString said : {"anna liked your post", "anna commented on your post", "anna started following you"}) {
+    EXPECT_TRUE(runLoopUntil([&] {
+      settle();
+      return shows(said);
+    })) << said.toStdString();
+  }
+  // The newest follow's row, anna's, follows her back.
+  SBActivityFollowCell* followRow = nullptr;
+  for (int row = 0; row < activity->tableAt(1).numberOfRows(0) && !followRow; ++row) {
+    followRow = dynamic_cast<SBActivityFollowCell*>(activity->tableAt(1).cellForRow({0, row}));
+  }
+  ASSERT_TRUE(followRow);
+  ASSERT_TRUE(driver.tap(followRow->followButton()));
+  ASSERT_TRUE(runLoopUntil([&] { return requests("POST", "/v1/profiles/follow") == 2; }));
+  feed = showTab(0);
+  post = postRow("f1");
+  ASSERT_TRUE(post);
+  EXPECT_TRUE(runLoopUntil([&] { return post->likesLabel().text() == "3 Likes"; }));
+  EXPECT_EQ(post->viewMoreLabel().text(), "3 more comments");
+  comments = openComments(*feed, "f1");
+  ASSERT_TRUE(comments);
+  EXPECT_EQ(commentsShown(*comments).size(), 3) << "as many as the post's row counts";
+  EXPECT_EQ(commentsShown(*comments).value(2), "Lovely low notes") << "anna's, the newest";
+  ASSERT_TRUE(driver.tap(comments->commentTextView()));
+  ASSERT_TRUE(driver.type("Thank you!"));
+  ASSERT_TRUE(driver.tap(comments->commentButton()));
+  ASSERT_TRUE(runLoopUntil([&] { return comments->comments().size() == 4; }));
+  feed->popViewController(false);
+  settle();
+  post = postRowBelow(*feed, "f2");
+  ASSERT_TRUE(post) << "carl's post";
+  reveal(post->likeButton());
+  ASSERT_TRUE(driver.tap(post->likeButton()));
+  ASSERT_TRUE(runLoopUntil([&] { return requests("POST", "/v1/posts/f2/likes") == 1; }));
+  auto profile = showTab(4);
+  SBProfileInfoHeaderView* own = pageHeader(*profile, "bea");
+  ASSERT_TRUE(own);
+  EXPECT_TRUE(runLoopUntil([&] { return own->followersLabelCount().text() == "341"; })) << "anna among them";
+
+  ASSERT_NO_FATAL_FAILURE(signInAs("anna@example.com"));
+  activityTab = showTab(3);
+  activity = dynamic_cast<SBActivitiyViewController*>(activityTab->viewControllers().front().get());
+  ASSERT_TRUE(activity);
+  EXPECT_TRUE(runLoopUntil([&] {
+    settle();
+    return shows("bea liked this post") && shows("bea commented on this post");
+  })) << "what the people anna follows did";
+  ASSERT_TRUE(driver.tap(*driver.findByIdentifier("ActivitySegment1")));
+  EXPECT_TRUE(runLoopUntil([&] {
+    settle();
+    return shows("bea started following you");
+  }));
+  feed = showTab(0);
+  post = postRow("f1");
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->viewMoreLabel().text(), "4 more comments");
+  comments = openComments(*feed, "f1");
+  ASSERT_TRUE(comments);
+  EXPECT_EQ(commentsShown(*comments).size(), 3) << "the newest, as the post's record carries them";
+  ASSERT_TRUE(comments->hasMore());
+  ASSERT_TRUE(driver.tap("Load more comments"));
+  ASSERT_TRUE(runLoopUntil([&] { return comments->comments().size() == 4; })) << "and the older one";
+  EXPECT_FALSE(comments->hasMore());
+  EXPECT_EQ(commentsShown(*comments).mid(2), QStringList({"Lovely low notes", "Thank you!"}));
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ TEST_F(SBAppCommentsRoadTest, ACommentWithAMentionIsSentByIdShowsAtOnceAndCanBeD
     return screen && screen->commentTextView().isEditing();
   })) << "the comment button opens the comments with the keyboard up";
 
+  const qsizetype held = screen->comments().size();
+  EXPECT_EQ(held, 2) << "the comments the post's record carries";
   ASSERT_TRUE(driver.type("What a take @be"));
   ASSERT_TRUE(runLoopUntil([&] {
     window->layoutIfNeeded();
@@ -77,12 +79,12 @@ TEST_F(SBAppCommentsRoadTest, ACommentWithAMentionIsSentByIdShowsAtOnceAndCanBeD
   ASSERT_TRUE(driver.tap("bea"));
   EXPECT_EQ(screen->commentTextView().text(), "What a take @bea ");
   ASSERT_TRUE(driver.tap(screen->commentButton()));
-  ASSERT_TRUE(runLoopUntil([&] { return screen->comments().size() == 1; })) << "the new comment shows at once";
+  ASSERT_TRUE(runLoopUntil([&] { return screen->comments().size() == held + 1; })) << "the new comment shows at once";
   const auto sent = QJsonDocument::fromJson(last("POST", "/v1/posts/f1/comment").body).object();
   EXPECT_EQ(sent.value("comment").toString(), "What a take @u2 ");
 
   auto* row = dynamic_cast<SBCommentTableViewCell*>(
-      screen->tableView().cellForRow({SBCommentsViewController::CommentsSection, 0}));
+      screen->tableView().cellForRow({SBCommentsViewController::CommentsSection, int(held)}));
   ASSERT_TRUE(row);
   EXPECT_FALSE(row->deleteCommentButton().isHidden()) << "one's own comment can be deleted";
   ASSERT_TRUE(driver.tap(row->moreOptionsButton()));
@@ -90,7 +92,7 @@ TEST_F(SBAppCommentsRoadTest, ACommentWithAMentionIsSentByIdShowsAtOnceAndCanBeD
   ASSERT_TRUE(driver.tap(row->deleteCommentButton()));
   ASSERT_TRUE(runLoopUntil([&] { return driver.find("Are you sure you want to delete this comment?") != nullptr; }));
   ASSERT_TRUE(driver.tap("Delete"));
-  ASSERT_TRUE(runLoopUntil([&] { return screen->comments().isEmpty(); }));
+  ASSERT_TRUE(runLoopUntil([&] { return screen->comments().size() == held; }));
   EXPECT_EQ(last("DELETE", "/v1/posts/f1/comment/k9").method, "DELETE");
 }
 

@@ -22,10 +22,14 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/app/ProgramStandInTest.h"
+#include "tests/support/AudioSignals.h"
 #include "tests/support/NullDevicePlayback.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,41 @@ TEST_F(SBAppStandInRadioRoadTest, TheFeedsRadioButtonPlaysTheOwnPlaylistStreamed
   const double next = sound.now();
   playUntil([] { return false; }, 1);
   EXPECT_NEAR(sound.frequencyOver(next + 0.2, next + 0.9), *standIn.pitchOf("f3"), 2) << "the next post's tone";
+}
+
+// A post's segments, joined as a player joins them, are one steady tone: no step or
+// dip where one segment ends and the next begins.
+TEST_F(SBAppStandInRadioRoadTest, APostsAudioRunsOnAcrossItsSegmentJoins) {
+  QNetworkAccessManager network;
+  const auto fetch = [&](const QString& file) {
+    QUrl address = standIn.server().url(testsupport::SonbrixStandInMedia::streamPath("f1", file));
+    const std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(address)));
+    EXPECT_TRUE(runLoopUntil([&] { return reply->isFinished(); }, testsupport::patientWaitSeconds))
+        << file.toStdString();
+    return reply->readAll();
+  };
+  QByteArray joined;
+  int segments = 0;
+  for (const QByteArray& line : fetch("audio/media.m3u8").split('\n')) {
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    joined += fetch("audio/" + QString::fromUtf8(line));
+    ++segments;
+  }
+  ASSERT_GE(segments, 2);
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-i", "pipe:0", "-f", "f32le", "-ac", "1", "-ar", "48000", "pipe:1"});
+  ffmpeg.write(joined);
+  ffmpeg.closeWriteChannel();
+  ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+  const QByteArray pcm = ffmpeg.readAllStandardOutput();
+  std::vector<float> heard(size_t(pcm.size()) / sizeof(float));
+  std::memcpy(heard.data(), pcm.constData(), heard.size() * sizeof(float));
+  ASSERT_GT(heard.size(), size_t(sampleRate * 5)) << "three segments of two seconds";
+  // Past the encoder's first and last frames, which fade in and out.
+  const std::vector<float> steady(heard.begin() + int(sampleRate * 0.1), heard.end() - int(sampleRate * 0.1));
+  const auto smoothness = testsupport::toneSmoothness(steady, sampleRate, *standIn.pitchOf("f1"));
+  EXPECT_LT(smoothness.stepRatio, 1.5);
+  EXPECT_LT(smoothness.deepestDipDb, 0.2);
 }
 
 }  // namespace

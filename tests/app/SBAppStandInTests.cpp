@@ -1,6 +1,10 @@
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
+#include "SonbrixKit/core/lists/SBActivityCollaboration.h"
+#include "SonbrixKit/core/lists/SBTagSearchResult.h"
 #include "SonbrixKit/core/records/QXKUser.h"
+#include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/core/records/SBUploadContent.h"
 #include "SonbrixKit/core/session/SBRegistry.h"
 #include "SonbrixKit/core/session/SBSession.h"
@@ -54,6 +58,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -313,8 +319,120 @@ TEST_F(SBAppStandInTest, EachSignedInUserSeesTheirOwnFollowsAndBlocksAndAnUnknow
   EXPECT_FALSE(profile("u4")->isBlocked);
 }
 
-// The stand-in as a program: it prints the environment that points the program at it.
-TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndComesBackAsTheirs) {
+// A sign-up makes a user of its own, and what each user changes the others see: a
+// profile, a caption, a collaboration request in the owner's Activity, its approval
+// there (kept) and in the requester's.
+TEST_F(SBAppStandInTest, ASignUpMakesANewUserAndWhatEachChangesTheOthersSee) {
+  const auto session = SBSession::sharedInstance();
+  const auto manager = session->registry()->sonbrixManager();
+  const auto done = [](const platform::reactive::Signal& signal) {
+    reactivetest::EventRecorder recorder;
+    recorder.record(signal);
+    EXPECT_TRUE(runLoopUntil([&] { return recorder.finished(); }));
+    EXPECT_FALSE(recorder.error());
+    return recorder.values().isEmpty() ? QVariant() : recorder.values().front();
+  };
+  const auto postOf = [&](const QString& id) {
+    return done(manager->postGet(id)).value<std::shared_ptr<SBMediaPost>>();
+  };
+  // The Collab list's entries as "type user post".
+  const auto collaborations = [&] {
+    QStringList entries;
+    const auto page = done(manager->notificationCollab().next()).value<std::shared_ptr<SBPagination>>();
+    for (const QVariant& entry : page ? page->data : QVariantList()) {
+      const auto record = entry.value<std::shared_ptr<SBActivityCollaboration>>();
+      if (record && !record->users().isEmpty()) {
+        entries << record->type + " " + record->users().front()->username + " " + record->postId;
+      }
+    }
+    return entries;
+  };
+
+  done(session->registerWithEmail("eve@example.com", "any password", "eve", std::nullopt));
+  const QString eve = session->user()->userId;
+  EXPECT_FALSE(eve.isEmpty());
+  EXPECT_NE(eve, "u1") << "a new user, not a sample one";
+  EXPECT_EQ(session->user()->username, "eve");
+  auto profile = std::make_shared<QXKUser>(*session->user());
+  profile->bio = "Viola, mostly";
+  done(manager->userPatch(profile));
+  done(manager->postRequestToCollaborate(postOf("f1")));
+  reactivetest::EventRecorder again;
+  again.record(manager->userRegister("eve@example.com", "any password"));
+  ASSERT_TRUE(runLoopUntil([&] { return again.finished(); }));
+  EXPECT_TRUE(again.error()) << "the address is taken";
+
+  session->logout();
+  ASSERT_NO_FATAL_FAILURE(signIn("bea@example.com"));
+  EXPECT_EQ(done(manager->userGet(eve)).value<std::shared_ptr<QXKUser>>()->bio, "Viola, mostly");
+  ASSERT_TRUE(collaborations().contains("collaboration_request eve f1")) << collaborations().join(", ").toStdString();
+  done(manager->notificationCollabAccept(eve, "f1"));
+  EXPECT_FALSE(collaborations().contains("collaboration_request eve f1")) << "answered for good";
+  done(manager->postUpdateCaption(*postOf("f1"), "Four cellos, one take #cello"));
+
+  session->logout();
+  ASSERT_NO_FATAL_FAILURE(signIn("eve@example.com"));
+  EXPECT_EQ(session->user()->userId, eve);
+  EXPECT_EQ(collaborations().value(0), "collaboration_accepted bea f1");
+  EXPECT_EQ(postOf("f1")->caption(), "Four cellos, one take #cello");
+}
+
+// What a screen reaches exists for every user, and a search answers by the word asked.
+TEST_F(SBAppStandInTest, EveryUsersPostsThePromotedPicksAnyPostAndSearchesByTheWordAsked) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto manager = SBSession::sharedInstance()->registry()->sonbrixManager();
+  const auto recordsOf = [](const platform::reactive::Signal& request) {
+    reactivetest::EventRecorder answer;
+    answer.record(request);
+    EXPECT_TRUE(runLoopUntil([&] { return answer.finished(); }));
+    EXPECT_FALSE(answer.error());
+    const auto page =
+        answer.values().isEmpty() ? nullptr : answer.values().front().value<std::shared_ptr<SBPagination>>();
+    return page ? page->data : QVariantList();
+  };
+  const auto postIds = [](const QVariantList& records) {
+    QStringList ids;
+    for (const QVariant& record : records) ids << record.value<std::shared_ptr<SBMediaPost>>()->id;
+    return ids;
+  };
+  for (const QString user : {"u1", "u2", "u3", "u4", "u5"}) {
+    const QVariantList posts = recordsOf(manager->userPublicPostsForApp(user, 10).next());
+    EXPECT_FALSE(posts.isEmpty()) << "the recent posts of " << user.toStdString();
+    for (const QVariant& post : posts) EXPECT_EQ(post.value<std::shared_ptr<SBMediaPost>>()->profileID, user);
+  }
+  EXPECT_EQ(postIds(recordsOf(manager->promotedPosts().next())), QStringList({"f1", "o1", "o2"}));
+  const QVariantList partners = recordsOf(manager->userCollaboratesWith("u3").next());
+  ASSERT_EQ(partners.size(), 1) << "carl plays with dora";
+  EXPECT_EQ(partners.front().value<std::shared_ptr<QXKUser>>()->username, "dora");
+  reactivetest::EventRecorder post;
+  post.record(manager->postGet("c1"));
+  ASSERT_TRUE(runLoopUntil([&] { return post.finished(); }));
+  ASSERT_FALSE(post.values().isEmpty()) << "a collaboration's post, to import";
+  EXPECT_EQ(post.values().front().value<std::shared_ptr<SBMediaPost>>()->id, "c1");
+
+  const auto tags = [&](const QString& word) {
+    QStringList found;
+    for (const QVariant& hit : recordsOf(manager->searchHashTags(word).next())) {
+      found << hit.value<std::shared_ptr<SBTagSearchResult>>()->tag;
+    }
+    return found;
+  };
+  EXPECT_EQ(tags("jazz"), QStringList({"jazz", "jazzhands"}));
+  EXPECT_EQ(tags("cel"), QStringList({"cello"}));
+  EXPECT_EQ(tags("tuba"), QStringList());
+  QStringList users;
+  for (const QVariant& user : recordsOf(manager->searchUsername("o").next())) {
+    users << user.value<std::shared_ptr<QXKUser>>()->username;
+  }
+  users.sort();
+  EXPECT_EQ(users, QStringList({"VocalyneApp", "dora"}));
+  EXPECT_EQ(postIds(recordsOf(manager->searchSong("seven").next())), QStringList({"f2"}));
+  QStringList harmonies = postIds(recordsOf(manager->popularPosts(QStringLiteral("harmony"), false).next()));
+  harmonies.sort();
+  EXPECT_EQ(harmonies, QStringList({"c1", "f3", "p3"})) << "the posts whose caption, comments or trending tag name it";
+}
+
+TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndComesBackAsUploaded) {
   ASSERT_NO_FATAL_FAILURE(signIn());
   QImage picture(20, 20, QImage::Format_RGB32);
   picture.fill(Qt::green);
@@ -331,9 +449,16 @@ TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndCo
   ASSERT_TRUE(runLoopUntil([&] { return done; }));
   ASSERT_FALSE(failure) << failure->description().toStdString();
   EXPECT_EQ(standIn.server().requestCount(QStringLiteral("/v1/profiles/u1/image")), 1);
-  EXPECT_TRUE(SBSession::sharedInstance()->user()->profileImageUrl.toString().endsWith("/2e9e5a.png"));
+  QNetworkAccessManager network;
+  const std::unique_ptr<QNetworkReply> reply(
+      network.get(QNetworkRequest(SBSession::sharedInstance()->user()->profileImageUrl)));
+  ASSERT_TRUE(runLoopUntil([&] { return reply->isFinished(); }));
+  const QImage served = QImage::fromData(reply->readAll());
+  ASSERT_EQ(served.size(), picture.size()) << "the picture as it was uploaded";
+  EXPECT_EQ(served.pixelColor(10, 10), QColor(Qt::green));
 }
 
+// The stand-in as a program: it prints the environment that points the program at it.
 TEST_F(SBAppStandInTest, TheStandInProgramPrintsTheConfigurationThatReachesIt) {
   QProcess program;
   const QString certificates = home.path() + "/printed";

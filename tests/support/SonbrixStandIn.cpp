@@ -27,6 +27,12 @@ LocalHttpServer::Response answerOf(int status, QByteArray body, const QByteArray
 
 SonbrixStandIn::SonbrixStandIn(const QString& fixturesFolder) {
   serveFolder(fixturesFolder);
+  // An uploaded picture is served as it came, under a name of its own (called with the lock held).
+  state_.setPictureKeeper([this, uploads = 0](const QByteArray& picture) mutable {
+    const QString path = QStringLiteral("/uploads/%1").arg(++uploads);
+    pictures_.serve(path, picture);
+    return pictures_.url(path).toString();
+  });
   server_.setResponder([this](const LocalHttpServer::Request& request) { return serviceAnswer(request); });
   pictures_.setResponder([this](const LocalHttpServer::Request& request) { return videoAnswer(request); });
 }
@@ -72,6 +78,15 @@ void SonbrixStandIn::serveFixture(const QString& path, QByteArray fixture) {
   const QByteArray record = withPictures(std::move(fixture));
   std::lock_guard lock(mutex_);
   state_.setFixture(path.mid(apiFolder.size()), record);
+}
+
+void SonbrixStandIn::makeAudioAhead() {
+  QList<std::pair<QString, qsizetype>> posts;
+  {
+    std::lock_guard lock(mutex_);
+    for (const QString& id : state_.postIds()) posts.append({id, state_.postIndex(id)});
+  }
+  media_.makeAudioAhead(std::move(posts));
 }
 
 std::optional<double> SonbrixStandIn::pitchOf(const QString& postId) {

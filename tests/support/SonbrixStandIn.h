@@ -15,12 +15,14 @@
 
 namespace testsupport {
 
-// The Sonbrix service as a person can click it: an HTTPS server on 127.0.0.1 with a
+// The Sonbrix service as people can click it: an HTTPS server on 127.0.0.1 with a
 // throw-away certificate that answers the service's requests from fixture records as
-// a small stateful service (SonbrixStandInState: what each signed-in user follows,
-// likes, blocks, plays, edits, comments and asks to join shows in every record it
-// answers next), and that is the streaming host of the posts' audio; a plain one beside
-// it serves the pictures and video files the records name.
+// a small stateful service for several people (SonbrixStandInState: who signs up, and
+// what each signed-in user follows, likes, blocks, plays, edits, comments and asks to
+// join, shows in every record it answers next, to every user, and in the Activity of
+// those it concerns), and that is the streaming host of the posts' audio; a plain one
+// beside it serves the pictures (uploaded ones as they came) and video files the
+// records name.
 //
 // A fixture is a JSON file under the fixtures folder whose path is the record's:
 // "v1/posts/featured.json" answers "GET /v1/posts/featured", a page of it by the
@@ -50,6 +52,9 @@ class SonbrixStandIn {
   // Where the posts' audio streams are: the streaming host ("127.0.0.1:port") and bucket.
   QString streamingHost() const { return server_.url({}).authority(); }
   static QString streamingBucket() { return SonbrixStandInMedia::bucket; }
+  // Starts making every post's audio on a thread of its own, so that a post plays at
+  // once when first asked for (a test leaves it to the first request).
+  void makeAudioAhead();
   // The pitch of a post's audio, in Hz; none for a post it does not know.
   std::optional<double> pitchOf(const QString& postId);
 
@@ -73,8 +78,9 @@ class SonbrixStandIn {
   SonbrixStandInState state_;
   SonbrixStandInMedia media_;
   TestTlsIdentity identity_;
-  LocalHttpServer server_{&identity_};
+  // Before the API's server, whose threads keep uploaded pictures on it.
   LocalHttpServer pictures_;
+  LocalHttpServer server_{&identity_};
 };
 
 }  // namespace testsupport

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
                                    ? options.value(QStringLiteral("certificates"))
                                    : ownCertificates.path();
   testsupport::SonbrixStandIn standIn(options.value(QStringLiteral("fixtures")));
+  standIn.makeAudioAhead();
   std::fputs(testsupport::SonbrixStandIn::shellLines(standIn.configuration(certificates)).constData(), stdout);
   std::fputs("ready\n", stdout);
   std::fflush(stdout);

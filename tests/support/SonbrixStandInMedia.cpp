@@ -29,6 +29,10 @@ std::optional<SonbrixStandInMedia::StreamFile> SonbrixStandInMedia::streamFileOf
   return StreamFile{match.captured(1), file == streamMaster ? QStringLiteral("master.m3u8") : file};
 }
 
+QString SonbrixStandInMedia::streamPath(const QString& postId, const QString& file) {
+  return QStringLiteral("/vorpath/_definst_/smil:amazons3/%1/vocalyne/p/%2/audio.smil/%3").arg(bucket, postId, file);
+}
+
 QString SonbrixStandInMedia::videoPath(const QString& postId) { return videoFolder + postId + videoExtension; }
 
 std::optional<QString> SonbrixStandInMedia::postOfVideoPath(const QString& path) {
@@ -40,15 +44,38 @@ double SonbrixStandInMedia::pitchOf(qsizetype postIndex) {
   return lowestPitch * std::pow(2.0, double(postIndex % 24) / 12);
 }
 
-std::optional<QByteArray> SonbrixStandInMedia::streamFile(const StreamFile& file, qsizetype postIndex) {
-  std::lock_guard lock(mutex_);
-  auto stream = streams_.find(file.postId);
-  if (stream == streams_.end()) {
-    const HlsToneSegment segment{segmentSeconds, pitchOf(postIndex), 0.4};
-    stream = streams_.insert(file.postId, HlsFixture::make(std::vector<HlsToneSegment>(segmentsPerStream, segment)));
+SonbrixStandInMedia::~SonbrixStandInMedia() {
+  stopping_ = true;
+  if (ahead_.joinable()) ahead_.join();
+}
+
+void SonbrixStandInMedia::makeAudioAhead(QList<std::pair<QString, qsizetype>> posts) {
+  if (ahead_.joinable()) return;
+  ahead_ = std::thread([this, posts = std::move(posts)] {
+    for (const auto& [postId, postIndex] : posts) {
+      if (stopping_) return;
+      audioOf(postId, postIndex);
+    }
+  });
+}
+
+HlsFixture SonbrixStandInMedia::audioOf(const QString& postId, qsizetype postIndex) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = streams_.find(postId);
+    if (found != streams_.end()) return *found;
   }
-  const auto found = stream->files.constFind(file.file);
-  if (found == stream->files.constEnd()) return std::nullopt;
+  // Encoded outside the lock, so that what is made already is served meanwhile.
+  HlsFixture made = HlsFixture::cutTone({segmentSeconds * segmentsPerStream, pitchOf(postIndex), 0.4}, segmentSeconds);
+  std::lock_guard lock(mutex_);
+  const auto found = streams_.find(postId);
+  return found != streams_.end() ? *found : *streams_.insert(postId, std::move(made));
+}
+
+std::optional<QByteArray> SonbrixStandInMedia::streamFile(const StreamFile& file, qsizetype postIndex) {
+  const HlsFixture stream = audioOf(file.postId, postIndex);
+  const auto found = stream.files.constFind(file.file);
+  if (found == stream.files.constEnd()) return std::nullopt;
   return *found;
 }
 

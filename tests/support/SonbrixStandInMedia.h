@@ -6,18 +6,32 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace testsupport {
 
-// The media the stand-in's posts name, each made the first time it is asked for: a
-// post's audio as its streaming host publishes it (an HLS playlist of AAC segments,
-// a few seconds of a tone of the post's own pitch) and its video file (a test
-// pattern with that tone). Thread-safe.
+// The media the stand-in's posts name: a post's audio as its streaming host publishes
+// it (an HLS playlist of AAC segments cut from one encode of a few seconds of a tone of
+// the post's own pitch, so that each segment goes on where the one before stopped) and
+// its video file (a test pattern with that tone). The audio is made ahead on a thread of
+// its own when asked to, else the first time it is asked for; videos always then.
+// Thread-safe.
 class SonbrixStandInMedia {
  public:
   static inline const QString bucket = QStringLiteral("standin");
+
+  SonbrixStandInMedia() = default;
+  ~SonbrixStandInMedia();
+  SonbrixStandInMedia(const SonbrixStandInMedia&) = delete;
+  SonbrixStandInMedia& operator=(const SonbrixStandInMedia&) = delete;
+
+  // Starts making the audio of these posts (id and place), in this order, off the
+  // request path; a request for one not yet made makes it at once.
+  void makeAudioAhead(QList<std::pair<QString, qsizetype>> posts);
 
   // The post whose audio a path on the streaming host names, with the file it asks
   // for below the post's stream ("master.m3u8", "audio/segment0.ts"); none for another path.
@@ -26,6 +40,8 @@ class SonbrixStandInMedia {
     QString file;
   };
   static std::optional<StreamFile> streamFileOf(const QString& path);
+  // The path on the streaming host of a file of a post's stream ("audio/media.m3u8").
+  static QString streamPath(const QString& postId, const QString& file);
   // The path of a post's video file on the pictures' server.
   static QString videoPath(const QString& postId);
   static std::optional<QString> postOfVideoPath(const QString& path);
@@ -39,9 +55,14 @@ class SonbrixStandInMedia {
   static double pitchOf(qsizetype postIndex);
 
  private:
+  // The post's audio, made now unless it was made before.
+  HlsFixture audioOf(const QString& postId, qsizetype postIndex);
+
   std::mutex mutex_;
   QHash<QString, HlsFixture> streams_;
   QHash<QString, QByteArray> videos_;
+  std::atomic<bool> stopping_ = false;
+  std::thread ahead_;
 };
 
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include "tests/support/SonbrixStandInState.h"
 
+#include "tests/support/SonbrixStandInRecords.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,34 +11,12 @@
 
 namespace testsupport {
 
+using namespace standinrecords;
+
 namespace {
 
-const QString tokenPrefix = QStringLiteral("standin-token-");
-const QString dataKey = QStringLiteral("data");
-
-QString userIdOf(const QJsonObject& record) {
-  for (const char* key : {"profileID", "userID", "userId"}) {
-    const QString id = record.value(QLatin1String(key)).toString();
-    if (!id.isEmpty()) return id;
-  }
-  return {};
-}
-
-bool isPost(const QJsonObject& record) { return record.contains(QLatin1String("videoID")); }
-
-QStringList textsOf(const QJsonValue& list) {
-  QStringList texts;
-  for (const QJsonValue& each : list.toArray()) texts << each.toString();
-  return texts;
-}
-
-// A route's captured parts when it has the shape `pattern`, else none.
-std::optional<QStringList> matched(const QString& route, const QString& pattern) {
-  const QRegularExpression shape(QLatin1Char('^') + pattern + QLatin1Char('$'));
-  const QRegularExpressionMatch match = shape.match(route);
-  if (!match.hasMatch()) return std::nullopt;
-  return match.capturedTexts().mid(1);
-}
+// How many of a post's newest comments its record carries; the rest come page by page.
+constexpr qsizetype embeddedComments = 3;
 
 // The record that says more of the same thing.
 void keepFuller(QHash<QString, QJsonObject>& records, const QString& id, const QJsonObject& record) {
@@ -86,11 +66,16 @@ SonbrixStandInState::Answer SonbrixStandInState::json(const QJsonObject& object,
 }
 
 std::optional<SonbrixStandInState::Answer> SonbrixStandInState::answer(const Request& request) {
+  if (request.route == QLatin1String("auth/register")) return signUp(request);
   if (request.route.startsWith(QLatin1String("auth/"))) return signIn(request);
   const QString token = QString::fromUtf8(request.token);
   const QString me = token.startsWith(tokenPrefix) ? token.mid(tokenPrefix.size()) : QString();
   if (request.method != "GET") return change(request, me);
-  if (auto answered = list(request, me)) return answered;
+  for (const auto answering :
+       {&SonbrixStandInState::list, &SonbrixStandInState::profileRecords, &SonbrixStandInState::postsByWord,
+        &SonbrixStandInState::search, &SonbrixStandInState::activity}) {
+    if (auto answered = (this->*answering)(request, me)) return answered;
+  }
   const auto record = fixture(request.route);
   if (!record) return std::nullopt;
   return json(page(decorated(*record, me).toObject(), request.query));
@@ -107,9 +92,7 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::signIn(const Req
   for (auto user = users_.constBegin(); user != users_.constEnd() && !email.isEmpty(); ++user) {
     if (user->value(QLatin1String("email")).toString().compare(email, Qt::CaseInsensitive) == 0) userId = user.key();
   }
-  if (users_.contains(userId) && fixtures_.contains(QStringLiteral("profiles/") + userId)) {
-    profile = profileOf(userId, userId);
-  }
+  if (users_.contains(userId)) profile = profileOf(userId, userId);
   record->insert(QLatin1String("accessToken"), tokenPrefix + userId);
   record->insert(QLatin1String("profile"), profile);
   return json(*record);
@@ -129,7 +112,10 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     const QString key =
         follow ? QStringLiteral("follow-user-profile-ids") : QStringLiteral("unfollow-user-profile-ids");
     for (const QString& id : textsOf(body.value(key))) {
-      if (id != me) turn(state_[me].follows, id, follow);
+      if (id == me) continue;
+      turn(state_[me].follows, id, follow);
+      if (follow) tell({QStringLiteral("follow"), me, id, {}, {}, {}});
+      if (!follow) forget(QStringLiteral("follow"), me, id, {});
     }
     return json({});
   }
@@ -137,6 +123,9 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     if (auto refused = signedIn()) return refused;
     if (!posts_.contains(post->at(0))) return std::nullopt;
     turn(state_[me].likes, post->at(0), adds);
+    const QString owner = posts_.value(post->at(0)).value(QLatin1String("profileID")).toString();
+    if (adds) tell({QStringLiteral("like"), me, owner, post->at(0), {}, {}});
+    if (!adds) forget(QStringLiteral("like"), me, owner, post->at(0));
     return json({{QStringLiteral("likesCount"),
                   decoratedPost(posts_.value(post->at(0)), me).value(QLatin1String("likesCount"))}});
   }
@@ -161,10 +150,25 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     return json(profileOf(me, me));
   }
   if (const auto picture = matched(route, QStringLiteral("profiles/([^/]+)/image"))) {
-    auto record = fixture(route);
-    if (!record || picture->at(0) != me) return std::nullopt;
-    state_[me].profileEdits.insert(QLatin1String("profileImageUrl"), record->value(QLatin1String("profileImageUrl")));
+    if (auto refused = signedIn()) return refused;
+    if (picture->at(0) != me) return json({{QStringLiteral("message"), QStringLiteral("Not your profile")}}, 403);
+    if (request.body.isEmpty() || !keepPicture_) {
+      return json({{QStringLiteral("message"), QStringLiteral("No picture was sent")}}, 400);
+    }
+    state_[me].profileEdits.insert(QLatin1String("profileImageUrl"), keepPicture_(request.body));
     return json(profileOf(me, me));
+  }
+  if (const auto post = matched(route, QStringLiteral("/?posts/description/([^/]+)"))) {
+    if (auto refused = signedIn()) return refused;
+    if (!posts_.contains(post->at(0))) return std::nullopt;
+    if (posts_.value(post->at(0)).value(QLatin1String("profileID")).toString() != me) {
+      return json({{QStringLiteral("message"), QStringLiteral("Not your post")}}, 403);
+    }
+    const QString caption = body.value(QLatin1String("description")).toString();
+    captions_.insert(post->at(0), QJsonObject{{QStringLiteral("description"), caption},
+                                              {QStringLiteral("descriptionMentions"), caption},
+                                              {QStringLiteral("mentions"), mentionsIn(caption)}});
+    return json({});
   }
   if (const auto post = matched(route, QStringLiteral("posts/([^/]+)/comment"))) {
     if (auto refused = signedIn()) return refused;
@@ -180,15 +184,30 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
       return std::nullopt;
     }
     deletedComments_.insert(id);
+    events_.removeIf([&](const Event& event) { return event.comment.value(QLatin1String("_id")).toString() == id; });
     return json({{QStringLiteral("_id"), id}});
   }
   if (const auto post = matched(route, QStringLiteral("collaborators/([^/]+)"))) {
     if (auto refused = signedIn()) return refused;
     if (!posts_.contains(post->at(0))) return std::nullopt;
     turn(state_[me].collaborationRequests, post->at(0), adds);
+    const QString owner = posts_.value(post->at(0)).value(QLatin1String("profileID")).toString();
+    if (adds) tell({QStringLiteral("collaboration_request"), me, owner, post->at(0), {}, {}});
+    if (!adds) forget(QStringLiteral("collaboration_request"), me, owner, post->at(0));
     return json({});
   }
-  if (route.startsWith(QLatin1String("report/")) && adds) return json({});
+  if (const auto asked = matched(route, QStringLiteral("collaborators/([^/]+)/([^/]+)/(approve|delete)"))) {
+    if (auto refused = signedIn()) return refused;
+    return collaborationAnswer(me, *asked);
+  }
+  if (const auto post = matched(route, QStringLiteral("collaborators/([^/]+)/(start|shared)"))) {
+    if (auto refused = signedIn()) return refused;
+    if (!posts_.contains(post->at(0))) return std::nullopt;
+    return json({});
+  }
+  if ((route.startsWith(QLatin1String("report/")) || route == QLatin1String("mediaservice/gain/posts")) && adds) {
+    return json({});
+  }
   const auto record = fixture(route);
   if (!record) return std::nullopt;
   return json(decorated(*record, me).toObject());
@@ -203,14 +222,7 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::comment(const Re
   for (const Comment& each : std::as_const(addedComments_)) taken << each.record.value(QLatin1String("_id")).toString();
   QString id = record.value(QLatin1String("_id")).toString();
   while (id.isEmpty() || taken.contains(id)) id = QStringLiteral("s%1").arg(++commentsMade_);
-  QJsonArray mentions;
-  static const QRegularExpression mention(QStringLiteral("@(\\w+)"));
-  for (auto found = mention.globalMatch(text); found.hasNext();) {
-    const QString userId = found.next().captured(1);
-    if (!users_.contains(userId)) continue;
-    mentions.append(QJsonObject{{QStringLiteral("userID"), userId},
-                                {QStringLiteral("username"), users_.value(userId).value(QLatin1String("username"))}});
-  }
+  const QJsonArray mentions = mentionsIn(text);
   const QJsonObject author = profileOf(me, me);
   record.insert(QLatin1String("_id"), id);
   record.insert(QLatin1String("comment"), text);
@@ -222,6 +234,20 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::comment(const Re
                             {QStringLiteral("username"), author.value(QLatin1String("username"))},
                             {QStringLiteral("profileImageUrl"), author.value(QLatin1String("profileImageUrl"))}});
   addedComments_.append({postId, record});
+  tell({QStringLiteral("comment"),
+        me,
+        posts_.value(postId).value(QLatin1String("profileID")).toString(),
+        postId,
+        record,
+        {}});
+  for (const QJsonValue& mention : mentions) {
+    tell({QStringLiteral("mention"),
+          me,
+          mention.toObject().value(QLatin1String("userID")).toString(),
+          postId,
+          record,
+          {}});
+  }
   return json(record);
 }
 
@@ -246,28 +272,16 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::list(const Reque
     return std::nullopt;
   };
   if (const auto profile = matched(route, QStringLiteral("profiles/([^/]+)"))) {
-    if (!fixtures_.contains(route)) return std::nullopt;
+    if (!users_.contains(profile->at(0))) return std::nullopt;
     return json(profileOf(profile->at(0), me));
   }
+  if (const auto post = matched(route, QStringLiteral("videos/([^/]+)"))) {
+    if (!posts_.contains(post->at(0))) return std::nullopt;
+    return json(decoratedPost(posts_.value(post->at(0)), me));
+  }
   if (const auto profile = matched(route, QStringLiteral("profiles/([^/]+)/(following|followers)"))) {
-    const QString& id = profile->at(0);
-    const bool following = profile->at(1) == QLatin1String("following");
-    auto records = base(users_.contains(id));
-    if (!records) return std::nullopt;
-    QStringList ids;
-    for (const QJsonValue& each : std::as_const(*records)) ids << userIdOf(each.toObject());
-    // Who follows whom, as each user turned it.
-    for (auto user = state_.constBegin(); user != state_.constEnd(); ++user) {
-      for (auto turned = user->follows.constBegin(); turned != user->follows.constEnd(); ++turned) {
-        const QString& follower = user.key();
-        const QString& followed = turned.key();
-        if ((following ? follower : followed) != id) continue;
-        const QString other = following ? followed : follower;
-        if (turned->now && !ids.contains(other)) ids << other;
-        if (!turned->now) ids.removeAll(other);
-      }
-    }
-    return listed(usersNamed(ids));
+    if (!users_.contains(profile->at(0))) return std::nullopt;
+    return listed(usersNamed(followIds(profile->at(0), profile->at(1) == QLatin1String("following"))));
   }
   if (const auto profile = matched(route, QStringLiteral("profiles/([^/]+)/likes"))) {
     const QString& id = profile->at(0);
@@ -298,19 +312,8 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::list(const Reque
     return listed(usersNamed(ids));
   }
   if (const auto post = matched(route, QStringLiteral("posts/([^/]+)/comments"))) {
-    const QString& id = post->at(0);
-    auto records = base(posts_.contains(id));
-    if (!records) return std::nullopt;
-    QJsonArray comments;
-    for (const Comment& each : std::as_const(addedComments_)) {
-      if (each.postId == id) comments.prepend(each.record);
-    }
-    for (const QJsonValue& each : std::as_const(*records)) comments.append(each);
-    QJsonArray kept;
-    for (const QJsonValue& each : std::as_const(comments)) {
-      if (!deletedComments_.contains(each.toObject().value(QLatin1String("_id")).toString())) kept.append(each);
-    }
-    return listed(kept);
+    if (!posts_.contains(post->at(0))) return std::nullopt;
+    return listed(commentsOf(post->at(0)));
   }
   if (route == QLatin1String("playlist/posts")) {
     const QString owner = request.query.queryItemValue(QStringLiteral("profileId"));
@@ -331,6 +334,52 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::list(const Reque
     return listed(postsNamed(ids));
   }
   return std::nullopt;
+}
+
+QStringList SonbrixStandInState::followIds(const QString& userId, bool following) const {
+  QStringList ids;
+  const auto records = fixture(QStringLiteral("profiles/%1/%2").arg(userId, following ? "following" : "followers"));
+  for (const QJsonValue& each : records.value_or(QJsonObject()).value(dataKey).toArray()) {
+    ids << userIdOf(each.toObject());
+  }
+  // Who follows whom, as each user turned it.
+  for (auto user = state_.constBegin(); user != state_.constEnd(); ++user) {
+    for (auto turned = user->follows.constBegin(); turned != user->follows.constEnd(); ++turned) {
+      const QString& follower = user.key();
+      const QString& followed = turned.key();
+      if ((following ? follower : followed) != userId) continue;
+      const QString other = following ? followed : follower;
+      if (turned->now && !ids.contains(other)) ids << other;
+      if (!turned->now) ids.removeAll(other);
+    }
+  }
+  return ids;
+}
+
+QJsonArray SonbrixStandInState::commentsOf(const QString& postId) const {
+  QJsonArray comments;
+  for (const Comment& each : addedComments_) {
+    if (each.postId == postId) comments.prepend(each.record);
+  }
+  const auto records = fixture(QStringLiteral("posts/%1/comments").arg(postId));
+  for (const QJsonValue& each : records.value_or(QJsonObject()).value(dataKey).toArray()) comments.append(each);
+  QJsonArray kept;
+  for (const QJsonValue& each : std::as_const(comments)) {
+    if (!deletedComments_.contains(each.toObject().value(QLatin1String("_id")).toString())) kept.append(each);
+  }
+  return kept;
+}
+
+QJsonArray SonbrixStandInState::mentionsIn(const QString& text) const {
+  QJsonArray mentions;
+  static const QRegularExpression mention(QStringLiteral("@(\\w+)"));
+  for (auto found = mention.globalMatch(text); found.hasNext();) {
+    const QString userId = found.next().captured(1);
+    if (!users_.contains(userId)) continue;
+    mentions.append(QJsonObject{{QStringLiteral("userID"), userId},
+                                {QStringLiteral("username"), faceOf(userId).value(QLatin1String("username"))}});
+  }
+  return mentions;
 }
 
 std::optional<QStringList> SonbrixStandInState::playlistOf(const QString& userId) const {
@@ -387,9 +436,20 @@ QJsonObject SonbrixStandInState::decoratedPost(QJsonObject post, const QString& 
     post.insert(QLatin1String("likesCount"),
                 post.value(QLatin1String("likesCount")).toInteger() + countChange(&UserState::likes, id));
   }
-  if (post.contains(QLatin1String("totalComments"))) {
-    post.insert(QLatin1String("totalComments"),
-                post.value(QLatin1String("totalComments")).toInteger() + commentsChange(id));
+  // The count and the newest page are of the comments held, whoever wrote them.
+  const QJsonArray comments = commentsOf(id);
+  post.insert(QLatin1String("totalComments"), comments.size());
+  QUrlQuery firstPage;
+  firstPage.addQueryItem(QStringLiteral("size"), QString::number(embeddedComments));
+  post.insert(QLatin1String("comments"), page(QJsonObject{{dataKey, decorated(comments, me)}}, firstPage));
+  const auto caption = captions_.constFind(id);
+  if (caption != captions_.constEnd()) {
+    for (auto field = caption->constBegin(); field != caption->constEnd(); ++field) post.insert(field.key(), *field);
+  }
+  const QString ownerId = post.value(QLatin1String("profileID")).toString();
+  const QJsonObject ownerEdits = state_.value(ownerId).profileEdits;
+  for (const char* key : {"username", "profileImageUrl"}) {
+    if (ownerEdits.contains(QLatin1String(key))) post.insert(QLatin1String(key), ownerEdits.value(QLatin1String(key)));
   }
   if (me.isEmpty()) return post;
   post.insert(QLatin1String("isLiked"), flag(me, &UserState::likes, id, recordedLike));
@@ -411,19 +471,17 @@ QJsonObject SonbrixStandInState::decoratedUser(QJsonObject user, const QString& 
     user.insert(QLatin1String("followersCount"),
                 user.value(QLatin1String("followersCount")).toInteger() + countChange(&UserState::follows, id));
   }
-  if (me.isEmpty()) return user;
-  if (id == me) {
-    const UserState state = state_.value(me);
-    for (auto edit = state.profileEdits.constBegin(); edit != state.profileEdits.constEnd(); ++edit) {
-      if (user.contains(edit.key())) user.insert(edit.key(), edit.value());
-    }
-    if (user.contains(QLatin1String("followingCount"))) {
-      qint64 change = 0;
-      for (const Turned& turned : state.follows) change += int(turned.now) - int(turned.before);
-      user.insert(QLatin1String("followingCount"), user.value(QLatin1String("followingCount")).toInteger() + change);
-    }
-    return user;
+  // What a user changed of their own profile, everyone sees.
+  const UserState state = state_.value(id);
+  for (auto edit = state.profileEdits.constBegin(); edit != state.profileEdits.constEnd(); ++edit) {
+    if (user.contains(edit.key())) user.insert(edit.key(), edit.value());
   }
+  if (user.contains(QLatin1String("followingCount"))) {
+    qint64 change = 0;
+    for (const Turned& turned : state.follows) change += int(turned.now) - int(turned.before);
+    user.insert(QLatin1String("followingCount"), user.value(QLatin1String("followingCount")).toInteger() + change);
+  }
+  if (me.isEmpty() || id == me) return user;
   user.insert(QLatin1String("isFollowing"),
               flag(me, &UserState::follows, id, user.value(QLatin1String("isFollowing")).toBool()));
   user.insert(QLatin1String("isBlocked"),
@@ -434,10 +492,8 @@ QJsonObject SonbrixStandInState::decoratedUser(QJsonObject user, const QString& 
 QJsonObject SonbrixStandInState::profileOf(const QString& userId, const QString& me) const {
   QJsonObject profile = decoratedUser(users_.value(userId), me);
   if (const auto playlist = playlistOf(userId)) profile.insert(QLatin1String("playlistPostsCount"), playlist->size());
-  if (userId == me) {
-    const QJsonObject edits = state_.value(me).profileEdits;
-    for (auto edit = edits.constBegin(); edit != edits.constEnd(); ++edit) profile.insert(edit.key(), edit.value());
-  }
+  const QJsonObject edits = state_.value(userId).profileEdits;
+  for (auto edit = edits.constBegin(); edit != edits.constEnd(); ++edit) profile.insert(edit.key(), edit.value());
   return profile;
 }
 
@@ -452,16 +508,19 @@ QJsonArray SonbrixStandInState::postsNamed(const QStringList& ids) const {
 QJsonArray SonbrixStandInState::usersNamed(const QStringList& ids) const {
   QJsonArray users;
   for (const QString& id : ids) {
-    if (!users_.contains(id)) continue;
-    // A list names a user by their face, not their whole profile.
-    const QJsonObject user = users_.value(id);
-    QJsonObject row{{QStringLiteral("profileID"), id}};
-    for (const char* key : {"username", "profileImageUrl"}) {
-      if (user.contains(QLatin1String(key))) row.insert(QLatin1String(key), user.value(QLatin1String(key)));
-    }
-    users.append(row);
+    if (users_.contains(id)) users.append(faceOf(id));
   }
   return users;
+}
+
+QJsonObject SonbrixStandInState::faceOf(const QString& userId) const {
+  // A list names a user by their face, not their whole profile.
+  const QJsonObject user = profileOf(userId, {});
+  QJsonObject face{{QStringLiteral("profileID"), userId}};
+  for (const char* key : {"username", "profileImageUrl"}) {
+    if (user.contains(QLatin1String(key))) face.insert(QLatin1String(key), user.value(QLatin1String(key)));
+  }
+  return face;
 }
 
 void SonbrixStandInState::turn(Flags& flags, const QString& key, bool now) {
@@ -484,17 +543,6 @@ qint64 SonbrixStandInState::countChange(Flags UserState::*flags, const QString& 
     const auto found = (state.*flags).constFind(key);
     if (found != (state.*flags).constEnd()) change += int(found->now) - int(found->before);
   }
-  return change;
-}
-
-qint64 SonbrixStandInState::commentsChange(const QString& postId) const {
-  qint64 change = 0;
-  for (const Comment& each : addedComments_) {
-    if (each.postId == postId && !deletedComments_.contains(each.record.value(QLatin1String("_id")).toString())) {
-      ++change;
-    }
-  }
-  for (const QString& id : fixtureCommentIds(postId)) change -= deletedComments_.contains(id);
   return change;
 }
 

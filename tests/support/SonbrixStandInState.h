@@ -9,14 +9,17 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+#include <functional>
 #include <optional>
 
 namespace testsupport {
 
-// The Sonbrix service's answers as a small stateful service: the fixture records, and
-// what each signed-in user did since (follows, likes, blocks, the playlist, profile
-// edits, comments and collaboration requests) applied to every record it answers with.
-// Users are told apart by the access token it hands out at sign-in. Not thread-safe.
+// The Sonbrix service's answers as a small stateful service for several people: the
+// fixture records, the users who signed up since, and what each signed-in user did
+// (follows, likes, blocks, the playlist, profile edits and pictures, comments, captions,
+// collaboration requests and their answers) applied to every record it answers with,
+// whoever asks, and told to the users it concerns in their Activity. Users are told
+// apart by the access token it hands out at sign-in. Not thread-safe.
 class SonbrixStandInState {
  public:
   struct Request {
@@ -31,6 +34,10 @@ class SonbrixStandInState {
     QByteArray body;
   };
 
+  // Keeps an uploaded picture where pictures are served and answers its address.
+  using PictureKeeper = std::function<QString(const QByteArray& picture)>;
+  void setPictureKeeper(PictureKeeper keeper) { keepPicture_ = std::move(keeper); }
+
   // The record answering `route` ("posts/featured"), its pictures' addresses filled in.
   void setFixture(const QString& route, const QByteArray& json);
   // Null for a request the service has no record for.
@@ -38,6 +45,7 @@ class SonbrixStandInState {
 
   // Every post any record names, in the order met; a post's place gives its sound.
   qsizetype postIndex(const QString& postId) const { return postOrder_.indexOf(postId); }
+  const QStringList& postIds() const { return postOrder_; }
   // The address of a post's video file, when it has one ("videoUrl").
   QString videoOf(const QString& postId) const;
 
@@ -62,10 +70,25 @@ class SonbrixStandInState {
     QString postId;
     QJsonObject record;
   };
+  // Something one user did that concerns another, as their Activity tells it.
+  struct Event {
+    QString type;  // "follow", "like", "comment", "mention", "collaboration_request", "collaboration_accepted"
+    QString actor;
+    QString concerns;
+    QString postId;
+    QJsonObject comment;
+    QString when;
+  };
 
   std::optional<Answer> change(const Request& request, const QString& me);
   std::optional<Answer> list(const Request& request, const QString& me);
   std::optional<Answer> signIn(const Request& request);
+  std::optional<Answer> signUp(const Request& request);
+  std::optional<Answer> profileRecords(const Request& request, const QString& me);
+  std::optional<Answer> postsByWord(const Request& request, const QString& me);
+  std::optional<Answer> search(const Request& request, const QString& me);
+  std::optional<Answer> activity(const Request& request, const QString& me);
+  std::optional<Answer> collaborationAnswer(const QString& me, const QStringList& asked);
   std::optional<Answer> comment(const Request& request, const QString& me, const QString& postId);
   std::optional<QJsonObject> fixture(const QString& route) const;
   std::optional<QStringList> playlistOf(const QString& userId) const;
@@ -75,6 +98,22 @@ class SonbrixStandInState {
   QJsonObject decoratedPost(QJsonObject post, const QString& me) const;
   QJsonObject decoratedUser(QJsonObject user, const QString& me) const;
   QJsonObject profileOf(const QString& userId, const QString& me) const;
+  QJsonObject faceOf(const QString& userId) const;
+  // Who `userId` follows (or who follows them), as the records say and the users turned it.
+  QStringList followIds(const QString& userId, bool following) const;
+  // The user's own posts, newest first.
+  QStringList postsOf(const QString& userId) const;
+  // Whether a post speaks of `word`: in its caption, its comments, its owner's name or
+  // its music, or as a trending hashtag's post.
+  bool speaksOf(const QString& postId, const QString& word) const;
+  // A post's comments as the service holds them, newest first.
+  QJsonArray commentsOf(const QString& postId) const;
+  // The users a text mentions as "@" + id, as the service lists them beside it.
+  QJsonArray mentionsIn(const QString& text) const;
+  QJsonObject activityEntry(const Event& event) const;
+  QJsonObject followingEntry(const Event& event) const;
+  void tell(Event event);
+  void forget(const QString& type, const QString& actor, const QString& concerns, const QString& postId);
   QJsonArray postsNamed(const QStringList& ids) const;
   QJsonArray usersNamed(const QStringList& ids) const;
   static void turn(Flags& flags, const QString& key, bool now);
@@ -82,7 +121,6 @@ class SonbrixStandInState {
   bool flag(const QString& user, Flags UserState::*flags, const QString& key, bool recorded) const;
   // How much the users' turns of `key` changed a count of them.
   qint64 countChange(Flags UserState::*flags, const QString& key) const;
-  qint64 commentsChange(const QString& postId) const;
   QStringList fixtureCommentIds(const QString& postId) const;
   // One page of `records` by the request's "size" and "after" cursor.
   static QJsonObject page(QJsonObject list, const QUrlQuery& query);
@@ -96,6 +134,12 @@ class SonbrixStandInState {
   QList<Comment> addedComments_;
   QSet<QString> deletedComments_;
   int commentsMade_ = 0;
+  int usersMade_ = 0;
+  QHash<QString, QJsonObject> captions_;
+  // Collaboration requests answered, as "post/user".
+  QSet<QString> answeredRequests_;
+  QList<Event> events_;
+  PictureKeeper keepPicture_;
 };
 
 }  // namespace testsupport

@@ -56,18 +56,24 @@ class SBAppStandInRadioRoadTest : public standintest::ProgramStandInTest {
     return stack ? dynamic_cast<SBSonbrixRadioViewController*>(stack->viewControllers().front().get()) : nullptr;
   }
   // Plays on the device's clock until `done` holds, a post being set up given the time
-  // it takes to load, and the wall clock moving for the screen's timers.
+  // it takes to load, and the wall clock moving for the screen's timers; all of it
+  // within one bound of wall time.
   bool playUntil(const std::function<bool()>& done, double seconds) {
     const auto& radio = *SBSonbrixRadioViewController::radioPlayer();
+    const QDeadlineTimer deadline(static_cast<qint64>(testsupport::patientWaitSeconds * 1000));
     for (double played = 0; played < seconds; played += 0.1) {
       if (done()) return true;
-      sound.playFor(0.1, [&radio] {
-        const auto& player = radio.audioPlayer();
-        if (!player) return true;
-        if (!player->initialized()) return false;
-        const auto& stream = player->player();
-        return !player->playing() || stream->bufferedSeconds() > 0.02 || !stream->hasPendingItems();
-      });
+      const bool stepped = sound.playFor(
+          0.1,
+          [&radio] {
+            const auto& player = radio.audioPlayer();
+            if (!player) return true;
+            if (!player->initialized()) return false;
+            const auto& stream = player->player();
+            return !player->playing() || stream->bufferedSeconds() > 0.02 || !stream->hasPendingItems();
+          },
+          deadline);
+      if (!stepped) return false;
       runLoopUntil([] { return false; }, 0.05);
     }
     return done();
@@ -77,7 +83,8 @@ class SBAppStandInRadioRoadTest : public standintest::ProgramStandInTest {
     return playing ? playing->postModel()->mediaPost()->id : QString();
   }
 
-  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::NullAudioDevice> device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
       device, platform::media::AudioOutputFormat{sampleRate, 2, 480});
   testsupport::NullDevicePlayback sound{device, sampleRate};

@@ -61,7 +61,7 @@ class StreamingAudioPlayerTest : public testsupport::TemporaryHomeTest {
   const HlsFixture stream = HlsFixture::make({{10, 440}, {10, 660}, {4, 880}});
   testsupport::TestTlsIdentity identity;
   testsupport::LocalHttpServer server{&identity};
-  std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>();
+  std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>(NullAudioDevice::Output::Kept);
   std::shared_ptr<DeviceAudioOutput> output =
       std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{streamRate, 2, 480});
   const testsupport::NullDevicePlayback sound{device, streamRate};

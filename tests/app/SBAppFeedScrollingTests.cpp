@@ -11,7 +11,6 @@
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,7 +105,7 @@ class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
     platform::ui::TableView& table = screen().tableView();
     fromTheMainLoop([&] { table.setContentOffset({0, 0}); });
     const double end = table.contentSize().height() - table.bounds().height();
-    const QDeadlineTimer deadline(static_cast<qint64>(testsupport::patientWaitSeconds * 1000));
+    const QDeadlineTimer deadline = testsupport::patientDeadline();
     while (table.contentOffset().y() < end - 1) {
       ASSERT_FALSE(deadline.hasExpired()) << "the feed stopped scrolling at " << table.contentOffset().y();
       fromTheMainLoop([&] { ASSERT_TRUE(driver.scroll(table, {0, table.bounds().height()})); });

@@ -60,7 +60,7 @@ class SBAppStandInRadioRoadTest : public standintest::ProgramStandInTest {
   // within one bound of wall time.
   bool playUntil(const std::function<bool()>& done, double seconds) {
     const auto& radio = *SBSonbrixRadioViewController::radioPlayer();
-    const QDeadlineTimer deadline(static_cast<qint64>(testsupport::patientWaitSeconds * 1000));
+    const QDeadlineTimer deadline = testsupport::patientDeadline();
     for (double played = 0; played < seconds; played += 0.1) {
       if (done()) return true;
       const bool stepped = sound.playFor(

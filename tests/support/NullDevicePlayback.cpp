@@ -15,7 +15,7 @@ namespace testsupport {
 bool NullDevicePlayback::playFor(double seconds, const std::function<bool()>& canAdvance,
                                  QDeadlineTimer deadline) const {
   for (double done = 0; done < seconds - 1e-9; done += 0.01) {
-    if (canAdvance && !runLoopUntil(canAdvance, deadline.remainingTime() / 1000.0)) {
+    if (canAdvance && !runLoopUntil(canAdvance, deadline)) {
       ADD_FAILURE() << "The sound did not come within the wall time given, at device time " << now() << " s";
       return false;
     }

@@ -2,8 +2,6 @@
 
 #include "tests/support/RunLoop.h"
 
-#include <QDeadlineTimer>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,7 +25,7 @@ class NullDevicePlayback {
   // together wait no longer than `deadline`: past it the test fails, saying where
   // the play stood, and the call returns false.
   bool playFor(double seconds, const std::function<bool()>& canAdvance = {},
-               QDeadlineTimer deadline = QDeadlineTimer(static_cast<qint64>(patientWaitSeconds * 1000))) const;
+               QDeadlineTimer deadline = patientDeadline()) const;
   double now() const;
   // The left channel between two device times; silence where nothing was rendered.
   std::vector<float> played(double from, double to) const;

@@ -6,7 +6,6 @@
 #include "tests/support/RunLoop.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <cmath>
 
@@ -15,10 +14,10 @@ namespace testsupport {
 bool advanceCapture(platform::audio::NullAudioDevice& device, const platform::capture::CaptureSession& session,
                     double seconds, double step, const std::function<bool()>& until) {
   const auto steps = static_cast<long long>(std::llround(seconds / step));
-  const QDeadlineTimer deadline(static_cast<qint64>(patientWaitSeconds * 1000));
+  const QDeadlineTimer deadline = patientDeadline();
   for (long long i = 0; i < steps; ++i) {
     device.advance(step);
-    if (!runLoopUntil([&] { return session.isCaughtUp(); }, deadline.remainingTime() / 1000.0)) return false;
+    if (!runLoopUntil([&] { return session.isCaughtUp(); }, deadline)) return false;
     // What the delivered samples queued on the main queue.
     QCoreApplication::processEvents();
     if (until && until()) return true;

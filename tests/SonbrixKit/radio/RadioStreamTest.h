@@ -59,8 +59,7 @@ struct RadioStage {
   // Plays on the device's clock; a post being set up is given the time it takes to
   // load, all of it within `deadline` (see NullDevicePlayback::playFor).
   bool playFor(double seconds, const SBSonbrixRadioPlayer& radio,
-               QDeadlineTimer deadline = QDeadlineTimer(static_cast<qint64>(testsupport::patientWaitSeconds *
-                                                                            1000))) const;
+               QDeadlineTimer deadline = testsupport::patientDeadline()) const;
   // Whether the radio's sound for the next step has come, or none is on its way.
   static bool soundIsReady(const SBSonbrixRadioPlayer& radio);
 

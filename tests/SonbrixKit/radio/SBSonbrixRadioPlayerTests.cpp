@@ -64,7 +64,7 @@ class SBSonbrixRadioPlayerTest : public sonbrixtest::SocialModelTest, public son
   // Plays in short steps until `done` holds or ten seconds of the device's clock
   // pass, within one bound of wall time.
   bool playUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(static_cast<qint64>(testsupport::patientWaitSeconds * 1000));
+    const QDeadlineTimer deadline = testsupport::patientDeadline();
     for (int step = 0; step < 100 && !done(); ++step) {
       if (!RadioStage::playFor(0.1, *radio, deadline)) return false;
     }

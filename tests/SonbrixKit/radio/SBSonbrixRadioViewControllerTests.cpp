@@ -84,7 +84,7 @@ class SBSonbrixRadioScreenTest : public sonbrixtest::SocialModelTest, public son
   // Runs the models' clocks and plays on the device's clock until `done` holds,
   // within one bound of wall time.
   bool playUntil(const std::function<bool()>& done, double seconds = 8) {
-    const QDeadlineTimer deadline(static_cast<qint64>(testsupport::patientWaitSeconds * 1000));
+    const QDeadlineTimer deadline = testsupport::patientDeadline();
     for (double played = 0; played < seconds; played += 0.1) {
       run();
       if (done()) return true;

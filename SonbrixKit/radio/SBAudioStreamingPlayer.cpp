@@ -248,9 +248,13 @@ void SBAudioStreamingPlayer::stateChanged(StreamingPlayerState state, StreamingP
   if (performBlockOnReadyToPlay_) performBlockOnReadyToPlay_(true);
 }
 
-void SBAudioStreamingPlayer::didFinishPlaying(const ItemId& item, platform::media::StreamingFinishReason, double,
+void SBAudioStreamingPlayer::didFinishPlaying(const ItemId& item, platform::media::StreamingFinishReason reason, double,
                                               double) {
-  if (performBlockOnFinishedPlaying_ && !items_.empty() && item == items_.back()) performBlockOnFinishedPlaying_();
+  if (items_.empty() || item != items_.back()) return;
+  // The last segment failed and none played before it: the post has no sound to
+  // give, which the caller hears as for a playlist that cannot be read.
+  if (reason == platform::media::StreamingFinishReason::Error && !initialized_) return reportNotReady();
+  if (performBlockOnFinishedPlaying_) performBlockOnFinishedPlaying_();
 }
 
 void SBAudioStreamingPlayer::unexpectedError(const platform::foundation::Error& error) {

@@ -44,9 +44,9 @@ class SBAudioStreamingPlayer : public platform::media::StreamingAudioPlayerDeleg
   ~SBAudioStreamingPlayer() override;
 
   // Reads the post's playlist in the background and queues its segments. The ready
-  // block then follows with YES once the sound can play, or at once with NO when
-  // the playlist cannot be read or holds nothing to play, so that the caller can
-  // move on.
+  // block then follows with YES once the sound can play, or with NO as soon as the
+  // playlist cannot be read, holds nothing to play, or every segment failed, so
+  // that the caller can move on.
   void loadStreamURL(const QUrl& url);
   void play();
   void pause();

@@ -245,6 +245,7 @@ void SBSonbrixRadioPlayer::cleanupAudioPlayerBlocks() {
   performBlockOnReadyToPlay_ = nullptr;
   performBlockOnFinishedItemPlay_ = nullptr;
   performBlockOnListCannotPlay_ = nullptr;
+  performBlockOnPostSkipped_ = nullptr;
   scrubProgressNotificationBlock_ = nullptr;
 }
 
@@ -301,6 +302,7 @@ void SBSonbrixRadioPlayer::notePostCannotPlay() {
     if (performBlockOnListCannotPlay_) performBlockOnListCannotPlay_();
     return;
   }
+  if (performBlockOnPostSkipped_) performBlockOnPostSkipped_(modelPlaying_);
   moveOnFrom(getCurrentPlayIndex());
 }
 

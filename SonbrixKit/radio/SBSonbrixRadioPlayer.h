@@ -46,6 +46,7 @@ class SBSonbrixRadioPlayer : public std::enable_shared_from_this<SBSonbrixRadioP
   using FinishedItemBlock = std::function<void(const std::shared_ptr<SBFeedPostViewModel>& nowPlaying)>;
   using ProgressBlock = std::function<void(double seconds)>;
   using ListCannotPlayBlock = std::function<void()>;
+  using PostSkippedBlock = std::function<void(const std::shared_ptr<SBFeedPostViewModel>& skipped)>;
 
   // With a null output, the default output.
   static std::shared_ptr<SBSonbrixRadioPlayer> create(std::shared_ptr<platform::media::AudioOutput> output = nullptr);
@@ -118,6 +119,9 @@ class SBSonbrixRadioPlayer : public std::enable_shared_from_this<SBSonbrixRadioP
   // Called after the finished block's nil when the radio stopped because no post of
   // the list could be played, one after another.
   void setPerformBlockOnListCannotPlay(ListCannotPlayBlock block) { performBlockOnListCannotPlay_ = std::move(block); }
+  // Called with a post whose audio could not be played, as the radio moves past it
+  // to the next one (before the finished block announces that one).
+  void setPerformBlockOnPostSkipped(PostSkippedBlock block) { performBlockOnPostSkipped_ = std::move(block); }
   const std::shared_ptr<SBFeedPostViewModel>& modelPlaying() const { return modelPlaying_; }
   const std::shared_ptr<SBAudioStreamingPlayer>& audioPlayer() const { return audioPlayer_; }
   const QImage& coverArt() const { return coverArt_; }
@@ -144,6 +148,7 @@ class SBSonbrixRadioPlayer : public std::enable_shared_from_this<SBSonbrixRadioP
   ReadyBlock performBlockOnReadyToPlay_;
   FinishedItemBlock performBlockOnFinishedItemPlay_;
   ListCannotPlayBlock performBlockOnListCannotPlay_;
+  PostSkippedBlock performBlockOnPostSkipped_;
   ProgressBlock progressNotificationBlock_;
   std::shared_ptr<SBAudioStreamingPlayer> audioPlayer_;
   std::shared_ptr<SBViewManager> viewManager_;

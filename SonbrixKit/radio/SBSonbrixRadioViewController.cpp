@@ -22,6 +22,7 @@
 #include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "SonbrixKit/social/widgets/SBScrollMarqueeLabel.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/accessibility/AccessibilityNotifications.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -191,6 +192,9 @@ void SBSonbrixRadioViewController::installPlayerBlocks() {
   });
   radioPlayer_->setPerformBlockOnListCannotPlay([weak] {
     if (const auto screen = weak.lock()) screen->listCannotPlay();
+  });
+  radioPlayer_->setPerformBlockOnPostSkipped([weak](const std::shared_ptr<SBFeedPostViewModel>& post) {
+    if (const auto screen = weak.lock()) screen->postSkipped(post);
   });
 }
 
@@ -549,8 +553,26 @@ void SBSonbrixRadioViewController::itemChanged(const std::shared_ptr<SBFeedPostV
 
 // The bar shows, so that next, previous and the list stay at hand to try the posts again.
 void SBSonbrixRadioViewController::listCannotPlay() {
+  hideTip();
   setBarConstant(0);
   showAlert({}, SBRadioLook::localized(QStringLiteral("The posts of this playlist cannot be played")));
+}
+
+// A short word in the middle of the screen, gone by itself after a few seconds: the
+// radio goes on with the next post, and the person knows why one was left out.
+void SBSonbrixRadioViewController::postSkipped(const std::shared_ptr<SBFeedPostViewModel>& post) {
+  if (!post) return;
+  hideTip();
+  SBSonbrixRadioView& radio = radioView();
+  const QString notice = SBRadioLook::localized(QStringLiteral("Skipped a post by %1: it cannot be played"))
+                             .arg(SBRadioLook::ownerName(*post));
+  showTipWithMessage(notice, QRectF(radio.bounds().center(), QSizeF()), PopTipView::Direction::None);
+  std::weak_ptr<SBSonbrixRadioViewController> weak = self();
+  platform::foundation::DispatchQueue::main().asyncAfter(
+      skippedNoticeSeconds, [weak, shown = std::weak_ptr<PopTipView>(popTip_)] {
+        const auto screen = weak.lock();
+        if (screen && screen->popTip_ && screen->popTip_ == shown.lock()) screen->hideTip();
+      });
 }
 
 void SBSonbrixRadioViewController::didSelectPlayButton() {

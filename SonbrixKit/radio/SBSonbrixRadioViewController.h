@@ -50,6 +50,8 @@ class SBSonbrixRadioViewController : public SBBaseViewController,
   static inline const QString officialPlaylistName = QStringLiteral("VocalyneApp");
   static constexpr double layoutDuration = 0.32;
   static constexpr double restingBarTop = -50;
+  // How long the word that a post was skipped stays on screen.
+  static constexpr double skippedNoticeSeconds = 4;
 
   // The radio player of the process.
   static std::shared_ptr<SBSonbrixRadioPlayer> radioPlayer();
@@ -148,6 +150,7 @@ class SBSonbrixRadioViewController : public SBBaseViewController,
   void readyToPlay(bool ready);
   void itemChanged(const std::shared_ptr<SBFeedPostViewModel>& next);
   void listCannotPlay();
+  void postSkipped(const std::shared_ptr<SBFeedPostViewModel>& post);
   void showPlaying(bool playing);
   void moveInList(bool forward);
   void setBarConstant(double constant);

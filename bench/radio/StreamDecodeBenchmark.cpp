@@ -84,7 +84,7 @@ void BM_OursDecodeAndLevel(benchmark::State& state) {
     platform::media::StreamingSegmentDecoder decoder(sampleRate, 2);
     for (const QByteArray& bytes : segments()) {
       platform::foundation::Error error;
-      const auto decoded = decoder.decode(bytes, &bytes == &segments().back(), &error);
+      const auto decoded = decoder.decode(bytes, segmentSeconds, &bytes == &segments().back(), &error);
       if (!decoded) return state.SkipWithError(error.description().toStdString().c_str());
       std::vector<int16_t>& samples = decoded->samples;
       const long long frames = decoded->frameCount();

@@ -60,8 +60,9 @@ struct NullAudioDevice::FileSource {
   }
 };
 
-NullAudioDevice::NullAudioDevice()
-    : inputs_{{AudioPortType::BuiltInMic,
+NullAudioDevice::NullAudioDevice(Output output)
+    : output_(output),
+      inputs_{{AudioPortType::BuiltInMic,
                QStringLiteral("Built-In Microphone"),
                QStringLiteral("null-mic"),
                {QString()},
@@ -252,6 +253,7 @@ void NullAudioDevice::fillInput(StreamState& stream, int frames) {
 }
 
 void NullAudioDevice::record(const StreamState& stream, int frames) {
+  if (output_ == Output::Discarded) return;
   std::lock_guard lock(mutex_);
   const int channels = stream.configuration.outputChannels;
   if (played_.size() < static_cast<size_t>(channels)) played_.resize(channels);

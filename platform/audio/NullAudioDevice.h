@@ -17,15 +17,18 @@ namespace platform::audio {
 // thread, or, once `runOnHostClock` is called, with the host's real time on a
 // thread of its own (a machine without a sound server: silent input, output
 // discarded). The microphone plays a synthetic signal or a file; what the streams
-// render is kept for measuring. By default it has a one-channel built-in
-// microphone and the built-in speaker, input gain settable. Made as a shared object;
-// an open stream keeps its device.
+// render is discarded, or kept for measuring when asked for. By default it has a
+// one-channel built-in microphone and the built-in speaker, input gain settable.
+// Made as a shared object; an open stream keeps its device.
 class NullAudioDevice final : public AudioDevice, public std::enable_shared_from_this<NullAudioDevice> {
  public:
   // The input sample of `channel` at `frame` (counted from the stream's start).
   using Signal = std::function<float(int channel, long long frame, double sampleRate)>;
+  // What becomes of the sound the streams render. Kept, it grows by every frame
+  // played: only for listening to a short play.
+  enum class Output { Discarded, Kept };
 
-  NullAudioDevice();
+  explicit NullAudioDevice(Output output = Output::Discarded);
   ~NullAudioDevice() override;
 
   // Port changes notify the route-change handler, as plugging hardware would.
@@ -56,7 +59,8 @@ class NullAudioDevice final : public AudioDevice, public std::enable_shared_from
   // Calls `handler` on the advancing thread after every advance while the token lives.
   [[nodiscard]] std::shared_ptr<void> observeAdvances(std::function<void(double now)> handler);
   // What the streams rendered, summed, per output channel and indexed by
-  // device frame (the clock in frames at the stream's rate); cleared by `clearPlayedOutput`.
+  // device frame (the clock in frames at the stream's rate); cleared by
+  // `clearPlayedOutput`. Empty unless the output is kept.
   std::vector<std::vector<float>> playedOutput() const;
   void clearPlayedOutput();
   int openStreamCount() const;
@@ -84,6 +88,7 @@ class NullAudioDevice final : public AudioDevice, public std::enable_shared_from
 
   class HostClockRunner;
 
+  const Output output_;
   mutable std::mutex mutex_;
   // Held while streams render, so a stream that closes waits for its last cycle.
   std::recursive_mutex renderMutex_;

@@ -172,14 +172,16 @@ void HlsAudioSource::fetchNext() {
 void HlsAudioSource::fetched(long long generation, const QByteArray& bytes) {
   if (!decoder_) decoder_ = std::make_shared<StreamingSegmentDecoder>(sampleRate_, channelCount_);
   const bool last = nextIndex_ == static_cast<int>(segments_.size());
-  foundation::DispatchQueue::global().async([weak = weak_from_this(), generation, bytes, decoder = decoder_, last] {
-    foundation::Error error;
-    std::shared_ptr<const DecodedSegment> sound = decoder->decode(bytes, last, &error);
-    if (!sound) qCWarning(lcPlayer) << "A stream segment cannot be decoded:" << error.description();
-    foundation::DispatchQueue::main().async([weak, generation, sound] {
-      if (const auto self = weak.lock()) self->hold(generation, sound);
-    });
-  });
+  const double announced = segments_[nextIndex_ - 1].duration;
+  foundation::DispatchQueue::global().async(
+      [weak = weak_from_this(), generation, bytes, decoder = decoder_, announced, last] {
+        foundation::Error error;
+        std::shared_ptr<const DecodedSegment> sound = decoder->decode(bytes, announced, last, &error);
+        if (!sound) qCWarning(lcPlayer) << "A stream segment cannot be decoded:" << error.description();
+        foundation::DispatchQueue::main().async([weak, generation, sound] {
+          if (const auto self = weak.lock()) self->hold(generation, sound);
+        });
+      });
 }
 
 void HlsAudioSource::hold(long long generation, std::shared_ptr<const DecodedSegment> sound) {

@@ -216,10 +216,11 @@ void StreamingAudioPlayer::fetched(long long ticket, const QByteArray& bytes) {
   if (!decoder_) decoder_ = std::make_shared<StreamingSegmentDecoder>(format_.sampleRate, format_.channelCount);
   // The queue's last item ends the stream as far as anyone knows: the decoder gives out all it holds.
   const bool last = entry == &entries_.back();
+  const double announced = entry->source->durationHint();
   std::weak_ptr<StreamingAudioPlayer> weak = weak_from_this();
-  foundation::DispatchQueue::global().async([weak, ticket, bytes, decoder = decoder_, last] {
+  foundation::DispatchQueue::global().async([weak, ticket, bytes, decoder = decoder_, announced, last] {
     foundation::Error error;
-    std::shared_ptr<const DecodedSegment> audio = decoder->decode(bytes, last, &error);
+    std::shared_ptr<const DecodedSegment> audio = decoder->decode(bytes, announced, last, &error);
     foundation::DispatchQueue::main().async([weak, ticket, audio, error] {
       if (const auto self = weak.lock()) self->decoded(ticket, audio, error);
     });

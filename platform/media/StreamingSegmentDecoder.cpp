@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace platform::media {
 
@@ -106,6 +107,10 @@ bool sameCodecParameters(const AVCodecParameters& a, const AVCodecParameters& b)
          (a.extradata_size == 0 || std::memcmp(a.extradata, b.extradata, static_cast<size_t>(a.extradata_size)) == 0);
 }
 
+bool acceptableRate(int rate) {
+  return rate >= StreamingSegmentDecoder::lowestSampleRate && rate <= StreamingSegmentDecoder::highestSampleRate;
+}
+
 bool sameShape(const AVFrame& frame, const AVChannelLayout& layout, int format, int rate) {
   return frame.format == format && frame.sample_rate == rate &&
          av_channel_layout_compare(&frame.ch_layout, &layout) == 0;
@@ -123,13 +128,19 @@ class StreamingSegmentDecoder::Stream {
     av_channel_layout_uninit(&inputLayout_);
   }
 
-  std::shared_ptr<DecodedSegment> decode(const QByteArray& bytes, bool lastOfStream, foundation::Error* error) {
+  std::shared_ptr<DecodedSegment> decode(const QByteArray& bytes, double announcedSeconds, bool lastOfStream,
+                                         foundation::Error* error) {
     output_ = std::make_shared<DecodedSegment>();
     output_->channelCount = channelCount_;
     output_->sampleRate = sampleRate_;
+    frameLimit_ = static_cast<long long>(StreamingSegmentDecoder::allowedSeconds(announcedSeconds) * sampleRate_);
+    overLimit_ = false;
     SegmentReader segment(bytes);
     if (!segment.open())
       return fail(error, MediaErrorCode::CannotOpen, QStringLiteral("The segment holds no readable audio"));
+    const int announcedRate = segment.stream().codecpar->sample_rate;
+    if (announcedRate != 0 && !acceptableRate(announcedRate))
+      return fail(error, MediaErrorCode::Unsupported, QStringLiteral("The segment's sample rate is not supported"));
     if (!useDecoderFor(segment))
       return fail(error, MediaErrorCode::CannotOpen, QStringLiteral("The segment's audio cannot be decoded"));
     ffmpeg::PacketPtr packet(av_packet_alloc());
@@ -138,10 +149,9 @@ class StreamingSegmentDecoder::Stream {
       av_packet_unref(packet.get());
       if (sent < 0 && sent != AVERROR_INVALIDDATA)
         return fail(error, MediaErrorCode::DecodeFailed, ffmpeg::errorText(sent));
-      if (!drainDecoder()) return fail(error, MediaErrorCode::DecodeFailed, QStringLiteral("Decoding failed"));
+      if (!drainDecoder()) return failDecoding(error);
     }
-    if (lastOfStream && !finishDecoder())
-      return fail(error, MediaErrorCode::DecodeFailed, QStringLiteral("Decoding failed"));
+    if (lastOfStream && !finishDecoder()) return failDecoding(error);
     if (output_->samples.empty())
       return fail(error, MediaErrorCode::NoAudioTrack, QStringLiteral("The segment is silent"));
     return std::move(output_);
@@ -149,8 +159,14 @@ class StreamingSegmentDecoder::Stream {
 
  private:
   std::shared_ptr<DecodedSegment> fail(foundation::Error* error, MediaErrorCode code, const QString& description) {
+    output_.reset();
     if (error) *error = mediaError(code, description);
     return nullptr;
+  }
+  std::shared_ptr<DecodedSegment> failDecoding(foundation::Error* error) {
+    return fail(error, MediaErrorCode::DecodeFailed,
+                overLimit_ ? QStringLiteral("The segment holds far more sound than it announced")
+                           : QStringLiteral("Decoding failed"));
   }
 
   // Keeps the decoder when the segment continues its stream, else drains it and opens another.
@@ -183,7 +199,7 @@ class StreamingSegmentDecoder::Stream {
       const int received = avcodec_receive_frame(codec_.get(), frame.get());
       if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
       if (received < 0) return false;
-      if (!useResamplerFor(*frame)) return false;
+      if (!acceptableRate(frame->sample_rate) || !useResamplerFor(*frame)) return false;
       if (!convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples)) return false;
     }
   }
@@ -207,6 +223,11 @@ class StreamingSegmentDecoder::Stream {
     if (capacity < 0) return false;
     auto& samples = output_->samples;
     const size_t start = samples.size();
+    // Checked before the room is made: the room itself is what must stay bounded.
+    if (static_cast<long long>(start) / channelCount_ + capacity > frameLimit_) {
+      overLimit_ = true;
+      return false;
+    }
     samples.resize(start + static_cast<size_t>(capacity) * channelCount_);
     uint8_t* destination = reinterpret_cast<uint8_t*>(samples.data() + start);
     const int converted = swr_convert(resampler_.get(), &destination, capacity, input, frames);
@@ -224,6 +245,8 @@ class StreamingSegmentDecoder::Stream {
   int inputFormat_ = -1;
   int inputRate_ = 0;
   std::shared_ptr<DecodedSegment> output_;  // the segment being decoded
+  long long frameLimit_ = 0;                // the frames it may give
+  bool overLimit_ = false;
 };
 
 StreamingSegmentDecoder::StreamingSegmentDecoder(double sampleRate, int channelCount)
@@ -231,11 +254,24 @@ StreamingSegmentDecoder::StreamingSegmentDecoder(double sampleRate, int channelC
 
 StreamingSegmentDecoder::~StreamingSegmentDecoder() = default;
 
-std::shared_ptr<DecodedSegment> StreamingSegmentDecoder::decode(const QByteArray& bytes, bool lastOfStream,
-                                                                foundation::Error* error) {
+double StreamingSegmentDecoder::allowedSeconds(double announcedSeconds) {
+  // Twice the announcement and a second more leaves room for a stream's own
+  // rounding and an encoder's priming, and for a decoder's flush at the end.
+  if (!(announcedSeconds > 0)) return longestSegmentSeconds;
+  return std::min(2 * announcedSeconds + 1, longestSegmentSeconds);
+}
+
+std::shared_ptr<DecodedSegment> StreamingSegmentDecoder::decode(const QByteArray& bytes, double announcedSeconds,
+                                                                bool lastOfStream, foundation::Error* error) {
   const std::lock_guard lock(mutex_);
-  if (!stream_) stream_ = std::make_unique<Stream>(sampleRate_, channelCount_);
-  std::shared_ptr<DecodedSegment> decoded = stream_->decode(bytes, lastOfStream, error);
+  std::shared_ptr<DecodedSegment> decoded;
+  try {
+    if (!stream_) stream_ = std::make_unique<Stream>(sampleRate_, channelCount_);
+    decoded = stream_->decode(bytes, announcedSeconds, lastOfStream, error);
+  } catch (const std::bad_alloc&) {
+    // One segment too large for what memory is left fails alone; the program goes on.
+    if (error) *error = mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("The segment does not fit in memory"));
+  }
   if (!decoded || lastOfStream) stream_.reset();
   return decoded;
 }

@@ -36,11 +36,25 @@ class StreamingSegmentDecoder {
   StreamingSegmentDecoder(const StreamingSegmentDecoder&) = delete;
   StreamingSegmentDecoder& operator=(const StreamingSegmentDecoder&) = delete;
 
-  // The next segment of the stream. With `lastOfStream` the decoder and the
-  // resampler also give out what they still hold, and the segment after it
-  // starts a new stream. Null with `error` filled when the bytes hold no
-  // decodable audio; the segment after a failed one starts a new stream.
-  std::shared_ptr<DecodedSegment> decode(const QByteArray& bytes, bool lastOfStream, foundation::Error* error);
+  // However long a segment says it is, it never gives more sound than this.
+  static constexpr double longestSegmentSeconds = 180;
+  // The sound a segment announced as lasting `announcedSeconds` (0: unknown) may
+  // give: a few bytes of silence can stand for hours of samples, so what the
+  // announcement does not cover fails the segment.
+  static double allowedSeconds(double announcedSeconds);
+  // Rates a stream may say it has; beyond them a resampler would take ages to
+  // build or turn each frame into a flood of frames.
+  static constexpr int lowestSampleRate = 1000;
+  static constexpr int highestSampleRate = 768000;
+
+  // The next segment of the stream, announced as lasting `announcedSeconds`. With
+  // `lastOfStream` the decoder and the resampler also give out what they still
+  // hold, and the segment after it starts a new stream. Null with `error` filled
+  // when the bytes hold no decodable audio, more sound than the announcement
+  // allows, or more than memory holds; the segment after a failed one starts a
+  // new stream.
+  std::shared_ptr<DecodedSegment> decode(const QByteArray& bytes, double announcedSeconds, bool lastOfStream,
+                                         foundation::Error* error);
 
  private:
   class Stream;

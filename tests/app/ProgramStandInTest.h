@@ -5,7 +5,9 @@
 // of the social road tests. Anna signs in with any password.
 #include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/core/session/SBSession.h"
+#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/radio/SBRadioFeature.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "app/SBAppHostServices.h"
 #include "platform/ui/controllers/Application.h"
@@ -59,6 +61,15 @@ class ProgramStandInTest : public testsupport::TemporaryHomeTest {
     return count;
   }
 
+  // Signs in, shows the social root the program makes in the window as `root`, and
+  // taps its radio button; false when the button never showed.
+  bool tapRadioSignedIn(std::shared_ptr<SBSonbrixTabBarController>& root) {
+    signIn();
+    root = SBSonbrixTabBarController::create(SBSessionModel::create(SBSession::sharedInstance()->registry()));
+    window->setRootViewController(root);
+    window->layoutIfNeeded();
+    return driver.waitFor([&] { return driver.find("Radio") != nullptr; }) && driver.tap("Radio");
+  }
   // With VOCALYNE_SHOTS_DIR set, what the window shows, as "<name>.png" there.
   void shot(const QString& name) {
     const QString folder = qEnvironmentVariable("VOCALYNE_SHOTS_DIR");

@@ -105,7 +105,9 @@ class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
     platform::ui::TableView& table = screen().tableView();
     fromTheMainLoop([&] { table.setContentOffset({0, 0}); });
     const double end = table.contentSize().height() - table.bounds().height();
+    const QDeadlineTimer deadline = testsupport::patientDeadline();
     while (table.contentOffset().y() < end - 1) {
+      ASSERT_FALSE(deadline.hasExpired()) << "the feed stopped scrolling at " << table.contentOffset().y();
       fromTheMainLoop([&] { ASSERT_TRUE(driver.scroll(table, {0, table.bounds().height()})); });
       testsupport::runLoopFor(0.005);
     }

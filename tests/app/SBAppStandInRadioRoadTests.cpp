@@ -3,8 +3,6 @@
 // streamed from the stand-in as HLS and heard on a null sound device on a virtual clock.
 #include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
-#include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/radio/SBAudioStreamingPlayer.h"
 #include "SonbrixKit/radio/SBRadioFeature.h"
@@ -16,11 +14,13 @@
 #include "SonbrixKit/social/models/SBFeedPostModel.h"
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/media/HlsPlaylistLoader.h"
 #include "platform/media/StreamingAudioPlayer.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/PopTipView.h"
 #include "tests/app/ProgramStandInTest.h"
 #include "tests/support/AudioSignals.h"
 #include "tests/support/NullDevicePlayback.h"
@@ -60,18 +60,24 @@ class SBAppStandInRadioRoadTest : public standintest::ProgramStandInTest {
     return stack ? dynamic_cast<SBSonbrixRadioViewController*>(stack->viewControllers().front().get()) : nullptr;
   }
   // Plays on the device's clock until `done` holds, a post being set up given the time
-  // it takes to load, and the wall clock moving for the screen's timers.
+  // it takes to load, and the wall clock moving for the screen's timers; all of it
+  // within one bound of wall time.
   bool playUntil(const std::function<bool()>& done, double seconds) {
     const auto& radio = *SBSonbrixRadioViewController::radioPlayer();
+    const QDeadlineTimer deadline = testsupport::patientDeadline();
     for (double played = 0; played < seconds; played += 0.1) {
       if (done()) return true;
-      sound.playFor(0.1, [&radio] {
-        const auto& player = radio.audioPlayer();
-        if (!player) return true;
-        if (!player->initialized()) return false;
-        const auto& stream = player->player();
-        return !player->playing() || stream->bufferedSeconds() > 0.02 || !stream->hasPendingItems();
-      });
+      const bool stepped = sound.playFor(
+          0.1,
+          [&radio] {
+            const auto& player = radio.audioPlayer();
+            if (!player) return true;
+            if (!player->initialized()) return false;
+            const auto& stream = player->player();
+            return !player->playing() || stream->bufferedSeconds() > 0.02 || !stream->hasPendingItems();
+          },
+          deadline);
+      if (!stepped) return false;
       runLoopUntil([] { return false; }, 0.05);
     }
     return done();
@@ -81,7 +87,20 @@ class SBAppStandInRadioRoadTest : public standintest::ProgramStandInTest {
     return playing ? playing->postModel()->mediaPost()->id : QString();
   }
 
-  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  // Signs in and opens the radio on the user's playlist of three posts.
+  SBSonbrixRadioViewController* openRadio() {
+    if (!tapRadioSignedIn(root)) return nullptr;
+    SBSonbrixRadioViewController* radio = nullptr;
+    const bool listed = driver.waitFor([&] {
+      driver.finishAnimations();
+      radio = radioScreen();
+      return radio && radio->radioView().playlistTableView().numberOfRows(1) == 3;
+    });
+    return listed ? radio : nullptr;
+  }
+
+  std::shared_ptr<platform::audio::NullAudioDevice> device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
       device, platform::media::AudioOutputFormat{sampleRate, 2, 480});
   testsupport::NullDevicePlayback sound{device, sampleRate};
@@ -89,18 +108,8 @@ class SBAppStandInRadioRoadTest : public standintest::ProgramStandInTest {
 };
 
 TEST_F(SBAppStandInRadioRoadTest, TheFeedsRadioButtonPlaysTheOwnPlaylistStreamedByTheStandIn) {
-  ASSERT_NO_FATAL_FAILURE(signIn());
-  root = SBSonbrixTabBarController::create(SBSessionModel::create(SBSession::sharedInstance()->registry()));
-  window->setRootViewController(root);
-  window->layoutIfNeeded();
-  ASSERT_TRUE(driver.waitFor([&] { return driver.find("Radio") != nullptr; }));
-  ASSERT_TRUE(driver.tap("Radio"));
-  SBSonbrixRadioViewController* radio = nullptr;
-  ASSERT_TRUE(driver.waitFor([&] {
-    driver.finishAnimations();
-    radio = radioScreen();
-    return radio && radio->radioView().playlistTableView().numberOfRows(1) == 3;
-  })) << "the three posts of the user's playlist";
+  SBSonbrixRadioViewController* radio = openRadio();
+  ASSERT_TRUE(radio) << "the three posts of the user's playlist";
   const auto player = SBSonbrixRadioViewController::radioPlayer();
   ASSERT_TRUE(playUntil([&] { return player->isPlayingItem(); }, 20)) << "the first post never started";
   EXPECT_EQ(playingId(), "f1");
@@ -151,6 +160,29 @@ TEST_F(SBAppStandInRadioRoadTest, APostsAudioRunsOnAcrossItsSegmentJoins) {
   const auto smoothness = testsupport::toneSmoothness(steady, sampleRate, *standIn.pitchOf("f1"));
   EXPECT_LT(smoothness.stepRatio, 1.5);
   EXPECT_LT(smoothness.deepestDipDb, 0.2);
+}
+
+// The streaming host holds the first post's playlist past the fetch's deadline: the
+// radio gives that post up, says so, and the next post is heard.
+TEST_F(SBAppStandInRadioRoadTest, APostWhosePlaylistStallsIsSkippedWithAWordAndTheNextIsHeard) {
+  SBMediaPost first;
+  first.id = QStringLiteral("f1");
+  const QString stalled = first.audioUrl(standIn.streamingHost(), standIn.streamingBucket()).path();
+  const double pastTheDeadline = platform::media::HlsPlaylistLimits{}.deadlineSeconds + 1;
+  standIn.server().serve(stalled, {200, "#EXTM3U\n", testsupport::LocalHttpServer::Length::Announced, pastTheDeadline});
+  SBSonbrixRadioViewController* radio = openRadio();
+  ASSERT_TRUE(radio) << "the three posts of the user's playlist";
+  const auto player = SBSonbrixRadioViewController::radioPlayer();
+  ASSERT_TRUE(playUntil([&] { return playingId() == "f3" && player->isPlayingItem(); }, 20))
+      << "stuck on " << playingId().toStdString();
+  const platform::ui::PopTipView* notice = radio->popTip();
+  ASSERT_TRUE(notice) << "the post was skipped without a word";
+  EXPECT_EQ(notice->text(), "Skipped a post by @bea: it cannot be played");
+  const double next = sound.now();
+  playUntil([] { return false; }, 1);
+  EXPECT_NEAR(sound.frequencyOver(next + 0.2, next + 0.9), *standIn.pitchOf("f3"), 2) << "the next post's tone";
+  EXPECT_TRUE(runLoopUntil([&] { return !radio->popTip(); }, 4 * SBSonbrixRadioViewController::skippedNoticeSeconds))
+      << "the word stayed";
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // the user's own grid, added from its share sheet, is sent to the service and heads
 // the radio's playlist, and removed there again through EDIT.
 #include "SonbrixKit/core/foundation/SBSettings.h"
-#include "SonbrixKit/core/session/SBSession.h"
-#include "SonbrixKit/core/session/SBSessionModel.h"
 #include "SonbrixKit/discover/SBDiscoverViewModel.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "SonbrixKit/feed/SBFeedViewController.h"
@@ -57,11 +55,7 @@ class SBSonbrixRadioAddItemsRoadTest : public standintest::ProgramStandInTest {
   // Signs in as a user whose playlist is empty and opens the radio from Discover's radio button.
   SBSonbrixRadioViewController* openRadio() {
     standIn.serveFixture("/v1/playlist/posts", R"({"data": []})");
-    signIn();
-    root = SBSonbrixTabBarController::create(SBSessionModel::create(SBSession::sharedInstance()->registry()));
-    window->setRootViewController(root);
-    window->layoutIfNeeded();
-    if (!driver.waitFor([&] { return driver.find("Radio") != nullptr; }) || !driver.tap("Radio")) return nullptr;
+    if (!tapRadioSignedIn(root)) return nullptr;
     SBSonbrixRadioViewController* radio = nullptr;
     driver.waitFor([&] {
       driver.finishAnimations();

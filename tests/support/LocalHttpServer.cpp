@@ -173,7 +173,8 @@ LocalHttpServer::LocalHttpServer(const TestTlsIdentity* tls, int answersPerConne
     server_->listen_after_bind();
     listening_ = false;
   });
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // A server that could not listen ends its thread at once: no wait for it then.
+  while (!server_->is_running() && listening_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LocalHttpServer::~LocalHttpServer() {

@@ -36,7 +36,8 @@ class NullAudioSessionTest : public TemporaryHomeTest {
 
   static platform::audio::AudioSession& session() { return platform::audio::AudioSession::sharedInstance(); }
 
-  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::NullAudioDevice> device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
 };
 
 // A port as the null device lists it: `channels` unnamed channels.

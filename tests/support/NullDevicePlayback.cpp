@@ -6,16 +6,23 @@
 
 #include <QCoreApplication>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace testsupport {
 
-void NullDevicePlayback::playFor(double seconds, const std::function<bool()>& canAdvance) const {
+bool NullDevicePlayback::playFor(double seconds, const std::function<bool()>& canAdvance,
+                                 QDeadlineTimer deadline) const {
   for (double done = 0; done < seconds - 1e-9; done += 0.01) {
-    if (canAdvance) runLoopUntil(canAdvance);
+    if (canAdvance && !runLoopUntil(canAdvance, deadline)) {
+      ADD_FAILURE() << "The sound did not come within the wall time given, at device time " << now() << " s";
+      return false;
+    }
     device_->advance(0.01);
     QCoreApplication::processEvents();
   }
+  return true;
 }
 
 double NullDevicePlayback::now() const { return device_->currentTime(); }

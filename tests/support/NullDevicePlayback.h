@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/RunLoop.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,8 +21,11 @@ class NullDevicePlayback {
       : device_(std::move(device)), sampleRate_(sampleRate) {}
 
   // With `canAdvance`, each step waits until it holds: a player whose sound arrives
-  // over the network is given the time a real clock would give it.
-  void playFor(double seconds, const std::function<bool()>& canAdvance = {}) const;
+  // over the network is given the time a real clock would give it. All the steps
+  // together wait no longer than `deadline`: past it the test fails, saying where
+  // the play stood, and the call returns false.
+  bool playFor(double seconds, const std::function<bool()>& canAdvance = {},
+               QDeadlineTimer deadline = patientDeadline()) const;
   double now() const;
   // The left channel between two device times; silence where nothing was rendered.
   std::vector<float> played(double from, double to) const;

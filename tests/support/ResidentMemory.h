@@ -21,15 +21,26 @@ constexpr bool residentMemoryIsMeaningful = true;
 constexpr bool residentMemoryIsMeaningful = true;
 #endif
 
-// The process's resident memory in bytes (VmRSS of /proc/self/status); 0 when unknown.
-inline qint64 residentBytes() {
+// A figure of /proc/self/status in bytes ("VmRSS:", "VmHWM:"); 0 when unknown.
+inline qint64 statusBytes(const QByteArray& field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   // Read whole: a file of /proc reports no size, so it is always at its end.
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLongLong() * 1024;
   }
   return 0;
+}
+
+// The process's resident memory in bytes; 0 when unknown.
+inline qint64 residentBytes() { return statusBytes("VmRSS:"); }
+
+// The most the process's resident memory reached since it started or since
+// `resetPeakResidentBytes`, which says whether the kernel let it start again.
+inline qint64 peakResidentBytes() { return statusBytes("VmHWM:"); }
+inline bool resetPeakResidentBytes() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 // The bytes the process's heap has handed out and not had back: unlike resident

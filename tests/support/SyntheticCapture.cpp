@@ -14,9 +14,10 @@ namespace testsupport {
 bool advanceCapture(platform::audio::NullAudioDevice& device, const platform::capture::CaptureSession& session,
                     double seconds, double step, const std::function<bool()>& until) {
   const auto steps = static_cast<long long>(std::llround(seconds / step));
+  const QDeadlineTimer deadline = patientDeadline();
   for (long long i = 0; i < steps; ++i) {
     device.advance(step);
-    if (!runLoopUntil([&] { return session.isCaughtUp(); })) return false;
+    if (!runLoopUntil([&] { return session.isCaughtUp(); }, deadline)) return false;
     // What the delivered samples queued on the main queue.
     QCoreApplication::processEvents();
     if (until && until()) return true;

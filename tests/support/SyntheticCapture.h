@@ -18,7 +18,8 @@ class CaptureSession;
 namespace testsupport {
 
 // Moves the clock `seconds` on in steps of `step`, stopping early when `until` holds
-// after a step. False when the session did not catch up with a step in time.
+// after a step. False when the session did not keep up with the steps within one
+// bound of wall time.
 bool advanceCapture(platform::audio::NullAudioDevice& device, const platform::capture::CaptureSession& session,
                     double seconds, double step = 0.01, const std::function<bool()>& until = {});
 

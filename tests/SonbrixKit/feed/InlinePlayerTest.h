@@ -95,7 +95,8 @@ class InlinePlayerTest : public FeedTest {
   QList<QColor> colours = testsupport::distinctColours(videoSeconds * framesPerSecond);
   testsupport::TestTlsIdentity identity;
   testsupport::LocalHttpServer server{&identity};
-  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::NullAudioDevice> device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   std::shared_ptr<platform::audio::DeviceAudioOutput> output = std::make_shared<platform::audio::DeviceAudioOutput>(
       device, platform::media::AudioOutputFormat{sampleRate, 2, 480});
   std::shared_ptr<SBPlayer> first = std::make_shared<SBPlayer>();

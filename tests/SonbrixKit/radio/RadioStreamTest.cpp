@@ -16,7 +16,7 @@
 namespace sonbrixtest {
 
 RadioStage::RadioStage()
-    : device(std::make_shared<platform::audio::NullAudioDevice>()),
+    : device(std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept)),
       output(std::make_shared<platform::audio::DeviceAudioOutput>(
           device, platform::media::AudioOutputFormat{sampleRate, 2, 480})),
       sound(std::make_unique<testsupport::NullDevicePlayback>(device, sampleRate)) {
@@ -76,14 +76,17 @@ void RadioStage::expectEveryToneCutToPlaySmoothly(const std::function<void(const
   }
 }
 
-void RadioStage::playFor(double seconds, const SBSonbrixRadioPlayer& radio) const {
-  sound->playFor(seconds, [&radio] {
-    const auto& player = radio.audioPlayer();
-    if (!player) return true;
-    if (!player->initialized()) return false;
-    const auto& stream = player->player();
-    return !player->playing() || stream->bufferedSeconds() > 0.02 || !stream->hasPendingItems();
-  });
+bool RadioStage::playFor(double seconds, const SBSonbrixRadioPlayer& radio, QDeadlineTimer deadline) const {
+  return sound->playFor(
+      seconds, [&radio] { return soundIsReady(radio); }, deadline);
+}
+
+bool RadioStage::soundIsReady(const SBSonbrixRadioPlayer& radio) {
+  const auto& player = radio.audioPlayer();
+  if (!player) return true;
+  if (!player->initialized()) return false;
+  const auto& stream = player->player();
+  return !player->playing() || stream->bufferedSeconds() > 0.02 || !stream->hasPendingItems();
 }
 
 }  // namespace sonbrixtest

@@ -56,8 +56,12 @@ struct RadioStage {
   // its address on the device for the seconds given): expects each heard to run
   // on as one tone, with no click and no dip where its segments join.
   void expectEveryToneCutToPlaySmoothly(const std::function<void(const QUrl& url, double seconds)>& play);
-  // Plays on the device's clock; a post being set up is given the time it takes to load.
-  void playFor(double seconds, const SBSonbrixRadioPlayer& radio) const;
+  // Plays on the device's clock; a post being set up is given the time it takes to
+  // load, all of it within `deadline` (see NullDevicePlayback::playFor).
+  bool playFor(double seconds, const SBSonbrixRadioPlayer& radio,
+               QDeadlineTimer deadline = testsupport::patientDeadline()) const;
+  // Whether the radio's sound for the next step has come, or none is on its way.
+  static bool soundIsReady(const SBSonbrixRadioPlayer& radio);
 
   testsupport::TestTlsIdentity identity;
   testsupport::LocalHttpServer server{&identity};

@@ -113,13 +113,22 @@ TEST_F(SBAudioStreamingPlayerTest, APostWhoseAudioCannotBeReadReportsThatItIsNot
   publish("second", {{1, 440}});
   const QByteArray second = server.url("/second/audio/segment0.ts").toEncoded();
   server.serve("/endless.m3u8", "#EXTM3U\n#EXTINF:1e300,\n" + second + "\n#EXTINF:1,\n" + second + "\n");
-  for (const QUrl& url :
-       {server.url("/missing.m3u8"), server.url("/page.m3u8"), tooShort, QUrl(), server.url("/endless.m3u8")}) {
+  // Every segment missing or no audio: the playlist reads, the post has no sound.
+  server.serve("/page.ts", "<html>gone</html>");
+  server.serve("/dead.m3u8", "#EXTM3U\n#EXTINF:1,\n/missing.ts\n#EXTINF:1,\n/page.ts\n");
+  const struct {
+    QUrl url;
+    double duration;
+  } cases[] = {{server.url("/missing.m3u8"), 0}, {server.url("/page.m3u8"), 0}, {tooShort, 0}, {QUrl(), 0},
+               {server.url("/endless.m3u8"), 0}, {server.url("/dead.m3u8"), 2}};
+  for (const auto& c : cases) {
+    const std::string name = c.url.toString().toStdString();
     readyAnswers.clear();
-    const auto player = load(url);
-    EXPECT_EQ(readyAnswers, std::vector<bool>{false}) << url.toString().toStdString();
-    EXPECT_FALSE(player->isReadyToPlay()) << url.toString().toStdString();
-    EXPECT_EQ(player->duration().seconds(), 0) << url.toString().toStdString();
+    const auto player = load(c.url);
+    EXPECT_EQ(readyAnswers, std::vector<bool>{false}) << name;
+    EXPECT_FALSE(player->isReadyToPlay()) << name;
+    EXPECT_EQ(player->duration().seconds(), c.duration) << name;
+    EXPECT_EQ(finishes, 0) << name;
   }
 }
 

@@ -61,6 +61,15 @@ class SBSonbrixRadioPlayerTest : public sonbrixtest::SocialModelTest, public son
   }
 
   void playFor(double seconds) { RadioStage::playFor(seconds, *radio); }
+  // Plays in short steps until `done` holds or ten seconds of the device's clock
+  // pass, within one bound of wall time.
+  bool playUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline = testsupport::patientDeadline();
+    for (int step = 0; step < 100 && !done(); ++step) {
+      if (!RadioStage::playFor(0.1, *radio, deadline)) return false;
+    }
+    return done();
+  }
   // Where the sound first falls quiet for 5 ms after `from`.
   double quietAfter(double from) const {
     for (double at = from;; at += 0.005) {
@@ -228,8 +237,7 @@ TEST_F(SBSonbrixRadioPlayerTest, TheDesktopsPlayPauseKeyPlaysThenPausesAndItsApp
   playlistOf({{"a", {{6, 440}}, 0}, {"b", {{6, 660}}, 0}});
   radio->setPerformBlockOnReadyToPlay({});  // each post holds paused once ready
   radio->playNextItem();
-  for (int tries = 0; tries < 100 && !radio->isItemReadyToPlay(); ++tries) playFor(0.1);
-  ASSERT_TRUE(radio->isItemReadyToPlay());
+  ASSERT_TRUE(playUntil([&] { return radio->isItemReadyToPlay(); }));
   ASSERT_TRUE(applet.following(program));
 
   send(MprisMediaPlayer::playerInterface, "PlayPause");
@@ -247,7 +255,7 @@ TEST_F(SBSonbrixRadioPlayerTest, TheDesktopsPlayPauseKeyPlaysThenPausesAndItsApp
   send(MprisMediaPlayer::playerInterface, "Next");
   EXPECT_EQ(playingId(), "b");
   EXPECT_TRUE(applet.hears({"PropertiesChanged", "'mpris:trackid': <objectpath '/org/vocalyne/radio/post_b'>"}));
-  for (int tries = 0; tries < 100 && !radio->isItemReadyToPlay(); ++tries) playFor(0.1);
+  ASSERT_TRUE(playUntil([&] { return radio->isItemReadyToPlay(); }));
   radio->seekToProgressTime(4);
   EXPECT_TRUE(applet.hears({"Seeked"}));
   EXPECT_NEAR(property("Position").toLongLong() / 1e6, 4, 0.1);
@@ -268,7 +276,7 @@ TEST_F(SBSonbrixRadioPlayerTest, OddCallsOnTheSessionBusAreAnsweredOrRefusedBefo
                 {"during",
                  [&] {
                    radio->playNextItem();
-                   for (int tries = 0; tries < 100 && !radio->isPlayingItem(); ++tries) playFor(0.1);
+                   EXPECT_TRUE(playUntil([&] { return radio->isPlayingItem(); }));
                  }},
                 {"after", [&] { radio->setupPlayerWithPostModel(nullptr); }}};
   for (const auto& state : states) {

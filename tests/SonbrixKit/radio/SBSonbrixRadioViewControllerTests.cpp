@@ -81,12 +81,14 @@ class SBSonbrixRadioScreenTest : public sonbrixtest::SocialModelTest, public son
     auto* stack = dynamic_cast<NavigationController*>(root->presentedViewController());
     return stack ? dynamic_cast<SBSonbrixRadioViewController*>(stack->viewControllers().front().get()) : nullptr;
   }
-  // Runs the models' clocks and plays on the device's clock until `done` holds.
+  // Runs the models' clocks and plays on the device's clock until `done` holds,
+  // within one bound of wall time.
   bool playUntil(const std::function<bool()>& done, double seconds = 8) {
+    const QDeadlineTimer deadline = testsupport::patientDeadline();
     for (double played = 0; played < seconds; played += 0.1) {
       run();
       if (done()) return true;
-      RadioStage::playFor(0.1, *SBSonbrixRadioViewController::radioPlayer());
+      if (!RadioStage::playFor(0.1, *SBSonbrixRadioViewController::radioPlayer(), deadline)) return false;
       // The wall clock moves at half the device's pace, for the screen's timers.
       testsupport::runLoopUntil([] { return false; }, 0.05);
     }

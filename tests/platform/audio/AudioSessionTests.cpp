@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/NullAudioSession.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +94,32 @@ TEST_F(AudioSessionTest, AnOpenStreamKeepsTheNullDeviceItWasOpenedOn) {
       configuration, [](const platform::audio::AudioIOCycle&) {}, nullptr);
   ASSERT_TRUE(stream);
   const std::weak_ptr<platform::audio::NullAudioDevice> opened = device;
-  device = std::make_shared<platform::audio::NullAudioDevice>();
+  device = std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   AudioSession::setDevice(device);
   ASSERT_FALSE(opened.expired());
   EXPECT_EQ(opened.lock()->openStreamCount(), 1);
 
   stream.reset();
   EXPECT_TRUE(opened.expired());
+}
+
+// Without a sound server the program plays into a null device for as long as it
+// runs: ten minutes of sound must leave nothing behind.
+TEST_F(AudioSessionTest, TheNullDeviceKeepsNothingOfWhatItPlaysUnlessAskedTo) {
+  const auto silent = std::make_shared<platform::audio::NullAudioDevice>();
+  platform::audio::AudioStreamConfiguration configuration;
+  configuration.outputChannels = 2;
+  auto stream = silent->openStream(
+      configuration,
+      [](const platform::audio::AudioIOCycle& cycle) {
+        for (int c = 0; c < cycle.outputChannels; ++c) std::fill_n(cycle.output[c], cycle.frames, 0.5f);
+      },
+      nullptr);
+  ASSERT_TRUE(stream);
+  const qint64 before = testsupport::heapBytesInUse();
+  silent->advance(600);
+  EXPECT_LT(testsupport::heapBytesInUse() - before, 1024 * 1024);
+  EXPECT_TRUE(silent->playedOutput().empty());
 }
 
 TEST_F(AudioSessionTest, TheNullDevicesMicrophoneCanPlayAFile) {

@@ -46,7 +46,7 @@ class PlayerRecordingTap final : public AudioProcessingTap {
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device = std::make_shared<NullAudioDevice>();
+    device = std::make_shared<NullAudioDevice>(NullAudioDevice::Output::Kept);
     device->setLatencies(0.002, 0.005);
     output = std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{playerRate, 2, bufferFrames});
   }

@@ -1,12 +1,18 @@
 #include "platform/audio/DeviceAudioOutput.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/media/AssetWriter.h"
 #include "platform/media/StreamingAudioPlayer.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/AudioSignals.h"
 #include "tests/support/HlsFixture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/NullDevicePlayback.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestTlsIdentity.h"
+
+#include <QFile>
 
 #include <cmath>
 
@@ -18,6 +24,21 @@ using testsupport::HlsFixture;
 namespace {
 
 constexpr double streamRate = 48000;
+
+// A WAV file's header saying `rate` frames a second of mono 16-bit sound, and `bytes` of it.
+QByteArray wavClaiming(quint32 rate, int bytes) {
+  QByteArray wav;
+  const auto add = [&wav](quint32 value, int size) {
+    for (int i = 0; i < size; ++i) wav.append(char((value >> (8 * i)) & 0xff));
+  };
+  wav += "RIFF";
+  add(36 + bytes, 4);
+  wav += "WAVEfmt ";
+  add(16, 4), add(1, 2), add(1, 2), add(rate, 4), add(rate * 2, 4), add(2, 2), add(16, 2);
+  wav += "data";
+  add(bytes, 4);
+  return wav + QByteArray(bytes, '\0');
+}
 
 struct StreamEventLog final : StreamingAudioPlayerDelegate {
   std::vector<StreamingPlayerState> states;
@@ -61,7 +82,7 @@ class StreamingAudioPlayerTest : public testsupport::TemporaryHomeTest {
   const HlsFixture stream = HlsFixture::make({{10, 440}, {10, 660}, {4, 880}});
   testsupport::TestTlsIdentity identity;
   testsupport::LocalHttpServer server{&identity};
-  std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>();
+  std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>(NullAudioDevice::Output::Kept);
   std::shared_ptr<DeviceAudioOutput> output =
       std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{streamRate, 2, 480});
   const testsupport::NullDevicePlayback sound{device, streamRate};
@@ -174,6 +195,49 @@ TEST_F(StreamingAudioPlayerTest, DecodesNoFurtherAheadThanItsBuffer) {
   sound.playFor(9);
   EXPECT_TRUE(testsupport::runLoopUntil([&] { return log.buffered.size() == 3; }));
   EXPECT_EQ(server.requestCount(last), 1);
+}
+
+// A few bytes can stand for hours of sound: a segment announced as one second
+// that holds far more (or a rate no resampler should be built for) fails alone,
+// costs no more memory than its announcement allows, and the next one plays.
+TEST_F(StreamingAudioPlayerTest, ASegmentHoldingFarMoreSoundThanAnnouncedFailsAloneAndTheNextPlays) {
+  const QString silencePath = home.path() + "/silence.m4a";
+  platform::media::AudioWriterSettings lowRate{platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC,
+                                               8000, 1, 8000};
+  testsupport::writeAudioFile(silencePath, testsupport::Signal(1, 8000 * 300), lowRate);
+  QFile silence(silencePath);
+  ASSERT_TRUE(silence.open(QIODevice::ReadOnly));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } bombs[] = {{"five minutes of AAC silence at 8 kb/s", silence.readAll()},
+               {"8 KB of WAV at 1 Hz", wavClaiming(1, 8192)},
+               {"WAV at 2 000 000 000 Hz", wavClaiming(2000000000, 192 * 1024)}};
+  for (const auto& bomb : bombs) {
+    server.serve("/bomb", bomb.bytes);
+    log = {};
+    device->clearPlayedOutput();
+    const auto player = makePlayer({.bufferSeconds = 60});
+    auto announcedShort = std::make_shared<StreamingDataSource>(server.url("/bomb"));
+    announcedShort->setDurationHint(1);
+    const auto bombItem = std::make_shared<int>(0), next = std::make_shared<int>(1);
+    const bool measured = testsupport::residentMemoryIsMeaningful && testsupport::resetPeakResidentBytes();
+    const qint64 before = testsupport::residentBytes();
+    player->queue(announcedShort, bombItem);
+    player->queue(segment(2), next);
+    waitForBuffered(1);
+    if (measured) {
+      EXPECT_LT(testsupport::peakResidentBytes() - before, 24 * 1024 * 1024) << bomb.name;
+    }
+    const double start = sound.now();
+    sound.playFor(1);
+
+    ASSERT_FALSE(log.finished.empty()) << bomb.name;
+    EXPECT_EQ(log.finished.front(),
+              std::make_pair(StreamingAudioPlayer::ItemId(bombItem), StreamingFinishReason::Error))
+        << bomb.name;
+    EXPECT_NEAR(sound.frequencyOver(start + 0.2, start + 0.9), 880, 1) << bomb.name;
+  }
 }
 
 }  // namespace

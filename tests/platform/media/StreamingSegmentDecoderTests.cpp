@@ -17,7 +17,7 @@ std::vector<float> decodeInOrder(const std::vector<QByteArray>& segments) {
   std::vector<float> left;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     platform::foundation::Error error;
-    const auto decoded = decoder.decode(segments[i], i + 1 == segments.size(), &error);
+    const auto decoded = decoder.decode(segments[i], 1, i + 1 == segments.size(), &error);
     EXPECT_TRUE(decoded) << i << " " << error.description().toStdString();
     if (!decoded) return {};
     for (long long frame = 0; frame < decoded->frameCount(); ++frame)
@@ -49,7 +49,7 @@ TEST(StreamingSegmentDecoderTest, ASegmentOfAnotherEncodingStartsAFreshDecoderAn
   std::vector<bool> decoded;
   for (const QByteArray& bytes : parts) {
     platform::foundation::Error error;
-    const auto segment = decoder.decode(bytes, false, &error);
+    const auto segment = decoder.decode(bytes, 1, false, &error);
     decoded.push_back(segment != nullptr);
     if (!segment) {
       EXPECT_FALSE(error.description().isEmpty());

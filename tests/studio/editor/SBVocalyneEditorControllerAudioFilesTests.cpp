@@ -155,7 +155,8 @@ TEST_F(SBVocalyneEditorControllerAudioFilesTest, AFailedRenderReportsItsReasonAn
 }
 
 TEST_F(SBVocalyneEditorControllerAudioFilesTest, ThePlayButtonRendersTheMixAndPlaysItToTheEnd) {
-  const auto device = std::make_shared<platform::audio::NullAudioDevice>();
+  const auto device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   platform::audio::AudioSession::setDevice(device);
   openWithOverlay(1);
   ASSERT_TRUE(driver.tap(overlay->playButton()));

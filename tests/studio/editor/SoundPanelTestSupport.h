@@ -138,7 +138,8 @@ class SoundPanelTest : public EditorControllerTest {
   // The level (dB) of the left channel over the next `seconds` of playback.
   double heardLevel(double seconds = 0.5) { return testsupport::rmsDb(listen(seconds)[0]); }
 
-  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::NullAudioDevice> device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   std::shared_ptr<platform::audio::DeviceAudioOutput> output =
       std::make_shared<platform::audio::DeviceAudioOutput>(device, platform::media::AudioOutputFormat{rate, 2, 480});
   std::shared_ptr<SBVideoPreviewView> preview;

@@ -104,7 +104,7 @@ class SBVideoPreviewViewTest : public projecttest::ProjectTest {
     return found;
   }
 
-  std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>();
+  std::shared_ptr<NullAudioDevice> device = std::make_shared<NullAudioDevice>(NullAudioDevice::Output::Kept);
   std::shared_ptr<DeviceAudioOutput> output =
       std::make_shared<DeviceAudioOutput>(device, AudioOutputFormat{videoPreviewViewRate, 2, 480});
   std::shared_ptr<SBVideoPreviewView> view;

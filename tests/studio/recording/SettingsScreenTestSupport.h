@@ -61,7 +61,8 @@ class SettingsScreenTest : public projecttest::ProjectTest {
   }
 
   SBVocalyneSettings& settings = SBVocalyneSettings::sharedSettings();
-  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::NullAudioDevice> device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   std::shared_ptr<platform::ui::NavigationController> navigation;
   platform::ui::TestDriver driver{*window};

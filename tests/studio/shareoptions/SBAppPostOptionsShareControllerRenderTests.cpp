@@ -328,7 +328,8 @@ TEST_F(SBAppPostOptionsShareControllerRenderTest, TwoCancelTapsCancelTheRenderOn
 }  // namespace
 
 TEST_F(SBAppPostOptionsShareControllerRenderTest, TheAudioOfferPlaysTheProjectsMixPausesSeeksAndRewindsAtTheEnd) {
-  const auto device = std::make_shared<platform::audio::NullAudioDevice>();
+  const auto device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   platform::audio::AudioSession::setDevice(device);
   openGrid();
   grid->selectDestination(SBShareDestinations::CameraRoll);

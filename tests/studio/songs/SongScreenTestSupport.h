@@ -84,7 +84,8 @@ class SongScreenTest : public CatalogueTest {
   }
 
   platform::net::Reachability::Flags flags = platform::net::Reachability::Reachable;
-  std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();
+  std::shared_ptr<platform::audio::NullAudioDevice> device =
+      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
   QHash<QString, QByteArray> previews;
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
   std::shared_ptr<platform::ui::ViewController> root = std::make_shared<platform::ui::ViewController>();

@@ -105,7 +105,9 @@ bool WindowHost::event(QEvent* event) {
   return true;
 }
 
-void WindowHost::keyPressEvent(QKeyEvent* event) { window_->sendKey(Qt::Key(event->key()), event->text()); }
+void WindowHost::keyPressEvent(QKeyEvent* event) {
+  window_->sendKey(Qt::Key(event->key()), event->text(), event->modifiers());
+}
 
 // A resized desktop window is a phone turning or a tablet's window changing size:
 // the controllers are told, as for a rotation.

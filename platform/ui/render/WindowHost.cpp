@@ -2,6 +2,7 @@
 
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/render/Renderer.h"
+#include "platform/ui/views/ViewChanges.h"
 #include "platform/ui/views/Window.h"
 
 #include <QGuiApplication>
@@ -18,12 +19,34 @@ namespace platform::ui {
 
 namespace {
 constexpr int frameIntervalMs = 33;
+
+// The frame ticks of every window host, which are no work of their own.
+class FrameTimer : public QTimer {};
 }  // namespace
 
+// Counts the events the main loop delivers, other than frame ticks and drawing.
+class WindowHost::MainLoopWork : public QObject {
+ public:
+  MainLoopWork() { QCoreApplication::instance()->installEventFilter(this); }
+  quint64 count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    const bool drawing = type == QEvent::UpdateRequest || type == QEvent::Paint;
+    const bool frameTick = type == QEvent::Timer && dynamic_cast<FrameTimer*>(receiver);
+    if (!drawing && !frameTick) ++count_;
+    return false;
+  }
+
+ private:
+  quint64 count_ = 0;
+};
+
 WindowHost::WindowHost(std::shared_ptr<ui::Window> window)
-    : window_(std::move(window)), frameTimer_(std::make_unique<QTimer>()) {
+    : window_(std::move(window)), work_(std::make_unique<MainLoopWork>()), frameTimer_(std::make_unique<FrameTimer>()) {
   resize(window_->bounds().size().toSize());
-  QObject::connect(frameTimer_.get(), &QTimer::timeout, this, [this] { update(); });
+  QObject::connect(frameTimer_.get(), &QTimer::timeout, this, [this] { frameTick(); });
   // On a desktop the application is active while its window shows, whichever
   // window has the focus: a click elsewhere must not stall completions and
   // renders that wait for an active application. Hidden or minimised, it is in the
@@ -39,12 +62,20 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window)
 
 WindowHost::~WindowHost() = default;
 
+void WindowHost::frameTick() {
+  if (ViewChanges::count() == drawnViewChanges_ && work_->count() == drawnWork_) return;
+  update();
+}
+
 void WindowHost::paintEvent(QPaintEvent*) {
   window_->layoutIfNeeded();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   Renderer::render(*window_, painter);
+  // What changed while drawing (the layout above) is drawn now.
+  drawnViewChanges_ = ViewChanges::count();
+  drawnWork_ = work_->count();
 }
 
 void WindowHost::mousePressEvent(QMouseEvent* event) {

@@ -3,7 +3,10 @@
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/render/WindowHost.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
+#include "tests/support/RunLoop.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -132,4 +135,52 @@ TEST(WindowHost, TheDesktopsEditKeysCopyCutPasteAndSelectAllThroughTheClipboard)
   press(host, Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier);
   EXPECT_EQ(clipboard.text(), "two\r\nlines\tand a tab\x07") << "a password is not copied";
   EXPECT_EQ(field->text(), "Tr0mbone") << "nor cut";
+}
+
+namespace {
+class PaintCountingHost : public WindowHost {
+ public:
+  using WindowHost::WindowHost;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    WindowHost::paintEvent(event);
+  }
+};
+}  // namespace
+
+// A window with nothing moving draws nothing; a change, a spinner turning and a click
+// are drawn.
+TEST(WindowHost, AnIdleWindowDrawsNothingAndAChangeIsDrawn) {
+  auto window = std::make_shared<Window>();
+  auto label = std::make_shared<Label>(QRectF(20, 100, 300, 40));
+  auto spinner = std::make_shared<ActivityIndicatorView>(QRectF(20, 200, 40, 40));
+  window->addSubview(label);
+  window->addSubview(spinner);
+  PaintCountingHost host(window);
+  host.show();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
+  testsupport::runLoopFor(0.2);
+
+  host.paints = 0;
+  testsupport::runLoopFor(1.0);
+  EXPECT_EQ(host.paints, 0) << "a second of an idle window";
+
+  label->setText(QStringLiteral("changed"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return host.paints > 0; })) << "a change is drawn";
+  testsupport::runLoopFor(0.2);
+
+  spinner->startAnimating();
+  host.paints = 0;
+  testsupport::runLoopFor(1.0);
+  EXPECT_GT(host.paints, 3) << "a turning spinner is drawn as it turns";
+  spinner->stopAnimating();
+  testsupport::runLoopFor(0.2);
+
+  host.paints = 0;
+  QMouseEvent move(QEvent::MouseMove, {30, 30}, {30, 30}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&host, &move);
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return host.paints > 0; })) << "input may change the window";
 }

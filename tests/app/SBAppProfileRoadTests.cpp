@@ -25,6 +25,7 @@
 #include "tests/app/ProgramStandInTest.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/AnalyticsLog.h"
+#include "tests/support/PaintCountingHost.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SonbrixStandIn.h"
 #include "tests/support/TemporaryHome.h"
@@ -163,6 +164,31 @@ TEST_F(SBAppProfileRoadTest, TheOwnPagesFollowingCountFollowsAFollowAndAnUnfollo
         << "pulling the page down fetches the profile";
     EXPECT_TRUE(showsFollowing("1")) << "as the service holds it";
   }
+}
+
+// Once its page is in, the program's window draws nothing while nothing on it moves,
+// and draws a change.
+TEST_F(SBAppProfileRoadTest, TheOwnPageDrawsNothingWhileNothingMovesAndDrawsAChange) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto tab = showTab(4);
+  auto* page = pageShowing(*tab, 2);
+  ASSERT_TRUE(page);
+  testsupport::PaintCountingHost host(window);
+  host.show();
+  ASSERT_TRUE(runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
+  auto* header = headerOf(*page);
+  ASSERT_TRUE(header);
+  ASSERT_TRUE(runLoopUntil([&] { return header->followersLabelCount().text() == "2"; }));
+  // Once the pictures are in (a loaded machine may take a while), a whole second passes undrawn.
+  const auto aSecondUndrawn = [&] {
+    host.paints = 0;
+    testsupport::runLoopFor(1.0);
+    return host.paints == 0;
+  };
+  EXPECT_TRUE(runLoopUntil(aSecondUndrawn, 20))
+      << "the page with nothing moving is drawn " << host.paints << " times a second";
+  ASSERT_TRUE(driver.tap(header->followersLabelCount()));
+  EXPECT_TRUE(runLoopUntil([&] { return host.paints > 0; })) << "the followers list coming up is drawn";
 }
 
 // The own header's prompts are sized from the profile as soon as it is there: a click

@@ -1,5 +1,6 @@
 #include "platform/ui/render/WindowHost.h"
 
+#include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/ViewChanges.h"
@@ -24,7 +25,8 @@ constexpr int frameIntervalMs = 33;
 class FrameTimer : public QTimer {};
 }  // namespace
 
-// Counts the events the main loop delivers, other than frame ticks and drawing.
+// Counts the events the main loop delivers, other than frame ticks, the ticks of
+// background polls and drawing.
 class WindowHost::MainLoopWork : public QObject {
  public:
   MainLoopWork() { QCoreApplication::instance()->installEventFilter(this); }
@@ -34,8 +36,9 @@ class WindowHost::MainLoopWork : public QObject {
   bool eventFilter(QObject* receiver, QEvent* event) override {
     const QEvent::Type type = event->type();
     const bool drawing = type == QEvent::UpdateRequest || type == QEvent::Paint;
-    const bool frameTick = type == QEvent::Timer && dynamic_cast<FrameTimer*>(receiver);
-    if (!drawing && !frameTick) ++count_;
+    const bool quietTick = type == QEvent::Timer &&
+                           (dynamic_cast<FrameTimer*>(receiver) || foundation::Timer::isBackgroundPoll(*receiver));
+    if (!drawing && !quietTick) ++count_;
     return false;
   }
 

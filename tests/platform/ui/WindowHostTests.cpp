@@ -6,6 +6,7 @@
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
+#include "tests/support/PaintCountingHost.h"
 #include "tests/support/RunLoop.h"
 
 #include <QClipboard>
@@ -137,20 +138,6 @@ TEST(WindowHost, TheDesktopsEditKeysCopyCutPasteAndSelectAllThroughTheClipboard)
   EXPECT_EQ(field->text(), "Tr0mbone") << "nor cut";
 }
 
-namespace {
-class PaintCountingHost : public WindowHost {
- public:
-  using WindowHost::WindowHost;
-  int paints = 0;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    ++paints;
-    WindowHost::paintEvent(event);
-  }
-};
-}  // namespace
-
 // A window with nothing moving draws nothing; a change, a spinner turning and a click
 // are drawn.
 TEST(WindowHost, AnIdleWindowDrawsNothingAndAChangeIsDrawn) {
@@ -159,7 +146,7 @@ TEST(WindowHost, AnIdleWindowDrawsNothingAndAChangeIsDrawn) {
   auto spinner = std::make_shared<ActivityIndicatorView>(QRectF(20, 200, 40, 40));
   window->addSubview(label);
   window->addSubview(spinner);
-  PaintCountingHost host(window);
+  testsupport::PaintCountingHost host(window);
   host.show();
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
   testsupport::runLoopFor(0.2);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -65,9 +66,27 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window)
 
 WindowHost::~WindowHost() = default;
 
+namespace {
+bool showsMovingContent(const Layer& layer) {
+  if (layer.isHidden()) return false;
+  if (layer.showsMovingContent()) return true;
+  const auto& sublayers = layer.sublayers();
+  return std::any_of(sublayers.begin(), sublayers.end(),
+                     [](const auto& sublayer) { return showsMovingContent(*sublayer); });
+}
+
+bool showsMovingContent(const View& view) {
+  if (view.isHidden()) return false;
+  if (showsMovingContent(view.layer())) return true;
+  const auto& subviews = view.subviews();
+  return std::any_of(subviews.begin(), subviews.end(),
+                     [](const auto& subview) { return showsMovingContent(*subview); });
+}
+}  // namespace
+
 void WindowHost::frameTick() {
-  if (ViewChanges::count() == drawnViewChanges_ && work_->count() == drawnWork_) return;
-  update();
+  const bool changed = ViewChanges::count() != drawnViewChanges_ || work_->count() != drawnWork_;
+  if (changed || showsMovingContent(*window_)) update();
 }
 
 void WindowHost::paintEvent(QPaintEvent*) {

@@ -12,10 +12,11 @@ class Window;
 
 // Shows a window of ours on the desktop and turns the mouse into one finger and the
 // wheel into scrolling. On every frame tick it draws the window again only when
-// something may have changed what it shows: a change to a view or layer, or any
-// other work of the main loop since the last drawing (an input event, a timer such
-// as an animation's, a player's or a spinner's, a reply, a queued task). A window
-// with nothing moving draws nothing.
+// something may have changed what it shows: a change to a view or layer, any other
+// work of the main loop since the last drawing (an input event, a timer such as an
+// animation's or a spinner's, a reply, a queued task), or a layer on show whose
+// content moves by itself (a playing video, a running camera). A window with nothing
+// moving draws nothing.
 class WindowHost : public QRasterWindow {
  public:
   explicit WindowHost(std::shared_ptr<ui::Window> window);

@@ -158,6 +158,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
   // Draws this layer's own content (background, contents image, subclass drawing)
   // in its coordinates; sublayers and borders are the renderer's.
   virtual void drawContent(QPainter& painter) const;
+  // Whether what it draws changes by itself, with nothing on the main loop telling
+  // (a running camera's picture, a playing video): a window showing it is drawn on
+  // every frame.
+  virtual bool showsMovingContent() const { return false; }
 
  private:
   QRectF bounds_;

@@ -138,8 +138,17 @@ TEST(WindowHost, TheDesktopsEditKeysCopyCutPasteAndSelectAllThroughTheClipboard)
   EXPECT_EQ(field->text(), "Tr0mbone") << "nor cut";
 }
 
-// A window with nothing moving draws nothing; a change, a spinner turning and a click
-// are drawn.
+namespace {
+// Content that moves by itself, as a playing video's does.
+class MovingLayer : public Layer {
+ public:
+  bool moving = true;
+  bool showsMovingContent() const override { return moving; }
+};
+}  // namespace
+
+// A window with nothing moving draws nothing; a change, a spinner turning, content
+// moving by itself and a click are drawn.
 TEST(WindowHost, AnIdleWindowDrawsNothingAndAChangeIsDrawn) {
   auto window = std::make_shared<Window>();
   auto label = std::make_shared<Label>(QRectF(20, 100, 300, 40));
@@ -165,6 +174,17 @@ TEST(WindowHost, AnIdleWindowDrawsNothingAndAChangeIsDrawn) {
   EXPECT_GT(host.paints, 3) << "a turning spinner is drawn as it turns";
   spinner->stopAnimating();
   testsupport::runLoopFor(0.2);
+
+  auto video = std::make_shared<MovingLayer>();
+  label->layer().addSublayer(video);
+  host.paints = 0;
+  testsupport::runLoopFor(1.0);
+  EXPECT_GT(host.paints, 3) << "a playing video is drawn frame after frame";
+  video->moving = false;
+  testsupport::runLoopFor(0.2);
+  host.paints = 0;
+  testsupport::runLoopFor(1.0);
+  EXPECT_EQ(host.paints, 0) << "a stopped one is not";
 
   host.paints = 0;
   QMouseEvent move(QEvent::MouseMove, {30, 30}, {30, 30}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);

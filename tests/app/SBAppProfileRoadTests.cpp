@@ -157,6 +157,7 @@ TEST_F(SBAppProfileRoadTest, TheOwnPagesFollowingCountFollowsAFollowAndAnUnfollo
     tab->popViewController(false);
     EXPECT_TRUE(showsFollowing(follow ? "1" : "0")) << "back on the own page after " << path.toStdString();
     if (!follow) break;
+    shot("profile-own-page-after-a-follow");
 
     const int fetched = requests("GET", "/v1/profiles/u1");
     ASSERT_TRUE(driver.swipe(page->collectionView(), {0, 200}));

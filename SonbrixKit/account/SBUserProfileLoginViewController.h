@@ -78,7 +78,8 @@ class SBUserProfileLoginViewController : public SBBaseViewController,
   QString email_;
   QString password_;
   QString username_;
-  bool passwordButtonSelected_ = false;
+  // Selected: the new password is masked, as it is until the person asks to see it.
+  bool passwordButtonSelected_ = true;
   std::shared_ptr<platform::ui::TableView> table_;
   std::shared_ptr<SBUserProfileLoginHeaderView> tableHeaderView_;
   platform::ui::TextField* currentTextField_ = nullptr;

@@ -96,7 +96,8 @@ class SBUserSignInController : public SBBaseViewController,
   QUrl headerIconURL_;
   QString headerTitle_;
   QString headerSubtitle_;
-  bool passwordHidden_ = false;
+  // A new password is masked until the person asks to see it.
+  bool passwordHidden_ = true;
   std::shared_ptr<platform::ui::TableView> table_;
   std::shared_ptr<SBBirthdayPicker> birthdayPicker_;
   std::shared_ptr<SBUserSignInTableHeaderView> tableHeaderView_;

@@ -254,9 +254,9 @@ Signal SBProfileViewModel::fullProfileRefresh() {
   });
 }
 
-Signal SBProfileViewModel::fetchThen(std::function<Signal(SBFeedViewModel& tab)> page) {
+Signal SBProfileViewModel::fetchThen(bool always, std::function<Signal(SBFeedViewModel& tab)> page) {
   const std::weak_ptr<SBBaseViewModel> weak = weak_from_this();
-  return Signal::defer([weak, page] {
+  return Signal::defer([weak, always, page] {
     const auto self = std::static_pointer_cast<SBProfileViewModel>(weak.lock());
     if (!self || !self->shouldShowProfilePage() || !self->activeFeedPostViewModel()) return Signal::empty();
     const auto activePage = [weak, page] {
@@ -264,16 +264,16 @@ Signal SBProfileViewModel::fetchThen(std::function<Signal(SBFeedViewModel& tab)>
       const auto tab = profile ? profile->activeFeedPostViewModel() : nullptr;
       return tab ? page(*tab) : Signal::empty();
     };
-    return self->fetchedProfile() ? activePage() : self->fetchProfile().then(activePage);
+    return self->fetchedProfile() && !always ? activePage() : self->fetchProfile().then(activePage);
   });
 }
 
 Signal SBProfileViewModel::next() {
-  return fetchThen([](SBFeedViewModel& tab) { return tab.next(); });
+  return fetchThen(false, [](SBFeedViewModel& tab) { return tab.next(); });
 }
 
 Signal SBProfileViewModel::refresh() {
-  return fetchThen([](SBFeedViewModel& tab) { return tab.refresh(); });
+  return fetchThen(true, [](SBFeedViewModel& tab) { return tab.refresh(); });
 }
 
 bool SBProfileViewModel::hasMore() const {

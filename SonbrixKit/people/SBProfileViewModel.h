@@ -96,7 +96,10 @@ class SBProfileViewModel : public SBNavigateableBaseViewModel, public SBAsyncMod
   // Fetches the profile again (not the posts).
   platform::reactive::Signal fullProfileRefresh();
 
+  // The first page fetches the profile before the posts; later pages only page.
   platform::reactive::Signal next() override;
+  // Fetches the profile again, then the first page: the counts show what the service
+  // holds now.
   platform::reactive::Signal refresh() override;
   bool hasMore() const override;
   platform::reactive::Signal shouldRefresh() override;
@@ -112,9 +115,10 @@ class SBProfileViewModel : public SBNavigateableBaseViewModel, public SBAsyncMod
   void bind();
   void makeTabs(const QVariant& feedModels);
   void setActive(const std::shared_ptr<SBFeedViewModel>& tab);
-  // The profile's fetch, then `page` of the active tab; nothing while the page asks
-  // for sign-in.
-  platform::reactive::Signal fetchThen(std::function<platform::reactive::Signal(SBFeedViewModel& tab)> page);
+  // The profile's fetch (when not fetched yet, or `always`), then `page` of the active
+  // tab; nothing while the page asks for sign-in.
+  platform::reactive::Signal fetchThen(bool always,
+                                       std::function<platform::reactive::Signal(SBFeedViewModel& tab)> page);
   platform::reactive::Signal fetchProfile();
   void pushUsers(const std::shared_ptr<SBFeedUsersViewModel>& users);
 

@@ -35,8 +35,10 @@ Signal SBUserDiscoverFeedModel::pageWithFallback(Signal (SBFeedModel::*load)()) 
     const auto active = self->activeModel();
     return ((*active).*load)().flattenMap([self, active](const QVariant& page) {
       if (active != self->userFeed_ || !page.toList().isEmpty()) return Signal::value(page);
+      // The list starts over whenever the source changes, so the featured posts begin
+      // at their first page here, not where an earlier signed-out list left them.
       self->fellBack_ = true;
-      return self->featuredModel_->next();
+      return self->featuredModel_->refresh();
     });
   });
 }

@@ -10,8 +10,8 @@ class SBUserFeedModel;
 // The Feed tab's posts: the service's featured posts for whoever is not registered,
 // the registered user's own feed otherwise. It switches by itself when the user signs
 // in or out and then asks the list to refresh (`shouldRefresh`). When the user's feed
-// gives an empty page, the featured posts take its place in the same delivery, without
-// a refresh, until the registered state changes again. Paging goes to the active model;
+// gives an empty page, the featured posts from their first page take its place in the
+// same delivery, without a refresh, until the registered state changes again. Paging goes to the active model;
 // `hasMore` and `canFollowUsers` are its answers. Made with std::make_shared; main thread.
 class SBUserDiscoverFeedModel : public SBFeedModel {
  public:
@@ -29,7 +29,7 @@ class SBUserDiscoverFeedModel : public SBFeedModel {
   const std::shared_ptr<SBUserFeedModel>& userFeed() const { return userFeed_; }
 
  private:
-  // The active model's page from `load`, or the featured posts' next page in place of
+  // The active model's page from `load`, or the featured posts' first page in place of
   // an empty page of the user's feed.
   platform::reactive::Signal pageWithFallback(platform::reactive::Signal (SBFeedModel::*load)());
 

@@ -29,6 +29,8 @@ bool CaptureVideoPreviewLayer::showsMirrored() const {
   return false;
 }
 
+bool CaptureVideoPreviewLayer::showsMovingContent() const { return session_ && session_->isRunning(); }
+
 QImage CaptureVideoPreviewLayer::currentPicture() const {
   if (!session_) return {};
   const CapturedFrame frame = session_->currentFrame();

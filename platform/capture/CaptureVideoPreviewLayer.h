@@ -37,6 +37,7 @@ class CaptureVideoPreviewLayer final : public ui::Layer {
   QRectF videoRect() const;
 
   void drawContent(QPainter& painter) const override;
+  bool showsMovingContent() const override;
 
  private:
   bool showsMirrored() const;

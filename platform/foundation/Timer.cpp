@@ -12,6 +12,7 @@ namespace platform::foundation {
 
 namespace {
 std::atomic<VirtualTimerClock*> installedClock = nullptr;
+const QString backgroundPollName = QStringLiteral("background poll");
 }  // namespace
 
 Timer::Timer(double interval, bool repeats, Action action, double tolerance)
@@ -53,6 +54,12 @@ void Timer::invalidate() {
 }
 
 bool Timer::isValid() const { return selfWhileScheduled_ != nullptr; }
+
+void Timer::markAsBackgroundPoll() {
+  if (timer_) timer_->setObjectName(backgroundPollName);
+}
+
+bool Timer::isBackgroundPoll(const QObject& object) { return object.objectName() == backgroundPollName; }
 
 double mainLoopTime() {
   if (const VirtualTimerClock* clock = VirtualTimerClock::installed()) return clock->now();

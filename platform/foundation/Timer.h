@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class QObject;
 class QTimer;
 
 namespace platform::foundation {
@@ -26,6 +27,11 @@ class Timer {
   bool isValid() const;
   double interval() const { return interval_; }
   double tolerance() const { return tolerance_; }
+  // A poll whose ticks change nothing shown by themselves (what it finds, it reports
+  // through notifications): a window need not be drawn again for them.
+  void markAsBackgroundPoll();
+  // Whether `object` is the run-loop timer of such a poll.
+  static bool isBackgroundPoll(const QObject& object);
 
  private:
   friend class VirtualTimerClock;

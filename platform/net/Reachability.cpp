@@ -110,6 +110,7 @@ bool Reachability::scheduleOnMainLoop() {
   if (timer_) return true;
   lastFlags_ = flags();
   timer_ = foundation::Timer::scheduled(pollInterval, true, [this] { poll(); });
+  timer_->markAsBackgroundPoll();
   scheduledMonitors().push_back(this);
   return true;
 }

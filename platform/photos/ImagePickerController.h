@@ -26,7 +26,8 @@ class ImagePickerControllerDelegate {
 
 // Picks one still picture: from the photo library (a grid of all its pictures, whose
 // back button leads to its albums; access is asked for the first time, through the
-// library's installed prompt) or from a camera (its live picture and a shutter). With editing allowed a confirming
+// library's installed prompt) or from a camera (its live picture and a shutter; access
+// is asked for the first time, through the capture's installed prompt). With editing allowed a confirming
 // step follows that shows the square the picture is cut to. Every step has
 // Cancel. The picker is a navigation controller, so its opener can style its bar.
 class ImagePickerController : public ui::NavigationController {

@@ -1,6 +1,7 @@
 #include "platform/photos/ImagePickerScreens.h"
 
 #include "platform/audio/AudioSession.h"
+#include "platform/capture/CaptureAuthorization.h"
 #include "platform/capture/CaptureDevice.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Timer.h"
@@ -61,6 +62,34 @@ FetchOptions<PhotoAsset> picturesOnly() {
 
 ImagePickerController* pickerOf(const ui::ViewController& screen) {
   return dynamic_cast<ImagePickerController*>(screen.navigationController());
+}
+
+// The notice of a refused access, with a way to the settings; hidden at first.
+struct NoAccessNotice {
+  std::shared_ptr<ui::Label> label;
+  std::shared_ptr<ui::Button> settingsButton;
+};
+
+NoAccessNotice addNoAccessNotice(ui::View& view, const QString& message, const QColor& colour) {
+  const double width = view.bounds().width() - 2 * noticeMargin;
+  NoAccessNotice notice{std::make_shared<ui::Label>(QRectF(noticeMargin, 120, width, 80)),
+                        std::make_shared<ui::Button>(ui::Button::Type::System)};
+  notice.label->setText(message);
+  notice.label->setTextColor(colour);
+  notice.label->setNumberOfLines(0);
+  notice.label->setTextAlignment(ui::TextAlignment::Center);
+  notice.label->setAutoresizingMask(ui::FlexibleWidth);
+  notice.settingsButton->setTitle(text("Open Settings"));
+  notice.settingsButton->setFrame({noticeMargin, 210, width, 44});
+  notice.settingsButton->setAutoresizingMask(ui::FlexibleWidth);
+  notice.settingsButton->addAction(ui::TouchUpInside, [](ui::Control&) {
+    ui::Application::shared().openURL(QUrl(ui::Application::openSettingsURLString));
+  });
+  notice.label->setHidden(true);
+  notice.settingsButton->setHidden(true);
+  view.addSubview(notice.label);
+  view.addSubview(notice.settingsButton);
+  return notice;
 }
 
 // Cancel at the right of every step ends the whole picker.
@@ -175,21 +204,10 @@ void LibraryScreen::loadView() {
   grid_->setDelegate(this);
   view().addSubview(grid_);
 
-  const double width = view().bounds().width() - 2 * noticeMargin;
-  noAccessLabel_ = std::make_shared<ui::Label>(QRectF(noticeMargin, 120, width, 80));
-  noAccessLabel_->setText(text("There is no access to your photos. Allow it in the settings to choose a picture."));
-  noAccessLabel_->setNumberOfLines(0);
-  noAccessLabel_->setTextAlignment(ui::TextAlignment::Center);
-  noAccessLabel_->setAutoresizingMask(ui::FlexibleWidth);
-  settingsButton_ = std::make_shared<ui::Button>(ui::Button::Type::System);
-  settingsButton_->setTitle(text("Open Settings"));
-  settingsButton_->setFrame({noticeMargin, 210, width, 44});
-  settingsButton_->setAutoresizingMask(ui::FlexibleWidth);
-  settingsButton_->addAction(ui::TouchUpInside, [](ui::Control&) {
-    ui::Application::shared().openURL(QUrl(ui::Application::openSettingsURLString));
-  });
-  view().addSubview(noAccessLabel_);
-  view().addSubview(settingsButton_);
+  const NoAccessNotice notice = addNoAccessNotice(
+      view(), text("There is no access to your photos. Allow it in the settings to choose a picture."), Qt::black);
+  noAccessLabel_ = notice.label;
+  settingsButton_ = notice.settingsButton;
   addCancel(*this);
 }
 
@@ -252,12 +270,41 @@ void CameraScreen::loadView() {
   shutter->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
   shutter->addAction(ui::TouchUpInside, [this](ui::Control&) { takePhoto(); });
   view().addSubview(shutter);
+  const NoAccessNotice notice = addNoAccessNotice(
+      view(), text("There is no access to the camera. Allow it in the settings to take a picture."), Qt::white);
+  noAccessLabel_ = notice.label;
+  settingsButton_ = notice.settingsButton;
   addCancel(*this);
 }
 
-// Frames arrive on the camera's thread; the screen shows the latest on the main loop.
+// The camera starts only with the person's leave: undecided, they are asked first
+// (once; the answer is kept), and a refusal is told.
 void CameraScreen::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
+  using capture::CaptureAuthorization::status;
+  const auto access = status(capture::CaptureMediaType::Video);
+  if (access == capture::AuthorizationStatus::NotDetermined) {
+    capture::CaptureAuthorization::requestAccess(
+        capture::CaptureMediaType::Video, [weak = weak_from_this()](bool granted) {
+          const auto screen = std::static_pointer_cast<CameraScreen>(weak.lock());
+          if (!screen || !screen->isViewLoaded() || !screen->view().window()) return;
+          screen->showAccess(granted);
+        });
+    return;
+  }
+  showAccess(access == capture::AuthorizationStatus::Authorized);
+}
+
+void CameraScreen::showAccess(bool granted) {
+  const bool refused = !granted && capture::CaptureAuthorization::status(capture::CaptureMediaType::Video) !=
+                                       capture::AuthorizationStatus::NotDetermined;
+  noAccessLabel_->setHidden(!refused);
+  settingsButton_->setHidden(!refused);
+  if (granted) start();
+}
+
+// Frames arrive on the camera's thread; the screen shows the latest on the main loop.
+void CameraScreen::start() {
   if (!camera_ || frames_) return;
   camera_->startVideo(
       [mutex = latestMutex_, latest = latest_](const capture::CapturedFrame& frame) {

@@ -72,6 +72,8 @@ class LibraryScreen : public ui::ViewController, ui::CollectionViewDataSource, u
 };
 
 // The camera's live picture and a shutter, "Take Photo", that picks the picture shown.
+// The camera runs only with the person's leave, asked the first time; without it the
+// screen says so, with a way to the settings.
 class CameraScreen : public ui::ViewController {
  public:
   explicit CameraScreen(std::shared_ptr<capture::CaptureDevice> camera);
@@ -81,12 +83,17 @@ class CameraScreen : public ui::ViewController {
   void viewDidDisappear(bool animated) override;
 
  private:
+  // Starts the camera when `granted`, else tells a refusal.
+  void showAccess(bool granted);
+  void start();
   void showLatestFrame();
   void takePhoto();
   void stop();
 
   std::shared_ptr<capture::CaptureDevice> camera_;
   std::shared_ptr<ui::ImageView> preview_;
+  std::shared_ptr<ui::Label> noAccessLabel_;
+  std::shared_ptr<ui::Button> settingsButton_;
   std::shared_ptr<foundation::Timer> frames_;
   std::shared_ptr<std::mutex> latestMutex_ = std::make_shared<std::mutex>();
   std::shared_ptr<QImage> latest_ = std::make_shared<QImage>();  // under latestMutex_: the camera thread writes it

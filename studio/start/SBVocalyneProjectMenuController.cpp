@@ -290,7 +290,11 @@ void SBVocalyneProjectMenuController::didTapProjectView() {
 
 void SBVocalyneProjectMenuController::didSelectJoinCollaboration() {
   projectView().showVideoAppAd(false, {});
-  if (SBHostServices::signedInUser().isNull()) {
+  const bool signedIn = !SBHostServices::signedInUser().isNull();
+  SBAppAnalytics::sharedInstance().track(
+      QStringLiteral("StartProjectJoinCollab"),
+      {{QStringLiteral("WasLoggedIn"), signedIn ? QStringLiteral("YES") : QStringLiteral("NO")}});
+  if (!signedIn) {
     requestSaveLogin_ = false;
     performSegue(showLoginCollabSegue);
     return;

@@ -11,6 +11,7 @@
 #include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppLaunch.h"
+#include "app/SBAppSessionHost.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -21,6 +22,7 @@
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "tests/app/ProgramStandInTest.h"
 #include "tests/platform/reactive/EventRecorder.h"
+#include "tests/support/AnalyticsLog.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SonbrixStandIn.h"
 #include "tests/support/TemporaryHome.h"
@@ -86,6 +88,22 @@ TEST_F(SBAppCollabRoadTest, JoinCollaborationOpensTheSettingsOnceAndPagesThrough
   SBCollabViewController* again = joinCollaboration();
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->collabView().collabSettingsView().isHidden()) << "later visits open on the list";
+}
+
+// The studio's own button, as a signed-in person clicks it: counted, then the list.
+TEST_F(SBAppCollabRoadTest, TheStartMenusJoinCollaborationIsCountedAndOpensTheList) {
+  SBVocalyneSettings::sharedSettings().setDidShowCollabOnboard(true);
+  window->rootViewController()->present(SBAppSessionHost::install()->createSonbrixMakeViewControllerForId({}), false);
+  settle();
+  ASSERT_TRUE(driver.tap("Join Collaboration"));
+  ASSERT_TRUE(runLoopUntil([] { return !testsupport::loggedAnalyticsEvents("StartProjectJoinCollab").isEmpty(); }));
+  const auto events = testsupport::loggedAnalyticsEvents("StartProjectJoinCollab");
+  EXPECT_EQ(events.size(), 1);
+  EXPECT_EQ(events.front().value("WasLoggedIn").toString(), "YES");
+  EXPECT_TRUE(runLoopUntil([&] {
+    auto* stack = dynamic_cast<NavigationController*>(window->rootViewController()->presentedViewController());
+    return stack && dynamic_cast<SBCollabViewController*>(stack->viewControllers().front().get());
+  })) << "the open collaborations show";
 }
 
 TEST_F(SBAppCollabRoadTest, ImportHandsThePostToTheStudiosStartMenu) {

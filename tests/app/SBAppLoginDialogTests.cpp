@@ -127,7 +127,7 @@ TEST_F(SBAppLoginDialogTest, TheFormsRowsFieldsAndPasswordFollowTheMode) {
   ASSERT_NO_FATAL_FAILURE(authenticate());
   Form* form = shownForm();
   ASSERT_TRUE(form);
-  // Sign-up: a user name row and a readable password; sign-in: the reset link, hidden.
+  // Sign-up: a user name row and a password shown on request; sign-in: the reset link.
   const std::array<int, Form::SectionCount> signUp{1, 1, 1, 1, 1, 0, 1}, signIn{1, 1, 1, 0, 1, 1, 1};
   for (int section = 0; section < Form::SectionCount; ++section) {
     EXPECT_EQ(Form::rowShown(Form::SignUp, section), bool(signUp[section])) << section;
@@ -142,7 +142,12 @@ TEST_F(SBAppLoginDialogTest, TheFormsRowsFieldsAndPasswordFollowTheMode) {
   ASSERT_TRUE(driver.typeInto("Password", QString::fromUtf8(password)));
   auto* field = dynamic_cast<platform::ui::TextField*>(driver.findByLabel(QStringLiteral("Password")));
   ASSERT_TRUE(field);
-  EXPECT_FALSE(field->isSecureTextEntry()) << "readable while signing up";
+  EXPECT_TRUE(field->isSecureTextEntry()) << "masked while signing up too";
+  form->didSelectShowPassword();
+  window->layoutIfNeeded();
+  field = dynamic_cast<platform::ui::TextField*>(driver.findByLabel(QStringLiteral("Password")));
+  ASSERT_TRUE(field);
+  EXPECT_FALSE(field->isSecureTextEntry()) << "readable on request";
   form->didPressLoginTypeButton(Form::SignIn);
   window->layoutIfNeeded();
   field = dynamic_cast<platform::ui::TextField*>(driver.findByLabel(QStringLiteral("Password")));

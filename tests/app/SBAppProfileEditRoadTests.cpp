@@ -19,19 +19,27 @@
 #include "SonbrixKit/social/models/SBFeatureModels.h"
 #include "app/SBAppAccessPrompt.h"
 #include "app/SBAppAccessSettingsController.h"
+#include "platform/capture/CaptureAuthorization.h"
+#include "platform/capture/CaptureDeviceDiscovery.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/photos/ImagePickerController.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
+#include "platform/ui/render/WindowHost.h"
 #include "tests/app/AccountStandInTest.h"
 #include "tests/support/RunLoop.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +69,7 @@ class SBAppProfileEditRoadTest : public accounttest::AccountStandInTest {
     platform::photos::PhotoLibrary::resetShared();
   }
   ~SBAppProfileEditRoadTest() override {
+    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Automatic);
     platform::photos::PhotoLibrary::resetShared();
     qunsetenv("VOCALYNE_SONBRIX_YOUTUBEBASEURL");
   }
@@ -296,6 +305,38 @@ TEST_F(SBAppProfileEditRoadTest, ARefusedLibrarySaysSoAndLeadsToTheInformationSc
   })) << "the information screen opens at its access page";
 }
 
+TEST_F(SBAppProfileEditRoadTest, TakePhotoAsksOnceForTheCameraAndKeepsTheAnswer) {
+  using namespace platform::capture;
+  CaptureDeviceDiscovery::setSource(CaptureDeviceDiscovery::Source::Synthetic);
+  const auto cameraAccess = [] { return CaptureAuthorization::status(CaptureMediaType::Video); };
+  SBAppHostServices::install();
+  neverAskedForPhotos();
+  ASSERT_EQ(cameraAccess(), AuthorizationStatus::NotDetermined) << "a new home";
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  ASSERT_TRUE(editorOn(*flow));
+  const auto cameraShown = [&] {
+    auto* picker = dynamic_cast<platform::photos::ImagePickerController*>(window->topPresentedViewController());
+    return picker && picker->sourceType() == platform::photos::ImagePickerController::SourceType::Camera;
+  };
+  ASSERT_NO_FATAL_FAILURE(tap("Take Photo"));
+  ASSERT_TRUE(accessAsked()) << "the camera is asked for before it opens";
+  EXPECT_FALSE(cameraShown());
+  ASSERT_NO_FATAL_FAILURE(answerAlert("Allow"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return cameraShown(); }));
+  EXPECT_EQ(cameraAccess(), AuthorizationStatus::Authorized) << "the answer is kept in the settings";
+  ASSERT_NO_FATAL_FAILURE(tap("Cancel"));
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return !cameraShown();
+  }));
+
+  ASSERT_NO_FATAL_FAILURE(tap("Take Photo"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return cameraShown();
+  })) << "asked once: the camera opens at once";
+}
+
 TEST_F(SBAppProfileEditRoadTest, AFailedSaveOfANewProfileIsToldAndThenTheSignUpGoesOn) {
   SBAppHostServices::install();
   ASSERT_NO_FATAL_FAILURE(signUp());
@@ -435,6 +476,49 @@ TEST_F(SBAppProfileEditRoadTest, TheProfileHeadersBioPromptOpensTheEditorWithThe
         editor->editView().editUserTableView().cellForRow({SBUserProfileEditViewController::Bio, 1}));
     return bio && bio->textView().isEditing();
   })) << "the bio takes the keyboard";
+}
+
+// Keys as the desktop sends them to the program's window: an emoji typed, the
+// clipboard pasted with Ctrl+V and Shift+Insert, a selection copied and cut.
+TEST_F(SBAppProfileEditRoadTest, TheEditorsFieldsTakeEmojiAndTheClipboard) {
+  SBAppHostServices::install();
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  ASSERT_NO_FATAL_FAILURE(closeSignUp());
+  SBProfileEditShortcut::open(*root->topViewController(), SBProfileEditShortcut::bio);
+  const auto editor = editorOn(*root);
+  ASSERT_TRUE(editor);
+  platform::ui::TextView* bio = nullptr;
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    auto* cell = dynamic_cast<SBUserProfileTextViewCell*>(
+        editor->editView().editUserTableView().cellForRow({SBUserProfileEditViewController::Bio, 1}));
+    bio = cell ? &cell->textView() : nullptr;
+    return bio && bio->isEditing();
+  }));
+  platform::ui::WindowHost host(window);
+  const auto press = [&](Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(&host, &event);
+  };
+  const QString before = bio->text();
+  press(Qt::Key_unknown, QStringLiteral("🎸"));
+  EXPECT_EQ(bio->text(), before + "🎸") << "an emoji is typed";
+  QGuiApplication::clipboard()->setText(QStringLiteral("plays\tbass\r\nand sings"));
+  press(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+  EXPECT_EQ(bio->text(), before + "🎸plays bass\nand sings") << "Ctrl+V pastes the lines";
+  EXPECT_EQ(editor->userBioString(), bio->text()) << "the editor takes what was pasted";
+
+  auto* name = dynamic_cast<platform::ui::TextField*>(driver.findByLabel(QStringLiteral("Username")));
+  ASSERT_TRUE(name && driver.tap(*name) && name->isEditing());
+  press(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+  press(Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "anna") << "Ctrl+X cuts the selection";
+  EXPECT_TRUE(name->text().isEmpty());
+  QGuiApplication::clipboard()->setText(QStringLiteral("anna🎻"));
+  press(Qt::Key_Insert, {}, Qt::ShiftModifier);
+  EXPECT_EQ(name->text(), "anna🎻") << "Shift+Insert pastes";
+  EXPECT_EQ(editor->userNameString(), "anna🎻");
 }
 
 }  // namespace

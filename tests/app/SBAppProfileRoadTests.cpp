@@ -8,6 +8,7 @@
 #include "SonbrixKit/people/SBProfileInfoHeaderView.h"
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
 #include "SonbrixKit/people/SBUserProfileViewController.h"
+#include "SonbrixKit/people/SBUserTableViewCell.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "SonbrixKit/social/widgets/SBNotificationBarView.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Control.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
@@ -23,6 +25,7 @@
 #include "tests/app/ProgramStandInTest.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/AnalyticsLog.h"
+#include "tests/support/PaintCountingHost.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SonbrixStandIn.h"
 #include "tests/support/TemporaryHome.h"
@@ -119,6 +122,74 @@ TEST_F(SBAppProfileRoadTest, TheProfileTabShowsTheSignedInUsersCountsAndPostsTwo
   EXPECT_TRUE(runLoopUntil([&] { return empty->infoItemLabel().alpha() == 1; })) << "dora has no posts";
   EXPECT_EQ(empty->infoItemLabel().text(), "No items available");
   shot("profile-empty");
+}
+
+// A follow and an unfollow made in a list pushed over the own page show in its
+// following count on the way back, and pulling the page down fetches the profile
+// again.
+TEST_F(SBAppProfileRoadTest, TheOwnPagesFollowingCountFollowsAFollowAndAnUnfollowMadeElsewhere) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto tab = showTab(4);
+  auto* page = pageShowing(*tab, 2);
+  ASSERT_TRUE(page);
+  const auto showsFollowing = [&](const QString& count) {
+    return runLoopUntil([&] {
+      auto* header = headerOf(*page);
+      return header && header->followingLabelCount().text() == count;
+    });
+  };
+  ASSERT_TRUE(showsFollowing("0"));
+  for (const bool follow : {true, false}) {
+    ASSERT_TRUE(driver.tap(headerOf(*page)->followersLabelCount()));
+    SBUserTableViewCell* dora = nullptr;
+    ASSERT_TRUE(runLoopUntil([&] {
+      window->layoutIfNeeded();
+      const auto* list = dynamic_cast<SBFeedUsersViewController*>(tab->topViewController());
+      for (int row = 0; list && row < list->tableView().numberOfRows(0); ++row) {
+        auto* cell = dynamic_cast<SBUserTableViewCell*>(list->tableView().cellForRow({0, row}));
+        if (cell && cell->usernameLabel().text() == "dora") dora = cell;
+      }
+      return dora && dora->followButton().following() != follow;
+    })) << "the followers list shows dora";
+    dora->followButton().sendActions(platform::ui::TouchUpInside);
+    const QString path = follow ? "/v1/profiles/follow" : "/v1/profiles/unfollow";
+    ASSERT_TRUE(runLoopUntil([&] { return requests("POST", path) == 1; }));
+    tab->popViewController(false);
+    EXPECT_TRUE(showsFollowing(follow ? "1" : "0")) << "back on the own page after " << path.toStdString();
+    if (!follow) break;
+    shot("profile-own-page-after-a-follow");
+
+    const int fetched = requests("GET", "/v1/profiles/u1");
+    ASSERT_TRUE(driver.swipe(page->collectionView(), {0, 200}));
+    EXPECT_TRUE(runLoopUntil([&] { return requests("GET", "/v1/profiles/u1") == fetched + 1; }))
+        << "pulling the page down fetches the profile";
+    EXPECT_TRUE(showsFollowing("1")) << "as the service holds it";
+  }
+}
+
+// Once its page is in, the program's window draws nothing while nothing on it moves,
+// and draws a change.
+TEST_F(SBAppProfileRoadTest, TheOwnPageDrawsNothingWhileNothingMovesAndDrawsAChange) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto tab = showTab(4);
+  auto* page = pageShowing(*tab, 2);
+  ASSERT_TRUE(page);
+  testsupport::PaintCountingHost host(window);
+  host.show();
+  ASSERT_TRUE(runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
+  auto* header = headerOf(*page);
+  ASSERT_TRUE(header);
+  ASSERT_TRUE(runLoopUntil([&] { return header->followersLabelCount().text() == "2"; }));
+  // Once the pictures are in (a loaded machine may take a while), a whole second passes undrawn.
+  const auto aSecondUndrawn = [&] {
+    host.paints = 0;
+    testsupport::runLoopFor(1.0);
+    return host.paints == 0;
+  };
+  EXPECT_TRUE(runLoopUntil(aSecondUndrawn, 20))
+      << "the page with nothing moving is drawn " << host.paints << " times a second";
+  ASSERT_TRUE(driver.tap(header->followersLabelCount()));
+  EXPECT_TRUE(runLoopUntil([&] { return host.paints > 0; })) << "the followers list coming up is drawn";
 }
 
 // The own header's prompts are sized from the profile as soon as it is there: a click

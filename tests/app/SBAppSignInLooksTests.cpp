@@ -106,6 +106,29 @@ TEST_F(SBAppSignInLooksTest, TheSignInFormsHeaderShowsTheHostsIconOverItsShadowe
   EXPECT_GT(threeLines, oneLine + 20) << "the header grows with its subtitle";
 }
 
+// The form the onboarding's last page shows opens on sign-up.
+TEST_F(SBAppSignInLooksTest, TheSignUpFormMasksThePasswordUntilShowIsClicked) {
+  auto* login = showLogin({{"headerTitleString", "Vocalyne"}});
+  ASSERT_TRUE(login);
+  SBUserSignInController& form = *login->signInController();
+  ASSERT_EQ(form.form().mode(), SBUserSignInForm::Mode::SignUp);
+  ASSERT_TRUE(driver.typeInto("Password", QString::fromUtf8(accounttest::password)));
+  const auto passwordRow = [&] {
+    window->layoutIfNeeded();
+    return dynamic_cast<SBUserSignInTextFieldCell*>(
+        form.loginTableView().cellForRow({SBUserSignInForm::PasswordField, 0}));
+  };
+  ASSERT_TRUE(passwordRow());
+  EXPECT_TRUE(passwordRow()->textField().isSecureTextEntry());
+  EXPECT_FALSE(passwordRow()->textField().accessibilityValue().contains(QString::fromUtf8(accounttest::password)));
+  EXPECT_EQ(passwordRow()->showPasswordButton().currentTitle(), "Show");
+  ASSERT_TRUE(driver.tap(passwordRow()->showPasswordButton()));
+  EXPECT_FALSE(passwordRow()->textField().isSecureTextEntry());
+  EXPECT_EQ(passwordRow()->showPasswordButton().currentTitle(), "Hide");
+  ASSERT_TRUE(driver.tap(passwordRow()->showPasswordButton()));
+  EXPECT_TRUE(passwordRow()->textField().isSecureTextEntry());
+}
+
 TEST_F(SBAppSignInLooksTest, TheTermsRowTicksItsBoxAndItsUnderlinedWordsOpenTheTerms) {
   auto* login = showLogin({{"headerTitleString", "Vocalyne"}});
   ASSERT_TRUE(login);

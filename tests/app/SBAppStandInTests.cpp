@@ -90,6 +90,14 @@ class SBAppStandInTest : public standintest::ProgramStandInTest {
     EXPECT_FALSE(page.error());
     return rows->currentData();
   }
+  static QStringList postIds(const QVariantList& rows) {
+    QStringList ids;
+    for (const QVariant& row : rows) {
+      const auto post = std::dynamic_pointer_cast<SBFeedPostViewModel>(row.value<std::shared_ptr<SBBaseViewModel>>());
+      ids << (post ? post->postModel()->mediaPost()->id : QString());
+    }
+    return ids;
+  }
   QList<QJsonObject> followsReceived(const QString& path) {
     QList<QJsonObject> bodies;
     for (const auto& request : standIn.server().requests())
@@ -112,11 +120,13 @@ TEST_F(SBAppStandInTest, TheFeedTabShowsFeaturedPostsAndStillDoesForASignedInUse
   const auto feed = screen->viewModel();
   const auto source = std::dynamic_pointer_cast<SBUserDiscoverFeedModel>(feed->feedModel());
   ASSERT_TRUE(source);
-  EXPECT_EQ(firstPage(feed).size(), 10) << "a page of the featured posts";
+  const QStringList signedOut = postIds(firstPage(feed));
+  EXPECT_EQ(signedOut.size(), 10) << "a page of the featured posts";
   EXPECT_EQ(source->activeModel(), source->featuredModel());
 
   signIn();
-  EXPECT_FALSE(firstPage(feed).isEmpty()) << "an empty feed of a new user gives the featured posts";
+  EXPECT_EQ(postIds(firstPage(feed)), signedOut)
+      << "an empty feed of a new user gives the featured posts from their first page";
   EXPECT_EQ(standIn.server().requestCount("/v1/feed"), 1);
   EXPECT_EQ(source->activeModel(), source->featuredModel());
 }

@@ -12,6 +12,7 @@
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "studio/start/SBVocalyneProjectView.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/support/AnalyticsLog.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,15 @@ TEST_F(SBAppStartMenuTest, ANewVersionSwitchesPostingToTheFeedOff) {
   SBVocalyneProjectMenuController::create();
   EXPECT_FALSE(SBSettings::sharedInstance().featureToSonbrix());
   QCoreApplication::setApplicationVersion({});
+}
+
+TEST_F(SBAppStartMenuTest, JoinCollaborationWithoutASignedInUserIsCountedAndAsksForASignIn) {
+  ASSERT_TRUE(driver.tap(QStringLiteral("Join Collaboration")));
+  driver.finishAnimations();
+  const auto events = testsupport::loggedAnalyticsEvents(QStringLiteral("StartProjectJoinCollab"));
+  ASSERT_EQ(events.size(), 1);
+  EXPECT_EQ(events.front().value("WasLoggedIn").toString(), "NO");
+  EXPECT_NE(window->topPresentedViewController(), window->rootViewController()) << "the sign-in screen shows";
 }
 
 TEST_F(SBAppStartMenuTest, TheInformationScreensHelpCenterShowsItsArticles) {

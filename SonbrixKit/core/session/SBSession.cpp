@@ -143,13 +143,16 @@ std::shared_ptr<QXKUser> SBSession::user() const { return userOf(user_.value());
 QString SBSession::userId() const { return isLoggedIn() ? user()->userId : QString(); }
 
 void SBSession::changeFollowing(const QString& profileId, bool following) {
-  const auto user = isLoggedIn() ? this->user() : nullptr;
-  if (!user) return;
+  const auto current = isLoggedIn() ? this->user() : nullptr;
+  if (!current) return;
+  // A new record, so whoever shows the user's counts (the own profile page) sees it.
+  auto user = std::make_shared<QXKUser>(*current);
   if (following) {
     user->follow(profileId, *environment_.cache, *environment_.keychain);
   } else {
     user->unfollow(profileId, *environment_.cache, *environment_.keychain);
   }
+  applyUser(std::move(user), true);
 }
 
 void SBSession::setUser(std::shared_ptr<QXKUser> user) {

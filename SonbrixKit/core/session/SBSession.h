@@ -111,7 +111,8 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   bool isLoggedIn() const override;
   bool userIsRegisterd() const;
   bool userIsLoggedInUser(const QString& profileId) const override;
-  // The signed-in user's following count one up or down, stored. Main thread.
+  // The signed-in user's following count one up or down, stored and sent as a new
+  // user record. Main thread.
   void changeFollowing(const QString& profileId, bool following) override;
   // Booleans for the current user and each later assignment.
   platform::reactive::Signal userIsActiveUser(const QString& profileId) const;

@@ -74,7 +74,19 @@ void EditableText::deleteBackward() {
 
 void EditableText::moveCaret(int by) {
   const int from = by < 0 ? selection_.location : selection_.location + selection_.length;
-  setSelectedRange({selection_.length > 0 ? from : from + by, 0});
+  int to = selection_.length > 0 ? from : from + by;
+  // A character outside the basic plane is passed whole.
+  if (to > 0 && to < text_.size() && text_.at(to - 1).isHighSurrogate() && text_.at(to).isLowSurrogate())
+    to += by < 0 ? -1 : 1;
+  setSelectedRange({to, 0});
+}
+
+QString EditableText::copyableSelection() const { return displayedText().mid(selection_.location, selection_.length); }
+
+void EditableText::paste(const QString& text) {
+  QString pasted = text;
+  if (isSingleLine()) pasted.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (!pasted.isEmpty()) insertText(pasted);
 }
 
 void EditableText::touchesEnded(const Touch& touch) {

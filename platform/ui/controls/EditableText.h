@@ -42,6 +42,9 @@ class EditableText : public Control, public TextInput {
   void insertText(const QString& text) override;
   void deleteBackward() override;
   void moveCaret(int by) override;
+  void selectAll() override { setSelectedRange({0, int(text_.size())}); }
+  QString copyableSelection() const override;
+  void paste(const QString& text) override;
   void touchesEnded(const Touch& touch) override;
   QString displayedText() const override { return text_; }
 
@@ -54,6 +57,8 @@ class EditableText : public Control, public TextInput {
   virtual void selectionDidChange() {}
   // Whether the Return key inserts a line (else it is handled here and inserts nothing).
   virtual bool acceptsNewline() { return true; }
+  // One line of text: pasted lines are joined.
+  virtual bool isSingleLine() const { return false; }
   virtual bool canEdit() const { return isEnabled(); }
   // Whether the keyboard may come (a tap or `becomeFirstResponder`) or go (a resign).
   virtual bool shouldBeginEditing() { return true; }

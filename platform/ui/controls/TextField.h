@@ -38,6 +38,7 @@ class TextField : public EditableText {
  protected:
   bool shouldChangeText(int position, int length, const QString& replacement) override;
   bool acceptsNewline() override;
+  bool isSingleLine() const override { return true; }
   bool shouldBeginEditing() override;
   bool shouldEndEditing() override;
 

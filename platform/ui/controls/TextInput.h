@@ -13,6 +13,11 @@ class TextInput {
   // The arrow keys: the caret goes `by` characters on; a selection collapses to its
   // end on that side.
   virtual void moveCaret(int by) = 0;
+  virtual void selectAll() = 0;
+  // What a copy takes: the selected text; none from text that is not shown (a password).
+  virtual QString copyableSelection() const = 0;
+  // Text from the clipboard, put in as typed text is; a single line takes its lines as one.
+  virtual void paste(const QString& text) = 0;
 };
 
 }  // namespace platform::ui

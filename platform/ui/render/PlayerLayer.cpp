@@ -27,6 +27,8 @@ void PlayerLayer::setPlayer(std::shared_ptr<media::Player> player) {
   observers_->readiness.notify(isReadyForDisplay());
 }
 
+bool PlayerLayer::showsMovingContent() const { return player_ && player_->rate() != 0; }
+
 bool PlayerLayer::isReadyForDisplay() const { return player_ && player_->isReadyForDisplay(); }
 
 foundation::Observation PlayerLayer::observeReadyForDisplay(std::function<void(bool)> handler) {

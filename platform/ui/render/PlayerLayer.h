@@ -40,6 +40,7 @@ class PlayerLayer : public Layer {
   QRectF videoRect() const;
 
   void drawContent(QPainter& painter) const override;
+  bool showsMovingContent() const override;
 
  private:
   class Observers;

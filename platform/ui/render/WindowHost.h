@@ -10,8 +10,13 @@ namespace platform::ui {
 
 class Window;
 
-// Shows a window of ours on the desktop: draws it on every frame tick and turns
-// the mouse into one finger and the wheel into scrolling.
+// Shows a window of ours on the desktop and turns the mouse into one finger and the
+// wheel into scrolling. On every frame tick it draws the window again only when
+// something may have changed what it shows: a change to a view or layer, any other
+// work of the main loop since the last drawing (an input event, a timer such as an
+// animation's or a spinner's, a reply, a queued task), or a layer on show whose
+// content moves by itself (a playing video, a running camera). A window with nothing
+// moving draws nothing.
 class WindowHost : public QRasterWindow {
  public:
   explicit WindowHost(std::shared_ptr<ui::Window> window);
@@ -31,7 +36,14 @@ class WindowHost : public QRasterWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  class MainLoopWork;
+  void frameTick();
+
   std::shared_ptr<ui::Window> window_;
+  std::unique_ptr<MainLoopWork> work_;
+  // What had happened by the last drawing.
+  quint64 drawnViewChanges_ = 0;
+  quint64 drawnWork_ = 0;
   double pinchScale_ = 1;
   double rotation_ = 0;
   std::unique_ptr<QTimer> frameTimer_;

@@ -56,13 +56,18 @@ QVariant Layer::modelValue(AnimatableProperty property) const {
 
 void Layer::setPresentationValue(AnimatableProperty property, const QVariant& value) {
   presentation_[property] = value;
+  ViewChanges::note();
 }
-void Layer::clearPresentationValue(AnimatableProperty property) { presentation_.erase(property); }
+void Layer::clearPresentationValue(AnimatableProperty property) {
+  presentation_.erase(property);
+  ViewChanges::note();
+}
 QRectF Layer::presentationBounds() const { return value(AnimatableProperty::Bounds).toRectF(); }
 double Layer::presentationOpacity() const { return value(AnimatableProperty::Opacity).toDouble(); }
 QColor Layer::presentationBackgroundColor() const { return value(AnimatableProperty::BackgroundColor).value<QColor>(); }
 
 void Layer::willChange(AnimatableProperty property) {
+  ViewChanges::note();
   if (Animator::shared().isCapturing()) Animator::shared().record(*this, property, value(property));
 }
 
@@ -119,6 +124,7 @@ void Layer::addSublayer(std::shared_ptr<Layer> layer) {
   layer->removeFromSuperlayer();
   layer->superlayer_ = this;
   sublayers_.push_back(std::move(layer));
+  ViewChanges::note();
 }
 
 void Layer::removeFromSuperlayer() {
@@ -126,6 +132,7 @@ void Layer::removeFromSuperlayer() {
   auto& siblings = superlayer_->sublayers_;
   const auto self = std::find_if(siblings.begin(), siblings.end(), [this](const auto& l) { return l.get() == this; });
   superlayer_ = nullptr;
+  ViewChanges::note();
   if (self != siblings.end()) siblings.erase(self);  // may release this layer: touch nothing after
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/views/ViewChanges.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -35,7 +37,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
   QPointF position() const { return position_; }
   void setPosition(const QPointF& position);
   QPointF anchorPoint() const { return anchorPoint_; }
-  void setAnchorPoint(const QPointF& anchor) { anchorPoint_ = anchor; }
+  void setAnchorPoint(const QPointF& anchor) {
+    anchorPoint_ = anchor;
+    ViewChanges::note();
+  }
   const QTransform& transform() const { return transform_; }
   void setTransform(const QTransform& transform);
   // A turn about the anchor point, in radians, clockwise on screen; applied before
@@ -51,42 +56,78 @@ class Layer : public std::enable_shared_from_this<Layer> {
   QTransform transformToParent() const;
 
   bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  void setHidden(bool hidden) {
+    hidden_ = hidden;
+    ViewChanges::note();
+  }
   double opacity() const { return opacity_; }
   void setOpacity(double opacity);
   QColor backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(const QColor& color);
   double cornerRadius() const { return cornerRadius_; }
-  void setCornerRadius(double radius) { cornerRadius_ = radius; }
+  void setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    ViewChanges::note();
+  }
   double borderWidth() const { return borderWidth_; }
-  void setBorderWidth(double width) { borderWidth_ = width; }
+  void setBorderWidth(double width) {
+    borderWidth_ = width;
+    ViewChanges::note();
+  }
   QColor borderColor() const { return borderColor_; }
-  void setBorderColor(const QColor& color) { borderColor_ = color; }
+  void setBorderColor(const QColor& color) {
+    borderColor_ = color;
+    ViewChanges::note();
+  }
   bool masksToBounds() const { return masksToBounds_; }
-  void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+  void setMasksToBounds(bool masks) {
+    masksToBounds_ = masks;
+    ViewChanges::note();
+  }
 
   // A shadow in `shadowColor` at `shadowOpacity`, moved by `shadowOffset` points (x
   // right, y down) and drawn beneath the layer, unblurred. The renderer casts it in
   // the shape of `shadowPath` (layer coordinates); a layer that draws a picture may
   // cast one in the shape of what it draws instead.
   QColor shadowColor() const { return shadowColor_; }
-  void setShadowColor(const QColor& color) { shadowColor_ = color; }
+  void setShadowColor(const QColor& color) {
+    shadowColor_ = color;
+    ViewChanges::note();
+  }
   double shadowOpacity() const { return shadowOpacity_; }
-  void setShadowOpacity(double opacity) { shadowOpacity_ = opacity; }
+  void setShadowOpacity(double opacity) {
+    shadowOpacity_ = opacity;
+    ViewChanges::note();
+  }
   QSizeF shadowOffset() const { return shadowOffset_; }
-  void setShadowOffset(const QSizeF& offset) { shadowOffset_ = offset; }
+  void setShadowOffset(const QSizeF& offset) {
+    shadowOffset_ = offset;
+    ViewChanges::note();
+  }
   const QPainterPath& shadowPath() const { return shadowPath_; }
-  void setShadowPath(const QPainterPath& path) { shadowPath_ = path; }
+  void setShadowPath(const QPainterPath& path) {
+    shadowPath_ = path;
+    ViewChanges::note();
+  }
   bool castsShadow() const { return shadowOpacity_ > 0 && shadowColor_.alpha() > 0; }
 
   const QImage& contents() const { return contents_; }
-  void setContents(const QImage& image) { contents_ = image; }
+  void setContents(const QImage& image) {
+    contents_ = image;
+    ViewChanges::note();
+  }
   ContentMode contentsGravity() const { return contentsGravity_; }
-  void setContentsGravity(ContentMode gravity) { contentsGravity_ = gravity; }
+  void setContentsGravity(ContentMode gravity) {
+    contentsGravity_ = gravity;
+    ViewChanges::note();
+  }
 
   // Only the mask's alpha matters: what it leaves transparent is not drawn.
   const std::shared_ptr<Layer>& mask() const { return mask_; }
-  void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
+  void setMask(std::shared_ptr<Layer> mask) {
+    mask_ = std::move(mask);
+    ViewChanges::note();
+  }
 
   Layer* superlayer() const { return superlayer_; }
   const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
@@ -117,6 +158,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
   // Draws this layer's own content (background, contents image, subclass drawing)
   // in its coordinates; sublayers and borders are the renderer's.
   virtual void drawContent(QPainter& painter) const;
+  // Whether what it draws changes by itself, with nothing on the main loop telling
+  // (a running camera's picture, a playing video): a window showing it is drawn on
+  // every frame.
+  virtual bool showsMovingContent() const { return false; }
 
  private:
   QRectF bounds_;

@@ -96,7 +96,10 @@ class View : public Accessible, public std::enable_shared_from_this<View> {
   // The window at the root of this view's tree, or null while it is not in one.
   Window* window() const;
 
-  void setNeedsLayout() { needsLayout_ = true; }
+  void setNeedsLayout() {
+    needsLayout_ = true;
+    ViewChanges::note();
+  }
   bool needsLayout() const { return needsLayout_; }
   // Lays out this view and every subview that asked for it, top down.
   void layoutIfNeeded();

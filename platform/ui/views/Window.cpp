@@ -12,7 +12,12 @@
 #include "platform/ui/gestures/GestureThresholds.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineF>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -26,14 +31,79 @@ bool offerKey(View& view, Qt::Key key) {
   return view.keyPressed(key);
 }
 
-bool typeInto(TextInput& input, Qt::Key key, const QString& text) {
+enum class EditCommand { None, Copy, Cut, Paste, SelectAll };
+
+// The desktop's own keys for them: Ctrl+C and Ctrl+Insert copy, Ctrl+V and
+// Shift+Insert paste, and so on.
+EditCommand editCommandOf(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  const QKeyCombination pressed(modifiers & ~Qt::KeypadModifier, key);
+  for (const auto& [standard, command] :
+       {std::pair{QKeySequence::Copy, EditCommand::Copy}, std::pair{QKeySequence::Cut, EditCommand::Cut},
+        std::pair{QKeySequence::Paste, EditCommand::Paste},
+        std::pair{QKeySequence::SelectAll, EditCommand::SelectAll}}) {
+    for (const QKeySequence& binding : QKeySequence::keyBindings(standard)) {
+      if (binding.count() == 1 && binding[0] == pressed) return command;
+    }
+  }
+  return EditCommand::None;
+}
+
+bool isControl(char32_t character) { return QChar::category(character) == QChar::Other_Control; }
+
+// Typed text is taken whole, as long as it holds no control character: a key's text
+// may be a character outside the basic plane (an emoji) or a sequence of them.
+bool isTypedText(const QString& text) {
+  if (text.isEmpty() || !text.isValidUtf16()) return false;
+  const QList<uint> characters = text.toUcs4();
+  return std::none_of(characters.begin(), characters.end(), [](uint c) { return isControl(c); });
+}
+
+// Clipboard text as it can be typed: its line breaks as "\n", tabs as spaces, no other
+// control character and no half of a character.
+QString typeableText(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  QString typeable;
+  for (const uint c : text.toUcs4()) {
+    if (c == '\n' || (!isControl(c) && QChar::category(c) != QChar::Other_Surrogate)) typeable += QChar::fromUcs4(c);
+  }
+  return typeable;
+}
+
+bool runEditCommand(TextInput& input, EditCommand command) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  switch (command) {
+    case EditCommand::SelectAll:
+      input.selectAll();
+      return true;
+    case EditCommand::Paste:
+      if (clipboard) input.paste(typeableText(clipboard->text()));
+      return true;
+    case EditCommand::Copy:
+    case EditCommand::Cut: {
+      const QString selected = input.copyableSelection();
+      if (selected.isEmpty() || !clipboard) return true;
+      clipboard->setText(selected);
+      if (command == EditCommand::Cut) input.deleteBackward();
+      return true;
+    }
+    case EditCommand::None:
+      break;
+  }
+  return false;
+}
+
+bool typeInto(TextInput& input, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers) {
+  if (const EditCommand command = editCommandOf(key, modifiers); command != EditCommand::None) {
+    return runEditCommand(input, command);
+  }
   if (key == Qt::Key_Backspace) {
     input.deleteBackward();
   } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
     input.moveCaret(key == Qt::Key_Left ? -1 : 1);
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     input.insertText(QStringLiteral("\n"));
-  } else if (!text.isEmpty() && text.at(0).isPrint()) {
+  } else if (isTypedText(text)) {
     input.insertText(text);
   } else {
     return false;
@@ -183,9 +253,9 @@ void Window::sendScroll(const QPointF& location, const QPointF& delta) {
   if (View* hit = hitTest(location)) hit->scrollWheel(convertPoint(location, hit), delta);
 }
 
-bool Window::sendKey(Qt::Key key, const QString& text) {
+bool Window::sendKey(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers) {
   if (Application::shared().isIgnoringInteractionEvents()) return false;
-  if (auto* input = dynamic_cast<TextInput*>(firstResponder())) return typeInto(*input, key, text);
+  if (auto* input = dynamic_cast<TextInput*>(firstResponder())) return typeInto(*input, key, text, modifiers);
   layoutIfNeeded();
   ViewController* top = topPresentedViewController();
   return offerKey(top ? top->view() : *this, key);

@@ -59,11 +59,12 @@ class Window : public View {
   // Two fingers (a trackpad's pinch or turn, or the test driver): `scale` and
   // `rotation` are measured from the gesture's start.
   void sendTwoFingers(GestureRecognizer::TwoFingerPhase phase, const QPointF& location, double scale, double rotation);
-  // A key of the keyboard, with the text it types. The first responder takes typing,
-  // Backspace, Return and the left and right arrows (which move its caret); with none,
-  // the key is offered to the visible, interactive views of the controller on top,
-  // front to back, until one takes it. False when nothing took it.
-  bool sendKey(Qt::Key key, const QString& text);
+  // A key of the keyboard, with the text it types and the modifiers held. The first
+  // responder takes typing, Backspace, Return, the left and right arrows (which move
+  // its caret) and the desktop's keys for copy, cut, paste (through the clipboard) and
+  // select all; with none, the key is offered to the visible, interactive views of the
+  // controller on top, front to back, until one takes it. False when nothing took it.
+  bool sendKey(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
   // The view taking typed text; becoming it shows the keyboard, resigning hides it.
   View* firstResponder() const { return firstResponder_.lock().get(); }

@@ -71,6 +71,11 @@ TEST_F(SBProfileViewModelTest, TheFirstPageFetchesTheProfileThenPagesOnlyTheActi
   EXPECT_TRUE(record(page->fullProfileRefresh()).completed());
   EXPECT_EQ(requestsTo("profiles/bea"), 2);
   EXPECT_EQ(requestsTo("profile/bea/posts"), 2) << "a full refresh does not reload the posts";
+
+  answerProfile("bea", {{"username", "bea"}, {"followersCount", 12346}, {"followingCount", 0}});
+  EXPECT_TRUE(record(page->refresh()).completed());
+  EXPECT_EQ(requestsTo("profiles/bea"), 3) << "pulling to refresh fetches the profile again";
+  EXPECT_EQ(page->followersCountText().string(), "12346");
 }
 
 TEST_F(SBProfileViewModelTest, AFailedFetchEndsThePageAndTheNextPageFetchesAgain) {

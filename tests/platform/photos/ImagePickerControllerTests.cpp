@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/capture/CaptureAuthorization.h"
 #include "platform/capture/CaptureDeviceDiscovery.h"
 #include "platform/photos/ImagePickerController.h"
 #include "platform/ui/controls/Button.h"
@@ -7,10 +8,14 @@
 #include "platform/ui/views/Animator.h"
 #include "platform/ui/views/Window.h"
 #include "tests/support/PhotoLibraryFixtures.h"
+#include "tests/support/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform::photos;
+using platform::capture::CaptureMediaType;
+using CameraAccess = platform::capture::AuthorizationStatus;
+namespace CaptureAuthorization = platform::capture::CaptureAuthorization;
 using platform::ui::Animator;
 using platform::ui::TestDriver;
 
@@ -92,6 +97,7 @@ TEST_F(ImagePickerControllerTest, TheCameraTakesAStillOfWhatItShows) {
   const auto device = std::make_shared<platform::audio::NullAudioDevice>();
   platform::audio::AudioSession::setDevice(device);
   ASSERT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
+  CaptureAuthorization::setStatus(CaptureMediaType::Video, CameraAccess::Authorized);
   present(ImagePickerController::SourceType::Camera, true);
   device->advance(0.2);
   ASSERT_TRUE(driver.tap(QStringLiteral("Take Photo")));
@@ -103,6 +109,37 @@ TEST_F(ImagePickerControllerTest, TheCameraTakesAStillOfWhatItShows) {
   const QImage square = recorder.picked[0].editedImage.bitmap();
   EXPECT_EQ(square.width(), square.height());
   EXPECT_EQ(square.height(), std::min(still.width(), still.height()));
+}
+
+// The camera waits for the person's leave, asked once; a refusal is told and shows no picture.
+TEST_F(ImagePickerControllerTest, TheCameraRunsOnlyWithLeaveAskedOnce) {
+  using platform::capture::CaptureDeviceDiscovery::Source;
+  platform::capture::CaptureDeviceDiscovery::setSource(Source::Synthetic);
+  const auto device = std::make_shared<platform::audio::NullAudioDevice>();
+  platform::audio::AudioSession::setDevice(device);
+  for (const bool allow : {false, true}) {
+    CaptureAuthorization::setStatus(CaptureMediaType::Video, CameraAccess::NotDetermined);
+    int asked = 0;
+    CaptureAuthorization::setPrompt([&](CaptureMediaType type, std::function<void(bool)> answer) {
+      EXPECT_EQ(type, CaptureMediaType::Video);
+      ++asked;
+      answer(allow);
+    });
+    for (int opened = 0; opened < 2; ++opened) {
+      const auto picker = present(ImagePickerController::SourceType::Camera, false);
+      testsupport::runLoopFor(0.1);
+      device->advance(0.2);
+      ASSERT_TRUE(driver.tap(QStringLiteral("Take Photo")));
+      EXPECT_EQ(recorder.picked.size(), allow ? 1u : 0u) << "a picture only with leave";
+      EXPECT_EQ(driver.find(QStringLiteral("Open Settings")) != nullptr, !allow) << "a refusal is told";
+      recorder.picked.clear();
+      root->dismiss(false);
+    }
+    EXPECT_EQ(asked, 1) << "asked once, the answer kept";
+    EXPECT_EQ(CaptureAuthorization::status(CaptureMediaType::Video),
+              allow ? CameraAccess::Authorized : CameraAccess::Denied);
+  }
+  CaptureAuthorization::setPrompt({});
 }
 
 TEST_F(ImagePickerControllerTest, MoveAndScaleKeepsChooseInsideTheWindowAtEverySize) {

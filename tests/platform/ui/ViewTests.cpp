@@ -492,3 +492,23 @@ TEST(ScrollViewWheel, ATurnAViewCannotFollowMovesTheViewAroundIt) {
   ASSERT_TRUE(driver.scroll(*page, {0, 1000}));
   EXPECT_EQ(page->contentOffset(), QPointF(0, 400)) << "the page stops at its end";
 }
+
+// Emoji in a text draw in colour, whichever face the text is set in, not as boxes.
+TEST(LabelDrawing, EmojiDrawInColour) {
+  for (const Font& font : {Font::systemFont(17), Font(QStringLiteral("Avenir-Medium"), 14)}) {
+    auto label = std::make_shared<Label>(QRectF(0, 0, 200, 40));
+    label->setBackgroundColor(Qt::white);
+    label->setTextColor(Qt::black);
+    label->setFont(font);
+    label->setText(QStringLiteral("Bass 🎸🎻"));
+    const QImage shown = Renderer::image(*label);
+    int coloured = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor pixel = shown.pixelColor(x, y);
+        coloured += pixel.hsvSaturation() > 100 && pixel.value() > 60;
+      }
+    }
+    EXPECT_GT(coloured, 40) << font.faceName().toStdString();
+  }
+}

@@ -111,17 +111,15 @@ TEST_F(SBVocalyneStudioRoadTest, TheInformationScreenChangesAccessAndTheAlertsOp
   EXPECT_EQ(platform::photos::PhotoLibrary::authorizationStatus(), platform::photos::AuthorizationStatus::Denied);
 }
 
-TEST_F(SBVocalyneStudioRoadTest, TheEditorsCancelGoesBackToTheSocialRootAndTheMakeTabOpensTheStudioAgain) {
+TEST_F(SBVocalyneStudioRoadTest, TheEditorsCancelGoesBackToTheStartMenuWhoseCloseLeavesTheStudio) {
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   ASSERT_TRUE(driver.tap(QStringLiteral("CANCEL")));
-  ASSERT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
-  ASSERT_TRUE(driver.tap(SBSonbrixTabBarController::makePlaceHolderIdentifier));
   ASSERT_TRUE(settleUntil([&] {
     const auto* studio = dynamic_cast<NavigationController*>(window->rootViewController()->presentedViewController());
     return studio && dynamic_cast<SBVocalyneProjectMenuController*>(studio->topViewController());
   }));
   EXPECT_TRUE(driver.isVisible(*driver.find(QStringLiteral("Record New"))));
-  // The start menu's close goes back to the social root as well.
+  // The start menu's close goes back to the social root.
   ASSERT_TRUE(driver.tap(QStringLiteral("Close Menu")));
   EXPECT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
 }
@@ -171,8 +169,6 @@ TEST_F(SBVocalyneStudioRoadTest, ANewProjectStartsAtTheChosenLengthNotAtThePrevi
   EXPECT_NEAR(SBVocalyneAsset::workingVocalyneAsset()->duration(), studioRoadTakeSeconds, 0.2);
 
   ASSERT_TRUE(driver.tap(QStringLiteral("CANCEL")));
-  ASSERT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
-  ASSERT_TRUE(driver.tap(SBSonbrixTabBarController::makePlaceHolderIdentifier));
   ASSERT_TRUE(settleUntil([&] { return takesInput() && driver.find(QStringLiteral("Record New")) != nullptr; }));
   ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
   for (const QString& answer : {QStringLiteral("Delete"), QStringLiteral("YES")}) {

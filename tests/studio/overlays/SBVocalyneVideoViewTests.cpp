@@ -206,6 +206,23 @@ TEST_F(SBVocalyneVideoViewTests, InWatermarkModeATouchOnTheWatermarkPutsTheEditi
   EXPECT_EQ(watermark->editingFrame(), nullptr);
 }
 
+// An empty cell's "+" sits in the middle of the cell, in wide cells as in square ones.
+TEST_F(SBVocalyneVideoViewTests, EmptyCellsCentreTheirHelpPicture) {
+  for (const int ratio : {0, 1}) {
+    SCOPED_TRACE(ratio);
+    SBVocalyneSettings::sharedSettings().setRatioType(ratio);
+    projectWithTakes({});
+    const auto view = setUpView();
+    for (const auto& cell : view->spotGrids()) {
+      const QRectF picture = cell->addMediaLayer().frame();
+      EXPECT_LT(QLineF(picture.center(), cell->bounds().center()).length(), 1.0)
+          << platform::foundation::GeometryText::fromRect(picture).toStdString() << " in "
+          << platform::foundation::GeometryText::fromRect(cell->bounds()).toStdString();
+    }
+    view->removeFromSuperview();
+  }
+}
+
 // In a circle amid four corners, with a take in the first cell: each empty cell shows
 // its "+" inside its own shape, clear of the other cells' and of the take.
 TEST_F(SBVocalyneVideoViewTests, ShapedCellsKeepTheirHelpPictureInsideTheirOwnShape) {

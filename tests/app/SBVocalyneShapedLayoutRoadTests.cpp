@@ -2,9 +2,6 @@
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "studio/project/SBFrameFactory.h"
-#include "studio/start/SBVocalyneMainMenuController.h"
-#include "studio/start/SBVocalyneMainMenuView.h"
 #include "tests/app/StudioRoadTest.h"
 
 #include <gtest/gtest.h>
@@ -45,33 +42,6 @@ class SBVocalyneShapedLayoutRoadTest : public roadtest::SBVocalyneStudioRoadTest
   void TearDown() override {
     platform::capture::SyntheticCamera::setPlainColour({});
     SBVocalyneStudioRoadTest::TearDown();
-  }
-
-  // Record New, Shapes, the layout, 15 seconds, Next.
-  void startShapedProject(const QString& identifier) {
-    ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
-    driver.finishAnimations();
-    auto* picker = dynamic_cast<SBVocalyneMainMenuController*>(stack().topViewController());
-    ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(driver.tap(picker->mainMenuView().overlayView().uniqueButton()));
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    const QVariantList& layouts = picker->frameArray();
-    const auto found = std::ranges::find_if(layouts, [&](const QVariant& layout) {
-      return layout.toMap().value(SBGridKey::identifier).toString() == identifier;
-    });
-    ASSERT_NE(found, layouts.end());
-    const int index = int(found - layouts.begin());
-    const int cells = int(SBFrameFactory().generateFrames(found->toMap()).size());
-    View* cell = driver.findByLabel(QStringLiteral("Layout %1, %2 Spots").arg(index + 1).arg(cells));
-    ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(driver.tap(*cell));
-    driver.finishAnimations();
-    ASSERT_TRUE(driver.tap(QStringLiteral("15 seconds")));
-    ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
-    driver.finishAnimations();
-    window->layoutIfNeeded();
-    ASSERT_NE(editorScreen(), nullptr);
   }
 
   // Away from the edges of the shapes (a few pixels, for the encoder's blur), the frame

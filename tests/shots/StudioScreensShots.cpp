@@ -183,4 +183,15 @@ TEST_F(StudioScreensShots, TheMicrophoneSettingsAndTheEmailSheetInBothWindows) {
   platform::services::MailComposer::shared().setCanSendMail(false);
 }
 
+// The circle layout's editor with its empty cells, in a phone window and a wide one: each
+// "+" inside its own shape and clear of the watermark.
+TEST_F(StudioScreensShots, TheCircleLayoutInBothWindows) {
+  ASSERT_NO_FATAL_FAILURE(startShapedProject(QStringLiteral("271")));
+  for (const QSizeF size : {QSizeF(375, 667), QSizeF(1280, 720)}) {
+    host->resize(size.toSize());
+    ASSERT_TRUE(settleUntil([&] { return window->bounds().size() == size; }));
+    shoot(QStringLiteral("editor-circle-%1x%2").arg(size.width()).arg(size.height()));
+  }
+}
+
 }  // namespace

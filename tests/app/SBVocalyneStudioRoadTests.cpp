@@ -9,6 +9,7 @@
 #include "studio/post/SBAppPostShareController.h"
 #include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/share/picker/SBMediaPickerController.h"
+#include "studio/share/picker/SBPhotoLibraryAlbumTitleControl.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "tests/SonbrixKit/core/api/ReceivedUploads.h"
 #include "tests/SonbrixKit/core/api/StudioPostStandIn.h"
@@ -257,8 +258,15 @@ TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirma
   const auto chooseInPicker = [&] {
     ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("guide.mov")) != nullptr; }));
     auto* picker = dynamic_cast<NavigationController*>(window->topPresentedViewController());
-    ASSERT_TRUE(picker && dynamic_cast<SBMediaPickerController*>(picker->topViewController()));
+    const auto* shownPicker = picker ? dynamic_cast<SBMediaPickerController*>(picker->topViewController()) : nullptr;
+    ASSERT_TRUE(shownPicker && shownPicker->albumTitleControl());
     ++pickerShown;
+    // Its title reads on its bar.
+    window->layoutIfNeeded();
+    const View& title = *shownPicker->albumTitleControl();
+    EXPECT_GT(
+        testsupport::contrastWithin(driver.screenshot(), title.convertRect(title.bounds(), nullptr).toAlignedRect()),
+        4.5);
     ASSERT_TRUE(driver.tap(QStringLiteral("guide.mov")));
     ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("USE")) != nullptr; }));
     ASSERT_TRUE(driver.tap(QStringLiteral("USE")));

@@ -390,12 +390,14 @@ void SBAppSettingsController::openAppLinkForApp(int code) {
   const OtherApp* app = otherApp(code);
   if (!app) return;
   SBAppAnalytics::sharedInstance().track(app->event, {{fromScreenKey, fromScreenValue}});
-  displayAppOverlay(app->storeItemIdentifier);
+  displayAppOverlay(app->storeItemIdentifier, app->name, localizedString(app->description));
 }
 
-void SBAppSettingsController::displayAppOverlay(const QString& itemIdentifier) {
+void SBAppSettingsController::displayAppOverlay(const QString& itemIdentifier, const QString& name,
+                                                const QString& summary) {
   auto sheet = std::make_shared<StoreProductViewController>();
   sheet->loadProduct(itemIdentifier);
+  sheet->setProductDetails(name, summary);
   present(sheet, true);
 }
 

@@ -74,7 +74,7 @@ class SBAppSettingsController : public SBViewController,
   QString detailStringForAppLink(int code) const;
   QImage imageForAppLink(int code) const;
   void openAppLinkForApp(int code);
-  void displayAppOverlay(const QString& itemIdentifier);
+  void displayAppOverlay(const QString& itemIdentifier, const QString& name, const QString& summary);
 
   void handleWebkitDisplayWithUrlString(const QString& urlString, const QString& title);
   void prepareForSegue(platform::ui::StoryboardSegue& segue, const QVariant& sender) override;

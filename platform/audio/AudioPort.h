@@ -40,7 +40,8 @@ struct AudioPortDescription {
   QString uid;                                          // stable identity of the port while it is attached
   QStringList channelNames;                             // one per channel; names may be empty
   std::vector<AudioDataSourceDescription> dataSources;  // empty for a port with one microphone
-  bool silent = false;  // a stand-in that records silence: the system has no sound input
+  bool silent = false;     // a stand-in that records silence: the system has no sound input
+  bool isDefault = false;  // the desktop's default input, which its own settings choose
 
   int channelCount() const { return static_cast<int>(channelNames.size()); }
   bool operator==(const AudioPortDescription& other) const { return uid == other.uid; }

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioStreamThread.h"
 #include "platform/audio/QtCaptureStream.h"
+#include "platform/audio/SoundServerDefaults.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ThreadPriority.h"
 
@@ -263,9 +264,24 @@ QtAudioDevice::~QtAudioDevice() = default;
 
 std::vector<AudioPortDescription> QtAudioDevice::availableInputs() const {
   std::vector<AudioPortDescription> ports;
-  for (const QAudioDevice& device : QMediaDevices::audioInputs())
+  const QByteArray defaultInput = defaultInputID();
+  for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
     ports.push_back(portFor(device, inputTypeFor(device.description())));
+    ports.back().isDefault = device.id() == defaultInput;
+  }
   return ports;
+}
+
+// Qt keeps the default it found on connecting, and not always that one: the server is
+// asked itself, at most once a second, as the ports are asked for again and again.
+QByteArray QtAudioDevice::defaultInputID() const {
+  std::lock_guard lock(defaultInputMutex_);
+  if (!defaultInputAsked_.isValid() || defaultInputAsked_.hasExpired(defaultInputAskedMs)) {
+    const QString asked = soundServerDefaultInput();
+    defaultInput_ = asked.isEmpty() ? QMediaDevices::defaultAudioInput().id() : asked.toUtf8();
+    defaultInputAsked_.start();
+  }
+  return defaultInput_;
 }
 
 std::vector<AudioPortDescription> QtAudioDevice::outputs() const {

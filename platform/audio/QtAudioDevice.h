@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QMediaDevices;
 
@@ -38,7 +39,13 @@ class QtAudioDevice final : public AudioDevice, public std::enable_shared_from_t
  private:
   class Stream;
 
+  QByteArray defaultInputID() const;
+
+  static constexpr qint64 defaultInputAskedMs = 1000;
   std::unique_ptr<QMediaDevices> mediaDevices_;
+  mutable std::mutex defaultInputMutex_;  // ports may be asked for from any thread
+  mutable QByteArray defaultInput_;
+  mutable QElapsedTimer defaultInputAsked_;
   QElapsedTimer clock_;
   std::atomic<float> inputGain_ = 1.0f;
   std::atomic<double> bufferLatency_ = 0;

@@ -3,10 +3,38 @@
 #include "platform/media/MediaClock.h"
 #include "platform/media/PixelBuffer.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 namespace platform::capture {
+
+namespace {
+// The plain colour's RGB with an opaque alpha, or 0 for the ramp.
+std::atomic<QRgb> plainColour{0};
+
+// Fills both planes with one colour, in video range (BT.601).
+void fillPlain(media::PixelBuffer& frame, QRgb colour) {
+  const double r = qRed(colour) / 255.0, g = qGreen(colour) / 255.0, b = qBlue(colour) / 255.0;
+  const auto y = static_cast<uint8_t>(std::lround(16 + 65.481 * r + 128.553 * g + 24.966 * b));
+  const auto cb = static_cast<uint8_t>(std::lround(128 - 37.797 * r - 74.203 * g + 112.0 * b));
+  const auto cr = static_cast<uint8_t>(std::lround(128 + 112.0 * r - 93.786 * g - 18.214 * b));
+  for (int row = 0; row < frame.height(); ++row)
+    std::memset(frame.baseAddress(0) + row * frame.bytesPerRow(0), y, frame.width());
+  uint8_t* chroma = frame.baseAddress(1);
+  for (int row = 0; row < frame.heightOfPlane(1); ++row) {
+    uint8_t* line = chroma + row * frame.bytesPerRow(1);
+    for (int x = 0; x < frame.widthOfPlane(1); ++x) {
+      line[2 * x] = cb;
+      line[2 * x + 1] = cr;
+    }
+  }
+}
+}  // namespace
+
+void SyntheticCamera::setPlainColour(const QColor& colour) {
+  plainColour = colour.isValid() ? (colour.rgb() | 0xff000000u) : 0;
+}
 
 SyntheticCamera::SyntheticCamera(QString uniqueID, CameraPosition position)
     : CaptureDevice(uniqueID,
@@ -57,6 +85,7 @@ void SyntheticCamera::deliverFramesUntil(double hostSeconds) {
 
 void SyntheticCamera::drawFrame(media::PixelBuffer& frame, long long number, CameraPosition position) {
   media::PixelBuffer::ScopedLock lock(frame, media::PixelBuffer::LockMode::ReadWrite);
+  if (const QRgb plain = plainColour) return fillPlain(frame, plain);
   const int width = frame.width();
   const int height = frame.height();
   uint8_t* luma = frame.baseAddress(0);

@@ -2,6 +2,8 @@
 
 #include "platform/capture/CaptureDevice.h"
 
+#include <QColor>
+
 #include <mutex>
 
 namespace platform::capture {
@@ -29,6 +31,10 @@ class SyntheticCamera final : public CaptureDevice {
 
   // Draws frame `number` into `frame` (4:2:0 bi-planar).
   static void drawFrame(media::PixelBuffer& frame, long long number, CameraPosition position);
+  // From their next frame on, every synthetic camera films one plain colour in place of
+  // the ramp, the bar and the counter (a test tells takes apart by it); an invalid colour
+  // brings the ramp back.
+  static void setPlainColour(const QColor& colour);
 
  private:
   std::mutex mutex_;  // the capture thread makes frames while the main thread starts and stops

@@ -221,6 +221,11 @@ void SBVocalyneSettings::setChannelLayout(const std::optional<QVariantMap>& layo
   setDictionary(layouts, Keys::channelLayout);
 }
 
+QString SBVocalyneSettings::chosenInputUID() const { return text(Keys::chosenInputUID); }
+void SBVocalyneSettings::setChosenInputUID(const QString& uid) {
+  setText(uid.isEmpty() ? QString() : uid, Keys::chosenInputUID);
+}
+
 bool SBVocalyneSettings::didCompleteOnboard() const { return flag(Keys::didCompleteOnboard); }
 void SBVocalyneSettings::setDidCompleteOnboard(bool value) { setFlag(value, Keys::didCompleteOnboard); }
 bool SBVocalyneSettings::didShowOnboarding() const { return flag(Keys::didShowOnboarding); }

@@ -106,6 +106,10 @@ class SBVocalyneSettings {
   // keeps the others; an empty one is stored.
   QVariantMap channelLayoutForInputPortName(const QString& portName) const;
   void setChannelLayout(const std::optional<QVariantMap>& layout, const QString& portName);
+  // The sound input the person chose in the microphone settings (its port's uid); empty
+  // while takes follow the desktop's default input.
+  QString chosenInputUID() const;
+  void setChosenInputUID(const QString& uid);
 
   // Onboarding, tips and notices
   bool didCompleteOnboard() const;

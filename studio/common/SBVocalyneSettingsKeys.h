@@ -51,6 +51,7 @@ inline const QString audioMonitorRecordedClipVolume = QStringLiteral("audioMonit
 inline const QString audioMonitorRecordedClipPan = QStringLiteral("audioMonitorRecordedClipPan");
 inline const QString audioBufferSize = QStringLiteral("audioBufferSize");
 inline const QString channelLayout = QStringLiteral("channelLayout");
+inline const QString chosenInputUID = QStringLiteral("chosenInputUID");
 // The help-centre article on audio latency the input settings' warnings link to.
 inline const QString audioLatencyHelpURL = QStringLiteral("audioLatencyHelpURL");
 // The help centre's base address; its articles are "<base>/<language>/articles/<slug>".

@@ -8,6 +8,7 @@
 #include "studio/editor/Logging.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/project/SBClipAsset.h"
+#include "studio/project/SBSavedVideoName.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/render/SBRenderError.h"
 #include "studio/share/SBAppShareConnect.h"
@@ -173,7 +174,13 @@ void SBAudioFileExport::cancel() {
 void SBAudioFileExport::shareAudioWithLink(const QUrl& file) {
   const auto controller = screen_.controller.lock();
   if (!controller) return;
-  auto sheet = std::make_shared<ActivityViewController>(std::vector<ActivityItem>{{file, {}}});
+  // A file the sheet saves keeps the name it is handed: the project's, as the videos',
+  // with the format when it is not the plain mix.
+  QString name = SBSavedVideoName::forWorkingProject();
+  if (file == destinationURL(MultitrackFileType)) name += localizedString(QStringLiteral(" (tracks)"));
+  if (file == destinationURL(LosslessFileType)) name += localizedString(QStringLiteral(" (lossless)"));
+  const QUrl named = SBSavedVideoName::namedForSaving(file, name);
+  auto sheet = std::make_shared<ActivityViewController>(std::vector<ActivityItem>{{named, {}}});
   if (isTablet()) {
     sheet->setModalPresentationStyle(ModalPresentationStyle::Popover);
     sheet->popoverAnchor() = screen_.shareSheetAnchor();

@@ -301,16 +301,13 @@ void SBVocalyneEditorController::setCancelToFeedButton() {
   navigationItem().setLeftBarButtonItem(cancel);
 }
 
-// The studio's stack goes away and whoever presented it shows again; where the
-// stack is the window's own root, it goes back to its first screen, the start menu.
+// Back to the studio's first screen, the start menu, where the project shows with
+// the others; only an editor that is the stack's first screen closes the stack.
 void SBVocalyneEditorController::didPressDoneButton() {
   NavigationController* stack = navigationController();
   if (!stack) return;
-  if (ViewController* presenting = stack->presentingViewController()) {
-    presenting->dismiss(true);
-  } else {
-    stack->popToRootViewController(true);
-  }
+  if (stack->viewControllers().size() > 1) return stack->popToRootViewController(true);
+  if (ViewController* presenting = stack->presentingViewController()) presenting->dismiss(true);
 }
 
 // ---------------------------------------------------------------------------------

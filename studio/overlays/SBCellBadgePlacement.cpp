@@ -6,6 +6,7 @@ namespace {
 // Centres tried across the cell, in each direction, and halvings of each square's side.
 constexpr int centresAcross = 16;
 constexpr int sideSteps = 10;
+constexpr double edgeSlack = 0.5;
 
 QRectF squareAt(const QPointF& centre, double side) {
   return {centre.x() - side / 2, centre.y() - side / 2, side, side};
@@ -15,7 +16,9 @@ QRectF squareAt(const QPointF& centre, double side) {
 QRectF largestSquareInside(const QPainterPath& shape, const QRectF& cell, double largestSide) {
   const QPainterPath area = shape.intersected([&] {
     QPainterPath box;
-    box.addRect(cell);
+    // A square that reaches the cell's sides still fits: a path does not count its own
+    // edges as inside, so a square as tall as a wide cell was never taken in its middle.
+    box.addRect(cell.adjusted(-edgeSlack, -edgeSlack, edgeSlack, edgeSlack));
     return box;
   }());
   const QRectF box = area.boundingRect();

@@ -49,7 +49,18 @@ void SBRecordedVideoView::placeAddMediaPicture() {
   } else {
     shape.addRect(cell);
   }
+  if (!keptClear_.isEmpty()) {
+    QPainterPath clear;
+    clear.addRect(keptClear_);
+    shape = shape.subtracted(clear);
+  }
   addMediaLayer_->setFrame(largestSquareInside(shape, cell, std::min(cell.width(), cell.height())));
+}
+
+void SBRecordedVideoView::keepAddMediaPictureClearOf(const QRectF& area) {
+  keptClear_ = area;
+  addMediaPlacedFor_ = {};
+  if (!addMediaLayer_->isHidden()) placeAddMediaPicture();
 }
 
 void SBRecordedVideoView::updateThumbnailDisplay() {

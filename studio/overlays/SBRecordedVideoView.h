@@ -32,6 +32,9 @@ class SBRecordedVideoView : public platform::ui::View, public SBCameraRecordCell
   void showTakeUnderReview();
   // The help picture's layer; hidden while the cell shows anything else.
   platform::ui::Layer& addMediaLayer() const { return *addMediaLayer_; }
+  // Keeps the help picture out of `area` (in the cell's own points), where the grid
+  // draws something over the cell: the watermark in its corner.
+  void keepAddMediaPictureClearOf(const QRectF& area);
 
  private:
   void showEmpty();
@@ -40,4 +43,5 @@ class SBRecordedVideoView : public platform::ui::View, public SBCameraRecordCell
   std::shared_ptr<SBClipAsset> videoAsset_;
   std::shared_ptr<platform::ui::Layer> addMediaLayer_;
   QSizeF addMediaPlacedFor_;
+  QRectF keptClear_;
 };

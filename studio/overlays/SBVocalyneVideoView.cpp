@@ -59,6 +59,13 @@ void SBVocalyneVideoView::setupFrameWithDictionary(const QVariantMap& grid) {
   watermarkView_->setVideoSize(dimension);
   watermarkView_->decodeSBAsset();
   layer().addSublayer(watermarkView_);
+  // A shaped cell's "+" goes where its shape has room, into the watermark's corner too;
+  // a rectangle's stays centred, its round picture clear of the corner.
+  if (!watermarkView_->watermarkOn() || !grid.value(QString::fromLatin1(SBGridKey::isCustom)).toBool()) return;
+  for (const auto& subview : subviews()) {
+    if (auto* cell = dynamic_cast<SBRecordedVideoView*>(subview.get()))
+      cell->keepAddMediaPictureClearOf(watermarkView_->frame().translated(-cell->frame().topLeft()));
+  }
 }
 
 void SBVocalyneVideoView::updateBackgroundImageForFilter(qint32) { showPoster(); }

@@ -1,14 +1,12 @@
 #include "studio/project/SBClipAsset.h"
 
 #include "platform/foundation/GeometryText.h"
-#include "platform/image/ImageOperations.h"
 #include "platform/media/Asset.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBProjectFiles.h"
 #include "studio/project/SBProjectGeometry.h"
-#include "studio/project/SBShapeExtractor.h"
 #include "studio/project/SBVocalyneAsset.h"
 
 #include <QFileInfo>
@@ -93,11 +91,11 @@ QPainterPath SBClipAsset::framePath() const {
     if (auto path = SBFrameFactory::generatePathForGrid(shapeName, project->dimension())) {
       return path->translated(-path->boundingRect().topLeft());
     }
-    if (auto mask = SBFrameFactory::overlayImageMaskForGrid(*grid)) {
-      platform::image::Image image = *mask;
-      if (project->is1080p()) image = imageByScalingProportionallyToSize(image, project->dimension());
-      if (auto path = SBShapeExtractor::pathForShapeInImage(imageAtRect(image, cell))) return *path;
-    }
+    // The cell's own shape in the mask picture, not everything light in its rectangle:
+    // that holds pieces of its neighbours too.
+    const QList<QPainterPath> outlines = SBFrameFactory::cellOutlines(*grid, project->dimension());
+    const qsizetype index = spotID().toInt();
+    if (index >= 0 && index < outlines.size()) return outlines[index].translated(-cell.topLeft());
   }
   QPainterPath path;
   path.addRect(-cellOutlineMargin, -cellOutlineMargin, cell.width() + 2 * cellOutlineMargin,

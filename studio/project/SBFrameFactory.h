@@ -73,6 +73,9 @@ class SBFrameFactory {
   // Cell outlines of shaped layouts, scaled from the 1024 unit square to `size`.
   static std::optional<QList<QPainterPath>> generatePaths(const QVariantMap& grid, QSizeF size);
   static QString gridIdentifierWithGridID(const QString& gridID);
+  // The outline of each cell of a shaped layout at `size`, in the cells' order: its outline
+  // files, else the light shapes of its mask picture; empty when it has neither.
+  static QList<QPainterPath> cellOutlines(const QVariantMap& grid, QSizeF size);
   static std::optional<QPainterPath> generatePathForGrid(const QString& gridID, QSizeF pageSize);
 
   // Cell rectangles.
@@ -149,6 +152,12 @@ class SBFrameFactory {
   // Found once per picture and frame size: mask pictures are read-only resources.
   static MaskCells maskCells(const QString& path, QSizeF dimension);
   static MaskCells findMaskCells(const QString& path, QSizeF dimension);
+  // The light shapes of a mask picture, each as its outline in the picture's pixels.
+  struct MaskShapes {
+    QSizeF pictureSize;
+    QList<QPainterPath> outlines;
+  };
+  static MaskShapes maskShapes(const QString& path);
   // Cells of one classic partition entry: its split values plus one, or its number plus one.
   static int partitionCellCount(const QVariant& entry, bool distributed);
   static QList<QRectF> snapToSharedEdges(const QList<QRectF>& rectangles, const QRectF& bounds);

@@ -9,7 +9,6 @@
 #include "studio/project/SBGridNumbers.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -22,6 +21,8 @@ constexpr double outlineStrokeWidth = 4;
 constexpr double frameStrokeWidth = 8;
 constexpr double largestUnscaledSide = 960;
 constexpr double unitsPerSide = 0.0009765625;
+// An outline whose box is the cell's rectangle to this share, give or take the borders.
+constexpr double framedShare = 0.9;
 
 std::mutex providerMutex;
 std::function<QSizeF()>& workingDimensionProvider() {
@@ -64,16 +65,13 @@ void fillAndStroke(platform::image::GraphicsContext& context, const QPainterPath
   context.strokePath(outline);
 }
 
-// Light cells on black borders, as the mask pictures are drawn; only the outlines
-// `accept` lets through become cells.
-platform::image::Image substituteMask(const QList<QPainterPath>& outlines, QSizeF size,
-                                      const std::function<bool(const QPainterPath&)>& accept = {}) {
+// Light cells on black borders, as the mask pictures are drawn.
+platform::image::Image substituteMask(const QList<QPainterPath>& outlines, QSizeF size) {
   auto context = canvas(size);
   if (!context->isValid()) return {};
   fillWhole(*context, size, Qt::black);
-  for (const QPainterPath& outline : outlines) {
-    if (!accept || accept(outline)) fillAndStroke(*context, outline, Qt::white, Qt::black, outlineStrokeWidth);
-  }
+  for (const QPainterPath& outline : outlines)
+    fillAndStroke(*context, outline, Qt::white, Qt::black, outlineStrokeWidth);
   context->setStrokeColor(Qt::black);
   context->setLineWidth(frameStrokeWidth);
   context->strokeRect(QRectF(QPointF(0, 0), size));
@@ -105,6 +103,14 @@ int thumbnailNumber(const QVariantMap& grid) {
   return static_cast<int>(SBGridNumbers::integerValue(grid.value(SBGridKey::identifier).toString()));
 }
 
+// How much two rectangles are one: their common area over the area either covers.
+double overlapShare(const QRectF& a, const QRectF& b) {
+  const QRectF common = a.intersected(b);
+  const double both = common.width() * common.height();
+  const double either = a.width() * a.height() + b.width() * b.height() - both;
+  return either > 0 ? both / either : 0;
+}
+
 double screenScale() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->devicePixelRatio() : 1.0;
@@ -133,24 +139,17 @@ std::optional<platform::image::Image> SBFrameFactory::recordingImageMaskForGridI
                                                                                      const QVariantMap& grid,
                                                                                      QSizeF size) {
   if (!isShaped(grid)) return std::nullopt;
+  // The cell's rectangle also holds pieces of its neighbours' shapes (a corner around a
+  // circle, the far side of a slant): only the outline the rectangle frames is the cell.
   const QRectF cell(rect.x(), size.height() - (rect.y() + rect.height()), rect.width(), rect.height());
-  platform::image::Image mask = maskImageOf(grid);
-  if (mask.isNull()) {
-    const QRectF inside = cell;
-    mask = substituteMask(
-        generatePaths(grid, size).value_or(QList<QPainterPath>{}), size,
-        [&](const QPainterPath& outline) { return inside.contains(outline.boundingRect().adjusted(1, 1, -1, -1)); });
-  }
+  const QList<QPainterPath> outlines = cellOutlines(grid, size);
+  const auto framed = std::max_element(outlines.begin(), outlines.end(), [&](const auto& a, const auto& b) {
+    return overlapShare(a.boundingRect(), cell) < overlapShare(b.boundingRect(), cell);
+  });
+  if (framed == outlines.end() || overlapShare(framed->boundingRect(), cell) < framedShare) return std::nullopt;
+  const platform::image::Image mask = substituteMask({*framed}, size);
   if (mask.isNull()) return std::nullopt;
-  QImage result(QSize(static_cast<int>(size.width()), static_cast<int>(size.height())), QImage::Format_RGB32);
-  if (result.isNull()) return std::nullopt;
-  result.fill(Qt::black);
-  QPainter painter(&result);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setClipRect(cell);
-  painter.drawImage(QRectF(QPointF(0, 0), size), mask.uprightBitmap());
-  painter.end();
-  return platform::image::Image(result);
+  return mask;
 }
 
 std::optional<platform::image::Image> SBFrameFactory::overlayImage(const platform::image::Image& background,
@@ -253,7 +252,7 @@ std::optional<platform::image::Image> SBFrameFactory::customGridFilterMaskImageF
                                                                                          QSizeF size,
                                                                                          double borderWidth) {
   if (gridID.isEmpty() || gridID.contains(QLatin1String("frame"))) return std::nullopt;
-  QList<QPainterPath> outlines = generatePaths(grid, size).value_or(QList<QPainterPath>{});
+  QList<QPainterPath> outlines = cellOutlines(grid, size);
   const long cell = SBGridNumbers::integerValue(gridID.section(QLatin1Char('-'), -1));
   if (cell < 1 || cell > outlines.size()) return std::nullopt;
   const QPainterPath chosen = outlines.takeAt(cell - 1);

@@ -5,6 +5,9 @@
 #include "studio/project/SBMaskPicture.h"
 #include "studio/project/SBShapeExtractor.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/image/Image.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -61,4 +64,33 @@ SBFrameFactory::MaskCells SBFrameFactory::maskCells(const QString& path, QSizeF 
   std::lock_guard lock(cacheMutex);
   cache.insert(key, found);
   return found;
+}
+
+SBFrameFactory::MaskShapes SBFrameFactory::maskShapes(const QString& path) {
+  static std::mutex shapesMutex;
+  static QHash<QString, MaskShapes> traced;
+  {
+    std::lock_guard lock(shapesMutex);
+    const auto cached = traced.constFind(path);
+    if (cached != traced.constEnd()) return *cached;
+  }
+  const platform::image::Image picture = platform::image::Image::fromFile(path);
+  MaskShapes found{picture.size(), SBShapeExtractor::pathsForShapesInImage(picture)};
+  std::lock_guard lock(shapesMutex);
+  traced.insert(path, found);
+  return found;
+}
+
+QList<QPainterPath> SBFrameFactory::cellOutlines(const QVariantMap& grid, QSizeF size) {
+  QList<QPainterPath> outlines = generatePaths(grid, size).value_or(QList<QPainterPath>{});
+  if (!outlines.isEmpty() || !grid.value(SBGridKey::isCustom).toBool()) return outlines;
+  const QString path = platform::foundation::Bundle::main().pathForResource(grid.value(SBGridKey::mask).toString(),
+                                                                            QStringLiteral("png"));
+  if (path.isEmpty()) return outlines;
+  const MaskShapes shapes = maskShapes(path);
+  if (shapes.pictureSize.isEmpty()) return outlines;
+  const QTransform toSize =
+      QTransform::fromScale(size.width() / shapes.pictureSize.width(), size.height() / shapes.pictureSize.height());
+  for (const QPainterPath& outline : shapes.outlines) outlines << toSize.map(outline);
+  return outlines;
 }

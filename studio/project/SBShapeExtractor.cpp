@@ -80,16 +80,31 @@ bool SBShapeExtractor::image(const QImage& bitmap, const QList<QRectF>& grids) {
   });
 }
 
+namespace {
+void addContour(QPainterPath& path, const std::vector<cv::Point>& contour) {
+  path.moveTo(contour.front().x, contour.front().y);
+  for (std::size_t i = 1; i < contour.size(); ++i) path.lineTo(contour[i].x, contour[i].y);
+}
+}  // namespace
+
 std::optional<QPainterPath> SBShapeExtractor::pathForShapeInImage(const platform::image::Image& image) {
   const Contours contours = contoursOf(image);
   if (contours.empty()) return std::nullopt;
   QPainterPath path;
-  for (const auto& contour : contours) {
-    path.moveTo(contour.front().x, contour.front().y);
-    for (std::size_t i = 1; i < contour.size(); ++i) path.lineTo(contour[i].x, contour[i].y);
-  }
+  for (const auto& contour : contours) addContour(path, contour);
   path.closeSubpath();
   return path;
+}
+
+QList<QPainterPath> SBShapeExtractor::pathsForShapesInImage(const platform::image::Image& image) {
+  QList<QPainterPath> paths;
+  for (const auto& contour : contoursOf(image)) {
+    QPainterPath path;
+    addContour(path, contour);
+    path.closeSubpath();
+    paths << path;
+  }
+  return paths;
 }
 
 std::optional<QList<QRectF>> SBShapeExtractor::enclosingRectanglesForShapeInImage(const platform::image::Image& image,

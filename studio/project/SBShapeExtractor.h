@@ -19,6 +19,8 @@ class SBShapeExtractor {
   static bool image(const QImage& bitmap, const QList<QRectF>& grids);
   // All contours as one path, or nothing when the picture has no light pixel.
   static std::optional<QPainterPath> pathForShapeInImage(const platform::image::Image& image);
+  // Each contour as a path of its own, in the finder's order.
+  static QList<QPainterPath> pathsForShapesInImage(const platform::image::Image& image);
   // Each contour's bounding box grown by 2 on every side, or nothing when there is
   // no light pixel. The growth is fixed; `inset` is accepted for the callers' sake.
   static std::optional<QList<QRectF>> enclosingRectanglesForShapeInImage(const platform::image::Image& image,

@@ -55,12 +55,6 @@ platform::image::Image tiled(const platform::image::Image& tile, QSizeF size) {
   return platform::image::Image(context->makeImage());
 }
 
-QString shapeName(const QVariantMap& grid, const SBClipAsset& clip) {
-  return QStringLiteral("%1-%2")
-      .arg(grid.value(QString::fromLatin1(SBGridKey::identifier)).toString())
-      .arg(clip.spotID().toInt() + 1);
-}
-
 }  // namespace
 
 platform::image::Image SBVocalyneAsset::tintImageWithColors(const QList<QColor>& colors) const {
@@ -120,13 +114,14 @@ platform::image::Image SBVocalyneAsset::customFrameOverlayImageWithFilterType(in
   const auto grid = frameGrid();
   if (grid && grid->value(QString::fromLatin1(SBGridKey::isCustom)).toBool()) {
     if (!exportImage) return SBFrameFactory::overlayImage(base, *grid).value_or(base);
-    const bool shaped = isShapeCustomFrame();
+    // An empty cell is its own shape: its rectangle also holds pieces of its neighbours.
+    const QList<QPainterPath> outlines = SBFrameFactory::cellOutlines(*grid, dimension());
     QList<SBEmptyCell> emptyCells;
     for (const auto& clip : clips()) {
       if (!clip->audioURL().isEmpty()) continue;
-      if (shaped) {
-        emptyCells
-            << SBFrameFactory::generatePathForGrid(shapeName(*grid, *clip), dimension()).value_or(QPainterPath());
+      const qsizetype index = clip->spotID().toInt();
+      if (index >= 0 && index < outlines.size()) {
+        emptyCells << outlines[index];
       } else {
         emptyCells << clip->frame();
       }
@@ -165,7 +160,7 @@ platform::image::Image SBVocalyneAsset::filteredPosterImage() const {
     context->fillRect(wholeOf(size));
   }
   context->setFillColor(QColor::fromRgbF(0.5, 0.5, 0.5));
-  const bool shaped = isShapeCustomFrame();
+  const bool shaped = isCustomFrame();
   for (const auto& clip : clips()) {
     if (!clip->audioURL().isEmpty()) continue;
     if (shaped) {

@@ -74,8 +74,10 @@ AttributedString SBCameraTipView::getHeaderString() const {
 }
 
 QSizeF SBCameraTipView::intrinsicContentSize() const {
+  // The text keeps the inset from the box's sides, and is measured at that width.
   return {width,
-          sbCameraPanelTextHeight(getHeaderString(), {width, cameraTipViewMeasureHeight}) + cameraTipViewChromeHeight};
+          sbCameraPanelTextHeight(getHeaderString(), {width - 2 * cameraTipViewInset, cameraTipViewMeasureHeight}) +
+              cameraTipViewChromeHeight};
 }
 
 void SBCameraTipView::layoutSubviews() {
@@ -84,7 +86,7 @@ void SBCameraTipView::layoutSubviews() {
                                  cameraTipViewImageSide, cameraTipViewImageSide});
   const double buttonTop = area.height() - cameraTipViewInset - cameraTipViewButtonHeight;
   const double labelTop = timerAnimationView_->frame().bottom();
-  tipLabel_->setFrame({0, labelTop, area.width(), buttonTop - labelTop});
+  tipLabel_->setFrame({cameraTipViewInset, labelTop, area.width() - 2 * cameraTipViewInset, buttonTop - labelTop});
   continueButton_->setFrame(
       {cameraTipViewInset, buttonTop, area.width() - 2 * cameraTipViewInset, cameraTipViewButtonHeight});
 }

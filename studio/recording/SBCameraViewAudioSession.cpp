@@ -53,6 +53,24 @@ int inputRank(AudioPortType type) {
   return static_cast<int>(std::find(std::begin(priority), std::end(priority), type) - std::begin(priority));
 }
 
+// The input the person chose in the microphone settings while it is there; else the
+// desktop's default input, which the person set up in the desktop's own settings; else
+// the first of the kinds a musician plugs in.
+std::optional<AudioPortDescription> inputToRecordFrom(const std::vector<AudioPortDescription>& inputs) {
+  const QString chosen = SBVocalyneSettings::sharedSettings().chosenInputUID();
+  const auto found = std::find_if(inputs.begin(), inputs.end(), [&](const AudioPortDescription& input) {
+    return !chosen.isEmpty() && input.uid == chosen;
+  });
+  if (found != inputs.end()) return *found;
+  const auto standard = std::find_if(inputs.begin(), inputs.end(), [](const auto& input) { return input.isDefault; });
+  if (standard != inputs.end()) return *standard;
+  const auto best = std::min_element(inputs.begin(), inputs.end(), [](const auto& a, const auto& b) {
+    return inputRank(a.portType) < inputRank(b.portType);
+  });
+  if (best != inputs.end()) return *best;
+  return std::nullopt;
+}
+
 QStringList portNames(const std::vector<AudioPortDescription>& ports) {
   QStringList names;
   for (const auto& port : ports) names << port.portName;
@@ -92,10 +110,7 @@ void SBCameraView::setupAudioSession() {
 
   const auto inputs = audio.availableInputs();
   qCInfo(lcAudioSession) << "available" << portNames(inputs);
-  const auto best = std::min_element(inputs.begin(), inputs.end(), [](const auto& a, const auto& b) {
-    return inputRank(a.portType) < inputRank(b.portType);
-  });
-  if (best != inputs.end()) logFailure(audio.setPreferredInput(*best, &error), error);
+  if (const auto input = inputToRecordFrom(inputs)) logFailure(audio.setPreferredInput(*input, &error), error);
   const auto preferred = audio.preferredInput();
   qCInfo(lcAudioSession) << "preferred" << (preferred ? preferred->portName : notAvailable);
 }

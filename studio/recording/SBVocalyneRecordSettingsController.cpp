@@ -1,5 +1,6 @@
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
 
+#include "platform/audio/AudioSession.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppColorExtensions.h"
@@ -7,6 +8,7 @@
 #include "studio/common/SBMusicFontExtensions.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBVocalyneRecordSettingsFrequencyCell.h"
 #include "studio/recording/SBVocalyneRecordSettingsMonoMicrophoneCell.h"
 
@@ -25,6 +27,8 @@ constexpr double recordSettingsControllerTextMaximumHeight = 320;
 constexpr double switchPadding = 16;
 constexpr double minimumSwitchHeight = 54;
 constexpr double notePadding = 24;
+constexpr double inputHeaderHeight = 44;
+constexpr double inputHeaderMargin = 16;
 
 // The title of each switch row and the note under it, by section; none for the frequency.
 struct SwitchRow {
@@ -85,14 +89,17 @@ void SBVocalyneRecordSettingsController::viewDidLoad() {
   table.registerCellClass<SBVocalyneRecordSettingsFrequencyCell>();
   table.setDataSource(this);
   table.setDelegate(this);
+  inputs_ = platform::audio::AudioSession::sharedInstance().availableInputs();
 }
 
 int SBVocalyneRecordSettingsController::numberOfRows(TableView&, int section) {
+  if (section == inputSection) return 1 + int(inputs_.size());
   return section == frequencySection ? 1 : 2;
 }
 
 double SBVocalyneRecordSettingsController::heightForRow(TableView& tableView, const IndexPath& indexPath) {
   if (indexPath.section == frequencySection) return frequencyRowHeight;
+  if (indexPath.section == inputSection) return minimumSwitchHeight;
   const double width = tableView.bounds().width();
   const SwitchRow& row = switchRowOfSection(indexPath.section);
   if (indexPath.row == 0) {
@@ -108,6 +115,7 @@ double SBVocalyneRecordSettingsController::heightForRow(TableView& tableView, co
 std::shared_ptr<TableViewCell> SBVocalyneRecordSettingsController::cellForRow(TableView& tableView,
                                                                               const IndexPath& indexPath) {
   if (indexPath.section == frequencySection) return frequencyRow(tableView);
+  if (indexPath.section == inputSection) return inputRow(tableView, indexPath.row);
   return indexPath.row == 0 ? switchRow(tableView, indexPath.section) : noteRow(tableView, indexPath.section);
 }
 
@@ -153,6 +161,58 @@ std::shared_ptr<TableViewCell> SBVocalyneRecordSettingsController::frequencyRow(
   row->frequencyButton1().setBackgroundColor(fortyEight ? sbAppDarkControlBackgroundColor() : sbAppRedColor());
   row->frequencyButton2().setBackgroundColor(fortyEight ? sbAppRedColor() : sbAppDarkControlBackgroundColor());
   return row;
+}
+
+std::shared_ptr<TableViewCell> SBVocalyneRecordSettingsController::inputRow(TableView& tableView, int row) {
+  auto cell = std::static_pointer_cast<SBAppSettingsCardCell>(tableView.dequeueReusableCell(cardCellIdentifier));
+  const QString chosen = SBVocalyneSettings::sharedSettings().chosenInputUID();
+  const bool followsDefault = std::none_of(inputs_.begin(), inputs_.end(),
+                                           [&](const auto& input) { return !chosen.isEmpty() && input.uid == chosen; });
+  QString name = localizedString(QStringLiteral("The desktop's default input"));
+  bool picked = followsDefault;
+  if (row > 0) {
+    const auto& input = inputs_[std::size_t(row - 1)];
+    name = input.portName;
+    picked = !followsDefault && input.uid == chosen;
+  }
+  Label& title = cell->textLabel();
+  title.setNumberOfLines(1);
+  title.setFont(sbAppMediumFontWithSize(14));
+  title.setTextColor(Qt::white);
+  title.setTextAlignment(TextAlignment::Left);
+  title.setText((picked ? QStringLiteral("\u2713  ") : QStringLiteral("     ")) + name);
+  cell->setAccessibilityLabel(name);
+  cell->setAccessibilityValue(picked ? localizedString(QStringLiteral("Selected")) : QString());
+  cell->setDisplayForFirstRow(row == 0);
+  cell->setDisplayForLastRow(row == int(inputs_.size()));
+  return cell;
+}
+
+double SBVocalyneRecordSettingsController::heightForHeader(TableView&, int section) {
+  return section == inputSection ? inputHeaderHeight : 0;
+}
+
+std::shared_ptr<View> SBVocalyneRecordSettingsController::viewForHeader(TableView& tableView, int section) {
+  if (section != inputSection) return nullptr;
+  const double width = tableView.bounds().width();
+  auto header = std::make_shared<View>(QRectF(0, 0, width, inputHeaderHeight));
+  auto title = std::make_shared<Label>(QRectF(inputHeaderMargin, 0, width - 2 * inputHeaderMargin, inputHeaderHeight));
+  title->setAutoresizingMask(FlexibleWidth);
+  title->setText(localizedString(QStringLiteral("Record From")));
+  title->setTextColor(sbAppMediumTextColor());
+  title->setFont(sbAppMediumFontWithSize(14));
+  header->addSubview(title);
+  return header;
+}
+
+void SBVocalyneRecordSettingsController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
+  tableView.deselectRow(indexPath, true);
+  if (indexPath.section != inputSection) return;
+  const int row = indexPath.row;
+  SBVocalyneSettings::sharedSettings().setChosenInputUID(
+      row > 0 && row <= int(inputs_.size()) ? inputs_[std::size_t(row - 1)].uid : QString());
+  SBCameraView::setupAudioSession();
+  tableView.reloadData();
 }
 
 void SBVocalyneRecordSettingsController::paintFrequencyButtons() {

@@ -90,7 +90,7 @@ void SBVocalyneAssetMerge::describeCell(SBGridMergeCompositionInstruction& instr
                                         QSizeF videoSize) const {
   // Rectangular cells need no mask: the compositor places the take by the grid rectangle.
   const auto grid = project_->frameGrid();
-  if (grid && project_->isShapeCustomFrame()) {
+  if (grid && project_->isCustomFrame()) {
     const QString maskName = QStringLiteral("%1-%2")
                                  .arg(grid->value(QString::fromLatin1(SBGridKey::identifier)).toString())
                                  .arg(clip.spotID().toInt() + 1);

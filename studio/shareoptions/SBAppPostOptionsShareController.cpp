@@ -308,7 +308,7 @@ void SBAppPostOptionsShareController::selectDestination(int64_t shareType, const
       }
       currentSharingType_ = Sonbrix;
       return renderVideoForDestination(Sonbrix, [self] {
-        if (const auto grid = self.lock()) grid->mainShareView_->showShareCheckMarkView();
+        if (const auto grid = self.lock()) grid->mainShareView_->showShareCheckMarkView(localized("Shared"));
       });
     case Instagram:
       if (noPhotoAccess(Instagram)) return;

@@ -172,8 +172,10 @@ class SBAppPostOptionsShareController : public SBViewController,
   // through the screen that holds it.
   platform::ui::ViewController* sheetOverGrid() const;
   // Without an account: the audio offer comes up once a file went somewhere, its header
-  // saying what happened: shared, or saved in `savedPlace`.
-  void showDirectVideoOutcome(const QString& savedPlace);
+  // saying what happened (`what`, such as "Saved to ~/Documents").
+  void showDirectVideoOutcome(const QString& what);
+  // What the share sheet's `activityType` did with the video, told in the badge and the offer.
+  void showSheetOutcome(const QString& activityType);
   // Fades the audio-file offer in above the grid moved down for sharing again, then
   // runs `afterFade` while the grid still lives.
   void revealAudioOffer(std::function<void(SBAppPostOptionsShareController&)> afterFade);

@@ -8,14 +8,15 @@
 #include "platform/ui/controllers/ActivityViewController.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/DesktopSharing.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
+#include "studio/project/SBSavedVideoName.h"
 #include "studio/share/SBAppShareConnect.h"
 #include "studio/shareoptions/Logging.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
-#include "studio/shareoptions/SBSavedVideoName.h"
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "studio/shareoptions/SBShareExports.h"
 #include "studio/shareoptions/SBShareLinks.h"
@@ -24,6 +25,7 @@
 
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -160,11 +162,17 @@ void SBAppPostOptionsShareController::handOffToWebPage(const QUrl& file, const Q
                                      .arg(folder, exported.fileName(), upload->page.toString());
       if (!note.isEmpty()) message += QLatin1Char(' ') + note;
       auto notice = AlertController::make(upload->name, message, AlertController::Style::Alert);
-      notice->addAction(AlertAction::make(localized("Show in Folder"), AlertAction::Style::Default,
-                                          [exported](AlertAction&) { application().revealFile(exported); }));
+      notice->addAction(
+          AlertAction::make(localized("Show in Folder"), AlertAction::Style::Default, [self, exported](AlertAction&) {
+            if (application().revealFile(exported)) return;
+            if (const auto grid = self.lock())
+              grid->showAlertControllerOKWithTitle(localized("Show in Folder"),
+                                                   localized("No file manager could be opened. Your video is at %1")
+                                                       .arg(QDir::toNativeSeparators(exported.toLocalFile())));
+          }));
       notice->addAction(AlertAction::make(localized("OK"), AlertAction::Style::Cancel));
       grid->present(notice, true);
-      grid->showDirectVideoOutcome(folder);
+      grid->showDirectVideoOutcome(localized("Saved to %1").arg(folder));
     });
   });
 }
@@ -324,7 +332,7 @@ void SBAppPostOptionsShareController::handleSaveToCameraRoll() {
                                                       localized("Your video could not be saved, please try again"));
         }
         grid->mainShareView_->audioShareView().showSavedTo(QFileInfo(identifier).path());
-        grid->mainShareView_->showShareCheckMarkView();
+        grid->mainShareView_->showShareCheckMarkView(localized("Saved"));
         grid->computeLayoutForShareViewDirectVideo();
       });
     });
@@ -382,7 +390,7 @@ void SBAppPostOptionsShareController::handleFacebookMessengerShare() {
   application().openURL(page, [self](bool opened) {
     const auto grid = self.lock();
     if (!grid || !opened) return;
-    grid->mainShareView_->showShareCheckMarkView();
+    grid->mainShareView_->showShareCheckMarkView(localized("Page opened"));
     grid->trackShareFunnel(menuDisplayString(Messenger), yes);
     grid->trackShareCount();
   });
@@ -479,16 +487,36 @@ void SBAppPostOptionsShareController::presentShareSheet(const QVariant& item,
 
 void SBAppPostOptionsShareController::handleMoreShare() {
   // A file the sheet saves keeps the name it is handed: the project's, not the render's.
-  const QUrl item = handleNonSignedInShare_ ? SBShareExports::namedForSaving(renderedDirectUploadLinkURL_,
-                                                                             SBSavedVideoName::forWorkingProject())
+  const QUrl item = handleNonSignedInShare_ ? SBSavedVideoName::namedForSaving(renderedDirectUploadLinkURL_,
+                                                                               SBSavedVideoName::forWorkingProject())
                                             : renderedUploadLinkURL_;
   const auto self = weakSelf();
   presentShareSheet(item, [self](const QString& activityType, bool completed) {
     const auto grid = self.lock();
     if (!grid || !completed || activityType.isEmpty()) return;
     grid->trackShareFunnel(activityType, yes);
-    grid->showDirectVideoOutcome(activityType == ActivityType::saveToFiles ? SBShareExports::shownFolder() : QString());
+    grid->showSheetOutcome(activityType);
   });
+}
+
+void SBAppPostOptionsShareController::showSheetOutcome(const QString& activityType) {
+  if (activityType == ActivityType::saveToFiles) {
+    return showDirectVideoOutcome(localized("Saved to %1").arg(SBShareExports::shownFolder()));
+  }
+  if (activityType == ActivityType::mail) return showDirectVideoOutcome(localized("Your mail program has opened"));
+  if (activityType != ActivityType::copyToPasteboard)
+    return showDirectVideoOutcome(localized("Your video was handed on"));
+  if (!handleNonSignedInShare_) return;
+  // The sheet copied the render, which the next render replaces: the clipboard gets a
+  // copy the person keeps, named after the project.
+  const QUrl kept = SBShareExports::exportCopy(renderedDirectUploadLinkURL_, SBSavedVideoName::forWorkingProject());
+  if (kept.isEmpty()) {
+    return showAlertControllerOKWithTitle(localized("Share"),
+                                          localized("Your video could not be saved, please try again"));
+  }
+  DesktopSharing::perform(ActivityType::copyToPasteboard, {kept}, {});
+  mainShareView_->showShareCheckMarkView(localized("Copied"));
+  showDirectVideoOutcome(localized("Saved to %1 and copied").arg(SBShareExports::shownFolder()));
 }
 
 // ---------------------------------------------------------------------------------
@@ -567,7 +595,7 @@ void SBAppPostOptionsShareController::saveForApp(const QUrl& video, const QStrin
         return grid->showAlertControllerOKWithTitle(localized("Share"),
                                                     localized("Your video could not be saved, please try again"));
       }
-      grid->showDirectVideoOutcome(QFileInfo(identifier).path());
+      grid->showDirectVideoOutcome(localized("Saved to %1").arg(QFileInfo(identifier).path()));
       grid->presentNotice(title, message, [self, link, reported] {
         const auto grid = self.lock();
         if (!grid) return;

@@ -54,14 +54,9 @@ void SBAppPostOptionsShareController::computeLayoutForShareViewDirectVideo() {
   });
 }
 
-void SBAppPostOptionsShareController::showDirectVideoOutcome(const QString& savedPlace) {
+void SBAppPostOptionsShareController::showDirectVideoOutcome(const QString& what) {
   if (!handleNonSignedInShare_) return;
-  SBAppPostShareAudioFileView& offer = mainShareView().audioShareView();
-  if (savedPlace.isEmpty()) {
-    offer.showShared();
-  } else {
-    offer.showSavedTo(savedPlace);
-  }
+  mainShareView().audioShareView().showOutcome(what);
   computeLayoutForShareViewDirectVideo();
 }
 

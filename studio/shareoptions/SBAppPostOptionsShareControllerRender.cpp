@@ -384,7 +384,7 @@ void SBAppPostOptionsShareController::render1080pOnly() {
 
 void SBAppPostOptionsShareController::didFinishSharingWithSBShareConnect(SBAppShareConnect&, int64_t shareType) {
   if (shareType == Twitter || shareType == Facebook || shareType == Messenger) {
-    mainShareView().showShareCheckMarkView();
+    mainShareView().showShareCheckMarkView(localized("Page opened"));
     trackShareFunnel(menuDisplayString(shareType), yes);
     return trackShareCount();
   }
@@ -400,10 +400,17 @@ void SBAppPostOptionsShareController::didFinishSharingWithSBShareConnect(SBAppSh
   dismiss(true, [self, shareType] {
     const auto grid = self.lock();
     if (!grid) return;
-    grid->mainShareView_->showShareCheckMarkView();
+    // Only an upload reaches a service; a mail or a message is handed to the desktop's program.
+    if (shareType == Email) {
+      grid->mainShareView_->showShareCheckMarkView(localized("Mail opened"));
+      return grid->showDirectVideoOutcome(localized("Your video is in a new mail"));
+    }
+    if (shareType == SMS) {
+      grid->mainShareView_->showShareCheckMarkView(localized("Message opened"));
+      return grid->showDirectVideoOutcome(localized("Your video is in a new message"));
+    }
+    grid->mainShareView_->showShareCheckMarkView(localized(shareType == YouTube ? "Shared" : "Saved"));
     if (shareType == YouTube) grid->computeLayoutForShareViewDirectVideo();
-    // A mail or a message went out with the video: the project has been shared.
-    if (shareType == Email || shareType == SMS) grid->showDirectVideoOutcome({});
   });
 }
 

@@ -55,7 +55,6 @@ SBAppPostOptionsShareView::SBAppPostOptionsShareView(const QRectF& frame)
   shareLabel_->setFont({QStringLiteral("Avenir-Light"), 12});
   shareLabel_->setTextColor(Qt::white);
   shareLabel_->setTextAlignment(TextAlignment::Center);
-  shareLabel_->setText(localizedString(QStringLiteral("Shared")));
   shareCheckmarkView_->addSubview(shareLabel_);
   checkGlyph_->setFont({QStringLiteral("Avenir-Medium"), 54});
   checkGlyph_->setTextColor(Qt::white);
@@ -127,7 +126,8 @@ void SBAppPostOptionsShareView::showShareAudioProgressView(bool show, Completion
   animateOverlay(*audioShareView_->shareProgressAudioView(), show, std::move(completion));
 }
 
-void SBAppPostOptionsShareView::showShareCheckMarkView() {
+void SBAppPostOptionsShareView::showShareCheckMarkView(const QString& outcome) {
+  shareLabel_->setText(outcome);
   const auto mark = shareCheckmarkView_;
   mark->setHidden(false);
   mark->setAlpha(0);

@@ -14,7 +14,7 @@ class SBAppPostShareAudioFileView;
 class SBShareOptionProgressPanel;
 
 // The share grid's view: the destination collection, the render progress overlay,
-// the "Shared" check mark and, once something was shared, the share-again layout
+// the check mark that says what became of the video and, once something was shared, the share-again layout
 // (the audio offer above the label "Or Share Video Again:" and the destinations).
 // Main thread only.
 class SBAppPostOptionsShareView : public platform::ui::View {
@@ -29,6 +29,7 @@ class SBAppPostOptionsShareView : public platform::ui::View {
   SBShareOptionProgressPanel& shareProgressView() const { return *shareProgressView_; }
   SBAppPostShareAudioFileView& audioShareView() const { return *audioShareView_; }
   platform::ui::View& shareCheckmarkView() const { return *shareCheckmarkView_; }
+  platform::ui::Label& shareLabel() const { return *shareLabel_; }
   platform::ui::Label& shareVideoLabel() const { return *shareVideoLabel_; }
   double collectionViewTop() const { return collectionViewTop_; }
   void setCollectionViewTop(double top);
@@ -37,8 +38,9 @@ class SBAppPostOptionsShareView : public platform::ui::View {
   // at once with true when it already is as asked.
   void showShareProgressView(bool show, Completion completion);
   void showShareAudioProgressView(bool show, Completion completion);
-  // "Shared" for about three seconds, during which the application takes no touches.
-  void showShareCheckMarkView();
+  // A check mark over `outcome` ("Saved", "Copied", "Shared" once a service has the
+  // video) for about three seconds, during which the application takes no touches.
+  void showShareCheckMarkView(const QString& outcome);
   // The destinations in rows of 20 points' spacing, scrolling vertically.
   void computeLayoutForShareViewVertical();
 

@@ -42,7 +42,6 @@ SBAppPostShareAudioFileView::SBAppPostShareAudioFileView(const QRectF& frame)
   headerLabel_->setTextColor(sbAppLightTextColor());
   headerLabel_->setNumberOfLines(2);
   headerLabel_->setTextAlignment(TextAlignment::Center);
-  showShared();
 
   playButton_->setImage(sbBundleImage(QStringLiteral("MusicSearchPreviewLarge")));
   playButton_->setAccessibilityLabel(localizedString(QStringLiteral("Play audio track")));
@@ -71,15 +70,13 @@ SBAppPostShareAudioFileView::SBAppPostShareAudioFileView(const QRectF& frame)
   }
 }
 
-void SBAppPostShareAudioFileView::showShared() {
-  headerLabel_->setText(localizedString(QStringLiteral("Your project has been shared, get your audio file:")));
-  headerLabel_->setAccessibilityLabel(
-      localizedString(QStringLiteral("Your project has been shared, get your audio file")));
+void SBAppPostShareAudioFileView::showOutcome(const QString& what) {
+  headerLabel_->setText(localizedString(QStringLiteral("%1, get your audio file:")).arg(what));
+  headerLabel_->setAccessibilityLabel(localizedString(QStringLiteral("%1, get your audio file")).arg(what));
 }
 
 void SBAppPostShareAudioFileView::showSavedTo(const QString& place) {
-  headerLabel_->setText(localizedString(QStringLiteral("Saved to %1, get your audio file:")).arg(place));
-  headerLabel_->setAccessibilityLabel(localizedString(QStringLiteral("Saved to %1, get your audio file")).arg(place));
+  showOutcome(localizedString(QStringLiteral("Saved to %1")).arg(place));
 }
 
 std::shared_ptr<SBShareOptionProgressView> SBAppPostShareAudioFileView::shareProgressAudioView() {

@@ -17,9 +17,9 @@ class SBAppPostShareAudioFileView : public SBAudioShareOverlay {
   explicit SBAppPostShareAudioFileView(const QRectF& frame = {});
 
   platform::ui::Label& headerLabel() const { return *headerLabel_; }
-  // The header says what became of the video: shared (a message or mail went out),
-  // or only saved, and where (`place`, such as "Pictures/vocalyne" or "~/Documents").
-  void showShared();
+  // The header says what became of the video (`what`, such as "Your video is in a new
+  // mail"), or that it was saved and where (`place`, such as "Pictures/vocalyne").
+  void showOutcome(const QString& what);
   void showSavedTo(const QString& place);
   platform::ui::Button& getAudioButton() override { return *getAudioButton_; }
   platform::ui::Button& cancelButton() override { return *cancelButton_; }

@@ -26,16 +26,4 @@ QString shownFolder() {
   return platform::foundation::UserFolders::shownPath(platform::foundation::UserFolders::documents());
 }
 
-QUrl namedForSaving(const QUrl& rendered, const QString& name) {
-  const QFileInfo source(rendered.toLocalFile());
-  const QString link = source.dir().filePath(name + QStringLiteral(".mp4"));
-  if (link == source.absoluteFilePath()) return rendered;
-  QFile::remove(link);
-  if (!QFile::link(source.absoluteFilePath(), link)) {
-    qCWarning(lcShareOptions) << "The video could not be named" << link;
-    return rendered;
-  }
-  return QUrl::fromLocalFile(link);
-}
-
 }  // namespace SBShareExports

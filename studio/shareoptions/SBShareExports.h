@@ -12,7 +12,4 @@ namespace SBShareExports {
 QUrl exportCopy(const QUrl& rendered, const QString& name);
 // The Documents folder as the notices name it ("~/Documents").
 QString shownFolder();
-// `rendered` under the name "<name>.mp4" beside it, as a link that costs no copy, for
-// a share sheet that saves the file under its own name; `rendered` when no link can be made.
-QUrl namedForSaving(const QUrl& rendered, const QString& name);
 }  // namespace SBShareExports

@@ -13,6 +13,9 @@
 #include <optional>
 
 class SBVocalyneProjectView;
+namespace platform::ui {
+class StoreProductViewController;
+}
 
 // The start menu, root of the studio's navigation stack: the working project as a
 // card (a tap continues it in the editor), "Record New", "Search for a song" and
@@ -109,7 +112,7 @@ class SBVocalyneProjectMenuController : public SBViewController,
   // Promotions.
   void checkShowAppAd();
   bool checkShowAppAd(const QString& scheme, int adType, bool shown, void (*markShown)());
-  void showAppStoreSheet(const QString& event, const QString& itemIdentifier);
+  void showAppStoreSheet(const QString& event, const std::shared_ptr<platform::ui::StoreProductViewController>& store);
   void restoreBarButtons();
 
   std::shared_ptr<SBVocalyneProjectView> projectView_;

@@ -17,10 +17,23 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-// Store item identifiers of the maker's apps; build configuration, as in the information screen.
-const QString blendoraStoreItem = QStringLiteral("1000000006");
-const QString lentrixStoreItem = QStringLiteral("1000000002");
-const QString quadlumeStoreItem = QStringLiteral("1000000001");
+// The maker's apps the start menu promotes: store item identifiers (build configuration,
+// as in the information screen) and what their store pages say of them.
+struct PromotedApp {
+  const char* storeItem;
+  const char* name;
+  const char* summary;
+};
+constexpr PromotedApp blendora{"1000000006", "Blendora", "Blend photos and videos"};
+constexpr PromotedApp lentrix{"1000000002", "Lentrix", "Lenses and looks for your camera"};
+constexpr PromotedApp quadlume{"1000000001", "Quadlume", "Photo collages in a grid"};
+
+std::shared_ptr<StoreProductViewController> storePageOf(const PromotedApp& app) {
+  auto store = std::make_shared<StoreProductViewController>();
+  store->loadProduct(QString::fromLatin1(app.storeItem));
+  store->setProductDetails(QString::fromLatin1(app.name), localizedString(QString::fromLatin1(app.summary)));
+  return store;
+}
 // The collage app's page in the store app, with the maker's provider and campaign tokens.
 const QString quadlumeStorePage =
     QStringLiteral("appstore://apps.vocalyne.example/app/quadlume/id1000000001?pt=1000001&ct=Vocalyneapp&mt=8");
@@ -64,20 +77,19 @@ bool SBVocalyneProjectMenuController::checkShowAppAd(const QString& scheme, int 
 void SBVocalyneProjectMenuController::didPressDownloadVideoAppAd() {
   switch (projectView().videoAppAdView().adTypeToDisplay()) {
     case SBVideoAppAdView::Blendora:
-      showAppStoreSheet(QStringLiteral("ShowedBlendoraAppStoreFromMainMenu"), blendoraStoreItem);
+      showAppStoreSheet(QStringLiteral("ShowedBlendoraAppStoreFromMainMenu"), storePageOf(blendora));
       break;
     case SBVideoAppAdView::Lentrix:
-      showAppStoreSheet(QStringLiteral("ShowedLentrixAppStoreFromMainMenu"), lentrixStoreItem);
+      showAppStoreSheet(QStringLiteral("ShowedLentrixAppStoreFromMainMenu"), storePageOf(lentrix));
       break;
     default:
       break;
   }
 }
 
-void SBVocalyneProjectMenuController::showAppStoreSheet(const QString& event, const QString& itemIdentifier) {
+void SBVocalyneProjectMenuController::showAppStoreSheet(
+    const QString& event, const std::shared_ptr<platform::ui::StoreProductViewController>& store) {
   SBAppAnalytics::sharedInstance().track(event, {});
-  auto store = std::make_shared<StoreProductViewController>();
-  store->loadProduct(itemIdentifier);
   present(store, true, [this] { projectView().showVideoAppAd(false, {}); });
 }
 
@@ -86,9 +98,8 @@ void SBVocalyneProjectMenuController::didPressVideoAppAdFinish() { projectView()
 void SBVocalyneProjectMenuController::didPressShowQuadlume() {
   SBVocalyneSettings::sharedSettings().setDidShowQLMAd(true);
   SBAppAnalytics::sharedInstance().track(QStringLiteral("ReferralQLMQShowVideo"), {});
-  auto store = std::make_shared<StoreProductViewController>();
+  auto store = storePageOf(quadlume);
   store->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
-  store->loadProduct(quadlumeStoreItem);
   present(store, true);
 }
 

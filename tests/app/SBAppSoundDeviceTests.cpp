@@ -11,6 +11,7 @@
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/render/SBVocalyneAssetMerge.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/studio/recording/ScreenPreviewStandIn.h"
@@ -147,6 +148,51 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioMicrophoneOpensWithItsOwnChannelsAndReco
   const int from = heard.signal.frames() / 2;
   EXPECT_NEAR(testsupport::measuredFrequency(left, heard.sampleRate, from), 440, 2);
   EXPECT_GT(testsupport::rmsDb(left, from), -40);
+}
+
+// Two microphones, the second one the desktop's default: takes record from the
+// default, not from the first listed, until the person picks another in the
+// microphone settings, which keep the pick.
+TEST_F(SBAppSoundDeviceTest, TakesRecordTheDesktopsDefaultMicrophoneUntilThePersonPicksAnother) {
+  testsupport::PulseAudioServer server(home.path());
+  if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
+  ASSERT_TRUE(server.addMicrophone(QStringLiteral("second"), 660));
+  ASSERT_TRUE(server.setDefaultMicrophone(QStringLiteral("second")));
+  qputenv("PULSE_SERVER", server.address().toUtf8());
+  SBAppHostServices::installSoundDevice();
+  ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device()));
+  const auto toneHeard = [&] {
+    const auto heard = testsupport::readAudioFile(fileOf(*metadata, SBRecordingMetadata::audioURLKey));
+    return heard.signal.frames() > heard.sampleRate / 4
+               ? testsupport::measuredFrequency(heard.signal.channels[0], heard.sampleRate, heard.signal.frames() / 2)
+               : 0.0;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(recordTake());
+  EXPECT_NEAR(toneHeard(), 660, 2) << "the take records the desktop's default microphone";
+  const testsupport::CompletionFlag torn;
+  view.teardownWithCompletionHandler([torn] { torn.set(); });
+  ASSERT_TRUE(torn.wait());
+
+  // The microphone settings list both by their desktop names; the person picks the first.
+  const auto settings = SBVocalyneRecordSettingsController::create();
+  platform::ui::TableView& table = settings->recordSettingsView().recordSettingsTableView();
+  const int section = SBVocalyneRecordSettingsController::inputSection;
+  QStringList listed;
+  int first = -1;
+  for (int row = 1; row < settings->numberOfRows(table, section); ++row) {
+    listed << settings->cellForRow(table, {section, row})->accessibilityLabel();
+    if (AudioSession::sharedInstance().availableInputs()[std::size_t(row - 1)].uid == QLatin1String("tone"))
+      first = row;
+  }
+  EXPECT_EQ(listed.size(), 2) << listed.join(QLatin1Char('|')).toStdString();
+  ASSERT_GT(first, 0) << listed.join(QLatin1Char('|')).toStdString();
+  settings->didSelectRow(table, {section, first});
+  EXPECT_EQ(SBVocalyneSettings::sharedSettings().chosenInputUID(), QStringLiteral("tone"));
+
+  ASSERT_NO_FATAL_FAILURE(recordTake());
+  EXPECT_NEAR(toneHeard(), 440, 2) << "the take records the microphone the person picked";
+  SBVocalyneSettings::sharedSettings().setChosenInputUID({});
 }
 
 // Takes of 7 s and more on a sound server while the machine is busy: each keeps its

@@ -54,9 +54,8 @@ TEST_P(SBVocalyneLayoutRoadTest, TheStartMenusCardFramesAWidePosterWithItself) {
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
   ASSERT_NO_FATAL_FAILURE(acceptTake());
+  // The editor's CANCEL leads back to the start menu.
   ASSERT_TRUE(driver.tap(QStringLiteral("CANCEL")));
-  ASSERT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
-  ASSERT_TRUE(driver.tap(SBSonbrixTabBarController::makePlaceHolderIdentifier));
   const auto menuShown = [&]() -> SBVocalyneProjectMenuController* {
     const auto* studio = dynamic_cast<NavigationController*>(window->rootViewController()->presentedViewController());
     return studio ? dynamic_cast<SBVocalyneProjectMenuController*>(studio->topViewController()) : nullptr;

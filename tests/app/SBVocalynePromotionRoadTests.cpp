@@ -65,6 +65,23 @@ TEST_P(SBVocalynePromotionRoadTest, TheStartMenusCardShowsItsCloseControl) {
   EXPECT_FALSE(storeSheetShown());
 }
 
+// The start menu's collage promotion opens the app's store page, which names the app
+// and says what it does, and whose Done closes it.
+TEST_P(SBVocalynePromotionRoadTest, TheCollagePromotionOpensAPageThatSaysWhatTheAppIs) {
+  ASSERT_TRUE(settleUntil([&] { return menu() && takesInput(); }));
+  Button& promotion = menu()->projectView().getQuadlumeButton();
+  ASSERT_TRUE(driver.isVisible(promotion));
+  ASSERT_TRUE(driver.tap(promotion));
+  ASSERT_TRUE(settleUntil([&] { return storeSheetShown() && takesInput(); }));
+  for (const char* text : {"Quadlume", "Photo collages in a grid"}) {
+    const View* shown = driver.find(QString::fromLatin1(text));
+    EXPECT_TRUE(shown && driver.isVisible(*shown)) << text;
+  }
+  EXPECT_EQ(driver.find(QStringLiteral("Store item 1000000001")), nullptr);
+  ASSERT_TRUE(driver.tap(QStringLiteral("Done")));
+  EXPECT_TRUE(settleUntil([&] { return !storeSheetShown(); }));
+}
+
 // Join Collaboration clicked as the card comes up: the click is the menu's, not Install's.
 TEST_P(SBVocalynePromotionRoadTest, AClickMeantForTheStartMenuPassesThroughTheCardComingUp) {
   ASSERT_NO_FATAL_FAILURE(restartWithTheVideoCard());

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 
 using namespace platform::ui;
 using platform::services::MailComposer;
@@ -92,9 +95,41 @@ TEST_P(SBVocalyneShareRoadTest, TheEmailSheetClosesOnSendCancelAndEscape) {
     EXPECT_TRUE(settleUntil([&] { return !mailSheet() && tilesShown(); }, 10)) << "the sheet closes";
     EXPECT_EQ(mailsHandedOver, answer.mailsAfter);
   }
-  // Only the mail that went out shares the project.
+  // The mail that went out was handed to the mail client, which is what the texts say.
+  EXPECT_EQ(grid()->mainShareView().shareLabel().text(), QStringLiteral("Mail opened"));
   EXPECT_EQ(grid()->mainShareView().audioShareView().headerLabel().text(),
-            QStringLiteral("Your project has been shared, get your audio file:"));
+            QStringLiteral("Your video is in a new mail, get your audio file:"));
+}
+
+// Each share says what became of the video, never "Shared" when no service got it: the
+// camera roll's save says where it went; Email without a mail client offers the share
+// sheet, whose Copy puts on the clipboard a file named after the project that stays
+// when the next render replaces the share folder's file.
+TEST_P(SBVocalyneShareRoadTest, TheTextsSayWhatHappenedAndACopyIsAFileThatStays) {
+  const auto badge = [&] { return grid()->mainShareView().shareLabel().text(); };
+  const auto header = [&] { return grid()->mainShareView().audioShareView().headerLabel().text(); };
+  ASSERT_TRUE(driver.tap(QStringLiteral("CAMERA ROLL")));
+  ASSERT_TRUE(settleUntil([&] { return !badge().isEmpty() && tilesShown(); }, 180));
+  EXPECT_EQ(badge(), QStringLiteral("Saved"));
+  EXPECT_TRUE(header().startsWith(QStringLiteral("Saved to "))) << header().toStdString();
+
+  MailComposer::shared().setCanSendMail(false);
+  ASSERT_TRUE(driver.tap(QStringLiteral("EMAIL")));
+  ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("Copy")) != nullptr && takesInput(); }, 180));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Copy")));
+  ASSERT_TRUE(settleUntil([&] { return badge() == QStringLiteral("Copied") && tilesShown(); }, 30))
+      << badge().toStdString();
+  const QString documents = platform::foundation::UserFolders::documents();
+  EXPECT_EQ(header(), QStringLiteral("Saved to %1 and copied, get your audio file:")
+                          .arg(platform::foundation::UserFolders::shownPath(documents)));
+  EXPECT_FALSE(header().contains(QStringLiteral("shared"))) << header().toStdString();
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(copied && copied->hasUrls());
+  ASSERT_EQ(copied->urls().size(), 1);
+  const QFileInfo file(copied->urls().front().toLocalFile());
+  EXPECT_EQ(file.absolutePath(), QDir(documents).absolutePath());
+  EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("Vocalyne project "))) << file.fileName().toStdString();
+  EXPECT_TRUE(file.isFile() && !file.isSymLink() && file.size() > 0) << "a file of its own, not a link to the render";
 }
 
 // A file destination without its app and without a browser: the file is saved where a
@@ -114,11 +149,14 @@ TEST_P(SBVocalyneShareRoadTest, WithoutABrowserTheTextsSayWhereTheFileIsAndThatN
   EXPECT_TRUE(message.contains(QStringLiteral("https://www.tiktok.com/upload"))) << message.toStdString();
   EXPECT_FALSE(message.contains(QStringLiteral(".local/share"))) << message.toStdString();
 
-  // The folder opens on request.
+  // The folder is asked to open; with nothing to open it, a notice says where the file is.
   opened.clear();
   ASSERT_TRUE(driver.tap(QStringLiteral("Show in Folder")));
-  ASSERT_TRUE(settleUntil([&] { return !alert(); }));
+  ASSERT_TRUE(settleUntil([&] { return alert() && alert()->message() != message && takesInput(); }));
   EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+  EXPECT_TRUE(alert()->message().contains(QDir(folder).filePath(saved[0]))) << alert()->message().toStdString();
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  ASSERT_TRUE(settleUntil([&] { return !alert(); }));
   const QString header = grid()->mainShareView().audioShareView().headerLabel().text();
   EXPECT_FALSE(header.contains(QStringLiteral("shared"))) << header.toStdString();
   EXPECT_TRUE(

@@ -9,6 +9,7 @@
 #include "studio/post/SBAppPostShareController.h"
 #include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/share/picker/SBMediaPickerController.h"
+#include "studio/share/picker/SBPhotoLibraryAlbumTitleControl.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "tests/SonbrixKit/core/api/ReceivedUploads.h"
 #include "tests/SonbrixKit/core/api/StudioPostStandIn.h"
@@ -111,17 +112,15 @@ TEST_F(SBVocalyneStudioRoadTest, TheInformationScreenChangesAccessAndTheAlertsOp
   EXPECT_EQ(platform::photos::PhotoLibrary::authorizationStatus(), platform::photos::AuthorizationStatus::Denied);
 }
 
-TEST_F(SBVocalyneStudioRoadTest, TheEditorsCancelGoesBackToTheSocialRootAndTheMakeTabOpensTheStudioAgain) {
+TEST_F(SBVocalyneStudioRoadTest, TheEditorsCancelGoesBackToTheStartMenuWhoseCloseLeavesTheStudio) {
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   ASSERT_TRUE(driver.tap(QStringLiteral("CANCEL")));
-  ASSERT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
-  ASSERT_TRUE(driver.tap(SBSonbrixTabBarController::makePlaceHolderIdentifier));
   ASSERT_TRUE(settleUntil([&] {
     const auto* studio = dynamic_cast<NavigationController*>(window->rootViewController()->presentedViewController());
     return studio && dynamic_cast<SBVocalyneProjectMenuController*>(studio->topViewController());
   }));
   EXPECT_TRUE(driver.isVisible(*driver.find(QStringLiteral("Record New"))));
-  // The start menu's close goes back to the social root as well.
+  // The start menu's close goes back to the social root.
   ASSERT_TRUE(driver.tap(QStringLiteral("Close Menu")));
   EXPECT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
 }
@@ -171,8 +170,6 @@ TEST_F(SBVocalyneStudioRoadTest, ANewProjectStartsAtTheChosenLengthNotAtThePrevi
   EXPECT_NEAR(SBVocalyneAsset::workingVocalyneAsset()->duration(), studioRoadTakeSeconds, 0.2);
 
   ASSERT_TRUE(driver.tap(QStringLiteral("CANCEL")));
-  ASSERT_TRUE(settleUntil([&] { return !window->rootViewController()->presentedViewController(); }));
-  ASSERT_TRUE(driver.tap(SBSonbrixTabBarController::makePlaceHolderIdentifier));
   ASSERT_TRUE(settleUntil([&] { return takesInput() && driver.find(QStringLiteral("Record New")) != nullptr; }));
   ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
   for (const QString& answer : {QStringLiteral("Delete"), QStringLiteral("YES")}) {
@@ -261,8 +258,15 @@ TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirma
   const auto chooseInPicker = [&] {
     ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("guide.mov")) != nullptr; }));
     auto* picker = dynamic_cast<NavigationController*>(window->topPresentedViewController());
-    ASSERT_TRUE(picker && dynamic_cast<SBMediaPickerController*>(picker->topViewController()));
+    const auto* shownPicker = picker ? dynamic_cast<SBMediaPickerController*>(picker->topViewController()) : nullptr;
+    ASSERT_TRUE(shownPicker && shownPicker->albumTitleControl());
     ++pickerShown;
+    // Its title reads on its bar.
+    window->layoutIfNeeded();
+    const View& title = *shownPicker->albumTitleControl();
+    EXPECT_GT(
+        testsupport::contrastWithin(driver.screenshot(), title.convertRect(title.bounds(), nullptr).toAlignedRect()),
+        4.5);
     ASSERT_TRUE(driver.tap(QStringLiteral("guide.mov")));
     ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("USE")) != nullptr; }));
     ASSERT_TRUE(driver.tap(QStringLiteral("USE")));

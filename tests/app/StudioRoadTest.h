@@ -29,6 +29,7 @@
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/preview/SBVideoPreviewView.h"
 #include "studio/preview/SBVocalyneClipVideoPlayerView.h"
+#include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBCameraBottomBar.h"
 #include "studio/recording/SBCameraController.h"
@@ -53,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -180,6 +182,33 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     window->layoutIfNeeded();
     ASSERT_NE(editorScreen(), nullptr);
   }
+  // Start menu: Record New, the shaped layouts, the one of `identifier`, 15 seconds, Next.
+  void startShapedProject(const QString& identifier) {
+    ASSERT_TRUE(driver.tap(QStringLiteral("Record New")));
+    driver.finishAnimations();
+    auto* picker = dynamic_cast<SBVocalyneMainMenuController*>(stack().topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(driver.tap(picker->mainMenuView().overlayView().uniqueButton()));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    const QVariantList& layouts = picker->frameArray();
+    const auto found = std::ranges::find_if(layouts, [&](const QVariant& layout) {
+      return layout.toMap().value(SBGridKey::identifier).toString() == identifier;
+    });
+    ASSERT_NE(found, layouts.end());
+    const int index = int(found - layouts.begin());
+    const int cells = int(SBFrameFactory().generateFrames(found->toMap()).size());
+    View* cell = driver.findByLabel(QStringLiteral("Layout %1, %2 Spots").arg(index + 1).arg(cells));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(driver.tap(*cell));
+    driver.finishAnimations();
+    ASSERT_TRUE(driver.tap(QStringLiteral("15 seconds")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("NEXT")));
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    ASSERT_NE(editorScreen(), nullptr);
+  }
+
   // From the layout picker Record New opened: the classic layouts, the 2x2 one.
   void openLengthPicker() {
     driver.finishAnimations();

@@ -1,15 +1,19 @@
 // Screenshots of the studio's recording screens in a real window, for the closing
 // notes: the camera screen with its bars, the metronome settings, the input and output
 // settings, the editor's preview bar over a project with one take, and the share
-// grid signed out, during a render, playing the audio preview and signed in, and the
-// audio files offered on the sign-in page after Skip & Save. The program's
+// grid signed out, during a render, playing the audio preview and signed in, the
+// audio files offered on the sign-in page after Skip & Save, and the microphone
+// settings and the Email sheet in a phone window and a wide one. The program's
 // own host services run everything, the camera and sound synthetic. Not a test: run it
 // through scripts/shots, which gives it a virtual display and the folder to write to
 // ($VOCALYNE_SHOTS_DIR).
+#include "platform/services/MailComposer.h"
+#include "platform/ui/controllers/MailComposeViewController.h"
 #include "platform/ui/render/WindowHost.h"
 #include "studio/editor/SBAudioPreviewPlayer.h"
 #include "studio/recording/SBMetronomeSongController.h"
 #include "studio/recording/SBVocalyneInputViewController.h"
+#include "studio/recording/SBVocalyneRecordSettingsController.h"
 #include "studio/shareoptions/SBAppLoginShareControl.h"
 #include "studio/shareoptions/SBAppLoginWithShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
@@ -141,6 +145,53 @@ TEST_F(StudioScreensShots, TheAudioFilesOfferedAfterSkipAndSave) {
   ASSERT_TRUE(driver.tap(screen->loginShareControl()));
   ASSERT_TRUE(settleUntil([&] { return driver.isVisible(screen->audioShareView().getAudioButton()); }, 180));
   shoot(QStringLiteral("share-login-audio-offer"));
+}
+
+// The microphone settings with two inputs by their desktop names, and the Email sheet,
+// in a phone window and in a wide one.
+TEST_F(StudioScreensShots, TheMicrophoneSettingsAndTheEmailSheetInBothWindows) {
+  platform::services::MailComposer::shared().setCanSendMail(true);
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, roadtest::studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  device->setAvailableInputs(
+      {testsupport::port(platform::audio::AudioPortType::BuiltInMic, QStringLiteral("Built-in Audio Analog Stereo"), 2),
+       testsupport::port(platform::audio::AudioPortType::USBAudio, QStringLiteral("USB Audio Interface"), 2)});
+  for (const QSizeF size : {QSizeF(375, 667), QSizeF(1280, 720)}) {
+    const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    host->resize(size.toSize());
+    window->layoutIfNeeded();
+    stack().pushViewController(SBVocalyneRecordSettingsController::create(), false);
+    driver.finishAnimations();
+    shoot(QStringLiteral("microphone-settings") + suffix);
+    stack().popViewController(false);
+    driver.finishAnimations();
+
+    ASSERT_TRUE(driver.tap(QStringLiteral("SAVE & SHARE")));
+    ASSERT_TRUE(settleUntil([&] { return shownGrid() != nullptr && takesInput(); }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("EMAIL")));
+    ASSERT_TRUE(settleUntil(
+        [&] { return dynamic_cast<platform::ui::MailComposeViewController*>(window->topPresentedViewController()); },
+        180));
+    driver.finishAnimations();
+    shoot(QStringLiteral("email-sheet") + suffix);
+    ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
+    ASSERT_TRUE(settleUntil([&] { return shownGrid() != nullptr && takesInput(); }));
+    stack().popViewController(false);
+    driver.finishAnimations();
+  }
+  platform::services::MailComposer::shared().setCanSendMail(false);
+}
+
+// The circle layout's editor with its empty cells, in a phone window and a wide one: each
+// "+" inside its own shape and clear of the watermark.
+TEST_F(StudioScreensShots, TheCircleLayoutInBothWindows) {
+  ASSERT_NO_FATAL_FAILURE(startShapedProject(QStringLiteral("271")));
+  for (const QSizeF size : {QSizeF(375, 667), QSizeF(1280, 720)}) {
+    host->resize(size.toSize());
+    ASSERT_TRUE(settleUntil([&] { return window->bounds().size() == size; }));
+    shoot(QStringLiteral("editor-circle-%1x%2").arg(size.width()).arg(size.height()));
+  }
 }
 
 }  // namespace

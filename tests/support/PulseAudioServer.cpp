@@ -40,6 +40,27 @@ bool PulseAudioServer::waitUntilListening() {
          process_.state() == QProcess::Running;
 }
 
+bool PulseAudioServer::control(const QStringList& arguments) {
+  QProcess pactl;
+  pactl.setProcessChannelMode(QProcess::MergedChannels);
+  pactl.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=") + address()} + arguments);
+  if (!pactl.waitForFinished(10000)) {
+    pactl.kill();
+    pactl.waitForFinished(5000);
+    return false;
+  }
+  return pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
+bool PulseAudioServer::addMicrophone(const QString& name, double frequency) {
+  return control({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
+                  QStringLiteral("source_name=") + name, QStringLiteral("frequency=%1").arg(frequency)});
+}
+
+bool PulseAudioServer::setDefaultMicrophone(const QString& name) {
+  return control({QStringLiteral("set-default-source"), name});
+}
+
 bool PulseAudioServer::startRecordingOutput(const QString& file, double sampleRate) {
   recording_ = file;
   recorder_.setStandardOutputFile(file);

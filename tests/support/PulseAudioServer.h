@@ -23,6 +23,11 @@ class PulseAudioServer {
   QString address() const { return QStringLiteral("unix:") + socketPath(); }
   QString output() { return QString::fromLocal8Bit(process_.readAll()); }
 
+  // Adds a further microphone, a sine of `frequency` named `name` (the first is "tone").
+  bool addMicrophone(const QString& name, double frequency);
+  // Makes `name` the server's default microphone, as the desktop's sound settings do.
+  bool setDefaultMicrophone(const QString& name);
+
   // Records what the server's sink plays, as a listener beside the speaker would
   // hear it: mono at `sampleRate`, by the server's own recorder, into `file`.
   bool startRecordingOutput(const QString& file, double sampleRate = 48000);
@@ -30,6 +35,8 @@ class PulseAudioServer {
   std::vector<float> stopRecordingOutput();
 
  private:
+  // Runs the server's control program with `arguments`, a bounded while.
+  bool control(const QStringList& arguments);
   QString runtimePath() const { return folder_ + QStringLiteral("/pulse-runtime"); }
   QString socketPath() const { return folder_ + QStringLiteral("/pulse-native"); }
 

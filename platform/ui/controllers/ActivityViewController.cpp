@@ -118,10 +118,21 @@ void ActivityViewController::showSavedNotice(ViewController& presenter) {
       localizedString(QStringLiteral("Saved to Files")),
       localizedString(QStringLiteral("Saved in %1")).arg(foundation::UserFolders::shownPath(folder)),
       AlertController::Style::Alert);
+  const std::weak_ptr<ViewController> shown = presenter.weak_from_this();
   notice->addAction(AlertAction::make(
-      localizedString(QStringLiteral("Show in Folder")), AlertAction::Style::Default, [folder](AlertAction&) {
+      localizedString(QStringLiteral("Show in Folder")), AlertAction::Style::Default, [folder, shown](AlertAction&) {
         // Revealing any file of the folder opens the folder.
-        Application::shared().revealFile(QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("file"))));
+        if (Application::shared().revealFile(QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("file")))))
+          return;
+        const auto presenter = shown.lock();
+        if (!presenter) return;
+        auto where =
+            AlertController::make(localizedString(QStringLiteral("Show in Folder")),
+                                  localizedString(QStringLiteral("No file manager could be opened. The file is in %1"))
+                                      .arg(QDir::toNativeSeparators(folder)),
+                                  AlertController::Style::Alert);
+        where->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Cancel));
+        presenter->present(where, true);
       }));
   notice->addAction(AlertAction::make(localizedString(QStringLiteral("OK")), AlertAction::Style::Cancel));
   presenter.present(notice, true);

@@ -65,13 +65,9 @@ void Application::openURL(const QUrl& url, const std::function<void(bool)>& comp
   }
 }
 
-void Application::revealFile(const QUrl& file) {
+bool Application::revealFile(const QUrl& file) {
   const QUrl folder = QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
-  if (opener_) {
-    opener_(folder);
-  } else {
-    QDesktopServices::openUrl(folder);
-  }
+  return opener_ ? opener_(folder) : QDesktopServices::openUrl(folder);
 }
 
 Application::BackgroundTaskIdentifier Application::beginBackgroundTask(std::function<void()> expirationHandler) {

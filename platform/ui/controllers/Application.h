@@ -64,8 +64,9 @@ class Application {
   void setURLOpener(URLOpener opener) { opener_ = std::move(opener); }
   void openURL(const QUrl& url, const std::function<void(bool)>& completion = {});
   // Shows a local file where the person finds it: its folder opens in the desktop's
-  // file manager (through the URL opener, so tests record the folder).
-  void revealFile(const QUrl& file);
+  // file manager (through the URL opener, so tests record the folder). False when
+  // nothing could open it, so the caller can say where the file is.
+  bool revealFile(const QUrl& file);
 
   int applicationIconBadgeNumber() const { return badge_; }
   void setApplicationIconBadgeNumber(int number) { badge_ = number; }

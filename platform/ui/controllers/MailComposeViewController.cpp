@@ -1,6 +1,7 @@
 #include "platform/ui/controllers/MailComposeViewController.h"
 #include "platform/ui/controllers/MailComposeError.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/ComposeSheet.h"
 
@@ -38,8 +39,11 @@ void MailComposeViewController::finish(MailComposeResult result, const foundatio
 }
 
 void MailComposeViewController::loadView() {
-  QStringList lines{QStringLiteral("To: ") + recipients_.join(QStringLiteral(", ")),
-                    QStringLiteral("Subject: ") + subject_, body_};
+  // The sheet takes no typing: without recipients it says where they are entered.
+  const QString to = recipients_.isEmpty()
+                         ? foundation::Localization::localizedString(QStringLiteral("To: chosen in your mail program"))
+                         : QStringLiteral("To: ") + recipients_.join(QStringLiteral(", "));
+  QStringList lines{to, QStringLiteral("Subject: ") + subject_, body_};
   for (const auto& attachment : attachments_) lines << QStringLiteral("Attachment: ") + attachment.fileName;
   const auto self = std::static_pointer_cast<MailComposeViewController>(shared_from_this());
   setView(composeSheet(lines, composerAction(self, &MailComposeViewController::cancel),

@@ -19,6 +19,11 @@ void StoreProductViewController::loadProduct(const QString& itemIdentifier,
   if (completion) foundation::DispatchQueue::main().async([completion, loaded] { completion(loaded); });
 }
 
+void StoreProductViewController::setProductDetails(const QString& name, const QString& summary) {
+  name_ = name;
+  summary_ = summary;
+}
+
 void StoreProductViewController::viewDidAppear(bool) { services::StoreSheet::shared().showProduct(itemIdentifier_); }
 
 void StoreProductViewController::done() {
@@ -36,10 +41,26 @@ void StoreProductViewController::loadView() {
   done->setIsAccessibilityElement(true);
   done->setAccessibilityLabel(QStringLiteral("Done"));
   done->addAction(TouchUpInside, [this](Control&) { this->done(); });
-  auto label = std::make_shared<Label>(QRectF(16, 80, page->bounds().width() - 32, 40));
-  label->setText(QStringLiteral("Store item ") + itemIdentifier_);
   page->addSubview(done);
-  page->addSubview(label);
+  // The app's name over what it does; a page without details names the store's item.
+  double y = 80;
+  for (const auto& [text, font, colour] :
+       {std::tuple{name_.isEmpty() ? QStringLiteral("Store item ") + itemIdentifier_ : name_, Font::boldSystemFont(22),
+                   QColor(Qt::black)},
+        std::tuple{summary_, Font::systemFont(15), QColor(Qt::darkGray)}}) {
+    if (text.isEmpty()) continue;
+    auto label = std::make_shared<Label>();
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setNumberOfLines(0);
+    const double width = page->bounds().width() - 32;
+    const double height = label->sizeThatFits({width, 0}).height();
+    label->setFrame({16, y, width, height});
+    label->setAutoresizingMask(FlexibleWidth);
+    page->addSubview(label);
+    y += height + 8;
+  }
   setView(page);
 }
 

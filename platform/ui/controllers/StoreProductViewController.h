@@ -24,6 +24,8 @@ class StoreProductViewController : public ViewController {
 
   void loadProduct(const QString& itemIdentifier, const std::function<void(bool loaded)>& completion = {});
   const QString& itemIdentifier() const { return itemIdentifier_; }
+  // What the page says of the app: its name and what it does.
+  void setProductDetails(const QString& name, const QString& summary);
   void setDelegate(std::weak_ptr<StoreProductViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
   void loadView() override;
@@ -33,6 +35,8 @@ class StoreProductViewController : public ViewController {
   void done();
 
   QString itemIdentifier_;
+  QString name_;
+  QString summary_;
   std::weak_ptr<StoreProductViewControllerDelegate> delegate_;
 };
 

@@ -67,6 +67,11 @@ void SBMediaPickerController::embedPhotoLibrary() {
   photoLibraryContainerView_->addSubview(photoLibraryController_->viewPointer());
 }
 
+void SBMediaPickerController::viewWillAppear(bool animated) {
+  SBViewController::viewWillAppear(animated);
+  if (NavigationController* stack = navigationController()) sbStylePickerNavigationBar(stack->navigationBar());
+}
+
 void SBMediaPickerController::viewDidAppear(bool) {
   DispatchQueue::main().async([weakSelf = std::weak_ptr(shared_from_this())] {
     if (const auto picker = std::static_pointer_cast<SBMediaPickerController>(weakSelf.lock()))

@@ -37,6 +37,8 @@ class SBMediaPickerController : public SBViewController,
   const std::shared_ptr<platform::ui::PopTipView>& popTip() const { return popTip_; }
 
   void loadView() override;
+  // The stack the picker is shown in gets the picker's black bar, under its light title.
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillTransitionToSize(const QSizeF& size, platform::ui::TransitionCoordinator& coordinator) override;
   void prepareForSegue(platform::ui::StoryboardSegue& segue, const QVariant& sender) override;

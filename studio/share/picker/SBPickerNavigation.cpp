@@ -7,11 +7,14 @@ using namespace platform::ui;
 
 std::shared_ptr<NavigationController> sbPickerNavigationController(std::shared_ptr<ViewController> root) {
   auto navigation = std::make_shared<NavigationController>(std::move(root));
-  NavigationBar& bar = navigation->navigationBar();
+  sbStylePickerNavigationBar(navigation->navigationBar());
+  return navigation;
+}
+
+void sbStylePickerNavigationBar(NavigationBar& bar) {
   bar.setTitleTextAttributes(sbAppBoldFontWithSize(17), sbAppLightTextColor());
   bar.style().kind = BarStyle::Kind::Black;
   bar.style().barTintColor = Qt::black;
   bar.style().tintColor = Qt::white;
   bar.applyStyle();
-  return navigation;
 }

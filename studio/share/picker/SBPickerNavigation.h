@@ -8,3 +8,5 @@
 // preview), with the studio's black bar and its bold light title.
 std::shared_ptr<platform::ui::NavigationController> sbPickerNavigationController(
     std::shared_ptr<platform::ui::ViewController> root);
+// Gives `bar` the picker's look: black, with the light title and controls.
+void sbStylePickerNavigationBar(platform::ui::NavigationBar& bar);

@@ -180,8 +180,10 @@ TEST_F(SBAppWalkTest, ANewUserRecordsTwoTakesAndFindsTheProjectAfterARestart) {
     ASSERT_TRUE(program->waitFor(QStringLiteral("Close Menu")));
     shot(*program, QStringLiteral("08-preview"));
     ASSERT_TRUE(program->click(QStringLiteral("Close Menu")));
+    // The editor's CANCEL leads back to the start menu, whose close leaves the studio.
     ASSERT_TRUE(program->click(QStringLiteral("CANCEL")));
-    ASSERT_TRUE(program->waitUntilGone(QStringLiteral("CANCEL")));
+    ASSERT_TRUE(program->waitFor(QStringLiteral("Record New")));
+    ASSERT_TRUE(program->click(QStringLiteral("Close Menu")));
     ASSERT_TRUE(program->waitFor(makeTab));
     shot(*program, QStringLiteral("09-back-at-social-root"));
     ASSERT_TRUE(program->quit());

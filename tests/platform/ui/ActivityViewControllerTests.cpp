@@ -107,17 +107,32 @@ TEST_F(ActivityViewControllerTest, SavingAFileCopiesItBesideEarlierOnesAndSaysWh
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->title(), "Saved to Files");
   EXPECT_TRUE(notice->message().contains(QDir::toNativeSeparators(documents))) << notice->message().toStdString();
-  // The notice offers to show the folder.
-  QList<QUrl> opened;
-  Application::shared().setURLOpener([&](const QUrl& url) {
-    opened << url;
-    return true;
-  });
-  ASSERT_TRUE(driver.tap(QStringLiteral("Show in Folder")));
-  driver.finishAnimations();
-  Application::shared().setURLOpener({});
-  ASSERT_EQ(opened.size(), 1);
-  EXPECT_EQ(opened.front().toLocalFile().toStdString(), documents.toStdString());
+  // The notice offers to show the folder; where nothing can open it, a notice says where it is.
+  for (const bool openerThere : {true, false}) {
+    SCOPED_TRACE(openerThere);
+    if (!openerThere) {
+      present(QUrl::fromLocalFile(file));
+      ASSERT_TRUE(driver.tap(QStringLiteral("Save to Files")));
+      driver.finishAnimations();
+    }
+    QList<QUrl> opened;
+    Application::shared().setURLOpener([&](const QUrl& url) {
+      opened << url;
+      return openerThere;
+    });
+    ASSERT_TRUE(driver.tap(QStringLiteral("Show in Folder")));
+    driver.finishAnimations();
+    Application::shared().setURLOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().toLocalFile().toStdString(), documents.toStdString());
+    auto* where = dynamic_cast<AlertController*>(window->topPresentedViewController());
+    if (openerThere) {
+      EXPECT_EQ(where, nullptr);
+    } else {
+      ASSERT_NE(where, nullptr);
+      EXPECT_TRUE(where->message().contains(QDir::toNativeSeparators(documents))) << where->message().toStdString();
+    }
+  }
 }
 
 TEST_F(ActivityViewControllerTest, CopyingAFilePutsTheFileOnTheClipboard) {

@@ -20,6 +20,7 @@
 #include "tests/support/VideoFixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace audioexporttest {
 
@@ -133,12 +134,15 @@ class AudioExportTest : public editortest::EditorControllerTest {
     if (!sheet || sheet->title() != QStringLiteral("Choose Format")) return false;
     return driver.tap(title);
   }
-  // The share sheet's one item once it shows, after a render when one runs.
+  // The rendered file behind the share sheet's one item once it shows, after a render
+  // when one runs; the item itself is named after the project.
   QUrl waitForSharedFile(double seconds = 60) {
     driver.waitFor([&] { return presented() != nullptr; }, seconds);
     auto* sheet = presentedAs<platform::ui::ActivityViewController>();
     if (!sheet || sheet->activityItems().size() != 1) return {};
-    return sheet->activityItems().front().value.toUrl();
+    const QFileInfo item(sheet->activityItems().front().value.toUrl().toLocalFile());
+    EXPECT_TRUE(item.fileName().startsWith(QStringLiteral("Vocalyne project"))) << item.fileName().toStdString();
+    return QUrl::fromLocalFile(item.isSymLink() ? item.symLinkTarget() : item.filePath());
   }
   std::vector<QVariantMap> sharedProjectEvents() const {
     std::vector<QVariantMap> properties;

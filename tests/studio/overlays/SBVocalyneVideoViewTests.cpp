@@ -206,8 +206,26 @@ TEST_F(SBVocalyneVideoViewTests, InWatermarkModeATouchOnTheWatermarkPutsTheEditi
   EXPECT_EQ(watermark->editingFrame(), nullptr);
 }
 
+// An empty cell's "+" sits in the middle of the cell, in wide cells as in square ones.
+TEST_F(SBVocalyneVideoViewTests, EmptyCellsCentreTheirHelpPicture) {
+  for (const int ratio : {0, 1}) {
+    SCOPED_TRACE(ratio);
+    SBVocalyneSettings::sharedSettings().setRatioType(ratio);
+    projectWithTakes({});
+    const auto view = setUpView();
+    for (const auto& cell : view->spotGrids()) {
+      const QRectF picture = cell->addMediaLayer().frame();
+      EXPECT_LT(QLineF(picture.center(), cell->bounds().center()).length(), 1.0)
+          << platform::foundation::GeometryText::fromRect(picture).toStdString() << " in "
+          << platform::foundation::GeometryText::fromRect(cell->bounds()).toStdString();
+    }
+    view->removeFromSuperview();
+  }
+}
+
 // In a circle amid four corners, with a take in the first cell: each empty cell shows
-// its "+" inside its own shape, clear of the other cells' and of the take.
+// its "+" inside its own shape, clear of the other cells', of the take and of the
+// watermark in the corner.
 TEST_F(SBVocalyneVideoViewTests, ShapedCellsKeepTheirHelpPictureInsideTheirOwnShape) {
   const auto circles = SBFrameFactory::frameWithIdentifier(QStringLiteral("271"));
   ASSERT_TRUE(circles);
@@ -227,6 +245,9 @@ TEST_F(SBVocalyneVideoViewTests, ShapedCellsKeepTheirHelpPictureInsideTheirOwnSh
     return cell.videoAsset()->framePath().translated(cell.frame().topLeft());
   };
   const QPainterPath take = shapeOf(*cells[0]);
+  QRectF watermark({}, view->watermarkView()->bounds().size());
+  watermark.moveCenter(view->watermarkView()->position());
+  ASSERT_TRUE(view->watermarkView()->watermarkOn());
   EXPECT_TRUE(cells[0]->addMediaLayer().isHidden());
   std::vector<QRectF> pictures;
   for (size_t spot = 1; spot < cells.size(); ++spot) {
@@ -237,6 +258,7 @@ TEST_F(SBVocalyneVideoViewTests, ShapedCellsKeepTheirHelpPictureInsideTheirOwnSh
     EXPECT_TRUE(shapeOf(cell).contains(picture)) << "cell " << spot;
     EXPECT_FALSE(take.intersects(picture)) << "cell " << spot << " covers the take";
     for (const QRectF& other : pictures) EXPECT_FALSE(other.intersects(picture)) << "cell " << spot;
+    EXPECT_FALSE(watermark.intersects(picture)) << "cell " << spot << " under the watermark";
     pictures.push_back(picture);
   }
   // As drawn: no blue of a "+" within the take's cell.

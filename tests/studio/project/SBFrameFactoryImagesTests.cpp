@@ -66,6 +66,15 @@ TEST_F(SBFrameFactoryImagesTest, RecordingMaskIsBlackOutsideTheRecordedCell) {
   EXPECT_EQ(pixels.size(), QSize(960, 960));
   EXPECT_EQ(pixels.pixel(centreOf(cell)), qRgb(255, 255, 255));
   EXPECT_EQ(pixels.pixel(centreOf(cells[1])), qRgb(0, 0, 0)) << "light in the mask, but outside the rectangle";
+  // The two rectangles overlap where the slant runs: there the cell's own side is light
+  // and the neighbour's side dark.
+  const QRectF band = cell.intersected(cells[1]).adjusted(12, 12, -12, -12);
+  ASSERT_FALSE(band.isEmpty());
+  QList<QRgb> corners;
+  for (const QPointF corner : {band.topLeft(), band.topRight(), band.bottomLeft(), band.bottomRight()})
+    corners << pixels.pixel(corner.toPoint());
+  EXPECT_TRUE(corners.contains(qRgb(255, 255, 255)) && corners.contains(qRgb(0, 0, 0)))
+      << "the neighbour's shape inside the rectangle is not the cell's";
   EXPECT_FALSE(SBFrameFactory::recordingImageMaskForGridInRec(fromBottom, layout("3"), size));
 }
 

@@ -103,9 +103,16 @@ TEST_F(SBCameraScreenPanelsTest, TipPanelGrowsWithItsThreeLines) {
   SBCameraTipView panel;
   panel.awakeFromNib();
   EXPECT_EQ(panel.intrinsicContentSize().width(), 300);
-  const double textHeight = panel.tipLabel().sizeThatFits({300, 1000}).height();
+  // The text keeps a 12-point inset from the box's sides, and all of it fits the label.
+  const double textHeight = panel.tipLabel().sizeThatFits({300 - 2 * 12, 1000}).height();
   EXPECT_GE(textHeight, 14 + 12 + 12) << "three lines";
   EXPECT_NEAR(panel.intrinsicContentSize().height(), textHeight + 118, 2);
+  panel.setFrame({QPointF(), panel.intrinsicContentSize()});
+  panel.layoutIfNeeded();
+  const QRectF label = panel.tipLabel().frame();
+  EXPECT_EQ(label.left(), 12);
+  EXPECT_EQ(label.right(), 300 - 12);
+  EXPECT_LE(panel.tipLabel().sizeThatFits({label.width(), 1000}).height(), label.height() + 0.5);
   EXPECT_EQ(panel.tipLabel().accessibilityLabel(),
             QStringLiteral("Helpful Tip, You should record for the full duration., The app will stop recording once "
                            "the time limit is reached"));

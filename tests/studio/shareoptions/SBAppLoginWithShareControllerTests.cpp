@@ -99,7 +99,12 @@ TEST_F(SBAppLoginWithShareControllerTest, ASavedVideoIsFollowedByTheAudioFilesWh
   const QUrl shared =
       dynamic_cast<platform::ui::ActivityViewController*>(presentedOverGrid())->activityItems().front().value.toUrl();
   const QString file = shared.toLocalFile();
-  EXPECT_EQ(file, SBAudioFileExport::destinationURL(SBAudioFileExport::NormalFileType).toLocalFile());
+  // The sheet saves the mix under the project's name and date, as the videos are named.
+  EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("Vocalyne project "))) << file.toStdString();
+  EXPECT_TRUE(file.endsWith(QStringLiteral(".m4a"))) << file.toStdString();
+  EXPECT_EQ(QFileInfo(file).canonicalFilePath(),
+            QFileInfo(SBAudioFileExport::destinationURL(SBAudioFileExport::NormalFileType).toLocalFile())
+                .canonicalFilePath());
   const testsupport::ProbedFile probed = testsupport::probeMediaFile(file);
   const testsupport::ProbedStream* sound = probed.stream(QStringLiteral("audio"));
   ASSERT_TRUE(sound);

@@ -70,10 +70,9 @@ TEST_F(SBVocalyneEditVolumeControllerAudioExportTest, TheMixIsRenderedBehindTheR
 
   // The same format again: the kept file is shared at once, without the ring.
   ASSERT_TRUE(exportFormat(QStringLiteral("Normal .m4a")));
-  auto* sheet = presentedAs<platform::ui::ActivityViewController>();
-  ASSERT_TRUE(sheet);
-  EXPECT_EQ(sheet->activityItems().front().value.toUrl(), shared);
+  ASSERT_TRUE(presentedAs<platform::ui::ActivityViewController>());
   EXPECT_TRUE(ring().isHidden());
+  EXPECT_EQ(waitForSharedFile(), shared);
   ASSERT_EQ(sharedProjectEvents().size(), 2u);
   EXPECT_EQ(sharedProjectEvents().back().value(QStringLiteral("Success")).toString(), QStringLiteral("YES"));
   dismissPresented();

@@ -170,6 +170,12 @@ class SBAppChangesShownRoadTest : public standintest::ProgramStandInTest {
     return !driver.findAll([&](const platform::ui::View& view) { return view.displayedText().startsWith(text); })
                 .empty();
   }
+  // Signs in, with pushes allowed, and makes the tabs as at a start.
+  void openTabsSignedIn() {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    platform::services::PushService::shared().setUserNotificationsAllowed(true);
+    tabs = SBSonbrixTabs::make(sessionModel);
+  }
   // Signs out and in as `email`, with the tabs made anew as at a start.
   void signInAs(const QString& email) {
     for (const auto& manager : sessionModel->viewManagers()) manager->dismissAll();
@@ -183,9 +189,7 @@ class SBAppChangesShownRoadTest : public standintest::ProgramStandInTest {
 };
 
 TEST_F(SBAppChangesShownRoadTest, FollowsAndALikeMadeOnOneScreenShowOnEveryScreenOpenedAfterwards) {
-  ASSERT_NO_FATAL_FAILURE(signIn());
-  platform::services::PushService::shared().setUserNotificationsAllowed(true);
-  tabs = SBSonbrixTabs::make(sessionModel);
+  ASSERT_NO_FATAL_FAILURE(openTabsSignedIn());
   auto feed = showTab(0);
   SBFeedPostTableViewCell* post = postRow("f1");
   ASSERT_TRUE(post) << "bea's featured post";
@@ -309,9 +313,7 @@ TEST_F(SBAppChangesShownRoadTest, AnArtistFollowedInOnboardingIsFollowedInAPosts
 // Two people on one service: anna likes, comments on and follows bea's post; bea sees
 // all three, comments and follows back and likes another post; anna sees that.
 TEST_F(SBAppChangesShownRoadTest, TwoPeopleSeeEachOthersCommentsLikesAndFollows) {
-  ASSERT_NO_FATAL_FAILURE(signIn());
-  platform::services::PushService::shared().setUserNotificationsAllowed(true);
-  tabs = SBSonbrixTabs::make(sessionModel);
+  ASSERT_NO_FATAL_FAILURE(openTabsSignedIn());
   auto feed = showTab(0);
   SBFeedPostTableViewCell* post = postRow("f1");
   ASSERT_TRUE(post) << "bea's featured post";

@@ -117,9 +117,12 @@ TEST_F(SBSonbrixRadioAddItemsRoadTest,
   EXPECT_EQ(first.height(), first.width() + 60);
   EXPECT_EQ(screen->infoItemLabel().alpha(), 0);
   SBSonbrixRadioAddItemHeaderView& header = screen->headerView();
-  // The strip may ask for its next page as soon as it is laid out with its end in view.
-  ASSERT_TRUE(driver.waitFor([&] { return header.featuredItemsCollectionView().numberOfItems(0) >= 10; }))
-      << "the featured strip shows the first page of the service's featured posts";
+  // The strip's page may come after the grid's: it shows once the window is laid out
+  // again, as the window's next frame does.
+  ASSERT_TRUE(driver.waitFor([&] {
+    window->layoutIfNeeded();
+    return header.featuredItemsCollectionView().numberOfItems(0) == 10;
+  })) << "the featured strip shows the first page of the service's featured posts";
   EXPECT_EQ(header.titleLabel().text(), "Featured Videos:");
   EXPECT_EQ(header.videosLabel().text(), "Your Videos:");
   EXPECT_TRUE(header.allOptionButton().isSelected());

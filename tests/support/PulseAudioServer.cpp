@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 
 #include <cstring>
 
@@ -36,7 +37,15 @@ PulseAudioServer::~PulseAudioServer() {
 
 bool PulseAudioServer::waitUntilListening() {
   if (!process_.waitForStarted(5000)) return false;
-  return runLoopUntil([&] { return QFileInfo::exists(socketPath()) || process_.state() == QProcess::NotRunning; }) &&
+  // The socket's file shows before the server listens on it: a client that connects in
+  // between is refused, and the sound system does not try again.
+  const auto accepts = [&] {
+    if (!QFileInfo::exists(socketPath())) return false;
+    QLocalSocket probe;
+    probe.connectToServer(socketPath());
+    return probe.waitForConnected(1000);
+  };
+  return runLoopUntil([&] { return process_.state() == QProcess::NotRunning || accepts(); }) &&
          process_.state() == QProcess::Running;
 }
 

@@ -17,7 +17,7 @@ class PulseAudioServer {
   PulseAudioServer(const PulseAudioServer&) = delete;
   PulseAudioServer& operator=(const PulseAudioServer&) = delete;
 
-  // Whether the server listens, waiting a bounded while for its socket.
+  // Whether the server takes connections on its socket, waiting a bounded while.
   bool waitUntilListening();
   // What PULSE_SERVER names to reach it.
   QString address() const { return QStringLiteral("unix:") + socketPath(); }

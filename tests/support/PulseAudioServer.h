@@ -30,6 +30,7 @@ class PulseAudioServer {
   std::vector<float> stopRecordingOutput();
 
  private:
+  void raiseMainThread();
   QString runtimePath() const { return folder_ + QStringLiteral("/pulse-runtime"); }
   QString socketPath() const { return folder_ + QStringLiteral("/pulse-native"); }
 

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include <sched.h>
+
 namespace testsupport {
 
 PulseAudioServer::PulseAudioServer(const QString& folder) : folder_(folder) {
@@ -45,8 +47,23 @@ bool PulseAudioServer::waitUntilListening() {
     probe.connectToServer(socketPath());
     return probe.waitForConnected(1000);
   };
-  return runLoopUntil([&] { return process_.state() == QProcess::NotRunning || accepts(); }) &&
-         process_.state() == QProcess::Running;
+  if (!runLoopUntil([&] { return process_.state() == QProcess::NotRunning || accepts(); }) ||
+      process_.state() != QProcess::Running)
+    return false;
+  raiseMainThread();
+  return true;
+}
+
+// Without shared memory every request for sound reaches a client through the server's
+// main thread, which the server itself leaves at normal scheduling: on a busy machine it
+// stops asking for tens of milliseconds, as a desktop's server, whose real-time threads
+// ask the clients directly, does not. It is raised as those are, where that is granted,
+// and so are the threads of the modules it goes on to load (reset on fork, they would
+// lose even their raised nice value).
+void PulseAudioServer::raiseMainThread() {
+  sched_param priority{};
+  priority.sched_priority = 5;
+  sched_setscheduler(pid_t(process_.processId()), SCHED_RR, &priority);
 }
 
 bool PulseAudioServer::control(const QStringList& arguments) {

@@ -37,6 +37,7 @@ class PulseAudioServer {
  private:
   // Runs the server's control program with `arguments`, a bounded while.
   bool control(const QStringList& arguments);
+  void raiseMainThread();
   QString runtimePath() const { return folder_ + QStringLiteral("/pulse-runtime"); }
   QString socketPath() const { return folder_ + QStringLiteral("/pulse-native"); }
 

@@ -19,6 +19,23 @@
 
 namespace {
 constexpr double smallerFrameSide = 960;
+
+// What `find` gives for `key`, found once per process: mask pictures are read-only
+// resources, and lists and screens ask for the same ones again and again.
+template <typename Value, typename Find>
+Value foundOnce(const QString& key, Find find) {
+  static std::mutex mutex;
+  static QHash<QString, Value> found;
+  {
+    std::lock_guard lock(mutex);
+    const auto cached = found.constFind(key);
+    if (cached != found.constEnd()) return *cached;
+  }
+  Value value = find();
+  std::lock_guard lock(mutex);
+  found.insert(key, value);
+  return value;
+}
 }  // namespace
 
 SBFrameFactory::MaskCells SBFrameFactory::findMaskCells(const QString& path, QSizeF dimension) {
@@ -52,33 +69,15 @@ SBFrameFactory::MaskCells SBFrameFactory::findMaskCells(const QString& path, QSi
 }
 
 SBFrameFactory::MaskCells SBFrameFactory::maskCells(const QString& path, QSizeF dimension) {
-  static std::mutex cacheMutex;
-  static QHash<QString, MaskCells> cache;
   const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(dimension.width()).arg(dimension.height());
-  {
-    std::lock_guard lock(cacheMutex);
-    const auto cached = cache.constFind(key);
-    if (cached != cache.constEnd()) return *cached;
-  }
-  MaskCells found = findMaskCells(path, dimension);
-  std::lock_guard lock(cacheMutex);
-  cache.insert(key, found);
-  return found;
+  return foundOnce<MaskCells>(key, [&] { return findMaskCells(path, dimension); });
 }
 
 SBFrameFactory::MaskShapes SBFrameFactory::maskShapes(const QString& path) {
-  static std::mutex shapesMutex;
-  static QHash<QString, MaskShapes> traced;
-  {
-    std::lock_guard lock(shapesMutex);
-    const auto cached = traced.constFind(path);
-    if (cached != traced.constEnd()) return *cached;
-  }
-  const platform::image::Image picture = platform::image::Image::fromFile(path);
-  MaskShapes found{picture.size(), SBShapeExtractor::pathsForShapesInImage(picture)};
-  std::lock_guard lock(shapesMutex);
-  traced.insert(path, found);
-  return found;
+  return foundOnce<MaskShapes>(path, [&] {
+    const platform::image::Image picture = platform::image::Image::fromFile(path);
+    return MaskShapes{picture.size(), SBShapeExtractor::pathsForShapesInImage(picture)};
+  });
 }
 
 QList<QPainterPath> SBFrameFactory::cellOutlines(const QVariantMap& grid, QSizeF size) {

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <future>
+#include <optional>
 
 using namespace platform::media;
 
@@ -72,6 +73,25 @@ class ExportSessionTest : public testsupport::TemporaryHomeTest {
       EXPECT_TRUE(testsupport::closeTo(shown.pixelColor(size.width() / 8, size.height() / 8), Qt::white, 16))
           << name << ": the marker stays top left";
     }
+  }
+
+  // Copies `composition` into "joined.mov" without re-encoding; its path when the copy
+  // completed. A copy that is not to join ends Failed and leaves nothing.
+  std::optional<QString> passThroughJoin(const std::shared_ptr<Composition>& composition, bool joins) {
+    const QString path = output("joined.mov");
+    QFile::remove(path);
+    const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::passthrough));
+    session->setOutputPath(path);
+    session->setOutputFileType(MovieFileType::QuickTimeMovie);
+    EXPECT_EQ(run(session), 1);
+    if (!joins) {
+      EXPECT_EQ(session->status(), ExportSession::Status::Failed);
+      EXPECT_TRUE(leftNothing(path));
+      return std::nullopt;
+    }
+    EXPECT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+    if (session->status() != ExportSession::Status::Completed) return std::nullopt;
+    return path;
   }
 
   QString output(const char* name) const { return home.path() + QLatin1Char('/') + QLatin1String(name); }
@@ -356,17 +376,9 @@ TEST_F(ExportSessionTest, PassThroughJoinsStreamsThatDifferOnlyInTheirColourTags
       const AssetTrack video = part->tracksWithMediaType(MediaType::Video).front();
       ASSERT_TRUE(track->insertTimeRange(video.timeRange, *part, video, track->duration(), nullptr));
     }
-    const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::passthrough));
-    const QString path = output("joined.mov");
-    session->setOutputPath(path);
-    session->setOutputFileType(MovieFileType::QuickTimeMovie);
-    ASSERT_EQ(run(session), 1);
-    if (!c.joined) {
-      EXPECT_EQ(session->status(), ExportSession::Status::Failed);
-      EXPECT_TRUE(leftNothing(path));
-      continue;
-    }
-    ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+    const std::optional<QString> joined = passThroughJoin(composition, c.joined);
+    if (!joined) continue;
+    const QString& path = *joined;
     const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
     const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
     ASSERT_TRUE(video);
@@ -405,18 +417,9 @@ TEST_F(ExportSessionTest, PassThroughNumbersIdrPicturesThatMeetApart) {
     for (int i = 0; i < 3; ++i)
       ASSERT_TRUE(track->insertTimeRange({MediaTime::zero(), exportSessionFrames(1)}, *piece, video, track->duration(),
                                          nullptr));
-    const auto session = ExportSession::create(composition, QString::fromLatin1(ExportPreset::passthrough));
-    const QString path = output("joined.mov");
-    QFile::remove(path);
-    session->setOutputPath(path);
-    session->setOutputFileType(MovieFileType::QuickTimeMovie);
-    ASSERT_EQ(run(session), 1);
-    if (!c.joined) {
-      EXPECT_EQ(session->status(), ExportSession::Status::Failed);
-      EXPECT_TRUE(leftNothing(path));
-      continue;
-    }
-    ASSERT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+    const std::optional<QString> joined = passThroughJoin(composition, c.joined);
+    if (!joined) continue;
+    const QString& path = *joined;
     const std::vector<int> ids = testsupport::idrPictureIds(path);
     ASSERT_EQ(ids.size(), 3u);
     for (size_t i = 1; i < ids.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/H264IdrNumbering.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
+#include "tests/support/H264Syntax.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,13 +27,6 @@ std::vector<QByteArray> piecesOf(const uint8_t* data, size_t size) {
   return pieces;
 }
 
-// A copy of `bytes` in memory FFmpeg frees, padded as its readers expect.
-uint8_t* paddedCopy(const QByteArray& bytes) {
-  auto* copy = static_cast<uint8_t*>(av_mallocz(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-  if (copy) std::memcpy(copy, bytes.constData(), bytes.size());
-  return copy;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace platform::media;
   const std::vector<QByteArray> pieces = piecesOf(data, size);
   if (pieces.empty()) return 0;
-  AVCodecParameters* parameters = avcodec_parameters_alloc();
-  parameters->codec_id = AV_CODEC_ID_H264;
-  parameters->extradata = paddedCopy(pieces.front());
-  parameters->extradata_size = parameters->extradata ? int(pieces.front().size()) : 0;
+  const auto parameters = testsupport::h264Parameters(pieces.front());
   decoderSetupOf(*parameters);
   H264IdrNumbering numbering(*parameters);
   for (std::size_t i = 1; i < pieces.size(); ++i) {
@@ -53,6 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString why;
     if (!numbering.renumber(*packet, &why) && why.isEmpty()) std::abort();
   }
-  avcodec_parameters_free(&parameters);
   return 0;
 }

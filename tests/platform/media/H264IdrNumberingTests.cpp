@@ -1,57 +1,24 @@
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/H264IdrNumbering.h"
+#include "tests/support/H264Syntax.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
-#include <memory>
 #include <optional>
-#include <vector>
 
 using platform::media::H264IdrNumbering;
+using testsupport::lengthPrefixed;
+using testsupport::RbspWriter;
 namespace ffmpeg = platform::media::ffmpeg;
 
 namespace {
-
-// Writes an RBSP field by field and makes it a NAL unit.
-class Rbsp {
- public:
-  Rbsp& u(int count, uint64_t value) {
-    for (int i = count - 1; i >= 0; --i) bits_.push_back((value >> i) & 1);
-    return *this;
-  }
-  Rbsp& ue(uint64_t value) {
-    int length = 0;
-    while (((value + 1) >> length) > 1) ++length;
-    return u(length, 0).u(length + 1, value + 1);
-  }
-  // The unit of `header` and these bits with their stop bit, emulation prevention bytes added.
-  QByteArray nal(uint8_t header) const {
-    std::vector<bool> bits = bits_;
-    bits.push_back(true);
-    while (bits.size() % 8) bits.push_back(false);
-    QByteArray unit(1, char(header));
-    int zeros = 0;
-    for (std::size_t at = 0; at < bits.size(); at += 8) {
-      uint8_t byte = 0;
-      for (std::size_t i = 0; i < 8; ++i) byte = uint8_t(byte << 1 | bits[at + i]);
-      if (zeros >= 2 && byte <= 3) unit.append(char(3)), zeros = 0;
-      zeros = byte == 0 ? zeros + 1 : 0;
-      unit.append(char(byte));
-    }
-    return unit;
-  }
-
- private:
-  std::vector<bool> bits_;
-};
 
 constexpr uint8_t sequenceSetHeader = 0x67, pictureSetHeader = 0x68, idrSliceHeader = 0x65, delimiterHeader = 0x09;
 
 // A baseline sequence parameter set of 64x64 pictures.
 QByteArray sequenceSet(uint64_t log2MaxFrameNumMinus4 = 0) {
-  return Rbsp()
+  return RbspWriter()
       .u(8, 66)
       .u(16, 30)
       .ue(0)
@@ -66,57 +33,36 @@ QByteArray sequenceSet(uint64_t log2MaxFrameNumMinus4 = 0) {
       .nal(sequenceSetHeader);
 }
 
-QByteArray accessUnitDelimiter() { return Rbsp().u(3, 7).nal(delimiterHeader); }
+QByteArray accessUnitDelimiter() { return RbspWriter().u(3, 7).nal(delimiterHeader); }
 
-QByteArray pictureSet(uint64_t sequence = 0) { return Rbsp().ue(0).ue(sequence).u(1, 0).u(4, 0).nal(pictureSetHeader); }
+QByteArray pictureSet(uint64_t sequence = 0) {
+  return RbspWriter().ue(0).ue(sequence).u(1, 0).u(4, 0).nal(pictureSetHeader);
+}
 
 // The header of an IDR slice of 64x64 pictures then `bytes` bytes of what follows it.
 QByteArray idrSlice(uint64_t number, int bytes = 2, uint64_t pictureSetId = 0) {
-  Rbsp slice;
+  RbspWriter slice;
   slice.ue(0).ue(7).ue(pictureSetId).u(4, 0).ue(number);
   for (int i = 0; i < bytes; ++i) slice.u(8, 0xa5);
   return slice.nal(idrSliceHeader);
 }
 
-QByteArray lengthPrefixed(int lengthSize, std::initializer_list<QByteArray> nals) {
-  QByteArray packet;
-  for (const QByteArray& nal : nals) {
-    for (int i = lengthSize - 1; i >= 0; --i) packet.append(char((nal.size() >> (8 * i)) & 0xff));
-    packet.append(nal);
-  }
-  return packet;
-}
-
-// An avcC record of the sequence and picture set above.
-QByteArray configuration(int lengthSize) {
-  QByteArray record("\x01\x42\x00\x1e", 4);
-  record.append(char(0xfc | (lengthSize - 1)));
-  record.append(char(0xe1)).append(lengthPrefixed(2, {sequenceSet()}));
-  record.append(char(1)).append(lengthPrefixed(2, {pictureSet()}));
-  return record;
-}
-
 struct Stream {
-  explicit Stream(int lengthSize) : parameters(avcodec_parameters_alloc()) {
-    const QByteArray record = configuration(lengthSize);
-    parameters->extradata = static_cast<uint8_t*>(av_mallocz(record.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    parameters->extradata_size = int(record.size());
-    std::memcpy(parameters->extradata, record.constData(), record.size());
-    numbering.emplace(*parameters);
-  }
-  ~Stream() { avcodec_parameters_free(&parameters); }
+  explicit Stream(int lengthSize)
+      : parameters(testsupport::h264Parameters(testsupport::avcConfiguration(lengthSize, sequenceSet(), pictureSet()))),
+        numbering(*parameters) {}
 
   // Renumbers `bytes` as a packet; what it became, or none with `why` filled.
   std::optional<QByteArray> renumber(const QByteArray& bytes, QString* why) {
     const ffmpeg::PacketPtr packet(av_packet_alloc());
     if (av_new_packet(packet.get(), int(bytes.size())) < 0) return std::nullopt;
     std::memcpy(packet->data, bytes.constData(), bytes.size());
-    if (!numbering->renumber(*packet, why)) return std::nullopt;
+    if (!numbering.renumber(*packet, why)) return std::nullopt;
     return QByteArray(reinterpret_cast<const char*>(packet->data), packet->size);
   }
 
-  AVCodecParameters* parameters;
-  std::optional<H264IdrNumbering> numbering;
+  testsupport::CodecParametersPtr parameters;
+  H264IdrNumbering numbering;
 };
 
 }  // namespace
@@ -142,7 +88,7 @@ TEST(H264IdrNumberingTest, DamagedPacketsAndParameterSetsFailWithTheirFault) {
   const QByteArray unreadableSet = QByteArrayLiteral("An H.264 slice names a parameter set that cannot be read.");
   const QByteArray sliceCutShort = QByteArrayLiteral("An H.264 slice header is cut short.");
   // One byte of RBSP: the first macroblock and its stop bit, the slice type missing.
-  const QByteArray idrWithoutType = Rbsp().ue(0).nal(idrSliceHeader);
+  const QByteArray idrWithoutType = RbspWriter().ue(0).nal(idrSliceHeader);
   const struct {
     const char* name;
     int lengthSize;
@@ -162,7 +108,7 @@ TEST(H264IdrNumberingTest, DamagedPacketsAndParameterSetsFailWithTheirFault) {
       {"a slice naming a picture set not sent", 4, lengthPrefixed(4, {idrSlice(0, 2, 5)}), unknownSet},
       {"a slice header ending before its type", 4, lengthPrefixed(4, {idrWithoutType}), sliceCutShort},
       {"a slice header ending before its idr_pic_id", 4,
-       lengthPrefixed(4, {Rbsp().ue(0).ue(7).ue(0).nal(idrSliceHeader)}), sliceCutShort},
+       lengthPrefixed(4, {RbspWriter().ue(0).ue(7).ue(0).nal(idrSliceHeader)}), sliceCutShort},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

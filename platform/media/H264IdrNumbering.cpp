@@ -85,13 +85,13 @@ H264IdrNumbering::H264IdrNumbering(const AVCodecParameters& parameters) {
       const int size = static_cast<unsigned char>(extradata[at]) << 8 | static_cast<unsigned char>(extradata[at + 1]);
       at += 2;
       if (size > extradata.size() - at) return;
-      readParameterSet(extradata.mid(at, size));
+      readParameterSet(QByteArrayView(extradata).sliced(at, size));
       at += size;
     }
   }
 }
 
-void H264IdrNumbering::readParameterSet(const QByteArray& nal) {
+void H264IdrNumbering::readParameterSet(QByteArrayView nal) {
   if (nal.isEmpty()) return;
   const QByteArray rbsp = rbspOf(nal);
   RbspBitReader reader(rbsp);
@@ -160,7 +160,7 @@ bool H264IdrNumbering::renumber(AVPacket& packet, QString* why) {
     at += lengthSize_;
     if (size == 0 || size > packetSize - at) return fail(QStringLiteral("An H.264 packet is cut short."));
     nals.push_back({at, size});
-    const QByteArray nal(reinterpret_cast<const char*>(packet.data + at), size);
+    const QByteArrayView nal(packet.data + at, size);
     const int type = nal[0] & 0x1f;
     if (type == sequenceSet || type == pictureSet) readParameterSet(nal);
     if ((type == idrSlice || type == nonIdrSlice) && !number) {

@@ -3,6 +3,7 @@
 #include "platform/media/H264SequenceParameterSet.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -44,7 +45,7 @@ class H264IdrNumbering {
     bool cabac = false;  // the slice's entropy coding
   };
 
-  void readParameterSet(const QByteArray& nal);
+  void readParameterSet(QByteArrayView nal);
   // The number field of the IDR slice whose RBSP is `rbsp`; none, with `why` filled, when
   // the slice names parameter sets that are not held or cannot be read, or is cut short.
   std::optional<IdrNumberField> idrNumberOf(const QByteArray& rbsp, QString* why) const;

@@ -1,10 +1,9 @@
 #include "platform/media/H264IdrNumbering.h"
 
 #include "platform/media/FfmpegSupport.h"
+#include "platform/media/RbspBitReader.h"
 
-#include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace platform::media {
@@ -12,31 +11,15 @@ namespace platform::media {
 namespace {
 
 constexpr int idrSlice = 5, nonIdrSlice = 1, sequenceSet = 7, pictureSet = 8;
+constexpr uint32_t largestPictureSetId = 255;
 
-// The payload of a NAL unit without its header byte and emulation prevention bytes.
-QByteArray unescaped(const char* data, int size) {
+// A NAL unit of `header` and the RBSP, emulation prevention bytes put back.
+QByteArray escaped(char header, const QByteArray& rbsp) {
   QByteArray out;
-  out.reserve(size);
-  int zeros = 0;
-  for (int i = 1; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(data[i]);
-    if (zeros >= 2 && byte == 3) {
-      zeros = 0;
-      continue;
-    }
-    zeros = byte == 0 ? zeros + 1 : 0;
-    out.append(char(byte));
-  }
-  return out;
-}
-
-// A NAL unit of `header` and the payload, emulation prevention bytes put back.
-QByteArray escaped(char header, const QByteArray& payload) {
-  QByteArray out;
-  out.reserve(payload.size() + payload.size() / 64 + 1);
+  out.reserve(rbsp.size() + rbsp.size() / 64 + 1);
   out.append(header);
   int zeros = 0;
-  for (const char c : payload) {
+  for (const char c : rbsp) {
     const auto byte = static_cast<unsigned char>(c);
     if (zeros >= 2 && byte <= 3) {
       out.append(char(3));
@@ -48,85 +31,44 @@ QByteArray escaped(char header, const QByteArray& payload) {
   return out;
 }
 
-class NalBitReader {
- public:
-  explicit NalBitReader(const QByteArray& bytes) : bytes_(bytes) {}
-  std::size_t position() const { return position_; }
-  bool overrun() const { return position_ > std::size_t(bytes_.size()) * 8; }
-  unsigned bit() {
-    const std::size_t at = position_++;
-    if (at >= std::size_t(bytes_.size()) * 8) return 0;
-    return (static_cast<unsigned char>(bytes_[int(at / 8)]) >> (7 - at % 8)) & 1;
-  }
-  unsigned bits(int count) {
-    unsigned value = 0;
-    while (count-- > 0) value = value << 1 | bit();
-    return value;
-  }
-  unsigned exponentialGolomb() {
-    int zeros = 0;
-    while (!bit() && !overrun() && zeros < 32) ++zeros;
-    return zeros >= 32 ? 0 : (1u << zeros) - 1 + bits(zeros);
-  }
-  int signedExponentialGolomb() {
-    const unsigned code = exponentialGolomb();
-    return code & 1 ? int((code + 1) / 2) : -int(code / 2);
-  }
-
- private:
-  const QByteArray& bytes_;
-  std::size_t position_ = 0;
-};
-
 class NalBitWriter {
  public:
-  void bit(unsigned value) {
+  void bit(bool value) {
     if (count_ % 8 == 0) bytes_.append(char(0));
-    if (value) bytes_[int(count_ / 8)] = char(bytes_[int(count_ / 8)] | (0x80 >> (count_ % 8)));
+    if (value) bytes_[count_ / 8] = char(bytes_[count_ / 8] | (0x80 >> (count_ % 8)));
     ++count_;
   }
-  void exponentialGolomb(unsigned value) {
-    const unsigned code = value + 1;
+  void exponentialGolomb(uint32_t value) {
+    const uint64_t code = uint64_t(value) + 1;
     int length = 0;
     while ((code >> length) > 1) ++length;
-    for (int i = 0; i < length; ++i) bit(0);
+    for (int i = 0; i < length; ++i) bit(false);
     for (int i = length; i >= 0; --i) bit((code >> i) & 1);
   }
-  // Bits [from, to) of `source`.
-  void copy(const QByteArray& source, std::size_t from, std::size_t to) {
-    for (std::size_t at = from; at < to; ++at)
-      bit((static_cast<unsigned char>(source[int(at / 8)]) >> (7 - at % 8)) & 1);
+  // Bits [from, to) of what `source` reads.
+  void copy(const RbspBitReader& source, qsizetype from, qsizetype to) {
+    for (qsizetype at = from; at < to; ++at) bit(source.bit(at));
   }
   // The stop bit and the zeros up to the next byte.
   QByteArray finished() {
-    bit(1);
+    bit(true);
     return bytes_;
   }
 
  private:
   QByteArray bytes_;
-  std::size_t count_ = 0;
+  qsizetype count_ = 0;
 };
 
-void skipScalingList(NalBitReader& reader, int size) {
-  int last = 8, next = 8;
-  for (int j = 0; j < size; ++j) {
-    if (next != 0) next = (last + reader.signedExponentialGolomb() + 256) % 256;
-    last = next == 0 ? last : next;
-  }
-}
-
 // Where the RBSP's stop bit is: the last bit set.
-std::optional<std::size_t> stopBitOf(const QByteArray& payload) {
-  for (int i = payload.size() - 1; i >= 0; --i) {
-    const auto byte = static_cast<unsigned char>(payload[i]);
-    if (!byte) continue;
-    int bit = 7;
-    while (!((byte >> (7 - bit)) & 1)) --bit;
-    return std::size_t(i) * 8 + bit;
+std::optional<qsizetype> stopBitOf(const RbspBitReader& rbsp) {
+  for (qsizetype at = rbsp.bitCount() - 1; at >= 0; --at) {
+    if (rbsp.bit(at)) return at;
   }
   return std::nullopt;
 }
+
+QString cutShortSlice() { return QStringLiteral("An H.264 slice header is cut short."); }
 
 }  // namespace
 
@@ -135,84 +77,68 @@ H264IdrNumbering::H264IdrNumbering(const AVCodecParameters& parameters) {
   const QByteArray extradata(reinterpret_cast<const char*>(parameters.extradata), parameters.extradata_size);
   if (extradata.size() < 7 || extradata[0] != 1) return;
   lengthSize_ = (extradata[4] & 3) + 1;
-  int at = 5;
+  qsizetype at = 5;
   for (const int mask : {0x1f, 0xff}) {
     if (at >= extradata.size()) return;
     const int count = static_cast<unsigned char>(extradata[at++]) & mask;
     for (int i = 0; i < count && at + 2 <= extradata.size(); ++i) {
       const int size = static_cast<unsigned char>(extradata[at]) << 8 | static_cast<unsigned char>(extradata[at + 1]);
       at += 2;
-      if (at + size > extradata.size()) return;
-      readParameterSet(extradata.mid(at, size));
+      if (size > extradata.size() - at) return;
+      readParameterSet(QByteArrayView(extradata).sliced(at, size));
       at += size;
     }
   }
 }
 
-void H264IdrNumbering::readParameterSet(const QByteArray& nal) {
+void H264IdrNumbering::readParameterSet(QByteArrayView nal) {
   if (nal.isEmpty()) return;
-  const QByteArray payload = unescaped(nal.constData(), nal.size());
-  NalBitReader reader(payload);
+  const QByteArray rbsp = rbspOf(nal);
+  RbspBitReader reader(rbsp);
   if ((nal[0] & 0x1f) == pictureSet) {
-    const unsigned id = reader.exponentialGolomb();
+    const uint32_t id = reader.ue();
+    if (!reader.ok() || id > largestPictureSetId) return;
+    const uint32_t sequence = reader.ue();
     PictureParameters set;
-    set.sequence = int(reader.exponentialGolomb());
-    set.cabac = reader.bit();
-    if (!reader.overrun()) pictures_[id] = set;
-    return;
+    set.sequence = int(sequence);
+    set.cabac = reader.bits(1);
+    const bool readable = reader.ok() && sequence <= uint32_t(H264SequenceParameterSet::largestId);
+    pictures_[id] = readable ? std::optional(set) : std::nullopt;
+  } else if ((nal[0] & 0x1f) == sequenceSet) {
+    H264SequenceParameterSet set;
+    const bool readable = set.read(reader);
+    if (set.id >= 0) sequences_[set.id] = readable ? std::optional(set) : std::nullopt;
   }
-  if ((nal[0] & 0x1f) != sequenceSet) return;
-  const unsigned profile = reader.bits(8);
-  reader.bits(16);  // constraint flags and level
-  const unsigned id = reader.exponentialGolomb();
-  SequenceParameters set;
-  static constexpr unsigned highProfiles[] = {100, 110, 122, 244, 44, 83, 86, 118, 128, 138, 139, 134, 135};
-  if (std::find(std::begin(highProfiles), std::end(highProfiles), profile) != std::end(highProfiles)) {
-    const unsigned chromaFormat = reader.exponentialGolomb();
-    if (chromaFormat == 3) set.separateColourPlanes = reader.bit();
-    reader.exponentialGolomb();  // bit depths
-    reader.exponentialGolomb();
-    reader.bit();
-    if (reader.bit()) {
-      for (int i = 0; i < (chromaFormat != 3 ? 8 : 12); ++i) {
-        if (reader.bit()) skipScalingList(reader, i < 6 ? 16 : 64);
-      }
-    }
-  }
-  set.log2MaxFrameNum = int(reader.exponentialGolomb()) + 4;
-  const unsigned orderType = reader.exponentialGolomb();
-  if (orderType == 0) {
-    reader.exponentialGolomb();
-  } else if (orderType == 1) {
-    reader.bit();
-    reader.signedExponentialGolomb();
-    reader.signedExponentialGolomb();
-    for (unsigned i = reader.exponentialGolomb(); i > 0 && !reader.overrun(); --i) reader.signedExponentialGolomb();
-  }
-  reader.exponentialGolomb();  // reference frames
-  reader.bit();
-  reader.exponentialGolomb();  // picture size
-  reader.exponentialGolomb();
-  set.frameMbsOnly = reader.bit();
-  if (!reader.overrun()) sequences_[id] = set;
 }
 
-bool H264IdrNumbering::idrNumberOf(const QByteArray& payload, IdrNumberField* field, bool* cabac) const {
-  NalBitReader reader(payload);
-  reader.exponentialGolomb();  // first macroblock
-  reader.exponentialGolomb();  // slice type
-  const auto picture = pictures_.find(reader.exponentialGolomb());
-  if (picture == pictures_.end()) return false;
-  const auto sequence = sequences_.find(unsigned(picture->second.sequence));
-  if (sequence == sequences_.end()) return false;
-  if (sequence->second.separateColourPlanes) reader.bits(2);
-  reader.bits(sequence->second.log2MaxFrameNum);
-  if (!sequence->second.frameMbsOnly && reader.bit()) reader.bit();
-  field->start = reader.position();
-  field->value = reader.exponentialGolomb();
-  field->end = reader.position();
-  *cabac = picture->second.cabac;
-  return !reader.overrun();
+std::optional<H264IdrNumbering::IdrNumberField> H264IdrNumbering::idrNumberOf(const QByteArray& rbsp,
+                                                                              QString* why) const {
+  const auto fail = [why](const QString& reason) {
+    *why = reason;
+    return std::nullopt;
+  };
+  const QString unknownSet = QStringLiteral("An H.264 slice names parameter sets the stream does not hold.");
+  const QString unreadableSet = QStringLiteral("An H.264 slice names a parameter set that cannot be read.");
+  RbspBitReader reader(rbsp);
+  reader.skipUe(2);  // first macroblock, slice type
+  const auto picture = pictures_.find(reader.ue());
+  if (!reader.ok()) return fail(cutShortSlice());
+  if (picture == pictures_.end()) return fail(unknownSet);
+  if (!picture->second) return fail(unreadableSet);
+  const auto sequence = sequences_.find(picture->second->sequence);
+  if (sequence == sequences_.end()) return fail(unknownSet);
+  if (!sequence->second) return fail(unreadableSet);
+  const H264SequenceParameterSet& set = *sequence->second;
+  if (set.separateColourPlanes) reader.bits(2);
+  reader.bits(set.log2MaxFrameNum);
+  if (!set.frameMbsOnly && reader.bits(1)) reader.bits(1);  // field picture, bottom field
+  IdrNumberField field;
+  field.start = reader.position();
+  field.value = reader.ue();
+  field.end = reader.position();
+  field.cabac = picture->second->cabac;
+  if (!reader.ok()) return fail(cutShortSlice());
+  return field;
 }
 
 bool H264IdrNumbering::renumber(AVPacket& packet, QString* why) {
@@ -222,26 +148,26 @@ bool H264IdrNumbering::renumber(AVPacket& packet, QString* why) {
   };
   if (lengthSize_ == 0) return fail(QStringLiteral("The H.264 stream's NAL units are not length-prefixed."));
   struct Nal {
-    int offset, size;
+    qsizetype offset, size;
   };
   std::vector<Nal> nals;
   std::optional<IdrNumberField> number;
-  bool idr = false, cabac = false;
-  for (int at = 0; at + lengthSize_ <= packet.size;) {
-    int size = 0;
+  bool idr = false;
+  const qsizetype packetSize = packet.size;
+  for (qsizetype at = 0; packetSize - at >= lengthSize_;) {
+    qsizetype size = 0;
     for (int i = 0; i < lengthSize_; ++i) size = size << 8 | packet.data[at + i];
     at += lengthSize_;
-    if (size <= 0 || at + size > packet.size) return fail(QStringLiteral("An H.264 packet is cut short."));
+    if (size == 0 || size > packetSize - at) return fail(QStringLiteral("An H.264 packet is cut short."));
     nals.push_back({at, size});
-    const char* nal = reinterpret_cast<const char*>(packet.data + at);
+    const QByteArrayView nal(packet.data + at, size);
     const int type = nal[0] & 0x1f;
-    if (type == sequenceSet || type == pictureSet) readParameterSet(QByteArray(nal, size));
+    if (type == sequenceSet || type == pictureSet) readParameterSet(nal);
     if ((type == idrSlice || type == nonIdrSlice) && !number) {
       idr = type == idrSlice;
-      IdrNumberField field;
-      if (idr && !idrNumberOf(unescaped(nal, size), &field, &cabac))
-        return fail(QStringLiteral("An H.264 slice names parameter sets the stream does not hold."));
-      number = field;
+      QString reason;
+      number = idr ? idrNumberOf(rbspOf(nal), &reason) : IdrNumberField();
+      if (!number) return fail(reason);
     }
     at += size;
   }
@@ -252,25 +178,30 @@ bool H264IdrNumbering::renumber(AVPacket& packet, QString* why) {
     lastIdrNumber_ = number->value;
     return true;
   }
-  if (cabac) return fail(QStringLiteral("Two IDR pictures in a row share a number and their slices use CABAC."));
-  const unsigned renumbered = number->value == 0 ? 1 : 0;
+  if (number->cabac)
+    return fail(QStringLiteral("Two IDR pictures in a row share a number and their slices use CABAC."));
+  const uint32_t renumbered = number->value == 0 ? 1 : 0;
   lastIdrNumber_ = renumbered;
   // Every slice of the picture gets the new number; the rest of each slice moves with it.
+  const qsizetype largestUnit = lengthSize_ == 4 ? INT32_MAX : (qsizetype(1) << (8 * lengthSize_)) - 1;
   QByteArray rewritten;
   for (const Nal& nal : nals) {
-    const char* data = reinterpret_cast<const char*>(packet.data + nal.offset);
-    QByteArray unit(data, nal.size);
-    if ((data[0] & 0x1f) == idrSlice) {
-      const QByteArray payload = unescaped(data, nal.size);
-      IdrNumberField field;
-      const auto stop = stopBitOf(payload);
-      if (!idrNumberOf(payload, &field, &cabac) || !stop || *stop < field.end)
-        return fail(QStringLiteral("An H.264 slice header cannot be read."));
+    QByteArray unit(reinterpret_cast<const char*>(packet.data + nal.offset), nal.size);
+    if ((unit[0] & 0x1f) == idrSlice) {
+      const QByteArray rbsp = rbspOf(unit);
+      const RbspBitReader reader(rbsp);
+      QString reason;
+      const auto field = idrNumberOf(rbsp, &reason);
+      if (!field) return fail(reason);
+      const auto stop = stopBitOf(reader);
+      if (!stop || *stop < field->end) return fail(cutShortSlice());
       NalBitWriter writer;
-      writer.copy(payload, 0, field.start);
+      writer.copy(reader, 0, field->start);
       writer.exponentialGolomb(renumbered);
-      writer.copy(payload, field.end, *stop);
-      unit = escaped(data[0], writer.finished());
+      writer.copy(reader, field->end, *stop);
+      unit = escaped(unit[0], writer.finished());
+      if (unit.size() > largestUnit)
+        return fail(QStringLiteral("A renumbered H.264 slice outgrows the length its stream can store."));
     }
     for (int i = lengthSize_ - 1; i >= 0; --i) rewritten.append(char((unit.size() >> (8 * i)) & 0xff));
     rewritten.append(unit);

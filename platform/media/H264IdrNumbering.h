@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/media/H264SequenceParameterSet.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 
 struct AVCodecParameters;
 struct AVPacket;
@@ -28,29 +33,27 @@ class H264IdrNumbering {
   bool renumber(AVPacket& packet, QString* why);
 
  private:
-  struct SequenceParameters {
-    int log2MaxFrameNum = 4;
-    bool separateColourPlanes = false;
-    bool frameMbsOnly = true;
-  };
   struct PictureParameters {
     int sequence = 0;
     bool cabac = false;
   };
-  // Where a slice's idr_pic_id lies in its unescaped payload (after the NAL header byte), in bits.
+  // Where an IDR slice's idr_pic_id lies in its RBSP (the unit without its header byte), in bits.
   struct IdrNumberField {
-    std::size_t start = 0;
-    std::size_t end = 0;
-    unsigned value = 0;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    uint32_t value = 0;
+    bool cabac = false;  // the slice's entropy coding
   };
 
-  void readParameterSet(const QByteArray& nal);
-  // The number field of an IDR slice; false when its parameter sets are unknown.
-  bool idrNumberOf(const QByteArray& payload, IdrNumberField* field, bool* cabac) const;
+  void readParameterSet(QByteArrayView nal);
+  // The number field of the IDR slice whose RBSP is `rbsp`; none, with `why` filled, when
+  // the slice names parameter sets that are not held or cannot be read, or is cut short.
+  std::optional<IdrNumberField> idrNumberOf(const QByteArray& rbsp, QString* why) const;
 
   int lengthSize_ = 0;  // bytes of each NAL unit's length; 0: not length-prefixed
-  std::map<unsigned, SequenceParameters> sequences_;
-  std::map<unsigned, PictureParameters> pictures_;
+  // By id; none where a set of that id came that could not be read.
+  std::map<int, std::optional<H264SequenceParameterSet>> sequences_;
+  std::map<uint32_t, std::optional<PictureParameters>> pictures_;
   bool lastWasIdr_ = false;
   unsigned lastIdrNumber_ = 0;
 };

@@ -454,9 +454,6 @@ QJsonObject SonbrixStandInState::decoratedPost(QJsonObject post, const QString& 
   const bool liked = recordFlag(me, post, "isLiked") || recordedLike(me, id);
   const bool followed = recordFlag(me, post, "isFollowed");
   const bool requested = recordFlag(me, post, "collaborationRequested");
-  // A post is one record wherever it is listed: the fullest one, so its owner is the same everywhere.
-  const QJsonObject known = posts_.value(id);
-  for (auto field = known.constBegin(); field != known.constEnd(); ++field) post.insert(field.key(), *field);
   if (post.contains(QLatin1String("likesCount"))) {
     post.insert(QLatin1String("likesCount"),
                 post.value(QLatin1String("likesCount")).toInteger() + countChange(&UserState::likes, id));

@@ -2,7 +2,8 @@
 // program's own wiring: the start menu's "Join Collaboration" (its host hook) has the
 // social root show the open collaborations, the settings panel the first time only;
 // the pager pages through them, "Request" reaches the service and "Import" hands the
-// post to the studio's start menu, which reopens it.
+// post to the studio's start menu, which rebuilds the post's project from the stand-in's
+// app data, video and sound and opens it in the editor.
 #include "SonbrixKit/activity/SBCollabItemsView.h"
 #include "SonbrixKit/activity/SBCollabOptionsSettingsView.h"
 #include "SonbrixKit/activity/SBCollabViewController.h"
@@ -12,6 +13,7 @@
 #include "app/SBAppHostServices.h"
 #include "app/SBAppLaunch.h"
 #include "app/SBAppSessionHost.h"
+#include "platform/net/ExtraCertificateAuthorities.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -19,10 +21,13 @@
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBVocalyneAsset.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
 #include "tests/app/ProgramStandInTest.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/AnalyticsLog.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SonbrixStandIn.h"
 #include "tests/support/TemporaryHome.h"
@@ -106,7 +111,12 @@ TEST_F(SBAppCollabRoadTest, TheStartMenusJoinCollaborationIsCountedAndOpensTheLi
   })) << "the open collaborations show";
 }
 
-TEST_F(SBAppCollabRoadTest, ImportHandsThePostToTheStudiosStartMenu) {
+TEST_F(SBAppCollabRoadTest, ImportOpensThePostsProjectInTheStudio) {
+  // The post's files come from the stand-in's media host, which the program trusts, as its
+  // start does, through the authority the configuration names.
+  QString untrusted;
+  ASSERT_TRUE(platform::net::ExtraCertificateAuthorities::installFromEnvironment("VOCALYNE_CA_FILE", &untrusted))
+      << untrusted.toStdString();
   SBVocalyneSettings::sharedSettings().setDidShowCollabOnboard(true);
   ASSERT_TRUE(joinCollaboration());
   ASSERT_TRUE(driver.tap("Collab"));
@@ -123,6 +133,30 @@ TEST_F(SBAppCollabRoadTest, ImportHandsThePostToTheStudiosStartMenu) {
   EXPECT_TRUE(runLoopUntil([&] { return requests("POST", "/v1/profiles/follow") == 1; }))
       << "joining follows the owner";
   EXPECT_TRUE(runLoopUntil([&] { return requests("POST", "/v1/posts/c1/likes") == 1; })) << "and likes the post";
+
+  ASSERT_TRUE(runLoopUntil([&] {
+    driver.finishAnimations();
+    const auto* stack = menu->navigationController();
+    return stack && stack->topViewController() != menu;
+  })) << "the editor opens";
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(project);
+  EXPECT_TRUE(project->collaborationMeta().value("collaborative").toBool());
+  const auto clips = project->sortedClips();
+  ASSERT_EQ(clips.size(), 2) << "two cells side by side";
+  const std::optional<double> pitch = standIn.pitchOf("c1");
+  ASSERT_TRUE(pitch);
+  // Each cell holds bea's take: the post's tone on the left, a fifth above on the right.
+  for (const double step : {1.0, 1.5}) {
+    const auto& clip = clips.at(step == 1.0 ? 0 : 1);
+    SCOPED_TRACE(clip->spotID().toStdString());
+    EXPECT_EQ(clip->sonbrixID(), "u2");
+    const auto take = testsupport::readAudioFile(clip->audioURL().toLocalFile());
+    ASSERT_FALSE(take.signal.channels.empty());
+    const auto& sound = take.signal.channels.front();
+    EXPECT_NEAR(double(sound.size()) / take.sampleRate, 6, 0.2);
+    EXPECT_NEAR(testsupport::measuredFrequency(sound, take.sampleRate, int(take.sampleRate)), *pitch * step, 2);
+  }
 }
 
 }  // namespace

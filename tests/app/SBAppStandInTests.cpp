@@ -1,9 +1,11 @@
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
 #include "SonbrixKit/core/lists/SBActivityCollaboration.h"
+#include "SonbrixKit/core/lists/SBActivityMe.h"
 #include "SonbrixKit/core/lists/SBTagSearchResult.h"
 #include "SonbrixKit/core/records/QXKUser.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
+#include "SonbrixKit/core/records/SBMediaPostCommentMention.h"
 #include "SonbrixKit/core/records/SBPagination.h"
 #include "SonbrixKit/core/records/SBUploadContent.h"
 #include "SonbrixKit/core/session/SBRegistry.h"
@@ -97,6 +99,22 @@ class SBAppStandInTest : public standintest::ProgramStandInTest {
       ids << (post ? post->postModel()->mediaPost()->id : QString());
     }
     return ids;
+  }
+  // The first value of a request that must succeed.
+  static QVariant done(const platform::reactive::Signal& request) {
+    reactivetest::EventRecorder recorder;
+    recorder.record(request);
+    EXPECT_TRUE(runLoopUntil([&] { return recorder.finished(); }));
+    EXPECT_FALSE(recorder.error());
+    return recorder.values().isEmpty() ? QVariant() : recorder.values().front();
+  }
+  static std::shared_ptr<SBMediaPost> postOf(const QString& id) {
+    return done(SBSession::sharedInstance()->registry()->sonbrixManager()->postGet(id))
+        .value<std::shared_ptr<SBMediaPost>>();
+  }
+  static QVariantList firstPageOf(const SBSonbrixManagerRequest& list) {
+    const auto page = done(list.next()).value<std::shared_ptr<SBPagination>>();
+    return page ? page->data : QVariantList();
   }
   QList<QJsonObject> followsReceived(const QString& path) {
     QList<QJsonObject> bodies;
@@ -335,16 +353,6 @@ TEST_F(SBAppStandInTest, EachSignedInUserSeesTheirOwnFollowsAndBlocksAndAnUnknow
 TEST_F(SBAppStandInTest, ASignUpMakesANewUserAndWhatEachChangesTheOthersSee) {
   const auto session = SBSession::sharedInstance();
   const auto manager = session->registry()->sonbrixManager();
-  const auto done = [](const platform::reactive::Signal& signal) {
-    reactivetest::EventRecorder recorder;
-    recorder.record(signal);
-    EXPECT_TRUE(runLoopUntil([&] { return recorder.finished(); }));
-    EXPECT_FALSE(recorder.error());
-    return recorder.values().isEmpty() ? QVariant() : recorder.values().front();
-  };
-  const auto postOf = [&](const QString& id) {
-    return done(manager->postGet(id)).value<std::shared_ptr<SBMediaPost>>();
-  };
   // The Collab list's entries as "type user post".
   const auto collaborations = [&] {
     QStringList entries;
@@ -385,6 +393,115 @@ TEST_F(SBAppStandInTest, ASignUpMakesANewUserAndWhatEachChangesTheOthersSee) {
   EXPECT_EQ(session->user()->userId, eve);
   EXPECT_EQ(collaborations().value(0), "collaboration_accepted bea f1");
   EXPECT_EQ(postOf("f1")->caption(), "Four cellos, one take #cello");
+}
+
+// Each person sees their own state on one stand-in: their own like flag over one true
+// count, their own Activity (the sample entries are anna's alone, a new user's holds what
+// happened to them) and their own requested posts.
+TEST_F(SBAppStandInTest, EachPersonSeesTheirOwnLikesActivityAndRequestedPosts) {
+  const auto session = SBSession::sharedInstance();
+  const auto manager = session->registry()->sonbrixManager();
+  // "liked 9" or "not liked 2": the post as the signed-in person sees it.
+  const auto likeOf = [&](const QString& id) {
+    const auto post = postOf(id);
+    if (!post) return std::string("no post");
+    return (post->isLiked ? "liked " : "not liked ") + std::to_string(post->likesCount().value_or(-1));
+  };
+  // The Me list's entries as "type user post".
+  const auto activity = [&] {
+    QStringList entries;
+    for (const QVariant& entry : firstPageOf(manager->notificationMe())) {
+      const auto record = entry.value<std::shared_ptr<SBActivityMe>>();
+      if (record && !record->users().isEmpty()) {
+        entries << record->type + " " + record->users().front()->username + " " + record->postId;
+      }
+    }
+    return entries;
+  };
+  const auto requested = [&] {
+    QStringList ids;
+    for (const QVariant& post : firstPageOf(manager->userCollaborationsRequested())) {
+      ids << post.value<std::shared_ptr<SBMediaPost>>()->id;
+    }
+    return ids;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  EXPECT_EQ(likeOf("f6"), "liked 9") << "anna's own like, as the samples have it";
+  EXPECT_EQ(likeOf("f1"), "not liked 2");
+  EXPECT_FALSE(activity().isEmpty()) << "anna's sample Activity";
+  EXPECT_EQ(requested(), QStringList({"c2"}));
+  done(manager->postLike(postOf("f1")));
+  EXPECT_EQ(likeOf("f1"), "liked 3");
+
+  session->logout();
+  done(session->registerWithEmail("eve@example.com", "any password", "eve", std::nullopt));
+  EXPECT_EQ(likeOf("f6"), "not liked 9") << "anna's like is hers";
+  EXPECT_EQ(likeOf("f1"), "not liked 3") << "but counts for everyone";
+  done(manager->postUnlike(postOf("f6")));
+  EXPECT_EQ(likeOf("f6"), "not liked 9") << "taking back a like she never gave takes nothing off";
+  done(manager->postLike(postOf("f6")));
+  EXPECT_EQ(likeOf("f6"), "liked 10");
+  EXPECT_EQ(activity(), QStringList()) << "nothing happened to a new user yet";
+  EXPECT_EQ(requested(), QStringList());
+  done(manager->postRequestToCollaborate(postOf("c1")));
+  EXPECT_EQ(requested(), QStringList({"c1"}));
+
+  session->logout();
+  ASSERT_NO_FATAL_FAILURE(signIn("bea@example.com"));
+  EXPECT_EQ(likeOf("f6"), "not liked 10");
+  EXPECT_EQ(activity(), QStringList({"like eve f6", "like anna f1"})) << "what happened to bea's posts, newest first";
+  EXPECT_EQ(requested(), QStringList());
+
+  session->logout();
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  EXPECT_EQ(likeOf("f6"), "liked 10");
+  EXPECT_EQ(likeOf("f1"), "liked 3");
+  EXPECT_EQ(requested(), QStringList({"c2"})) << "eve's request is hers";
+}
+
+// Mention candidates answer by the prefix typed; a person who blocked another is not
+// reached by them: no follow, like, comment or collaboration request.
+TEST_F(SBAppStandInTest, MentionsAnswerByThePrefixAndABlockKeepsTheBlockedPersonOut) {
+  const auto session = SBSession::sharedInstance();
+  const auto manager = session->registry()->sonbrixManager();
+  const auto refused = [](const platform::reactive::Signal& request) {
+    reactivetest::EventRecorder recorder;
+    recorder.record(request);
+    EXPECT_TRUE(runLoopUntil([&] { return recorder.finished(); }));
+    return recorder.error().has_value();
+  };
+  const auto candidates = [&](const QString& prefix) {
+    QStringList names;
+    for (const QVariant& each : firstPageOf(manager->usersForMentionPrefix(prefix))) {
+      names << each.value<std::shared_ptr<SBMediaPostCommentMention>>()->username();
+    }
+    return names;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  EXPECT_EQ(candidates("b"), QStringList({"bea"}));
+  EXPECT_EQ(candidates("DO"), QStringList({"dora"}));
+  EXPECT_EQ(candidates("c"), QStringList({"carl"}));
+  EXPECT_EQ(candidates("an"), QStringList()) << "not the person typing";
+  EXPECT_EQ(candidates("zz"), QStringList());
+  EXPECT_TRUE(refused(manager->userBlock("u1"))) << "blocking oneself";
+
+  session->logout();
+  ASSERT_NO_FATAL_FAILURE(signIn("bea@example.com"));
+  done(manager->userBlock("u1"));
+
+  session->logout();
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto beasPost = postOf("f1");
+  ASSERT_TRUE(beasPost);
+  EXPECT_TRUE(refused(manager->postLike(beasPost)));
+  EXPECT_TRUE(refused(manager->commentPost(*beasPost, "Lovely")));
+  EXPECT_TRUE(refused(manager->userFollow("u2")));
+  EXPECT_TRUE(refused(manager->postRequestToCollaborate(postOf("c1"))));
+  done(manager->postLike(postOf("f2")));
+  EXPECT_FALSE(postOf("f1")->isLiked);
+  EXPECT_EQ(postOf("f1")->likesCount().value_or(-1), 2);
 }
 
 // What a screen reaches exists for every user, and a search answers by the word asked.

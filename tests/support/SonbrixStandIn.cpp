@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace testsupport {
@@ -12,6 +14,8 @@ namespace testsupport {
 namespace {
 const QByteArray picturesMark = "{{pictures}}";
 const QByteArray apiMark = "{{api}}";
+const QByteArray mediaMark = "{{media}}";
+const QString mediaFolder = QStringLiteral("/media");
 // The storage bucket's static lists: plain files, served over plain HTTP beside the pictures.
 const QString bucketFolder = QStringLiteral("bucket");
 const QString apiFolder = QStringLiteral("/v1/");
@@ -22,6 +26,19 @@ const QString officialPicture = QStringLiteral("/e63946.png");
 
 LocalHttpServer::Response answerOf(int status, QByteArray body, const QByteArray& contentType) {
   return {status, std::move(body), LocalHttpServer::Length::Announced, 0, {{"Content-Type", contentType}}};
+}
+
+// The post a request asks for alone ("GET /v1/videos/<post>"), which carries its project; empty for another.
+QString postAskedAlone(const QByteArray& method, const QString& route) {
+  static const QRegularExpression single(QStringLiteral("^videos/([^/]+)$"));
+  const QRegularExpressionMatch match = single.match(route);
+  return method == "GET" && match.hasMatch() ? match.captured(1) : QString();
+}
+
+QByteArray withAppData(const QByteArray& post, const QByteArray& appData) {
+  QJsonObject record = QJsonDocument::fromJson(post).object();
+  record.insert(QLatin1String("appData"), QString::fromUtf8(appData));
+  return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 }  // namespace
 
@@ -34,7 +51,6 @@ SonbrixStandIn::SonbrixStandIn(const QString& fixturesFolder) {
     return pictures_.url(path).toString();
   });
   server_.setResponder([this](const LocalHttpServer::Request& request) { return serviceAnswer(request); });
-  pictures_.setResponder([this](const LocalHttpServer::Request& request) { return videoAnswer(request); });
 }
 
 QString SonbrixStandIn::defaultFixturesFolder() { return QStringLiteral(VOCALYNE_STANDIN_FIXTURES); }
@@ -109,30 +125,44 @@ std::optional<LocalHttpServer::Response> SonbrixStandIn::serviceAnswer(const Loc
     const bool playlist = stream->file.endsWith(QLatin1String(".m3u8"));
     return answerOf(200, std::move(*file), playlist ? "application/vnd.apple.mpegurl" : "video/mp2t");
   }
+  if (const auto file = SonbrixStandInMedia::mediaFileOf(request.path)) return mediaAnswer(*file);
   if (!request.path.startsWith(apiFolder)) return std::nullopt;
   const QByteArray target = request.target;
   const qsizetype question = target.indexOf('?');
   SonbrixStandInState::Request asked{request.method, request.path.mid(apiFolder.size()),
                                      QUrlQuery(question < 0 ? QString() : QString::fromUtf8(target.mid(question + 1))),
                                      request.body, request.header(userTokenHeader)};
-  std::lock_guard lock(mutex_);
-  const auto answer = state_.answer(asked);
-  if (!answer) return std::nullopt;
-  return answerOf(answer->status, answer->body, "application/json");
-}
-
-std::optional<LocalHttpServer::Response> SonbrixStandIn::videoAnswer(const LocalHttpServer::Request& request) {
-  const auto postId = SonbrixStandInMedia::postOfVideoPath(request.path);
-  if (!postId) return std::nullopt;
+  const QString alone = postAskedAlone(asked.method, asked.route);
+  std::optional<SonbrixStandInState::Answer> answer;
   qsizetype post = -1;
   {
     std::lock_guard lock(mutex_);
-    post = state_.postIndex(*postId);
+    answer = state_.answer(asked);
+    post = state_.postIndex(alone);
+  }
+  if (!answer) return std::nullopt;
+  // The project is made outside the lock, so that other requests are answered meanwhile.
+  if (const auto project = answer->status == 200 && post >= 0 ? media_.project(alone, post) : std::nullopt) {
+    answer->body = withAppData(answer->body, project->appData);
+  }
+  return answerOf(answer->status, answer->body, "application/json");
+}
+
+std::optional<LocalHttpServer::Response> SonbrixStandIn::mediaAnswer(const SonbrixStandInMedia::StreamFile& file) {
+  qsizetype post = -1;
+  {
+    std::lock_guard lock(mutex_);
+    post = state_.postIndex(file.postId);
   }
   if (post < 0) return std::nullopt;
-  QByteArray video = media_.video(*postId, post);
-  if (video.isEmpty()) return LocalHttpServer::Response{500, "the video could not be made"};
-  return answerOf(200, std::move(video), "video/mp4");
+  if (file.file == SonbrixStandInMedia::videoFile) {
+    QByteArray video = media_.video(file.postId, post);
+    if (video.isEmpty()) return LocalHttpServer::Response{500, "the video could not be made"};
+    return answerOf(200, std::move(video), "video/mp4");
+  }
+  auto project = media_.project(file.postId, post);
+  if (!project) return LocalHttpServer::Response{500, "the project could not be made"};
+  return answerOf(200, std::move(project->sound), "application/octet-stream");
 }
 
 QByteArray SonbrixStandIn::withPictures(QByteArray fixture) {
@@ -143,7 +173,9 @@ QByteArray SonbrixStandIn::withPictures(QByteArray fixture) {
                     encodedPicture({96, 96}, "PNG", QColor(QLatin1Char('#') + colour)));
   }
   const QByteArray picturesBase = pictures_.url({}).toString().toUtf8();
-  return fixture.replace(picturesMark, picturesBase).replace(apiMark, apiBaseURL().toString().toUtf8());
+  return fixture.replace(picturesMark, picturesBase)
+      .replace(apiMark, apiBaseURL().toString().toUtf8())
+      .replace(mediaMark, server_.url(mediaFolder).toString().toUtf8());
 }
 
 SonbrixStandIn::Environment SonbrixStandIn::configuration(const QString& certificatesFolder) const {

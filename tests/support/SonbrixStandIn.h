@@ -19,10 +19,11 @@ namespace testsupport {
 // throw-away certificate that answers the service's requests from fixture records as
 // a small stateful service for several people (SonbrixStandInState: who signs up, and
 // what each signed-in user follows, likes, blocks, plays, edits, comments and asks to
-// join, shows in every record it answers next, to every user, and in the Activity of
-// those it concerns), and that is the streaming host of the posts' audio; a plain one
-// beside it serves the pictures (uploaded ones as they came) and video files the
-// records name.
+// join, shows in every record it answers next, each user's own flags to that user, and
+// in the Activity of those it concerns), that is the streaming host of the posts' audio
+// and that serves the posts' video files and their projects' sound (a post asked for
+// alone carries its project's "appData", so the studio can import or join it); a plain
+// one beside it serves the pictures (uploaded ones as they came).
 //
 // A fixture is a JSON file under the fixtures folder whose path is the record's:
 // "v1/posts/featured.json" answers "GET /v1/posts/featured", a page of it by the
@@ -30,7 +31,7 @@ namespace testsupport {
 // "bucket/" are the storage bucket's lists and pictures (".png"), served as they are
 // named over plain HTTP, and so are the web pages under "pages/" (".html"). In a
 // fixture, "{{pictures}}/RRGGBB.png" names a picture of that colour,
-// "{{pictures}}/videos/<post>.mp4" that post's video file, and "{{api}}" stands for
+// "{{media}}/<post>/video.mp4" that post's video file, and "{{api}}" stands for
 // the stand-in's API address (where a profile's picture goes). A package adds its
 // fixtures as files; `serve` on `server()` answers a path as given, ahead of the
 // records (an error, a delay). Every request is recorded.
@@ -69,7 +70,8 @@ class SonbrixStandIn {
   void serveFolder(const QString& folder);
   void serveBucketFile(const QString& path, QByteArray file);
   std::optional<LocalHttpServer::Response> serviceAnswer(const LocalHttpServer::Request& request);
-  std::optional<LocalHttpServer::Response> videoAnswer(const LocalHttpServer::Request& request);
+  // A post's video or project sound ("/media/<post>/...").
+  std::optional<LocalHttpServer::Response> mediaAnswer(const SonbrixStandInMedia::StreamFile& file);
   // `fixture` with its pictures served and their addresses filled in.
   QByteArray withPictures(QByteArray fixture);
 

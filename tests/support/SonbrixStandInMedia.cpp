@@ -1,6 +1,9 @@
 #include "tests/support/SonbrixStandInMedia.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,11 +17,31 @@ namespace {
 const QString streamPattern =
     QStringLiteral(R"(^/vorpath/_definst_/smil:amazons3/%1/vocalyne/p/([^/]+)/audio\.smil/(.+)$)");
 const QString streamMaster = QStringLiteral("playlist.m3u8");
-const QString videoFolder = QStringLiteral("/videos/");
-const QString videoExtension = QStringLiteral(".mp4");
+const QString mediaPattern = QStringLiteral(R"(^/media/([^/]+)/(video\.mp4|app-data/sound)$)");
 constexpr double segmentSeconds = 2;
 constexpr int segmentsPerStream = 3;
 constexpr double lowestPitch = 220;
+// A post's video and its project's takes: the shortest recording the studio makes.
+constexpr double postSeconds = 6;
+// The project's layout: the studio's two cells side by side, in its square frame.
+const QString projectLayout = QStringLiteral("1");
+const QStringList takeFrames = {QStringLiteral("{{0, 0}, {480, 960}}"), QStringLiteral("{{480, 0}, {480, 960}}")};
+constexpr double takePitchSteps[] = {1.0, 1.5};
+
+// What the ffmpeg tool makes of `arguments` as a file named `name`; empty when it fails.
+// A file, not a pipe, so that an MP4's index comes first as a downloaded one's does.
+QByteArray madeByFfmpeg(const QStringList& arguments, const QString& name) {
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(name);
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments + QStringList{path});
+  const bool made =
+      ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+  QFile file(path);
+  return made && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
 
 std::optional<SonbrixStandInMedia::StreamFile> SonbrixStandInMedia::streamFileOf(const QString& path) {
@@ -33,11 +56,11 @@ QString SonbrixStandInMedia::streamPath(const QString& postId, const QString& fi
   return QStringLiteral("/vorpath/_definst_/smil:amazons3/%1/vocalyne/p/%2/audio.smil/%3").arg(bucket, postId, file);
 }
 
-QString SonbrixStandInMedia::videoPath(const QString& postId) { return videoFolder + postId + videoExtension; }
-
-std::optional<QString> SonbrixStandInMedia::postOfVideoPath(const QString& path) {
-  if (!path.startsWith(videoFolder) || !path.endsWith(videoExtension)) return std::nullopt;
-  return path.mid(videoFolder.size(), path.size() - videoFolder.size() - videoExtension.size());
+std::optional<SonbrixStandInMedia::StreamFile> SonbrixStandInMedia::mediaFileOf(const QString& path) {
+  static const QRegularExpression media(mediaPattern);
+  const QRegularExpressionMatch match = media.match(path);
+  if (!match.hasMatch()) return std::nullopt;
+  return StreamFile{match.captured(1), match.captured(2)};
 }
 
 double SonbrixStandInMedia::pitchOf(qsizetype postIndex) {
@@ -83,28 +106,46 @@ QByteArray SonbrixStandInMedia::video(const QString& postId, qsizetype postIndex
   std::lock_guard lock(mutex_);
   auto found = videos_.find(postId);
   if (found != videos_.end()) return *found;
-  // A file, not a pipe, so that the index comes first as a downloaded video's does.
-  const QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("video.mp4"));
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"),
-               {"-v",         "error",
-                "-f",         "lavfi",
-                "-i",         "testsrc2=size=240x240:rate=24:duration=2",
-                "-f",         "lavfi",
-                "-i",         QStringLiteral("sine=frequency=%1:duration=2").arg(pitchOf(postIndex)),
-                "-c:v",       "libx264",
-                "-pix_fmt",   "yuv420p",
-                "-preset",    "ultrafast",
-                "-c:a",       "aac",
-                "-shortest",  "-movflags",
-                "+faststart", path});
-  const bool made =
-      ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
-  QFile file(path);
-  const QByteArray video = made && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const QString seconds = QString::number(postSeconds);
+  const QByteArray video = madeByFfmpeg(
+      {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=240x240:rate=24:duration=%1").arg(seconds), "-f", "lavfi",
+       "-i", QStringLiteral("sine=frequency=%1:duration=%2").arg(pitchOf(postIndex)).arg(seconds), "-c:v", "libx264",
+       "-pix_fmt", "yuv420p", "-preset", "ultrafast", "-c:a", "aac", "-shortest", "-movflags", "+faststart"},
+      videoFile);
   if (!video.isEmpty()) videos_.insert(postId, video);
   return video;
+}
+
+std::optional<SonbrixStandInMedia::Project> SonbrixStandInMedia::project(const QString& postId, qsizetype postIndex) {
+  std::lock_guard lock(mutex_);
+  const auto found = projects_.constFind(postId);
+  if (found != projects_.constEnd()) return *found;
+  Project made;
+  QJsonArray clips;
+  for (qsizetype take = 0; take < takeFrames.size(); ++take) {
+    const QByteArray audio = madeByFfmpeg({"-f", "lavfi", "-i",
+                                           QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=44100")
+                                               .arg(pitchOf(postIndex) * takePitchSteps[take])
+                                               .arg(postSeconds),
+                                           "-c:a", "aac", "-b:a", "96k"},
+                                          QStringLiteral("take.m4a"));
+    if (audio.isEmpty()) return std::nullopt;
+    made.sound += audio;
+    clips.append(QJsonObject{{QStringLiteral("spotID"), QString::number(take)},
+                             {QStringLiteral("volume"), 1},
+                             {QStringLiteral("pan"), 0},
+                             {QStringLiteral("duration"), postSeconds},
+                             {QStringLiteral("frame"), takeFrames[take]},
+                             {QStringLiteral("fileSize"), audio.size()}});
+  }
+  const QJsonObject appData{{QStringLiteral("frameID"), projectLayout},
+                            {QStringLiteral("ratio_"), 0},
+                            {QStringLiteral("dimension_"), QStringLiteral("{960, 960}")},
+                            {QStringLiteral("duration_"), postSeconds},
+                            {QStringLiteral("clips"), clips}};
+  made.appData = QJsonDocument(appData).toJson(QJsonDocument::Compact);
+  projects_.insert(postId, made);
+  return made;
 }
 
 }  // namespace testsupport

@@ -12,8 +12,6 @@
 namespace testsupport::standinrecords {
 
 inline const QString dataKey = QStringLiteral("data");
-// The access token it hands a user is this followed by the user's id.
-inline const QString tokenPrefix = QStringLiteral("standin-token-");
 
 // The user a record names ("profileID", "userID" or "userId"), empty for none.
 inline QString userIdOf(const QJsonObject& record) {

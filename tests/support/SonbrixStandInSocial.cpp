@@ -71,7 +71,7 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::signUp(const Req
                                 {QStringLiteral("followersCount"), 0},
                                 {QStringLiteral("collaboratorsCount"), 0},
                                 {QStringLiteral("publicPostsCount"), 0}});
-  record->insert(QLatin1String("accessToken"), tokenPrefix + id);
+  record->insert(QLatin1String("accessToken"), openSession(id));
   record->insert(QLatin1String("profile"), profileOf(id, id));
   return json(*record);
 }
@@ -232,6 +232,31 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::search(const Req
   return json(page(QJsonObject{{dataKey, found}}, query));
 }
 
+std::optional<SonbrixStandInState::Answer> SonbrixStandInState::mentionCandidates(const Request& request,
+                                                                                  const QString& me) {
+  if (request.route != QLatin1String("users/autocomplete")) return std::nullopt;
+  const QString prefix = request.query.queryItemValue(QStringLiteral("prefix"), QUrl::FullyDecoded);
+  QList<QJsonObject> faces;
+  for (auto user = users_.constBegin(); user != users_.constEnd(); ++user) {
+    const QJsonObject face = faceOf(user.key());
+    if (user.key() != me && face.value(QLatin1String("username")).toString().startsWith(prefix, Qt::CaseInsensitive)) {
+      faces << face;
+    }
+  }
+  std::sort(faces.begin(), faces.end(), [](const QJsonObject& one, const QJsonObject& other) {
+    return one.value(QLatin1String("username"))
+               .toString()
+               .compare(other.value(QLatin1String("username")).toString(), Qt::CaseInsensitive) < 0;
+  });
+  QJsonArray found;
+  for (const QJsonObject& face : std::as_const(faces)) {
+    found.append(QJsonObject{{QStringLiteral("userID"), face.value(QLatin1String("profileID"))},
+                             {QStringLiteral("username"), face.value(QLatin1String("username"))},
+                             {QStringLiteral("thumbnailUrl"), face.value(QLatin1String("profileImageUrl"))}});
+  }
+  return json(page(QJsonObject{{dataKey, found}}, request.query));
+}
+
 void SonbrixStandInState::tell(Event event) {
   if (event.concerns.isEmpty()) return;
   event.when = serviceTimeNow();
@@ -298,7 +323,8 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::activity(const R
   const bool mine = route == QLatin1String("notifications/me");
   const bool following = route == QLatin1String("notifications/following");
   const bool collaborations = route == QLatin1String("notifications/me/collaborations");
-  if (me.isEmpty() || !(mine || following || collaborations)) return std::nullopt;
+  if (!(mine || following || collaborations)) return std::nullopt;
+  if (me.isEmpty()) return json({{QStringLiteral("message"), QStringLiteral("Sign in first")}}, 401);
   const auto answered = [&](const QString& postId, const QString& userId) {
     return answeredRequests_.contains(postId + QLatin1Char('/') + userId);
   };
@@ -319,7 +345,8 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::activity(const R
       entries.append(activityEntry(*event));
     }
   }
-  QJsonObject record = fixture(route).value_or(QJsonObject());
+  // The sample entries are of the user they were written for; anyone else's Activity is what happened to them.
+  QJsonObject record = me == sampleViewer_ ? fixture(route).value_or(QJsonObject()) : QJsonObject();
   for (const QJsonValue& each : record.value(dataKey).toArray()) {
     const QJsonObject entry = each.toObject();
     const bool open = entry.value(QLatin1String("type")).toString() == QLatin1String("collaboration_request");

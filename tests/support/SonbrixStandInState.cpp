@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -32,6 +33,9 @@ void SonbrixStandInState::setFixture(const QString& route, const QByteArray& jso
   indexRecords(record);
   // A profile's own record is the fullest there is.
   if (const auto profile = matched(route, QStringLiteral("profiles/([^/]+)"))) users_.insert(profile->at(0), record);
+  if (route == QLatin1String("auth/login")) {
+    sampleViewer_ = record.value(QLatin1String("profile")).toObject().value(QLatin1String("profileID")).toString();
+  }
 }
 
 void SonbrixStandInState::indexRecords(const QJsonValue& value) {
@@ -51,10 +55,6 @@ void SonbrixStandInState::indexRecords(const QJsonValue& value) {
   }
 }
 
-QString SonbrixStandInState::videoOf(const QString& postId) const {
-  return posts_.value(postId).value(QLatin1String("videoUrl")).toString();
-}
-
 std::optional<QJsonObject> SonbrixStandInState::fixture(const QString& route) const {
   const auto found = fixtures_.constFind(route);
   if (found == fixtures_.constEnd()) return std::nullopt;
@@ -67,13 +67,14 @@ SonbrixStandInState::Answer SonbrixStandInState::json(const QJsonObject& object,
 
 std::optional<SonbrixStandInState::Answer> SonbrixStandInState::answer(const Request& request) {
   if (request.route == QLatin1String("auth/register")) return signUp(request);
+  if (request.route == QLatin1String("auth/logout")) sessions_.remove(QString::fromUtf8(request.token));
   if (request.route.startsWith(QLatin1String("auth/"))) return signIn(request);
-  const QString token = QString::fromUtf8(request.token);
-  const QString me = token.startsWith(tokenPrefix) ? token.mid(tokenPrefix.size()) : QString();
+  // A token it never handed out, or one signed out, names nobody.
+  const QString me = sessions_.value(QString::fromUtf8(request.token));
   if (request.method != "GET") return change(request, me);
   for (const auto answering :
        {&SonbrixStandInState::list, &SonbrixStandInState::profileRecords, &SonbrixStandInState::postsByWord,
-        &SonbrixStandInState::search, &SonbrixStandInState::activity}) {
+        &SonbrixStandInState::search, &SonbrixStandInState::activity, &SonbrixStandInState::mentionCandidates}) {
     if (auto answered = (this->*answering)(request, me)) return answered;
   }
   const auto record = fixture(request.route);
@@ -93,9 +94,15 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::signIn(const Req
     if (user->value(QLatin1String("email")).toString().compare(email, Qt::CaseInsensitive) == 0) userId = user.key();
   }
   if (users_.contains(userId)) profile = profileOf(userId, userId);
-  record->insert(QLatin1String("accessToken"), tokenPrefix + userId);
+  record->insert(QLatin1String("accessToken"), openSession(userId));
   record->insert(QLatin1String("profile"), profile);
   return json(*record);
+}
+
+QString SonbrixStandInState::openSession(const QString& userId) {
+  const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  sessions_.insert(token, userId);
+  return token;
 }
 
 std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Request& request, const QString& me) {
@@ -111,9 +118,13 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     const bool follow = route.endsWith(QLatin1String("/follow"));
     const QString key =
         follow ? QStringLiteral("follow-user-profile-ids") : QStringLiteral("unfollow-user-profile-ids");
-    for (const QString& id : textsOf(body.value(key))) {
+    const QStringList ids = textsOf(body.value(key));
+    for (const QString& id : follow ? ids : QStringList()) {
+      if (auto refused = refusedByBlock(me, id)) return refused;
+    }
+    for (const QString& id : ids) {
       if (id == me) continue;
-      turn(state_[me].follows, id, follow);
+      turn(state_[me].follows, id, follow, recordFlag(me, users_.value(id), "isFollowing"));
       if (follow) tell({QStringLiteral("follow"), me, id, {}, {}, {}});
       if (!follow) forget(QStringLiteral("follow"), me, id, {});
     }
@@ -122,17 +133,21 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
   if (const auto post = matched(route, QStringLiteral("posts/([^/]+)/likes"))) {
     if (auto refused = signedIn()) return refused;
     if (!posts_.contains(post->at(0))) return std::nullopt;
-    turn(state_[me].likes, post->at(0), adds);
     const QString owner = posts_.value(post->at(0)).value(QLatin1String("profileID")).toString();
+    if (auto refused = adds ? refusedByBlock(me, owner) : std::nullopt) return refused;
+    turn(state_[me].likes, post->at(0), adds, recordedLike(me, post->at(0)));
     if (adds) tell({QStringLiteral("like"), me, owner, post->at(0), {}, {}});
     if (!adds) forget(QStringLiteral("like"), me, owner, post->at(0));
     return json({{QStringLiteral("likesCount"),
                   decoratedPost(posts_.value(post->at(0)), me).value(QLatin1String("likesCount"))}});
   }
   if (const auto user = matched(route, QStringLiteral("users/([^/]+)/(block|unblock)"))) {
+    const bool block = user->at(1) == QLatin1String("block");
+    if (request.method != (block ? "POST" : "DELETE")) return std::nullopt;
     if (auto refused = signedIn()) return refused;
     if (!users_.contains(user->at(0))) return std::nullopt;
-    turn(state_[me].blocks, user->at(0), user->at(1) == QLatin1String("block"));
+    if (user->at(0) == me) return json({{QStringLiteral("message"), QStringLiteral("You cannot block yourself")}}, 400);
+    turn(state_[me].blocks, user->at(0), block, recordFlag(me, users_.value(user->at(0)), "isBlocked"));
     return json({});
   }
   if (route == QLatin1String("playlist/posts")) {
@@ -172,6 +187,9 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
   }
   if (const auto post = matched(route, QStringLiteral("posts/([^/]+)/comment"))) {
     if (auto refused = signedIn()) return refused;
+    if (auto refused = refusedByBlock(me, posts_.value(post->at(0)).value(QLatin1String("profileID")).toString())) {
+      return refused;
+    }
     return comment(request, me, post->at(0));
   }
   if (const auto removed = matched(route, QStringLiteral("posts/([^/]+)/comment/([^/]+)"))) {
@@ -190,8 +208,10 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
   if (const auto post = matched(route, QStringLiteral("collaborators/([^/]+)"))) {
     if (auto refused = signedIn()) return refused;
     if (!posts_.contains(post->at(0))) return std::nullopt;
-    turn(state_[me].collaborationRequests, post->at(0), adds);
     const QString owner = posts_.value(post->at(0)).value(QLatin1String("profileID")).toString();
+    if (auto refused = adds ? refusedByBlock(me, owner) : std::nullopt) return refused;
+    turn(state_[me].collaborationRequests, post->at(0), adds,
+         recordFlag(me, posts_.value(post->at(0)), "collaborationRequested"));
     if (adds) tell({QStringLiteral("collaboration_request"), me, owner, post->at(0), {}, {}});
     if (!adds) forget(QStringLiteral("collaboration_request"), me, owner, post->at(0));
     return json({});
@@ -322,10 +342,10 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::list(const Reque
     return listed(postsNamed(*playlist));
   }
   if (route == QLatin1String("collaborations/requested")) {
-    auto records = base(true);
+    // The sample records are of the user they were written for.
+    const QJsonArray records = me == sampleViewer_ ? base(true).value_or(QJsonArray()) : QJsonArray();
     QStringList ids;
-    for (const QJsonValue& each : std::as_const(*records))
-      ids << each.toObject().value(QLatin1String("videoID")).toString();
+    for (const QJsonValue& each : records) ids << each.toObject().value(QLatin1String("videoID")).toString();
     const Flags requests = state_.value(me).collaborationRequests;
     for (auto turned = requests.constBegin(); turned != requests.constEnd(); ++turned) {
       if (turned->now && !ids.contains(turned.key())) ids.prepend(turned.key());
@@ -431,7 +451,9 @@ QJsonValue SonbrixStandInState::decorated(const QJsonValue& value, const QString
 
 QJsonObject SonbrixStandInState::decoratedPost(QJsonObject post, const QString& me) const {
   const QString id = post.value(QLatin1String("videoID")).toString();
-  const bool recordedLike = post.value(QLatin1String("isLiked")).toBool();
+  const bool liked = recordFlag(me, post, "isLiked") || recordedLike(me, id);
+  const bool followed = recordFlag(me, post, "isFollowed");
+  const bool requested = recordFlag(me, post, "collaborationRequested");
   if (post.contains(QLatin1String("likesCount"))) {
     post.insert(QLatin1String("likesCount"),
                 post.value(QLatin1String("likesCount")).toInteger() + countChange(&UserState::likes, id));
@@ -451,16 +473,12 @@ QJsonObject SonbrixStandInState::decoratedPost(QJsonObject post, const QString& 
   for (const char* key : {"username", "profileImageUrl"}) {
     if (ownerEdits.contains(QLatin1String(key))) post.insert(QLatin1String(key), ownerEdits.value(QLatin1String(key)));
   }
-  if (me.isEmpty()) return post;
-  post.insert(QLatin1String("isLiked"), flag(me, &UserState::likes, id, recordedLike));
-  const QString owner = post.value(QLatin1String("profileID")).toString();
-  if (owner != me) {
-    post.insert(QLatin1String("isFollowed"),
-                flag(me, &UserState::follows, owner, post.value(QLatin1String("isFollowed")).toBool()));
-  }
-  const bool requested = post.value(QLatin1String("collaborationRequested")).toBool();
+  post.insert(QLatin1String("isLiked"), flag(me, &UserState::likes, id, liked));
+  if (ownerId != me) post.insert(QLatin1String("isFollowed"), flag(me, &UserState::follows, ownerId, followed));
   if (flag(me, &UserState::collaborationRequests, id, requested) || requested) {
     post.insert(QLatin1String("collaborationRequested"), flag(me, &UserState::collaborationRequests, id, requested));
+  } else {
+    post.remove(QLatin1String("collaborationRequested"));
   }
   return post;
 }
@@ -481,11 +499,9 @@ QJsonObject SonbrixStandInState::decoratedUser(QJsonObject user, const QString& 
     for (const Turned& turned : state.follows) change += int(turned.now) - int(turned.before);
     user.insert(QLatin1String("followingCount"), user.value(QLatin1String("followingCount")).toInteger() + change);
   }
-  if (me.isEmpty() || id == me) return user;
-  user.insert(QLatin1String("isFollowing"),
-              flag(me, &UserState::follows, id, user.value(QLatin1String("isFollowing")).toBool()));
-  user.insert(QLatin1String("isBlocked"),
-              flag(me, &UserState::blocks, id, user.value(QLatin1String("isBlocked")).toBool()));
+  if (id == me) return user;
+  user.insert(QLatin1String("isFollowing"), flag(me, &UserState::follows, id, recordFlag(me, user, "isFollowing")));
+  user.insert(QLatin1String("isBlocked"), flag(me, &UserState::blocks, id, recordFlag(me, user, "isBlocked")));
   return user;
 }
 
@@ -523,10 +539,35 @@ QJsonObject SonbrixStandInState::faceOf(const QString& userId) const {
   return face;
 }
 
-void SonbrixStandInState::turn(Flags& flags, const QString& key, bool now) {
+void SonbrixStandInState::turn(Flags& flags, const QString& key, bool now, bool recorded) {
   auto found = flags.find(key);
-  if (found == flags.end()) found = flags.insert(key, {!now, now});
+  if (found == flags.end()) found = flags.insert(key, {recorded, now});
   found->now = now;
+}
+
+bool SonbrixStandInState::recordFlag(const QString& user, const QJsonObject& record, const char* key) const {
+  return !user.isEmpty() && user == sampleViewer_ && record.value(QLatin1String(key)).toBool();
+}
+
+bool SonbrixStandInState::recordedLike(const QString& user, const QString& postId) const {
+  if (user.isEmpty()) return false;
+  if (recordFlag(user, posts_.value(postId), "isLiked")) return true;
+  const auto likers = fixture(QStringLiteral("posts/%1/likes").arg(postId));
+  for (const QJsonValue& each : likers.value_or(QJsonObject()).value(dataKey).toArray()) {
+    if (userIdOf(each.toObject()) == user) return true;
+  }
+  const auto liked = fixture(QStringLiteral("profiles/%1/likes").arg(user));
+  for (const QJsonValue& each : liked.value_or(QJsonObject()).value(dataKey).toArray()) {
+    if (each.toObject().value(QLatin1String("videoID")).toString() == postId) return true;
+  }
+  return false;
+}
+
+std::optional<SonbrixStandInState::Answer> SonbrixStandInState::refusedByBlock(const QString& me,
+                                                                               const QString& other) const {
+  if (other.isEmpty() || other == me) return std::nullopt;
+  if (!flag(other, &UserState::blocks, me, recordFlag(other, users_.value(me), "isBlocked"))) return std::nullopt;
+  return json({{QStringLiteral("message"), QStringLiteral("This user has blocked you")}}, 403);
 }
 
 bool SonbrixStandInState::flag(const QString& user, Flags UserState::*flags, const QString& key, bool recorded) const {

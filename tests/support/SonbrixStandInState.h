@@ -18,8 +18,10 @@ namespace testsupport {
 // fixture records, the users who signed up since, and what each signed-in user did
 // (follows, likes, blocks, the playlist, profile edits and pictures, comments, captions,
 // collaboration requests and their answers) applied to every record it answers with,
-// whoever asks, and told to the users it concerns in their Activity. Users are told
-// apart by the access token it hands out at sign-in. Not thread-safe.
+// each as the asking user sees it, and told to the users it concerns in their Activity.
+// Users are told apart by the access token each sign-in gets. The fixtures' own flags
+// ("isLiked", "isFollowing", a requested collaboration) and their Activity entries are
+// the view of the user the sign-in record names, and of nobody else. Not thread-safe.
 class SonbrixStandInState {
  public:
   struct Request {
@@ -46,13 +48,10 @@ class SonbrixStandInState {
   // Every post any record names, in the order met; a post's place gives its sound.
   qsizetype postIndex(const QString& postId) const { return postOrder_.indexOf(postId); }
   const QStringList& postIds() const { return postOrder_; }
-  // The address of a post's video file, when it has one ("videoUrl").
-  QString videoOf(const QString& postId) const;
 
  private:
-  // What one user did: an entry says so, none leaves the record's own flag.
-  // A flag the user turned: what it was before the first turn (the opposite of that
-  // turn, since a person unfollows only whom they follow) and what it is now.
+  // What one user did: an entry says so, none leaves the records' own flag.
+  // A flag the user turned: what the records said before the first turn, and what it is now.
   struct Turned {
     bool before = false;
     bool now = false;
@@ -83,6 +82,15 @@ class SonbrixStandInState {
   std::optional<Answer> change(const Request& request, const QString& me);
   std::optional<Answer> list(const Request& request, const QString& me);
   std::optional<Answer> signIn(const Request& request);
+  // A new session of `userId`: the access token that names it.
+  QString openSession(const QString& userId);
+  // What the records say before anyone turned it: whether `user` likes the post, as a
+  // post's likers or a user's liked posts list it, or as the fixtures' own flag says
+  // to their user.
+  bool recordedLike(const QString& user, const QString& postId) const;
+  // Refused when `owner` blocked `me`: a blocked user does not reach the one who blocked them.
+  std::optional<Answer> refusedByBlock(const QString& me, const QString& owner) const;
+  std::optional<Answer> mentionCandidates(const Request& request, const QString& me);
   std::optional<Answer> signUp(const Request& request);
   std::optional<Answer> profileRecords(const Request& request, const QString& me);
   std::optional<Answer> postsByWord(const Request& request, const QString& me);
@@ -116,9 +124,12 @@ class SonbrixStandInState {
   void forget(const QString& type, const QString& actor, const QString& concerns, const QString& postId);
   QJsonArray postsNamed(const QStringList& ids) const;
   QJsonArray usersNamed(const QStringList& ids) const;
-  static void turn(Flags& flags, const QString& key, bool now);
-  // The flag as `user` sees it: as turned, else as the record says.
+  // `recorded` is what the records said before the first turn.
+  static void turn(Flags& flags, const QString& key, bool now, bool recorded);
+  // The flag as `user` sees it: as turned, else as the records say.
   bool flag(const QString& user, Flags UserState::*flags, const QString& key, bool recorded) const;
+  // A record's own flag as `user` sees it before any turn: the fixtures' user's alone.
+  bool recordFlag(const QString& user, const QJsonObject& record, const char* key) const;
   // How much the users' turns of `key` changed a count of them.
   qint64 countChange(Flags UserState::*flags, const QString& key) const;
   QStringList fixtureCommentIds(const QString& postId) const;
@@ -130,6 +141,10 @@ class SonbrixStandInState {
   QHash<QString, QJsonObject> posts_;
   QStringList postOrder_;
   QHash<QString, QJsonObject> users_;
+  // Each access token handed out, with the user it names.
+  QHash<QString, QString> sessions_;
+  // The user the fixtures' own flags and Activity belong to: the one the sign-in record names.
+  QString sampleViewer_;
   QHash<QString, UserState> state_;
   QList<Comment> addedComments_;
   QSet<QString> deletedComments_;

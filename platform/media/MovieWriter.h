@@ -73,7 +73,8 @@ class MovieWriter {
   virtual void markVideoFinished() = 0;
   virtual void markAudioFinished() = 0;
 
-  // Flushes the encoders and closes the file; false when that fails, and then the file is removed.
+  // Flushes the encoders, closes the file and puts it on disk, contents and name; false
+  // when that fails, and then the file is removed.
   virtual bool finish() = 0;
   // Stops and removes the file.
   virtual void cancel() = 0;

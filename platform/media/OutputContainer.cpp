@@ -1,9 +1,9 @@
 #include "platform/media/OutputContainer.h"
 
+#include "platform/foundation/FileSync.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
 
 namespace platform::media::ffmpeg {
 
@@ -45,10 +45,11 @@ bool OutputContainer::finish(const std::function<bool()>& flushEncoders) {
       return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write"), context_->pb->error);
     result = avio_closep(&context_->pb);
     if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot close"), result);
-    std::error_code renameError;
-    std::filesystem::rename(fileName(writtenPath_).toStdString(), fileName(path_).toStdString(), renameError);
-    if (renameError) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot move the finished file to"));
-    return true;
+    // Whoever stores the path next relies on the file being there whole, power cut or not.
+    const std::error_code error = foundation::renameDurably(writtenPath_, path_);
+    if (!error) return true;
+    if (!QFileInfo::exists(writtenPath_)) QFile::remove(path_);  // moved, but not for certain on disk
+    return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot put on disk"), AVERROR(error.value()));
   }();
   if (!written) cancel();
   finished_ = true;

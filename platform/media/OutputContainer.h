@@ -38,7 +38,8 @@ class OutputContainer {
   // Records the failure "<what> “<file name>”[: FFmpeg's text]." and answers false.
   bool fail(MediaErrorCode code, const QString& what, int result = 0);
   // Runs `flushEncoders` (false when it failed and recorded why), writes the trailer,
-  // closes the file and moves it to the path. On any failure the file is removed.
+  // closes the file and moves it to the path, on disk: its contents before the move,
+  // the folder's entry after it. On any failure the file is removed.
   bool finish(const std::function<bool()>& flushEncoders);
   // Stops and removes the file; a write that has not failed ends as cancelled.
   void cancel();

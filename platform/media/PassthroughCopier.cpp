@@ -1,5 +1,6 @@
 #include "platform/media/PassthroughCopier.h"
 
+#include "platform/foundation/FileSync.h"
 #include "platform/media/DecoderSetup.h"
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/H264IdrNumbering.h"
@@ -12,7 +13,6 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -235,10 +235,13 @@ bool PassthroughCopier::copy(const QString& path, MovieFileType fileType, bool o
   const int closed = avio_closep(&output->pb);
   if (result < 0 || closed < 0)
     return failed(MediaErrorCode::WriteFailed, QStringLiteral("Cannot finish “%1”.").arg(QFileInfo(path).fileName()));
-  std::error_code renameError;
-  std::filesystem::rename(fileName.toStdString(), ffmpeg::fileName(path).toStdString(), renameError);
-  if (renameError)
-    return failed(MediaErrorCode::WriteFailed, QStringLiteral("Cannot move the copy to “%1”.").arg(path));
+  // Whoever stores the path next relies on the copy being there whole, power cut or not.
+  if (const std::error_code error = foundation::renameDurably(partialPath, path)) {
+    if (!QFileInfo::exists(partialPath)) QFile::remove(path);  // moved, but not for certain on disk
+    return failed(
+        MediaErrorCode::WriteFailed,
+        QStringLiteral("Cannot put the copy “%1” on disk: %2").arg(path, QString::fromStdString(error.message())));
+  }
   return true;
 }
 

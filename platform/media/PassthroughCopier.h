@@ -27,7 +27,8 @@ class PassthroughCopier {
 
   // False with `error` filled when a source cannot be read, the formats of a
   // track differ, writing fails or `cancelled` is set; nothing is left at
-  // `path` then. `progress` gets the composition time of each copied packet.
+  // `path` then. True once the copy is on disk at `path`, contents and name.
+  // `progress` gets the composition time of each copied packet.
   // `tags`: container tags, as MovieWriterSettings::metadata.
   bool copy(const QString& path, MovieFileType fileType, bool optimizeForNetworkUse, const QVariantMap& tags,
             const std::atomic<bool>& cancelled, const std::function<void(const MediaTime&)>& progress);

@@ -1,5 +1,6 @@
 #include "platform/media/RealTimeAudioWriter.h"
 
+#include "platform/foundation/FileSync.h"
 #include "platform/media/AudioSampleBuffer.h"
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/MediaError.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace platform::media {
 
@@ -67,12 +67,14 @@ bool copyIntoUnfragmentedFile(const QString& path, foundation::Error* error) {
   }();
   if (output->pb) avio_closep(&output->pb);
   avformat_free_context(output);
-  std::error_code renamed;
-  if (written) std::filesystem::rename(copyName.toStdString(), ffmpeg::fileName(path).toStdString(), renamed);
-  if (!written || renamed) {
+  // The copy is on disk whole before it takes the take's name: a power cut leaves one or the other.
+  const std::error_code moved = written ? foundation::renameDurably(copy, path) : std::error_code();
+  if (!written || moved) {
     QFile::remove(copy);
     if (written)
-      *error = mediaError(MediaErrorCode::WriteFailed, QStringLiteral("Cannot replace the take with its copy."));
+      *error = mediaError(
+          MediaErrorCode::WriteFailed,
+          QStringLiteral("Cannot replace the take with its copy: %1").arg(QString::fromStdString(moved.message())));
     return false;
   }
   return true;

@@ -1,4 +1,5 @@
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileSync.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetWriter.h"
@@ -55,6 +56,18 @@ std::optional<SourceFormat> fileFormatOf(const QString& path) {
                       settings.codec != AudioCodec::LinearPCM || track.codecName.startsWith(QLatin1String("pcm_"))};
 }
 
+// A second name for the take's sound, on disk before the save that stores it (its data
+// went to disk as the take was written). False, leaving nothing, when either step fails.
+bool linkDurably(const QString& source, const QString& link) {
+  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData()) != 0) return false;
+  const std::error_code error = platform::foundation::syncFolderEntry(link);
+  if (!error) return true;
+  qCWarning(lcRender) << "The take's sound is encoded again, its link cannot be put on disk:"
+                      << QString::fromStdString(error.message());
+  QFile::remove(link);
+  return false;
+}
+
 void reportWriteFailure(const platform::foundation::Error& error) {
   static std::atomic<bool> reported = false;
   if (reported.exchange(true)) return;
@@ -86,7 +99,7 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
   // Nothing to cut: the source's own packets, linked as they are under the new name, keep
   // their sound and its timing, and the source's name stays whole for whoever stores the new one.
   if (format->ownCodec && length > 0 && startFrame == 0 && target == length &&
-      ::link(QFile::encodeName(source).constData(), QFile::encodeName(output.toLocalFile()).constData()) == 0) {
+      linkDurably(source, output.toLocalFile())) {
     return DispatchQueue::main().async([output, completion] { completion(output, std::nullopt); });
   }
   std::shared_ptr<platform::media::AssetWriter> writer =

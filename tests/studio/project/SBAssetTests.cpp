@@ -84,9 +84,12 @@ TEST_F(SBAssetTest, TheStoreListTakesOnlyFoldersWithTheirOwnStore) {
             directory + "/" + project->identifier() + "/" + project->identifier() + ".sqlite");
 }
 
-TEST_F(SBAssetTest, AFailedSaveIsReportedAndKeepsTheChanges) {
+TEST_F(SBAssetTest, AFailedSaveIsReportedAndKeepsTheChangesAndTheFilesTheyReplace) {
   auto project = createProject(2);
   auto clip = project->sortedClips().first();
+  const QUrl replaced = QUrl::fromLocalFile(project->projectURL().toLocalFile() + "/replaced.m4a");
+  projecttest::writeFile(replaced);
+  SBAsset::removeAfterSave(replaced);
   QVariantMap reported;
   auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
       SBAsset::storeErrorNotification, nullptr, nullptr,
@@ -98,9 +101,11 @@ TEST_F(SBAssetTest, AFailedSaveIsReportedAndKeepsTheChanges) {
   EXPECT_TRUE(reported.value("error").toString().contains("dynamicProcessor_"))
       << reported.value("error").toString().toStdString();
   EXPECT_TRUE(SBAsset::managedObjectContext().hasChanges());
+  EXPECT_TRUE(projecttest::exists(replaced)) << "the store on disk may still name it";
 
   clip->setNoiseGate({{"threshold", 10}});
   settle();
   EXPECT_FALSE(SBAsset::managedObjectContext().hasChanges());
+  EXPECT_FALSE(projecttest::exists(replaced)) << "gone with the save that replaced it";
   EXPECT_EQ(relaunch()->metronomeBPM(), 90);
 }

@@ -7,6 +7,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaClock.h"
+#include "platform/store/ObjectContext.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/views/Animator.h"
 #include "studio/audio/SBAudioStreamWriter.h"
@@ -22,6 +23,7 @@
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/CompletionLog.h"
+#include "tests/support/FileSyncLog.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
@@ -272,6 +274,31 @@ TEST_F(SBCameraViewRecordingTest, ASaveThatFailsLeavesNeitherFile) {
   EXPECT_FALSE(QFileInfo::exists(videoPath));
   EXPECT_FALSE(QFileInfo::exists(audioPath));
   EXPECT_FALSE(project->recordingMetadata());
+}
+
+// A power cut just after the take is stored as pending must find both its files whole.
+TEST_F(SBCameraViewRecordingTest, BothFilesOfATakeAreOnDiskBeforeTheSaveThatStoresItAsPending) {
+  const testsupport::FileSyncLog syncs;
+  load();
+  startTake();
+  const double hostStart = takeStart() - captureOffset;
+  ASSERT_TRUE(
+      testsupport::advanceCapture(*device, capture(), 5, 0.01, [&] { return device->currentTime() >= hostStart + 1; }));
+  std::optional<QVariantMap> pendingAtSave;
+  bool videoOnDisk = false, audioOnDisk = false;
+  const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      platform::store::ObjectContext::didSaveNotification, nullptr, nullptr, [&](const auto&) {
+        if (pendingAtSave || !(pendingAtSave = project->recordingMetadata())) return;
+        videoOnDisk = syncs.isOnDisk(pendingAtSave->value(SBRecordingMetadata::videoURLKey).toUrl().toLocalFile());
+        audioOnDisk = syncs.isOnDisk(pendingAtSave->value(SBRecordingMetadata::audioURLKey).toUrl().toLocalFile());
+      });
+  const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+  view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+  ASSERT_TRUE(saved.waitForSize(1));
+  ASSERT_TRUE(saved.last());
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return pendingAtSave.has_value(); }));
+  EXPECT_TRUE(videoOnDisk);
+  EXPECT_TRUE(audioOnDisk);
 }
 
 // A busy machine: the capture queue falls behind and the take stops with half a

@@ -1,0 +1,77 @@
+#include "platform/foundation/FileSync.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::foundation {
+
+namespace {
+
+struct SharedObserver {
+  std::mutex mutex;
+  FileSyncObserver observer;
+};
+
+SharedObserver& sharedObserver() {
+  static SharedObserver shared;
+  return shared;
+}
+
+void tellObserver(FileSyncStep step, const QString& path) {
+  FileSyncObserver observer;
+  {
+    SharedObserver& shared = sharedObserver();
+    std::lock_guard lock(shared.mutex);
+    observer = shared.observer;
+  }
+  if (observer) observer(step, path);
+}
+
+std::error_code systemError(int error) { return {error, std::system_category()}; }
+
+// Opens `path` read-only (enough for a sync on Linux), syncs it with `sync` and tells
+// the observer that `step` is done for `synced`.
+std::error_code syncOpened(const QString& path, int flags, int (*sync)(int), FileSyncStep step, const QString& synced) {
+  const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
+  if (file < 0) return systemError(errno);
+  int result;
+  do {
+    result = sync(file);
+  } while (result != 0 && errno == EINTR);
+  // EINVAL: the file system keeps nothing it could sync for this kind of file.
+  const int error = result == 0 || errno == EINVAL ? 0 : errno;
+  ::close(file);
+  if (error != 0) return systemError(error);
+  tellObserver(step, synced);
+  return {};
+}
+
+}  // namespace
+
+std::error_code syncFileData(const QString& path) { return syncOpened(path, 0, ::fdatasync, FileSyncStep::Data, path); }
+
+std::error_code syncFolderEntry(const QString& path) {
+  return syncOpened(QFileInfo(path).absolutePath(), O_DIRECTORY, ::fsync, FileSyncStep::FolderEntry, path);
+}
+
+std::error_code renameDurably(const QString& from, const QString& to) {
+  if (const std::error_code error = syncFileData(from)) return error;
+  if (from != to && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    return systemError(errno);
+  return syncFolderEntry(to);
+}
+
+void setFileSyncObserver(FileSyncObserver observer) {
+  SharedObserver& shared = sharedObserver();
+  std::lock_guard lock(shared.mutex);
+  shared.observer = std::move(observer);
+}
+
+}  // namespace platform::foundation

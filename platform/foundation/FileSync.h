@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <system_error>
+
+namespace platform::foundation {
+
+// Putting finished files on disk before anything names them: without it a power cut
+// soon after a file is written can leave its name with no data behind it (delayed
+// allocation), or no name at all, while a store saved after it says it is there.
+// Each call blocks until the disk has what it asked for and answers the system's error
+// (none when done). Safe on any thread.
+
+enum class FileSyncStep {
+  Data,         // the file's contents (fdatasync)
+  FolderEntry,  // the entry naming the file in its folder (fsync of the folder)
+};
+
+// Puts the contents of the file at `path` on disk.
+std::error_code syncFileData(const QString& path);
+// Puts the entry naming `path` in its folder on disk: a file just made, linked or
+// renamed there keeps its name through a power cut.
+std::error_code syncFolderEntry(const QString& path);
+// Moves the finished file `from` to `to` in the same folder (or leaves a file written
+// in place, `from` equal to `to`, where it is) so that `to` is on disk whole: the
+// contents before the rename, the folder's entry after it. When the last step fails the
+// file is at `to` already; when an earlier one does it is still at `from`.
+std::error_code renameDurably(const QString& from, const QString& to);
+
+// Told of each step done, on the thread that did it, once it is done; for tests. The
+// observer must be safe to call from any thread. Null removes it.
+using FileSyncObserver = std::function<void(FileSyncStep step, const QString& path)>;
+void setFileSyncObserver(FileSyncObserver observer);
+
+}  // namespace platform::foundation

@@ -16,7 +16,7 @@ MediaTime SBAcceptPlan::firstFrameFrom(const MediaTime& time) {
 
 MediaTimeRange SBAcceptPlan::bridge() const {
   const MediaTime start = bridgeStart();
-  const MediaTime until = std::max(start, keptFrom.value_or(end));
+  const MediaTime until = std::max(start, std::min(keptFrom.value_or(end), end));
   return {start, until - start};
 }
 

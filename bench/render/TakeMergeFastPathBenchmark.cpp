@@ -131,7 +131,7 @@ QVariantMap compositeTags(int earlierTake) {
   for (const QString& spot : spots) {
     cells = cells.withTake(spot, platform::media::MediaTime(spot == takeSpot ? earlierTake : projectSeconds, 1));
   }
-  return cells.tags();
+  return cells.tags(project->identifier());
 }
 
 // The project, in the benchmark's home with the media both sides start from.

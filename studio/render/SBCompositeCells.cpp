@@ -9,9 +9,11 @@ SBCompositeCells SBCompositeCells::black(const QStringList& spots) {
   return cells;
 }
 
-SBCompositeCells SBCompositeCells::ofComposite(const QString& path) {
+SBCompositeCells SBCompositeCells::ofComposite(const QString& path, const QString& projectIdentifier) {
   SBCompositeCells cells;
-  const QString tag = platform::media::movieTags(path, nullptr).value(tagName).toString();
+  const QVariantMap tags = platform::media::movieTags(path, nullptr);
+  if (projectIdentifier.isEmpty() || tags.value(projectTagName).toString() != projectIdentifier) return cells;
+  const QString tag = tags.value(tagName).toString();
   for (const QString& entry : tag.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     const QString spot = entry.section(QLatin1Char(':'), 0, 0);
     const QString time = entry.section(QLatin1Char(':'), 1);
@@ -36,9 +38,9 @@ SBCompositeCells SBCompositeCells::withTake(const QString& spot, const MediaTime
   return cells;
 }
 
-QVariantMap SBCompositeCells::tags() const {
+QVariantMap SBCompositeCells::tags(const QString& projectIdentifier) const {
   QStringList entries;
   for (auto it = takeEnds_.begin(); it != takeEnds_.end(); ++it)
     entries << QStringLiteral("%1:%2/%3").arg(it.key()).arg(it->value()).arg(it->timescale());
-  return {{tagName, entries.join(QLatin1Char(' '))}};
+  return {{tagName, entries.join(QLatin1Char(' '))}, {projectTagName, projectIdentifier}};
 }

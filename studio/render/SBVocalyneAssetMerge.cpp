@@ -183,51 +183,85 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
                                                 const MediaTimeRange& timeRange,
                                                 const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
   if (!handler) return;
-  if (!fast) return renderMergeVideo(video, startTime, timeRange, clip, handler);
-  if (project_->filterTypePerm() != 0) {
-    qCInfo(lcRender) << "The take is rendered with the whole composite: the project's filter is drawn over both";
-    return renderMergeVideo(video, startTime, timeRange, clip, handler);
+  const SBAcceptPlan plan = planAccept(fast, timeRange, *clip);
+  qCInfo(lcRender).noquote() << "Accepting the take:" << plan;
+  switch (plan.path) {
+    case SBAcceptPlan::Path::TrimCamera:
+      return cutCamera(video, plan, handler);
+    case SBAcceptPlan::Path::JoinWithBridge:
+      return renderBridgeAndJoin(video, startTime, plan, clip, handler);
+    case SBAcceptPlan::Path::FullMerge:
+      return renderFullMerge(video, startTime, plan, clip, handler);
   }
-  bool othersRecorded = false;
-  for (const auto& other : project_->recordedClipAssets()) othersRecorded |= other != clip;
+}
+
+SBAcceptPlan SBVocalyneAssetMerge::planAccept(bool fast, const MediaTimeRange& timeRange, const SBClipAsset& clip) {
+  if (!fast) return planFullMerge(timeRange, clip, QStringLiteral("the take was not recorded for the fast path"));
+  if (project_->filterTypePerm() != 0) {
+    return planFullMerge(timeRange, clip,
+                         QStringLiteral("the take is rendered with the whole composite: the project's filter is drawn"
+                                        " over both"));
+  }
+  const bool othersRecorded = this->othersRecorded(clip);
   if (othersRecorded && timeRange.start > MediaTime::zero()) {
     // The copied pieces can only follow each other from key frames, and the take's span
     // need not start at one.
-    qCInfo(lcRender) << "A take that starts after the project's start is rendered with the whole composite, which"
-                        " keeps what comes before it";
-    return renderMergeVideo(video, startTime, timeRange, clip, handler);
+    return planFullMerge(timeRange, clip,
+                         QStringLiteral("a take that starts after the project's start is rendered with the whole"
+                                        " composite, which keeps what comes before it"));
   }
   composite_.reset();  // the composite of an earlier merge may have been replaced since
   const auto composite = openComposite();
-  std::optional<MediaTime> oldDuration;
-  if (composite) {
-    const auto tracks = composite->tracksWithMediaType(MediaType::Video);
-    if (!tracks.empty()) oldDuration = tracks.front().timeRange.duration;
-  }
-  if (!othersRecorded || (oldDuration && *oldDuration <= timeRange.duration)) {
+  const auto tracks = composite ? composite->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
+  SBAcceptPlan plan;
+  plan.take = timeRange;
+  if (!othersRecorded || (!tracks.empty() && tracks.front().timeRange.duration <= timeRange.duration)) {
     // The camera file already holds whole grid frames on the project's time line, the other
     // cells as the camera showed them: the composite's.
-    trimVideo(
-        video, timeRange,
-        [handler](const QUrl& cut, const QImage& firstFrame, const std::optional<Error>& error) {
-          handler(cut, firstFrame, error, 1.0);
-        },
-        compositeTagsAfterTake(*clip, timeRange.end(), composite != nullptr));
-    return;
+    plan.path = SBAcceptPlan::Path::TrimCamera;
+    plan.end = timeRange.end();
+    plan.tags = compositeTagsAfterTake(clip, timeRange.end(), composite != nullptr);
+    plan.reason = QStringLiteral("the camera file shows every cell over the whole composite");
+    return plan;
   }
-  renderFillAndJoin(video, startTime, timeRange, clip, firstUnchangedKeyFrame(*clip, timeRange.end()), handler);
+  if (tracks.empty()) {
+    return planFullMerge(timeRange, clip, QStringLiteral("the composite has no picture to follow the take"));
+  }
+  // The full merge's length: the composite's, up to the project's.
+  const MediaTime projectEnd = MediaTime::withSeconds(project_->duration(), MediaTime::nanosecondScale);
+  const MediaTime compositeEnd = tracks.back().timeRange.end();
+  plan.path = SBAcceptPlan::Path::JoinWithBridge;
+  plan.end =
+      std::max(timeRange.end(), projectEnd > MediaTime::zero() ? std::min(compositeEnd, projectEnd) : compositeEnd);
+  plan.keptFrom = firstUnchangedKeyFrame(clip, timeRange.end());
+  plan.tags = compositeTagsAfterTake(clip, timeRange.end(), true);
+  plan.reason = plan.keptFrom ? QStringLiteral("the composite's frames from its key frame on do not change")
+                              : QStringLiteral("every frame after the take changes");
+  return plan;
+}
+
+SBAcceptPlan SBVocalyneAssetMerge::planFullMerge(const MediaTimeRange& timeRange, const SBClipAsset& clip,
+                                                 const QString& reason) {
+  const auto composite = othersRecorded(clip) ? openComposite() : nullptr;
+  SBAcceptPlan plan;
+  plan.path = SBAcceptPlan::Path::FullMerge;
+  plan.take = timeRange;
+  plan.end = timeRange.end();
+  plan.tags = compositeTagsAfterTake(clip, timeRange.end(),
+                                     composite && !composite->tracksWithMediaType(MediaType::Video).empty());
+  plan.reason = reason;
+  return plan;
+}
+
+bool SBVocalyneAssetMerge::othersRecorded(const SBClipAsset& clip) const {
+  const auto recorded = project_->recordedClipAssets();
+  return std::any_of(recorded.begin(), recorded.end(), [&](const auto& other) { return other.get() != &clip; });
 }
 
 std::shared_ptr<Asset> SBVocalyneAssetMerge::openComposite(Error* error) {
   const QString path = project_->videoURL().toLocalFile();
   if (!composite_ || composite_->path() != path) composite_ = Asset::open(path, error);
   return composite_;
-}
-
-MediaTime SBVocalyneAssetMerge::firstFrameFrom(const MediaTime& time) {
-  const auto frames = (time.value() * frameDuration.timescale() + time.timescale() * frameDuration.value() - 1) /
-                      (time.timescale() * frameDuration.value());
-  return MediaTime(frames * frameDuration.value(), frameDuration.timescale());
 }
 
 std::optional<MediaTime> SBVocalyneAssetMerge::firstUnchangedKeyFrame(const SBClipAsset& clip,
@@ -237,7 +271,7 @@ std::optional<MediaTime> SBVocalyneAssetMerge::firstUnchangedKeyFrame(const SBCl
   if (tracks.empty()) return std::nullopt;
   // What the composite shows in the cell, not what the clip holds now: a take deleted since
   // is still drawn there, and the cell turns black after the new take only by rendering.
-  const auto shownUntil = SBCompositeCells::ofComposite(composite->path()).takeEndIn(clip.spotID());
+  const auto shownUntil = compositeCells().takeEndIn(clip.spotID());
   if (!shownUntil) {
     qCInfo(lcRender) << "The composite does not say what its cells show, so the take's cell is rendered black up to"
                         " its end";
@@ -259,24 +293,52 @@ std::optional<MediaTime> SBVocalyneAssetMerge::firstUnchangedKeyFrame(const SBCl
   return std::nullopt;
 }
 
+SBCompositeCells SBVocalyneAssetMerge::compositeCells() const {
+  return SBCompositeCells::ofComposite(project_->videoURL().toLocalFile(), project_->identifier());
+}
+
 QVariantMap SBVocalyneAssetMerge::compositeTagsAfterTake(const SBClipAsset& clip, const MediaTime& takeEnd,
                                                          bool keepsOtherCells) const {
   QStringList spots;
   for (const auto& cell : project_->clips()) spots << cell->spotID();
-  const SBCompositeCells before = keepsOtherCells ? SBCompositeCells::ofComposite(project_->videoURL().toLocalFile())
-                                                  : SBCompositeCells::black(spots);
-  return before.withTake(clip.spotID(), takeEnd).tags();
+  SBCompositeCells cells = keepsOtherCells ? compositeCells() : SBCompositeCells::black(spots);
+  // A composite without an account of its own, as an earlier version made it, shows each
+  // recorded take up to its end and its cell black after it, as every merge draws it; what
+  // an empty cell shows there stays unknown, since a take deleted since is still drawn.
+  for (const auto& other : project_->recordedClipAssets()) {
+    if (keepsOtherCells && !cells.takeEndIn(other->spotID())) {
+      cells = cells.withTake(other->spotID(), MediaTime::withSeconds(other->duration(), MediaTime::nanosecondScale));
+    }
+  }
+  return cells.withTake(clip.spotID(), takeEnd).tags(project_->identifier());
 }
 
-void SBVocalyneAssetMerge::renderFillAndJoin(const QUrl& video, const MediaTime& startTime,
-                                             const MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
-                                             const std::optional<MediaTime>& keptFrom, MergeHandler handler) {
-  // The full merge draws a frame at every step of its grid; the bridge's frames lie on the
-  // grid too, the take's last frame lasting up to the first of them.
-  const MediaTime bridgeStart = firstFrameFrom(timeRange.end());
-  if (keptFrom && *keptFrom <= bridgeStart) {
-    return joinTakeWithFill(video, startTime, timeRange, clip, {}, keptFrom, handler);
+void SBVocalyneAssetMerge::cutCamera(const QUrl& video, const SBAcceptPlan& plan, MergeHandler handler) {
+  Error error;
+  const auto camera = Asset::open(video.toLocalFile(), &error);
+  if (!camera) return handler({}, {}, error, 1.0);
+  // A camera that fell behind (a busy machine) may stop its pictures before the take's
+  // sound ends: the last one stays up to the span's end, so the composite is as long as the take.
+  auto composition = platform::media::Composition::withAsset(*camera);
+  for (const AssetTrack& source : camera->tracksWithMediaType(MediaType::Video)) {
+    if (!source.timeRange.duration.isNumeric() || source.timeRange.end() >= plan.take.end()) continue;
+    composition->removeTrack(source.trackId);
+    const MediaTimeRange range{source.timeRange.start, plan.take.end() - source.timeRange.start};
+    if (!composition->addMutableTrack(MediaType::Video, source.trackId)
+             ->insertTimeRange(range, *camera, source, range.start, &error)) {
+      return handler({}, {}, error, 1.0);
+    }
   }
+  copyMovie(composition, plan.take, plan.tags,
+            [handler](const QUrl& cut, const QImage& firstFrame, const std::optional<Error>& failure) {
+              handler(cut, firstFrame, failure, 1.0);
+            });
+}
+
+void SBVocalyneAssetMerge::renderBridgeAndJoin(const QUrl& video, const MediaTime& startTime, const SBAcceptPlan& plan,
+                                               const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
+  const MediaTimeRange bridge = plan.bridge();
+  if (bridge.duration <= MediaTime::zero()) return joinTakeWithBridge(video, startTime, plan, clip, {}, handler);
   const auto take = Asset::open(video.toLocalFile(), nullptr);
   const auto takeTracks = take ? take->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
   // The fill is tagged as the take's stream is, tag for tag: one the take leaves out stays
@@ -284,43 +346,39 @@ void SBVocalyneAssetMerge::renderFillAndJoin(const QUrl& video, const MediaTime&
   const platform::media::ColorAttachments takeColours =
       takeTracks.empty() ? platform::media::ColorAttachments{}
                          : takeTracks.back().colorAttachments.withEmptyNamedUnknown();
-  renderFillVideo(bridgeStart, keptFrom, clip, takeColours,
-                  [self = shared_from_this(), video, startTime, timeRange, clip, keptFrom, handler](
+  renderFillVideo(bridge.start, bridge.end(), clip, takeColours,
+                  [self = shared_from_this(), video, startTime, plan, clip, handler](
                       const QUrl& fill, const std::optional<Error>& error, double progress) {
                     if (progress < 1.0) return handler({}, {}, std::nullopt, std::min(progress, mergeShare));
                     if (error) return handler({}, {}, error, 1.0);
-                    self->joinTakeWithFill(video, startTime, timeRange, clip, fill, keptFrom, handler);
+                    self->joinTakeWithBridge(video, startTime, plan, clip, fill, handler);
                   });
 }
 
-void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& startTime,
-                                            const MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
-                                            const QUrl& fill, const std::optional<MediaTime>& keptFrom,
-                                            MergeHandler handler) {
+void SBVocalyneAssetMerge::joinTakeWithBridge(const QUrl& video, const MediaTime& startTime, const SBAcceptPlan& plan,
+                                              const std::shared_ptr<SBClipAsset>& clip, const QUrl& fill,
+                                              MergeHandler handler) {
+  const auto kept = plan.kept();
   Error error;
   const auto take = Asset::open(video.toLocalFile(), &error);
   const auto tail = take && !fill.isEmpty() ? Asset::open(fill.toLocalFile(), &error) : nullptr;
-  const auto composite = take && keptFrom ? openComposite(&error) : nullptr;
+  const auto composite = take && kept ? openComposite(&error) : nullptr;
   const auto lastTrack = [](const std::shared_ptr<Asset>& asset) {
     const auto tracks = asset ? asset->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
     return tracks.empty() ? std::nullopt : std::optional<AssetTrack>(tracks.back());
   };
   const auto takeTrack = lastTrack(take), tailTrack = lastTrack(tail), keptTrack = lastTrack(composite);
   // Each piece at its own place on the composite's time line: the take over its span, the
-  // bridge from the grid's first frame after it up to the kept frames, and those where they were.
-  const MediaTime takeEnd = timeRange.end();
-  const MediaTime bridgeStart = firstFrameFrom(takeEnd);
-  const auto bridgeRange = [&] {
-    return keptFrom ? MediaTimeRange{tailTrack->timeRange.start, *keptFrom - bridgeStart} : tailTrack->timeRange;
-  };
+  // bridge over the plan's, and the kept frames where they were.
+  const MediaTimeRange bridge = plan.bridge();
   auto composition = std::make_shared<platform::media::Composition>();
   const auto track = composition->addMutableTrack(MediaType::Video);
   const bool built =
-      takeTrack && (fill.isEmpty() || tailTrack) && (!keptFrom || keptTrack) &&
-      track->insertTimeRange({startTime, timeRange.duration}, *take, *takeTrack, timeRange.start, &error) &&
-      (!tailTrack || track->insertTimeRange(bridgeRange(), *tail, *tailTrack, bridgeStart, &error)) &&
-      (!keptTrack || track->insertTimeRange({*keptFrom, keptTrack->timeRange.end() - *keptFrom}, *composite, *keptTrack,
-                                            *keptFrom, &error));
+      takeTrack && (fill.isEmpty() || tailTrack) && (!kept || keptTrack) &&
+      track->insertTimeRange({startTime, plan.take.duration}, *take, *takeTrack, plan.take.start, &error) &&
+      (!tailTrack || track->insertTimeRange({tailTrack->timeRange.start, bridge.duration}, *tail, *tailTrack,
+                                            bridge.start, &error)) &&
+      (!keptTrack || track->insertTimeRange(*kept, *composite, *keptTrack, kept->start, &error));
   if (!built) {
     removeFile(fill);
     return handler({}, {}, error, 1.0);
@@ -330,34 +388,34 @@ void SBVocalyneAssetMerge::joinTakeWithFill(const QUrl& video, const MediaTime& 
   const QSizeF takeSize = takeTrack->naturalSize;
   const QSizeF fillSize = tailTrack ? tailTrack->naturalSize : takeSize;
   const int trackID = track->trackID();
-  const QVariantMap tags = compositeTagsAfterTake(*clip, takeEnd, true);
   exportMovie(
       composition, nullptr, QString::fromLatin1(platform::media::ExportPreset::passthrough),
-      {MediaTime::zero(), composition->duration()}, 1.0,
-      [self = shared_from_this(), composition, trackID, video, startTime, timeRange, clip, takeEnd, takeSize, fillSize,
-       fill, keptFrom, tags, handler](const QUrl& joined, const std::optional<Error>& failure, double progress) {
+      {MediaTime::zero(), plan.end}, 1.0,
+      [self = shared_from_this(), composition, trackID, video, startTime, plan, clip, takeSize, fillSize, fill,
+       handler](const QUrl& joined, const std::optional<Error>& failure, double progress) {
         if (progress < 1.0) return;
-        if (failure && keptFrom) {
+        if (failure && plan.kept()) {
           removeFile(fill);
           qCWarning(lcRender) << "The composite's frames after the take cannot follow it unchanged, so they are"
                                  " rendered again:"
                               << failure->description();
-          return self->renderFillAndJoin(video, startTime, timeRange, clip, std::nullopt, handler);
+          return self->renderBridgeAndJoin(video, startTime, plan.renderedToTheEnd(), clip, handler);
         }
         if (failure) {
           qCWarning(lcRender) << "The take cannot be joined to the rest unchanged, so both are encoded once more:"
                               << failure->description();
-          return self->encodeTakeWithFill(composition, trackID, takeEnd, takeSize, fillSize, fill, tags, handler);
+          return self->encodeTakeWithFill(composition, trackID, plan, takeSize, fillSize, fill, handler);
         }
         removeFile(fill);
         handler(joined, self->posterOf(joined), std::nullopt, 1.0);
       },
-      std::nullopt, tags);
+      std::nullopt, plan.tags);
 }
 
 void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
-                                              const MediaTime& takeEnd, QSizeF size, QSizeF tailSize, const QUrl& fill,
-                                              const QVariantMap& tags, MergeHandler handler) {
+                                              const SBAcceptPlan& plan, QSizeF size, QSizeF tailSize, const QUrl& fill,
+                                              MergeHandler handler) {
+  const MediaTime takeEnd = plan.take.end();
   auto takePart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
   takePart->setTimeRange({MediaTime::zero(), takeEnd});
   takePart->setLayerInstructions({{track, QTransform()}});
@@ -371,7 +429,7 @@ void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::C
   const QString preset = std::max(size.width(), size.height()) > 1280 ? platform::media::ExportPreset::preset1920x1080
                                                                       : platform::media::ExportPreset::preset1280x720;
   exportMovie(
-      composition, videoComposition, preset, {MediaTime::zero(), composition->duration()}, 1.0,
+      composition, videoComposition, preset, {MediaTime::zero(), plan.end}, 1.0,
       [self = shared_from_this(), fill, handler](const QUrl& joined, const std::optional<Error>& failure,
                                                  double progress) {
         if (progress < 1.0) return;
@@ -379,5 +437,5 @@ void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::C
         if (failure) return handler({}, {}, failure, 1.0);
         handler(joined, self->posterOf(joined), std::nullopt, 1.0);
       },
-      SBVideoFrameWriter::cameraEncoderSettings(size.toSize()), tags);
+      SBVideoFrameWriter::cameraEncoderSettings(size.toSize()), plan.tags);
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/media/MediaTime.h"
 #include "platform/media/MovieWriter.h"
+#include "studio/render/SBAcceptPlan.h"
 
 #include <QImage>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class SBClipAsset;
+class SBCompositeCells;
 class SBGridMergeCompositionInstruction;
 class SBVocalyneAsset;
 
@@ -81,10 +83,8 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void renderFillVideo(const platform::media::MediaTime& time, const std::optional<platform::media::MediaTime>& end,
                        const std::shared_ptr<SBClipAsset>& clip, const platform::media::ColorAttachments& colours,
                        FillHandler handler);
-  // Copies `timeRange` of the file into a new movie of the project without re-encoding,
-  // with the container tags `tags`.
-  void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion,
-                 const QVariantMap& tags = {});
+  // Copies `timeRange` of the file into a new movie of the project without re-encoding.
+  void trimVideo(const QUrl& video, const platform::media::MediaTimeRange& timeRange, VideoTrimCompletion completion);
   // Cuts an audio file frame-accurately into a new file of the same format; the source
   // file stays. A range that holds the whole file gives it a second name unchanged.
   void trimAudio(const QUrl& audio, const platform::media::MediaTimeRange& timeRange, AudioTrimCompletion completion);
@@ -109,9 +109,13 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void storeTake(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
                  const platform::media::MediaTimeRange& span, const QUrl& video, const QImage& poster,
                  const QUrl& audio);
-  // The first time of the frame grid at or after `time`.
-  static platform::media::MediaTime firstFrameFrom(const platform::media::MediaTime& time);
-
+  // How a take recorded for the fast path (`fast`) or not goes into the composite.
+  SBAcceptPlan planAccept(bool fast, const platform::media::MediaTimeRange& timeRange, const SBClipAsset& clip);
+  // Whether a cell other than the clip's holds a take.
+  bool othersRecorded(const SBClipAsset& clip) const;
+  // The plan of a take merged into the whole composite, for `reason`.
+  SBAcceptPlan planFullMerge(const platform::media::MediaTimeRange& timeRange, const SBClipAsset& clip,
+                             const QString& reason);
   // Where the composite's frames stop changing after a take into the clip's cell that ends
   // at `takeEnd`: its first key frame from there on; none when no key frame follows or
   // what the composite shows in the cell is unknown.
@@ -121,15 +125,21 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // at several steps, and each opening decodes frames to probe the streams. Null when it
   // cannot be opened.
   std::shared_ptr<platform::media::Asset> openComposite(Error* error = nullptr);
+  // The camera file cut to the plan's span, its pictures held up to the span's end.
+  void cutCamera(const QUrl& video, const SBAcceptPlan& plan, MergeHandler handler);
   // The take followed by the composite's frames after it with the clip's cell black: those
-  // up to `keptFrom` rendered, those from it (none: no frame) copied unchanged.
-  void renderFillAndJoin(const QUrl& video, const platform::media::MediaTime& startTime,
-                         const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
-                         const std::optional<platform::media::MediaTime>& keptFrom, MergeHandler handler);
-  void joinTakeWithFill(const QUrl& video, const platform::media::MediaTime& startTime,
-                        const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
-                        const QUrl& fill, const std::optional<platform::media::MediaTime>& keptFrom,
-                        MergeHandler handler);
+  // of the plan's bridge rendered, its kept ones copied unchanged.
+  void renderBridgeAndJoin(const QUrl& video, const platform::media::MediaTime& startTime, const SBAcceptPlan& plan,
+                           const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler);
+  // `fill`: the bridge as renderFillVideo made it; empty when the plan's bridge is.
+  void joinTakeWithBridge(const QUrl& video, const platform::media::MediaTime& startTime, const SBAcceptPlan& plan,
+                          const std::shared_ptr<SBClipAsset>& clip, const QUrl& fill, MergeHandler handler);
+  void renderFullMerge(const QUrl& video, const platform::media::MediaTime& startTime, const SBAcceptPlan& plan,
+                       const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler);
+  // A new movie of the project copied from `composition` over `timeRange` without re-encoding.
+  void copyMovie(std::shared_ptr<platform::media::Composition> composition,
+                 const platform::media::MediaTimeRange& timeRange, const QVariantMap& tags,
+                 VideoTrimCompletion completion);
   // Exports into a new movie of the project with the preset (or the explicit encoder settings),
   // reporting progress every 0.1 s capped at `cap`; `tags`: the movie's container tags.
   void exportMovie(std::shared_ptr<platform::media::Composition> composition,
@@ -140,13 +150,15 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // The take's segment and the fill in one track, encoded once more at the take's size:
   // for a fill whose stream cannot follow the take's unchanged.
   void encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
-                          const platform::media::MediaTime& takeEnd, QSizeF takeSize, QSizeF fillSize, const QUrl& fill,
-                          const QVariantMap& tags, MergeHandler handler);
+                          const SBAcceptPlan& plan, QSizeF takeSize, QSizeF fillSize, const QUrl& fill,
+                          MergeHandler handler);
   // The tags of the composite a take into the clip's cell until `takeEnd` makes: the cell
   // shows the take until then, the others what they show in the project's composite now
   // (`keepsOtherCells`) or nothing.
   QVariantMap compositeTagsAfterTake(const SBClipAsset& clip, const platform::media::MediaTime& takeEnd,
                                      bool keepsOtherCells) const;
+  // What each cell of the project's composite shows, as far as it is known.
+  SBCompositeCells compositeCells() const;
 
   // The cell mask, grid rectangle, captured-frame meta and black background of a merge
   // into a video of `videoSize` pixels.

@@ -122,6 +122,12 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
                                             const MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
                                             MergeHandler handler) {
   if (!handler) return;
+  renderFullMerge(video, startTime, planFullMerge(timeRange, *clip, QStringLiteral("asked for")), clip, handler);
+}
+
+void SBVocalyneAssetMerge::renderFullMerge(const QUrl& video, const MediaTime& startTime, const SBAcceptPlan& plan,
+                                           const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
+  const MediaTimeRange& timeRange = plan.take;
   const auto composite = openAsset(project_->videoURL());
   const auto take = openAsset(video);
   const auto black = openAsset(project_->blackVideo());
@@ -129,9 +135,7 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
   if (!takeTrack) {
     return handler({}, {}, renderError(SBRenderErrorCode::RenderFailed, QStringLiteral("The take has no video.")), 1.0);
   }
-  bool othersRecorded = false;
-  for (const auto& other : project_->recordedClipAssets()) othersRecorded |= other != clip;
-  const auto oldTrack = othersRecorded ? lastVideoTrack(composite) : std::nullopt;
+  const auto oldTrack = othersRecorded(*clip) ? lastVideoTrack(composite) : std::nullopt;
 
   auto composition = std::make_shared<Composition>();
   auto instruction = std::make_shared<SBGridMergeCompositionInstruction>();
@@ -165,8 +169,9 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
     filtered = project_->filterTypePerm() != 0;
   } else {
     // The first take, or every other cell empty: the take alone in its cell over black, unfiltered.
+    // Pictures that stop before the take's span ends (a camera that fell behind) hold their last one up to it.
     const auto grid = composition->addMutableTrack(MediaType::Video);
-    const MediaTimeRange rest{startTime, takeTrack->timeRange.end() - startTime};
+    const MediaTimeRange rest{startTime, std::max(takeTrack->timeRange.end() - startTime, timeRange.duration)};
     built = grid->insertTimeRange(rest, *take, *takeTrack, timeRange.start, &error);
     instruction->setGridTrackID(grid->trackID());
     instruction->setGridTrackTransform(takeTrack->preferredTransform);
@@ -188,7 +193,7 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
         if (failure) return handler({}, {}, failure, 1.0);
         handler(merged, self->posterOf(merged), std::nullopt, 1.0);
       },
-      std::nullopt, compositeTagsAfterTake(*clip, timeRange.end(), oldTrack.has_value()));
+      std::nullopt, plan.tags);
 }
 
 void SBVocalyneAssetMerge::renderFillVideo(const MediaTime& time, const std::optional<MediaTime>& end,
@@ -298,15 +303,20 @@ void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
   });
 }
 
-void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& timeRange, VideoTrimCompletion completion,
-                                     const QVariantMap& tags) {
+void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& timeRange,
+                                     VideoTrimCompletion completion) {
   if (!completion) return;
-  const QUrl output = project_->generateNewVideoURL();
   platform::foundation::Error error;
   const auto asset = Asset::open(video.toLocalFile(), &error);
   if (!asset) return completion({}, {}, error);
+  copyMovie(Composition::withAsset(*asset), timeRange, {}, completion);
+}
+
+void SBVocalyneAssetMerge::copyMovie(std::shared_ptr<Composition> composition, const MediaTimeRange& timeRange,
+                                     const QVariantMap& tags, VideoTrimCompletion completion) {
+  const QUrl output = project_->generateNewVideoURL();
   QFile::remove(output.toLocalFile());
-  auto session = ExportSession::create(Composition::withAsset(*asset), ExportPreset::passthrough);
+  auto session = ExportSession::create(std::move(composition), ExportPreset::passthrough);
   session->setOutputPath(output.toLocalFile());
   session->setOutputFileType(platform::media::MovieFileType::QuickTimeMovie);
   session->setTimeRange(timeRange);

@@ -7,12 +7,20 @@
 #include "platform/media/AssetWriter.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaTimeCoding.h"
+#include "platform/media/MovieWriter.h"
+#include "platform/media/PixelBuffer.h"
 #include "studio/recording/SBRecordingMetadata.h"
+#include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBVocalyneAssetMerge.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
 #include "tests/support/VideoFixtures.h"
+
+#include <QPainter>
+
+#include <cstring>
+#include <functional>
 
 namespace rendertest {
 
@@ -66,6 +74,55 @@ inline void recordEarlierTake(SBVocalyneAsset& project, int spot, double seconds
   clip->setDuration(seconds);
 }
 
+// A video as the camera screen writes it: the camera's encoder settings, 4:2:0 frames,
+// fragments, the stream tagged with `colours` (empty fields: BT.709, "unknown": untagged)
+// and the movie with `tags`; frame `i` of `seconds` at 30 fps drawn by `paint`.
+inline QUrl writeAsTheCameraDoes(const QString& path, double seconds, QSize size,
+                                 const std::function<void(QImage& frame, int i)>& paint,
+                                 const platform::media::ColorAttachments& colours = {}, const QVariantMap& tags = {}) {
+  platform::media::MovieWriterSettings settings;
+  settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
+  settings.frameDuration = platform::media::MediaTime(1, 600);
+  settings.video = SBVideoFrameWriter::cameraEncoderSettings(size);
+  settings.video->colorAttachments = colours;
+  settings.movieFragmentInterval = 1.0;
+  settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
+  settings.metadata = tags;
+  auto writer = platform::media::MovieWriter::create(path, settings, {}, nullptr);
+  EXPECT_TRUE(writer);
+  if (!writer) return {};
+  const auto frame = platform::media::PixelBuffer::create(size, platform::media::PixelFormat::BGRA32);
+  for (int i = 0; i < int(std::lround(seconds * 30)); ++i) {
+    QImage drawn(size, QImage::Format_ARGB32);
+    paint(drawn, i);
+    {
+      platform::media::PixelBuffer::ScopedLock lock(*frame, platform::media::PixelBuffer::LockMode::ReadWrite);
+      for (int y = 0; y < size.height(); ++y)
+        std::memcpy(frame->baseAddress(0) + y * frame->bytesPerRow(0), drawn.constScanLine(y), size.width() * 4);
+    }
+    EXPECT_TRUE(writer->appendVideo(frame, platform::media::MediaTime(i * 20, 600)));
+  }
+  writer->markVideoFinished();
+  EXPECT_TRUE(writer->finish());
+  return QUrl::fromLocalFile(path);
+}
+
+// Frames of one colour with `blackCell` black, as the camera writes them.
+inline QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, const QColor& colour, QSize size,
+                                       const platform::media::ColorAttachments& colours = {},
+                                       const QRect& blackCell = {}, const QVariantMap& tags = {}) {
+  return writeAsTheCameraDoes(
+      path, seconds, size,
+      [&](QImage& drawn, int i) {
+        // A picture that changes every frame, so each encode of it differs a little.
+        drawn.fill(colour);
+        for (int x = 0; x < size.width(); x += 7)
+          drawn.setPixelColor(x, (i * 3) % size.height(), QColor(i % 255, 40, 90));
+        if (!blackCell.isEmpty()) QPainter(&drawn).fillRect(blackCell, Qt::black);
+      },
+      colours, tags);
+}
+
 class RenderTest : public projecttest::ProjectTest {
  protected:
   void SetUp() override {
@@ -78,6 +135,22 @@ class RenderTest : public projecttest::ProjectTest {
 
   QString path(const QString& name) const { return home.path() + QLatin1Char('/') + name; }
   QSize projectSize() const { return project->dimension().toSize(); }
+  // A point of a cell's picture clear of the white marker over each test frame's top-left quarter.
+  QPointF cellPoint(int spot, double fraction = 0.75) const {
+    const QRectF cell = project->clipAssetAtIndex(spot)->frame();
+    const QPointF point = cell.topLeft() + QPointF(cell.width() * fraction, cell.height() * fraction);
+    return {point.x() / project->dimension().width(), point.y() / project->dimension().height()};
+  }
+  // A cell in the pixels of a composite of `size` (empty: the project's size).
+  QRect cellPixels(int spot, QSize size = {}) const {
+    const QSizeF scale = size.isEmpty() ? QSizeF(1, 1)
+                                        : QSizeF(size.width() / project->dimension().width(),
+                                                 size.height() / project->dimension().height());
+    const QRectF frame = project->clipAssetAtIndex(spot)->frame();
+    return QRectF(frame.x() * scale.width(), frame.y() * scale.height(), frame.width() * scale.width(),
+                  frame.height() * scale.height())
+        .toAlignedRect();
+  }
 
   // A camera file of one colour; `size` empty: whole grid frames of the project.
   QUrl writeCamera(const QString& name, double seconds, const QColor& colour, QSize size = {}) {

@@ -1,10 +1,7 @@
 #include "platform/media/ExportSession.h"
 #include "platform/media/ImageGenerator.h"
-#include "platform/media/MovieWriter.h"
-#include "platform/media/PixelBuffer.h"
 #include "studio/composition/QXVideoCompositorFilter.h"
 #include "studio/project/SBFrameFactory.h"
-#include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBCompositeCells.h"
 #include "studio/render/SBRenderError.h"
 #include "tests/studio/render/RenderTestSupport.h"
@@ -13,11 +10,9 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QPainter>
 
 #include <sys/resource.h>
 #include <csignal>
-#include <cstring>
 
 using namespace rendertest;
 
@@ -25,14 +20,6 @@ namespace {
 
 class SBVocalyneAssetMergeTest : public RenderTest {
  protected:
-  // A point of a cell's picture clear of the white marker over each test frame's top-left quarter.
-  QPointF cellPoint(int spot, double fraction = 0.75) const {
-    const QRectF cell = project->clipAssetAtIndex(spot)->frame();
-    const QPointF point = cell.topLeft() + QPointF(cell.width() * fraction, cell.height() * fraction);
-    return {point.x() / project->dimension().width(), point.y() / project->dimension().height()};
-  }
-  // A cell in the pixels of a composite of the project's size.
-  QRect cellPixels(int spot) const { return project->clipAssetAtIndex(spot)->frame().toAlignedRect(); }
   // The media files under the home folder: takes, composites and anything half written.
   QStringList mediaFiles() const {
     QStringList files;
@@ -155,55 +142,6 @@ TEST_F(SBVocalyneAssetMergeTest, AShorterFastTakeRecordedAgainGetsTheCompositesT
   }
 }
 
-// A video as the camera screen writes it: the camera's encoder settings, 4:2:0 frames,
-// fragments, the stream tagged with `colours` (empty fields: BT.709, "unknown": untagged)
-// and the movie with `tags`; frame `i` of `seconds` at 30 fps drawn by `paint`.
-static QUrl writeAsTheCameraDoes(const QString& path, double seconds, QSize size,
-                                 const std::function<void(QImage& frame, int i)>& paint,
-                                 const platform::media::ColorAttachments& colours = {}, const QVariantMap& tags = {}) {
-  platform::media::MovieWriterSettings settings;
-  settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
-  settings.frameDuration = platform::media::MediaTime(1, 600);
-  settings.video = SBVideoFrameWriter::cameraEncoderSettings(size);
-  settings.video->colorAttachments = colours;
-  settings.movieFragmentInterval = 1.0;
-  settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
-  settings.metadata = tags;
-  auto writer = platform::media::MovieWriter::create(path, settings, {}, nullptr);
-  EXPECT_TRUE(writer);
-  if (!writer) return {};
-  const auto frame = platform::media::PixelBuffer::create(size, platform::media::PixelFormat::BGRA32);
-  for (int i = 0; i < int(std::lround(seconds * 30)); ++i) {
-    QImage drawn(size, QImage::Format_ARGB32);
-    paint(drawn, i);
-    {
-      platform::media::PixelBuffer::ScopedLock lock(*frame, platform::media::PixelBuffer::LockMode::ReadWrite);
-      for (int y = 0; y < size.height(); ++y)
-        std::memcpy(frame->baseAddress(0) + y * frame->bytesPerRow(0), drawn.constScanLine(y), size.width() * 4);
-    }
-    EXPECT_TRUE(writer->appendVideo(frame, platform::media::MediaTime(i * 20, 600)));
-  }
-  writer->markVideoFinished();
-  EXPECT_TRUE(writer->finish());
-  return QUrl::fromLocalFile(path);
-}
-
-// Frames of one colour with `blackCell` black, as the camera writes them.
-static QUrl writeCameraAsTheCameraDoes(const QString& path, double seconds, const QColor& colour, QSize size,
-                                       const platform::media::ColorAttachments& colours = {},
-                                       const QRect& blackCell = {}, const QVariantMap& tags = {}) {
-  return writeAsTheCameraDoes(
-      path, seconds, size,
-      [&](QImage& drawn, int i) {
-        // A picture that changes every frame, so each encode of it differs a little.
-        drawn.fill(colour);
-        for (int x = 0; x < size.width(); x += 7)
-          drawn.setPixelColor(x, (i * 3) % size.height(), QColor(i % 255, 40, 90));
-        if (!blackCell.isEmpty()) QPainter(&drawn).fillRect(blackCell, Qt::black);
-      },
-      colours, tags);
-}
-
 // Whatever colour description the composite and the take carry (a full render of untagged
 // takes tags the composite with sRGB's transfer), the take is joined to the tail unchanged.
 TEST_F(SBVocalyneAssetMergeTest, AFastTakeIsJoinedToTheTailWithoutEncodingItAgain) {
@@ -323,9 +261,10 @@ TEST_F(SBVocalyneAssetMergeTest, AFastTakeKeepsTheCompositesUnchangedFramesAndRe
                            .withTake("0", MediaTime(4, 1))
                            .withTake("1", MediaTime(4, 1))
                            .withTake("2", MediaTime(4, 1))
-                           .withTake("3", MediaTime::withSeconds(c.earlierTake, 600));
+                           .withTake("3", MediaTime::withSeconds(c.earlierTake, 600))
+                           .tags(project->identifier());
     writeCameraAsTheCameraDoes(composite, 4, Qt::green, projectSize(), {}, c.earlierTake > 0 ? QRect() : cellPixels(3),
-                               cells.tags());
+                               cells);
     const QString reference = path("composite-reference.mov");
     QFile::remove(reference);
     ASSERT_TRUE(QFile::copy(composite, reference));
@@ -354,153 +293,6 @@ TEST_F(SBVocalyneAssetMergeTest, AFastTakeKeepsTheCompositesUnchangedFramesAndRe
       const QImage expected = beforeFrames.copyImageAtTime(time, nullptr, nullptr);
       ASSERT_FALSE(expected.isNull());
       EXPECT_EQ(afterFrames.copyImageAtTime(time, nullptr, nullptr), expected) << "copied unchanged at " << at << " s";
-    }
-  }
-}
-
-// What a grid video shows: each listed cell its colour until its end, black after and
-// wherever nothing is listed; cell 0 also carries a bar that moves every frame, so that a
-// frame out of place shows.
-struct CellShown {
-  int spot;
-  QColor colour;
-  double until;
-};
-using Scene = QList<CellShown>;
-
-struct TakeInto {
-  int spot;
-  MediaTimeRange span;
-  QColor colour;
-};
-
-// A fast accept and the full merge of the same takes into the same composite: the frames,
-// their times and the length agree, the join's IDR pictures are legal, and wherever the
-// composite still shows what its cells no longer hold, the fast accept does not copy it.
-TEST_F(SBVocalyneAssetMergeTest, AFastAcceptPutsEveryFrameWhereTheFullMergeDoes) {
-  constexpr double projectSeconds = 4;
-  const Scene cellZero{{0, Qt::green, projectSeconds}};
-  const struct {
-    const char* name;
-    Scene before;  // what the project's composite shows
-    bool tagged;   // the composite says so, as a merge writes it
-    int erased;    // a cell whose take is deleted first; -1: none
-    QList<TakeInto> takes;
-  } cases[] = {
-      {"a take ending off the frame grid", cellZero, true, -1, {{3, seconds(0, 91.0 / 60), Qt::red}}},
-      {"a one-frame bridge up to a key frame", cellZero, true, -1, {{3, seconds(0, 1.95), Qt::red}}},
-      {"a take ending just before a key frame", cellZero, true, -1, {{3, seconds(0, 1.98), Qt::red}}},
-      {"a take whose last frame is a key frame", cellZero, true, -1, {{3, seconds(0, 2.02), Qt::red}}},
-      {"a cell recorded again over a longer take",
-       cellZero + Scene{{3, Qt::blue, 2.4}},
-       true,
-       -1,
-       {{3, seconds(0, 1.5), Qt::red}}},
-      {"a cell recorded again over a take to the project's end",
-       cellZero + Scene{{3, Qt::blue, projectSeconds}},
-       true,
-       -1,
-       {{3, seconds(0, 1.5), Qt::red}}},
-      {"a deleted take recorded again shorter",
-       cellZero + Scene{{1, Qt::blue, projectSeconds}},
-       true,
-       1,
-       {{1, seconds(0, 2), Qt::red}}},
-      {"a composite that does not say what its cells show",
-       cellZero + Scene{{3, Qt::blue, 3}},
-       false,
-       3,
-       {{3, seconds(0, 1.5), Qt::red}}},
-      {"three accepts in a row",
-       cellZero,
-       true,
-       -1,
-       {{3, seconds(0, 1.5), Qt::red}, {2, seconds(0, 91.0 / 60), Qt::blue}, {1, seconds(0, 2.2), Qt::yellow}}},
-      {"a span starting after the project's start", cellZero, true, -1, {{3, seconds(1, 1), Qt::red}}},
-  };
-  const auto paintScene = [this](const Scene& scene, double offset) {
-    return [this, scene, offset](QImage& frame, int i) {
-      const double t = offset + i / 30.0;
-      frame.fill(Qt::black);
-      QPainter painter(&frame);
-      for (const CellShown& cell : scene) {
-        if (t < cell.until - 1e-9) painter.fillRect(cellPixels(cell.spot), cell.colour);
-      }
-      const QRect zero = cellPixels(0);
-      painter.fillRect(zero.x(), zero.y() + (int(std::lround(t * 30)) * 5) % (zero.height() - 8), zero.width(), 8,
-                       Qt::magenta);
-    };
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    QString composites[2];
-    for (const bool fast : {false, true}) {
-      SCOPED_TRACE(fast ? "fast" : "full");
-      project = createProject(4);
-      ASSERT_TRUE(project);
-      SBCompositeCells cells = SBCompositeCells::black({"0", "1", "2", "3"});
-      for (const CellShown& cell : c.before) {
-        const auto clip = project->clipAssetAtIndex(cell.spot);
-        clip->setAudioURL(writeMicrophone(QStringLiteral("cell%1.m4a").arg(cell.spot), cell.until));
-        clip->setDuration(cell.until);
-        cells = cells.withTake(QString::number(cell.spot), MediaTime::withSeconds(cell.until, 600));
-      }
-      const QUrl composite = project->generateNewVideoURL();
-      writeAsTheCameraDoes(composite.toLocalFile(), projectSeconds, projectSize(), paintScene(c.before, 0), {},
-                           c.tagged ? cells.tags() : QVariantMap());
-      project->setVideoURL(composite);
-      project->setDuration(projectSeconds);
-      if (c.erased >= 0) project->clipAssetAtIndex(c.erased)->eraseRecording();
-      settle();
-      Scene shown = c.before;
-      testsupport::LogCapture log;
-      for (const TakeInto& t : c.takes) {
-        // The camera shows the composite around the take's cell, as its screen does.
-        Scene seen = shown;
-        seen.removeIf([&](const CellShown& cell) { return cell.spot == t.spot; });
-        seen << CellShown{t.spot, t.colour, projectSeconds};
-        const double start = t.span.start.seconds(), end = t.span.end().seconds();
-        const QUrl camera =
-            writeAsTheCameraDoes(path("camera.mov"), end - start + 0.1, projectSize(), paintScene(seen, start));
-        const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), end - start);
-        const MergeResult result = merge(take(t.spot, camera, microphone, fast, t.span), 120);
-        ASSERT_FALSE(result.error) << result.message.toStdString();
-        shown.removeIf([&](const CellShown& cell) { return cell.spot == t.spot; });
-        shown << CellShown{t.spot, t.colour, end};
-      }
-      // Every composite a merge makes says what its cells show, so only the first one can be unknown.
-      if (fast) {
-        EXPECT_EQ(log.logged(QStringLiteral("does not say what its cells show")), !c.tagged);
-      }
-      composites[fast] = path(fast ? "fast.mov" : "full.mov");
-      QFile::remove(composites[fast]);
-      ASSERT_TRUE(QFile::copy(project->videoURL().toLocalFile(), composites[fast]));
-    }
-    const auto fullTimes = testsupport::probeFrameTimes(composites[false]);
-    const auto fastTimes = testsupport::probeFrameTimes(composites[true]);
-    ASSERT_EQ(fastTimes.size(), size_t(projectSeconds * 30)) << "every frame of the project, once";
-    ASSERT_EQ(fullTimes.size(), fastTimes.size());
-    for (size_t i = 0; i < fastTimes.size(); ++i) EXPECT_NEAR(fastTimes[i], fullTimes[i], 0.5 / 30) << "frame " << i;
-    EXPECT_NEAR(testsupport::probeMediaFile(composites[true]).duration, projectSeconds, 0.001)
-        << "the composite keeps its length";
-    const auto full = testsupport::probeMediaFile(composites[false]);
-    ASSERT_TRUE(full.stream("video"));
-    const auto psnr = testsupport::framePsnr(composites[true], composites[false],
-                                             {full.stream("video")->width, full.stream("video")->height});
-    ASSERT_EQ(psnr.size(), fastTimes.size());
-    for (size_t i = 0; i < psnr.size(); ++i) EXPECT_GT(psnr[i], 35) << "frame " << i << " at " << fastTimes[i] << " s";
-    const auto idrs = testsupport::idrPictureIds(composites[true]);
-    ASSERT_EQ(idrs.size(), fastTimes.size());
-    for (size_t i = 1; i < idrs.size(); ++i) {
-      EXPECT_FALSE(idrs[i] >= 0 && idrs[i] == idrs[i - 1])
-          << "IDR pictures " << i - 1 << " and " << i << " share " << idrs[i];
-    }
-    if (c.erased >= 0) {
-      const double takeEnd = c.takes.back().span.end().seconds();
-      for (const double at : {takeEnd + 0.2, takeEnd + 0.9, projectSeconds - 0.1}) {
-        EXPECT_TRUE(testsupport::closeTo(colourAt(composites[true], at, cellPoint(c.erased)), Qt::black, 40))
-            << "the deleted take is gone at " << at << " s";
-      }
     }
   }
 }

@@ -18,6 +18,8 @@ SBMentionField::SBMentionField(qsizetype limit, bool bareMarkSearches, Hooks hoo
 void SBMentionField::attach(TextView& view) {
   view_ = &view;
   view.setDelegate(this);
+  // A paste past the limit keeps what fits, rather than being refused whole.
+  view.setMaximumLength(int(entry_.limit()));
   view.setFont(regularSBFeedFontWithSize(14));
   view.setTextColor(sbFeedDarkTextColor());
   view.setTypingAttributes(regularSBFeedFontWithSize(14), sbFeedDarkTextColor());

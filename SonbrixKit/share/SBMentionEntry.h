@@ -39,6 +39,8 @@ class SBMentionEntry {
   // Starts over from `caption` (a saved caption being edited, or nothing), no mention
   // being typed.
   void reset(SBMentionedCaption caption = {});
+  // The most UTF-16 units the caption holds.
+  qsizetype limit() const { return limit_; }
   bool isTypingMention() const { return typing_; }
   Range typedMention() const { return typed_; }
 

@@ -24,8 +24,8 @@ using foundation::DispatchQueue;
 namespace {
 
 constexpr int32_t timelineScale = 1000000000;
-// How often a player on a clock that runs by itself looks at the time while
-// something is due: playing, a seek or a preroll waiting for its picture.
+// How often a player looks at the time while something is due: playing, a seek or a
+// preroll waiting for its picture.
 constexpr int tickMilliseconds = 5;
 
 MediaTime timeOfSeconds(double seconds) { return MediaTime::withSeconds(seconds, timelineScale); }
@@ -427,9 +427,11 @@ void Player::observeClock() {
   });
 }
 
+// A playing player looks at its clock itself, driven or not: a driven clock's moves
+// may come seldom or from elsewhere, and the picture must not wait for something else
+// to ask for it.
 void Player::scheduleTicks() {
-  const bool due =
-      pendingSeek_ || !prerollCompletions_.empty() || (video_ && frameOutdated_) || (rate_ > 0 && !isDriven());
+  const bool due = pendingSeek_ || !prerollCompletions_.empty() || (video_ && frameOutdated_) || rate_ > 0;
   if (due && !ticker_->isActive()) ticker_->start();
   if (!due && ticker_->isActive()) ticker_->stop();
 }

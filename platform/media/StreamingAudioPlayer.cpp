@@ -78,7 +78,7 @@ void StreamingAudioPlayer::queue(std::shared_ptr<StreamingDataSource> source, It
   entry.source = std::move(source);
   entry.item = std::move(item);
   entry.ticket = nextTicket_++;
-  startOutput();
+  if (!paused_) startOutput();
   if (!isRunningState(state_)) setState(paused_ ? StreamingPlayerState::Paused : StreamingPlayerState::Buffering);
   fetchNext();
 }
@@ -108,15 +108,20 @@ void StreamingAudioPlayer::seekToTime(double seconds) {
   updatePlayState();
 }
 
+// A paused player keeps no sound stream open and polls nothing: the sound server can
+// cork the device, and nothing wakes the program while the sound stands still.
 void StreamingAudioPlayer::pause() {
   if (!isRunningState(state_)) return;
   paused_ = true;
+  stopOutput();
   setState(StreamingPlayerState::Paused);
 }
 
 void StreamingAudioPlayer::resume() {
   paused_ = false;
-  if (state_ == StreamingPlayerState::Paused) updatePlayState();
+  if (state_ != StreamingPlayerState::Paused) return;
+  startOutput();
+  updatePlayState();
 }
 
 void StreamingAudioPlayer::stop() {

@@ -23,7 +23,9 @@
 #include "platform/ui/views/PopTipView.h"
 #include "tests/app/ProgramStandInTest.h"
 #include "tests/support/AudioSignals.h"
+#include "tests/support/MainLoopWatch.h"
 #include "tests/support/NullDevicePlayback.h"
+#include "tests/support/PaintCountingHost.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,6 +129,54 @@ TEST_F(SBAppStandInRadioRoadTest, TheFeedsRadioButtonPlaysTheOwnPlaylistStreamed
   EXPECT_NEAR(sound.frequencyOver(next + 0.2, next + 0.9), *standIn.pitchOf("f3"), 2) << "the next post's tone";
 }
 
+// A paused radio rests: its sound stream is closed, so the sound server can cork the
+// device, and nothing but the once-a-second progress wakes the program or draws the
+// window. Played again, it opens its stream and goes on.
+TEST_F(SBAppStandInRadioRoadTest, APausedRadioClosesItsSoundStreamAndLetsTheProgramRest) {
+  SBSonbrixRadioViewController* radio = openRadio();
+  ASSERT_TRUE(radio) << "the three posts of the user's playlist";
+  const auto player = SBSonbrixRadioViewController::radioPlayer();
+  ASSERT_TRUE(playUntil([&] { return player->isPlayingItem(); }, 20)) << "the first post never started";
+  playUntil([] { return false; }, 0.5);
+  EXPECT_EQ(device->openStreamCount(), 1);
+
+  SBSonbrixRadioView& view = radio->radioView();
+  ASSERT_TRUE(driver.tap(view.nowPlayingBarView()));
+  driver.finishAnimations();
+  ASSERT_TRUE(driver.tap(view.playButton()));
+  ASSERT_FALSE(player->isPlayingItem());
+  EXPECT_EQ(device->openStreamCount(), 0) << "the paused radio's sound stream stays open";
+
+  int firings = 0;
+  const testsupport::MainLoopWatch timers([&](const QObject&, const QEvent& event) {
+    if (event.type() == QEvent::Timer) ++firings;
+  });
+  // Once what the tap set going has settled (a loaded machine may take a while), a
+  // paused second passes with at most the progress timer's tick.
+  const auto aRestfulSecond = [&] {
+    firings = 0;
+    testsupport::runLoopFor(1.0);
+    return firings <= 2;
+  };
+  EXPECT_TRUE(runLoopUntil(aRestfulSecond, 20)) << "a paused second wakes the program " << firings << " times";
+  testsupport::PaintCountingHost host(window);
+  host.show();
+  ASSERT_TRUE(runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
+  const auto aSecondNearlyUndrawn = [&] {
+    host.paints = 0;
+    testsupport::runLoopFor(1.0);
+    return host.paints <= 2;
+  };
+  EXPECT_TRUE(runLoopUntil(aSecondNearlyUndrawn, 20)) << "a paused second draws " << host.paints << " times";
+
+  const double resumed = sound.now();
+  ASSERT_TRUE(driver.tap(view.playButton()));
+  ASSERT_TRUE(playUntil([&] { return player->isPlayingItem(); }, 4));
+  EXPECT_EQ(device->openStreamCount(), 1);
+  playUntil([] { return false; }, 1);
+  EXPECT_NEAR(sound.frequencyOver(resumed + 0.2, resumed + 0.9), *standIn.pitchOf("f1"), 2) << "f1 goes on";
+}
+
 // A post's segments, joined as a player joins them, are one steady tone: no step or
 // dip where one segment ends and the next begins.
 TEST_F(SBAppStandInRadioRoadTest, APostsAudioRunsOnAcrossItsSegmentJoins) {
@@ -172,12 +222,18 @@ TEST_F(SBAppStandInRadioRoadTest, APostWhosePlaylistStallsIsSkippedWithAWordAndT
   standIn.server().serve(stalled, {200, "#EXTM3U\n", testsupport::LocalHttpServer::Length::Announced, pastTheDeadline});
   SBSonbrixRadioViewController* radio = openRadio();
   ASSERT_TRUE(radio) << "the three posts of the user's playlist";
+  // The notice shows for a few seconds of wall time, which a loaded machine may spend
+  // before the next post plays: it is looked for all along.
+  QStringList notices;
+  const testsupport::MainLoopWatch noticeWatch([&](const QObject&, const QEvent&) {
+    const platform::ui::PopTipView* notice = radio->popTip();
+    if (notice && !notices.contains(notice->text())) notices << notice->text();
+  });
   const auto player = SBSonbrixRadioViewController::radioPlayer();
   ASSERT_TRUE(playUntil([&] { return playingId() == "f3" && player->isPlayingItem(); }, 20))
       << "stuck on " << playingId().toStdString();
-  const platform::ui::PopTipView* notice = radio->popTip();
-  ASSERT_TRUE(notice) << "the post was skipped without a word";
-  EXPECT_EQ(notice->text(), "Skipped a post by @bea: it cannot be played");
+  EXPECT_EQ(notices, QStringList{"Skipped a post by @bea: it cannot be played"})
+      << "the post was skipped without a word";
   const double next = sound.now();
   playUntil([] { return false; }, 1);
   EXPECT_NEAR(sound.frequencyOver(next + 0.2, next + 0.9), *standIn.pitchOf("f3"), 2) << "the next post's tone";

@@ -1,5 +1,7 @@
 #include "platform/ui/controls/EditableText.h"
 
+#include "platform/ui/controls/PastedText.h"
+
 #include "platform/ui/views/Window.h"
 
 #include <QPainter>
@@ -56,8 +58,10 @@ void EditableText::replace(int position, int length, const QString& replacement)
   sendActions(EditingChanged);
 }
 
+int EditableText::room() const { return std::max(0, maximumLength_ - int(text_.size()) + selection_.length); }
+
 void EditableText::insertText(const QString& text) {
-  if (!canEdit()) return;
+  if (!canEdit() || text.size() > room()) return;
   if (text == QLatin1String("\n") && !acceptsNewline()) return;
   replace(selection_.location, selection_.length, text);
 }
@@ -83,9 +87,8 @@ void EditableText::moveCaret(int by) {
 
 QString EditableText::copyableSelection() const { return displayedText().mid(selection_.location, selection_.length); }
 
-void EditableText::paste(const QString& text) {
-  QString pasted = text;
-  if (isSingleLine()) pasted.replace(QLatin1Char('\n'), QLatin1Char(' '));
+void EditableText::paste(const QString& clipboardText) {
+  const QString pasted = typeablePaste(clipboardText, room(), isSingleLine());
   if (!pasted.isEmpty()) insertText(pasted);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/ui/views/Font.h"
 #include "platform/ui/views/TextLayout.h"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 // The selected characters of an editable text; a caret is a selection of length 0.
@@ -34,6 +36,11 @@ class EditableText : public Control, public TextInput {
   void setTextColor(const QColor& color) { textColor_ = color; }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  // The most UTF-16 units typing and pasting bring the text to: a paste keeps what
+  // fits of it, typing past it is refused. `setText` is not bound by it.
+  static constexpr int defaultMaximumLength = 10000;
+  int maximumLength() const { return maximumLength_; }
+  void setMaximumLength(int length) { maximumLength_ = std::max(length, 0); }
 
   bool isEditing() const;
   bool becomeFirstResponder();
@@ -44,7 +51,7 @@ class EditableText : public Control, public TextInput {
   void moveCaret(int by) override;
   void selectAll() override { setSelectedRange({0, int(text_.size())}); }
   QString copyableSelection() const override;
-  void paste(const QString& text) override;
+  void paste(const QString& clipboardText) override;
   void touchesEnded(const Touch& touch) override;
   QString displayedText() const override { return text_; }
 
@@ -68,12 +75,15 @@ class EditableText : public Control, public TextInput {
 
  private:
   void replace(int position, int length, const QString& replacement);
+  // What typing may still add in place of the selection.
+  int room() const;
 
   QString text_;
   TextSelection selection_;
   Font font_ = Font::systemFont(17);
   QColor textColor_ = Qt::black;
   TextAlignment alignment_ = TextAlignment::Natural;
+  int maximumLength_ = defaultMaximumLength;
 };
 
 }  // namespace platform::ui

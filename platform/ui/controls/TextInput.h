@@ -16,8 +16,9 @@ class TextInput {
   virtual void selectAll() = 0;
   // What a copy takes: the selected text; none from text that is not shown (a password).
   virtual QString copyableSelection() const = 0;
-  // Text from the clipboard, put in as typed text is; a single line takes its lines as one.
-  virtual void paste(const QString& text) = 0;
+  // Text from the clipboard as it came, put in as typed text is, as much of it as the
+  // input takes; a single line takes its lines as one.
+  virtual void paste(const QString& clipboardText) = 0;
 };
 
 }  // namespace platform::ui

@@ -58,18 +58,6 @@ bool isTypedText(const QString& text) {
   return std::none_of(characters.begin(), characters.end(), [](uint c) { return isControl(c); });
 }
 
-// Clipboard text as it can be typed: its line breaks as "\n", tabs as spaces, no other
-// control character and no half of a character.
-QString typeableText(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-  QString typeable;
-  for (const uint c : text.toUcs4()) {
-    if (c == '\n' || (!isControl(c) && QChar::category(c) != QChar::Other_Surrogate)) typeable += QChar::fromUcs4(c);
-  }
-  return typeable;
-}
-
 bool runEditCommand(TextInput& input, EditCommand command) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   switch (command) {
@@ -77,7 +65,7 @@ bool runEditCommand(TextInput& input, EditCommand command) {
       input.selectAll();
       return true;
     case EditCommand::Paste:
-      if (clipboard) input.paste(typeableText(clipboard->text()));
+      if (clipboard) input.paste(clipboard->text());
       return true;
     case EditCommand::Copy:
     case EditCommand::Cut: {

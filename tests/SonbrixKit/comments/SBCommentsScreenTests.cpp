@@ -177,6 +177,9 @@ TEST_F(CommentsScreenTest, TheInputBarGrowsWithItsTextBetweenFiftyPointsAndAThir
   EXPECT_GT(grown, 50);
   EXPECT_LE(grown, screen.view().bounds().height() / 3);
   EXPECT_EQ(screen.commentTextView().text().size(), 150);
+  screen.commentTextView().paste(QString(300, 'y'));
+  EXPECT_EQ(screen.commentTextView().text(), QString("line ").repeated(30) + QString(10, 'y'))
+      << "a paste past 160 keeps what fits";
   driver.type(QString(20, 'x'));
   EXPECT_EQ(screen.commentTextView().text().size(), 160) << "typing stops at 160";
 }

@@ -15,6 +15,7 @@
 #include "tests/support/AudioFiles.h"
 #include "tests/support/EncodedPictures.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/PaintCountingHost.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TestTlsIdentity.h"
 #include "tests/support/VideoFixtures.h"
@@ -77,6 +78,45 @@ TEST_F(InlinePlayerTest, ATapStreamsThePostAndPlaysPictureAndSoundOnTheDeviceClo
   EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[6], 12)) << "the picture follows the device clock";
   EXPECT_TRUE(soundWasHeard(*device));
   EXPECT_TRUE(first->playerControlView().isHidden());
+}
+
+// Each picture of the post's video has a colour of its own: the picture drawn at a
+// moment of the sound's clock is the one of that moment, for as long as it plays.
+TEST_F(InlinePlayerTest, ThePictureDrawnIsTheOneOfTheMomentTheSoundHasReached) {
+  first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  startAndWaitForPicture(*first);
+  const double start = device->currentTime();
+  for (const double at : {0.25, 1.3, 2.8, 4.1, 7.6, 11.2}) {
+    advance(at - (device->currentTime() - start));
+    const int frame = int(at * framesPerSecond);
+    EXPECT_NEAR(first->player()->currentTime().seconds(), at, 0.02);
+    EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[frame], 12)) << "at " << at << " s, frame " << frame;
+  }
+}
+
+// A window draws a playing video frame after frame, and nothing more once it is
+// paused or has been put away.
+TEST_F(InlinePlayerTest, AWindowWhoseVideoStoppedDrawsNothingMore) {
+  testsupport::PaintCountingHost host(window);
+  host.show();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
+  first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  startAndWaitForPicture(*first);
+  host.paints = 0;
+  testsupport::runLoopFor(1.0);
+  EXPECT_GT(host.paints, 3) << "the playing video";
+  // Once what the stop set going has settled (a loaded machine may take a while), a whole second passes undrawn.
+  const auto aSecondUndrawn = [&] {
+    host.paints = 0;
+    testsupport::runLoopFor(1.0);
+    return host.paints == 0;
+  };
+  first->startToPlay();
+  EXPECT_TRUE(testsupport::runLoopUntil(aSecondUndrawn, 20)) << "paused, drawn " << host.paints << " times a second";
+  first->startToPlay();
+  advance(1);
+  first->endDisplaying();
+  EXPECT_TRUE(testsupport::runLoopUntil(aSecondUndrawn, 20)) << "put away, drawn " << host.paints << " times a second";
 }
 
 TEST_F(InlinePlayerTest, PausedScrubbingSeeksToWholeSecondsAndAVideoAtItsEndStartsAgain) {

@@ -142,7 +142,9 @@ TEST_F(StreamingAudioPlayerTest, FrameFiltersWorkOnTheIntegerSamplesOfTheItemThe
   EXPECT_NEAR(sound.levelDbOver(start + 11, start + 19, 0.5), -6.02, 0.3);
 }
 
-TEST_F(StreamingAudioPlayerTest, SeeksWithinTheReplacedItemAndHoldsSilentWhilePaused) {
+// Paused, the player closes its sound stream, so the sound server can cork the device;
+// it opens it again to play on, also when an item was queued meanwhile.
+TEST_F(StreamingAudioPlayerTest, SeeksWithinTheReplacedItemAndHoldsSilentWithItsStreamClosedWhilePaused) {
   const auto player = makePlayer({.flushQueueOnSeek = true, .bufferSeconds = 60});
   player->queue(segment(0), std::make_shared<int>(0));
   player->setDataSource(segment(1), std::make_shared<int>(1));
@@ -151,9 +153,13 @@ TEST_F(StreamingAudioPlayerTest, SeeksWithinTheReplacedItemAndHoldsSilentWhilePa
   waitForBuffered(2);
   const double start = sound.now();
   sound.playFor(2);
+  EXPECT_EQ(device->openStreamCount(), 1);
   player->pause();
+  player->queue(segment(2), std::make_shared<int>(3));
+  EXPECT_EQ(device->openStreamCount(), 0);
   sound.playFor(1);
   player->resume();
+  EXPECT_EQ(device->openStreamCount(), 1);
   sound.playFor(4.5);
 
   EXPECT_NEAR(sound.frequencyOver(start + 0.2, start + 1.8), 660, 1);

@@ -139,6 +139,58 @@ TEST(WindowHost, TheDesktopsEditKeysCopyCutPasteAndSelectAllThroughTheClipboard)
 }
 
 namespace {
+// Counts the text handed to the view for each change, as a delegate that lays it out would.
+class LongestChange : public TextViewDelegate {
+ public:
+  qsizetype longest = 0;
+  bool textViewShouldChangeText(TextView&, int, int, const QString& replacement) override {
+    longest = std::max(longest, replacement.size());
+    return true;
+  }
+};
+}  // namespace
+
+// A paste takes what fits of the clipboard and reads as it is stored: the text that
+// turns the direction around is left out.
+TEST(WindowHost, APasteKeepsWhatFitsAndLeavesOutDirectionOverrides) {
+  auto window = std::make_shared<Window>();
+  auto view = std::make_shared<TextView>(QRectF(0, 100, 300, 200));
+  window->addSubview(view);
+  WindowHost host(window);
+  QClipboard& clipboard = *QGuiApplication::clipboard();
+  LongestChange delegate;
+  view->setDelegate(&delegate);
+  view->setMaximumLength(160);
+  ASSERT_TRUE(view->becomeFirstResponder());
+  const auto paste = [&](const QString& before, const QString& clip) {
+    view->setText(before);
+    clipboard.setText(clip);
+    press(host, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    return view->text();
+  };
+
+  EXPECT_EQ(paste(QStringLiteral("ab"), QString(5'000'000, QLatin1Char('x'))), "ab" + QString(158, QLatin1Char('x')))
+      << "a huge paste keeps what fits";
+  EXPECT_EQ(delegate.longest, 158) << "and no more of it reaches the view";
+  EXPECT_EQ(paste(QString(159, QLatin1Char('a')), QStringLiteral("🎸")), QString(159, QLatin1Char('a')))
+      << "no half of a character";
+  EXPECT_EQ(paste(QString(160, QLatin1Char('a')), QStringLiteral("b")), QString(160, QLatin1Char('a')))
+      << "a full view takes nothing";
+
+  const struct {
+    const char* name;
+    QString pasted;
+    QString kept;
+  } directions[] = {
+      {"override", QStringLiteral("abc\u202Efdp.exe"), QStringLiteral("abcfdp.exe")},
+      {"embeddings", QStringLiteral("\u202Ax\u202By\u202C"), QStringLiteral("xy")},
+      {"isolates", QStringLiteral("\u2066a\u2067b\u2068c\u2069"), QStringLiteral("abc")},
+      {"marks stay", QStringLiteral("a\u200Fb"), QStringLiteral("a\u200Fb")},
+  };
+  for (const auto& c : directions) EXPECT_EQ(paste({}, c.pasted), c.kept) << c.name;
+}
+
+namespace {
 // Content that moves by itself, as a playing video's does.
 class MovingLayer : public Layer {
  public:

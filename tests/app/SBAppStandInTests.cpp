@@ -468,6 +468,31 @@ TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndCo
   EXPECT_EQ(served.pixelColor(10, 10), QColor(Qt::green));
 }
 
+// Signing out while the new picture is still on its way cancels the upload: its
+// answer, were it to come, would sign the old user back in.
+TEST_F(SBAppStandInTest, SigningOutCancelsAPictureUploadUnderWay) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  QImage picture(20, 20, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  const QString file = home.path() + "/picture.png";
+  ASSERT_TRUE(picture.save(file));
+  const QByteArray answer = R"({"profileID": "u1", "username": "anna", "email": "anna@example.com"})";
+  standIn.server().serve("/v1/profiles/u1/image", {200, answer, testsupport::LocalHttpServer::Length::Trickled});
+  bool ended = false;
+  SBSession::sharedInstance()->updateProfilePicture(
+      SBUploadContent::from(QUrl::fromLocalFile(file), QStringLiteral("image/png")), {},
+      [&](const QVariant&, const std::optional<platform::foundation::Error>&) { ended = true; });
+  ASSERT_TRUE(
+      runLoopUntil([&] { return standIn.server().requestCount(QStringLiteral("/v1/profiles/u1/image")) == 1; }));
+
+  SBSession::sharedInstance()->logout();
+  ASSERT_TRUE(runLoopUntil([&] { return standIn.server().abandonedAnswers() == 1 || ended; }));
+  EXPECT_EQ(standIn.server().abandonedAnswers(), 1) << "the upload's answer is no longer awaited";
+  EXPECT_FALSE(ended);
+  EXPECT_FALSE(SBSession::sharedInstance()->user());
+  EXPECT_FALSE(SBSession::sharedInstance()->isLoggedIn());
+}
+
 // The stand-in as a program: it prints the environment that points the program at it.
 TEST_F(SBAppStandInTest, TheStandInProgramPrintsTheConfigurationThatReachesIt) {
   QProcess program;

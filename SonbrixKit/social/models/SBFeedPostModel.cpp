@@ -173,9 +173,13 @@ void SBFeedPostModel::track(const QString& event, const QVariantMap& properties)
   QXAAnalytics::trackEvent(event, properties);
 }
 
+std::optional<qint64> SBFeedPostModel::likesCount() const {
+  const auto count = mediaPost_->likesCount();
+  return cacheLiked_ && !mediaPost_->isLiked ? SBSessionCache::incrementedCount(count.value_or(0)) : count;
+}
+
 void SBFeedPostModel::readLikesCount() {
-  auto count = mediaPost_->likesCount();
-  if (cacheLiked_ && !mediaPost_->isLiked) count = SBSessionCache::incrementedCount(count.value_or(0));
+  const auto count = likesCount();
   const QVariant value = count ? QVariant(*count) : QVariant();
   if (likesCount_.value() != value) likesCount_.setValue(value);
 }

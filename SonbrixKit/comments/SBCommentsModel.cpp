@@ -17,14 +17,7 @@ using platform::reactive::Signal;
 SBCommentsModel::SBCommentsModel(std::shared_ptr<SBMediaPost> post, std::shared_ptr<SBSessionModel> sessionModel)
     : SBBaseModel(sessionModel), post_(std::move(post)) {
   reloadCaption();
-  if (post_->comments) {
-    // The service sends a page newest first.
-    for (const QVariant& record : post_->comments->data) {
-      if (auto comment = commentModel(record)) comments_.prepend(comment);
-    }
-    after_ = post_->comments->after;
-  }
-  totalComments_ = post_->totalComments;
+  takePostComments();
   mentionSearch_ = std::make_unique<SBMentionSearch>(
       session(),
       [this](const SBMentionSearch::Mentions& found) {
@@ -42,6 +35,34 @@ std::shared_ptr<SBCommentModel> SBCommentsModel::commentModel(const QVariant& re
   auto model = std::make_shared<SBCommentModel>(*comment, sessionModel());
   model->setPost(post_);
   return model;
+}
+
+void SBCommentsModel::takePostComments() {
+  comments_.clear();
+  after_.reset();
+  if (post_->comments) {
+    // The service sends a page newest first.
+    for (const QVariant& record : post_->comments->data) {
+      if (auto comment = commentModel(record)) comments_.prepend(comment);
+    }
+    after_ = post_->comments->after;
+  }
+  totalComments_ = post_->totalComments;
+}
+
+Signal SBCommentsModel::reload() {
+  const auto manager = SBModelServices::sonbrixManager(*this);
+  if (!manager) return Signal::error(SBModelServices::noActiveSession());
+  const std::weak_ptr<SBCommentsModel> weak = weak_from_this();
+  return manager->postGet(post_->id).deliverOn(SBModelSchedulers::main()).map([weak](const QVariant& value) {
+    const auto self = weak.lock();
+    const auto fresh = value.value<std::shared_ptr<SBMediaPost>>();
+    if (!self || !fresh) return QVariant();
+    self->post_->comments = fresh->comments;
+    self->post_->totalComments = fresh->totalComments;
+    self->takePostComments();
+    return QVariant(true);
+  });
 }
 
 Signal SBCommentsModel::nextAfter(std::optional<qint64> after) {

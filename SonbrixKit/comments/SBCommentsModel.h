@@ -40,6 +40,10 @@ class SBCommentsModel : public SBBaseModel, public std::enable_shared_from_this<
   // A page (SBPagination) whose data are SBCommentModel, oldest first, from the page
   // after `after`, or the first page without one; moves `after` on.
   platform::reactive::Signal nextAfter(std::optional<qint64> after);
+  // Reads the post again and takes its first comments and their count, in place of
+  // those loaded so far (the post record's too, which the post's row shows); sends
+  // one value once they are in, on the models' main scheduler.
+  platform::reactive::Signal reload();
   // The created comment (an SBMediaPostComment record).
   platform::reactive::Signal comment(const QString& text) const;
   platform::reactive::Signal updateCaption(const QString& caption) const;
@@ -59,6 +63,8 @@ class SBCommentsModel : public SBBaseModel, public std::enable_shared_from_this<
 
  private:
   std::shared_ptr<SBCommentModel> commentModel(const QVariant& record) const;
+  // The comments, cursor and count the post record carries.
+  void takePostComments();
 
   std::shared_ptr<SBMediaPost> post_;
   std::shared_ptr<SBCommentModel> caption_;

@@ -25,6 +25,7 @@
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/controls/TextView.h"
 
 using namespace platform::ui;
@@ -69,6 +70,10 @@ void SBCommentsViewController::viewDidLoad() {
                                 [](const QString& id) { return std::make_shared<SBCommentTableViewCell>(id); });
   tableView_->registerCellClass(SBCommentLoadMoreTableViewCell::reuseIdentifier(),
                                 [](const QString& id) { return std::make_shared<SBCommentLoadMoreTableViewCell>(id); });
+  refreshControl_ = std::make_shared<RefreshControl>();
+  refreshControl_->setTintColor(sbFeedBlueColor());
+  refreshControl_->addAction(ValueChanged, [this](Control&) { reloadComments(); });
+  tableView_->addSubview(refreshControl_);
   mentionTableView_ = std::make_shared<TableView>();
   mentionTableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
   mentionTableView_->registerCellClass(SBUserMentionMatchCell::reuseIdentifier(),
@@ -102,6 +107,37 @@ void SBCommentsViewController::viewDidLoad() {
     table->setScrollDelegate(this);
   }
   observeViewModel();
+  // The thread the post's row carried may be older than the service's.
+  reloadComments();
+}
+
+void SBCommentsViewController::reloadComments() {
+  const std::weak_ptr<ViewController> weak = weak_from_this();
+  const auto finished = [weak] {
+    if (const auto self = std::static_pointer_cast<SBCommentsViewController>(weak.lock())) {
+      self->refreshControl_->endRefreshing();
+    }
+  };
+  observations_.emplace_back(
+      viewModel_->reload()
+          .deliverOn(Scheduler::main())
+          .subscribe({[weak](const QVariant&) {
+                        if (const auto self = std::static_pointer_cast<SBCommentsViewController>(weak.lock())) {
+                          self->commentsReloaded();
+                        }
+                      },
+                      [finished](const platform::foundation::Error& error) {
+                        finished();
+                        SBLog("ERROR", QStringLiteral("Failed to fetch comments %1").arg(error.description()));
+                      },
+                      finished}));
+}
+
+void SBCommentsViewController::commentsReloaded() {
+  comments_ = viewModel_->comments();
+  after_ = viewModel_->commentsModel()->after();
+  tableView_->reloadData();
+  showLatestComment();
 }
 
 void SBCommentsViewController::observeViewModel() {

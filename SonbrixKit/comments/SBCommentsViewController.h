@@ -19,11 +19,13 @@ class SBNotificationBarView;
 namespace platform::ui {
 class AlertController;
 class Button;
+class RefreshControl;
 class TextView;
 }  // namespace platform::ui
 
 // One post's comments: the caption, a "Load more comments" row while older ones
-// exist, the comments oldest first, and an input bar whose field understands "@"
+// exist, the comments oldest first (read from the service when the screen opens and
+// at each pull of the list), and an input bar whose field understands "@"
 // mentions, with candidates listed above it. Rows open their actions (reply, report,
 // delete, block); a bar at the top tells of the operation running. A comment that
 // fails to send comes back into the field with a message. Main thread.
@@ -48,6 +50,7 @@ class SBCommentsViewController : public SBBaseViewController,
   platform::ui::TableView& mentionTableView() const { return *mentionTableView_; }
   platform::ui::TextView& commentTextView() const { return *commentTextView_; }
   platform::ui::Button& commentButton() const { return *commentButton_; }
+  platform::ui::RefreshControl& refreshControl() const { return *refreshControl_; }
   SBNotificationBarView& notificationBarView() const { return *notificationBarView_; }
   const QList<std::shared_ptr<SBCommentViewModel>>& comments() const { return comments_; }
   bool hasMore() const { return after_.has_value(); }
@@ -86,13 +89,19 @@ class SBCommentsViewController : public SBBaseViewController,
   void commentArrived(const std::shared_ptr<SBCommentViewModel>& comment);
   void commentFailed();
   void loadMore();
+  // The comments as the service holds them now, in place of those shown.
+  void reloadComments();
+  void commentsReloaded();
   void deleteConfirmed(const std::shared_ptr<SBCommentViewModel>& comment);
+  void removeComment(const std::shared_ptr<SBCommentViewModel>& comment);
+  void tellCommentWasGone();
   void handleBlockUserFromCommentModel(const std::shared_ptr<SBCommentViewModel>& comment);
   void configureActions(SBCommentTableViewCell& cell, const SBCommentViewModel& row, bool caption) const;
   void present(std::shared_ptr<platform::ui::AlertController> alert);
 
   std::shared_ptr<SBCommentsViewModel> viewModel_;
   std::shared_ptr<platform::ui::TableView> tableView_;
+  std::shared_ptr<platform::ui::RefreshControl> refreshControl_;
   std::shared_ptr<platform::ui::TableView> mentionTableView_;
   std::shared_ptr<platform::ui::View> inputBar_;
   std::shared_ptr<platform::ui::TextView> commentTextView_;

@@ -6,6 +6,7 @@
 #include "SonbrixKit/comments/SBCommentsViewController.h"
 #include "SonbrixKit/comments/SBCommentsViewModel.h"
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/people/SBUserMentionViewModel.h"
 #include "SonbrixKit/people/SBUserViewModel.h"
 #include "SonbrixKit/social/models/SBModelServices.h"
@@ -95,21 +96,38 @@ void SBCommentsViewController::displayDeleteCommentAlertForModel(const std::shar
   present(sheet);
 }
 
+// A comment someone else deleted meanwhile is gone from the service: its row goes
+// too, and the person is told why.
 void SBCommentsViewController::deleteConfirmed(const std::shared_ptr<SBCommentViewModel>& comment) {
   const std::weak_ptr<ViewController> weak = weak_from_this();
-  auto finished = [weak, comment](bool deleted) {
+  auto finished = [weak, comment](bool deleted, bool wasGone) {
     const auto self = std::static_pointer_cast<SBCommentsViewController>(weak.lock());
     if (!self) return;
     self->notificationBarView_->hide();
-    const auto index = self->comments_.indexOf(comment);
-    if (!deleted || index < 0) return;
-    self->comments_.removeAt(index);
-    self->viewModel_->handleCommentDeleteAtIndex(int(index));
-    self->tableView_->deleteRows({{CommentsSection, int(index)}}, RowAnimation::Right);
+    if (wasGone) self->tellCommentWasGone();
+    if (deleted || wasGone) self->removeComment(comment);
   };
   comment->deleteComment()
       .deliverOn(Scheduler::main())
-      .subscribe({{}, [finished](const auto&) { finished(false); }, [finished] { finished(true); }});
+      .subscribe({{},
+                  [finished](const platform::foundation::Error& error) {
+                    finished(false, error.domain == SBError::shared().domain() && error.code == SBError::notFoundCode);
+                  },
+                  [finished] { finished(true, false); }});
+}
+
+void SBCommentsViewController::removeComment(const std::shared_ptr<SBCommentViewModel>& comment) {
+  const auto index = comments_.indexOf(comment);
+  if (index < 0) return;
+  comments_.removeAt(index);
+  viewModel_->handleCommentDeleteAtIndex(int(index));
+  tableView_->deleteRows({{CommentsSection, int(index)}}, RowAnimation::Right);
+}
+
+void SBCommentsViewController::tellCommentWasGone() {
+  auto told = AlertController::make({}, actionText("This comment was already deleted."), AlertController::Style::Alert);
+  told->addAction(AlertAction::make(actionText("OK"), AlertAction::Style::Cancel));
+  present(told);
 }
 
 void SBCommentsViewController::displayBlockReportCommentAlertForModel(

@@ -46,11 +46,26 @@ SBCommentsViewModel::SBCommentsViewModel(std::shared_ptr<SBCommentsModel> model,
                                          std::shared_ptr<SBViewManager> viewManager)
     : SBNavigateableBaseViewModel(model, viewManager), commentsModel_(std::move(model)) {
   caption_ = std::make_shared<SBCommentViewModel>(commentsModel_->caption(), viewManager);
+  takeModelComments();
+}
+
+void SBCommentsViewModel::takeModelComments() {
+  comments_.clear();
   for (const auto& comment : commentsModel_->comments()) {
-    comments_ << std::make_shared<SBCommentViewModel>(comment, viewManager);
+    comments_ << std::make_shared<SBCommentViewModel>(comment, viewManager());
   }
   totalComments_ = commentsModel_->totalComments();
-  if (totalComments_ >= 1) viewMore_ = countText(totalComments_);
+  viewMore_ = totalComments_ >= 1 ? countText(totalComments_) : QString();
+}
+
+Signal SBCommentsViewModel::reload() {
+  const std::weak_ptr<SBBaseViewModel> weak = weak_from_this();
+  return commentsModel_->reload().doNext([weak](const QVariant&) {
+    if (const auto self = std::static_pointer_cast<SBCommentsViewModel>(weak.lock())) {
+      self->takeModelComments();
+      self->postUpdated({});
+    }
+  });
 }
 
 std::shared_ptr<SBBaseViewModel> SBCommentsViewModel::captionRow() const { return caption_; }

@@ -65,6 +65,10 @@ class SBCommentsViewModel : public SBNavigateableBaseViewModel, public SBFeedCom
   // of `comments`.
   platform::reactive::Signal nextAfter(std::optional<qint64> after);
 
+  // The comments and their count as the service holds them now, in place of those
+  // shown; the post's row shows the new count.
+  platform::reactive::Signal reload();
+
   void handleCommentInsertion(const std::shared_ptr<SBCommentViewModel>& comment);
   void handleCommentDeleteAtIndex(int index);
   void handleCaptionUpdated();
@@ -83,6 +87,8 @@ class SBCommentsViewModel : public SBNavigateableBaseViewModel, public SBFeedCom
  private:
   platform::reactive::Signal postComment();
   platform::reactive::Signal saveCaption();
+  // The model's comments and count, as when the thread is made.
+  void takeModelComments();
   void updateViewMore(qint64 count);
   void postUpdated(const QVariantMap& extra);
   std::shared_ptr<SBUserMentionViewModel> candidate(std::shared_ptr<SBMediaPostCommentMention> record) const;

@@ -145,7 +145,7 @@ void SBFeedPostViewModel::loadTexts() {
 }
 
 AttributedString SBFeedPostViewModel::likesString() const {
-  const auto count = postModel()->mediaPost()->likesCount();
+  const auto count = postModel()->likesCount();
   if (!count) return {};
   if (*count == 0) return emphasis(SBCoreKitConstants::localizedString(QStringLiteral("Like")));
   if (*count == 1) return emphasis(QStringLiteral("1 ") + SBCoreKitConstants::localizedString(QStringLiteral("Like")));

@@ -40,7 +40,7 @@ void SBUserEditProfileController::showPhotoRowStep(SBUserEditProfilePhotoCell& c
 }
 
 std::shared_ptr<TableViewCell> SBUserEditProfileController::photoOptionRow(TableView& table, int section) {
-  return SBProfilePhotoStep::optionRow(table, section, sbAccountText("Next"), didChoosePhoto_,
+  return SBProfilePhotoStep::optionRow(table, section, sbAccountText("Next"), true,
                                        {.choosePhoto = [this] { didSelectChoosePhoto(); },
                                         .takePhoto = [this] { didSelectTakePhoto(); },
                                         .leave = [this] { didSelectDonePhoto(); }});
@@ -96,8 +96,9 @@ void SBUserEditProfileController::setProfileImageLinkWithImage(const platform::i
   profileImageFile_ = SBProfilePicture::write(picture);
 }
 
+// A new account need not have a picture: someone without a camera or pictures goes
+// on without one.
 void SBUserEditProfileController::didSelectDonePhoto() {
-  if (!didChoosePhoto_) return;
   if (profileImageFile_.isEmpty() || !QFileInfo::exists(profileImageFile_.toLocalFile()))
     return handleTableReloadPhotoMode(false);
   uploadProfilePicture();

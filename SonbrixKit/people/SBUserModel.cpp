@@ -39,7 +39,7 @@ SBUserModel::SBUserModel(std::shared_ptr<SBSessionModel> sessionModel, const QSt
   if (const auto cache = SBModelServices::sessionCache(*this)) {
     binding_ =
         cache->idChanged(profileId, SBSessionCache::followType).skip(1).subscribeNext([this](const QVariant& on) {
-          setIsFollowing(on.toBool());
+          followChanged(on.toBool());
         });
   }
 }
@@ -71,6 +71,15 @@ void SBUserModel::copyFetched(const QXKUser& user) {
   copyProfile(user);
   isFollowing_.setValue(user.isFollowing);
   isBlocked_.setValue(user.isBlocked);
+}
+
+void SBUserModel::followChanged(bool following) {
+  if (following == isFollowing()) return;
+  setIsFollowing(following);
+  if (!counts_.followedBy) return;
+  counts_.followedBy = following ? SBSessionCache::incrementedCount(counts_.followedBy)
+                                 : SBSessionCache::decrementedCount(counts_.followedBy);
+  profileRevision_.setValue(profileRevision_.get<int>() + 1);
 }
 
 void SBUserModel::copyProfile(const QXKUser& user) {

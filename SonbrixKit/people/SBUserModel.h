@@ -26,9 +26,8 @@ class SBUserPushSettingsModel;
 // (sign-in, sign-out, profile save). Another user's model starts with the follow flag
 // its creator gives and then follows every change the session cache makes to this
 // id's membership of the "follow" set, so a follow on one screen turns every model of
-// that person at once. Operations are cold signals: each subscription runs them once.
-// The signed-in user's model is what the account settings are given. Made with
-// std::make_shared; main thread.
+// that person at once, and their followers count with it. Operations are cold signals: each subscription runs them
+// once. The signed-in user's model is what the account settings are given. Made with std::make_shared; main thread.
 class SBUserModel : public SBAccountUserModel, public std::enable_shared_from_this<SBUserModel> {
  public:
   static inline const QString notTracked = QStringLiteral("Not tracked");
@@ -138,6 +137,8 @@ class SBUserModel : public SBAccountUserModel, public std::enable_shared_from_th
   explicit SBUserModel(std::shared_ptr<SBSessionModel> sessionModel);
   void copySessionUser(const std::shared_ptr<QXKUser>& user);
   void copyFetched(const QXKUser& user);
+  // The signed-in user started or stopped following this one.
+  void followChanged(bool following);
   // The public profile: name, picture, bio, counts, services and instruments.
   void copyProfile(const QXKUser& user);
   platform::reactive::Signal sendPlaylist(const QStringList& postIds);

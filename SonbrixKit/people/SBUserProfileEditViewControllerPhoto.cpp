@@ -50,8 +50,7 @@ void SBUserProfileEditViewController::showPhotoRowStep(SBUserProfileEditPhotoCel
 }
 
 std::shared_ptr<TableViewCell> SBUserProfileEditViewController::photoOptionRow(TableView& table, int section) {
-  return SBProfilePhotoStep::optionRow(table, section, sbAccountText(createProfileMode_ ? "Next" : "Done"),
-                                       didChoosePhoto_,
+  return SBProfilePhotoStep::optionRow(table, section, sbAccountText(createProfileMode_ ? "Next" : "Done"), true,
                                        {.choosePhoto = [this] { didSelectChoosePhoto(); },
                                         .takePhoto = [this] { didSelectTakePhoto(); },
                                         .leave = [this] { didSelectDonePhoto(); }});
@@ -61,9 +60,9 @@ void SBUserProfileEditViewController::didPressEditPhotoButton() {
   if (!isInSelectPhotoMode_) handleTableReloadPhotoMode(true);
 }
 
-void SBUserProfileEditViewController::didSelectDonePhoto() {
-  if (didChoosePhoto_) handleTableReloadPhotoMode(false);
-}
+// A new account need not have a picture: someone without a camera or pictures goes
+// on without one.
+void SBUserProfileEditViewController::didSelectDonePhoto() { handleTableReloadPhotoMode(false); }
 
 void SBUserProfileEditViewController::handleTableReloadPhotoMode(bool photoMode) {
   if (isInSelectPhotoMode_ == photoMode) return;

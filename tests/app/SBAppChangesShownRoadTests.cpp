@@ -3,6 +3,8 @@
 // in a post's likers list and a like of the post, then the likers list again, a
 // follower's page, the own followers list, the Activity tab's Me list and the post's
 // likes text; and what one person does, another signed in after them sees.
+#include "SonbrixKit/activity/SBActivitiesModel.h"
+#include "SonbrixKit/activity/SBActivitiesViewModel.h"
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
 #include "SonbrixKit/activity/SBActivityFollowCell.h"
 #include "SonbrixKit/comments/SBCommentTableViewCell.h"
@@ -269,6 +271,47 @@ TEST_F(SBAppChangesShownRoadTest, FollowsAndALikeMadeOnOneScreenShowOnEveryScree
   post = postRow("f1");
   ASSERT_TRUE(post);
   EXPECT_TRUE(runLoopUntil([&] { return post->likesLabel().text() == "3 Likes"; })) << "the post's likes text";
+}
+
+// A follow's push and a collaboration's, handed over while the program runs, open
+// Activity's Me and Collab lists, which load once and show each entry once.
+TEST_F(SBAppChangesShownRoadTest, PushesHandedOverWhileTheProgramRunsOpenListsThatLoadOnce) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto root = SBSonbrixTabBarController::create(sessionModel);
+  window->setRootViewController(root);
+  window->layoutIfNeeded();
+  struct Case {
+    int segment;
+    QString path;
+    std::shared_ptr<SBActivitiesModel> list;
+  };
+  for (const Case& c : {Case{1, "/v1/notifications/me", SBActivitiesModel::me(sessionModel)},
+                        Case{2, "/v1/notifications/me/collaborations", SBActivitiesModel::collab(sessionModel)}}) {
+    SCOPED_TRACE(c.path.toStdString());
+    root->showActivitesTabForPushType(c.segment);
+    SBActivitiyViewController* activity = nullptr;
+    ASSERT_TRUE(runLoopUntil([&] {
+      settle();
+      auto* stack = dynamic_cast<NavigationController*>(root->selectedViewController());
+      activity = stack ? dynamic_cast<SBActivitiyViewController*>(stack->viewControllers().front().get()) : nullptr;
+      return activity && activity->tableAt(c.segment).numberOfRows(0) > 0;
+    })) << "the list shows its entries";
+    int pages = 0;
+    for (const auto& request : standIn.server().requests()) {
+      pages += request.path == c.path && request.target.contains("size=");
+    }
+    EXPECT_EQ(pages, 1) << "one load (the unseen count asks the same path without a page size)";
+
+    reactivetest::EventRecorder entries;
+    entries.record(std::make_shared<SBActivitiesViewModel>(
+                       c.list, std::dynamic_pointer_cast<SBViewManager>(sessionModel->viewManagers().front()))
+                       ->next());
+    ASSERT_TRUE(runLoopUntil([&] { return entries.finished(); }));
+    ASSERT_EQ(entries.values().size(), 1);
+    settle();
+    EXPECT_EQ(activity->tableAt(c.segment).numberOfRows(0), entries.values().first().toList().size())
+        << "each entry once";
+  }
 }
 
 TEST_F(SBAppChangesShownRoadTest, AnArtistFollowedInOnboardingIsFollowedInAPostsLikersList) {

@@ -230,9 +230,6 @@ TEST_F(SBAppProfileEditRoadTest, ANewAccountEndsOnTheEditorWhichUploadsItsPictur
   EXPECT_TRUE(editor->createProfileMode());
   EXPECT_TRUE(editor->isInSelectPhotoMode());
 
-  ASSERT_NO_FATAL_FAILURE(tap("Next"));
-  EXPECT_TRUE(editor->isInSelectPhotoMode()) << "Next waits for a picture";
-
   ASSERT_NO_FATAL_FAILURE(tap("Choose Photo"));
   ASSERT_NO_FATAL_FAILURE(tap("stage"));
   ASSERT_NO_FATAL_FAILURE(tap("Choose"));
@@ -337,6 +334,34 @@ TEST_F(SBAppProfileEditRoadTest, TakePhotoAsksOnceForTheCameraAndKeepsTheAnswer)
   })) << "asked once: the camera opens at once";
 }
 
+// Someone without a camera or pictures goes on past the photo step of either sign-up
+// editor, and no picture is uploaded for them.
+TEST_F(SBAppProfileEditRoadTest, NextLeavesTheSignUpPhotoStepWithoutAPicture) {
+  SBAppHostServices::install();
+  ASSERT_NO_FATAL_FAILURE(signUp());
+  const auto editor = editorOn(*flow);
+  ASSERT_TRUE(editor);
+  ASSERT_NO_FATAL_FAILURE(tap("Next"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return !editor->isInSelectPhotoMode();
+  }));
+  EXPECT_FALSE(requested(picturePath));
+}
+
+TEST_F(SBAppProfileEditRoadTest, NextLeavesTheLoginContainersPhotoStepWithoutAPicture) {
+  SBAppHostServices::install();
+  const auto editor = signUpInContainer();
+  ASSERT_TRUE(editor);
+  ASSERT_NO_FATAL_FAILURE(tap("Next"));
+  EXPECT_TRUE(testsupport::runLoopUntil([&] {
+    driver.finishAnimations();
+    return !editor->isInSelectPhotoMode();
+  }));
+  EXPECT_FALSE(requested(picturePath)) << "the default picture is never uploaded";
+  EXPECT_TRUE(results.empty()) << "the sign-up waits for Done";
+}
+
 TEST_F(SBAppProfileEditRoadTest, AFailedSaveOfANewProfileIsToldAndThenTheSignUpGoesOn) {
   SBAppHostServices::install();
   ASSERT_NO_FATAL_FAILURE(signUp());
@@ -362,10 +387,6 @@ TEST_F(SBAppProfileEditRoadTest, TheLoginContainersEditorUploadsThePictureOnNext
   EXPECT_TRUE(results.empty()) << "the host waits for the profile";
   EXPECT_EQ(editor->userNameString(), "anna") << "filled from the new account";
   EXPECT_TRUE(driver.findByText("anna")) << "the photo step shows the name under the picture";
-
-  ASSERT_NO_FATAL_FAILURE(tap("Next"));
-  EXPECT_TRUE(editor->isInSelectPhotoMode()) << "Next waits for a picture";
-  EXPECT_FALSE(requested(picturePath)) << "the default picture is never uploaded";
 
   ASSERT_NO_FATAL_FAILURE(choosePicture(*editor));
   testsupport::runLoopFor(0.1);

@@ -92,6 +92,14 @@ class SBAppStandInTest : public standintest::ProgramStandInTest {
     EXPECT_FALSE(page.error());
     return rows->currentData();
   }
+  // A 20 x 20 green picture in a file of the home folder, as a profile picture to upload.
+  std::shared_ptr<const SBUploadContent> greenPicture() {
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString file = home.path() + "/picture.png";
+    EXPECT_TRUE(picture.save(file));
+    return SBUploadContent::from(QUrl::fromLocalFile(file), QStringLiteral("image/png"));
+  }
   static QStringList postIds(const QVariantList& rows) {
     QStringList ids;
     for (const QVariant& row : rows) {
@@ -561,15 +569,10 @@ TEST_F(SBAppStandInTest, EveryUsersPostsThePromotedPicksAnyPostAndSearchesByTheW
 
 TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndComesBackAsUploaded) {
   ASSERT_NO_FATAL_FAILURE(signIn());
-  QImage picture(20, 20, QImage::Format_RGB32);
-  picture.fill(Qt::green);
-  const QString file = home.path() + "/picture.png";
-  ASSERT_TRUE(picture.save(file));
   std::optional<platform::foundation::Error> failure;
   bool done = false;
   SBSession::sharedInstance()->updateProfilePicture(
-      SBUploadContent::from(QUrl::fromLocalFile(file), QStringLiteral("image/png")), {},
-      [&](const QVariant&, const std::optional<platform::foundation::Error>& error) {
+      greenPicture(), {}, [&](const QVariant&, const std::optional<platform::foundation::Error>& error) {
         failure = error;
         done = true;
       });
@@ -581,8 +584,28 @@ TEST_F(SBAppStandInTest, ASignedInUsersNewPictureGoesToTheirProfilesAddressAndCo
       network.get(QNetworkRequest(SBSession::sharedInstance()->user()->profileImageUrl)));
   ASSERT_TRUE(runLoopUntil([&] { return reply->isFinished(); }));
   const QImage served = QImage::fromData(reply->readAll());
-  ASSERT_EQ(served.size(), picture.size()) << "the picture as it was uploaded";
+  ASSERT_EQ(served.size(), QSize(20, 20)) << "the picture as it was uploaded";
   EXPECT_EQ(served.pixelColor(10, 10), QColor(Qt::green));
+}
+
+// Signing out while the new picture is still on its way cancels the upload: its
+// answer, were it to come, would sign the old user back in.
+TEST_F(SBAppStandInTest, SigningOutCancelsAPictureUploadUnderWay) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const QByteArray answer = R"({"profileID": "u1", "username": "anna", "email": "anna@example.com"})";
+  standIn.server().serve("/v1/profiles/u1/image", {200, answer, testsupport::LocalHttpServer::Length::Trickled});
+  bool ended = false;
+  SBSession::sharedInstance()->updateProfilePicture(
+      greenPicture(), {}, [&](const QVariant&, const std::optional<platform::foundation::Error>&) { ended = true; });
+  ASSERT_TRUE(
+      runLoopUntil([&] { return standIn.server().requestCount(QStringLiteral("/v1/profiles/u1/image")) == 1; }));
+
+  SBSession::sharedInstance()->logout();
+  ASSERT_TRUE(runLoopUntil([&] { return standIn.server().abandonedAnswers() == 1 || ended; }));
+  EXPECT_EQ(standIn.server().abandonedAnswers(), 1) << "the upload's answer is no longer awaited";
+  EXPECT_FALSE(ended);
+  EXPECT_FALSE(SBSession::sharedInstance()->user());
+  EXPECT_FALSE(SBSession::sharedInstance()->isLoggedIn());
 }
 
 // The stand-in as a program: it prints the environment that points the program at it.

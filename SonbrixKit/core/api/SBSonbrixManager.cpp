@@ -1,6 +1,7 @@
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
 
 #include "SonbrixKit/core/api/SBSessionCache.h"
+#include "SonbrixKit/core/api/SBUserChanges.h"
 #include "SonbrixKit/core/net/SBProvider.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/records/SBMediaPostLike.h"
@@ -37,7 +38,8 @@ SBSonbrixManager::SBSonbrixManager(std::shared_ptr<SBProvider> provider, std::sh
       settings_(settings),
       ownAppId_(std::move(ownAppId)),
       schedulers_{schedulers.background ? schedulers.background : Scheduler::serial(QStringLiteral("co.sonbrix.api")),
-                  schedulers.main ? schedulers.main : Scheduler::main()} {}
+                  schedulers.main ? schedulers.main : Scheduler::main()},
+      userChanges_(std::make_shared<SBUserChanges>()) {}
 
 Signal SBSonbrixManager::send(const SBRequestBuilder::Request& request) const { return provider_->request(request); }
 

@@ -24,6 +24,7 @@ class SBSessionCache;
 class SBSettings;
 class SBResult;
 class SBUploadManager;
+class SBUserChanges;
 class SBUserSession;
 class SBVideoContent;
 struct SBUploadContent;
@@ -154,7 +155,9 @@ class SBSonbrixManager {
   // Sends no values; without a token completes at once and sends nothing.
   platform::reactive::Signal userLogout(const QString& accessToken) const;
   platform::reactive::Signal userCloseAccount(const QString& profileId) const;
-  // The signed-in user's own record replaces the session's user.
+  // The user's record, delivered on the main scheduler, never older than a change
+  // this device made of the user: a read during which the user was changed reads
+  // again. The signed-in user's own record replaces the session's user.
   platform::reactive::Signal userGet(const QString& profileId) const;
   // Writes the settings' push token into `user` first, so every patch carries it.
   platform::reactive::Signal userPatch(const std::shared_ptr<QXKUser>& user) const;
@@ -235,6 +238,10 @@ class SBSonbrixManager {
   platform::reactive::Signal changeCollaborationRequest(const std::shared_ptr<SBMediaPost>& post, bool requested,
                                                         const SBRequestBuilder::Request& request) const;
   platform::reactive::Signal withCredentials(const SBRequestBuilder::Request& request) const;
+  // `change`, with the records of `profileIds` counted as changed when it is
+  // subscribed and again when it ends.
+  platform::reactive::Signal changingUsers(const QStringList& profileIds,
+                                           const platform::reactive::Signal& change) const;
 
   std::shared_ptr<SBProvider> provider_;
   std::shared_ptr<SBUploadManager> uploadManager_;
@@ -244,4 +251,5 @@ class SBSonbrixManager {
   SBSettings& settings_;
   QString ownAppId_;
   Schedulers schedulers_;
+  std::shared_ptr<SBUserChanges> userChanges_;
 };

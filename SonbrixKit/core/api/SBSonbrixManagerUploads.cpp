@@ -131,6 +131,8 @@ Signal SBSonbrixManager::userProfilePictureUpload(std::shared_ptr<const SBUpload
     target = user.profileUrl;
     target.setPath(target.path() + (target.path().endsWith(QLatin1Char('/')) ? "image" : "/image"));
   }
-  return uploadManager_->uploadContent(picture, target, SBProgressManager::onlyWithProgressBlock(std::move(onProgress)))
-      .flattenMap([](const QVariant& answer) { return SBDataMapper::signalModel<QXKUser>(answer); });
+  return changingUsers(
+      {user.userId},
+      uploadManager_->uploadContent(picture, target, SBProgressManager::onlyWithProgressBlock(std::move(onProgress)))
+          .flattenMap([](const QVariant& answer) { return SBDataMapper::signalModel<QXKUser>(answer); }));
 }

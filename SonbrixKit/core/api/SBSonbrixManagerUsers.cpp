@@ -2,6 +2,7 @@
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
 
 #include "SonbrixKit/core/api/SBSessionCache.h"
+#include "SonbrixKit/core/api/SBUserChanges.h"
 #include "SonbrixKit/core/api/SBUserSession.h"
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
 #include "SonbrixKit/core/foundation/SBSettings.h"
@@ -11,8 +12,26 @@
 
 #include <QUrl>
 
+using platform::reactive::Scheduler;
 using platform::reactive::Signal;
 using Cursor = SBRequestBuilder::Cursor;
+
+namespace {
+
+// The answer of `read` (a read of the user's record), read again for as long as the
+// user was changed while it was under way. Judged on the main scheduler, where the
+// changes are made.
+Signal readUnchanged(const std::function<Signal()>& read, const std::shared_ptr<const SBUserChanges>& changes,
+                     const QString& profileId, const std::shared_ptr<Scheduler>& main) {
+  return Signal::defer([read, changes, profileId, main] {
+    const quint64 before = changes->count(profileId);
+    return read().deliverOn(main).flattenMap([read, changes, profileId, main, before](const QVariant& user) {
+      return changes->count(profileId) == before ? Signal::value(user) : readUnchanged(read, changes, profileId, main);
+    });
+  });
+}
+
+}  // namespace
 
 // A password or token never travels over plain http, not even to a test host.
 Signal SBSonbrixManager::withCredentials(const SBRequestBuilder::Request& request) const {
@@ -23,6 +42,15 @@ Signal SBSonbrixManager::withCredentials(const SBRequestBuilder::Request& reques
   return send(request);
 }
 
+Signal SBSonbrixManager::changingUsers(const QStringList& profileIds, const Signal& change) const {
+  return Signal::defer([changes = userChanges_, profileIds, change] {
+    changes->mark(profileIds);
+    return change.finally([changes, profileIds] { changes->mark(profileIds); });
+  });
+}
+
+// Both ends of a follow change: the followed user's followers and the signed-in
+// user's following.
 Signal SBSonbrixManager::changeFollow(const QString& profileId, bool follow,
                                       const SBRequestBuilder::Request& request) const {
   const auto cached = std::make_shared<SBSessionCache::Change>();
@@ -38,7 +66,8 @@ Signal SBSonbrixManager::changeFollow(const QString& profileId, bool follow,
     following(!follow);
     cache->rollback(*cached);
   });
-  return changed.then([sent] { return sent; });
+  const auto signedIn = session_.lock();
+  return changingUsers({profileId, signedIn ? signedIn->userId() : QString()}, changed.then([sent] { return sent; }));
 }
 
 Signal SBSonbrixManager::userLogin(const QString& email, const QString& password) const {
@@ -69,17 +98,21 @@ Signal SBSonbrixManager::userCloseAccount(const QString& profileId) const {
 }
 
 Signal SBSonbrixManager::userGet(const QString& profileId) const {
-  return send(requestBuilder_->buildUserGet(profileId)).doNext([session = session_](const QVariant& value) {
-    const auto user = value.value<std::shared_ptr<QXKUser>>();
-    const auto signedIn = session.lock();
-    if (user && signedIn && signedIn->userIsLoggedInUser(user->userId)) signedIn->setUser(user);
-  });
+  const auto read = [provider = provider_, builder = requestBuilder_, profileId] {
+    return provider->request(builder->buildUserGet(profileId));
+  };
+  return readUnchanged(read, userChanges_, profileId, schedulers_.main)
+      .doNext([session = session_](const QVariant& value) {
+        const auto user = value.value<std::shared_ptr<QXKUser>>();
+        const auto signedIn = session.lock();
+        if (user && signedIn && signedIn->userIsLoggedInUser(user->userId)) signedIn->setUser(user);
+      });
 }
 
 Signal SBSonbrixManager::userPatch(const std::shared_ptr<QXKUser>& user) const {
   const QString pushToken = settings_.pushToken();
   if (!pushToken.isEmpty()) user->pushToken = pushToken;
-  return send(requestBuilder_->buildUserPatch(*user));
+  return changingUsers({user->userId}, send(requestBuilder_->buildUserPatch(*user)));
 }
 
 Signal SBSonbrixManager::userPatchDeviceIDFV(const QXKUser& user, const QString& deviceIDFV) const {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class QXKService;
 struct SBAccessToken;
@@ -142,7 +143,9 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   bool hasCurrentUser() const override;
   // Closes the account on the service; only then ends the signed-in state.
   platform::reactive::Signal deleteUserAccount();
-  // Forgets the stored user and token; the last e-mail used stays. Main thread.
+  // Forgets the stored user and token and cancels the tasks the signed-in person
+  // still has under way (profile updates, posts, reads), whose blocks then never run;
+  // the last e-mail used stays. Main thread.
   void endActiveSession();
   // The address of the last user saved on this device; none or empty when there is none.
   std::optional<QString> lastEmailUsed() const;
@@ -222,6 +225,11 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
                                       std::function<QVariant(const std::shared_ptr<SBContent>& content)> value,
                                       Completion completion) const;
   static std::shared_ptr<SBTask> rejected(const Error& error, const Completion& completion);
+  // Starts `work` as a task of the signed-in person, which signing out cancels.
+  std::shared_ptr<SBTask> startSignedInTask(const platform::reactive::Signal& work, Completion completion) const;
+  // `user` becomes the session's when `profileId` is still the one signed in: an
+  // answer that arrives after a sign-out or another sign-in belongs to nobody.
+  void applyUserOf(const QString& profileId, std::shared_ptr<QXKUser> user);
 
   Environment environment_;
   std::shared_ptr<SBRegistry> registry_;
@@ -242,4 +250,6 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   std::mutex sentMutex_;
   SentFact pushTokenSent_;
   SentFact deviceIDSent_;
+  // The tasks `startSignedInTask` started. Main thread.
+  mutable std::vector<std::weak_ptr<SBTask>> signedInTasks_;
 };

@@ -11,6 +11,8 @@
 #include "SonbrixKit/core/session/SBSession.h"
 #include "platform/security/KeychainStore.h"
 
+#include <utility>
+
 using platform::reactive::Signal;
 
 namespace {
@@ -163,7 +165,22 @@ void SBSession::logout() {
   QXAAnalytics::identify(QString());
 }
 
+std::shared_ptr<SBTask> SBSession::startSignedInTask(const Signal& work, Completion completion) const {
+  auto task = SBTask::taskFrom(work, std::move(completion));
+  std::erase_if(signedInTasks_, [](const std::weak_ptr<SBTask>& each) { return each.expired(); });
+  signedInTasks_.push_back(task);
+  task->resume();
+  return task;
+}
+
+void SBSession::applyUserOf(const QString& profileId, std::shared_ptr<QXKUser> user) {
+  if (userIsLoggedInUser(profileId)) applyUser(std::move(user));
+}
+
 void SBSession::endActiveSession() {
+  for (const auto& each : std::exchange(signedInTasks_, {})) {
+    if (const auto task = each.lock()) task->cancel();
+  }
   QXKUser::clear(*environment_.cache);
   applyUser(nullptr);
   SBAccessToken::clearCache(*environment_.cache);
@@ -230,18 +247,14 @@ std::shared_ptr<SBTask> SBSession::updateProfile(const std::function<void(QXKUse
   const Signal updated = registry_->sonbrixManager()
                              ->userPatch(patch)
                              .deliverOn(environment_.mainScheduler)
-                             .doNext([weak = weak_from_this()](const QVariant& value) {
+                             .doNext([weak = weak_from_this(), profileId = patch->userId](const QVariant& value) {
                                if (const auto self = weak.lock())
-                                 self->applyUser(value.value<std::shared_ptr<QXKUser>>());
+                                 self->applyUserOf(profileId, value.value<std::shared_ptr<QXKUser>>());
                              });
-  auto task = SBTask::taskFrom(updated, std::move(completion));
-  task->resume();
-  return task;
+  return startSignedInTask(updated, std::move(completion));
 }
 
 // The API manager makes the signed-in user's own record the session's user.
 std::shared_ptr<SBTask> SBSession::fetchUserForId(const QString& profileId, Completion completion) {
-  auto task = SBTask::taskFrom(registry_->sonbrixManager()->userGet(profileId), std::move(completion));
-  task->resume();
-  return task;
+  return startSignedInTask(registry_->sonbrixManager()->userGet(profileId), std::move(completion));
 }

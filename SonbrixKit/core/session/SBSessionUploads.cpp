@@ -52,9 +52,7 @@ Signal SBSession::upload(const std::shared_ptr<const SBContent>& content, Upload
 
 std::shared_ptr<SBTask> SBSession::upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress,
                                           Completion completion) const {
-  auto task = SBTask::taskFrom(upload(content, std::move(progress)), std::move(completion));
-  task->resume();
-  return task;
+  return startSignedInTask(upload(content, std::move(progress)), std::move(completion));
 }
 
 std::shared_ptr<SBTask> SBSession::updateProfilePicture(std::shared_ptr<const SBUploadContent> picture,
@@ -64,12 +62,10 @@ std::shared_ptr<SBTask> SBSession::updateProfilePicture(std::shared_ptr<const SB
   const Signal updated = registry_->sonbrixManager()
                              ->userProfilePictureUpload(std::move(picture), *user(), std::move(progress))
                              .deliverOn(environment_.mainScheduler)
-                             .doNext([weak = weak_from_this()](const QVariant& value) {
+                             .doNext([weak = weak_from_this(), profileId = userId()](const QVariant& value) {
                                if (const auto self = weak.lock()) {
-                                 self->applyUser(value.value<std::shared_ptr<QXKUser>>());
+                                 self->applyUserOf(profileId, value.value<std::shared_ptr<QXKUser>>());
                                }
                              });
-  auto task = SBTask::taskFrom(updated, std::move(completion));
-  task->resume();
-  return task;
+  return startSignedInTask(updated, std::move(completion));
 }

@@ -82,6 +82,7 @@ void SBCollectionViewAdapter::bindDataSource() {
         [this](const QVariant&) {
           setLoadingItem(false);
           collectionView_->reloadData();
+          collectionView_->setContentOffset({0, 0});
         });
   }));
   // A failed page or refresh ends the loading as well; the list keeps what it has.

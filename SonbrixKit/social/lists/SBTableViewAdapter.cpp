@@ -70,11 +70,13 @@ void SBTableViewAdapter::bindDataSource() {
     heightCache_.clear();
     reload();
   }));
+  // The list of another person (a sign-in, a sign-out) starts at its top.
   bindings_.emplace_back(dataSource.shouldRefresh().deliverOn(main).subscribeNext([this, main](const QVariant&) {
     refreshing_ = configuration()->dataSource()->refreshCommand().execute().deliverOn(main).subscribeNext(
         [this](const QVariant&) {
           heightCache_.clear();
           reload();
+          tableView_->setContentOffset({0, 0});
         });
   }));
   bindings_.emplace_back(dataSource.nextCommand().executing().deliverOn(main).subscribeNext([this](const QVariant& on) {

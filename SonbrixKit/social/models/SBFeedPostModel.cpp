@@ -60,9 +60,11 @@ void SBFeedPostModel::bindToCache(const QString& id, const QString& type, bool& 
   const auto cache = SBModelServices::sessionCache(*this);
   if (!cache) return;
   // The subscriptions end in the destructor, on the main thread that delivers them.
-  bindings_ << cache->idChanged(id, type).subscribeNext([this, &member](const QVariant& value) {
+  const bool likes = type == SBSessionCache::likeType;
+  bindings_ << cache->idChanged(id, type).subscribeNext([this, &member, likes](const QVariant& value) {
     member = value.toBool();
     updateFlags();
+    if (likes) readLikesCount();
   });
 }
 
@@ -171,8 +173,13 @@ void SBFeedPostModel::track(const QString& event, const QVariantMap& properties)
   QXAAnalytics::trackEvent(event, properties);
 }
 
-void SBFeedPostModel::readLikesCount() {
+std::optional<qint64> SBFeedPostModel::likesCount() const {
   const auto count = mediaPost_->likesCount();
+  return cacheLiked_ && !mediaPost_->isLiked ? SBSessionCache::incrementedCount(count.value_or(0)) : count;
+}
+
+void SBFeedPostModel::readLikesCount() {
+  const auto count = likesCount();
   const QVariant value = count ? QVariant(*count) : QVariant();
   if (likesCount_.value() != value) likesCount_.setValue(value);
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SBCollaborator;
 class SBFeedPostTagMusicModel;
@@ -53,8 +54,13 @@ class SBFeedPostModel : public SBBaseModel, public SBReportable, public std::ena
   bool isLiked() const { return isLiked_.get<bool>(); }
   void setIsLiked(bool on) { isLiked_.setValue(on); }
   platform::reactive::Signal isLikedSignal() const { return isLiked_.signal(); }
-  // The record's like count (none while it has none), read again each time a like or
-  // unlike ends, so a count the service corrects is shown.
+  // The record's like count now (none while it has none), with the like of this
+  // person that the session cache holds and the record does not: a record made before
+  // the service had this person's like (a list read again while the like waited for
+  // a new account) counts it too.
+  std::optional<qint64> likesCount() const;
+  // That count, read again each time a like or unlike ends, so a count the service
+  // corrects is shown.
   platform::reactive::Signal likesCountSignal() const { return likesCount_.signal(); }
   bool isFollowed() const { return isFollowed_.get<bool>(); }
   void setIsFollowed(bool on) { isFollowed_.setValue(on); }

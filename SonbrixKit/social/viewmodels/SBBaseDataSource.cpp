@@ -78,12 +78,27 @@ Command SBBaseDataSource::nextCommand() {
   return *nextCommand_;
 }
 
+Signal SBBaseDataSource::refreshAfterPageLoad() {
+  const Command pageLoad = nextCommand();
+  if (!pageLoad.isExecuting()) return refresh();
+  const bool firstPage = currentData_.isEmpty();
+  return pageLoad.executing()
+      .filter([](const QVariant& executing) { return !executing.toBool(); })
+      .take(1)
+      .flattenMap([weak = weak_from_this(), firstPage](const QVariant&) {
+        const auto self = weak.lock();
+        if (!self) return Signal::empty();
+        return firstPage ? Signal::value(self->currentData_) : self->refresh();
+      });
+}
+
 Command SBBaseDataSource::refreshCommand() {
   if (!refreshCommand_) {
-    refreshCommand_ = commandTaking(&SBBaseDataSource::refresh, [](SBBaseDataSource& source, const QVariantList& page) {
-      source.currentData_ = page;
-      return QVariant(page);
-    });
+    refreshCommand_ =
+        commandTaking(&SBBaseDataSource::refreshAfterPageLoad, [](SBBaseDataSource& source, const QVariantList& page) {
+          source.currentData_ = page;
+          return QVariant(page);
+        });
   }
   return *refreshCommand_;
 }

@@ -34,7 +34,10 @@ class SBBaseDataSource : public SBDataSource, public std::enable_shared_from_thi
   quint64 numberOfSections() const override;
   bool hasData() const override;
 
-  // The next command keeps at most `limit` items; a refresh replaces them all.
+  // The next command keeps at most `limit` items; a refresh replaces them all. A
+  // refresh never runs beside a page load, whose answer would be added to the
+  // refreshed items: it waits for it, and takes a first page under way as its own
+  // answer instead of asking again.
   platform::reactive::Command nextCommand() override;
   platform::reactive::Command refreshCommand() override;
 
@@ -55,6 +58,7 @@ class SBBaseDataSource : public SBDataSource, public std::enable_shared_from_thi
   // A command over `produce`'s pages, each handed to `take` on the main queue while
   // this source lives; the command's values are what `take` answers.
   platform::reactive::Command commandTaking(Producer produce, Taker take);
+  platform::reactive::Signal refreshAfterPageLoad();
   std::optional<platform::ui::IndexPath> indexPathForPosition(qsizetype position) const;
   // `page` cut to the room left under the limit, appended; answers the rows added.
   QList<platform::ui::IndexPath> append(const QVariantList& page);

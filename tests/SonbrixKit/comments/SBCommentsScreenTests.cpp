@@ -2,10 +2,12 @@
 #include "SonbrixKit/comments/SBCommentViewModel.h"
 #include "SonbrixKit/comments/SBCommentsViewController.h"
 #include "SonbrixKit/comments/SBMentionField.h"
+#include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
 #include "platform/ui/controllers/AlertAction.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/SonbrixKit/comments/CommentsTest.h"
@@ -147,6 +149,52 @@ TEST_F(CommentsScreenTest, DeletingAConfirmedCommentReachesTheServiceAndDropsThe
   choose("Delete");
   EXPECT_EQ(provider->lastRequest().method, "DELETE");
   EXPECT_EQ(provider->lastRequest().path, "posts/p1/comment/c1");
+  ASSERT_EQ(screen.comments().size(), 1);
+  EXPECT_EQ(screen.comments().front()->comment().string(), "second");
+}
+
+// What others did since the post's row was loaded shows on the screen: it reads the
+// post when it opens and at each pull, and the row's count text follows.
+TEST_F(CommentsScreenTest, TheCommentsAreReadWhenTheScreenOpensAndAtEachPull) {
+  signIn("me");
+  const auto shown = [](const SBCommentsViewController& screen) {
+    QStringList texts;
+    for (const auto& row : screen.comments()) texts << row->comment().string();
+    return texts;
+  };
+  provider->answer("GET", "videos/p1", ProviderAnswer::json(R"({"videoID":"p1","profileID":"owner","totalComments":3,
+    "comments":{"data":[{"_id":"c3","comment":"third"},{"_id":"c2","comment":"second"},{"_id":"c1","comment":"first"}]}})"));
+  auto& screen = open(postWith({comment("c1", "first", "u5")}, 1));
+  EXPECT_EQ(shown(screen), QStringList({"first", "second", "third"}));
+  EXPECT_EQ(screen.tableView().numberOfRows(SBCommentsViewController::CommentsSection), 3);
+  EXPECT_EQ(post_->comments()->viewMore(), "3 more comments");
+
+  provider->answer("GET", "videos/p1", ProviderAnswer::json(R"({"videoID":"p1","profileID":"owner","totalComments":1,
+    "comments":{"data":[{"_id":"c3","comment":"third"}]}})"));
+  screen.refreshControl().pull();
+  settle();
+  EXPECT_EQ(shown(screen), QStringList({"third"})) << "comments deleted elsewhere go";
+  EXPECT_FALSE(screen.refreshControl().isRefreshing());
+  EXPECT_EQ(post_->comments()->viewMore(), "1 more comment");
+}
+
+TEST_F(CommentsScreenTest, DeletingACommentAlreadyGoneSaysSoAndDropsTheRow) {
+  signIn("owner");
+  auto& screen = open(postWith({comment("c2", "second", "u6"), comment("c1", "first", "u5")}, 2));
+  provider->answer("DELETE", "posts/p1/comment/c1",
+                   ProviderAnswer::error(SBError::shared().errorWithErrorCode(SBError::notFoundCode)));
+  auto* row = dynamic_cast<SBCommentTableViewCell*>(
+      screen.tableView().cellForRow({SBCommentsViewController::CommentsSection, 0}));
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(driver.tap(row->moreOptionsButton()));
+  settle();
+  ASSERT_TRUE(driver.tap(row->deleteCommentButton()));
+  settle();
+  choose("Delete");
+  auto* told = dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
+  ASSERT_TRUE(told) << "the person is told";
+  EXPECT_EQ(told->message(), "This comment was already deleted.");
+  choose("OK");
   ASSERT_EQ(screen.comments().size(), 1);
   EXPECT_EQ(screen.comments().front()->comment().string(), "second");
 }

@@ -255,6 +255,30 @@ TEST_F(SBUserModelTest, FetchFillsTheProfileAndSkipsAModelWithoutAnId) {
   EXPECT_EQ(you->instrumentArray(), QStringList{"Cello"});
 }
 
+// A page's followers number follows a Follow and an Unfollow at once, and a refused
+// follow puts it back.
+TEST_F(SBUserModelTest, TheFollowersCountFollowsAFollowAndAnUnfollow) {
+  signIn("me");
+  answer(builder.buildUserGet("you"), ProviderAnswer::json(R"({"profileID": "you", "followersCount": 2})"));
+  answer(builder.buildUserFollow("you"), ProviderAnswer::json("{}"));
+  answer(builder.buildUserUnFollow("you"), ProviderAnswer::json("{}"));
+  const auto you = other("you");
+  record(you->fetch());
+  ASSERT_EQ(you->counts().followedBy, 2);
+  int shown = 0;
+  const auto shows = record(you->profileSignal().skip(1).doNext([&](const QVariant&) { ++shown; }));
+
+  record(you->follow());
+  EXPECT_EQ(you->counts().followedBy, 3);
+  record(you->follow());
+  EXPECT_EQ(you->counts().followedBy, 2);
+  EXPECT_EQ(shown, 2) << "the page is told of each change";
+
+  answer(builder.buildUserFollow("you"), ProviderAnswer::error(refused));
+  record(you->follow());
+  EXPECT_EQ(you->counts().followedBy, 2) << "the refused follow is put back";
+}
+
 TEST_F(SBUserModelTest, BlockTwiceBlocksThenUnblocksOnTheAnswers) {
   signIn("me");
   answer(builder.buildUserBlock("you"), ProviderAnswer::json("{}"));

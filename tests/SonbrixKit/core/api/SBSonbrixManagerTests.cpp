@@ -78,6 +78,39 @@ TEST_F(SBSonbrixManagerTest, ReadingTheSignedInUsersOwnProfileReplacesTheSession
   EXPECT_EQ(session->storedUser->username, "ann");
 }
 
+// A read of a profile that a follow changed while the read was under way may be
+// answered from before the follow: neither the reader nor the session gets that record.
+TEST_F(SBSonbrixManagerTest, AProfileReadDuringAFollowGivesTheRecordFromAfterIt) {
+  session->signedInId = "u1";
+  const auto network = std::make_shared<platform::reactive::TestScheduler>();
+  const auto slow = std::make_shared<sonbrixtest::RecordingProvider>(network);
+  SBSonbrixManager overSlowNetwork(slow, nullptr, session, cache, std::make_shared<SBRequestBuilder>(), settings, {},
+                                   {clock, clock});
+  slow->answer("GET", "profiles/u1", ProviderAnswer::json(R"({"profileID":"u1","followingCount":0})"));
+  slow->answer("GET", "profiles/u2", ProviderAnswer::json(R"({"profileID":"u2","followersCount":3})"));
+  slow->answer("POST", "profiles/follow", ProviderAnswer::json("{}"));
+  const EventRecorder own = record(overSlowNetwork.userGet("u1"));
+  const EventRecorder followed = record(overSlowNetwork.userGet("u2"));
+  const EventRecorder follow = record(overSlowNetwork.userFollow("u2"));
+  clock->runAll();
+  ASSERT_EQ(slow->requests().last().path, "profiles/follow") << "the follow went out while both reads were waiting";
+  slow->answer("GET", "profiles/u1", ProviderAnswer::json(R"({"profileID":"u1","followingCount":1})"));
+  slow->answer("GET", "profiles/u2", ProviderAnswer::json(R"({"profileID":"u2","followersCount":4})"));
+  while (network->pendingCount() + clock->pendingCount() > 0) {
+    network->runAll();
+    clock->runAll();
+  }
+
+  EXPECT_TRUE(follow.completed());
+  ASSERT_EQ(own.values().size(), 1);
+  EXPECT_EQ(own.values().first().value<std::shared_ptr<QXKUser>>()->followingCount, 1);
+  ASSERT_TRUE(session->storedUser);
+  EXPECT_EQ(session->storedUser->followingCount, 1);
+  ASSERT_EQ(followed.values().size(), 1);
+  EXPECT_EQ(followed.values().first().value<std::shared_ptr<QXKUser>>()->followersCount, 4);
+  EXPECT_TRUE(own.completed() && followed.completed());
+}
+
 TEST_F(SBSonbrixManagerTest, AccountRequestsCarryCredentialsOnlyToAnHttpsService) {
   settings.setDeviceIDFV("device-1");
   provider->answerOthers(ProviderAnswer::never());

@@ -229,6 +229,22 @@ TEST_F(ListAdapterTest, AFailedPageKeepsTheListAndReachesTheMessagesAndTheNextSc
 
 // A list closed while its refresh is on its way: the answer that comes after reaches
 // no adapter (a sanitizer build reports any use of the one gone).
+// A list its model reloads for another person (a sign-in) shows its first rows at
+// the top, not the place the last person had scrolled to.
+TEST_F(ListAdapterTest, AListTheModelReloadsStartsAtItsTop) {
+  SBTableViewAdapter adapter(tableConfiguration(), table);
+  adapter.load();
+  clock->runAll();
+  table->layoutIfNeeded();
+  table->setContentOffset({0, 400});
+  model->refreshRequests.sendNext(true);
+  clock->runAll();
+  table->layoutIfNeeded();
+  EXPECT_EQ(model->refreshesAsked, 1);
+  EXPECT_EQ(table->contentOffset(), QPointF(0, 0));
+  EXPECT_EQ(table->indexPathsForVisibleRows().front(), (IndexPath{0, 0}));
+}
+
 TEST_F(ListAdapterTest, ARefreshAnsweredAfterTheListIsClosedReachesNoAdapter) {
   model->refreshAnswer.emplace();
   // Kept beyond the lists, as a screen's model keeps its data source.

@@ -110,6 +110,27 @@ TEST_F(FeedPostModelTest, ALikeReachesEveryModelOfThePostThroughTheSessionCache)
   EXPECT_EQ(provider->lastRequest().method, "DELETE");
 }
 
+// A record of the post read before the service had the like (the list read again
+// while the like waited for a new account) counts the like too, until it is undone.
+TEST_F(FeedPostModelTest, ARecordReadBeforeTheLikeArrivedCountsItUntilItIsUndone) {
+  answer(builder.buildPostLike("p1"), ProviderAnswer::json(R"({"likesCount": 2})"));
+  answer(builder.buildPostUnLike("p1"), ProviderAnswer::json(R"({"likesCount": 1})"));
+  auto liked = post("p1", "you");
+  liked->setLikesCount(1);
+  auto older = post("p1", "you");
+  older->setLikesCount(1);
+  const auto feed = modelOf(liked);
+  record(feed->like());
+  EXPECT_EQ(feed->likesCount(), 2);
+
+  const auto reread = modelOf(older);
+  EXPECT_TRUE(reread->isLiked());
+  EXPECT_EQ(reread->likesCount(), 2);
+  record(feed->like());
+  EXPECT_FALSE(reread->isLiked());
+  EXPECT_EQ(reread->likesCount(), 1);
+}
+
 TEST_F(FeedPostModelTest, FollowTogglesOnEachSubscriptionAndARefusedFollowPutsTheFlagBack) {
   answer(builder.buildPostFollow(*post("p1", "you")), ProviderAnswer::json("{}"));
   answer(builder.buildUserUnFollow("you"), ProviderAnswer::json("{}"));

@@ -129,6 +129,43 @@ TEST_F(DataSourceTest, ALoadWhileOneRunsIsRefusedWithoutDisturbingIt) {
   EXPECT_EQ(source->currentData(), items(2));
 }
 
+// A list that loads when it opens and is refreshed at once (a push handed over while
+// the program runs) asks once and shows each item once; a refresh during a later
+// page waits for it and then asks again.
+TEST_F(DataSourceTest, ARefreshDuringAPageLoadNeverAddsTheSameItemsTwice) {
+  int refreshes = 0;
+  platform::reactive::Subject firstPage;
+  platform::reactive::Subject secondPage;
+  model->pages = {firstPage.signal(), secondPage.signal()};
+  model->refreshPage = Signal::defer([&] {
+    ++refreshes;
+    return Signal::value(items(3));
+  });
+  auto source = std::make_shared<SBAsyncDatasource>(model);
+
+  EventRecorder opened;
+  opened.record(source->nextCommand().execute());
+  EventRecorder handedOver;
+  handedOver.record(source->refreshCommand().execute());
+  firstPage.sendNext(items(3));
+  firstPage.sendCompleted();
+  main->runAll();
+  EXPECT_TRUE(opened.completed() && handedOver.completed());
+  EXPECT_EQ(refreshes, 0) << "the load under way is joined";
+  EXPECT_EQ(source->currentData(), items(3));
+
+  EventRecorder scrolled;
+  scrolled.record(source->nextCommand().execute());
+  EventRecorder pulled;
+  pulled.record(source->refreshCommand().execute());
+  secondPage.sendNext(items(2, 3));
+  secondPage.sendCompleted();
+  main->runAll();
+  EXPECT_TRUE(scrolled.completed() && pulled.completed());
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(source->currentData(), items(3)) << "the refresh's answer replaces the page it waited for";
+}
+
 TEST_F(DataSourceTest, PagingStopsOnceMoreThan1500ItemsAreLoaded) {
   model->pages = {Signal::value(items(1500)), Signal::value(items(1))};
   auto source = std::make_shared<SBAsyncDatasource>(model);

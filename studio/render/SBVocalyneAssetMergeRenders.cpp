@@ -15,6 +15,7 @@
 #include "studio/composition/SBGridMergeCompositorFiltered.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
@@ -273,6 +274,7 @@ void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
                                        const std::optional<platform::media::VideoEncoderSettings>& video,
                                        const QVariantMap& tags) {
   const QUrl output = project_->generateNewVideoURL();
+  SBMediaJournal::willWrite(output);
   QFile::remove(output.toLocalFile());
   auto session = ExportSession::create(std::move(composition), preset);
   session->setOutputPath(output.toLocalFile());
@@ -305,6 +307,7 @@ void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& ti
   platform::foundation::Error error;
   const auto asset = Asset::open(video.toLocalFile(), &error);
   if (!asset) return completion({}, {}, error);
+  SBMediaJournal::willWrite(output);
   QFile::remove(output.toLocalFile());
   auto session = ExportSession::create(Composition::withAsset(*asset), ExportPreset::passthrough);
   session->setOutputPath(output.toLocalFile());

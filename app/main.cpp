@@ -2,7 +2,9 @@
 #include "app/SBAppDelegate.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppRemoteDriver.h"
+#include "app/SBAppRunLock.h"
 #include "app/SBAppSingleInstance.h"
+#include "app/SBAppSingleStart.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/HeapArenas.h"
 #include "platform/net/ExtraCertificateAuthorities.h"
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
     std::puts("Vocalyne: no display found, so no window to open; exiting.");
     return 0;
   }
+  // Before anything touches the user's files, and held until the application object,
+  // which closes the project stores, has ended.
+  SBAppRunLock runLock;
   QGuiApplication app(argc, argv);
   const platform::foundation::ApplicationTeardown teardown;
   QString error;
@@ -43,16 +48,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto options = SBAppDelegate::LaunchOptions::fromArguments(app.arguments().mid(1));
-  switch (SBAppSingleInstance::handOver(options.arguments(), &error)) {
-    case SBAppSingleInstance::HandOver::taken:
-      return 0;
-    case SBAppSingleInstance::HandOver::failed:
-      std::fprintf(stderr, "Vocalyne: the running program could not be handed this start's arguments: %s\n",
-                   qPrintable(error));
-      return 1;
-    case SBAppSingleInstance::HandOver::noProgram:
+  switch (SBAppSingleStart::settle(runLock, options.arguments(), &error)) {
+    case SBAppSingleStart::Outcome::run:
       break;
+    case SBAppSingleStart::Outcome::handedOver:
+      return 0;
+    case SBAppSingleStart::Outcome::alreadyRunning:
+      std::fputs("Vocalyne is already running, and it could not be handed this start's arguments.\n", stderr);
+      return 1;
+    case SBAppSingleStart::Outcome::failed:
+      std::fprintf(stderr, "Vocalyne: %s\n", qPrintable(error));
+      return 1;
   }
+  const auto singleInstance = SBAppSingleInstance::listen();
   auto window = std::make_shared<platform::ui::Window>();
   QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
   SBAppAccessPrompt::install(window);
@@ -62,10 +70,12 @@ int main(int argc, char** argv) {
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));
   host.show();
-  const auto singleInstance = SBAppSingleInstance::listen([&](const QStringList& handedOver) {
-    host.show();
-    delegate.open(SBAppDelegate::LaunchOptions::fromArguments(handedOver));
-  });
+  if (singleInstance) {
+    singleInstance->setReceiver([&](const QStringList& handedOver) {
+      host.show();
+      delegate.open(SBAppDelegate::LaunchOptions::fromArguments(handedOver));
+    });
+  }
   const auto remoteDriver = SBAppRemoteDriver::startIfAsked(host);
   return app.exec();
 }

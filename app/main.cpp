@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 // Names a PEM file of certificate authorities trusted beside the system's (a staging
@@ -37,18 +38,20 @@ int main(int argc, char** argv) {
     std::puts("Vocalyne: no display found, so no window to open; exiting.");
     return 0;
   }
-  // Before anything touches the user's files, and held until the application object,
-  // which closes the project stores, has ended.
-  SBAppRunLock runLock;
+  // Held until the application object, which closes the project stores, has ended.
+  std::optional<SBAppRunLock> runLock;
   QGuiApplication app(argc, argv);
   const platform::foundation::ApplicationTeardown teardown;
+  // Before anything touches the user's files (making the application object touches
+  // none), and moments before this run listens for later starts, which wait for it.
+  runLock.emplace();
   QString error;
   if (!platform::net::ExtraCertificateAuthorities::installFromEnvironment(authoritiesFileVariable, &error)) {
     std::fprintf(stderr, "Vocalyne: %s\n", qPrintable(error));
     return 1;
   }
   const auto options = SBAppDelegate::LaunchOptions::fromArguments(app.arguments().mid(1));
-  switch (SBAppSingleStart::settle(runLock, options.arguments(), &error)) {
+  switch (SBAppSingleStart::settle(*runLock, options.arguments(), &error)) {
     case SBAppSingleStart::Outcome::run:
       break;
     case SBAppSingleStart::Outcome::handedOver:

@@ -14,7 +14,6 @@
 #include "studio/composition/SBSingleGridCompositor.h"
 #include "studio/editor/Logging.h"
 #include "studio/project/SBClipAsset.h"
-#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
 
@@ -114,7 +113,6 @@ std::shared_ptr<SBGuideVideoExport> SBGuideVideoExport::start(std::shared_ptr<co
   self->clip_ = std::move(clip);
   self->completion_ = std::move(completion);
   self->videoURL_ = project->generateNewVideoURL();
-  SBMediaJournal::willWrite(self->videoURL_);
   guideExportRemove(self->videoURL_);
   self->videoSession_ =
       platform::media::ExportSession::create(platform::media::Composition::withAsset(*source), presetName);
@@ -151,7 +149,6 @@ void SBGuideVideoExport::videoPassEnded() {
 // The clip's sound: the exported video's own, else silence of the video's length.
 void SBGuideVideoExport::writeAudio(const std::shared_ptr<const Asset>& exported, double seconds) {
   audioURL_ = clip_->generateNewAudioURL();
-  SBMediaJournal::willWrite(audioURL_);
   guideExportRemove(audioURL_);
   platform::media::AudioWriterSettings settings;
   settings.fileType = platform::media::AudioFileType::M4A;

@@ -9,6 +9,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <utility>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,10 +87,23 @@ SBAppSingleInstance::SBAppSingleInstance(std::unique_ptr<QLocalServer> server, R
         QStringList list;
         for (const auto& argument : arguments) list.push_back(argument.toString());
         client->disconnectFromServer();
-        receiver_(list);
+        receive(list);
       });
     }
   });
 }
 
 SBAppSingleInstance::~SBAppSingleInstance() = default;
+
+void SBAppSingleInstance::setReceiver(Receiver receiver) {
+  receiver_ = std::move(receiver);
+  for (const QStringList& arguments : std::exchange(held_, {})) receive(arguments);
+}
+
+void SBAppSingleInstance::receive(const QStringList& arguments) {
+  if (receiver_) {
+    receiver_(arguments);
+  } else {
+    held_ << arguments;
+  }
+}

@@ -2,7 +2,9 @@
 #include "app/SBAppDelegate.h"
 #include "app/SBAppHostServices.h"
 #include "app/SBAppRemoteDriver.h"
+#include "app/SBAppRunLock.h"
 #include "app/SBAppSingleInstance.h"
+#include "app/SBAppSingleStart.h"
 #include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/HeapArenas.h"
 #include "platform/net/ExtraCertificateAuthorities.h"
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 // Names a PEM file of certificate authorities trusted beside the system's (a staging
@@ -35,24 +38,32 @@ int main(int argc, char** argv) {
     std::puts("Vocalyne: no display found, so no window to open; exiting.");
     return 0;
   }
+  // Held until the application object, which closes the project stores, has ended.
+  std::optional<SBAppRunLock> runLock;
   QGuiApplication app(argc, argv);
   const platform::foundation::ApplicationTeardown teardown;
+  // Before anything touches the user's files (making the application object touches
+  // none), and moments before this run listens for later starts, which wait for it.
+  runLock.emplace();
   QString error;
   if (!platform::net::ExtraCertificateAuthorities::installFromEnvironment(authoritiesFileVariable, &error)) {
     std::fprintf(stderr, "Vocalyne: %s\n", qPrintable(error));
     return 1;
   }
   const auto options = SBAppDelegate::LaunchOptions::fromArguments(app.arguments().mid(1));
-  switch (SBAppSingleInstance::handOver(options.arguments(), &error)) {
-    case SBAppSingleInstance::HandOver::taken:
-      return 0;
-    case SBAppSingleInstance::HandOver::failed:
-      std::fprintf(stderr, "Vocalyne: the running program could not be handed this start's arguments: %s\n",
-                   qPrintable(error));
-      return 1;
-    case SBAppSingleInstance::HandOver::noProgram:
+  switch (SBAppSingleStart::settle(*runLock, options.arguments(), &error)) {
+    case SBAppSingleStart::Outcome::run:
       break;
+    case SBAppSingleStart::Outcome::handedOver:
+      return 0;
+    case SBAppSingleStart::Outcome::alreadyRunning:
+      std::fputs("Vocalyne is already running, and it could not be handed this start's arguments.\n", stderr);
+      return 1;
+    case SBAppSingleStart::Outcome::failed:
+      std::fprintf(stderr, "Vocalyne: %s\n", qPrintable(error));
+      return 1;
   }
+  const auto singleInstance = SBAppSingleInstance::listen();
   auto window = std::make_shared<platform::ui::Window>();
   QXDevice::setMainScreen(QXDevice::screenOfWindow(*window));
   SBAppAccessPrompt::install(window);
@@ -62,10 +73,12 @@ int main(int argc, char** argv) {
   platform::ui::WindowHost host(window);
   host.setTitle(QStringLiteral("Vocalyne"));
   host.show();
-  const auto singleInstance = SBAppSingleInstance::listen([&](const QStringList& handedOver) {
-    host.show();
-    delegate.open(SBAppDelegate::LaunchOptions::fromArguments(handedOver));
-  });
+  if (singleInstance) {
+    singleInstance->setReceiver([&](const QStringList& handedOver) {
+      host.show();
+      delegate.open(SBAppDelegate::LaunchOptions::fromArguments(handedOver));
+    });
+  }
   const auto remoteDriver = SBAppRemoteDriver::startIfAsked(host);
   return app.exec();
 }

@@ -11,6 +11,8 @@
 #include "platform/store/StoreCoordinator.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBMediaJournal.h"
+#include "studio/project/SBProjectStoreNames.h"
 #include "studio/project/SBVocalyneAsset.h"
 
 #include <QCoreApplication>
@@ -51,6 +53,12 @@ std::shared_ptr<const platform::store::ObjectModel> loadModel() {
 
 // The store's database connections belong to the application object, so the
 // shared store closes when the application ends, not after it at static teardown.
+// Media the store on disk now names are no run's leftovers any more.
+void strikeOutSavedMedia() {
+  if (!SBMediaJournal::hasEntries()) return;
+  if (const auto named = SBProjectStoreNames::namesByFolder()) SBMediaJournal::strikeOutNamed(*named);
+}
+
 void releaseSharedStore() {
   SharedStore& store = sharedStore();
   store.context.reset();
@@ -129,7 +137,9 @@ void SBAsset::didChangeValueForKey(const QString&) {
 }
 
 void SBAsset::removeAfterSave(const QUrl& file) {
-  if (file.isLocalFile()) sharedStore().replacedFiles << file;
+  if (!file.isLocalFile()) return;
+  SBMediaJournal::willRemove(file);
+  sharedStore().replacedFiles << file;
 }
 
 void SBAsset::commit() {
@@ -137,7 +147,10 @@ void SBAsset::commit() {
   if (!own) return;
   // The store on disk names none of them any more once nothing is left to save.
   const auto removeReplacedFiles = [] {
-    for (const QUrl& file : std::exchange(sharedStore().replacedFiles, {})) QFile::remove(file.toLocalFile());
+    for (const QUrl& file : std::exchange(sharedStore().replacedFiles, {})) {
+      QFile::remove(file.toLocalFile());
+      if (!QFileInfo::exists(file.toLocalFile())) SBMediaJournal::wasRemoved(file);
+    }
   };
   if (!own->hasChanges()) return removeReplacedFiles();
   const auto updated = own->updatedObjects();
@@ -148,7 +161,10 @@ void SBAsset::commit() {
     }
   }
   platform::foundation::Error error;
-  if (own->save(&error)) return removeReplacedFiles();
+  if (own->save(&error)) {
+    strikeOutSavedMedia();
+    return removeReplacedFiles();
+  }
   // The changes stay pending and go with the next commit; whoever shows the
   // project learns now that they are not on disk yet.
   reportStoreError(QStringLiteral("save"), error);

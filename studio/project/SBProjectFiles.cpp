@@ -1,5 +1,6 @@
 #include "studio/project/SBProjectFiles.h"
 #include "studio/project/Logging.h"
+#include "studio/project/SBMediaJournal.h"
 
 #include "platform/foundation/FileNames.h"
 #include "studio/project/SBAsset.h"
@@ -37,6 +38,7 @@ QString replacePoster(const QUrl& folder, const QString& previousName, const pla
   const QUrl location = newFileURL(folder, QStringLiteral("png"));
   if (location.isEmpty() || image.isNull()) return previousName;
   QDir().mkpath(folder.toLocalFile());
+  SBMediaJournal::willWrite(location);
   QSaveFile file(location.toLocalFile());
   // zlib's fastest level: a picture of the camera's is written in a quarter of the CPU time of the
   // default, in a file about a fifth larger. Qt maps a quality of 80 to that level.

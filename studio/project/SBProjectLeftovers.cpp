@@ -2,21 +2,17 @@
 
 #include "platform/foundation/StandardPaths.h"
 #include "platform/store/ObjectContext.h"
-#include "platform/store/ObjectModel.h"
-#include "platform/store/PersistentStore.h"
-#include "platform/store/StoreCoordinator.h"
 #include "studio/project/Logging.h"
 #include "studio/project/SBAsset.h"
 #include "studio/project/SBCollaborationReader.h"
+#include "studio/project/SBMediaJournal.h"
+#include "studio/project/SBProjectStoreNames.h"
 #include "studio/project/SBVocalyneAsset.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <optional>
 
 namespace {
 // What the media writers name a file until it is whole.
@@ -57,60 +53,28 @@ int dropLostTakes() {
   return dropped;
 }
 
-// Every file name a stored value holds, however deep: a name, a path and an address
-// each name their last component.
-void collectNames(const QVariant& value, QSet<QString>& names) {
-  switch (value.typeId()) {
-    case QMetaType::QVariantMap:
-      for (const QVariant& entry : value.toMap()) collectNames(entry, names);
-      return;
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-      for (const QVariant& entry : value.toList()) collectNames(entry, names);
-      return;
-    case QMetaType::QUrl:
-      names << value.toUrl().fileName();
-      return;
-    default:
-      if (value.canConvert<QString>()) names << value.toString().section(QLatin1Char('/'), -1);
-  }
-}
-
-// The file names the records of each open store hold in any attribute, by the store's
-// folder; none while a store cannot be read or a change is not saved, since the store
-// on disk may then name more.
-std::optional<QHash<QString, QSet<QString>>> namesByFolder() {
-  platform::store::ObjectContext& context = SBAsset::managedObjectContext();
-  if (context.hasChanges()) return std::nullopt;
-  QHash<QString, QSet<QString>> names;
-  const auto folderOf = [](const platform::store::PersistentStore& store) {
-    return QDir::cleanPath(QFileInfo(store.path()).absolutePath());
-  };
-  for (const platform::store::PersistentStore* store : context.coordinator().stores())
-    names.insert(folderOf(*store), {});
-  for (const platform::store::EntityDescription& entity : context.coordinator().model().entities()) {
-    platform::foundation::Error error;
-    const auto records = context.fetchAll(entity.name, &error);
-    if (!error.description().isEmpty()) return std::nullopt;
-    for (const auto& record : records) {
-      const platform::store::PersistentStore* store = record->persistentStore();
-      if (!store) return std::nullopt;
-      QSet<QString>& named = names[folderOf(*store)];
-      for (const platform::store::AttributeDescription& attribute : record->entity().attributes)
-        collectNames(record->value(attribute.name), named);
-    }
-  }
-  return names;
-}
-
 // Only files named as the studio names the media it makes for a project (a unique
-// identifier and the kind); anything else in the folder stays.
-void removeUnnamedMedia(const QString& folder, const QSet<QString>& named) {
+// identifier and the kind): a journal line that names anything else is not ours.
+bool isMadeMedia(const QString& name) {
   static const QRegularExpression madeMedia(QStringLiteral("^[0-9A-F]{32}\\.(mov|m4a|caf|png)$"));
+  return madeMedia.match(name).hasMatch();
+}
+
+// What a run wrote down before it began writing and no save named since is a
+// leftover of that run; every other file stays. Media no record names and no
+// journal accounts for may be work the store lost, so they stay and are told of.
+void removeUnsavedMedia(const QString& folder, const QSet<QString>& named) {
   const QDir project(folder);
-  for (const QString& name : project.entryList(QDir::Files | QDir::Hidden)) {
-    if (!madeMedia.match(name).hasMatch() || named.contains(name)) continue;
-    if (QFile::remove(project.filePath(name))) qCInfo(lcProject, "Removed the unnamed %s", qPrintable(name));
+  for (const QString& name : SBMediaJournal::entries(folder)) {
+    if (!isMadeMedia(name) || named.contains(name) || !project.exists(name)) continue;
+    if (QFile::remove(project.filePath(name))) qCInfo(lcProject, "Removed the unsaved %s", qPrintable(name));
+  }
+  SBMediaJournal::clear(folder);
+  QStringList unaccounted = project.entryList(QDir::Files | QDir::Hidden);
+  unaccounted.removeIf([&named](const QString& name) { return !isMadeMedia(name) || named.contains(name); });
+  if (!unaccounted.isEmpty()) {
+    qCWarning(lcProject, "The store of %s names none of %s; they are kept", qPrintable(folder),
+              qPrintable(unaccounted.join(QStringLiteral(", "))));
   }
 }
 }  // namespace
@@ -146,10 +110,11 @@ int sweep() {
   }
   SBVocalyneAsset::loadMedia();
   const int dropped = dropLostTakes();
-  if (const auto named = namesByFolder()) {
-    // A folder whose store is not open keeps everything: nothing says what it uses.
+  if (const auto named = SBProjectStoreNames::namesByFolder()) {
+    // A folder whose store is not open keeps everything, its journal too: nothing
+    // says what it uses.
     for (const QString& folder : kept) {
-      if (named->contains(folder)) removeUnnamedMedia(folder, named->value(folder));
+      if (named->contains(folder)) removeUnsavedMedia(folder, named->value(folder));
     }
   }
   return dropped;

@@ -1,6 +1,7 @@
 // Project audio of SBVocalyneAsset: keeping every clip's effect-applied file in step
 // with its sound settings and the recording sample rate, and the effect-use queries.
 
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBVocalyneAsset.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -167,6 +168,7 @@ void SBVocalyneAsset::renderAudioFiles(QList<QVariantMap> items, ProgressComplet
     return;
   }
   const QUrl destination = item.value(filteredURLKey).toUrl();
+  SBMediaJournal::willWrite(destination);
   renderer(
       item, destination, renderBitRate,
       [self, destination, completion, next](const std::optional<QVariantMap>& result,

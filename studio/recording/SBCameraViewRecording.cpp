@@ -14,6 +14,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/Logging.h"
 #include "studio/recording/SBCameraCountDownView.h"
@@ -150,6 +151,7 @@ void SBCameraView::previewPrepared(double countIn) {
   resources->audioDataOutput()->connection().setEnabled(true);
   const QUrl videoURL = vocalyneAsset_->generateNewVideoURL();
   const QUrl audioURL = clipAsset_->generateNewAudioURL();
+  for (const QUrl& file : {videoURL, audioURL}) SBMediaJournal::willWrite(file);
   customFrameMask_ = {};
   if (SBVocalyneSettings::sharedSettings().useFasterRecordPath()) {
     const auto mask = SBFrameFactory::recordingImageMaskForGridInRec(

@@ -5,6 +5,7 @@
 #include "platform/media/AssetWriter.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/project/SBClipAsset.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/render/Logging.h"
 #include "studio/render/SBRenderError.h"
@@ -89,6 +90,7 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
   const auto format = reader ? fileFormatOf(source) : std::nullopt;
   const QUrl output = clips.isEmpty() ? QUrl() : clips.front()->generateNewAudioURL();
   if (!reader || !format || output.isEmpty()) return handBackSource();
+  SBMediaJournal::willWrite(output);
 
   const double rate = reader->format().sampleRate;
   const long long length = std::max(0LL, reader->frameCount());

@@ -15,6 +15,7 @@
 #include "studio/composition/SBGridMergeCompositorFiltered.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
@@ -278,6 +279,7 @@ void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
                                        const std::optional<platform::media::VideoEncoderSettings>& video,
                                        const QVariantMap& tags) {
   const QUrl output = project_->generateNewVideoURL();
+  SBMediaJournal::willWrite(output);
   QFile::remove(output.toLocalFile());
   auto session = ExportSession::create(std::move(composition), preset);
   session->setOutputPath(output.toLocalFile());
@@ -315,6 +317,7 @@ void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& ti
 void SBVocalyneAssetMerge::copyMovie(std::shared_ptr<Composition> composition, const MediaTimeRange& timeRange,
                                      const QVariantMap& tags, VideoTrimCompletion completion) {
   const QUrl output = project_->generateNewVideoURL();
+  SBMediaJournal::willWrite(output);
   QFile::remove(output.toLocalFile());
   auto session = ExportSession::create(std::move(composition), ExportPreset::passthrough);
   session->setOutputPath(output.toLocalFile());

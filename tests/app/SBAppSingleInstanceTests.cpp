@@ -1,5 +1,7 @@
 #include "app/SBAppDelegate.h"
+#include "app/SBAppRunLock.h"
 #include "app/SBAppSingleInstance.h"
+#include "app/SBAppSingleStart.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -79,6 +82,48 @@ TEST_F(SBAppSingleInstanceTest, ASecondStartHandsItsArgumentsToTheRunningProgram
   EXPECT_EQ(opened.remoteNotificationFile, startFolder + "/push.json");
   EXPECT_EQ(opened.openArguments,
             QStringList({"vocalynesb://open?id=P1", startFolder + "/songs/a song.mp3", "/music/b.mp3"}));
+}
+
+// A start that finds the projects' folder held waits for the running program's
+// socket, which comes a moment after the lock, and hands its arguments over; the
+// program takes what came before it could receive. A start waiting on a run that ends
+// becomes the program itself.
+TEST_F(SBAppSingleInstanceTest, AStartBesideAHeldFolderWaitsForTheSocketOrTakesTheFolderOnceTheRunEnds) {
+  auto runningLock = std::make_unique<SBAppRunLock>();
+  ASSERT_EQ(runningLock->state(), SBAppRunLock::State::held);
+  SBAppRunLock startLock;
+  EXPECT_EQ(startLock.state(), SBAppRunLock::State::heldByAnotherRun);
+
+  std::atomic<SBAppSingleStart::Outcome> outcome = SBAppSingleStart::Outcome::failed;
+  std::atomic<bool> settled = false;
+  std::thread second([&] {
+    outcome = SBAppSingleStart::settle(startLock, {"vocalynesb://open?id=P2"}, nullptr);
+    settled = true;
+  });
+  testsupport::runLoopFor(0.3);
+  auto running = SBAppSingleInstance::listen();
+  ASSERT_NE(running, nullptr);
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return settled.load(); }));
+  second.join();
+  EXPECT_EQ(outcome.load(), SBAppSingleStart::Outcome::handedOver);
+  testsupport::runLoopFor(0.1);
+  QStringList received;
+  running->setReceiver([&](const QStringList& arguments) { received = arguments; });
+  EXPECT_EQ(received, QStringList({"vocalynesb://open?id=P2"}));
+
+  // The running program closes its socket as it ends, a moment before the lock goes.
+  running.reset();
+  settled = false;
+  std::thread third([&] {
+    outcome = SBAppSingleStart::settle(startLock, {}, nullptr);
+    settled = true;
+  });
+  testsupport::runLoopFor(0.3);
+  runningLock.reset();
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return settled.load(); }));
+  third.join();
+  EXPECT_EQ(outcome.load(), SBAppSingleStart::Outcome::run);
+  EXPECT_EQ(startLock.state(), SBAppRunLock::State::held);
 }
 
 // A start that cannot hand its arguments over says so and fails, and never takes the

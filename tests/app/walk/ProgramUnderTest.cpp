@@ -158,6 +158,12 @@ bool ProgramUnderTest::quit() {
   return process_.waitForFinished(patientMilliseconds);
 }
 
+std::optional<int> ProgramUnderTest::exitStatus() {
+  process_.waitForFinished(0);
+  if (process_.state() != QProcess::NotRunning) return std::nullopt;
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
 QString ProgramUnderTest::output() { return QString::fromLocal8Bit(process_.readAll()); }
 
 bool ProgramUnderTest::run(const QString& tool, const QStringList& arguments) {

@@ -54,6 +54,8 @@ class ProgramUnderTest {
   bool screenshot(const QString& path);
   // Asks the program to end as the desktop would and waits for it.
   bool quit();
+  // Whether the program has ended by now, and then its exit status.
+  std::optional<int> exitStatus();
   QString output();
 
  private:

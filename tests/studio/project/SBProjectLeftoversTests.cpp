@@ -1,8 +1,15 @@
 #include "platform/foundation/StandardPaths.h"
 #include "studio/project/SBCollaborationReader.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBProjectFiles.h"
 #include "studio/project/SBProjectLeftovers.h"
 #include "tests/studio/project/ProjectTestSupport.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -12,6 +19,28 @@ class SBProjectLeftoversTest : public projecttest::ProjectTest {
     return QUrl::fromLocalFile(QDir(platform::foundation::StandardPaths::documents()).filePath(name));
   }
   static QUrl projectsFile(const QString& path) { return SBAsset::URLForProjectDirectory().resolved(QUrl(path)); }
+  // A new media file in `folder`, written down before it is written, as the studio makes them.
+  static QUrl madeFile(const QUrl& folder, const QString& extension) {
+    const QUrl file = SBProjectFiles::newFileURL(folder, extension);
+    SBMediaJournal::willWrite(file);
+    projecttest::writeFile(file);
+    return file;
+  }
+  // What the folder holds but the store's own files, which come and go with its connections.
+  static QStringList media(const QDir& folder) {
+    QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+    files.removeIf([](const QString& name) { return name.contains(".sqlite") || name == SBMediaJournal::journalName; });
+    files.sort();
+    return files;
+  }
+  static QString storePath(const SBVocalyneAsset& project) {
+    return SBProjectFiles::fileURL(project.projectURL(), project.identifier() + ".sqlite").toLocalFile();
+  }
+  // `store` as `replacement` holds it, with no log of changes beside it.
+  static void replaceFile(const QString& store, const QString& replacement) {
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(store + suffix);
+    ASSERT_TRUE(QFile::copy(replacement, store));
+  }
 };
 
 }  // namespace
@@ -53,20 +82,16 @@ TEST_F(SBProjectLeftoversTest, WhatAnEndedRunLeftIsSweptAndWhatAProjectUsesStays
   EXPECT_EQ(SBAsset::URLForMediaProjects(), QList<QUrl>({store}));
 }
 
-TEST_F(SBProjectLeftoversTest, MediaTheStoreDoesNotNameIsSweptAndEveryFileItNamesStays) {
+TEST_F(SBProjectLeftoversTest, MediaARunWroteDownAndNoSaveNamedIsSweptAndEveryOtherFileStays) {
   auto project = createProject(4);
   ASSERT_TRUE(project);
   const QUrl folder = project->projectURL();
-  const auto madeFile = [&](const QString& extension) {
-    const QUrl file = SBProjectFiles::newFileURL(folder, extension);
-    projecttest::writeFile(file);
-    return file;
-  };
   QImage picture(8, 8, QImage::Format_RGB32);
   picture.fill(Qt::red);
   const auto clip = project->clipAssetAtIndex(0);
-  const QUrl composite = madeFile("mov"), sound = madeFile("m4a"), filtered = madeFile("caf");
-  const QUrl takeVideo = madeFile("mov"), takeSound = madeFile("m4a"), collaborationSound = madeFile("m4a");
+  const QUrl composite = madeFile(folder, "mov"), sound = madeFile(folder, "m4a"), filtered = madeFile(folder, "caf");
+  const QUrl takeVideo = madeFile(folder, "mov"), takeSound = madeFile(folder, "m4a");
+  const QUrl collaborationSound = madeFile(folder, "m4a");
   project->setVideoURL(composite);
   project->setPosterImage(platform::image::Image(picture));
   clip->setAudioURL(sound);
@@ -77,38 +102,35 @@ TEST_F(SBProjectLeftoversTest, MediaTheStoreDoesNotNameIsSweptAndEveryFileItName
   project->setCollaborationMeta({{"clips", QVariantList{QVariantMap{{"path", collaborationSound.toLocalFile()}}}}});
   settle();
   const QDir projectFolder(folder.toLocalFile());
-  // The store's own files come and go with its connections; the rest is what it names.
-  const auto media = [&projectFolder] {
-    QStringList files = projectFolder.entryList(QDir::Files | QDir::Hidden);
-    files.removeIf([](const QString& name) { return name.contains(".sqlite"); });
-    files.sort();
-    return files;
-  };
-  const QStringList named = media();
+  const QStringList named = media(projectFolder);
   ASSERT_EQ(named.size(), 8) << named.join(' ').toStdString();  // six media files and two posters
 
   // What a killed accept leaves: a composite, a fill and a join, trimmed sound and a
-  // poster that were never saved; and files the studio never names so.
-  const QList<QUrl> unnamed{madeFile("mov"), madeFile("mov"), madeFile("mov"),
-                            madeFile("m4a"), madeFile("caf"), madeFile("png")};
-  const QString stereoRender = QFileInfo(sound.toLocalFile()).completeBaseName() + "STEREOv2_2.caf";
-  const QStringList others{stereoRender, "notes.txt", "Holiday.mov", QString(32, 'a') + ".mov",
-                           QString(32, 'B') + ".mp4"};
-  for (const QString& name : others) projecttest::writeFile(SBProjectFiles::fileURL(folder, name));
-  // A project whose store cannot be read keeps everything.
+  // poster, written down and never saved.
+  const QList<QUrl> unsaved{madeFile(folder, "mov"), madeFile(folder, "mov"), madeFile(folder, "mov"),
+                            madeFile(folder, "m4a"), madeFile(folder, "caf"), madeFile(folder, "png")};
+  // Media the store does not name that no run wrote down (a store that lost their
+  // records), and files the studio never names so.
+  QStringList unaccounted{QFileInfo(SBProjectFiles::newFileURL(folder, "mov").toLocalFile()).fileName(),
+                          QFileInfo(sound.toLocalFile()).completeBaseName() + "STEREOv2_2.caf",
+                          "notes.txt",
+                          "Holiday.mov",
+                          QString(32, 'a') + ".mov",
+                          QString(32, 'B') + ".mp4"};
+  for (const QString& name : unaccounted) projecttest::writeFile(SBProjectFiles::fileURL(folder, name));
+  // A project whose store cannot be read keeps everything, what its journal names too.
   const QUrl damagedStore = projectsFile("DAMAGED/DAMAGED.sqlite");
   projecttest::writeFile(damagedStore, "not a store");
-  const QUrl besideDamaged = SBProjectFiles::newFileURL(projectsFile("DAMAGED/"), "mov");
-  projecttest::writeFile(besideDamaged);
+  const QUrl besideDamaged = madeFile(projectsFile("DAMAGED/"), "mov");
 
   const QUrl store = SBProjectFiles::fileURL(folder, project->identifier() + ".sqlite");
   SBAsset::reloadManagedObjectContext();  // as a new run finds them
   EXPECT_EQ(SBProjectLeftovers::sweep(), 0);
 
-  for (const QUrl& gone : unnamed) EXPECT_FALSE(projecttest::exists(gone)) << gone.fileName().toStdString();
-  QStringList kept = named + others;
+  for (const QUrl& gone : unsaved) EXPECT_FALSE(projecttest::exists(gone)) << gone.fileName().toStdString();
+  QStringList kept = named + unaccounted;
   kept.sort();
-  EXPECT_EQ(media(), kept);
+  EXPECT_EQ(media(projectFolder), kept);
   EXPECT_TRUE(projecttest::exists(store));
   EXPECT_TRUE(projecttest::exists(damagedStore) && projecttest::exists(besideDamaged));
   const auto reopened = relaunch();
@@ -117,6 +139,67 @@ TEST_F(SBProjectLeftoversTest, MediaTheStoreDoesNotNameIsSweptAndEveryFileItName
   EXPECT_FALSE(reopened->posterImage().isNull());
   EXPECT_FALSE(reopened->clipAssetAtIndex(0)->posterImage().isNull());
   EXPECT_TRUE(reopened->hasUnfinishedRecording());
+}
+
+// A store that opens but names less than it should (records lost, an earlier state
+// of it, another project's store in its place) costs none of the project's media.
+TEST_F(SBProjectLeftoversTest, AStoreThatReadsButLostRecordsCostsNoTakeSoundOrComposite) {
+  const auto runSql = [](const QString& storePath, const QString& statement) {
+    const QString connection = QStringLiteral("damage");
+    {
+      QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+      database.setDatabaseName(storePath);
+      ASSERT_TRUE(database.open());
+      QSqlQuery query(database);
+      ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(connection);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const QString& store, const QString& earlier, const QString& another)> damage;
+  };
+  const Case cases[] = {
+      {"the project's row gone",
+       [&](const QString& store, const QString&, const QString&) { runSql(store, "DELETE FROM SBVocalyneAsset"); }},
+      {"the clips' rows gone",
+       [&](const QString& store, const QString&, const QString&) { runSql(store, "DELETE FROM SBClipAsset"); }},
+      {"the saves since the project was made lost",
+       [](const QString& store, const QString& earlier, const QString&) { replaceFile(store, earlier); }},
+      {"another project's store copied in",
+       [](const QString& store, const QString&, const QString& another) { replaceFile(store, another); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SBVocalyneAsset::discardExistingProject();
+    auto project = createProject(4);
+    ASSERT_TRUE(project);
+    const QUrl folder = project->projectURL();
+    const QString store = storePath(*project);
+    const QString earlier = home.path() + "/earlier.sqlite";
+    QFile::remove(earlier);
+    runSql(store, QStringLiteral("VACUUM INTO '%1'").arg(earlier));
+
+    // Each made as the studio makes it: written down, written, then named and saved.
+    const QList<QUrl> made{madeFile(folder, "mov"), madeFile(folder, "m4a"), madeFile(folder, "m4a"),
+                           madeFile(folder, "caf"), madeFile(folder, "mov"), madeFile(folder, "m4a")};
+    project->setVideoURL(made[0]);
+    project->clipAssetAtIndex(0)->setAudioURL(made[1]);
+    project->clipAssetAtIndex(1)->setAudioURL(made[2]);
+    project->clipAssetAtIndex(1)->setFilteredAudioURL(made[3]);
+    project->setRecordingMetadata(
+        QVariantMap{{SBVocalyneAsset::videoURLKey, made[4]}, {SBVocalyneAsset::audioURLKey, made[5]}});
+    settle();
+    const auto other = createProject(4);
+    ASSERT_TRUE(other);
+    const QString anotherStore = storePath(*other);
+    SBAsset::reloadManagedObjectContext();
+    c.damage(store, earlier, anotherStore);
+
+    SBProjectLeftovers::sweep();
+
+    for (const QUrl& file : made) EXPECT_TRUE(projecttest::exists(file)) << file.fileName().toStdString();
+  }
 }
 
 TEST_F(SBProjectLeftoversTest, AWaitingTakeWhoseFilesAreGoneIsDroppedAndAWholeOneStays) {
@@ -149,9 +232,9 @@ TEST_F(SBProjectLeftoversTest, AWaitingTakeWhoseFilesAreGoneIsDroppedAndAWholeOn
     const auto reopened = relaunch();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->hasUnfinishedRecording(), !c.dropped);
-    // What is left of a dropped take is no longer named, so it goes too.
-    EXPECT_EQ(projecttest::exists(video), c.videoWritten && !c.dropped);
-    EXPECT_EQ(projecttest::exists(sound), c.soundWritten && !c.dropped);
+    // What is left of a dropped take may be sound the store lost from a cell: it stays.
+    EXPECT_EQ(projecttest::exists(video), c.videoWritten);
+    EXPECT_EQ(projecttest::exists(sound), c.soundWritten);
     SBVocalyneAsset::discardExistingProject();
   }
 }

@@ -285,8 +285,12 @@ void SBVocalyneEditorController::leaveMenuMode() {
   for (BarButtonItem* button : toolbarButtons(mainEditorView())) button->setEnabled(true);
 }
 
+// Built again even where the menu left the preview playing: the panel's leaving lays the
+// grid out for the Create mode, which the review's trim menu would cover.
 void SBVocalyneEditorController::resumeTakeReviewAfterMenu() {
-  if (currentMode_ == RecordConfirmationMode && !videoPreviewView_) showConfirmRecordMenu(true);
+  if (currentMode_ != RecordConfirmationMode) return;
+  handlePreviewClose();
+  showConfirmRecordMenu(true);
 }
 
 // A new recogniser replaces the stored one, which leaves the scroll view so that a

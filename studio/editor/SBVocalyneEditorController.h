@@ -119,7 +119,7 @@ class SBVocalyneEditorController : public SBViewController,
   // (Accept and Redo, the take in its cell) when it closes; any other goes to the Create mode.
   void enterMenuMode(int mode);
   void leaveMenuMode();
-  // Once the closed menu's panel has gone: builds the review's preview of the take again.
+  // Once the closed menu's panel has gone: shows the review's trim menu and preview of the take again.
   void resumeTakeReviewAfterMenu();
   void setShareButton();
   void setCancelToFeedButton();

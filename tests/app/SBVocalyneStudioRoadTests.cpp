@@ -1,6 +1,7 @@
 #include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
@@ -382,6 +383,7 @@ TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInATakesReviewClosesBackToTheRev
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
   SBVocalyneEditorController& editor = *editorScreen();
+  const QRectF reviewedCell = cellOnScreen(3);
   struct Menu {
     const char* button;
     int mode;
@@ -400,6 +402,9 @@ TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInATakesReviewClosesBackToTheRev
     ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == Editor::RecordConfirmationMode; }));
     EXPECT_TRUE(driver.findByLabel(QStringLiteral("Accept Video")));
     EXPECT_TRUE(driver.findByLabel(QStringLiteral("Re-Record video")));
+    const SBEditorTrimMenuView* trim = editor.mainEditorView().trimMenuView();
+    EXPECT_TRUE(trim && driver.isVisible(*trim));
+    EXPECT_EQ(cellOnScreen(3), reviewedCell) << "the grid is laid out as in the review";
     play(1.5);
     EXPECT_TRUE(apptest::showsTheCamera(driver.screenshot(), cellOnScreen(1))) << "the take plays in its cell again";
   }

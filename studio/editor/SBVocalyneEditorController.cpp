@@ -34,6 +34,9 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <array>
+#include <utility>
+
 using platform::foundation::NotificationCenter;
 using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
@@ -50,6 +53,12 @@ std::shared_ptr<BarButtonItem> imageButton(const char* image, const char* access
 QColor halfOpaque(QColor colour) {
   colour.setAlphaF(0.5);
   return colour;
+}
+
+// The five panel buttons of the host view's toolbar.
+std::array<BarButtonItem*, 5> toolbarButtons(SBVocalyneEditorView& host) {
+  return {&host.volumeBarButton(), &host.playBarButton(), &host.watermarkBarButton(), &host.filterBarButton(),
+          &host.styleBarButton()};
 }
 
 // Whether `location` is a file directly inside `folder`.
@@ -183,9 +192,7 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
   SBVocalyneEditorView& host = mainEditorView();
   SBVocalyneVideoView& grid = gridView();
   currentMode_ = mode;
-  const std::initializer_list<BarButtonItem*> allToolbarButtons{&host.volumeBarButton(), &host.playBarButton(),
-                                                                &host.watermarkBarButton(), &host.filterBarButton(),
-                                                                &host.styleBarButton()};
+  const auto allToolbarButtons = toolbarButtons(host);
   // Every panel mode but its own disables the other four panel buttons.
   const auto disableAllBut = [&](BarButtonItem& own) {
     for (BarButtonItem* button : allToolbarButtons) {
@@ -264,6 +271,26 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       navigationItem().rightBarButtonItem()->setEnabled(grid.hasAtLeastOneClipRecorded());
       break;
   }
+}
+
+void SBVocalyneEditorController::enterMenuMode(int mode) {
+  if (currentMode_ == RecordConfirmationMode) takeReviewBehindMenu_ = true;
+  setTopBarForMode(mode);
+}
+
+// The review leaves the toolbar as it finds it, so the menu's disabled buttons come back here.
+void SBVocalyneEditorController::leaveMenuMode() {
+  if (!std::exchange(takeReviewBehindMenu_, false) || !metaRecordingData_) return setTopBarForMode(CreateMode);
+  setTopBarForMode(RecordConfirmationMode);
+  for (BarButtonItem* button : toolbarButtons(mainEditorView())) button->setEnabled(true);
+}
+
+// Built again even where the menu left the preview playing: the panel's leaving lays the
+// grid out for the Create mode, which the review's trim menu would cover.
+void SBVocalyneEditorController::resumeTakeReviewAfterMenu() {
+  if (currentMode_ != RecordConfirmationMode) return;
+  handlePreviewClose();
+  showConfirmRecordMenu(true);
 }
 
 // A new recogniser replaces the stored one, which leaves the scroll view so that a

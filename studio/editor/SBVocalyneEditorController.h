@@ -115,6 +115,12 @@ class SBVocalyneEditorController : public SBViewController,
   int currentMode() const { return currentMode_; }
   // Enters `mode` (outside 0 to 7: the Create mode); the current mode changes nothing.
   void setTopBarForMode(int mode);
+  // A menu's own mode changes. A menu opened over a take under review comes back to it
+  // (Accept and Redo, the take in its cell) when it closes; any other goes to the Create mode.
+  void enterMenuMode(int mode);
+  void leaveMenuMode();
+  // Once the closed menu's panel has gone: shows the review's trim menu and preview of the take again.
+  void resumeTakeReviewAfterMenu();
   void setShareButton();
   void setCancelToFeedButton();
   void didPressDoneButton();
@@ -493,6 +499,8 @@ class SBVocalyneEditorController : public SBViewController,
   // Makes the system photo picker; empty: no picker can be shown.
   SBPhotoPickerFactory photoPickerFactory_;
   int currentMode_ = CreateMode;
+  // A menu is open over the take under review.
+  bool takeReviewBehindMenu_ = false;
   std::shared_ptr<SBVocalyneVideoFiltersView> filterView_;
   std::shared_ptr<SBVocalyneVideoStyleView> styleView_;
   mutable SBVocalyneVideoStyleView::StyleOptions styleOptions_;

@@ -224,11 +224,13 @@ void SBVocalyneEditorController::showPreviewMenu(bool show) {
   SBVocalyneEditorView& host = mainEditorView();
   if (!show) {
     handlePreviewClose();
-    setTopBarForMode(CreateMode);
-    host.showPreviewBar(false, SBVocalyneEditorView::PreviewAlone);
+    leaveMenuMode();
+    host.showPreviewBar(false, SBVocalyneEditorView::PreviewAlone, [weak = editorPreviewWeak(*this)](bool) {
+      if (const auto self = weak.lock()) self->resumeTakeReviewAfterMenu();
+    });
     return;
   }
-  setTopBarForMode(PreviewMode);
+  enterMenuMode(PreviewMode);
   if (auto close = navigationItem().leftBarButtonItem())
     close->setAction([this](BarButtonItem&) { showPreviewMenu(false); });
   host.showPreviewBar(true, SBVocalyneEditorView::PreviewAlone);

@@ -29,15 +29,17 @@ void SBVocalyneEditorController::showVolumeMenu(bool show) {
   if (!show) {
     handlePreviewClose();
     setupRecordViewSelectionForVolume(false);
-    setTopBarForMode(CreateMode);
+    leaveMenuMode();
     SBVocalyneEditVolumeController* panel = volumePanel();
     if (panel) panel->beginAppearanceTransition(false, true);
     host.setChildVolumeView(nullptr, [weakSelf](bool) {
       const auto self = std::static_pointer_cast<SBVocalyneEditorController>(weakSelf.lock());
       SBVocalyneEditVolumeController* leaving = self ? self->volumePanel() : nullptr;
-      if (!leaving) return;
-      leaving->endAppearanceTransition();
-      leaving->removeFromParentViewController();
+      if (leaving) {
+        leaving->endAppearanceTransition();
+        leaving->removeFromParentViewController();
+      }
+      if (self) self->resumeTakeReviewAfterMenu();
     });
     return;
   }
@@ -46,7 +48,7 @@ void SBVocalyneEditorController::showVolumeMenu(bool show) {
   panel->setMainEditorController(this);
   panel->setVocalyneVideoView(std::static_pointer_cast<SBVocalyneVideoView>(gridView().shared_from_this()));
   panel->setMainEditorView(mainEditorView_);
-  setTopBarForMode(SoundMode);
+  enterMenuMode(SoundMode);
   // The "Audio" button belongs to the panel: it exports the project's sound.
   if (const auto audio = navigationItem().leftBarButtonItem()) {
     audio->setAction([weakPanel = std::weak_ptr<SBVocalyneEditVolumeController>(panel)](BarButtonItem&) {

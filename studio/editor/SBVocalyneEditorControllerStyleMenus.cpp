@@ -29,14 +29,16 @@ void SBVocalyneEditorController::didPressCloseFilters() { showFilterMenu(false);
 // The preview plays once built; the strip shows the project's filter once it is in.
 void SBVocalyneEditorController::showFilterMenu(bool show) {
   SBVocalyneEditorView& host = mainEditorView();
+  const auto editor = styleMenusEditor(*this);
   if (!show) {
     handlePreviewClose();
-    setTopBarForMode(CreateMode);
-    host.showPreviewBar(false, SBVocalyneEditorView::Filters);
+    leaveMenuMode();
+    host.showPreviewBar(false, SBVocalyneEditorView::Filters, [editor](bool) {
+      if (const auto self = editor()) self->resumeTakeReviewAfterMenu();
+    });
     return;
   }
-  setTopBarForMode(FiltersMode);
-  const auto editor = styleMenusEditor(*this);
+  enterMenuMode(FiltersMode);
   host.showPreviewBar(true, SBVocalyneEditorView::Filters, [editor](bool) {
     if (const auto self = editor()) self->handleFilterMenuDisplay();
   });
@@ -79,19 +81,24 @@ void SBVocalyneEditorController::didPressCloseStyle() { showStyleMenu(false); }
 void SBVocalyneEditorController::showStyleMenu(bool show) {
   SBVocalyneEditorView& host = mainEditorView();
   if (show) {
-    setTopBarForMode(StyleMode);
+    enterMenuMode(StyleMode);
     handleFirstBackgroundColorDisplay();
     host.showStyleView(true);
     return;
   }
   handlePreviewClose();
-  setTopBarForMode(CreateMode);
+  leaveMenuMode();
+  const auto editor = styleMenusEditor(*this);
+  const auto resumeReview = [editor](bool) {
+    if (const auto self = editor()) self->resumeTakeReviewAfterMenu();
+  };
   if (host.colorPickerView()) {
     std::weak_ptr<platform::ui::View> weakHost = host.shared_from_this();
-    host.showColorPickerView(false, [weakHost](bool) {
-      if (auto shown = std::static_pointer_cast<SBVocalyneEditorView>(weakHost.lock())) shown->showStyleView(false);
+    host.showColorPickerView(false, [weakHost, resumeReview](bool) {
+      if (auto shown = std::static_pointer_cast<SBVocalyneEditorView>(weakHost.lock()))
+        shown->showStyleView(false, resumeReview);
     });
   } else {
-    host.showStyleView(false);
+    host.showStyleView(false, resumeReview);
   }
 }

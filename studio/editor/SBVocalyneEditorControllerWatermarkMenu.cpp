@@ -17,7 +17,7 @@ void SBVocalyneEditorController::showWatemarkMenu(bool show) {
     auto panel = SBVocalyneWatermarkController::create();
     panel->setVocalyneVideoView(&gridView());
     panel->setMainEditorController(this);
-    setTopBarForMode(WatermarkMode);
+    enterMenuMode(WatermarkMode);
     addChildViewController(panel);
     panel->beginAppearanceTransition(true, true);
     mainEditorView().setChildWatermarkView(panel->viewPointer(), [weakPanel = std::weak_ptr(panel)](bool) {
@@ -25,7 +25,7 @@ void SBVocalyneEditorController::showWatemarkMenu(bool show) {
     });
     return;
   }
-  setTopBarForMode(CreateMode);
+  leaveMenuMode();
   SBVocalyneWatermarkController* panel = watermarkPanel();
   if (panel) {
     panel->handleWatermarkDismissal();
@@ -39,6 +39,7 @@ void SBVocalyneEditorController::showWatemarkMenu(bool show) {
       leaving->endAppearanceTransition();
       leaving->removeFromParentViewController();
     }
+    editor->resumeTakeReviewAfterMenu();
   });
 }
 

@@ -237,11 +237,7 @@ void SBVocalyneVideoView::renderHDVideoAtURL(const QUrl& output, const QString& 
 }
 
 void SBVocalyneVideoView::renderHDVideoAtURL(const QUrl& output, ProgressCompletion completion) {
-  const auto project = SBVocalyneAsset::workingVocalyneAsset();
-  const bool wide = project && project->ratio() == 1;
-  renderHDVideoAtURL(
-      output, wide ? platform::media::ExportPreset::preset1280x720 : platform::media::ExportPreset::preset960x540,
-      std::move(completion));
+  renderHDVideoAtURL(output, platform::media::ExportPreset::preset1280x720, std::move(completion));
 }
 
 void SBVocalyneVideoView::render1080pVideoAtURL(const QUrl& output, ProgressCompletion completion) {

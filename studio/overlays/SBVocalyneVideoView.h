@@ -90,7 +90,8 @@ class SBVocalyneVideoView : public platform::ui::View, public SBCameraProjectVid
   void renderVideoAtURL(const QUrl& output, ThumbnailCompletion completion);
   void renderSonbrixVideoAtURL(const QUrl& output, const QUrl& source, ThumbnailCompletion completion);
   void renderHDVideoAtURL(const QUrl& output, const QString& preset, ProgressCompletion completion);
-  // 1280x720 for a project stored as 16:9, 960x540 otherwise.
+  // The "720p Video": 720 pixels on the shorter side whatever the project's shape (1280x720,
+  // 720x720, 720x900), the size the share grid's re-encode of its share video makes too.
   void renderHDVideoAtURL(const QUrl& output, ProgressCompletion completion);
   void render1080pVideoAtURL(const QUrl& output, ProgressCompletion completion);
   void renderHDVideoAtURLFromRenderVideoURL(const QUrl& output, const QUrl& rendered, ProgressCompletion completion);

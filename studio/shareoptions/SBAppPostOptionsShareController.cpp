@@ -331,7 +331,7 @@ void SBAppPostOptionsShareController::selectDestination(int64_t shareType, const
       if (noPhotoAccess(YouTube)) return;
       if (canOutput1080p()) return presentRenderOptionsFromFrame(cellFrame);
       const auto shareVideo = [self] {
-        if (const auto grid = self.lock()) grid->handleYouTubeShareWithURL(grid->renderedDocumentVideoURL_);
+        if (const auto grid = self.lock()) grid->handleYouTubeShare();
       };
       const bool ready =
           !renderedUploadLinkURL_.isEmpty() || (handleNonSignedInShare_ && !renderedDocumentVideoURL_.isEmpty());
@@ -405,7 +405,7 @@ void SBAppPostOptionsShareController::completeSaveToDevice() {
       return readyOrRender(CameraRoll, [self, type] {
         const auto grid = self.lock();
         if (!grid) return;
-        if (type == YouTube) return grid->handleYouTubeShareWithURL(grid->renderedDocumentVideoURL_);
+        if (type == YouTube) return grid->handleYouTubeShare();
         grid->handleSaveToCameraRoll();
       });
     }

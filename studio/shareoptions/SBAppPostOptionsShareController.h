@@ -133,6 +133,11 @@ class SBAppPostOptionsShareController : public SBViewController,
   void handleFacebookMessengerShare();
   void handleTwitterShare();
   void handleYouTubeShareWithURL(const QUrl& video);
+  // YouTube and the photo library hand on the same file for the chosen quality: the
+  // 1080p render, or the share video made again at 1280x720 (a square project 720x720),
+  // the size the editor's and the sign-in screen's "720p Video" make. `then` gets it.
+  void handleYouTubeShare();
+  void renderChosenVideoFile(std::function<void(QUrl)> then);
   void handleWhatsAppShare();
   void handleLineShare();
   void handleSaveToCameraRoll();

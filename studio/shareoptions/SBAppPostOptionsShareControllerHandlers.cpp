@@ -17,6 +17,7 @@
 #include "studio/share/SBAppShareConnect.h"
 #include "studio/shareoptions/Logging.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
+#include "studio/shareoptions/SBAppPostShareAudioFileView.h"
 #include "studio/shareoptions/SBShareDestinations.h"
 #include "studio/shareoptions/SBShareExports.h"
 #include "studio/shareoptions/SBShareLinks.h"
@@ -301,22 +302,47 @@ void SBAppPostOptionsShareController::handleYouTubeShareWithURL(const QUrl& vide
   });
 }
 
-void SBAppPostOptionsShareController::handleSaveToCameraRoll() {
+void SBAppPostOptionsShareController::handleYouTubeShare() {
+  const auto self = weakSelf();
+  renderChosenVideoFile([self](const QUrl& file) {
+    if (const auto grid = self.lock()) grid->handleYouTubeShareWithURL(file);
+  });
+}
+
+void SBAppPostOptionsShareController::renderChosenVideoFile(std::function<void(QUrl)> then) {
   SBShareOptionProgressPanel& progress = mainShareView().shareProgressView();
   progress.titleLabel().setText(localized("Saving Video..."));
   application().beginIgnoringInteractionEvents();
   const QUrl target = shareFolderFile(cameraRollFileName);
   const auto self = weakSelf();
-  auto rendered = [self, target](const std::optional<Error>& error, double x) {
+  auto rendered = [self, target, then](const std::optional<Error>& error, double x) {
     const auto grid = self.lock();
     if (!grid) return;
     grid->mainShareView_->shareProgressView().setProgress(x);
     if (x < 1) return;
-    // A failed HD render saves the share video already made instead.
+    // A failed HD render hands on the share video already made instead.
     const QUrl file = grid->renderType_ == FullHDRender ? grid->renderedDocument1080VideoURL_
                       : error                           ? grid->renderedDocumentVideoURL_
                                                         : target;
-    if (error) qCWarning(lcShareOptions) << "the HD render failed, saving the share video:" << error->description();
+    if (error) qCWarning(lcShareOptions) << "the HD render failed, using the share video:" << error->description();
+    then(file);
+  };
+  // The 1080p file is there and the overlay still up from its render.
+  if (renderType_ == FullHDRender) return rendered(std::nullopt, 1);
+  mainShareView_->showShareProgressView(true, [self, target, rendered](bool) {
+    const auto grid = self.lock();
+    const auto view = grid ? grid->vocalyneVideoView_.lock() : nullptr;
+    if (!view)
+      return rendered(Error::make(QStringLiteral("SBShareOptions"), 1, QStringLiteral("No project to render")), 1);
+    view->renderHDVideoAtURLFromRenderVideoURL(target, grid->renderedDocumentVideoURL_, rendered);
+  });
+}
+
+void SBAppPostOptionsShareController::handleSaveToCameraRoll() {
+  const auto self = weakSelf();
+  renderChosenVideoFile([self](const QUrl& file) {
+    const auto grid = self.lock();
+    if (!grid) return;
     grid->saveToLibrary(file, [self](bool saved, const QString& identifier) {
       const auto grid = self.lock();
       if (!grid) return;
@@ -336,15 +362,6 @@ void SBAppPostOptionsShareController::handleSaveToCameraRoll() {
         grid->computeLayoutForShareViewDirectVideo();
       });
     });
-  };
-  // The 1080p file is there and the overlay still up from its render.
-  if (renderType_ == FullHDRender) return rendered(std::nullopt, 1);
-  mainShareView_->showShareProgressView(true, [self, target, rendered](bool) {
-    const auto grid = self.lock();
-    const auto view = grid ? grid->vocalyneVideoView_.lock() : nullptr;
-    if (!view)
-      return rendered(Error::make(QStringLiteral("SBShareOptions"), 1, QStringLiteral("No project to render")), 1);
-    view->renderHDVideoAtURLFromRenderVideoURL(target, grid->renderedDocumentVideoURL_, rendered);
   });
 }
 

@@ -335,8 +335,7 @@ void SBAppPostOptionsShareController::handleRenderActionOption() {
     const auto grid = self.lock();
     if (!grid) return;
     if (grid->currentSharingType_ != YouTube) return grid->handleSaveToCameraRoll();
-    grid->handleYouTubeShareWithURL(grid->renderType_ == FullHDRender ? grid->renderedDocument1080VideoURL_
-                                                                      : grid->renderedDocumentVideoURL_);
+    grid->handleYouTubeShare();
   };
   const QUrl existing = !handleNonSignedInShare_      ? renderedUploadLinkURL_
                         : renderType_ == FullHDRender ? renderedDocument1080VideoURL_

@@ -1,6 +1,7 @@
 #include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
@@ -373,6 +374,46 @@ TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePr
   shown = driver.screenshot();
   EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1))) << "the preview";
   EXPECT_EQ(plusPixels(shown, 1), 0) << "the preview";
+}
+
+// Each toolbar menu opened over a take under review closes back to that review: Accept
+// and Redo on the bar and the take playing in its cell; Accept then keeps the take.
+TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInATakesReviewClosesBackToTheReview) {
+  using Editor = SBVocalyneEditorController;
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
+  SBVocalyneEditorController& editor = *editorScreen();
+  const QRectF reviewedCell = cellOnScreen(3);
+  struct Menu {
+    const char* button;
+    int mode;
+    const char* close;
+  };
+  const Menu menus[] = {{"Video Filters", Editor::FiltersMode, "Close Menu"},
+                        {"Border Style", Editor::StyleMode, "Close Menu"},
+                        {"Sound", Editor::SoundMode, "Close Sound Menu"},
+                        {"Watermark", Editor::WatermarkMode, "Close Menu"},
+                        {"Preview", Editor::PreviewMode, "Close Menu"}};
+  for (const Menu& menu : menus) {
+    SCOPED_TRACE(menu.button);
+    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.button)));
+    ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == menu.mode; }));
+    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.close)));
+    ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == Editor::RecordConfirmationMode; }));
+    EXPECT_TRUE(driver.findByLabel(QStringLiteral("Accept Video")));
+    EXPECT_TRUE(driver.findByLabel(QStringLiteral("Re-Record video")));
+    const SBEditorTrimMenuView* trim = editor.mainEditorView().trimMenuView();
+    EXPECT_TRUE(trim && driver.isVisible(*trim));
+    EXPECT_EQ(cellOnScreen(3), reviewedCell) << "the grid is laid out as in the review";
+    play(1.5);
+    EXPECT_TRUE(apptest::showsTheCamera(driver.screenshot(), cellOnScreen(1))) << "the take plays in its cell again";
+  }
+
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  const QImage shown = driver.screenshot();
+  EXPECT_EQ(editor.gridView().currentNumberOfClipsRecorded(), 1);
+  EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1)));
+  EXPECT_EQ(plusPixels(shown, 1), 0);
 }
 
 // Without an account, the service's tile of the editor's share grid opens the

@@ -60,12 +60,14 @@ class EditorControllerTest : public starttest::StartScreenTest {
     return item->accessibilityLabel().isEmpty() ? item->title() : item->accessibilityLabel();
   }
   // The editor over a wide project whose first cell holds a one-second take.
-  void openWideProjectWithATake() {
+  void openWideProjectWithATake() { openProjectWithATake(1, {1280, 720}); }  // the preset does not scale up
+  // The same over a project of the ratio type `ratio` whose composite video is `size`.
+  void openProjectWithATake(int ratio, QSize size) {
     openEditor();
-    project->setRatio(1);
+    project->setRatio(ratio);
     const QUrl composite = project->generateNewVideoURL();
     testsupport::VideoSpec spec;
-    spec.size = {1280, 720};  // the preset does not scale up
+    spec.size = size;
     spec.frameColours = QList<QColor>(30, Qt::blue);
     spec.keyFrameInterval = 30;
     testsupport::writeVideoFile(composite.toLocalFile(), spec);

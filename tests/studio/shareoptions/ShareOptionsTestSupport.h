@@ -66,6 +66,10 @@ class ShareOptionsTest : public editortest::EditorControllerTest {
   // The grid, opened from the editor over a project whose first cell holds a take.
   SBAppPostOptionsShareController& openGrid() {
     openWideProjectWithATake();
+    return openGridOverProject();
+  }
+  // The grid opened from the editor over the project it shows.
+  SBAppPostOptionsShareController& openGridOverProject() {
     editorController->showNonLoggedInShareOptionsMenu();
     driver.finishAnimations();
     window->layoutIfNeeded();

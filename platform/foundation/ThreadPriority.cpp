@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Logging.h"
 
+#include <QFile>
+
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -24,13 +27,37 @@ constexpr int realTimePriority = 10;
 // The nice value sound servers take when real time is refused.
 constexpr int raisedNice = -11;
 
-// The soft limit the process runs under, set once before the handler can run.
+// The real-time CPU limit the process started with, which the programs it starts get
+// back, and the soft limit its own sound threads run under; both set once, before the
+// handler can run or a child can start.
+rlimit startingRealTimeLimit{RLIM_INFINITY, RLIM_INFINITY};
 rlim_t realTimeSoftLimit = RLIM_INFINITY;
+std::atomic<bool> realTimeLimitSet = false;
 
-// At the soft limit the kernel signals the thread that reached it (and then moves
-// the process's soft limit on by a second at each signal). That thread goes back to
-// ordinary work and the limit is set back, so the sound stutters where a stuck
-// thread would have held a core. Only system calls here: it runs in a signal handler.
+// Whether the process's own CPU-time limit (RLIMIT_CPU) has been reached, which
+// signals as the real-time limit does. System calls only: called from the handler.
+bool processCpuLimitReached() {
+  rlimit limit{};
+  rusage usage{};
+  if (getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || getrusage(RUSAGE_SELF, &usage) != 0)
+    return false;
+  const auto seconds = static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec);
+  return seconds >= limit.rlim_cur;
+}
+
+void tell(const char* message, std::size_t length) {
+  const ssize_t written = write(STDERR_FILENO, message, length);
+  static_cast<void>(written);
+}
+
+// At the soft limit the kernel signals the process, which hands the signal to the
+// thread that reached it unless that thread blocks it (and then moves the process's
+// soft limit on by a second at each signal). A thread of ours takes it: only threads
+// that leave it unblocked are raised. That thread goes back to ordinary work and the
+// limit is set back, so the sound stutters where a stuck thread would have held a core.
+// A thread that is not real-time got the signal for one that blocks it, which this
+// process did not raise: the process goes on. Only system calls here: it runs in a
+// signal handler.
 void demoteRunawayThread(int) {
   const int savedErrno = errno;
   const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
@@ -44,14 +71,25 @@ void demoteRunawayThread(int) {
     }
     static constexpr char told[] =
         "A real-time sound thread ran past its CPU limit without blocking and now runs at ordinary priority.\n";
-    const ssize_t written = write(STDERR_FILENO, told, sizeof told - 1);
-    static_cast<void>(written);
-  } else {
-    // Not a real-time thread: the process's own CPU-time limit, which ends it as it would without this handler.
+    tell(told, sizeof told - 1);
+  } else if (processCpuLimitReached()) {
+    // The process's own CPU-time limit ends it, as it would without this handler.
     signal(SIGXCPU, SIG_DFL);
     raise(SIGXCPU);
+  } else {
+    static constexpr char told[] =
+        "A real-time thread that blocks signals ran past the CPU limit; it was not raised by this program.\n";
+    tell(told, sizeof told - 1);
   }
   errno = savedErrno;
+}
+
+// Below the hard limit, at which the kernel kills the whole process: the soft limit
+// must come first, with room to spare for the handler.
+rlim_t softLimitUnder(const rlimit& limit) {
+  const rlim_t belowHard = limit.rlim_max == RLIM_INFINITY ? RLIM_INFINITY : limit.rlim_max / 2;
+  // A stricter limit set from outside stays.
+  return std::min({limit.rlim_cur, belowHard, rlim_t(realTimeSliceMicroseconds)});
 }
 
 void limitRealTimeSlices() {
@@ -59,20 +97,41 @@ void limitRealTimeSlices() {
   std::call_once(once, [] {
     rlimit limit{};
     if (getrlimit(RLIMIT_RTTIME, &limit) != 0) return;
-    // A stricter limit set from outside stays.
-    realTimeSoftLimit = std::min({limit.rlim_cur, limit.rlim_max, rlim_t(realTimeSliceMicroseconds)});
+    startingRealTimeLimit = limit;
+    realTimeSoftLimit = softLimitUnder(limit);
     struct sigaction action {};
     action.sa_handler = demoteRunawayThread;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGXCPU, &action, nullptr);
     limit.rlim_cur = realTimeSoftLimit;
-    if (setrlimit(RLIMIT_RTTIME, &limit) != 0)
+    if (setrlimit(RLIMIT_RTTIME, &limit) == 0)
+      realTimeLimitSet = true;
+    else
       qCWarning(lcThreads) << "The real-time CPU limit cannot be set:" << std::strerror(errno);
   });
 }
 
-QString describe(ThreadPriority priority, int refusal) {
+// Whether the kernel can hand the over-time signal to `thread`: a thread that blocks
+// it (as a sound library's own threads block every signal) would pass it to another
+// thread, which cannot tell which one ran over. Unknown counts as blocked.
+bool takesOverTimeSignal(pid_t thread) {
+  QFile status(QStringLiteral("/proc/self/task/%1/status").arg(thread));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  static const QByteArray blockedField = QByteArrayLiteral("SigBlk:");
+  for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+    if (!line.startsWith(blockedField)) continue;
+    bool read = false;
+    const qulonglong blocked = line.mid(blockedField.size()).trimmed().toULongLong(&read, 16);
+    return read && !(blocked & (1ULL << (SIGXCPU - 1)));
+  }
+  return false;
+}
+
+QString refusedBecause(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// `whyNotRealTime`: why a thread got less than real time; empty when it did not ask.
+QString describe(ThreadPriority priority, const QString& whyNotRealTime) {
   switch (priority) {
     case ThreadPriority::RealTime:
       if (realTimeSoftLimit == RLIM_INFINITY)
@@ -81,25 +140,22 @@ QString describe(ThreadPriority priority, int refusal) {
           .arg(realTimePriority)
           .arg(realTimeSoftLimit / 1000);
     case ThreadPriority::Raised:
-      return QStringLiteral("nice %1 (real time refused: %2)")
-          .arg(raisedNice)
-          .arg(QString::fromLocal8Bit(std::strerror(refusal)));
+      return QStringLiteral("nice %1 (real time refused: %2)").arg(raisedNice).arg(whyNotRealTime);
     case ThreadPriority::Normal:
       break;
   }
-  return refusal ? QStringLiteral("ordinary priority (raising refused: %1)")
-                       .arg(QString::fromLocal8Bit(std::strerror(refusal)))
-                 : QStringLiteral("ordinary priority");
+  return whyNotRealTime.isEmpty() ? QStringLiteral("ordinary priority")
+                                  : QStringLiteral("ordinary priority (raising refused: %1)").arg(whyNotRealTime);
 }
 
-void noteOnce(const char* kind, ThreadPriority priority, int refusal) {
+void noteOnce(const char* kind, ThreadPriority priority, const QString& whyNotRealTime) {
   static std::mutex mutex;
   static std::set<std::string> noted;
   {
     std::lock_guard lock(mutex);
     if (!noted.insert(kind).second) return;
   }
-  qCInfo(lcThreads).noquote() << kind << "threads run at" << describe(priority, refusal);
+  qCInfo(lcThreads).noquote() << kind << "threads run at" << describe(priority, whyNotRealTime);
 }
 }  // namespace
 
@@ -110,22 +166,29 @@ ThreadPriority raiseThreadForAudio(long threadId, const char* kind) {
   parameter.sched_priority = realTimePriority;
   // On Linux these calls take a thread id and change that thread alone. A thread
   // this one starts begins at ordinary priority, as does a process it starts.
-  ThreadPriority granted = ThreadPriority::Normal;
-  int refusal = 0;
-  if (sched_setscheduler(thread, SCHED_RR | SCHED_RESET_ON_FORK, &parameter) == 0) {
-    granted = ThreadPriority::RealTime;
+  QString whyNotRealTime;
+  if (!takesOverTimeSignal(thread)) {
+    whyNotRealTime = QStringLiteral("the thread blocks the signal that would stop it running away");
+  } else if (sched_setscheduler(thread, SCHED_RR | SCHED_RESET_ON_FORK, &parameter) == 0) {
+    noteOnce(kind, ThreadPriority::RealTime, {});
+    return ThreadPriority::RealTime;
   } else {
-    refusal = errno;
-    parameter.sched_priority = 0;
-    sched_setscheduler(thread, SCHED_OTHER | SCHED_RESET_ON_FORK, &parameter);
-    if (setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), raisedNice) == 0) granted = ThreadPriority::Raised;
+    whyNotRealTime = refusedBecause(errno);
   }
-  noteOnce(kind, granted, refusal);
+  parameter.sched_priority = 0;
+  sched_setscheduler(thread, SCHED_OTHER | SCHED_RESET_ON_FORK, &parameter);
+  ThreadPriority granted = ThreadPriority::Normal;
+  if (setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), raisedNice) == 0) granted = ThreadPriority::Raised;
+  noteOnce(kind, granted, whyNotRealTime);
   return granted;
 }
 
 ThreadPriority raiseCurrentThreadForAudio(const char* kind) { return raiseThreadForAudio(syscall(SYS_gettid), kind); }
 
-void noteThreadPriority(const char* kind, ThreadPriority priority) { noteOnce(kind, priority, 0); }
+void noteThreadPriority(const char* kind, ThreadPriority priority) { noteOnce(kind, priority, {}); }
+
+void restoreStartingRealTimeLimit() {
+  if (realTimeLimitSet) setrlimit(RLIMIT_RTTIME, &startingRealTimeLimit);
+}
 
 }  // namespace platform::foundation

@@ -3,9 +3,11 @@
 #include "platform/foundation/ChildProcess.h"
 #include "platform/foundation/DispatchQueue.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <mutex>
 #include <utility>
@@ -17,8 +19,11 @@ constexpr qint64 answerFreshMs = 1000;
 }  // namespace
 
 struct SoundServerDefaults::State {
-  Changed changed;
   mutable std::mutex mutex;  // the answer is read from any thread
+  // Held while `changed` runs, so that an owner going on another thread waits for it;
+  // recursive, for an owner that goes from inside it.
+  std::recursive_mutex changedMutex;
+  Changed changed;  // cleared when the owner goes
   QString answer;
   bool asking = false;
   QElapsedTimer answered;
@@ -34,7 +39,8 @@ struct SoundServerDefaults::State {
       answered.start();
     }
     if (control) control.release()->deleteLater();
-    if (before != output && changed) changed(before, output);
+    std::lock_guard telling(changedMutex);
+    if (const Changed tell = changed; before != output && tell) tell(before, output);
   }
 
   // Main thread.
@@ -66,7 +72,18 @@ SoundServerDefaults::SoundServerDefaults(Changed changed) : state_(std::make_sha
   state_->changed = std::move(changed);
 }
 
-SoundServerDefaults::~SoundServerDefaults() { state_->control.reset(); }
+SoundServerDefaults::~SoundServerDefaults() {
+  {
+    std::lock_guard lock(state_->changedMutex);
+    state_->changed = nullptr;
+  }
+  // The program belongs to the main thread, which ends it.
+  const QCoreApplication* application = QCoreApplication::instance();
+  if (!application || QThread::currentThread() == application->thread())
+    state_->control.reset();
+  else
+    foundation::DispatchQueue::main().async([state = state_] { state->control.reset(); });
+}
 
 QString SoundServerDefaults::defaultInput() const {
   std::lock_guard lock(state_->mutex);

@@ -18,7 +18,7 @@ class SoundServerDefaults {
   // Runs on the main thread when an answer differs from the one before.
   using Changed = std::function<void(const QString& before, const QString& now)>;
   explicit SoundServerDefaults(Changed changed);
-  // On the main thread: a question still out ends with its program.
+  // A question still out ends with its program.
   ~SoundServerDefaults();
   SoundServerDefaults(const SoundServerDefaults&) = delete;
   SoundServerDefaults& operator=(const SoundServerDefaults&) = delete;

@@ -30,7 +30,8 @@ class SoundServerDefaultsTest : public testsupport::TemporaryHomeTest {
     ASSERT_TRUE(QDir().mkpath(bin));
     QFile script(bin + QStringLiteral("/pactl"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nread answer < '%2'\necho \"$answer\"\n")
+    // The FIFO is open (read and write, so without waiting) before the start is noted.
+    script.write(QStringLiteral("#!/bin/sh\nexec 3<> '%2'\necho \"$*\" >> '%1'\nread answer <&3\necho \"$answer\"\n")
                      .arg(startsLog(), answerFifo())
                      .toUtf8());
     script.close();

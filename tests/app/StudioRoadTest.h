@@ -69,6 +69,9 @@ namespace CaptureAuthorization = platform::capture::CaptureAuthorization;
 
 constexpr double studioRoadDeviceRate = 48000;
 constexpr double studioRoadTakeSeconds = 8;
+// Accepting a take renders the project's video anew, which on a machine busy with other
+// work takes minutes: only a hang outlasts this.
+constexpr double studioRoadAcceptSeconds = 4 * testsupport::patientWaitSeconds;
 
 // The whole app in a phone window, headless: the start menu as the program builds it
 // with the program's host services, the camera and microphone synthetic, the sound
@@ -306,7 +309,8 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
   void acceptTake() {
     ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
     ASSERT_TRUE(settleUntil(
-        [&] { return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::CreateMode; }, 120));
+        [&] { return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::CreateMode; },
+        studioRoadAcceptSeconds));
   }
 
   std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -50,32 +52,87 @@ void tell(const char* message, std::size_t length) {
   static_cast<void>(written);
 }
 
+// Raised threads that block SIGXCPU (a sound library's own, which block every signal):
+// the kernel hands their over-time signal to another thread. Slots hold thread ids, 0
+// when free; read by the handler.
+std::array<std::atomic<pid_t>, 32> signalBlockingThreads{};
+
+void noteSignalBlockingThread(pid_t thread) {
+  for (auto& slot : signalBlockingThreads) {
+    pid_t expected = 0;
+    if (slot == thread || slot.compare_exchange_strong(expected, thread)) return;
+  }
+}
+
+// Whether `thread` of this process is running or about to run now, from the state in
+// /proc/self/task/ID/stat. Only system calls: called from the handler.
+bool isRunnable(pid_t thread) {
+  char path[64] = "/proc/self/task/";
+  char digits[16];
+  int length = 0;
+  for (pid_t rest = thread; rest > 0 && length < 15; rest /= 10) digits[length++] = char('0' + rest % 10);
+  std::size_t at = std::strlen(path);
+  while (length > 0) path[at++] = digits[--length];
+  std::memcpy(path + at, "/stat", 6);
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  char stat[512];
+  const ssize_t read = ::read(file, stat, sizeof stat - 1);
+  close(file);
+  if (read <= 0) return false;
+  stat[read] = '\0';
+  // "ID (name) S ...": the name may hold spaces and parentheses, the state follows the last ')'.
+  const char* nameEnd = std::strrchr(stat, ')');
+  return nameEnd && nameEnd[1] == ' ' && nameEnd[2] == 'R';
+}
+
+// Puts back to ordinary work every raised thread that blocks the signal and is running
+// now: the one that ran over is among them, as it never blocks. False when there is none.
+bool demoteRunningSignalBlockingThreads() {
+  bool demoted = false;
+  const sched_param ordinary{};
+  for (const auto& slot : signalBlockingThreads) {
+    const pid_t thread = slot;
+    if (thread == 0) continue;
+    const int policy = sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK;
+    if ((policy == SCHED_RR || policy == SCHED_FIFO) && isRunnable(thread))
+      demoted |= sched_setscheduler(thread, SCHED_OTHER | SCHED_RESET_ON_FORK, &ordinary) == 0;
+  }
+  return demoted;
+}
+
+void setSoftLimitBack() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_RTTIME, &limit) == 0 && limit.rlim_cur != realTimeSoftLimit) {
+    limit.rlim_cur = realTimeSoftLimit;
+    setrlimit(RLIMIT_RTTIME, &limit);
+  }
+}
+
 // At the soft limit the kernel signals the process, which hands the signal to the
 // thread that reached it unless that thread blocks it (and then moves the process's
-// soft limit on by a second at each signal). A thread of ours takes it: only threads
-// that leave it unblocked are raised. That thread goes back to ordinary work and the
-// limit is set back, so the sound stutters where a stuck thread would have held a core.
-// A thread that is not real-time got the signal for one that blocks it, which this
-// process did not raise: the process goes on. Only system calls here: it runs in a
-// signal handler.
+// soft limit on by a second at each signal). The thread that ran over goes back to
+// ordinary work and the limit is set back, so the sound stutters where a stuck thread
+// would have held a core: the thread itself when it takes the signal, else the raised
+// threads that block it and are running now. The program never ends for it; a thread
+// it did not raise runs on. Only system calls here: it runs in a signal handler.
 void demoteRunawayThread(int) {
   const int savedErrno = errno;
   const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+  static constexpr char demotedText[] =
+      "A real-time sound thread ran past its CPU limit without blocking and now runs at ordinary priority.\n";
   if (policy == SCHED_RR || policy == SCHED_FIFO) {
     const sched_param ordinary{};
     sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &ordinary);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_RTTIME, &limit) == 0 && limit.rlim_cur != realTimeSoftLimit) {
-      limit.rlim_cur = realTimeSoftLimit;
-      setrlimit(RLIMIT_RTTIME, &limit);
-    }
-    static constexpr char told[] =
-        "A real-time sound thread ran past its CPU limit without blocking and now runs at ordinary priority.\n";
-    tell(told, sizeof told - 1);
+    setSoftLimitBack();
+    tell(demotedText, sizeof demotedText - 1);
   } else if (processCpuLimitReached()) {
     // The process's own CPU-time limit ends it, as it would without this handler.
     signal(SIGXCPU, SIG_DFL);
     raise(SIGXCPU);
+  } else if (demoteRunningSignalBlockingThreads()) {
+    setSoftLimitBack();
+    tell(demotedText, sizeof demotedText - 1);
   } else {
     static constexpr char told[] =
         "A real-time thread that blocks signals ran past the CPU limit; it was not raised by this program.\n";
@@ -113,8 +170,8 @@ void limitRealTimeSlices() {
 }
 
 // Whether the kernel can hand the over-time signal to `thread`: a thread that blocks
-// it (as a sound library's own threads block every signal) would pass it to another
-// thread, which cannot tell which one ran over. Unknown counts as blocked.
+// it (as a sound library's own threads block every signal) passes it to another
+// thread. Unknown counts as blocked.
 bool takesOverTimeSignal(pid_t thread) {
   QFile status(QStringLiteral("/proc/self/task/%1/status").arg(thread));
   if (!status.open(QIODevice::ReadOnly)) return false;
@@ -166,15 +223,12 @@ ThreadPriority raiseThreadForAudio(long threadId, const char* kind) {
   parameter.sched_priority = realTimePriority;
   // On Linux these calls take a thread id and change that thread alone. A thread
   // this one starts begins at ordinary priority, as does a process it starts.
-  QString whyNotRealTime;
-  if (!takesOverTimeSignal(thread)) {
-    whyNotRealTime = QStringLiteral("the thread blocks the signal that would stop it running away");
-  } else if (sched_setscheduler(thread, SCHED_RR | SCHED_RESET_ON_FORK, &parameter) == 0) {
+  if (sched_setscheduler(thread, SCHED_RR | SCHED_RESET_ON_FORK, &parameter) == 0) {
+    if (!takesOverTimeSignal(thread)) noteSignalBlockingThread(thread);
     noteOnce(kind, ThreadPriority::RealTime, {});
     return ThreadPriority::RealTime;
-  } else {
-    whyNotRealTime = refusedBecause(errno);
   }
+  const QString whyNotRealTime = refusedBecause(errno);
   parameter.sched_priority = 0;
   sched_setscheduler(thread, SCHED_OTHER | SCHED_RESET_ON_FORK, &parameter);
   ThreadPriority granted = ThreadPriority::Normal;

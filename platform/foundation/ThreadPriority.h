@@ -10,10 +10,9 @@ enum class ThreadPriority { Normal, Raised, RealTime };
 // allows it, else a raised nice value, else it stays as it is. A refusal is no
 // error: the answer says what the thread got. A raised thread's children start at
 // ordinary priority, and a real-time thread that runs on without ever blocking is
-// put back to ordinary work (see below) rather than holding a core. A thread that
-// blocks SIGXCPU, the signal that puts it back, gets the raised nice value at most.
-// `kind` names what the thread does; the first thread of each kind logs what it
-// was granted.
+// put back to ordinary work (see below) rather than holding a core, also a thread
+// that blocks SIGXCPU, the signal that tells of it (a sound library's own). `kind`
+// names what the thread does; the first thread of each kind logs what it was granted.
 ThreadPriority raiseCurrentThreadForAudio(const char* kind);
 // The same for another thread of this process, by its kernel thread id.
 ThreadPriority raiseThreadForAudio(long threadId, const char* kind);

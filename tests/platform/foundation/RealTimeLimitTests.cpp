@@ -115,8 +115,9 @@ TEST_F(RealTimeLimitDeathTest, UnderATightHardLimitARunawaySoundThreadIsDemoted)
 }
 
 // A sound library's own thread blocks every signal: the kernel hands the over-time
-// signal to another thread of the process, which must not end the program for it.
-// Whether the library raised the thread itself or the program asked for it.
+// signal to another thread of the process, which must not end the program for it. A
+// thread the program raised is put back to ordinary work; one the library raised
+// itself runs on.
 TEST_F(RealTimeLimitDeathTest, ALibraryThreadThatBlocksSignalsRunsAwayAndTheProcessLives) {
   if (!grantedRealTimeHere()) GTEST_SKIP() << "the system grants no real-time priority here";
   for (const bool raisedByLibrary : {true, false}) {
@@ -127,7 +128,7 @@ TEST_F(RealTimeLimitDeathTest, ALibraryThreadThatBlocksSignalsRunsAwayAndTheProc
           std::thread([] { platform::foundation::raiseCurrentThreadForAudio("test sound"); }).join();
           std::atomic<pid_t> libraryThread = 0;
           std::atomic<bool> raised = false;
-          std::atomic<bool> stuck = false;
+          std::atomic<int> policyAfter = -1;
           std::thread library([&] {
             sigset_t all;
             sigfillset(&all);
@@ -140,16 +141,16 @@ TEST_F(RealTimeLimitDeathTest, ALibraryThreadThatBlocksSignalsRunsAwayAndTheProc
             while (!raised) std::this_thread::yield();
             // Past the soft limit, and past the second the kernel moves it on by.
             spinWhileRealTime(1.5);
-            stuck = true;
+            policyAfter = policyOf(0);
           });
           if (!raisedByLibrary) {
             while (libraryThread == 0) std::this_thread::yield();
-            platform::foundation::raiseThreadForAudio(libraryThread, "test library");
-            if (policyOf(libraryThread) != SCHED_OTHER) endWith(false, "a thread that blocks signals was raised\n");
+            if (platform::foundation::raiseThreadForAudio(libraryThread, "test library") != ThreadPriority::RealTime)
+              endWith(false, "the library thread was not raised\n");
             raised = true;
           }
           library.join();
-          endWith(stuck, "the library thread did not run\n");
+          endWith(policyAfter == (raisedByLibrary ? SCHED_RR : SCHED_OTHER), "the library thread's priority after\n");
         },
         testing::ExitedWithCode(0), "held");
   }

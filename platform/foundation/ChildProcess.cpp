@@ -3,6 +3,7 @@
 #include "platform/foundation/ThreadPriority.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,10 @@ bool startDetached(const QString& program, const QStringList& arguments) {
     setsid();
     const pid_t grandchild = fork();
     if (grandchild == 0) {
+      // A program starts with every signal let through, whichever thread started it.
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       restoreStartingRealTimeLimit();
       execv(argv[0], argv.data());
       const int failure = errno;

@@ -306,11 +306,14 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     const QRect area = cellOnScreen(cell).toAlignedRect() & shown.rect();
     return testsupport::countWhere(shown.copy(area), testsupport::near(sbAppBlueColor(), 30));
   }
+  // Accepts the take on the editor's Record confirmation; a failed merge shows its alert.
   void acceptTake() {
     ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
-    ASSERT_TRUE(settleUntil(
-        [&] { return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::CreateMode; },
-        studioRoadAcceptSeconds));
+    const auto accepted = [&] {
+      return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::CreateMode;
+    };
+    ASSERT_TRUE(settleUntil([&] { return accepted() || alert(); }, studioRoadAcceptSeconds));
+    ASSERT_EQ(alert(), nullptr) << "the take was not accepted: " << alert()->message().toStdString();
   }
 
   std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();

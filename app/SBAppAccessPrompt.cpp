@@ -2,6 +2,7 @@
 
 #include "app/SBAppAccessSettingsController.h"
 #include "platform/capture/CaptureAuthorization.h"
+#include "platform/foundation/ChildProcess.h"
 #include "platform/foundation/Localization.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/controllers/AlertController.h"
@@ -12,7 +13,6 @@
 
 #include "studio/common/SBHostServices.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 
 using platform::foundation::Localization::localizedString;
@@ -69,7 +69,7 @@ void install(std::weak_ptr<Window> window) {
   application.setOpenableSchemes({settings.scheme()});
   application.setURLOpener([window, settings](const QUrl& url) {
     if (url.scheme() == settings.scheme()) return openAccessPage(window);
-    return QDesktopServices::openUrl(url);
+    return platform::foundation::ChildProcess::openURL(url);
   });
 }
 

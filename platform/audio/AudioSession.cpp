@@ -80,14 +80,16 @@ void AudioSession::reset(std::shared_ptr<AudioDevice> device) {
 
 void AudioSession::postRouteChange(AudioDevice::RouteChangeReason reason) {
   QVariantList previousOutputTypes;
-  const QVariantList outputTypes = outputTypesOf(*device());
+  const std::shared_ptr<AudioDevice> routed = device();
+  const QVariantList outputTypes = outputTypesOf(*routed);
+  // Asked outside the lock, which the host clock takes on every read.
+  const auto inputs = routed->availableInputs();
   {
     std::lock_guard lock(mutex_);
     previousOutputTypes = std::exchange(outputTypes_, outputTypes);
-    if (preferredInput_) {
-      const auto inputs = device_->availableInputs();
-      if (std::find(inputs.begin(), inputs.end(), *preferredInput_) == inputs.end()) preferredInput_.reset();
-    }
+    if (preferredInput_ && device_ == routed &&
+        std::find(inputs.begin(), inputs.end(), *preferredInput_) == inputs.end())
+      preferredInput_.reset();
   }
   foundation::NotificationCenter::defaultCenter().post(
       routeChangeNotification, this,

@@ -252,8 +252,12 @@ std::shared_ptr<QtAudioDevice> QtAudioDevice::createIfAvailable() {
   return std::make_shared<QtAudioDevice>();
 }
 
-QtAudioDevice::QtAudioDevice() : mediaDevices_(std::make_unique<QMediaDevices>()) {
+QtAudioDevice::QtAudioDevice()
+    : mediaDevices_(std::make_unique<QMediaDevices>()), soundServer_([this](const QString& before, const QString& now) {
+        if (defaultInputOf(before) != defaultInputOf(now)) notifyRouteChange(RouteChangeReason::Unknown);
+      }) {
   clock_.start();
+  soundServer_.refresh();
   QObject::connect(mediaDevices_.get(), &QMediaDevices::audioInputsChanged,
                    [this] { notifyRouteChange(RouteChangeReason::Unknown); });
   QObject::connect(mediaDevices_.get(), &QMediaDevices::audioOutputsChanged,
@@ -273,15 +277,15 @@ std::vector<AudioPortDescription> QtAudioDevice::availableInputs() const {
 }
 
 // Qt keeps the default it found on connecting, and not always that one: the server is
-// asked itself, at most once a second, as the ports are asked for again and again.
+// asked itself, at most once a second, as the ports are asked for again and again. The
+// ports come from its last answer at once; a different answer is a route change.
 QByteArray QtAudioDevice::defaultInputID() const {
-  std::lock_guard lock(defaultInputMutex_);
-  if (!defaultInputAsked_.isValid() || defaultInputAsked_.hasExpired(defaultInputAskedMs)) {
-    const QString asked = soundServerDefaultInput();
-    defaultInput_ = asked.isEmpty() ? QMediaDevices::defaultAudioInput().id() : asked.toUtf8();
-    defaultInputAsked_.start();
-  }
-  return defaultInput_;
+  soundServer_.refresh();
+  return defaultInputOf(soundServer_.defaultInput());
+}
+
+QByteArray QtAudioDevice::defaultInputOf(const QString& serverDefault) {
+  return serverDefault.isEmpty() ? QMediaDevices::defaultAudioInput().id() : serverDefault.toUtf8();
 }
 
 std::vector<AudioPortDescription> QtAudioDevice::outputs() const {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/SoundServerDefaults.h"
 
 #include <QElapsedTimer>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 class QMediaDevices;
 
@@ -40,12 +40,11 @@ class QtAudioDevice final : public AudioDevice, public std::enable_shared_from_t
   class Stream;
 
   QByteArray defaultInputID() const;
+  // The server's default, or Qt's where the server gave none.
+  static QByteArray defaultInputOf(const QString& serverDefault);
 
-  static constexpr qint64 defaultInputAskedMs = 1000;
   std::unique_ptr<QMediaDevices> mediaDevices_;
-  mutable std::mutex defaultInputMutex_;  // ports may be asked for from any thread
-  mutable QByteArray defaultInput_;
-  mutable QElapsedTimer defaultInputAsked_;
+  mutable SoundServerDefaults soundServer_;  // ports may be asked for from any thread
   QElapsedTimer clock_;
   std::atomic<float> inputGain_ = 1.0f;
   std::atomic<double> bufferLatency_ = 0;

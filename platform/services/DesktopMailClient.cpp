@@ -1,11 +1,11 @@
 #include "platform/services/DesktopMailClient.h"
 
+#include "platform/foundation/ChildProcess.h"
 #include "platform/services/Logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -59,7 +59,7 @@ bool DesktopMailClient::open(const MailComposer::Message& message) const {
     }
   }
   arguments << message.recipients;
-  if (QProcess::startDetached(program_, arguments)) return true;
+  if (foundation::ChildProcess::startDetached(program_, arguments)) return true;
   qCWarning(lcServices) << "The desktop's mail client did not start:" << program_;
   return false;
 }

@@ -1,7 +1,9 @@
 #include "studio/recording/SBVocalyneRecordSettingsController.h"
 
 #include "platform/audio/AudioSession.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBAppSettingsCardCell.h"
@@ -90,6 +92,10 @@ void SBVocalyneRecordSettingsController::viewDidLoad() {
   table.setDataSource(this);
   table.setDelegate(this);
   inputs_ = platform::audio::AudioSession::sharedInstance().availableInputs();
+  // The sound server names its default after the screen has opened, and inputs come and go.
+  routeChangeObservation_ = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      platform::audio::AudioSession::routeChangeNotification, nullptr, &platform::foundation::DispatchQueue::main(),
+      [this](const platform::foundation::Notification&) { reloadInputs(); });
 }
 
 int SBVocalyneRecordSettingsController::numberOfRows(TableView&, int section) {
@@ -168,7 +174,7 @@ std::shared_ptr<TableViewCell> SBVocalyneRecordSettingsController::inputRow(Tabl
   const QString chosen = SBVocalyneSettings::sharedSettings().chosenInputUID();
   const bool followsDefault = std::none_of(inputs_.begin(), inputs_.end(),
                                            [&](const auto& input) { return !chosen.isEmpty() && input.uid == chosen; });
-  QString name = localizedString(QStringLiteral("The desktop's default input"));
+  QString name = defaultInputRowName();
   bool picked = followsDefault;
   if (row > 0) {
     const auto& input = inputs_[std::size_t(row - 1)];
@@ -186,6 +192,17 @@ std::shared_ptr<TableViewCell> SBVocalyneRecordSettingsController::inputRow(Tabl
   cell->setDisplayForFirstRow(row == 0);
   cell->setDisplayForLastRow(row == int(inputs_.size()));
   return cell;
+}
+
+QString SBVocalyneRecordSettingsController::defaultInputRowName() const {
+  const QString title = localizedString(QStringLiteral("The desktop's default input"));
+  const auto standard = std::find_if(inputs_.begin(), inputs_.end(), [](const auto& input) { return input.isDefault; });
+  return standard == inputs_.end() ? title : QStringLiteral("%1: %2").arg(title, standard->portName);
+}
+
+void SBVocalyneRecordSettingsController::reloadInputs() {
+  inputs_ = platform::audio::AudioSession::sharedInstance().availableInputs();
+  if (isViewLoaded()) recordSettingsView().recordSettingsTableView().reloadData();
 }
 
 double SBVocalyneRecordSettingsController::heightForHeader(TableView&, int section) {

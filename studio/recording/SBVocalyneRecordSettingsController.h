@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioPort.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/lists/TableView.h"
@@ -57,6 +58,10 @@ class SBVocalyneRecordSettingsController : public SBViewController,
   std::shared_ptr<platform::ui::TableViewCell> frequencyRow(platform::ui::TableView& tableView);
   std::shared_ptr<platform::ui::TableViewCell> inputRow(platform::ui::TableView& tableView, int row);
   void paintFrequencyButtons();
+  // "The desktop's default input", with the input's name once the desktop names one.
+  QString defaultInputRowName() const;
+  void reloadInputs();
 
-  std::vector<platform::audio::AudioPortDescription> inputs_;  // as listed when the screen loaded
+  std::vector<platform::audio::AudioPortDescription> inputs_;  // as listed at the last route change
+  platform::foundation::Observation routeChangeObservation_;
 };

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using platform::audio::AudioSession;
@@ -161,6 +162,13 @@ TEST_F(SBAppSoundDeviceTest, TakesRecordTheDesktopsDefaultMicrophoneUntilThePers
   qputenv("PULSE_SERVER", server.address().toUtf8());
   SBAppHostServices::installSoundDevice();
   ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device()));
+  // The program asks the server for its default as it takes the server, without waiting
+  // for the answer; the person records once it has come.
+  ASSERT_TRUE(testsupport::runLoopUntil([] {
+    return std::ranges::any_of(AudioSession::sharedInstance().availableInputs(), [](const auto& input) {
+      return input.isDefault && input.uid == QLatin1String("second");
+    });
+  })) << "the server's default is never listed";
   const auto toneHeard = [&] {
     const auto heard = testsupport::readAudioFile(fileOf(*metadata, SBRecordingMetadata::audioURLKey));
     return heard.signal.frames() > heard.sampleRate / 4

@@ -69,6 +69,9 @@ namespace CaptureAuthorization = platform::capture::CaptureAuthorization;
 
 constexpr double studioRoadDeviceRate = 48000;
 constexpr double studioRoadTakeSeconds = 8;
+// Accepting a take renders the project's video anew, which on a machine busy with other
+// work takes minutes: only a hang outlasts this.
+constexpr double studioRoadAcceptSeconds = 4 * testsupport::patientWaitSeconds;
 
 // The whole app in a phone window, headless: the start menu as the program builds it
 // with the program's host services, the camera and microphone synthetic, the sound
@@ -303,10 +306,14 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     const QRect area = cellOnScreen(cell).toAlignedRect() & shown.rect();
     return testsupport::countWhere(shown.copy(area), testsupport::near(sbAppBlueColor(), 30));
   }
+  // Accepts the take on the editor's Record confirmation; a failed merge shows its alert.
   void acceptTake() {
     ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
-    ASSERT_TRUE(settleUntil(
-        [&] { return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::CreateMode; }, 120));
+    const auto accepted = [&] {
+      return takesInput() && editorScreen()->currentMode() == SBVocalyneEditorController::CreateMode;
+    };
+    ASSERT_TRUE(settleUntil([&] { return accepted() || alert(); }, studioRoadAcceptSeconds));
+    ASSERT_EQ(alert(), nullptr) << "the take was not accepted: " << alert()->message().toStdString();
   }
 
   std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();

@@ -1,10 +1,10 @@
 #include "platform/ui/controllers/Application.h"
 
+#include "platform/foundation/ChildProcess.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 
 namespace platform::ui {
@@ -59,7 +59,7 @@ bool Application::canOpenURL(const QUrl& url) const {
 
 void Application::openURL(const QUrl& url, const std::function<void(bool)>& completion) {
   bool opened = false;
-  if (canOpenURL(url)) opened = opener_ ? opener_(url) : QDesktopServices::openUrl(url);
+  if (canOpenURL(url)) opened = opener_ ? opener_(url) : foundation::ChildProcess::openURL(url);
   if (completion) {
     foundation::DispatchQueue::main().async([completion, opened] { completion(opened); });
   }
@@ -67,7 +67,7 @@ void Application::openURL(const QUrl& url, const std::function<void(bool)>& comp
 
 bool Application::revealFile(const QUrl& file) {
   const QUrl folder = QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
-  return opener_ ? opener_(folder) : QDesktopServices::openUrl(folder);
+  return opener_ ? opener_(folder) : foundation::ChildProcess::openURL(folder);
 }
 
 Application::BackgroundTaskIdentifier Application::beginBackgroundTask(std::function<void()> expirationHandler) {

@@ -142,3 +142,28 @@ TEST_F(SBVocalyneRecordSettingsControllerTest, TouchesComeBackEvenWhenTheScreenI
   screen.reset();
   EXPECT_TRUE(driver.waitFor([] { return !Application::shared().isIgnoringInteractionEvents(); }));
 }
+
+// The first input row names the input the desktop records from, as the sound server last
+// said, and follows it when the server names another.
+TEST_F(SBVocalyneRecordSettingsControllerTest, TheDefaultInputRowNamesTheDesktopsDefault) {
+  using platform::audio::AudioPortType;
+  auto microphone = testsupport::port(AudioPortType::BuiltInMic, "Microphone");
+  auto interface = testsupport::port(AudioPortType::USBAudio, "Interface", 2);
+  microphone.isDefault = true;
+  device->setAvailableInputs({microphone, interface});
+  open();
+  const auto defaultRowLabel = [&] {
+    return screen->cellForRow(table(), {RecordSettingsControllerScreen::inputSection, 0})->accessibilityLabel();
+  };
+  EXPECT_EQ(defaultRowLabel(), "The desktop's default input: Microphone");
+
+  microphone.isDefault = false;
+  interface.isDefault = true;
+  device->setAvailableInputs({microphone, interface});
+  EXPECT_TRUE(driver.waitFor([&] { return defaultRowLabel() == "The desktop's default input: Interface"; }))
+      << defaultRowLabel().toStdString();
+
+  device->setAvailableInputs({microphone});
+  EXPECT_TRUE(driver.waitFor([&] { return defaultRowLabel() == "The desktop's default input"; }))
+      << defaultRowLabel().toStdString();
+}

@@ -1,0 +1,198 @@
+// The real-time CPU limit the process sets for its sound threads: a thread that runs
+// past it is put back to ordinary work and the process goes on, whichever thread the
+// kernel's signal lands on, and the programs the process starts run under the limit it
+// started with. Each case runs in a process of its own (a death test), which starts
+// with no limit set yet.
+#include "platform/foundation/ChildProcess.h"
+#include "platform/foundation/ThreadPriority.h"
+#include "tests/support/RunLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+using platform::foundation::ThreadPriority;
+namespace ChildProcess = platform::foundation::ChildProcess;
+
+namespace {
+
+constexpr rlim_t oneSecond = 1'000'000;
+
+// Asked of the system directly: a death test's process runs the test from its start, and
+// the first raise of the process's own would set its limit before the case sets one.
+bool grantedRealTimeHere() {
+  bool granted = false;
+  std::thread([&] {
+    const sched_param parameter{10};
+    granted = sched_setscheduler(0, SCHED_RR, &parameter) == 0;
+  }).join();
+  return granted;
+}
+
+int policyOf(pid_t thread) { return sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK; }
+
+double threadCpuSeconds() {
+  timespec spent{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+  return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
+}
+
+// Runs without blocking until `cpuSeconds` of CPU time are spent or the thread is no
+// longer real-time, whichever comes first.
+void spinWhileRealTime(double cpuSeconds) {
+  while (threadCpuSeconds() < cpuSeconds && policyOf(0) == SCHED_RR) {
+  }
+}
+
+// Ends a death test's process with a message the test expects, or fails it with `why`.
+[[noreturn]] void endWith(bool held, const char* why) {
+  std::fputs(held ? "held\n" : why, stderr);
+  std::exit(held ? 0 : 1);
+}
+
+void setRealTimeLimit(rlim_t soft, rlim_t hard) {
+  const rlimit limit{soft, hard};
+  if (setrlimit(RLIMIT_RTTIME, &limit) != 0) endWith(false, "the test cannot set the real-time limit\n");
+}
+
+// The "Max realtime timeout" line of a /proc limits file, soft and hard.
+QByteArray realTimeLine(const QByteArray& limits) {
+  for (const QByteArray& line : limits.split('\n'))
+    if (line.startsWith("Max realtime timeout")) return line.simplified();
+  return {};
+}
+
+QByteArray ownRealTimeLine() {
+  QFile limits(QStringLiteral("/proc/self/limits"));
+  return limits.open(QIODevice::ReadOnly) ? realTimeLine(limits.readAll()) : QByteArray();
+}
+
+class RealTimeLimitDeathTest : public testsupport::TemporaryHomeTest {
+ protected:
+  void SetUp() override {
+    TemporaryHomeTest::SetUp();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+};
+
+// With the hard limit at the slice itself, the soft one comes first: a stuck thread of
+// the program's own is demoted, not killed with the whole process.
+TEST_F(RealTimeLimitDeathTest, UnderATightHardLimitARunawaySoundThreadIsDemoted) {
+  if (!grantedRealTimeHere()) GTEST_SKIP() << "the system grants no real-time priority here";
+  EXPECT_EXIT(
+      {
+        setRealTimeLimit(platform::foundation::realTimeSliceMicroseconds,
+                         platform::foundation::realTimeSliceMicroseconds);
+        std::atomic<bool> demoted = false;
+        std::thread([&] {
+          if (platform::foundation::raiseCurrentThreadForAudio("test runaway") != ThreadPriority::RealTime)
+            endWith(false, "not raised in the test's process\n");
+          spinWhileRealTime(10);
+          demoted = policyOf(0) == SCHED_OTHER;
+        }).join();
+        rlimit limit{};
+        getrlimit(RLIMIT_RTTIME, &limit);
+        endWith(demoted && limit.rlim_cur < limit.rlim_max, "the runaway thread stayed real-time\n");
+      },
+      testing::ExitedWithCode(0), "held");
+}
+
+// A sound library's own thread blocks every signal: the kernel hands the over-time
+// signal to another thread of the process, which must not end the program for it. A
+// thread the program raised is put back to ordinary work; one the library raised
+// itself runs on.
+TEST_F(RealTimeLimitDeathTest, ALibraryThreadThatBlocksSignalsRunsAwayAndTheProcessLives) {
+  if (!grantedRealTimeHere()) GTEST_SKIP() << "the system grants no real-time priority here";
+  for (const bool raisedByLibrary : {true, false}) {
+    SCOPED_TRACE(raisedByLibrary ? "raised by the library" : "raised by the program");
+    EXPECT_EXIT(
+        {
+          // The program's own sound thread sets the limit up.
+          std::thread([] { platform::foundation::raiseCurrentThreadForAudio("test sound"); }).join();
+          std::atomic<pid_t> libraryThread = 0;
+          std::atomic<bool> raised = false;
+          std::atomic<int> policyAfter = -1;
+          std::thread library([&] {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            const sched_param parameter{10};
+            if (raisedByLibrary && sched_setscheduler(0, SCHED_RR, &parameter) != 0)
+              endWith(false, "the library thread cannot raise itself\n");
+            raised = raisedByLibrary;
+            libraryThread = pid_t(syscall(SYS_gettid));
+            while (!raised) std::this_thread::yield();
+            // Past the soft limit, and past the second the kernel moves it on by.
+            spinWhileRealTime(1.5);
+            policyAfter = policyOf(0);
+          });
+          if (!raisedByLibrary) {
+            while (libraryThread == 0) std::this_thread::yield();
+            if (platform::foundation::raiseThreadForAudio(libraryThread, "test library") != ThreadPriority::RealTime)
+              endWith(false, "the library thread was not raised\n");
+            raised = true;
+          }
+          library.join();
+          endWith(policyAfter == (raisedByLibrary ? SCHED_RR : SCHED_OTHER), "the library thread's priority after\n");
+        },
+        testing::ExitedWithCode(0), "held");
+  }
+}
+
+// A program the process starts, directly or through the desktop's opener, runs under
+// the real-time limit the process started with, not the one it set for its own threads.
+TEST_F(RealTimeLimitDeathTest, ChildrenStartWithTheLimitTheProcessStartedWith) {
+  const QString fakeOpenerFolder = home.path() + QStringLiteral("/bin");
+  ASSERT_TRUE(QDir().mkpath(fakeOpenerFolder));
+  const QString fakeOpener = fakeOpenerFolder + QStringLiteral("/xdg-open");
+  {
+    QFile script(fakeOpener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    // Written whole under another name, then renamed: the test reads it only complete.
+    script.write("#!/bin/sh\ncat /proc/$$/limits > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  const QByteArray path = fakeOpenerFolder.toUtf8() + ':' + qgetenv("PATH");
+  const QString opened = home.path() + QStringLiteral("/opened-limits");
+  EXPECT_EXIT(
+      {
+        setRealTimeLimit(oneSecond, oneSecond);
+        const QByteArray started = ownRealTimeLine();
+        std::thread([] { platform::foundation::raiseCurrentThreadForAudio("test sound"); }).join();
+        if (ownRealTimeLine() == started) endWith(false, "the process set no limit of its own\n");
+
+        QProcess child;
+        ChildProcess::prepare(child);
+        child.start(QStringLiteral("cat"), {QStringLiteral("/proc/self/limits")});
+        if (!child.waitForFinished(int(testsupport::patientWaitSeconds * 1000))) endWith(false, "cat did not end\n");
+        if (realTimeLine(child.readAllStandardOutput()) != started) endWith(false, "a started program's limit\n");
+
+        qputenv("PATH", path);
+        if (!ChildProcess::openURL(QUrl::fromLocalFile(opened))) endWith(false, "the opener did not start\n");
+        if (!testsupport::runLoopUntil([&] { return QFile::exists(opened); })) endWith(false, "nothing opened\n");
+        QFile written(opened);
+        endWith(written.open(QIODevice::ReadOnly) && realTimeLine(written.readAll()) == started,
+                "the opener's limit\n");
+      },
+      testing::ExitedWithCode(0), "held");
+}
+
+}  // namespace

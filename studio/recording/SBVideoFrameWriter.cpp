@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <utility>
 
 using platform::foundation::DispatchQueue;
 using platform::media::MediaTime;
@@ -107,6 +108,7 @@ void SBVideoFrameWriter::startWritingAtTime(double startTime, const MediaTime& c
   startTime_ = startTime;
   clockTime_ = referenceClockTime_ = clockTime + latency;
   lastCapturedTime_ = MediaTime::invalid();
+  capturedFrameSpacing_ = MediaTime::invalid();
   lastPresentationTime_ = clockTime_ - frameDuration_ - frameDuration_;
   stopTime_ = stopClockTime + latency + oneFrameLate;
   startedWriting_ = false;
@@ -129,6 +131,9 @@ SBVideoFrameWriter::Admission SBVideoFrameWriter::admit(const MediaTime& time, b
     firstFrameLate_ = time - referenceClockTime_ >= oneFrameLate;
     originTime_ = firstFrameLate_ ? referenceClockTime_ : time;
   }
+  if (lastCapturedTime_.isNumeric() && time > lastCapturedTime_ &&
+      (!capturedFrameSpacing_.isNumeric() || time - lastCapturedTime_ < capturedFrameSpacing_))
+    capturedFrameSpacing_ = time - lastCapturedTime_;
   lastCapturedTime_ = time;
   return Admission::Accepted;
 }
@@ -180,9 +185,12 @@ void SBVideoFrameWriter::appendOnQueue(const std::shared_ptr<platform::media::Pi
     // A file starts with a picture: a first frame later than the take's first
     // instant also stands in for the time before it, the way a camera that has
     // just woken shows its first picture.
-    if (!wroteFrame_ && late) movie_->appendVideo(buffer, MediaTime::zero());
+    if (!wroteFrame_ && late && movie_->appendVideo(buffer, MediaTime::zero())) lastWrittenTime_ = MediaTime::zero();
     if (movie_->appendVideo(buffer, time - origin)) {
       wroteFrame_ = true;
+      previousWrittenTime_ = lastWrittenTime_;
+      lastWrittenTime_ = time - origin;
+      lastWrittenBuffer_ = buffer;
     } else {
       track(appendFailedEvent, {{QStringLiteral("reason"), QStringLiteral("failed to appendPixelBuffer")}});
     }
@@ -192,6 +200,29 @@ void SBVideoFrameWriter::appendOnQueue(const std::shared_ptr<platform::media::Pi
   }
   std::lock_guard lock(mutex_);
   lastPresentationTime_ = time;
+}
+
+void SBVideoFrameWriter::holdLastPictureToTakeEnd() {
+  const auto last = std::exchange(lastWrittenBuffer_, nullptr);
+  MediaTime takeEnd;
+  MediaTime spacing;
+  {
+    std::lock_guard lock(mutex_);
+    if (!lastCapturedTime_.isNumeric() || !capturedFrameSpacing_.isNumeric()) return;
+    spacing = capturedFrameSpacing_;
+    takeEnd = lastCapturedTime_ - originTime_ + spacing;
+  }
+  if (!last || !lastWrittenTime_.isNumeric()) return;
+  // The movie gives its last picture the spacing of the last two, the gap of any frames
+  // dropped before it included; before there are two, one tick of the file's grid.
+  const MediaTime fileEnd =
+      lastWrittenTime_ + (previousWrittenTime_.isNumeric() ? lastWrittenTime_ - previousWrittenTime_ : fileTimeGrid);
+  const MediaTime off = fileEnd > takeEnd ? fileEnd - takeEnd : takeEnd - fileEnd;
+  if (off + off <= spacing) return;
+  // The same picture once more halfway to the take's end lasts up to it.
+  const MediaTime halfway =
+      MediaTime::withSeconds((lastWrittenTime_.seconds() + takeEnd.seconds()) / 2, fileTimeGrid.timescale());
+  if (halfway > lastWrittenTime_) movie_->appendVideo(last, halfway);
 }
 
 void SBVideoFrameWriter::recordMeta(const SBCameraCapturedImage& image) {
@@ -240,6 +271,7 @@ void SBVideoFrameWriter::finishWritingWithCompletionHandler(std::function<void()
     bool failed = false;
     platform::foundation::Error error;
     if (self->movie_) {
+      if (wroteFrame) self->holdLastPictureToTakeEnd();
       self->movie_->markVideoFinished();
       // A movie with a video track but no frame cannot be read back: nothing is kept.
       if (wroteFrame) {

@@ -118,6 +118,9 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
 
  private:
   void recordMeta(const SBCameraCapturedImage& image);
+  // Writer queue, before the file closes: makes the last picture last up to where the
+  // take's last camera frame ends, frames dropped on the way or not.
+  void holdLastPictureToTakeEnd();
 
   const QUrl outputURL_;
   const QSizeF videoSize_;
@@ -145,9 +148,13 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   // The first frame came a frame or more after the take's first instant.
   bool firstFrameLate_ = false;
   platform::media::MediaTime lastCapturedTime_ = platform::media::MediaTime::invalid();
+  // The camera's frame duration: the shortest spacing of two frames of the take.
+  platform::media::MediaTime capturedFrameSpacing_ = platform::media::MediaTime::invalid();
   platform::media::MediaTime stopTime_ = platform::media::MediaTime::invalid();
   std::optional<SBRecordingMetadata::CapturedFrameMeta> capturedFrameMeta_;
   std::optional<platform::media::ColorAttachments> colorAttachments_;
-  // The last time written, kept on the writer queue.
+  // The last two times in the file and the last picture written, kept on the writer queue.
   platform::media::MediaTime lastWrittenTime_ = platform::media::MediaTime::invalid();
+  platform::media::MediaTime previousWrittenTime_ = platform::media::MediaTime::invalid();
+  std::shared_ptr<platform::media::PixelBuffer> lastWrittenBuffer_;
 };

@@ -307,8 +307,75 @@ TEST_F(SBVideoFrameWriterTest, CompositingWriterFallenBehindDropsFramesBeyondIts
 
   const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
   ASSERT_TRUE(probed.stream(QStringLiteral("video")));
-  EXPECT_EQ(probed.stream(QStringLiteral("video"))->frameCount, SBVideoFrameWriterFast::maxPendingFrames)
-      << "the frames that waited, and none of the rest";
+  EXPECT_EQ(probed.stream(QStringLiteral("video"))->frameCount, SBVideoFrameWriterFast::maxPendingFrames + 1)
+      << "the frames that waited, none of the rest, and the last picture held to the last frame's end";
+}
+
+// However many camera frames a busy machine drops, the take lasts from its first camera
+// frame to the end of its last one on the capture clock: frames 1 to 60 of a 30 fps camera
+// (frame 0 at the take's first instant is refused, 61 ends it).
+TEST_F(SBVideoFrameWriterTest, ATakeLastsAsLongOnTheCaptureClockWhateverFramesAreDropped) {
+  struct Case {
+    const char* name;
+    // Offers frames 0 to 61 of the camera, or some of them; `hold` keeps the writer queue
+    // busy until the returned release, which waits for what queued meanwhile.
+    std::function<void(const std::function<void(long long)>& offer, const std::function<std::function<void()>()>& hold)>
+        take;
+  };
+  const auto offerRange = [](const std::function<void(long long)>& offer, long long from, long long to) {
+    for (long long n = from; n <= to; ++n) offer(n);
+  };
+  const Case cases[] = {
+      {"every frame written", [&](const auto& offer, const auto&) { offerRange(offer, 0, 61); }},
+      {"the composition fell behind until the end",
+       [&](const auto& offer, const auto& hold) {
+         const auto release = hold();
+         offerRange(offer, 0, 61);
+         release();
+       }},
+      {"the frames just before the last dropped",
+       [&](const auto& offer, const auto& hold) {
+         offerRange(offer, 0, 40);
+         const auto release = hold();
+         offerRange(offer, 41, 59);
+         release();
+         offerRange(offer, 60, 61);
+       }},
+      {"the camera skipped the frames before its last",
+       [&](const auto& offer, const auto&) {
+         offerRange(offer, 0, 40);
+         offerRange(offer, 60, 61);
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const auto writer = startedCompositingWriter(60);
+    SBVideoFrameCache cache;
+    bool held = false;
+    // Unless the queue is held, each frame is composited before the next comes.
+    const auto offer = [&](long long n) {
+      cache.cacheVideoFrame(bluePreview(MediaTime(5, 1) + frameTime(n)));
+      writer->appendCapturedImage(cellFrame(n), &cache);
+      if (!held) SBVideoFrameWriter::writerQueue().sync([] {});
+    };
+    const auto hold = [&] {
+      held = true;
+      auto release = std::make_shared<std::promise<void>>();
+      SBVideoFrameWriter::writerQueue().async([busy = release->get_future().share()] { busy.wait(); });
+      return std::function<void()>([&held, release] {
+        release->set_value();
+        SBVideoFrameWriter::writerQueue().sync([] {});
+        held = false;
+      });
+    };
+    test.take(offer, hold);
+    finish(*writer);
+
+    platform::foundation::Error error;
+    const auto asset = platform::media::Asset::open(path, &error);
+    ASSERT_TRUE(asset) << error.description().toStdString();
+    EXPECT_NEAR(asset->duration().seconds(), 2.0, 1.0 / 100) << "frames 1 to 60, each 1/30 s";
+  }
 }
 
 }  // namespace

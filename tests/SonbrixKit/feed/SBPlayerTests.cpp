@@ -170,6 +170,29 @@ TEST_F(InlinePlayerTest, StartingASecondPlayerPausesTheFirst) {
   EXPECT_EQ(second->player()->rate(), 0);
 }
 
+// A feed row's tap may land after the row opened its post: the row's player, no
+// longer on screen, loads its video and then stays idle, so the post's own player
+// keeps playing and its picture follows the sound.
+TEST_F(InlinePlayerTest, APlayerCoveredWhileItsVideoLoadsLeavesTheShownOnePlaying) {
+  first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  second->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  startAndWaitForPicture(*first);
+  second->startToPlay();
+  ASSERT_TRUE(testsupport::runLoopUntil(
+      [&] { return second->isPlaying() || !second->videoPlayPauseButton().isHighlighted(); }));
+  EXPECT_FALSE(second->isPlaying());
+  EXPECT_EQ(server.requestCount(QStringLiteral("/videos/post.mov")), 2);
+
+  const double startClock = device->currentTime();
+  const double startItem = first->player()->currentTime().seconds();
+  for (const double after : {0.6, 1.9, 3.4}) {
+    advance(after - (device->currentTime() - startClock));
+    const int frame = int((startItem + after) * framesPerSecond);
+    EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[frame], 12)) << after << " s on, frame " << frame;
+  }
+  EXPECT_EQ(first->player()->rate(), 1);
+}
+
 TEST_F(InlinePlayerTest, AVideoThatCannotLoadReturnsToIdleAndATapTriesAgain) {
   server.serveInTurn(
       QStringLiteral("/videos/flaky.mov"),

@@ -189,6 +189,12 @@ void SBPlayer::videoLoaded() {
   playerLayer_->setFrame(thumbnailView_->bounds());
   playerLayer_->setVideoGravity(ui::VideoGravity::ResizeAspect);
   performBlockWhenReadyToDisplay([this] {
+    // A player whose page was covered while its video loaded (a feed row's tap lands
+    // after the row opened its post) stays idle: started, it would pause the one shown.
+    if (!window()) {
+      cleanUp();
+      return;
+    }
     // Directly above the poster: the icon, spinner and control bar stay on top.
     thumbnailView_->layer().addSublayer(playerLayer_);
     play();

@@ -13,11 +13,15 @@ SBImageViewLoading::SBImageViewLoading(platform::ui::ImageView& view) : view_(vi
 
 void SBImageViewLoading::loadImageAtURL(const QUrl& url, Options options) {
   loader_.cancel();
+  // The load cut short has lost the handler that would have stopped its spinner.
+  if (const auto spinner = loadingSpinner_.lock()) spinner->stopAnimating();
+  loadingSpinner_.reset();
   if (url.isEmpty()) {
     view_.setImage({});
     return;
   }
   if (options.activityIndicator) options.activityIndicator->startAnimating();
+  loadingSpinner_ = options.activityIndicator;
   view_.setImage(options.placeholder.uprightBitmap());
   // The loader lives as long as this object and drops its handler when cancelled,
   // so a call always finds the view.
@@ -28,6 +32,7 @@ void SBImageViewLoading::loadImageAtURL(const QUrl& url, Options options) {
         : image.isNull() ? std::optional(Error::make(QStringLiteral("co.sonbrix.SBFeedImageLoader"), -1,
                                                      QStringLiteral("The answer is not an image")))
                          : std::nullopt;
+    loadingSpinner_.reset();
     if (options.completion) options.completion(image, failure);
     if (options.activityIndicator) options.activityIndicator->stopAnimating();
     if (!failure) {

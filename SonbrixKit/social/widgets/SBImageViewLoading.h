@@ -40,7 +40,8 @@ class SBImageViewLoading {
 
   explicit SBImageViewLoading(platform::ui::ImageView& view);
 
-  // No address clears the picture and touches neither spinner nor completion.
+  // Stops the spinner of a load still running. No address then clears the picture and
+  // touches neither the spinner nor the completion it is given.
   void loadImageAtURL(const QUrl& url, Options options = {});
   // Loads every address `urls` sends, on the main queue, with the library image named
   // by `placeHolderName` as placeholder; a failure of `urls` clears the picture.
@@ -56,6 +57,7 @@ class SBImageViewLoading {
  private:
   platform::ui::ImageView& view_;
   SBFeedImageLoader loader_;
+  std::weak_ptr<platform::ui::ActivityIndicatorView> loadingSpinner_;  // of the load running
   QString placeHolderName_;
   platform::reactive::ScopedDisposable imageSignalBinding_;
 };

@@ -12,6 +12,7 @@
 #include "tests/support/AudioFiles.h"
 #include "tests/support/EncodedPictures.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/PaintCountingHost.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TestTlsIdentity.h"
 #include "tests/support/VideoFixtures.h"
@@ -85,6 +86,13 @@ class InlinePlayerTest : public FeedTest {
   static QColor shownColour(SBPlayer& player) {
     const QImage image = platform::ui::Renderer::image(player);
     return image.pixelColor(image.width() * 3 / 5, image.height() * 3 / 4);
+  }
+
+  // True when a whole second passes in which `host` draws nothing.
+  static bool secondUndrawn(testsupport::PaintCountingHost& host) {
+    host.paints = 0;
+    testsupport::runLoopFor(1.0);
+    return host.paints == 0;
   }
 
   static bool soundWasHeard(const platform::audio::NullAudioDevice& device) {

@@ -106,17 +106,37 @@ TEST_F(InlinePlayerTest, AWindowWhoseVideoStoppedDrawsNothingMore) {
   testsupport::runLoopFor(1.0);
   EXPECT_GT(host.paints, 3) << "the playing video";
   // Once what the stop set going has settled (a loaded machine may take a while), a whole second passes undrawn.
-  const auto aSecondUndrawn = [&] {
-    host.paints = 0;
-    testsupport::runLoopFor(1.0);
-    return host.paints == 0;
-  };
+  const auto aSecondUndrawn = [&] { return secondUndrawn(host); };
   first->startToPlay();
   EXPECT_TRUE(testsupport::runLoopUntil(aSecondUndrawn, 20)) << "paused, drawn " << host.paints << " times a second";
   first->startToPlay();
   advance(1);
   first->endDisplaying();
   EXPECT_TRUE(testsupport::runLoopUntil(aSecondUndrawn, 20)) << "put away, drawn " << host.paints << " times a second";
+}
+
+// A row bound anew while its poster loads, then to a post without a poster, leaves no
+// spinner turning: the window that played the video stops drawing.
+TEST_F(InlinePlayerTest, ARowReboundWhileItsPosterLoadsLeavesTheWindowUndrawn) {
+  testsupport::PaintCountingHost host(window);
+  host.show();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
+  first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  startAndWaitForPicture(*first);
+  advance(0.5);
+  first->endDisplaying();
+
+  server.serve(QStringLiteral("/thumbs/slow.png"),
+               {200, testsupport::encodedPicture({16, 16}, "PNG", Qt::red), LocalHttpServer::Length::Announced, 2});
+  auto slowPoster = post(QStringLiteral("p2"), QStringLiteral("owner"));
+  slowPoster->thumbnailUrl = server.url(QStringLiteral("/thumbs/slow.png"));
+  first->setViewModel(std::make_shared<SBMediaViewModel>(modelOf(slowPoster), manager, false));
+  auto noPoster = post(QStringLiteral("p3"), QStringLiteral("owner"));
+  noPoster->thumbnailUrl = QUrl();
+  first->setViewModel(std::make_shared<SBMediaViewModel>(modelOf(noPoster), manager, false));
+
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return secondUndrawn(host); }, 20))
+      << "drawn " << host.paints << " times a second";
 }
 
 TEST_F(InlinePlayerTest, PausedScrubbingSeeksToWholeSecondsAndAVideoAtItsEndStartsAgain) {
@@ -168,6 +188,29 @@ TEST_F(InlinePlayerTest, StartingASecondPlayerPausesTheFirst) {
   first->startToPlay();  // resumes, and pauses the other
   EXPECT_EQ(first->player()->rate(), 1);
   EXPECT_EQ(second->player()->rate(), 0);
+}
+
+// A feed row's tap may land after the row opened its post: the row's player, no
+// longer on screen, loads its video and then stays idle, so the post's own player
+// keeps playing and its picture follows the sound.
+TEST_F(InlinePlayerTest, APlayerCoveredWhileItsVideoLoadsLeavesTheShownOnePlaying) {
+  first->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  second->setViewModel(mediaOf(QStringLiteral("/videos/post.mov")));
+  startAndWaitForPicture(*first);
+  second->startToPlay();
+  ASSERT_TRUE(testsupport::runLoopUntil(
+      [&] { return second->isPlaying() || !second->videoPlayPauseButton().isHighlighted(); }));
+  EXPECT_FALSE(second->isPlaying());
+  EXPECT_EQ(server.requestCount(QStringLiteral("/videos/post.mov")), 2);
+
+  const double startClock = device->currentTime();
+  const double startItem = first->player()->currentTime().seconds();
+  for (const double after : {0.6, 1.9, 3.4}) {
+    advance(after - (device->currentTime() - startClock));
+    const int frame = int((startItem + after) * framesPerSecond);
+    EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[frame], 12)) << after << " s on, frame " << frame;
+  }
+  EXPECT_EQ(first->player()->rate(), 1);
 }
 
 TEST_F(InlinePlayerTest, AVideoThatCannotLoadReturnsToIdleAndATapTriesAgain) {

@@ -117,4 +117,18 @@ TEST_F(ImageLoadingTest, NoAddressClearsThePictureAndLeavesTheSpinnerAlone) {
   EXPECT_TRUE(spinner->isAnimating());
 }
 
+// A load cut short, by another address or by none, stops its spinner: left turning,
+// it would keep the window drawing.
+TEST_F(ImageLoadingTest, ALoadCutShortStopsItsSpinner) {
+  server.serve("/slow.png", {200, png(Qt::red), testsupport::LocalHttpServer::Length::Announced, 2});
+  server.serve("/quick.png", png(Qt::blue));
+  for (const QUrl& next : {QUrl(), server.url("/quick.png")}) {
+    auto spinner = std::make_shared<platform::ui::ActivityIndicatorView>();
+    loading.loadImageAtURL(server.url("/slow.png"), {Image(), Image(), spinner, {}});
+    ASSERT_TRUE(spinner->isAnimating());
+    loading.loadImageAtURL(next);
+    EXPECT_FALSE(spinner->isAnimating()) << "cut short by " << next.toString().toStdString();
+  }
+}
+
 }  // namespace

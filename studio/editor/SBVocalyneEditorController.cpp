@@ -20,6 +20,7 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/editor/Logging.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
+#include "studio/editor/SBVideoTimeTrimmerControl.h"
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneEditorTrimClipMenu.h"
 #include "studio/editor/SBVocalyneEditorTrimMenu.h"
@@ -274,13 +275,23 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
 }
 
 void SBVocalyneEditorController::enterMenuMode(int mode) {
-  if (currentMode_ == RecordConfirmationMode) takeReviewBehindMenu_ = true;
+  if (currentMode_ == RecordConfirmationMode) {
+    takeReviewBehindMenu_ = true;
+    // The trimmer holds this take's trim once the review's preview is there.
+    if (videoPreviewView_ && metaRecordingData_) {
+      reviewTrimBehindMenu_ = ReviewTrim{metaRecordingData_->value(SBRecordingMetadata::videoURLKey),
+                                         trimMenu().timeControl().stopTimeValue()};
+    }
+  }
   setTopBarForMode(mode);
 }
 
 // The review leaves the toolbar as it finds it, so the menu's disabled buttons come back here.
 void SBVocalyneEditorController::leaveMenuMode() {
-  if (!std::exchange(takeReviewBehindMenu_, false) || !metaRecordingData_) return setTopBarForMode(CreateMode);
+  if (!std::exchange(takeReviewBehindMenu_, false) || !metaRecordingData_) {
+    reviewTrimBehindMenu_.reset();
+    return setTopBarForMode(CreateMode);
+  }
   setTopBarForMode(RecordConfirmationMode);
   for (BarButtonItem* button : toolbarButtons(mainEditorView())) button->setEnabled(true);
 }

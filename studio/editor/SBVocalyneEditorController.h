@@ -501,6 +501,13 @@ class SBVocalyneEditorController : public SBViewController,
   int currentMode_ = CreateMode;
   // A menu is open over the take under review.
   bool takeReviewBehindMenu_ = false;
+  // Where the person had trimmed the take (named by its video) when a menu opened over
+  // its review: building the take's preview again would put the trim back at its end.
+  struct ReviewTrim {
+    QVariant take;
+    double end = 0;
+  };
+  std::optional<ReviewTrim> reviewTrimBehindMenu_;
   std::shared_ptr<SBVocalyneVideoFiltersView> filterView_;
   std::shared_ptr<SBVocalyneVideoStyleView> styleView_;
   mutable SBVocalyneVideoStyleView::StyleOptions styleOptions_;

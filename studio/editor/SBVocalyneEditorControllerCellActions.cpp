@@ -170,6 +170,7 @@ void SBVocalyneEditorController::showLoadDiskAlert() {
 }
 
 void SBVocalyneEditorController::checkTrimMenuHandling() {
+  reviewTrimBehindMenu_.reset();  // the next take is trimmed afresh
   SBVideoTimeTrimmerControl& trimmer = trimMenu().timeControl();
   if (!trimmer.imageDelegate()) return;
   trimmer.setImageDelegate({});

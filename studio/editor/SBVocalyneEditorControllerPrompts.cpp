@@ -9,6 +9,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/start/SBPromotedAppStorePages.h"
 #include "studio/start/SBVocalyneProjectStitchInfoView.h"
 
 #include <QUrl>
@@ -20,8 +21,6 @@ namespace {
 // Store addresses; build configuration, as in the start menu.
 const QString referFriendPage =
     QStringLiteral("https://apps.vocalyne.example/app/vocalyne/id1000000000?pt=1000001&ct=ReferFriend&mt=8");
-const QString quadlumeStorePage =
-    QStringLiteral("appstore://apps.vocalyne.example/app/quadlume/id1000000001?pt=1000001&ct=Vocalyneapp&mt=8");
 const QString quadlumeScheme = QStringLiteral("quadlume://");
 const QString screenKey = QStringLiteral("Screen");
 const QString editorScreen = QStringLiteral("Editor");
@@ -96,14 +95,8 @@ void SBVocalyneEditorController::showQuadlumeAd() {
 void SBVocalyneEditorController::sbVocalyneProjectStitchInfoViewDidFinish(SBVocalyneProjectStitchInfoView&) {
   setShareButton();
   setCancelToFeedButton();
-  const QUrl storePage(quadlumeStorePage);
-  if (!Application::shared().canOpenURL(storePage)) {
-    showAlertControllerOKWithTitle(localizedString(QStringLiteral("Cannot open link")),
-                                   localizedString(QStringLiteral("Please try again later")));
-    return;
-  }
   SBAppAnalytics::sharedInstance().track(QStringLiteral("ReferralQLMQShowAppStoreFromEditor"), {});
-  Application::shared().openURL(storePage);
+  SBPromotedAppStorePages::presentQuadlume(*this);
 }
 
 void SBVocalyneEditorController::sbVocalyneProjectStitchInfoViewDidCancel(SBVocalyneProjectStitchInfoView&) {

@@ -77,6 +77,11 @@ void SBVocalyneEditorController::setupTimeControl() {
   trimmer.setTotalTimeValue(videoPreviewView_->totalPlayDuration());
   trimmer.setTrimmingVideoTotalTimeValue(metadata.value(SBRecordingMetadata::startTimeKey).toFloat() +
                                          metadata.value(SBRecordingMetadata::durationKey).toFloat());
+  // Every preview of this take built while it is under review, the menus' included.
+  if (reviewTrimBehindMenu_ && reviewTrimBehindMenu_->take == metadata.value(SBRecordingMetadata::videoURLKey)) {
+    trimmer.setStopTimeValue(reviewTrimBehindMenu_->end);
+    videoPreviewView_->updateRecordedPreviewVideoEndTime(reviewTrimBehindMenu_->end);
+  }
   trimmer.reloadTimeData();
   updateTrimSeekTimeLabel();
   isFirstLoad = false;

@@ -8,6 +8,7 @@
 #include "studio/common/SBAppAnalytics.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/start/SBPromotedAppStorePages.h"
 #include "studio/start/SBVideoAppAdView.h"
 #include "studio/start/SBVocalyneProjectView.h"
 
@@ -17,23 +18,6 @@ using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-// The maker's apps the start menu promotes: store item identifiers (build configuration,
-// as in the information screen) and what their store pages say of them.
-struct PromotedApp {
-  const char* storeItem;
-  const char* name;
-  const char* summary;
-};
-constexpr PromotedApp blendora{"1000000006", "Blendora", "Blend photos and videos"};
-constexpr PromotedApp lentrix{"1000000002", "Lentrix", "Lenses and looks for your camera"};
-constexpr PromotedApp quadlume{"1000000001", "Quadlume", "Photo collages in a grid"};
-
-std::shared_ptr<StoreProductViewController> storePageOf(const PromotedApp& app) {
-  auto store = std::make_shared<StoreProductViewController>();
-  store->loadProduct(QString::fromLatin1(app.storeItem));
-  store->setProductDetails(QString::fromLatin1(app.name), localizedString(QString::fromLatin1(app.summary)));
-  return store;
-}
 // The collage app's page in the store app, with the maker's provider and campaign tokens.
 const QString quadlumeStorePage =
     QStringLiteral("appstore://apps.vocalyne.example/app/quadlume/id1000000001?pt=1000001&ct=Vocalyneapp&mt=8");
@@ -77,10 +61,10 @@ bool SBVocalyneProjectMenuController::checkShowAppAd(const QString& scheme, int 
 void SBVocalyneProjectMenuController::didPressDownloadVideoAppAd() {
   switch (projectView().videoAppAdView().adTypeToDisplay()) {
     case SBVideoAppAdView::Blendora:
-      showAppStoreSheet(QStringLiteral("ShowedBlendoraAppStoreFromMainMenu"), storePageOf(blendora));
+      showAppStoreSheet(QStringLiteral("ShowedBlendoraAppStoreFromMainMenu"), SBPromotedAppStorePages::blendora());
       break;
     case SBVideoAppAdView::Lentrix:
-      showAppStoreSheet(QStringLiteral("ShowedLentrixAppStoreFromMainMenu"), storePageOf(lentrix));
+      showAppStoreSheet(QStringLiteral("ShowedLentrixAppStoreFromMainMenu"), SBPromotedAppStorePages::lentrix());
       break;
     default:
       break;
@@ -98,9 +82,7 @@ void SBVocalyneProjectMenuController::didPressVideoAppAdFinish() { projectView()
 void SBVocalyneProjectMenuController::didPressShowQuadlume() {
   SBVocalyneSettings::sharedSettings().setDidShowQLMAd(true);
   SBAppAnalytics::sharedInstance().track(QStringLiteral("ReferralQLMQShowVideo"), {});
-  auto store = storePageOf(quadlume);
-  store->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
-  present(store, true);
+  SBPromotedAppStorePages::presentQuadlume(*this);
 }
 
 void SBVocalyneProjectMenuController::restoreBarButtons() {

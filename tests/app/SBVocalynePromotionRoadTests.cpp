@@ -52,6 +52,26 @@ TEST_P(SBVocalynePromotionRoadTest, TheEditorsPromotionShowsItsCloseControl) {
   EXPECT_FALSE(storeSheetShown());
 }
 
+// The editor's "Download Now!" opens the same store page inside the program as the start
+// menu's collage button: a desktop has no store app to hand the link to.
+TEST_P(SBVocalynePromotionRoadTest, TheEditorsDownloadNowOpensTheCollageAppsStorePage) {
+  SBVocalyneSettings::sharedSettings().setSharedProjectCount(2);
+  SBVocalyneSettings::sharedSettings().setDidShowQLMAd(false);
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  SBVocalyneProjectStitchInfoView& promotion = editorScreen()->mainEditorView().projectInfoView();
+  ASSERT_TRUE(settleUntil([&] { return driver.isVisible(promotion) && takesInput(); }));
+  ASSERT_TRUE(driver.tap(promotion.doneButton()));
+  ASSERT_TRUE(settleUntil([&] { return storeSheetShown() && takesInput(); }));
+  for (const char* text : {"Quadlume", "Photo collages in a grid"}) {
+    const View* shown = driver.find(QString::fromLatin1(text));
+    EXPECT_TRUE(shown && driver.isVisible(*shown)) << text;
+  }
+  ASSERT_TRUE(driver.tap(QStringLiteral("Done")));
+  ASSERT_TRUE(settleUntil([&] { return !storeSheetShown(); }));
+  EXPECT_TRUE(promotion.isHidden());
+  EXPECT_TRUE(driver.isVisible(*driver.find(QStringLiteral("SAVE & SHARE")))) << "back in the editor";
+}
+
 // Once it has been in sight a moment, the card takes its own clicks: its close closes it.
 TEST_P(SBVocalynePromotionRoadTest, TheStartMenusCardShowsItsCloseControl) {
   ASSERT_NO_FATAL_FAILURE(restartWithTheVideoCard());

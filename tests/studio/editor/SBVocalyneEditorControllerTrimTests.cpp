@@ -1,3 +1,4 @@
+#include "platform/media/MediaTimeCoding.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
@@ -6,6 +7,7 @@
 #include "studio/editor/SBVocalyneEditorPreviewBar.h"
 #include "studio/editor/SBVocalyneEditorTrimMenu.h"
 #include "studio/preview/SBVideoPreviewView.h"
+#include "studio/render/SBVocalyneAssetMerge.h"
 #include "tests/studio/editor/EditorPreviewTestSupport.h"
 
 using namespace platform::ui;
@@ -68,6 +70,50 @@ TEST_F(SBVocalyneEditorControllerTrimTest, ScrollingTheStripScrubsWithoutChangin
   EXPECT_FALSE(editorController->isPlaying()) << "the preview stays paused after a scrub";
   EXPECT_EQ(editorController->trimMenu().seekTimeLabel().text(), "00:02.5");
   EXPECT_EQ(editorController->mainEditorView().previewBar().currentTimeLabel().text(), "00:02");
+}
+
+// A style menu opened over the take under review builds the review's preview again when it closes; the end the person
+// trimmed the take to stays, and Accept keeps the take up to it.
+TEST_F(SBVocalyneEditorControllerTrimTest, ATrimSurvivesTheStyleMenusOpenedInItsReviewAndAcceptKeepsIt) {
+  using Editor = SBVocalyneEditorController;
+  openEditorWithVideo(1, Qt::red, 8);
+  confirmTake(3, take(3, Qt::blue, 8));
+  dragTakeEndTo(6.5);
+  ASSERT_NEAR(trimmer().stopTimeValue(), 6.5, 0.02);
+  const double trimmed = trimmer().stopTimeValue();
+  const struct {
+    const char* button;
+    int mode;
+    const char* close;
+  } menus[] = {
+      {"Video Filters", Editor::FiltersMode, "Close Menu"},
+      {"Border Style", Editor::StyleMode, "Close Menu"},
+  };
+  const auto takesInput = [] { return !Application::shared().isIgnoringInteractionEvents(); };
+  for (const auto& menu : menus) {
+    SCOPED_TRACE(menu.button);
+    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.button)));
+    ASSERT_TRUE(driver.waitFor([&] { return takesInput() && editorController->currentMode() == menu.mode; }));
+    driver.finishAnimations();
+    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.close)));
+    ASSERT_TRUE(driver.waitFor([&] {
+      return takesInput() && editorController->currentMode() == Editor::RecordConfirmationMode &&
+             editorController->isPlaying();
+    }));
+    driver.finishAnimations();
+    EXPECT_DOUBLE_EQ(trimmer().stopTimeValue(), trimmed);
+    EXPECT_EQ(editorController->trimMenu().endTimeLabel().text(), "Trim Video: 00:06.5");
+  }
+
+  editorController->didPressRecordGood();
+  const auto metadata = editorController->metaRecordingData();
+  ASSERT_TRUE(metadata);
+  const auto kept = platform::media::timeRangeFromVariant(metadata->value(SBVocalyneAssetMerge::gridTimeRangeKey));
+  ASSERT_TRUE(kept);
+  EXPECT_DOUBLE_EQ(kept->start.seconds(), 0);
+  EXPECT_NEAR(kept->duration.seconds(), trimmed, 1e-6);
+  EXPECT_TRUE(driver.waitFor(takesInput, 120));
+  driver.finishAnimations();
 }
 
 // Leaving the editor while a take waits for confirmation lets the editor's views go.

@@ -51,14 +51,14 @@ std::shared_ptr<const platform::store::ObjectModel> loadModel() {
   return platform::store::ObjectModel::fromJson("{\"entities\":[]}", nullptr);
 }
 
-// The store's database connections belong to the application object, so the
-// shared store closes when the application ends, not after it at static teardown.
 // Media the store on disk now names are no run's leftovers any more.
 void strikeOutSavedMedia() {
   if (!SBMediaJournal::hasEntries()) return;
   if (const auto named = SBProjectStoreNames::namesByFolder()) SBMediaJournal::strikeOutNamed(*named);
 }
 
+// The store's database connections belong to the application object, so the
+// shared store closes when the application ends, not after it at static teardown.
 void releaseSharedStore() {
   SharedStore& store = sharedStore();
   store.context.reset();

@@ -3,12 +3,12 @@
 #include "studio/project/SBMediaJournal.h"
 
 #include "platform/foundation/FileNames.h"
+#include "platform/foundation/FileSync.h"
 #include "studio/project/SBAsset.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace SBProjectFiles {
 
@@ -39,14 +39,24 @@ QString replacePoster(const QUrl& folder, const QString& previousName, const pla
   if (location.isEmpty() || image.isNull()) return previousName;
   QDir().mkpath(folder.toLocalFile());
   SBMediaJournal::willWrite(location);
-  QSaveFile file(location.toLocalFile());
+  // Written beside its name and moved there only once on disk whole, as the media
+  // writers do: a store that names the poster never names a file a power cut emptied.
+  const QString path = location.toLocalFile();
+  const QString partialPath = path + QStringLiteral(".partial");
+  QFile file(partialPath);
   // zlib's fastest level: a picture of the camera's is written in a quarter of the CPU time of the
   // default, in a file about a fifth larger. Qt maps a quality of 80 to that level.
   constexpr int fastestCompressionQuality = 80;
-  if (!file.open(QIODevice::WriteOnly) || !image.uprightBitmap().save(&file, "PNG", fastestCompressionQuality) ||
-      !file.commit()) {
-    qCWarning(lcProject, "The poster %s could not be written: %s", qPrintable(location.toLocalFile()),
-              qPrintable(file.errorString()));
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       image.uprightBitmap().save(&file, "PNG", fastestCompressionQuality) && file.flush();
+  const QString writeError = file.errorString();
+  file.close();
+  const std::error_code moved = written ? platform::foundation::renameDurably(partialPath, path) : std::error_code();
+  if (!written || moved) {
+    QFile::remove(partialPath);
+    QFile::remove(path);
+    qCWarning(lcProject, "The poster %s could not be written: %s", qPrintable(path),
+              qPrintable(written ? QString::fromStdString(moved.message()) : writeError));
     return previousName;
   }
   SBAsset::removeAfterSave(fileURL(folder, previousName));

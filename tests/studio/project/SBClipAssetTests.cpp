@@ -4,6 +4,7 @@
 #include "studio/project/SBProjectFiles.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/FileSyncLog.h"
 
 #include <QDir>
 #include <QImage>
@@ -249,8 +250,11 @@ TEST_F(SBClipAssetTest, ReplacingThePosterOrTheEffectRenderDeletesThePreviousFil
 
   QImage blue(8, 8, QImage::Format_ARGB32);
   blue.fill(Qt::blue);
+  const testsupport::FileSyncLog syncs;
   clip->setPosterImage(platform::image::Image(blue));
   EXPECT_EQ(clip->posterImage().bitmap().pixelColor(4, 4), QColor(Qt::blue));
+  EXPECT_TRUE(syncs.isOnDisk(SBProjectFiles::fileURL(project->projectURL(), storedPoster()).toLocalFile()))
+      << "the new poster is on disk before a save can name it";
 
   const QUrl secondRender = clip->generateNewCAFAudioURL();
   writeFile(secondRender);

@@ -208,8 +208,9 @@ TEST_F(SBAppPagersRoadTest, ACollaboratorsCardIsTheirProfilePage) {
   ASSERT_NO_FATAL_FAILURE(signIn());
   auto* pager = collaboratorsPagerAt(0);
   ASSERT_TRUE(pager);
-  ASSERT_TRUE(runLoopUntil([&] { return shownProfile(*pager) && shownProfile(*pager)->infoItemLabel().alpha() == 1; }))
-      << "carl's page, whose posts loaded and are none";
+  ASSERT_TRUE(runLoopUntil([&] {
+    return shownProfile(*pager) && shownProfile(*pager)->collectionView().numberOfItems(0) == 10;
+  })) << "carl's page, with the first ten of the eleven posts he owns";
   auto* header = dynamic_cast<SBProfileInfoHeaderView*>(shownProfile(*pager)->collectionView().headerForSection(0));
   ASSERT_TRUE(header);
   EXPECT_EQ(header->usernameLabel().text(), "carl");

@@ -117,11 +117,11 @@ TEST_F(SBAppProfileRoadTest, TheProfileTabShowsTheSignedInUsersCountsAndPostsTwo
     return driver.find("dora") != nullptr;
   }));
   ASSERT_TRUE(driver.tap("dora"));
-  auto* empty = pageShowing(*tab, 0);
-  ASSERT_TRUE(empty) << "a follower's row opens their page";
-  EXPECT_TRUE(runLoopUntil([&] { return empty->infoItemLabel().alpha() == 1; })) << "dora has no posts";
-  EXPECT_EQ(empty->infoItemLabel().text(), "No items available");
-  shot("profile-empty");
+  // dora's page lists the ten posts she owns.
+  auto* dora = pageShowing(*tab, 10);
+  ASSERT_TRUE(dora) << "a follower's row opens their page, with their posts";
+  EXPECT_EQ(dora->infoItemLabel().alpha(), 0) << "no empty-list notice over them";
+  shot("profile-follower");
 }
 
 // A follow and an unfollow made in a list pushed over the own page show in its

@@ -222,12 +222,12 @@ TEST_F(SBAppStandInTest, TheFeedsStripShowsTheSuggestedArtistsAndATapOpensTheirP
   })) << "the pager of the three artists is pushed";
   EXPECT_EQ(pager->currentPage(), 1);
 
-  // Each card is the artist's profile page: carl's header over "No items available".
+  // Each card is the artist's profile page: carl's header over the first page (ten) of the eleven posts he owns.
   const auto shownProfile = [&] {
     window->layoutIfNeeded();
     return pager->centredCard() ? dynamic_cast<SBSuggestedUserTabCell*>(pager->centredCard()->content()) : nullptr;
   };
-  ASSERT_TRUE(runLoopUntil([&] { return shownProfile() && shownProfile()->infoItemLabel().alpha() == 1; }));
+  ASSERT_TRUE(runLoopUntil([&] { return shownProfile() && shownProfile()->collectionView().numberOfItems(0) == 10; }));
   auto* header = dynamic_cast<SBProfileInfoHeaderView*>(shownProfile()->collectionView().headerForSection(0));
   ASSERT_TRUE(header);
   EXPECT_EQ(header->usernameLabel().text(), "carl");

@@ -183,12 +183,13 @@ TEST_F(SBUserPlaylistRoadTest, FollowShowsAtOnceAndReachesTheService) {
 
 TEST_F(SBUserPlaylistRoadTest, AFeedOfOnePostNoPostsOrNoAnswerStopsTheSpinnerAndNeverShowsTheArrows) {
   standIn.serveFixture(QStringLiteral("/v1/profile/u7/posts"), postsOf(QStringLiteral("u7"), 1));
+  standIn.serveFixture(QStringLiteral("/v1/profile/u8/posts"), postsOf(QStringLiteral("u8"), 0));
   struct Case {
     const char* user;
     int pages;
   };
-  // u4 has no posts; the service knows nothing of u404 and refuses.
-  for (const Case& each : {Case{"u7", 2}, Case{"u4", 0}, Case{"u404", 0}}) {
+  // u8 has no posts; the service knows nothing of u404 and refuses.
+  for (const Case& each : {Case{"u7", 2}, Case{"u8", 0}, Case{"u404", 0}}) {
     const QString user = QString::fromUtf8(each.user);
     SBUserPlaylistViewController* pager = pagePostsOf(user);
     ASSERT_TRUE(pager) << each.user;

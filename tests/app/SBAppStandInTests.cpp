@@ -466,6 +466,16 @@ TEST_F(SBAppStandInTest, EachPersonSeesTheirOwnLikesActivityAndRequestedPosts) {
   EXPECT_EQ(likeOf("f6"), "liked 10");
   EXPECT_EQ(likeOf("f1"), "liked 3");
   EXPECT_EQ(requested(), QStringList({"c2"})) << "eve's request is hers";
+
+  // Each anonymous account is a person of its own too.
+  session->logout();
+  done(session->registerAnonymously());
+  done(manager->postLike(postOf("f9")));
+  const std::string likedByGuest = likeOf("f9");
+  ASSERT_EQ(likedByGuest.rfind("liked ", 0), 0u) << likedByGuest;
+  session->logout();
+  done(session->registerAnonymously());
+  EXPECT_EQ(likeOf("f9"), "not " + likedByGuest) << "one guest's like is not another's";
 }
 
 // Mention candidates answer by the prefix typed; a person who blocked another is not

@@ -94,6 +94,11 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::signIn(const Req
     if (user->value(QLatin1String("email")).toString().compare(email, Qt::CaseInsensitive) == 0) userId = user.key();
   }
   if (users_.contains(userId)) profile = profileOf(userId, userId);
+  // Each anonymous account is a person of its own: what one guest likes no other guest sees.
+  if (request.route == QLatin1String("auth/create-anonymous-account")) {
+    userId = QStringLiteral("g%1").arg(++guestsMade_);
+    profile.insert(QLatin1String("profileID"), userId);
+  }
   record->insert(QLatin1String("accessToken"), openSession(userId));
   record->insert(QLatin1String("profile"), profile);
   return json(*record);

@@ -150,6 +150,7 @@ class SonbrixStandInState {
   QSet<QString> deletedComments_;
   int commentsMade_ = 0;
   int usersMade_ = 0;
+  int guestsMade_ = 0;
   QHash<QString, QJsonObject> captions_;
   // Collaboration requests answered, as "post/user".
   QSet<QString> answeredRequests_;

@@ -320,7 +320,7 @@ void SBVideoPreviewView::addEmptyRecordingVideoViewsWithSkipFrame(const QRectF& 
     if (!clip->audioURL().isEmpty() || clip->frame().toRect() == skip) continue;
     auto placeholder = std::make_shared<platform::ui::ShapeLayer>();
     placeholder->setFrame(clip->frame());
-    if (project->isShapeCustomFrame()) {
+    if (project->isCustomFrame()) {
       placeholder->setPath(clip->framePath());
       placeholder->setFillColor(Qt::gray);
     } else {

@@ -153,7 +153,7 @@ void SBVideoPreviewView::attachLiveCamera(SBCameraView& camera, const std::share
   liveRecordingLayer_ = std::make_shared<platform::capture::CaptureVideoPreviewLayer>(camera.captureSession());
   liveRecordingLayer_->setVideoGravity(platform::ui::VideoGravity::ResizeAspectFill);
   auto& connection = liveRecordingLayer_->connection();
-  const bool shaped = project->isShapeCustomFrame();
+  const bool shaped = project->isCustomFrame();
   if (connection.isVideoMirroringSupported()) {
     // A shaped cell shows the camera as filmed; a rectangle mirrors the front camera like a looking glass.
     connection.setAutomaticallyAdjustsVideoMirroring(!shaped);
@@ -392,7 +392,7 @@ void SBVideoPreviewView::updateRecordingClip(const std::shared_ptr<SBClipAsset>&
   if (!clip) return;
   addEmptyRecordingVideoViewsWithSkipFrame(clip->frame());
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
-  if (liveRecordingLayer_) placeLiveCamera(clip, project && project->isShapeCustomFrame());
+  if (liveRecordingLayer_) placeLiveCamera(clip, project && project->isCustomFrame());
   // The cell being recorded is silent; every other take is heard.
   for (const auto& tap : clipAudio_->audioTaps()) {
     const QVariant spotID = tap->metadata().value(SBClipEffectMetadata::spotIDKey);

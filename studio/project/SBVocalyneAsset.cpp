@@ -488,14 +488,15 @@ std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetWithFrame(const QRectF& f
 
 std::shared_ptr<SBClipAsset> SBVocalyneAsset::clipAssetAtPoint(QPointF point, QSizeF viewSize) const {
   const std::optional<QVariantMap> grid = frameGrid();
-  const bool shaped = grid && grid->value(QString::fromLatin1(SBGridKey::hasShapeData)).toBool();
+  // A shaped cell's rectangle also holds pieces of its neighbours: its outline decides,
+  // whether it comes from outline files or from the mask picture.
+  const QList<QPainterPath> outlines = grid ? SBFrameFactory::cellOutlines(*grid, viewSize) : QList<QPainterPath>();
+  const bool shaped = !outlines.isEmpty();
   const double scale = dimension().width() > 0 ? viewSize.width() / dimension().width() : 0;
   for (const auto& clip : sortedClips()) {
     if (shaped) {
-      const QString shapeName =
-          QStringLiteral("%1-%2").arg(gridText(*grid, SBGridKey::identifier)).arg(clip->spotID().toInt() + 1);
-      const auto outline = SBFrameFactory::generatePathForGrid(shapeName, viewSize);
-      if (outline && outline->contains(point)) return clip;
+      const qsizetype index = clip->spotID().toInt();
+      if (index >= 0 && index < outlines.size() && outlines[index].contains(point)) return clip;
     } else {
       const QRectF cell = clip->frame();
       const QRectF scaled(cell.x() * scale, cell.y() * scale, cell.width() * scale, cell.height() * scale);

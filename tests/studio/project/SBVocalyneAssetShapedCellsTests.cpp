@@ -51,6 +51,38 @@ TEST_F(SBShapedProjectTest, ShapedCellsAreFoundByTheirOutlines) {
   }
 }
 
+// Where a cell's rectangle holds pieces of its neighbours (the far side of a slant, the
+// corners around a circle), a tap there finds the neighbour whose shape it falls in.
+TEST_F(SBShapedProjectTest, MaskPictureCellsAreFoundByTheirShapesNotTheirRectangles) {
+  for (const char* identifier : {"211", "212", "253"}) {
+    auto project = createShapedProject(QString::fromLatin1(identifier));
+    ASSERT_NE(project, nullptr);
+    ASSERT_FALSE(project->isShapeCustomFrame()) << "drawn by its mask picture only";
+    const QSizeF view = project->dimension() / 4;
+    const QList<QPainterPath> outlines = SBFrameFactory::cellOutlines(*project->frameGrid(), view);
+    const auto clips = project->sortedClips();
+    ASSERT_EQ(outlines.size(), clips.size()) << identifier;
+    int inOtherRectangles = 0;
+    for (const auto& clip : clips) {
+      const QPainterPath& shape = outlines[clip->spotID().toInt()];
+      for (double y = 1; y < view.height(); y += 4) {
+        for (double x = 1; x < view.width(); x += 4) {
+          const QPointF point(x, y);
+          if (!shape.contains(point) || !shape.contains(point + QPointF(3, 3)) ||
+              !shape.contains(point - QPointF(3, 3)))
+            continue;
+          for (const auto& other : clips)
+            inOtherRectangles += other != clip && outlines[other->spotID().toInt()].boundingRect().contains(point);
+          const auto found = project->clipAssetAtPoint(point, view);
+          ASSERT_EQ(found ? found->spotID() : QStringLiteral("none"), clip->spotID())
+              << identifier << " at " << x << ", " << y;
+        }
+      }
+    }
+    EXPECT_GT(inOtherRectangles, 0) << identifier << ": some points lie in another cell's rectangle";
+  }
+}
+
 TEST_F(SBShapedProjectTest, TheExportOverlayKeepsEmptyShapedCellsFilled) {
   auto project = createShapedProject("272");
   ASSERT_NE(project, nullptr);

@@ -9,6 +9,7 @@
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBMainCameraView.h"
 #include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/studio/recording/CameraScreenTestSupport.h"
 #include "tests/studio/recording/ScreenPreviewStandIn.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/NullAudioSession.h"
@@ -30,14 +31,7 @@ class SBMainCameraViewTest : public testsupport::NullAudioSessionTest {
     ASSERT_TRUE(project);
     testsupport::runLoopFor(0.05);
     SBVocalyneSettings::sharedSettings().setInputMonitorOn(false);
-    SBCameraView::setupAudioSession();
-    session().setActive(true, nullptr);
-    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
-    SBCameraView::reloadCameraResources();
-    screen->awakeFromNib();
-    window->addSubview(screen);
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
+    camerascreentest::showOnSyntheticCamera(screen, *window);
   }
   void TearDown() override {
     const testsupport::CompletionFlag torn;

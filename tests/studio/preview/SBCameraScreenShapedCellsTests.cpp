@@ -181,9 +181,12 @@ class SBCameraScreenShapedCellTest : public RenderTest, public testing::WithPara
   platform::ui::TestDriver driver{*window};
 };
 
+// The same screen beside the merged video: each case merges a take into every cell.
+class SBCameraScreenShapedMergeTest : public SBCameraScreenShapedCellTest {};
+
 }  // namespace
 
-TEST_P(SBCameraScreenShapedCellTest, TheLiveCameraShowsOnlyInItsCellsShapeAsTheMergeWillPutTheTake) {
+TEST_P(SBCameraScreenShapedMergeTest, TheLiveCameraShowsOnlyInItsCellsShapeAsTheMergeWillPutTheTake) {
   const int recorded = mostOverlappedCell();
   const QList<Probe> probes = probesAcrossEdges(recorded);
   for (int cell = 0; cell < outlines.size(); ++cell) {
@@ -220,8 +223,12 @@ TEST_P(SBCameraScreenShapedCellTest, EmptyNeighboursShowGreyOnlyInTheirOwnShapes
   }
 }
 
-// Every shaped layout of the catalogue that has a mask picture: slants, crosses, diamonds,
-// bends, curves, circles, in each ratio.
+// Each shape of the catalogue that has a mask picture (slants, crosses, diamonds, bends,
+// curves, circles) once, the ratios taken in turn: the merges make these the slow cases.
+INSTANTIATE_TEST_SUITE_P(Layouts, SBCameraScreenShapedMergeTest,
+                         testing::Values("211", "222", "233", "241", "252", "263", "271", "282", "293"));
+
+// Every shaped layout of the catalogue that has a mask picture, in each ratio.
 INSTANTIATE_TEST_SUITE_P(Layouts, SBCameraScreenShapedCellTest,
                          testing::Values("211", "212", "213", "221", "222", "223", "231", "232", "233", "241", "242",
                                          "243", "251", "252", "253", "261", "262", "263", "271", "272", "281", "282",

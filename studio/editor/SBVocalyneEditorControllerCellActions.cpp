@@ -79,7 +79,7 @@ void SBVocalyneEditorController::handleTapGesture(GestureRecognizer& recognizer)
   SBVocalyneVideoView& grid = gridView();
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   std::shared_ptr<SBRecordedVideoView> chosen;
-  if (project && project->isShapeCustomFrame()) {
+  if (project && project->isCustomFrame()) {
     // A cell's rectangle holds more than its shape: the clip under the finger decides.
     const auto clip = project->clipAssetAtPoint(recognizer.locationInView(&grid), grid.bounds().size());
     for (const auto& cell : recordingVideoViews()) {

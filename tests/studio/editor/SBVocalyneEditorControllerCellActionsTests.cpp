@@ -312,29 +312,43 @@ TEST_F(SBVocalyneEditorControllerCellActionsTest, ThePhotoCardAsksTheLibraryAndE
 }
 
 TEST_F(SBVocalyneEditorControllerCellActionsTest, InAShapedLayoutTheShapeUnderTheFingerChoosesTheCell) {
-  const auto shaped = SBFrameFactory::frameWithIdentifier(QStringLiteral("271"));
-  ASSERT_TRUE(shaped);
-  open(0, *shaped);
-  ASSERT_TRUE(project->isShapeCustomFrame());
-  SBVocalyneVideoView& grid = editorController->gridView();
-  const QSizeF size = grid.bounds().size();
-  // The round middle cell lies over the corners' rectangles: a point inside the circle
-  // and inside a corner's rectangle belongs to the round cell.
-  const auto cells = editorController->recordingVideoViews();
-  const auto round = std::find_if(cells.begin(), cells.end(), [&](const auto& spot) {
-    return spot->frame().contains(QPointF(size.width() / 2, size.height() / 2));
-  });
-  ASSERT_NE(round, cells.end());
-  const QPointF overlap(size.width() * 0.45, size.height() * 0.45);
-  ASSERT_EQ(project->clipAssetAtPoint(overlap, size), (*round)->videoAsset());
-  ASSERT_TRUE(driver.tapAt(grid.convertPoint(overlap, nullptr)));
-  driver.finishAnimations();
-  ASSERT_EQ(camerasOpenedFor.size(), 1u);
-  EXPECT_EQ(camerasOpenedFor.front(), round->get());
-  closePresented();
+  // A circle drawn from outline files, and a slant and a cross drawn from mask pictures.
+  for (const char* layout : {"271", "211", "253"}) {
+    SCOPED_TRACE(layout);
+    const auto shaped = SBFrameFactory::frameWithIdentifier(QString::fromLatin1(layout));
+    ASSERT_TRUE(shaped);
+    open(0, *shaped);
+    ASSERT_TRUE(project->isCustomFrame());
+    SBVocalyneVideoView& grid = editorController->gridView();
+    const QSizeF size = grid.bounds().size();
+    // A point of one cell's shape that lies in another cell's rectangle belongs to the
+    // shape's cell, whichever view is on top there.
+    const auto cells = editorController->recordingVideoViews();
+    std::optional<std::pair<QPointF, std::shared_ptr<SBRecordedVideoView>>> overlap;
+    for (double y = 0.05; y < 1 && !overlap; y += 0.05) {
+      for (double x = 0.05; x < 1 && !overlap; x += 0.05) {
+        const QPointF point(size.width() * x, size.height() * y);
+        const auto clip = project->clipAssetAtPoint(point, size);
+        const auto owner =
+            std::find_if(cells.begin(), cells.end(), [&](const auto& spot) { return spot->videoAsset() == clip; });
+        const bool inAnotherRectangle = std::any_of(cells.begin(), cells.end(), [&](const auto& spot) {
+          return spot->videoAsset() != clip && spot->frame().contains(point);
+        });
+        if (clip && owner != cells.end() && inAnotherRectangle) overlap = std::pair(point, *owner);
+      }
+    }
+    ASSERT_TRUE(overlap) << "the layout's shapes overlap each other's rectangles";
+    const std::size_t opened = camerasOpenedFor.size();
+    ASSERT_TRUE(driver.tapAt(grid.convertPoint(overlap->first, nullptr)));
+    driver.finishAnimations();
+    ASSERT_EQ(camerasOpenedFor.size(), opened + 1);
+    EXPECT_EQ(camerasOpenedFor.back(), overlap->second.get());
+    closePresented();
+  }
 
   // A touch a cell reports outside every shape chooses nothing: no sheet for the cell
   // chosen before, no camera.
+  SBVocalyneVideoView& grid = editorController->gridView();
   cell(0)->videoAsset()->setAudioURL(QUrl::fromLocalFile(home.path() + "/take.caf"));
   editorController->sbCameraControllerDidChangeRecordVideoView(cell(0));
   GestureRecognizer& recogniser = *cell(0)->gestureRecognizers().front();

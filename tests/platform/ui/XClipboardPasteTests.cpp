@@ -47,6 +47,8 @@ TEST_F(XClipboardPasteTest, AnOwnerThatNeverAnswersGivesNothingAndTheNextPasteWo
     const XClipboardOwner hung({.text = "never sent", .silent = true});
     EXPECT_EQ(paste(*field, hung, QStringLiteral("a")), "a");
     EXPECT_EQ(paste(*field, hung, QStringLiteral("a")), "a");
+    // The owner's thread counts them in its own time.
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return hung.requests() >= 2; }));
     EXPECT_EQ(hung.requests(), 2) << "one request a paste, not one per form of text or a retry";
   }
   const XClipboardOwner answering({.text = "b"});

@@ -92,6 +92,10 @@ void EditableText::paste(const QString& clipboardText) {
   if (!pasted.isEmpty()) insertText(pasted);
 }
 
+bool EditableText::isFilledByPaste(const QString& clipboardText) const {
+  return pasteFillsRoom(clipboardText, room(), isSingleLine());
+}
+
 void EditableText::touchesEnded(const Touch& touch) {
   Control::touchesEnded(touch);
   if (bounds().contains(touch.locationIn(*this))) becomeFirstResponder();

@@ -52,6 +52,7 @@ class EditableText : public Control, public TextInput {
   void selectAll() override { setSelectedRange({0, int(text_.size())}); }
   QString copyableSelection() const override;
   void paste(const QString& clipboardText) override;
+  bool isFilledByPaste(const QString& clipboardText) const override;
   void touchesEnded(const Touch& touch) override;
   QString displayedText() const override { return text_; }
 

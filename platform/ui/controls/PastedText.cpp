@@ -34,4 +34,8 @@ QString typeablePaste(const QString& clipboardText, qsizetype room, bool singleL
   return typeable;
 }
 
+bool pasteFillsRoom(const QString& clipboardText, qsizetype room, bool singleLine) {
+  return typeablePaste(clipboardText, room + 1, singleLine).size() >= room;
+}
+
 }  // namespace platform::ui

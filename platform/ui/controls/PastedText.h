@@ -12,4 +12,8 @@ namespace platform::ui {
 // clipboard of any size costs no more than the room it fills.
 QString typeablePaste(const QString& clipboardText, qsizetype room, bool singleLine);
 
+// Whether `clipboardText` already gives `typeablePaste` all it takes, whatever text
+// follows it: the room is full, or a character did not fit (and nothing after it goes in).
+bool pasteFillsRoom(const QString& clipboardText, qsizetype room, bool singleLine);
+
 }  // namespace platform::ui

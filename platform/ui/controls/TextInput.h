@@ -19,6 +19,9 @@ class TextInput {
   // Text from the clipboard as it came, put in as typed text is, as much of it as the
   // input takes; a single line takes its lines as one.
   virtual void paste(const QString& clipboardText) = 0;
+  // Whether a paste of `clipboardText`, the start of the clipboard's text, already
+  // fills the input, so that the rest of the clipboard need not be read.
+  virtual bool isFilledByPaste(const QString& clipboardText) const = 0;
 };
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 #include "platform/ui/controllers/Keyboard.h"
 #include "platform/ui/controllers/TransitionCoordinator.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/ClipboardReader.h"
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/controls/TextInput.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
@@ -59,16 +60,16 @@ bool isTypedText(const QString& text) {
 }
 
 bool runEditCommand(TextInput& input, EditCommand command) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
   switch (command) {
     case EditCommand::SelectAll:
       input.selectAll();
       return true;
     case EditCommand::Paste:
-      if (clipboard) input.paste(clipboard->text());
+      input.paste(ClipboardReader::text([&input](const QString& soFar) { return input.isFilledByPaste(soFar); }));
       return true;
     case EditCommand::Copy:
     case EditCommand::Cut: {
+      QClipboard* clipboard = QGuiApplication::clipboard();
       const QString selected = input.copyableSelection();
       if (selected.isEmpty() || !clipboard) return true;
       clipboard->setText(selected);

@@ -2,9 +2,12 @@
 // looping preview (its composite video and four tone takes, at 220, 330, 440 and
 // 550 Hz; with the argument 1 each take through its effects: filter, pitch, reverb
 // and echo) plays on a PulseAudio server the benchmark starts, as the program wires
-// its sound, while four threads spin beside it at whatever load the machine has of
-// its own. The server's sink is recorded, and over 10 s of each of 10 runs every
-// drop-out of 5 ms or more (a stretch where the tones fall silent) is counted.
+// its sound, while as many threads as the second argument says (4 or 8) spin beside
+// it at whatever load the machine has of its own. The server's sink is recorded, and
+// over 10 s of each of 10 runs every drop-out of 5 ms or more (a stretch where the
+// tones fall silent) is counted. Where the system refuses raised priority (run it
+// under `setpriv --bounding-set=-sys_nice --inh-caps=-sys_nice`), the sound rides on
+// what is queued ahead at the server alone.
 // Counters: clean_runs (runs without a drop-out), dropouts (in all runs), longest_ms
 // (the longest drop-out), load1 (the machine's load average at the end). Each
 // drop-out is listed on the error output with its run and time.
@@ -37,7 +40,6 @@ constexpr double rate = 48000;
 constexpr int runs = 10;
 constexpr double listenedSeconds = 10;
 constexpr double dropOutSeconds = 0.005;
-constexpr int busyLoops = 4;
 // Each run plays long enough for its first sound to come late on a loaded machine and
 // still be listened to for the whole time; the media run past a run's end, so that the
 // preview does not loop within it.
@@ -88,7 +90,7 @@ struct Stage {
   }
 
   // What the sink played over one run of the preview; empty when it did not play.
-  std::vector<float> playOnce(const QList<QVariantMap>& takes) {
+  std::vector<float> playOnce(const QList<QVariantMap>& takes, int busyLoops) {
     const auto preview = std::make_shared<SBVideoPreviewView>(QRectF(0, 0, 480, 480));
     bool loaded = false;
     preview->loadVideo(QUrl::fromLocalFile(video), takes, true, [&] { loaded = true; });
@@ -112,14 +114,14 @@ Stage& stage() {
   return stage;
 }
 
-void BM_PreviewSoundWithFourBusyLoops(benchmark::State& state) {
+void BM_PreviewSoundWithBusyLoops(benchmark::State& state) {
   if (!stage().failure.empty()) return state.SkipWithError(stage().failure.c_str());
   const QList<QVariantMap> takes = stage().takes(state.range(0) == 1);
   for (auto _ : state) {
     int cleanRuns = 0, dropOuts = 0;
     double longest = 0;
     for (int run = 1; run <= runs; ++run) {
-      const std::vector<float> heard = stage().playOnce(takes);
+      const std::vector<float> heard = stage().playOnce(takes, int(state.range(1)));
       const int onset = testsupport::firstSoundAt(heard);
       if (onset < 0 || heard.size() - onset < std::size_t(listenedSeconds * rate)) {
         std::fprintf(stderr, "run %d: %.2f s recorded, the first sound at %.2f s; the sound server said: %s\n", run,
@@ -143,4 +145,9 @@ void BM_PreviewSoundWithFourBusyLoops(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PreviewSoundWithFourBusyLoops)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PreviewSoundWithBusyLoops)
+    ->ArgsProduct({{0, 1}, {4, 8}})
+    ->ArgNames({"effects", "busy_loops"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

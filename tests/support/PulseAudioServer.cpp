@@ -10,11 +10,25 @@
 #include <cstring>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace testsupport {
 
+namespace {
+
+// A desktop's sound server, and the listener's recorder, run in sessions of their own,
+// never in the program's: the kernel shares the processor between sessions first, so
+// busy threads of the program's own do not hold them back as they hold the program.
+void startOwnSession(QProcess& process) {
+  process.setChildProcessModifier([] { setsid(); });
+}
+
+}  // namespace
+
 PulseAudioServer::PulseAudioServer(const QString& folder) : folder_(folder) {
   QDir().mkpath(runtimePath());
+  startOwnSession(process_);
+  startOwnSession(recorder_);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtimePath());
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimePath());

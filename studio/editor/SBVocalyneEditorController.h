@@ -425,8 +425,12 @@ class SBVocalyneEditorController : public SBViewController,
 
  private:
   SBVocalyneEditorController();
-  // Builds the working project's previews on views the editor keeps while they load.
-  SBPreviewPlayerBuilder previewBuilder();
+  // Builds the working project's previews on views the editor keeps while they load;
+  // `prepare` (may be empty) readies each view before it loads.
+  SBPreviewPlayerBuilder previewBuilder(std::function<void(SBVideoPreviewView&)> prepare = {});
+  // The trim the person had made in this take's review when a menu opened over it; none
+  // for another take or when none was kept.
+  std::optional<double> keptReviewTrimEnd() const;
   enum class EditorCollection { Filters, StyleTabs, StyleOptions };
   void installStylePickers();
   const SBVocalyneVideoStyleView::StyleOptions& styleOptions() const;

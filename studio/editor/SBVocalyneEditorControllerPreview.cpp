@@ -76,10 +76,11 @@ QVariantMap editorPreviewFunnelEvent(SBVocalyneEditorController& editor, bool fa
 // ---------------------------------------------------------------------------------
 // Building and installing the preview.
 
-SBPreviewPlayerBuilder SBVocalyneEditorController::previewBuilder() {
+SBPreviewPlayerBuilder SBVocalyneEditorController::previewBuilder(std::function<void(SBVideoPreviewView&)> prepare) {
   return SBPreviewPlayerBuilder(SBVocalyneAsset::workingVocalyneAsset(),
-                                [weak = editorPreviewWeak(*this)](const QRectF& frame) {
+                                [weak = editorPreviewWeak(*this), prepare = std::move(prepare)](const QRectF& frame) {
                                   auto preview = std::make_shared<SBVideoPreviewView>(frame);
+                                  if (prepare) prepare(*preview);
                                   if (const auto self = weak.lock()) self->loadingPreviews_.push_back(preview);
                                   return std::static_pointer_cast<SBPreviewPlayerLoading>(preview);
                                 });
@@ -90,26 +91,21 @@ void SBVocalyneEditorController::preparePreviewViewWithLoop(bool loop, bool audi
   previewBuilder().createPreviewPlayerWithLoop(loop, audioMix, editorPreviewInstaller(*this, std::move(completion)));
 }
 
+// The compositor shows the take only up to the trimmer's end, as it is at each frame. The
+// end is known before the preview loads, so its first picture, which stays until playback
+// starts, already holds the take.
 void SBVocalyneEditorController::preparePreviewViewForVideoConfirmation(std::function<void(bool success)> completion) {
   const QVariantMap metadata = metaRecordingData_.value_or(QVariantMap());
   const double takeStart = metadata.value(SBRecordingMetadata::startTimeKey).toFloat();
-  previewBuilder().createPreviewPlayerWithRecordingMetadata(
-      metadata, [weak = editorPreviewWeak(*this), takeStart, completion = std::move(completion)](
-                    std::shared_ptr<SBPreviewPlayerLoading> loaded, const std::optional<Error>& error) {
-        const auto self = weak.lock();
-        if (!self) return;
-        const auto preview = std::dynamic_pointer_cast<SBVideoPreviewView>(loaded);
-        // The compositor shows the take only up to the trimmer's end, as it is at each frame.
-        if (preview) {
-          preview->setSelectedTrimTimeRange([stop = self->previewTrimStop_, takeStart] {
-            return MediaTimeRange{
-                MediaTime::withSeconds(takeStart, MediaTime::nanosecondScale),
-                MediaTime::withSeconds(std::max(stop->load() - takeStart, 0.0), MediaTime::nanosecondScale)};
-          });
-        }
-        self->handlePreviewPlayerCreation(preview, error);
-        if (completion) completion(!error);
-      });
+  previewTrimStop_->store(
+      keptReviewTrimEnd().value_or(takeStart + metadata.value(SBRecordingMetadata::durationKey).toFloat()));
+  previewBuilder([stop = previewTrimStop_, takeStart](SBVideoPreviewView& preview) {
+    preview.setSelectedTrimTimeRange([stop, takeStart] {
+      return MediaTimeRange{
+          MediaTime::withSeconds(takeStart, MediaTime::nanosecondScale),
+          MediaTime::withSeconds(std::max(stop->load() - takeStart, 0.0), MediaTime::nanosecondScale)};
+    });
+  }).createPreviewPlayerWithRecordingMetadata(metadata, editorPreviewInstaller(*this, std::move(completion)));
 }
 
 void SBVocalyneEditorController::handlePreviewPlayerCreation(std::shared_ptr<SBVideoPreviewView> preview,

@@ -1,5 +1,6 @@
 #include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/core/session/SBSession.h"
+#include "platform/capture/SyntheticCamera.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cmath>
@@ -374,6 +376,30 @@ TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePr
   shown = driver.screenshot();
   EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1))) << "the preview";
   EXPECT_EQ(plusPixels(shown, 1), 0) << "the preview";
+}
+
+// A take joining a recorded one shows in its own colour in its cell from the review's
+// first picture on, through the wait before the review's playback starts on the sound
+// device's clock, while the recorded take plays beside it: never a black cell.
+TEST_F(SBVocalyneStudioRoadTest, ANewTakeShowsInItsCellFromTheReviewsFirstPicture) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  const QColor filmed(40, 180, 90);
+  platform::capture::SyntheticCamera::setPlainColour(filmed);
+  const auto ramp = qScopeGuard([] { platform::capture::SyntheticCamera::setPlainColour({}); });
+  ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
+
+  for (int step = 0; step <= 10; ++step) {
+    const double played = 0.2 * step;
+    const QImage shown = driver.screenshot();
+    const QRect cell = cellOnScreen(1).toAlignedRect() & shown.rect();
+    EXPECT_GT(testsupport::countWhere(shown.copy(cell), testsupport::near(filmed)),
+              cell.width() * cell.height() * 9 / 10)
+        << "the take's cell " << played << " s into the review";
+    EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(0))) << "the recorded take " << played << " s in";
+    play(0.2);
+  }
 }
 
 // Each toolbar menu opened over a take under review closes back to that review: Accept

@@ -115,12 +115,14 @@ class SBVocalyneEditorController : public SBViewController,
   int currentMode() const { return currentMode_; }
   // Enters `mode` (outside 0 to 7: the Create mode); the current mode changes nothing.
   void setTopBarForMode(int mode);
-  // A menu's own mode changes. A menu opened over a take under review comes back to it
-  // (Accept and Redo, the take in its cell) when it closes; any other goes to the Create mode.
+  // A menu's own mode changes. A menu opened over a take under review or a guide video
+  // being placed comes back to that decision (Accept and Redo or Back to Camera, the take
+  // or the placed guide video in its cell) when it closes; any other goes to the Create mode.
   void enterMenuMode(int mode);
   void leaveMenuMode();
-  // Once the closed menu's panel has gone: shows the review's trim menu and preview of the take again.
-  void resumeTakeReviewAfterMenu();
+  // Once the closed menu's panel has gone: shows the review's trim menu and preview of the
+  // take again, or the guide video's clip trim menu and its placement as they were.
+  void resumeDecisionAfterMenu();
   void setShareButton();
   void setCancelToFeedButton();
   void didPressDoneButton();
@@ -458,6 +460,8 @@ class SBVocalyneEditorController : public SBViewController,
   // Preview and trim.
   void startPreviewPlayback();
   void showFirstProjectTip();
+  void resumeGuideVideoPlacement();
+  void removeTapScrollGesture();
   void handleGuideExportResult(const platform::image::Image& poster, const QUrl& audio,
                                const std::optional<platform::foundation::Error>& error, double progress);
   void finishGuideVideoAcceptance(const platform::image::Image& poster, const QUrl& audio);
@@ -503,8 +507,9 @@ class SBVocalyneEditorController : public SBViewController,
   // Makes the system photo picker; empty: no picker can be shown.
   SBPhotoPickerFactory photoPickerFactory_;
   int currentMode_ = CreateMode;
-  // A menu is open over the take under review.
-  bool takeReviewBehindMenu_ = false;
+  // The decision a menu is open over: the Record or the Guide-video confirmation; the
+  // Create mode for none.
+  int decisionBehindMenu_ = CreateMode;
   // Where the person had trimmed the take (named by its video) when a menu opened over
   // its review: building the take's preview again would put the trim back at its end.
   struct ReviewTrim {

@@ -222,7 +222,7 @@ void SBVocalyneEditorController::showPreviewMenu(bool show) {
     handlePreviewClose();
     leaveMenuMode();
     host.showPreviewBar(false, SBVocalyneEditorView::PreviewAlone, [weak = editorPreviewWeak(*this)](bool) {
-      if (const auto self = weak.lock()) self->resumeTakeReviewAfterMenu();
+      if (const auto self = weak.lock()) self->resumeDecisionAfterMenu();
     });
     return;
   }

@@ -39,7 +39,7 @@ void SBVocalyneEditorController::showVolumeMenu(bool show) {
         leaving->endAppearanceTransition();
         leaving->removeFromParentViewController();
       }
-      if (self) self->resumeTakeReviewAfterMenu();
+      if (self) self->resumeDecisionAfterMenu();
     });
     return;
   }

@@ -34,7 +34,7 @@ void SBVocalyneEditorController::showFilterMenu(bool show) {
     handlePreviewClose();
     leaveMenuMode();
     host.showPreviewBar(false, SBVocalyneEditorView::Filters, [editor](bool) {
-      if (const auto self = editor()) self->resumeTakeReviewAfterMenu();
+      if (const auto self = editor()) self->resumeDecisionAfterMenu();
     });
     return;
   }
@@ -90,7 +90,7 @@ void SBVocalyneEditorController::showStyleMenu(bool show) {
   leaveMenuMode();
   const auto editor = styleMenusEditor(*this);
   const auto resumeReview = [editor](bool) {
-    if (const auto self = editor()) self->resumeTakeReviewAfterMenu();
+    if (const auto self = editor()) self->resumeDecisionAfterMenu();
   };
   if (host.colorPickerView()) {
     std::weak_ptr<platform::ui::View> weakHost = host.shared_from_this();

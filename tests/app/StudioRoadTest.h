@@ -54,6 +54,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -286,6 +289,35 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     }));
     ASSERT_TRUE(editor.metaRecordingData());
     EXPECT_NEAR(editor.metaRecordingData()->value(SBRecordingMetadata::durationKey).toDouble(), seconds, 0.1);
+  }
+  // A green video of 12 seconds, `name` among the person's videos.
+  static void writeGuideVideo(const QString& name) {
+    const QString file = qEnvironmentVariable("XDG_VIDEOS_DIR") + "/" + name;
+    QDir().mkpath(QFileInfo(file).path());
+    testsupport::writeVideoFile(
+        file, {.size = {160, 90}, .frameColours = QList<QColor>(120, Qt::green), .framesPerSecond = 10});
+  }
+  // From the camera screen: the video `name` chosen in the studio's picker (where
+  // `inPicker` runs first) through its preview, up to the editor's Guide-video
+  // confirmation with the video placed in its cell.
+  void pickGuideVideo(const QString& name, const std::function<void()>& inPicker = {}) {
+    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::importVideoButton));
+    ASSERT_TRUE(driver.tap(camera()->mainCameraView().cameraBottomBarView().importVideoButton()));
+    ASSERT_TRUE(settleUntil([&] { return driver.find(name) != nullptr; }));
+    if (inPicker) {
+      ASSERT_NO_FATAL_FAILURE(inPicker());
+    }
+    ASSERT_TRUE(driver.tap(name));
+    ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("USE")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("USE")));
+    ASSERT_TRUE(settleUntil(
+        [&] {
+          SBVocalyneEditorController* editor = editorScreen();
+          return !camera() && takesInput() && editor &&
+                 editor->currentMode() == SBVocalyneEditorController::GuideVideoConfirmationMode &&
+                 editor->guideVideoPlayView();
+        },
+        60));
   }
   // Plays the screen on the sound device's clock, which the review and the preview follow.
   void play(double seconds) {

@@ -258,7 +258,11 @@ class SBVocalyneEditorController : public SBViewController,
   void showPreviewMenu(bool show);
   // YES opens the placement of the guide video in the selected cell, NO returns to the Create mode.
   void showConfirmGuideVideoMenu(bool show);
+  // Takes down the preview shown; those still being built are dropped when they arrive.
   void handlePreviewClose();
+  // A preview whose building began before the last close is unwanted: it is torn down
+  // unseen. True when it was.
+  bool dropPreviewIfStale(const std::shared_ptr<SBVideoPreviewView>& preview);
   void handleGuideVideoClose();
   void checkRemoveLoadingImageView();
   void handlePreviewTrimPlay();
@@ -523,8 +527,14 @@ class SBVocalyneEditorController : public SBViewController,
   QColor selectedPickerColor_;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
   // Previews being built, until they are handed over: the editor is what keeps them,
-  // so a preview still loading when the editor goes goes with it.
-  std::vector<std::shared_ptr<SBVideoPreviewView>> loadingPreviews_;
+  // so a preview still loading when the editor goes goes with it. Each keeps the count
+  // of closes when its building began: one begun before the last close is dropped.
+  struct LoadingPreview {
+    std::shared_ptr<SBVideoPreviewView> preview;
+    int closesBefore = 0;
+  };
+  std::vector<LoadingPreview> loadingPreviews_;
+  int previewCloses_ = 0;
   std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
   // The project trimmer's stop (seconds), as the preview's compositor reads it on its own thread.
   std::shared_ptr<std::atomic<double>> previewTrimStop_ = std::make_shared<std::atomic<double>>(0);

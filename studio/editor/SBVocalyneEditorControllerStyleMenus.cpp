@@ -45,6 +45,8 @@ void SBVocalyneEditorController::showFilterMenu(bool show) {
   host.showLoadingView(true, [editor](bool) {
     const auto self = editor();
     if (!self) return;
+    // Closed before its ring showed: no preview is built for it.
+    if (self->currentMode() != FiltersMode) return self->mainEditorView().showLoadingView(false);
     self->preparePreviewViewWithLoop(false, false, [editor](bool success) {
       const auto self = editor();
       if (!self) return;

@@ -385,46 +385,36 @@ TEST_F(SBVocalyneStudioRoadTest, ANewTakeShowsInItsCellFromTheReviewsFirstPictur
   }
 }
 
-// The toolbar's menus: the button that opens each, its mode, and the button that closes it.
-struct ToolbarMenu {
-  const char* button;
-  int mode;
-  const char* close;
-};
-const ToolbarMenu toolbarMenus[] = {{"Video Filters", SBVocalyneEditorController::FiltersMode, "Close Menu"},
-                                    {"Border Style", SBVocalyneEditorController::StyleMode, "Close Menu"},
-                                    {"Sound", SBVocalyneEditorController::SoundMode, "Close Sound Menu"},
-                                    {"Watermark", SBVocalyneEditorController::WatermarkMode, "Close Menu"},
-                                    {"Preview", SBVocalyneEditorController::PreviewMode, "Close Menu"}};
-
 // Each toolbar menu opened over a take under review closes back to that review: Accept
 // and Redo on the bar and the take playing in its cell; Accept then keeps the take.
 TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInATakesReviewClosesBackToTheReview) {
-  using Editor = SBVocalyneEditorController;
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
-  SBVocalyneEditorController& editor = *editorScreen();
-  const QRectF reviewedCell = cellOnScreen(3);
-  for (const ToolbarMenu& menu : toolbarMenus) {
-    SCOPED_TRACE(menu.button);
-    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.button)));
-    ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == menu.mode; }));
-    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.close)));
-    ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == Editor::RecordConfirmationMode; }));
-    EXPECT_TRUE(driver.findByLabel(QStringLiteral("Accept Video")));
-    EXPECT_TRUE(driver.findByLabel(QStringLiteral("Re-Record video")));
-    const SBEditorTrimMenuView* trim = editor.mainEditorView().trimMenuView();
-    EXPECT_TRUE(trim && driver.isVisible(*trim));
-    EXPECT_EQ(cellOnScreen(3), reviewedCell) << "the grid is laid out as in the review";
-    play(1.5);
-    EXPECT_TRUE(apptest::showsTheCamera(driver.screenshot(), cellOnScreen(1))) << "the take plays in its cell again";
-  }
+  ASSERT_NO_FATAL_FAILURE(expectEveryMenuClosesBackToTheReview(1));
 
   ASSERT_NO_FATAL_FAILURE(acceptTake());
   const QImage shown = driver.screenshot();
-  EXPECT_EQ(editor.gridView().currentNumberOfClipsRecorded(), 1);
+  EXPECT_EQ(editorScreen()->gridView().currentNumberOfClipsRecorded(), 1);
   EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1)));
   EXPECT_EQ(plusPixels(shown, 1), 0);
+}
+
+// The same for a take recorded over a guide video the project already holds.
+TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInTheReviewOfATakeOverAGuideVideoClosesBackToTheReview) {
+  writeGuideVideo(QStringLiteral("guide.mov"));
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  SBVocalyneEditorController& editor = *editorScreen();
+  ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(0)));
+  ASSERT_NO_FATAL_FAILURE(pickGuideVideo(QStringLiteral("guide.mov")));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
+  ASSERT_TRUE(
+      settleUntil([&] { return takesInput() && editor.currentMode() == SBVocalyneEditorController::CreateMode; }, 120));
+  ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(expectEveryMenuClosesBackToTheReview(1));
+
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  EXPECT_EQ(editor.gridView().currentNumberOfClipsRecorded(), 2);
+  EXPECT_TRUE(apptest::showsTheCamera(driver.screenshot(), cellOnScreen(1)));
 }
 
 // Each toolbar menu opened over a guide video being placed, and the trim's own alert,
@@ -456,12 +446,7 @@ TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInAGuideVideosConfirmationCloses
   const SBVocalyneClipVideoPlayerView* placed = editor.guideVideoPlayView();
   const QString startTitle = clipTrim.startTimeButton().currentTitle();
   const QString endTitle = clipTrim.endTimeButton().currentTitle();
-  for (const ToolbarMenu& menu : toolbarMenus) {
-    SCOPED_TRACE(menu.button);
-    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.button)));
-    ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == menu.mode; }));
-    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.close)));
-    ASSERT_TRUE(settleUntil(awaitsDecision));
+  ASSERT_NO_FATAL_FAILURE(closeEveryMenuBackTo(Editor::GuideVideoConfirmationMode, [&] {
     EXPECT_TRUE(driver.findByLabel(QStringLiteral("Accept Video")));
     EXPECT_TRUE(driver.findByLabel(QStringLiteral("Back to Camera")));
     EXPECT_EQ(editor.guideVideoPlayView(), placed) << "the placement as it was left";
@@ -478,7 +463,7 @@ TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInAGuideVideosConfirmationCloses
     ASSERT_TRUE(driver.tap(*editor.guideVideoPlayView()));
     EXPECT_FALSE(editor.guideVideoPlayView()->playing()) << "a tap on the placement pauses it";
     ASSERT_TRUE(driver.tap(*editor.guideVideoPlayView()));
-  }
+  }));
 
   ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
   ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == Editor::CreateMode; }, 120));

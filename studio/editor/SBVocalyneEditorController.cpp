@@ -27,6 +27,7 @@
 #include "studio/overlays/SBRecordedVideoView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/preview/SBVideoPreviewView.h"
+#include "studio/preview/SBVocalyneClipVideoPlayerView.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/SBRecordingMetadata.h"
@@ -236,7 +237,9 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       host.mainScrollView().setHandleEditingMode(true);
       setTitle(localizedUpper("Add Video"));
       navigationItem().setRightBarButtonItem(imageButton("RecordGood", "Accept Video"));
+      navigationItem().rightBarButtonItem()->setAction([this](BarButtonItem&) { didPressGuideVideoGood(); });
       navigationItem().setLeftBarButtonItem(imageButton("RecordRedo", "Back to Camera"));
+      navigationItem().leftBarButtonItem()->setAction([this](BarButtonItem&) { didPressGuideVideoRedo(); });
       break;
     case PreviewMode:
       installTapScrollGesture();
@@ -262,9 +265,8 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
       break;
     default:
       for (BarButtonItem* button : allToolbarButtons) button->setEnabled(true);
-      if (tapScrollGesture_) host.mainScrollView().removeGestureRecognizer(*tapScrollGesture_);
+      removeTapScrollGesture();
       host.mainScrollView().setHandleEditingMode(false);
-      tapScrollGesture_.reset();
       grid.setUserInteractionEnabled(true);
       setTitle(localizedUpper("Create"));
       setCancelToFeedButton();
@@ -275,40 +277,58 @@ void SBVocalyneEditorController::setTopBarForMode(int mode) {
 }
 
 void SBVocalyneEditorController::enterMenuMode(int mode) {
-  if (currentMode_ == RecordConfirmationMode) {
-    takeReviewBehindMenu_ = true;
-    // The trimmer holds this take's trim once the review's preview is there.
-    if (videoPreviewView_ && metaRecordingData_) {
-      reviewTrimBehindMenu_ = ReviewTrim{metaRecordingData_->value(SBRecordingMetadata::videoURLKey),
-                                         trimMenu().timeControl().stopTimeValue()};
-    }
+  if (currentMode_ == RecordConfirmationMode || currentMode_ == GuideVideoConfirmationMode)
+    decisionBehindMenu_ = currentMode_;
+  // The trimmer holds this take's trim once the review's preview is there.
+  if (currentMode_ == RecordConfirmationMode && videoPreviewView_ && metaRecordingData_) {
+    reviewTrimBehindMenu_ = ReviewTrim{metaRecordingData_->value(SBRecordingMetadata::videoURLKey),
+                                       trimMenu().timeControl().stopTimeValue()};
   }
+  // The guide video waits where it was placed, silent under the menu's own preview.
+  if (currentMode_ == GuideVideoConfirmationMode && guideVideoPlayView_) guideVideoPlayView_->pausePlayer();
   setTopBarForMode(mode);
 }
 
-// The review leaves the toolbar as it finds it, so the menu's disabled buttons come back here.
+// The decision leaves the toolbar as it finds it, so the menu's disabled buttons come back here.
 void SBVocalyneEditorController::leaveMenuMode() {
-  if (!std::exchange(takeReviewBehindMenu_, false) || !metaRecordingData_) {
+  const int behind = std::exchange(decisionBehindMenu_, CreateMode);
+  const bool awaited = behind == RecordConfirmationMode
+                           ? metaRecordingData_.has_value()
+                           : behind == GuideVideoConfirmationMode && guideVideoExportSession_;
+  if (!awaited) {
     reviewTrimBehindMenu_.reset();
     return setTopBarForMode(CreateMode);
   }
-  setTopBarForMode(RecordConfirmationMode);
+  setTopBarForMode(behind);
   for (BarButtonItem* button : toolbarButtons(mainEditorView())) button->setEnabled(true);
+  if (behind == GuideVideoConfirmationMode) {
+    // The guide video is moved and tapped in its cell: the menu's grid tap and lock go with it.
+    removeTapScrollGesture();
+    gridView().setUserInteractionEnabled(true);
+  }
 }
 
 // Built again even where the menu left the preview playing: the panel's leaving lays the
 // grid out for the Create mode, which the review's trim menu would cover.
-void SBVocalyneEditorController::resumeTakeReviewAfterMenu() {
-  if (currentMode_ != RecordConfirmationMode) return;
-  handlePreviewClose();
-  showConfirmRecordMenu(true);
+void SBVocalyneEditorController::resumeDecisionAfterMenu() {
+  if (currentMode_ == RecordConfirmationMode) {
+    handlePreviewClose();
+    showConfirmRecordMenu(true);
+  } else if (currentMode_ == GuideVideoConfirmationMode) {
+    resumeGuideVideoPlacement();
+  }
+}
+
+void SBVocalyneEditorController::removeTapScrollGesture() {
+  if (tapScrollGesture_) mainEditorView().mainScrollView().removeGestureRecognizer(*tapScrollGesture_);
+  tapScrollGesture_.reset();
 }
 
 // A new recogniser replaces the stored one, which leaves the scroll view so that a
 // tap is never handled twice.
 void SBVocalyneEditorController::installTapScrollGesture() {
+  removeTapScrollGesture();
   SBCenteredScrollView& scrollView = mainEditorView().mainScrollView();
-  if (tapScrollGesture_) scrollView.removeGestureRecognizer(*tapScrollGesture_);
   tapScrollGesture_ = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& recognizer) {
     if (recognizer.state() == GestureRecognizer::State::Ended) handleScrollViewTapGesture();
   });

@@ -115,12 +115,14 @@ class SBVocalyneEditorController : public SBViewController,
   int currentMode() const { return currentMode_; }
   // Enters `mode` (outside 0 to 7: the Create mode); the current mode changes nothing.
   void setTopBarForMode(int mode);
-  // A menu's own mode changes. A menu opened over a take under review comes back to it
-  // (Accept and Redo, the take in its cell) when it closes; any other goes to the Create mode.
+  // A menu's own mode changes. A menu opened over a take under review or a guide video
+  // being placed comes back to that decision (Accept and Redo or Back to Camera, the take
+  // or the placed guide video in its cell) when it closes; any other goes to the Create mode.
   void enterMenuMode(int mode);
   void leaveMenuMode();
-  // Once the closed menu's panel has gone: shows the review's trim menu and preview of the take again.
-  void resumeTakeReviewAfterMenu();
+  // Once the closed menu's panel has gone: shows the review's trim menu and preview of the
+  // take again, or the guide video's clip trim menu and its placement as they were.
+  void resumeDecisionAfterMenu();
   void setShareButton();
   void setCancelToFeedButton();
   void didPressDoneButton();
@@ -256,7 +258,11 @@ class SBVocalyneEditorController : public SBViewController,
   void showPreviewMenu(bool show);
   // YES opens the placement of the guide video in the selected cell, NO returns to the Create mode.
   void showConfirmGuideVideoMenu(bool show);
+  // Takes down the preview shown; those still being built are dropped when they arrive.
   void handlePreviewClose();
+  // A preview whose building began before the last close is unwanted: it is torn down
+  // unseen. True when it was.
+  bool dropPreviewIfStale(const std::shared_ptr<SBVideoPreviewView>& preview);
   void handleGuideVideoClose();
   void checkRemoveLoadingImageView();
   void handlePreviewTrimPlay();
@@ -425,8 +431,12 @@ class SBVocalyneEditorController : public SBViewController,
 
  private:
   SBVocalyneEditorController();
-  // Builds the working project's previews on views the editor keeps while they load.
-  SBPreviewPlayerBuilder previewBuilder();
+  // Builds the working project's previews on views the editor keeps while they load;
+  // `prepare` (may be empty) readies each view before it loads.
+  SBPreviewPlayerBuilder previewBuilder(std::function<void(SBVideoPreviewView&)> prepare = {});
+  // The trim the person had made in this take's review when a menu opened over it; none
+  // for another take or when none was kept.
+  std::optional<double> keptReviewTrimEnd() const;
   enum class EditorCollection { Filters, StyleTabs, StyleOptions };
   void installStylePickers();
   const SBVocalyneVideoStyleView::StyleOptions& styleOptions() const;
@@ -454,6 +464,8 @@ class SBVocalyneEditorController : public SBViewController,
   // Preview and trim.
   void startPreviewPlayback();
   void showFirstProjectTip();
+  void resumeGuideVideoPlacement();
+  void removeTapScrollGesture();
   void handleGuideExportResult(const platform::image::Image& poster, const QUrl& audio,
                                const std::optional<platform::foundation::Error>& error, double progress);
   void finishGuideVideoAcceptance(const platform::image::Image& poster, const QUrl& audio);
@@ -499,8 +511,9 @@ class SBVocalyneEditorController : public SBViewController,
   // Makes the system photo picker; empty: no picker can be shown.
   SBPhotoPickerFactory photoPickerFactory_;
   int currentMode_ = CreateMode;
-  // A menu is open over the take under review.
-  bool takeReviewBehindMenu_ = false;
+  // The decision a menu is open over: the Record or the Guide-video confirmation; the
+  // Create mode for none.
+  int decisionBehindMenu_ = CreateMode;
   // Where the person had trimmed the take (named by its video) when a menu opened over
   // its review: building the take's preview again would put the trim back at its end.
   struct ReviewTrim {
@@ -514,8 +527,14 @@ class SBVocalyneEditorController : public SBViewController,
   QColor selectedPickerColor_;
   std::shared_ptr<SBVideoPreviewView> videoPreviewView_;
   // Previews being built, until they are handed over: the editor is what keeps them,
-  // so a preview still loading when the editor goes goes with it.
-  std::vector<std::shared_ptr<SBVideoPreviewView>> loadingPreviews_;
+  // so a preview still loading when the editor goes goes with it. Each keeps the count
+  // of closes when its building began: one begun before the last close is dropped.
+  struct LoadingPreview {
+    std::shared_ptr<SBVideoPreviewView> preview;
+    int closesBefore = 0;
+  };
+  std::vector<LoadingPreview> loadingPreviews_;
+  int previewCloses_ = 0;
   std::shared_ptr<SBVocalyneClipVideoPlayerView> guideVideoPlayView_;
   // The project trimmer's stop (seconds), as the preview's compositor reads it on its own thread.
   std::shared_ptr<std::atomic<double>> previewTrimStop_ = std::make_shared<std::atomic<double>>(0);

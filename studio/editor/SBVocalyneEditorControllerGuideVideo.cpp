@@ -79,10 +79,6 @@ void SBVocalyneEditorController::showConfirmGuideVideoMenu(bool show) {
     return;
   }
   setTopBarForMode(GuideVideoConfirmationMode);
-  if (auto* accept = navigationItem().rightBarButtonItem().get())
-    accept->setAction([this](BarButtonItem&) { didPressGuideVideoGood(); });
-  if (auto* back = navigationItem().leftBarButtonItem().get())
-    back->setAction([this](BarButtonItem&) { didPressGuideVideoRedo(); });
   host.showPreviewBar(true, SBVocalyneEditorView::GuideVideoTrim);
   Application::shared().beginIgnoringInteractionEvents();
   host.showLoadingView(true, [weak = editorGuideWeak(*this)](bool) {
@@ -116,6 +112,20 @@ void SBVocalyneEditorController::showConfirmGuideVideoMenu(bool show) {
   });
 }
 
+// Back from a menu: the placement kept in its cell, with its position, zoom, turn and
+// kept range, plays again under the clip trim menu, which the panel's leaving laid out of
+// the way.
+void SBVocalyneEditorController::resumeGuideVideoPlacement() {
+  handlePreviewClose();
+  mainEditorView().showPreviewBar(true, SBVocalyneEditorView::GuideVideoTrim, [weak = editorGuideWeak(*this)](bool) {
+    const auto self = weak.lock();
+    if (!self || self->currentMode() != GuideVideoConfirmationMode || !self->guideVideoPlayView_) return;
+    self->isPlaying_ = true;
+    self->guideVideoPlayView_->playPlayer();
+    self->handlePreviewTrimPlay();
+  });
+}
+
 void SBVocalyneEditorController::preparePreviewForGuideVideoConfirmation(std::function<void(bool success)> completion) {
   guideVideoPlayView_.reset();
   if (!selectedRecordView_) {
@@ -129,6 +139,8 @@ void SBVocalyneEditorController::preparePreviewForGuideVideoConfirmation(std::fu
   placement->setAccessibilityTraits(AccessibilityTraitUpdatesFrequently);
   placement->setAccessibilityLabel(localizedString(
       QStringLiteral("Guide video, double tap to play and pause, or double tap and drag to adjust position")));
+  // Its progress moves the clip trim's playhead, which Start and End take.
+  placement->setDelegate(weakSelfAs<SBPlayerViewDelegate>());
   placement->setSelectedClipID(guideVideoID_);
   placement->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
       [this](GestureRecognizer& recognizer) { handleGuideVideoGesture(recognizer); }));

@@ -37,6 +37,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::foundation::Error;
@@ -59,8 +60,11 @@ SBPreviewPlayerBuilder::Completion editorPreviewInstaller(SBVocalyneEditorContro
              std::shared_ptr<SBPreviewPlayerLoading> loaded, const std::optional<Error>& error) {
     const auto self = weak.lock();
     if (!self) return;
-    self->handlePreviewPlayerCreation(std::dynamic_pointer_cast<SBVideoPreviewView>(loaded), error);
-    if (completion) completion(!error);
+    const auto preview = std::dynamic_pointer_cast<SBVideoPreviewView>(loaded);
+    // Closed while it was built: it is never shown, and what waited for it hears it failed.
+    const bool stale = self->dropPreviewIfStale(preview);
+    if (!stale) self->handlePreviewPlayerCreation(preview, error);
+    if (completion) completion(!stale && !error);
   };
 }
 
@@ -76,13 +80,15 @@ QVariantMap editorPreviewFunnelEvent(SBVocalyneEditorController& editor, bool fa
 // ---------------------------------------------------------------------------------
 // Building and installing the preview.
 
-SBPreviewPlayerBuilder SBVocalyneEditorController::previewBuilder() {
-  return SBPreviewPlayerBuilder(SBVocalyneAsset::workingVocalyneAsset(),
-                                [weak = editorPreviewWeak(*this)](const QRectF& frame) {
-                                  auto preview = std::make_shared<SBVideoPreviewView>(frame);
-                                  if (const auto self = weak.lock()) self->loadingPreviews_.push_back(preview);
-                                  return std::static_pointer_cast<SBPreviewPlayerLoading>(preview);
-                                });
+SBPreviewPlayerBuilder SBVocalyneEditorController::previewBuilder(std::function<void(SBVideoPreviewView&)> prepare) {
+  return SBPreviewPlayerBuilder(
+      SBVocalyneAsset::workingVocalyneAsset(),
+      [weak = editorPreviewWeak(*this), prepare = std::move(prepare), closes = previewCloses_](const QRectF& frame) {
+        auto preview = std::make_shared<SBVideoPreviewView>(frame);
+        if (prepare) prepare(*preview);
+        if (const auto self = weak.lock()) self->loadingPreviews_.push_back({preview, closes});
+        return std::static_pointer_cast<SBPreviewPlayerLoading>(preview);
+      });
 }
 
 void SBVocalyneEditorController::preparePreviewViewWithLoop(bool loop, bool audioMix,
@@ -90,31 +96,26 @@ void SBVocalyneEditorController::preparePreviewViewWithLoop(bool loop, bool audi
   previewBuilder().createPreviewPlayerWithLoop(loop, audioMix, editorPreviewInstaller(*this, std::move(completion)));
 }
 
+// The compositor shows the take only up to the trimmer's end, as it is at each frame. The
+// end is known before the preview loads, so its first picture, which stays until playback
+// starts, already holds the take.
 void SBVocalyneEditorController::preparePreviewViewForVideoConfirmation(std::function<void(bool success)> completion) {
   const QVariantMap metadata = metaRecordingData_.value_or(QVariantMap());
   const double takeStart = metadata.value(SBRecordingMetadata::startTimeKey).toFloat();
-  previewBuilder().createPreviewPlayerWithRecordingMetadata(
-      metadata, [weak = editorPreviewWeak(*this), takeStart, completion = std::move(completion)](
-                    std::shared_ptr<SBPreviewPlayerLoading> loaded, const std::optional<Error>& error) {
-        const auto self = weak.lock();
-        if (!self) return;
-        const auto preview = std::dynamic_pointer_cast<SBVideoPreviewView>(loaded);
-        // The compositor shows the take only up to the trimmer's end, as it is at each frame.
-        if (preview) {
-          preview->setSelectedTrimTimeRange([stop = self->previewTrimStop_, takeStart] {
-            return MediaTimeRange{
-                MediaTime::withSeconds(takeStart, MediaTime::nanosecondScale),
-                MediaTime::withSeconds(std::max(stop->load() - takeStart, 0.0), MediaTime::nanosecondScale)};
-          });
-        }
-        self->handlePreviewPlayerCreation(preview, error);
-        if (completion) completion(!error);
-      });
+  previewTrimStop_->store(
+      keptReviewTrimEnd().value_or(takeStart + metadata.value(SBRecordingMetadata::durationKey).toFloat()));
+  previewBuilder([stop = previewTrimStop_, takeStart](SBVideoPreviewView& preview) {
+    preview.setSelectedTrimTimeRange([stop, takeStart] {
+      return MediaTimeRange{
+          MediaTime::withSeconds(takeStart, MediaTime::nanosecondScale),
+          MediaTime::withSeconds(std::max(stop->load() - takeStart, 0.0), MediaTime::nanosecondScale)};
+    });
+  }).createPreviewPlayerWithRecordingMetadata(metadata, editorPreviewInstaller(*this, std::move(completion)));
 }
 
 void SBVocalyneEditorController::handlePreviewPlayerCreation(std::shared_ptr<SBVideoPreviewView> preview,
                                                              const std::optional<Error>& error) {
-  std::erase(loadingPreviews_, preview);
+  std::erase_if(loadingPreviews_, [&](const LoadingPreview& loading) { return loading.preview == preview; });
   SBVocalyneVideoView& grid = gridView();
   const auto project = SBVocalyneAsset::workingVocalyneAsset();
   if (error && project && !project->videoURL().isEmpty()) {
@@ -185,7 +186,17 @@ void SBVocalyneEditorController::startPreviewPlayback() {
   videoPreviewView_->play();
 }
 
+bool SBVocalyneEditorController::dropPreviewIfStale(const std::shared_ptr<SBVideoPreviewView>& preview) {
+  const auto loading = std::ranges::find_if(
+      loadingPreviews_, [&](const LoadingPreview& candidate) { return candidate.preview == preview; });
+  if (!preview || (loading != loadingPreviews_.end() && loading->closesBefore == previewCloses_)) return false;
+  if (loading != loadingPreviews_.end()) loadingPreviews_.erase(loading);
+  preview->teardown();
+  return true;
+}
+
 void SBVocalyneEditorController::handlePreviewClose() {
+  ++previewCloses_;
   if (!videoPreviewView_) return;
   if (selectedRecordView_) selectedRecordView_->updateThumbnailDisplay();
   videoPreviewView_->pause();
@@ -226,7 +237,7 @@ void SBVocalyneEditorController::showPreviewMenu(bool show) {
     handlePreviewClose();
     leaveMenuMode();
     host.showPreviewBar(false, SBVocalyneEditorView::PreviewAlone, [weak = editorPreviewWeak(*this)](bool) {
-      if (const auto self = weak.lock()) self->resumeTakeReviewAfterMenu();
+      if (const auto self = weak.lock()) self->resumeDecisionAfterMenu();
     });
     return;
   }
@@ -237,6 +248,8 @@ void SBVocalyneEditorController::showPreviewMenu(bool show) {
   host.showLoadingView(true, [weak = editorPreviewWeak(*this)](bool) {
     const auto self = weak.lock();
     if (!self) return;
+    // Closed before its ring showed: no preview is built for it.
+    if (self->currentMode() != PreviewMode) return self->mainEditorView().showLoadingView(false);
     self->preparePreviewViewWithLoop(false, false, [weak](bool success) {
       const auto self = weak.lock();
       if (!self) return;

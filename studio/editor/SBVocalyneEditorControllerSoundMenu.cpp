@@ -39,7 +39,7 @@ void SBVocalyneEditorController::showVolumeMenu(bool show) {
         leaving->endAppearanceTransition();
         leaving->removeFromParentViewController();
       }
-      if (self) self->resumeTakeReviewAfterMenu();
+      if (self) self->resumeDecisionAfterMenu();
     });
     return;
   }
@@ -64,11 +64,14 @@ void SBVocalyneEditorController::showVolumeMenu(bool show) {
   host.showLoadingView(true, [weakSelf](bool) {
     const auto self = std::static_pointer_cast<SBVocalyneEditorController>(weakSelf.lock());
     if (!self) return;
+    // Closed before its ring showed: no preview is built for it.
+    if (self->currentMode() != SoundMode) return self->mainEditorView().showLoadingView(false);
     self->preparePreviewViewWithLoop(true, true, [weakSelf](bool success) {
       const auto prepared = std::static_pointer_cast<SBVocalyneEditorController>(weakSelf.lock());
       if (!prepared) return;
       if (!success) {
-        prepared->setupRecordViewSelectionForVolume(true);
+        // The panel may have closed while its preview was built.
+        if (prepared->currentMode() == SoundMode) prepared->setupRecordViewSelectionForVolume(true);
         prepared->mainEditorView().showLoadingView(false);
         return;
       }

@@ -34,7 +34,7 @@ void SBVocalyneEditorController::showFilterMenu(bool show) {
     handlePreviewClose();
     leaveMenuMode();
     host.showPreviewBar(false, SBVocalyneEditorView::Filters, [editor](bool) {
-      if (const auto self = editor()) self->resumeTakeReviewAfterMenu();
+      if (const auto self = editor()) self->resumeDecisionAfterMenu();
     });
     return;
   }
@@ -45,6 +45,8 @@ void SBVocalyneEditorController::showFilterMenu(bool show) {
   host.showLoadingView(true, [editor](bool) {
     const auto self = editor();
     if (!self) return;
+    // Closed before its ring showed: no preview is built for it.
+    if (self->currentMode() != FiltersMode) return self->mainEditorView().showLoadingView(false);
     self->preparePreviewViewWithLoop(false, false, [editor](bool success) {
       const auto self = editor();
       if (!self) return;
@@ -90,7 +92,7 @@ void SBVocalyneEditorController::showStyleMenu(bool show) {
   leaveMenuMode();
   const auto editor = styleMenusEditor(*this);
   const auto resumeReview = [editor](bool) {
-    if (const auto self = editor()) self->resumeTakeReviewAfterMenu();
+    if (const auto self = editor()) self->resumeDecisionAfterMenu();
   };
   if (host.colorPickerView()) {
     std::weak_ptr<platform::ui::View> weakHost = host.shared_from_this();

@@ -77,14 +77,21 @@ void SBVocalyneEditorController::setupTimeControl() {
   trimmer.setTotalTimeValue(videoPreviewView_->totalPlayDuration());
   trimmer.setTrimmingVideoTotalTimeValue(metadata.value(SBRecordingMetadata::startTimeKey).toFloat() +
                                          metadata.value(SBRecordingMetadata::durationKey).toFloat());
-  // Every preview of this take built while it is under review, the menus' included.
-  if (reviewTrimBehindMenu_ && reviewTrimBehindMenu_->take == metadata.value(SBRecordingMetadata::videoURLKey)) {
-    trimmer.setStopTimeValue(reviewTrimBehindMenu_->end);
-    videoPreviewView_->updateRecordedPreviewVideoEndTime(reviewTrimBehindMenu_->end);
+  if (const auto kept = keptReviewTrimEnd()) {
+    trimmer.setStopTimeValue(*kept);
+    videoPreviewView_->updateRecordedPreviewVideoEndTime(*kept);
   }
   trimmer.reloadTimeData();
   updateTrimSeekTimeLabel();
   isFirstLoad = false;
+}
+
+// Every preview of this take built while it is under review, the menus' included.
+std::optional<double> SBVocalyneEditorController::keptReviewTrimEnd() const {
+  if (!reviewTrimBehindMenu_ || !metaRecordingData_ ||
+      reviewTrimBehindMenu_->take != metaRecordingData_->value(SBRecordingMetadata::videoURLKey))
+    return std::nullopt;
+  return reviewTrimBehindMenu_->end;
 }
 
 void SBVocalyneEditorController::onTrimSeekBegan() {

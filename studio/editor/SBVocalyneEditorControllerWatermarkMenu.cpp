@@ -39,7 +39,7 @@ void SBVocalyneEditorController::showWatemarkMenu(bool show) {
       leaving->endAppearanceTransition();
       leaving->removeFromParentViewController();
     }
-    editor->resumeTakeReviewAfterMenu();
+    editor->resumeDecisionAfterMenu();
   });
 }
 

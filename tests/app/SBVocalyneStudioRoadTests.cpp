@@ -1,13 +1,16 @@
 #include "SonbrixKit/core/records/SBVideoContent.h"
 #include "SonbrixKit/core/session/SBSession.h"
+#include "platform/capture/SyntheticCamera.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "studio/editor/SBEditorTrimMenuView.h"
+#include "studio/editor/SBVideoTimeControl.h"
 #include "studio/editor/panels/SBVocalyneWatermarkController.h"
 #include "studio/editor/panels/SBVocalyneWatermarkTypeCell.h"
 #include "studio/editor/panels/SBVocalyneWatermarkView.h"
 #include "studio/overlays/SBVocalyneVideoView.h"
 #include "studio/overlays/SBWatermark.h"
 #include "studio/post/SBAppPostShareController.h"
+#include "studio/preview/SBVocalyneClipVideoPlayerView.h"
 #include "studio/recording/SBCameraScreenPreview.h"
 #include "studio/share/picker/SBMediaPickerController.h"
 #include "studio/share/picker/SBPhotoLibraryAlbumTitleControl.h"
@@ -25,6 +28,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cmath>
@@ -251,13 +255,9 @@ TEST_F(SBVocalyneStudioRoadTest, TwoTakesFromTheStartMenuToA720pRender) {
 
 TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirmationInTheEditor) {
   // A 12-second green video in the photo library, chosen in the studio's picker through its preview.
-  const QString picked = qEnvironmentVariable("XDG_VIDEOS_DIR") + "/guide.mov";
-  QDir().mkpath(QFileInfo(picked).path());
-  testsupport::writeVideoFile(
-      picked, {.size = {160, 90}, .frameColours = QList<QColor>(120, Qt::green), .framesPerSecond = 10});
+  writeGuideVideo(QStringLiteral("guide.mov"));
   int pickerShown = 0;
-  const auto chooseInPicker = [&] {
-    ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("guide.mov")) != nullptr; }));
+  const auto inPicker = [&] {
     auto* picker = dynamic_cast<NavigationController*>(window->topPresentedViewController());
     const auto* shownPicker = picker ? dynamic_cast<SBMediaPickerController*>(picker->topViewController()) : nullptr;
     ASSERT_TRUE(shownPicker && shownPicker->albumTitleControl());
@@ -268,27 +268,12 @@ TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirma
     EXPECT_GT(
         testsupport::contrastWithin(driver.screenshot(), title.convertRect(title.bounds(), nullptr).toAlignedRect()),
         4.5);
-    ASSERT_TRUE(driver.tap(QStringLiteral("guide.mov")));
-    ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("USE")) != nullptr; }));
-    ASSERT_TRUE(driver.tap(QStringLiteral("USE")));
   };
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   SBVocalyneEditorController& editor = *editorScreen();
 
-  const auto pickGuideVideo = [&] {
-    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::importVideoButton));
-    ASSERT_TRUE(driver.tap(camera()->mainCameraView().cameraBottomBarView().importVideoButton()));
-    ASSERT_NO_FATAL_FAILURE(chooseInPicker());
-    ASSERT_TRUE(settleUntil(
-        [&] {
-          return !camera() && takesInput() &&
-                 editor.currentMode() == SBVocalyneEditorController::GuideVideoConfirmationMode &&
-                 editor.guideVideoPlayView();
-        },
-        60));
-  };
   ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(0)));
-  ASSERT_NO_FATAL_FAILURE(pickGuideVideo());
+  ASSERT_NO_FATAL_FAILURE(pickGuideVideo(QStringLiteral("guide.mov"), inPicker));
   EXPECT_EQ(pickerShown, 1);
   EXPECT_EQ(editor.guideVideoPlayView()->superview(), editor.recordingVideoViews().at(0).get())
       << "the placement view lies in the cell";
@@ -298,7 +283,7 @@ TEST_F(SBVocalyneStudioRoadTest, AGuideVideoFromTheCamerasPickerOpensItsConfirma
 
   // Back to Camera opens the camera on the same cell; a second pick comes back here.
   ASSERT_TRUE(driver.tap(QStringLiteral("Back to Camera")));
-  ASSERT_NO_FATAL_FAILURE(pickGuideVideo());
+  ASSERT_NO_FATAL_FAILURE(pickGuideVideo(QStringLiteral("guide.mov"), inPicker));
   EXPECT_EQ(pickerShown, 2);
 
   ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
@@ -376,44 +361,116 @@ TEST_F(SBVocalyneStudioRoadTest, ATakeShowsInItsOwnCellFromItsReviewThroughThePr
   EXPECT_EQ(plusPixels(shown, 1), 0) << "the preview";
 }
 
+// A take joining a recorded one shows in its own colour in its cell from the review's
+// first picture on, through the wait before the review's playback starts on the sound
+// device's clock, while the recorded take plays beside it: never a black cell.
+TEST_F(SBVocalyneStudioRoadTest, ANewTakeShowsInItsCellFromTheReviewsFirstPicture) {
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  ASSERT_NO_FATAL_FAILURE(recordTake(0, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  const QColor filmed(40, 180, 90);
+  platform::capture::SyntheticCamera::setPlainColour(filmed);
+  const auto ramp = qScopeGuard([] { platform::capture::SyntheticCamera::setPlainColour({}); });
+  ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
+
+  for (int step = 0; step <= 10; ++step) {
+    const double played = 0.2 * step;
+    const QImage shown = driver.screenshot();
+    const QRect cell = cellOnScreen(1).toAlignedRect() & shown.rect();
+    EXPECT_GT(testsupport::countWhere(shown.copy(cell), testsupport::near(filmed)),
+              cell.width() * cell.height() * 9 / 10)
+        << "the take's cell " << played << " s into the review";
+    EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(0))) << "the recorded take " << played << " s in";
+    play(0.2);
+  }
+}
+
 // Each toolbar menu opened over a take under review closes back to that review: Accept
 // and Redo on the bar and the take playing in its cell; Accept then keeps the take.
 TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInATakesReviewClosesBackToTheReview) {
-  using Editor = SBVocalyneEditorController;
   ASSERT_NO_FATAL_FAILURE(startNewProject());
   ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
-  SBVocalyneEditorController& editor = *editorScreen();
-  const QRectF reviewedCell = cellOnScreen(3);
-  struct Menu {
-    const char* button;
-    int mode;
-    const char* close;
-  };
-  const Menu menus[] = {{"Video Filters", Editor::FiltersMode, "Close Menu"},
-                        {"Border Style", Editor::StyleMode, "Close Menu"},
-                        {"Sound", Editor::SoundMode, "Close Sound Menu"},
-                        {"Watermark", Editor::WatermarkMode, "Close Menu"},
-                        {"Preview", Editor::PreviewMode, "Close Menu"}};
-  for (const Menu& menu : menus) {
-    SCOPED_TRACE(menu.button);
-    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.button)));
-    ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == menu.mode; }));
-    ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.close)));
-    ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == Editor::RecordConfirmationMode; }));
-    EXPECT_TRUE(driver.findByLabel(QStringLiteral("Accept Video")));
-    EXPECT_TRUE(driver.findByLabel(QStringLiteral("Re-Record video")));
-    const SBEditorTrimMenuView* trim = editor.mainEditorView().trimMenuView();
-    EXPECT_TRUE(trim && driver.isVisible(*trim));
-    EXPECT_EQ(cellOnScreen(3), reviewedCell) << "the grid is laid out as in the review";
-    play(1.5);
-    EXPECT_TRUE(apptest::showsTheCamera(driver.screenshot(), cellOnScreen(1))) << "the take plays in its cell again";
-  }
+  ASSERT_NO_FATAL_FAILURE(expectEveryMenuClosesBackToTheReview(1));
 
   ASSERT_NO_FATAL_FAILURE(acceptTake());
   const QImage shown = driver.screenshot();
-  EXPECT_EQ(editor.gridView().currentNumberOfClipsRecorded(), 1);
+  EXPECT_EQ(editorScreen()->gridView().currentNumberOfClipsRecorded(), 1);
   EXPECT_TRUE(apptest::showsTheCamera(shown, cellOnScreen(1)));
   EXPECT_EQ(plusPixels(shown, 1), 0);
+}
+
+// The same for a take recorded over a guide video the project already holds.
+TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInTheReviewOfATakeOverAGuideVideoClosesBackToTheReview) {
+  writeGuideVideo(QStringLiteral("guide.mov"));
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  SBVocalyneEditorController& editor = *editorScreen();
+  ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(0)));
+  ASSERT_NO_FATAL_FAILURE(pickGuideVideo(QStringLiteral("guide.mov")));
+  ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
+  ASSERT_TRUE(
+      settleUntil([&] { return takesInput() && editor.currentMode() == SBVocalyneEditorController::CreateMode; }, 120));
+  ASSERT_NO_FATAL_FAILURE(recordTake(1, studioRoadTakeSeconds));
+  ASSERT_NO_FATAL_FAILURE(expectEveryMenuClosesBackToTheReview(1));
+
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  EXPECT_EQ(editor.gridView().currentNumberOfClipsRecorded(), 2);
+  EXPECT_TRUE(apptest::showsTheCamera(driver.screenshot(), cellOnScreen(1)));
+}
+
+// Each toolbar menu opened over a guide video being placed, and the trim's own alert,
+// close back to its confirmation: Accept and Back to Camera on the bar, the same placement
+// playing in its cell and taking taps, the kept range as it was set; Accept then keeps
+// the guide video from that range.
+TEST_F(SBVocalyneStudioRoadTest, EveryMenuOpenedInAGuideVideosConfirmationClosesBackToIt) {
+  using Editor = SBVocalyneEditorController;
+  writeGuideVideo(QStringLiteral("guide.mov"));
+  ASSERT_NO_FATAL_FAILURE(startNewProject());
+  SBVocalyneEditorController& editor = *editorScreen();
+  ASSERT_TRUE(driver.tap(*editor.recordingVideoViews().at(0)));
+  ASSERT_NO_FATAL_FAILURE(pickGuideVideo(QStringLiteral("guide.mov")));
+  SBVocalyneEditorTrimClipMenu& clipTrim = editor.trimMenu().trimClipTimeControl();
+  const auto awaitsDecision = [&] {
+    return takesInput() && editor.currentMode() == Editor::GuideVideoConfirmationMode;
+  };
+  play(2.5);
+  ASSERT_TRUE(driver.tap(clipTrim.startTimeButton()));
+  const double start = clipTrim.timeControl().startTimeValue();
+  ASSERT_GT(start, 1.5) << "the playhead follows the guide video, which Start takes";
+  play(1.5);
+  ASSERT_TRUE(driver.tap(clipTrim.endTimeButton()));
+  ASSERT_TRUE(settleUntil([&] { return alert() != nullptr; }));
+  EXPECT_EQ(alert()->message(), QStringLiteral("Video must be 6 seconds or more"));
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  ASSERT_TRUE(settleUntil([&] { return !alert() && awaitsDecision(); }));
+
+  const SBVocalyneClipVideoPlayerView* placed = editor.guideVideoPlayView();
+  const QString startTitle = clipTrim.startTimeButton().currentTitle();
+  const QString endTitle = clipTrim.endTimeButton().currentTitle();
+  ASSERT_NO_FATAL_FAILURE(closeEveryMenuBackTo(Editor::GuideVideoConfirmationMode, [&] {
+    EXPECT_TRUE(driver.findByLabel(QStringLiteral("Accept Video")));
+    EXPECT_TRUE(driver.findByLabel(QStringLiteral("Back to Camera")));
+    EXPECT_EQ(editor.guideVideoPlayView(), placed) << "the placement as it was left";
+    EXPECT_TRUE(driver.isVisible(clipTrim));
+    EXPECT_EQ(clipTrim.startTimeButton().currentTitle(), startTitle);
+    EXPECT_EQ(clipTrim.endTimeButton().currentTitle(), endTitle);
+    play(0.5);
+    const QImage shown = driver.screenshot();
+    const QRect cell = cellOnScreen(0).toAlignedRect().adjusted(4, 4, -4, -4) & shown.rect();
+    EXPECT_GT(testsupport::countWhere(shown.copy(cell), testsupport::near(Qt::green)), cell.width() * cell.height() / 2)
+        << "the guide video in its cell";
+    ASSERT_TRUE(editor.guideVideoPlayView());
+    EXPECT_TRUE(editor.guideVideoPlayView()->playing());
+    ASSERT_TRUE(driver.tap(*editor.guideVideoPlayView()));
+    EXPECT_FALSE(editor.guideVideoPlayView()->playing()) << "a tap on the placement pauses it";
+    ASSERT_TRUE(driver.tap(*editor.guideVideoPlayView()));
+  }));
+
+  ASSERT_TRUE(driver.tap(QStringLiteral("Accept Video")));
+  ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == Editor::CreateMode; }, 120));
+  EXPECT_TRUE(editor.recordingVideoViews().at(0)->isRecorded());
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(project);
+  EXPECT_NEAR(testsupport::probeMediaFile(project->videoURL().toLocalFile()).duration, 12 - start, 0.3);
 }
 
 // Without an account, the service's tile of the editor's share grid opens the

@@ -23,6 +23,7 @@
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/editor/SBEditorTrimMenuView.h"
 #include "studio/editor/SBVocalyneEditorController.h"
 #include "studio/editor/SBVocalyneEditorTrimClipMenu.h"
 #include "studio/editor/SBVocalyneEditorTrimMenu.h"
@@ -54,6 +55,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -72,6 +76,18 @@ constexpr double studioRoadTakeSeconds = 8;
 // Accepting a take renders the project's video anew, which on a machine busy with other
 // work takes minutes: only a hang outlasts this.
 constexpr double studioRoadAcceptSeconds = 4 * testsupport::patientWaitSeconds;
+
+// The toolbar's menus: the button that opens each, its mode, and the button that closes it.
+struct ToolbarMenu {
+  const char* button;
+  int mode;
+  const char* close;
+};
+inline const ToolbarMenu toolbarMenus[] = {{"Video Filters", SBVocalyneEditorController::FiltersMode, "Close Menu"},
+                                           {"Border Style", SBVocalyneEditorController::StyleMode, "Close Menu"},
+                                           {"Sound", SBVocalyneEditorController::SoundMode, "Close Sound Menu"},
+                                           {"Watermark", SBVocalyneEditorController::WatermarkMode, "Close Menu"},
+                                           {"Preview", SBVocalyneEditorController::PreviewMode, "Close Menu"}};
 
 // The whole app in a phone window, headless: the start menu as the program builds it
 // with the program's host services, the camera and microphone synthetic, the sound
@@ -287,6 +303,35 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     ASSERT_TRUE(editor.metaRecordingData());
     EXPECT_NEAR(editor.metaRecordingData()->value(SBRecordingMetadata::durationKey).toDouble(), seconds, 0.1);
   }
+  // A green video of 12 seconds, `name` among the person's videos.
+  static void writeGuideVideo(const QString& name) {
+    const QString file = qEnvironmentVariable("XDG_VIDEOS_DIR") + "/" + name;
+    QDir().mkpath(QFileInfo(file).path());
+    testsupport::writeVideoFile(
+        file, {.size = {160, 90}, .frameColours = QList<QColor>(120, Qt::green), .framesPerSecond = 10});
+  }
+  // From the camera screen: the video `name` chosen in the studio's picker (where
+  // `inPicker` runs first) through its preview, up to the editor's Guide-video
+  // confirmation with the video placed in its cell.
+  void pickGuideVideo(const QString& name, const std::function<void()>& inPicker = {}) {
+    ASSERT_NO_FATAL_FAILURE(waitForCameraControl(&SBCameraBottomBar::importVideoButton));
+    ASSERT_TRUE(driver.tap(camera()->mainCameraView().cameraBottomBarView().importVideoButton()));
+    ASSERT_TRUE(settleUntil([&] { return driver.find(name) != nullptr; }));
+    if (inPicker) {
+      ASSERT_NO_FATAL_FAILURE(inPicker());
+    }
+    ASSERT_TRUE(driver.tap(name));
+    ASSERT_TRUE(settleUntil([&] { return driver.find(QStringLiteral("USE")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("USE")));
+    ASSERT_TRUE(settleUntil(
+        [&] {
+          SBVocalyneEditorController* editor = editorScreen();
+          return !camera() && takesInput() && editor &&
+                 editor->currentMode() == SBVocalyneEditorController::GuideVideoConfirmationMode &&
+                 editor->guideVideoPlayView();
+        },
+        60));
+  }
   // Plays the screen on the sound device's clock, which the review and the preview follow.
   void play(double seconds) {
     for (double played = 0; played < seconds; played += 0.02) {
@@ -314,6 +359,37 @@ class SBVocalyneStudioRoadTest : public starttest::StartScreenTest {
     };
     ASSERT_TRUE(settleUntil([&] { return accepted() || alert(); }, studioRoadAcceptSeconds));
     ASSERT_EQ(alert(), nullptr) << "the take was not accepted: " << alert()->message().toStdString();
+  }
+
+  // Opens each toolbar menu and closes it again, each time until the editor is back in
+  // `mode` and takes input; `back` then judges what the editor shows.
+  void closeEveryMenuBackTo(int mode, const std::function<void()>& back) {
+    SBVocalyneEditorController& editor = *editorScreen();
+    for (const ToolbarMenu& menu : toolbarMenus) {
+      SCOPED_TRACE(menu.button);
+      ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.button)));
+      ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == menu.mode; }));
+      ASSERT_TRUE(driver.tap(QString::fromLatin1(menu.close)));
+      ASSERT_TRUE(settleUntil([&] { return takesInput() && editor.currentMode() == mode; }));
+      ASSERT_NO_FATAL_FAILURE(back());
+    }
+  }
+  // Each toolbar menu opened over the review of the take in `cell` closes back to that
+  // review: Accept and Redo on the bar, its trim menu, the grid laid out as in the review
+  // and the take playing in its cell.
+  void expectEveryMenuClosesBackToTheReview(int cell) {
+    SBVocalyneEditorController& editor = *editorScreen();
+    const QRectF reviewedCell = cellOnScreen(cell);
+    closeEveryMenuBackTo(SBVocalyneEditorController::RecordConfirmationMode, [&] {
+      EXPECT_TRUE(driver.findByLabel(QStringLiteral("Accept Video")));
+      EXPECT_TRUE(driver.findByLabel(QStringLiteral("Re-Record video")));
+      const SBEditorTrimMenuView* trim = editor.mainEditorView().trimMenuView();
+      EXPECT_TRUE(trim && driver.isVisible(*trim));
+      EXPECT_EQ(cellOnScreen(cell), reviewedCell) << "the grid is laid out as in the review";
+      play(1.5);
+      EXPECT_TRUE(apptest::showsTheCamera(driver.screenshot(), cellOnScreen(cell)))
+          << "the take plays in its cell again";
+    });
   }
 
   std::shared_ptr<platform::audio::NullAudioDevice> device = std::make_shared<platform::audio::NullAudioDevice>();

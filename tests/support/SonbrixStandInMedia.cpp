@@ -1,5 +1,7 @@
 #include "tests/support/SonbrixStandInMedia.h"
 
+#include "platform/capture/SyntheticCamera.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +29,19 @@ constexpr double postSeconds = 6;
 const QString projectLayout = QStringLiteral("1");
 const QStringList takeFrames = {QStringLiteral("{{0, 0}, {480, 960}}"), QStringLiteral("{{480, 0}, {480, 960}}")};
 constexpr double takePitchSteps[] = {1.0, 1.5};
+
+// The filter that draws each picture's number along its top edge as the synthetic
+// camera draws its counter: blocks of a 32nd of the width, most significant bit first,
+// white for a one and black for a zero, without colour.
+QString frameCounter() {
+  using platform::capture::SyntheticCamera;
+  const QString strip = QStringLiteral("lt(Y,H/32)*lt(X,W*%1/32)").arg(SyntheticCamera::counterBits);
+  const QString bit = QStringLiteral("mod(floor(N/pow(2,%1-floor(X*32/W))),2)").arg(SyntheticCamera::counterBits - 1);
+  return QStringLiteral("geq=lum='if(%1,if(%2,%3,%4),lum(X,Y))':cb='if(%1,128,cb(X,Y))':cr='if(%1,128,cr(X,Y))'")
+      .arg(strip, bit)
+      .arg(SyntheticCamera::oneLuma)
+      .arg(SyntheticCamera::zeroLuma);
+}
 
 // What the ffmpeg tool makes of `arguments` as a file named `name`; empty when it fails.
 // A file, not a pipe, so that an MP4's index comes first as a downloaded one's does.
@@ -108,9 +123,17 @@ QByteArray SonbrixStandInMedia::video(const QString& postId, qsizetype postIndex
   if (found != videos_.end()) return *found;
   const QString seconds = QString::number(postSeconds);
   const QByteArray video = madeByFfmpeg(
-      {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=240x240:rate=24:duration=%1").arg(seconds), "-f", "lavfi",
-       "-i", QStringLiteral("sine=frequency=%1:duration=%2").arg(pitchOf(postIndex)).arg(seconds), "-c:v", "libx264",
-       "-pix_fmt", "yuv420p", "-preset", "ultrafast", "-c:a", "aac", "-shortest", "-movflags", "+faststart"},
+      {"-f",        "lavfi",
+       "-i",        QStringLiteral("testsrc2=size=256x256:rate=%1:duration=%2").arg(videoFramesPerSecond).arg(seconds),
+       "-f",        "lavfi",
+       "-i",        QStringLiteral("sine=frequency=%1:duration=%2").arg(pitchOf(postIndex)).arg(seconds),
+       "-vf",       frameCounter(),
+       "-c:v",      "libx264",
+       "-pix_fmt",  "yuv420p",
+       "-preset",   "ultrafast",
+       "-c:a",      "aac",
+       "-shortest", "-movflags",
+       "+faststart"},
       videoFile);
   if (!video.isEmpty()) videos_.insert(postId, video);
   return video;

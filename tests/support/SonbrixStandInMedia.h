@@ -17,7 +17,8 @@ namespace testsupport {
 // The media the stand-in's posts name: a post's audio as its streaming host publishes
 // it (an HLS playlist of AAC segments cut from one encode of a few seconds of a tone of
 // the post's own pitch, so that each segment goes on where the one before stopped), its
-// video file (a test pattern with that tone) and its project as the studio posts one, to
+// video file (a test pattern with that tone, each picture numbered along its top edge as
+// the synthetic camera numbers its frames) and its project as the studio posts one, to
 // import or join: the app data (a layout of two cells side by side, a take in each) and
 // the takes' sound beside the video ("app-data/sound", the takes' AAC files one after
 // another: the post's pitch on the left, a fifth above on the right). The audio is made
@@ -50,6 +51,8 @@ class SonbrixStandInMedia {
   static std::optional<StreamFile> mediaFileOf(const QString& path);
   static inline const QString videoFile = QStringLiteral("video.mp4");
   static inline const QString soundFile = QStringLiteral("app-data/sound");
+  // The rate of a post's video: its picture n shows from n / rate seconds on.
+  static constexpr int videoFramesPerSecond = 24;
 
   // A post's project: its app data as the post's "appData" text carries it, and its sound.
   struct Project {

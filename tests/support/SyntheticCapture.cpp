@@ -37,4 +37,12 @@ long long syntheticFrameNumber(const QImage& picture) {
   return number;
 }
 
+long long syntheticFrameNumber(const QImage& picture, const QRectF& area) {
+  // Scaled to a width of whole counter blocks, so that each block's middle is read.
+  constexpr int readableWidth = 32 * 16;
+  const QImage drawn = picture.copy(area.toRect());
+  if (drawn.isNull()) return -1;
+  return syntheticFrameNumber(drawn.scaledToWidth(readableWidth, Qt::SmoothTransformation));
+}
+
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 // due and the main queue run what that set off.
 
 #include <QImage>
+#include <QRectF>
 
 #include <functional>
 
@@ -27,5 +28,8 @@ bool advanceCapture(platform::audio::NullAudioDevice& device, const platform::ca
 // any size that keeps the picture's width whole (as drawn, scaled, or decoded from
 // a file); -1 when the counter's blocks are neither bright nor dark.
 long long syntheticFrameNumber(const QImage& picture);
+// The same counter read along the top of `area` of `picture`, where a numbered picture
+// was drawn at whatever size and place (a video in a window, a take in its cell).
+long long syntheticFrameNumber(const QImage& picture, const QRectF& area);
 
 }  // namespace testsupport

@@ -52,6 +52,9 @@ class GestureRecognizer {
   virtual void twoFingers(TwoFingerPhase, const QPointF& /*location*/, double /*scale*/, double /*rotation*/) {}
 
   bool hasRecognized() const { return state_ == State::Began || state_ == State::Changed || state_ == State::Ended; }
+  // Whether the touches so far make this gesture, which only waits for the recogniser
+  // it depends on to fail: either recognises, so the touches are the gestures' already.
+  virtual bool isWaitingToRecognize() const { return false; }
 
  protected:
   // Moves to `state` and tells the action, except for failures.

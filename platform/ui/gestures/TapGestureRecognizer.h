@@ -26,6 +26,7 @@ class TapGestureRecognizer : public GestureRecognizer {
   void touchesMoved(const Touch& touch) override;
   void touchesEnded(const Touch& touch) override;
   void reset() override;
+  bool isWaitingToRecognize() const override { return pending_ != nullptr; }
 
  private:
   int tapsRequired_ = 1;

@@ -220,8 +220,11 @@ void Window::sendTouch(TouchPhase phase, const QPointF& location) {
         break;
     }
   }
-  const bool taken = std::any_of(touch_->recognizers.begin(), touch_->recognizers.end(),
-                                 [](const auto& r) { return r->hasRecognized() && r->cancelsTouchesInView(); });
+  // A tap that waits only to know it is no double tap is taken too: the view under it
+  // never also gets it (a row's video tapped to play does not select the row).
+  const bool taken = std::any_of(touch_->recognizers.begin(), touch_->recognizers.end(), [](const auto& r) {
+    return (r->hasRecognized() || r->isWaitingToRecognize()) && r->cancelsTouchesInView();
+  });
   if (view && taken && !touch_->cancelled) {
     touch_->cancelled = true;
     view->touchesCancelled(touch);

@@ -52,6 +52,19 @@ TEST_F(GestureTest, TapOnASubviewReachesTheRecogniserOfItsAncestor) {
   EXPECT_EQ(taps, 2);
 }
 
+// What reaches the view itself of the touches that end on it.
+class TouchCountingView : public View {
+ public:
+  using View::View;
+  void touchesEnded(const Touch&) override { ++ended; }
+  void touchesCancelled(const Touch&) override { ++cancelled; }
+  int ended = 0;
+  int cancelled = 0;
+};
+
+// The taps are the gestures' alone: the view under them (a table's row around a video)
+// never takes them for a tap of its own, neither the single tap while it waits nor
+// either tap of a double tap.
 TEST_F(GestureTest, ASingleTapWaitsUntilItIsNotTheStartOfADoubleTap) {
   int singles = 0;
   int doubles = 0;
@@ -61,17 +74,21 @@ TEST_F(GestureTest, ASingleTapWaitsUntilItIsNotTheStartOfADoubleTap) {
   singleTap->requireGestureRecognizerToFail(doubleTap);
   pad->addGestureRecognizer(singleTap);
   pad->addGestureRecognizer(doubleTap);
+  auto inner = std::make_shared<TouchCountingView>(QRectF(10, 10, 50, 50));
+  pad->addSubview(inner);
 
-  driver.tap(*pad);
+  driver.tap(*inner);
   EXPECT_EQ(singles, 0);  // not yet: a second tap may follow
   ASSERT_TRUE(driver.waitFor([&] { return singles == 1; }, 2));
 
   driver.waitFor([] { return false; }, 0.4);  // let the taps count start again
-  driver.tap(*pad);
-  driver.tap(*pad);
+  driver.tap(*inner);
+  driver.tap(*inner);
   EXPECT_EQ(doubles, 1);
   driver.waitFor([] { return false; }, 0.5);
   EXPECT_EQ(singles, 1);
+  EXPECT_EQ(inner->ended, 0);
+  EXPECT_EQ(inner->cancelled, 3);
 }
 
 TEST_F(GestureTest, PanReportsTranslationAndCancelsTheTouchesOfTheControlBelow) {

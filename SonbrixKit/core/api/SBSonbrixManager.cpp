@@ -1,5 +1,6 @@
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
 
+#include "SonbrixKit/core/api/SBPostLikeChanges.h"
 #include "SonbrixKit/core/api/SBSessionCache.h"
 #include "SonbrixKit/core/api/SBUserChanges.h"
 #include "SonbrixKit/core/net/SBProvider.h"
@@ -10,6 +11,7 @@
 using platform::foundation::Error;
 using platform::reactive::Scheduler;
 using platform::reactive::Signal;
+using platform::reactive::Subscriber;
 
 namespace {
 
@@ -39,12 +41,22 @@ SBSonbrixManager::SBSonbrixManager(std::shared_ptr<SBProvider> provider, std::sh
       ownAppId_(std::move(ownAppId)),
       schedulers_{schedulers.background ? schedulers.background : Scheduler::serial(QStringLiteral("co.sonbrix.api")),
                   schedulers.main ? schedulers.main : Scheduler::main()},
-      userChanges_(std::make_shared<SBUserChanges>()) {}
+      userChanges_(std::make_shared<SBUserChanges>()),
+      likeChanges_(std::make_shared<SBPostLikeChanges>()) {}
 
-Signal SBSonbrixManager::send(const SBRequestBuilder::Request& request) const { return provider_->request(request); }
+Signal SBSonbrixManager::send(const SBRequestBuilder::Request& request) const {
+  return keepingOwnLikes(provider_->request(request));
+}
 
-SBSonbrixManagerRequest SBSonbrixManager::pages(Page page) {
-  return {[page] { return page(std::nullopt); }, [page](qint64 cursor) { return page(cursor); }};
+SBSonbrixManagerRequest SBSonbrixManager::pages(Page page) const {
+  const auto kept = [changes = likeChanges_, page](SBRequestBuilder::Cursor after) {
+    return SBPostLikeChanges::keepingOwnState(changes, page(after));
+  };
+  return {[kept] { return kept(std::nullopt); }, [kept](qint64 cursor) { return kept(cursor); }};
+}
+
+Signal SBSonbrixManager::keepingOwnLikes(const Signal& read) const {
+  return SBPostLikeChanges::keepingOwnState(likeChanges_, read);
 }
 
 SBSonbrixManagerRequest SBSonbrixManager::paged(Build build) const {
@@ -79,11 +91,16 @@ Signal SBSonbrixManager::postPrivate(const SBMediaPost& post) const {
   return send(requestBuilder_->buildPostVisibilityChange(post, false));
 }
 
-// The post and the cache change on the main scheduler, where screens read them.
+// The post and the cache change on the main scheduler, where screens read them. Reads
+// answered meanwhile keep the state the person gave the post.
 Signal SBSonbrixManager::changeLike(const std::shared_ptr<SBMediaPost>& post, bool like) const {
   const auto before = std::make_shared<LikeState>();
   const std::shared_ptr<SBSessionCache> cache = sessionCache_;
-  const Signal changed = onMain([post, like, before, cache]() -> QVariant {
+  const std::shared_ptr<SBPostLikeChanges> changes = likeChanges_;
+  const auto stateOf = [](const SBMediaPost& post) {
+    return SBPostLikeChanges::LikeState{post.isLiked, post.likesCount()};
+  };
+  const Signal changed = onMain([post, like, before, cache, changes, stateOf]() -> QVariant {
     if (post->id.isEmpty()) {
       post->setLikesCount(like ? 1 : 0);
       post->isLiked = like;
@@ -94,23 +111,33 @@ Signal SBSonbrixManager::changeLike(const std::shared_ptr<SBMediaPost>& post, bo
     post->setLikesCount(like ? SBSessionCache::incrementedCount(before->likesCount.value_or(0))
                              : SBSessionCache::decrementedCount(before->likesCount.value_or(0)));
     post->isLiked = like;
+    changes->sent(post->id, stateOf(*post));
     return true;
   });
   const Signal request =
       send(like ? requestBuilder_->buildPostLike(post->id) : requestBuilder_->buildPostUnLike(post->id));
-  const Signal confirmed = request.flattenMap([main = schedulers_.main, post, like](const QVariant& value) {
-    return onScheduler(main, [post, like, value] {
-      if (const auto answer = value.value<std::shared_ptr<SBMediaPostLike>>()) post->setLikesCount(answer->likesCount);
-      post->isLiked = like;
-      return QVariant();
-    });
-  });
-  const Signal sent = undoneOnFailure(confirmed, [post, before, cache] {
+  const Signal confirmed =
+      request.flattenMap([main = schedulers_.main, post, like, changes, stateOf](const QVariant& value) {
+        return onScheduler(main, [post, like, value, changes, stateOf] {
+          if (const auto answer = value.value<std::shared_ptr<SBMediaPostLike>>())
+            post->setLikesCount(answer->likesCount);
+          post->isLiked = like;
+          changes->settled(post->id, stateOf(*post));
+          return QVariant();
+        });
+      });
+  const Signal sent = undoneOnFailure(confirmed, [post, before, cache, changes, stateOf] {
     post->setLikesCount(before->likesCount);
     post->isLiked = before->isLiked;
     cache->rollback(before->cached);
+    changes->settled(post->id, stateOf(*post));
   });
-  return changed.flattenMap([sent](const QVariant& sends) { return sends.toBool() ? sent : Signal::empty(); })
+  // Ended however the request ends, also when nobody waits for it any more.
+  const Signal tracked = Signal::create([sent, changes, postId = post->id](const Subscriber& subscriber) {
+    sent.subscribe(subscriber);
+    return platform::reactive::Disposable::action([changes, postId] { changes->ended(postId); });
+  });
+  return changed.flattenMap([tracked](const QVariant& sends) { return sends.toBool() ? tracked : Signal::empty(); })
       .ignoreValues();
 }
 

@@ -24,6 +24,7 @@ class SBSessionCache;
 class SBSettings;
 class SBResult;
 class SBUploadManager;
+class SBPostLikeChanges;
 class SBUserChanges;
 class SBUserSession;
 class SBVideoContent;
@@ -214,9 +215,13 @@ class SBSonbrixManager {
   using BuildWithAppId = std::function<SBRequestBuilder::Request(SBRequestBuilder::Cursor after, const QString& appId)>;
   using Page = std::function<platform::reactive::Signal(SBRequestBuilder::Cursor after)>;
 
+  // Posts in the answer keep the like state this device gave them during the request.
   platform::reactive::Signal send(const SBRequestBuilder::Request& request) const;
-  // The pair whose first block is `page` without a cursor.
-  static SBSonbrixManagerRequest pages(Page page);
+  // The pair whose first block is `page` without a cursor; the pages' posts keep the
+  // like state this device gave them while each page was read.
+  SBSonbrixManagerRequest pages(Page page) const;
+  // `read`, whose posts keep the like state this device gave them while it was read.
+  platform::reactive::Signal keepingOwnLikes(const platform::reactive::Signal& read) const;
   // Both blocks send the record `build` makes when they are called.
   SBSonbrixManagerRequest paged(Build build) const;
   // The same, each page passed through the user post filter.
@@ -252,4 +257,5 @@ class SBSonbrixManager {
   QString ownAppId_;
   Schedulers schedulers_;
   std::shared_ptr<SBUserChanges> userChanges_;
+  std::shared_ptr<SBPostLikeChanges> likeChanges_;
 };

@@ -1,6 +1,7 @@
 // The API manager's comment, report and list operations.
 #include "SonbrixKit/core/api/SBSonbrixManager.h"
 
+#include "SonbrixKit/core/api/SBPostLikeChanges.h"
 #include "SonbrixKit/core/api/SBUserSession.h"
 #include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/core/net/SBProvider.h"
@@ -144,7 +145,8 @@ SBSonbrixManagerRequest SBSonbrixManager::userPublicPostsForApp(const QString& p
           return QVariant::fromValue(handleVocalyne(page.value<std::shared_ptr<SBPagination>>(), ownAppId));
         });
   };
-  return {firstPage, [](qint64) { return Signal::empty(); }};
+  return {[changes = likeChanges_, firstPage] { return SBPostLikeChanges::keepingOwnState(changes, firstPage()); },
+          [](qint64) { return Signal::empty(); }};
 }
 
 SBSonbrixManagerRequest SBSonbrixManager::userCollaborationPosts(const QString& profileId) const {
@@ -197,13 +199,14 @@ Signal SBSonbrixManager::filterGet(const SBSonbrixFilterBuilder& filter) const {
 }
 
 Signal SBSonbrixManager::appLastPosts() const {
-  return configGet().flattenMap([provider = provider_, builder = requestBuilder_](const QVariant& config) {
-    SBSonbrixFilterBuilder filter;
-    filter.featured = true;
-    filter.appID = appIdOf(config);
-    filter.size = 10;
-    return provider->request(builder->buildFilter(filter));
-  });
+  return keepingOwnLikes(
+      configGet().flattenMap([provider = provider_, builder = requestBuilder_](const QVariant& config) {
+        SBSonbrixFilterBuilder filter;
+        filter.featured = true;
+        filter.appID = appIdOf(config);
+        filter.size = 10;
+        return provider->request(builder->buildFilter(filter));
+      }));
 }
 
 std::shared_ptr<SBPagination> SBSonbrixManager::handleVocalyne(const std::shared_ptr<SBPagination>& page,

@@ -143,9 +143,10 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   bool hasCurrentUser() const override;
   // Closes the account on the service; only then ends the signed-in state.
   platform::reactive::Signal deleteUserAccount();
-  // Forgets the stored user and token and cancels the tasks the signed-in person
-  // still has under way (profile updates, posts, reads), whose blocks then never run;
-  // the last e-mail used stays. Main thread.
+  // Forgets the stored user and token and cancels what the signed-in person still
+  // has under way (profile updates, posts, reads, in either form): a task's blocks
+  // then never run and a post's signal sends nothing more. The last e-mail used
+  // stays. Main thread.
   void endActiveSession();
   // The address of the last user saved on this device; none or empty when there is none.
   std::optional<QString> lastEmailUsed() const;
@@ -227,6 +228,13 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   static std::shared_ptr<SBTask> rejected(const Error& error, const Completion& completion);
   // Starts `work` as a task of the signed-in person, which signing out cancels.
   std::shared_ptr<SBTask> startSignedInTask(const platform::reactive::Signal& work, Completion completion) const;
+  // `work` as work of the signed-in person, its events delivered on the main
+  // scheduler: signing out disposes of its subscriptions, whose subscribers then
+  // hear nothing more, as a cancelled task's blocks never run.
+  platform::reactive::Signal signedInWork(const platform::reactive::Signal& work) const;
+  // The upload itself, as whoever is signed in when it is asked for.
+  platform::reactive::Signal posting(const std::shared_ptr<const SBContent>& content,
+                                     const UploadProgress& progress) const;
   // `user` becomes the session's when `profileId` is still the one signed in: an
   // answer that arrives after a sign-out or another sign-in belongs to nobody.
   void applyUserOf(const QString& profileId, std::shared_ptr<QXKUser> user);
@@ -252,4 +260,8 @@ class SBSession : public SBSessionExpiry, public SBUserSession, public std::enab
   SentFact deviceIDSent_;
   // The tasks `startSignedInTask` started. Main thread.
   mutable std::vector<std::weak_ptr<SBTask>> signedInTasks_;
+  // The subscriptions `signedInWork` made during this sign-in; they may start on any
+  // thread.
+  mutable std::mutex signedInWorkMutex_;
+  mutable platform::reactive::CompoundDisposable signedInWork_;
 };

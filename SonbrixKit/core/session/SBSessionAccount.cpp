@@ -173,6 +173,23 @@ std::shared_ptr<SBTask> SBSession::startSignedInTask(const Signal& work, Complet
   return task;
 }
 
+Signal SBSession::signedInWork(const Signal& work) const {
+  return Signal::create([weak = weak_from_this(), work](const platform::reactive::Subscriber& subscriber) {
+    const auto self = weak.lock();
+    if (!self) {
+      subscriber.sendError(SBSessionError::noActiveSession());
+      return platform::reactive::Disposable();
+    }
+    {
+      std::lock_guard lock(self->signedInWorkMutex_);
+      self->signedInWork_.add(subscriber.disposable());
+    }
+    // Sign-out disposes on the main scheduler too, so no event is delivered after it.
+    work.deliverOn(self->environment_.mainScheduler).subscribe(subscriber);
+    return platform::reactive::Disposable();
+  });
+}
+
 void SBSession::applyUserOf(const QString& profileId, std::shared_ptr<QXKUser> user) {
   if (userIsLoggedInUser(profileId)) applyUser(std::move(user));
 }
@@ -181,6 +198,12 @@ void SBSession::endActiveSession() {
   for (const auto& each : std::exchange(signedInTasks_, {})) {
     if (const auto task = each.lock()) task->cancel();
   }
+  platform::reactive::CompoundDisposable ended;
+  {
+    std::lock_guard lock(signedInWorkMutex_);
+    ended = std::exchange(signedInWork_, platform::reactive::CompoundDisposable());
+  }
+  ended.dispose();
   QXKUser::clear(*environment_.cache);
   applyUser(nullptr);
   SBAccessToken::clearCache(*environment_.cache);

@@ -23,6 +23,10 @@ SBSession::UploadRender& installedUploadRender() {
 void SBSession::installUploadRender(UploadRender render) { installedUploadRender() = std::move(render); }
 
 Signal SBSession::upload(const std::shared_ptr<const SBContent>& content, UploadProgress progress) const {
+  return signedInWork(posting(content, std::move(progress)));
+}
+
+Signal SBSession::posting(const std::shared_ptr<const SBContent>& content, const UploadProgress& progress) const {
   const auto uploading = [progress](double fraction) {
     if (progress) progress(true, fraction);
   };

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
+#include <functional>
 #include <optional>
 
 using platform::reactive::Signal;
@@ -39,6 +42,29 @@ struct RefusingSignIn : SBShareSignIn {
   Signal authenticateWithSonbrix(const std::shared_ptr<platform::ui::ViewController>&) override {
     ++asked;
     return Signal::error(SBSessionError::userCanceledAction());
+  }
+};
+
+// A render for the service that finishes only when the test lets it, and notes
+// whether whoever waited for it stopped it.
+struct HeldRender {
+  std::optional<platform::reactive::Subscriber> waiting;
+  std::shared_ptr<SBVideoContent> content;
+  bool stopped = false;
+
+  SBSession::UploadRender render() {
+    return [this](std::shared_ptr<SBVideoContent> record, std::function<void(double)> progress) {
+      return Signal::create([this, record, progress](const platform::reactive::Subscriber& subscriber) {
+        progress(0.5);
+        waiting = subscriber;
+        content = record;
+        return platform::reactive::Disposable::action([this] { stopped = true; });
+      });
+    };
+  }
+  void finish() const {
+    waiting->sendNext(QVariant::fromValue(content));
+    waiting->sendCompleted();
   }
 };
 
@@ -210,5 +236,57 @@ TEST_F(SBShareDialogTest, WithoutSkipRenderingAVideoIsRenderedForTheServiceBefor
       EXPECT_GE(fraction, progress[i - 1].second) << i;
       EXPECT_GE(uploading, progress[i - 1].first) << i;
     }
+  }
+}
+
+// Signing out stops the upload, in whichever form it was asked for: the service gets
+// no post for the person who left, and what started it hears nothing more.
+TEST_F(SBShareDialogTest, SigningOutDuringAnUploadPostsNothingAndTellsTheSharingScreenNothing) {
+  const auto restoreRender = qScopeGuard([] { SBSession::installUploadRender({}); });
+  struct Case {
+    const char* name;
+    // Starts a share; answers whether anything reached its screen.
+    std::function<std::function<bool()>(SBShareDialog& dialog, std::shared_ptr<SBContent> content,
+                                        SBShareDialog::Progress progress)>
+        share;
+  };
+  const Case cases[] = {
+      {"signal, as the composer runs it",
+       [](SBShareDialog& dialog, std::shared_ptr<SBContent> content, SBShareDialog::Progress progress) {
+         auto recorder = std::make_shared<reactivetest::EventRecorder>();
+         recorder->record(dialog.shareWithContent(content, std::move(progress)));
+         return std::function<bool()>([recorder] { return recorder->finished() || !recorder->values().isEmpty(); });
+       }},
+      {"completion",
+       [](SBShareDialog& dialog, std::shared_ptr<SBContent> content, SBShareDialog::Progress progress) {
+         auto outcome = std::make_shared<std::optional<Outcome>>();
+         dialog.shareWithContent(content, recordInto(*outcome), std::move(progress));
+         return std::function<bool()>([outcome] { return outcome->has_value(); });
+       }},
+  };
+  servePostCreation();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldRender held;
+    SBSession::installUploadRender(held.render());
+    settings->setSkipRendering(false);
+    signIn();
+    const int postsBefore = postCreations();
+    QList<double> progress;
+    const auto shown = c.share(*dialog, videoContent(), [&](bool, double fraction) { progress << fraction; });
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return held.waiting.has_value(); }));
+
+    session->logout();
+    EXPECT_TRUE(held.stopped) << "the render goes on for nobody";
+    held.finish();
+
+    // Someone signs in again and posts: only that post reaches the service.
+    settings->setSkipRendering(true);
+    signIn();
+    ASSERT_TRUE(run(dialog->shareWithContent(videoContent(), {})).completed());
+    EXPECT_EQ(postCreations(), postsBefore + 1);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(progress, QList<double>{0.25});
+    session->logout();
   }
 }

@@ -42,6 +42,12 @@ ProviderAnswer ProviderAnswer::error(const Error& error) { return {Kind::error, 
 
 ProviderAnswer ProviderAnswer::never() { return {Kind::never, {}, std::nullopt}; }
 
+ProviderAnswer ProviderAnswer::after(double seconds) const {
+  ProviderAnswer held = *this;
+  held.delaySeconds_ = seconds;
+  return held;
+}
+
 Signal ProviderAnswer::signalFor(const SBEndpoint& endpoint) const {
   switch (kind_) {
     case Kind::error:
@@ -83,7 +89,9 @@ Signal RecordingProvider::request(std::shared_ptr<const SBEndpoint> endpoint) co
     }
     const Signal signal = answer ? answer->signalFor(*endpoint)
                                  : Signal::error(SBError::shared().errorWithErrorCode(SBError::notFoundCode));
-    return scheduler ? signal.deliverOn(scheduler) : signal;
+    if (!scheduler) return signal;
+    return answer && answer->delaySeconds() > 0 ? signal.delay(answer->delaySeconds(), scheduler)
+                                                : signal.deliverOn(scheduler);
   });
 }
 

@@ -46,8 +46,12 @@ class ProviderAnswer {
   static ProviderAnswer fixture(const QString& relativePath);
   static ProviderAnswer error(const platform::foundation::Error& error);
   static ProviderAnswer never();
+  // The same answer held `seconds` on the provider's scheduler (its virtual clock);
+  // a failure is not held.
+  ProviderAnswer after(double seconds) const;
 
   platform::reactive::Signal signalFor(const SBEndpoint& endpoint) const;
+  double delaySeconds() const { return delaySeconds_; }
 
  private:
   enum class Kind { json, error, never };
@@ -57,6 +61,7 @@ class ProviderAnswer {
   Kind kind_;
   QByteArray json_;
   std::optional<platform::foundation::Error> error_;
+  double delaySeconds_ = 0;
 };
 
 // A provider that sends nothing: it records every request record it is handed and

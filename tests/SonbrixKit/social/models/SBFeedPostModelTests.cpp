@@ -3,8 +3,15 @@
 #include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/social/models/SBFeedPostModel.h"
+#include "SonbrixKit/social/models/SBProfileFeedModel.h"
+#include "SonbrixKit/social/models/SBSinglePostModel.h"
+#include "SonbrixKit/social/models/SBUserFeedModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/SonbrixKit/social/models/SocialModelTest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +136,96 @@ TEST_F(FeedPostModelTest, ARecordReadBeforeTheLikeArrivedCountsItUntilItIsUndone
   record(feed->like());
   EXPECT_FALSE(reread->isLiked());
   EXPECT_EQ(reread->likesCount(), 1);
+}
+
+// A read of the post sent before the person's like or unlike reached the service may
+// answer it as it was before: the heart and count stay as the person left them
+// whichever answer comes first, and only a read sent after the change ended shows
+// what the service says.
+TEST_F(FeedPostModelTest, AReadAnsweredAcrossALikeOrUnlikeShowsTheHeartAndCountThePersonLeft) {
+  struct Screen {
+    const char* name;
+    std::shared_ptr<SBSonbrixRequest> request;
+    bool page;
+    std::function<std::shared_ptr<SBFeedModel>(std::shared_ptr<SBSessionModel>)> make;
+  };
+  const Screen feed{"feed page", builder.buildUserFeed(std::nullopt), true,
+                    [](auto sessionModel) { return std::make_shared<SBUserFeedModel>(sessionModel); }};
+  const Screen postScreen{"post screen", builder.buildPostGet("p1"), false, [](auto sessionModel) {
+                            return std::make_shared<SBSinglePostModel>(sessionModel, QStringLiteral("p1"));
+                          }};
+  const Screen grid{"profile grid", builder.buildUserPosts("you", std::nullopt), true,
+                    [](auto sessionModel) { return SBProfileFeedModel::allPosts(sessionModel, "you", false); }};
+  enum class Order { readAnsweredWhileChangeWaits, changeAnsweredFirst, readSentWhileChangeWaits, readSentAfterChange };
+  struct Shown {
+    bool liked;
+    qint64 count;
+  };
+  struct Case {
+    const Screen& screen;
+    bool like;
+    Order order;
+    Shown read;  // what the service answers the read
+    Shown expected;
+  };
+  // Before the change the post is liked by 5 (unlike) or not liked by 5 (like); the
+  // service answers the change with 4 or 6.
+  const Case cases[] = {
+      {feed, false, Order::readAnsweredWhileChangeWaits, {true, 5}, {false, 4}},
+      {feed, false, Order::changeAnsweredFirst, {true, 5}, {false, 4}},
+      {postScreen, false, Order::readSentWhileChangeWaits, {true, 5}, {false, 4}},
+      {grid, false, Order::changeAnsweredFirst, {true, 5}, {false, 4}},
+      {postScreen, true, Order::changeAnsweredFirst, {false, 5}, {true, 6}},
+      {feed, true, Order::readAnsweredWhileChangeWaits, {false, 5}, {true, 6}},
+      {grid, false, Order::readSentAfterChange, {true, 9}, {true, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.name << (c.like ? " like " : " unlike ") << int(c.order));
+    const bool readFirst = c.order == Order::readAnsweredWhileChangeWaits || c.order == Order::changeAnsweredFirst;
+    const double readAt = c.order == Order::readAnsweredWhileChangeWaits ? 1 : 2;
+    const QJsonObject answered{
+        {"videoID", "p1"}, {"profileID", "you"}, {"isLiked", c.read.liked}, {"likesCount", c.read.count}};
+    const QJsonObject body = c.screen.page ? QJsonObject{{"data", QJsonArray{answered}}} : answered;
+    answer(c.screen.request, ProviderAnswer::json(QJsonDocument(body).toJson()).after(readAt));
+    const QByteArray changed = c.like ? R"({"likesCount": 6})" : R"({"likesCount": 4})";
+    answer(c.like ? builder.buildPostLike("p1") : builder.buildPostUnLike("p1"),
+           ProviderAnswer::json(changed).after(readAt == 1 ? 2 : 1));
+    cache->clear();
+    auto own = post("p1", "you");
+    own->isLiked = !c.like;
+    own->setLikesCount(5);
+    const auto person = modelOf(own);
+
+    const auto screen = c.screen.make(sessionModel);
+    EventRecorder read;
+    const auto sendRead = [&] {
+      read.record(screen->next());
+      clock->runAll();
+    };
+    if (readFirst) sendRead();
+    EventRecorder change;
+    change.record(person->like());
+    clock->runAll();
+    if (c.order == Order::readSentAfterChange) run();
+    if (!readFirst) sendRead();
+    for (int second = 0; second < 2; ++second) {
+      transport->advanceBy(1);
+      clock->runAll();
+    }
+    run();
+
+    ASSERT_TRUE(change.completed());
+    ASSERT_TRUE(read.completed() || !read.values().isEmpty());
+    std::shared_ptr<SBFeedPostModel> shown;
+    for (const QVariant& item : read.values().value(0).toList()) {
+      if (auto model = std::dynamic_pointer_cast<SBFeedPostModel>(item.value<std::shared_ptr<SBBaseModel>>()))
+        shown = model;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->isLiked(), c.expected.liked);
+    EXPECT_EQ(shown->likesCount(), c.expected.count);
+    EXPECT_EQ(person->isLiked(), c.like);
+  }
 }
 
 TEST_F(FeedPostModelTest, FollowTogglesOnEachSubscriptionAndARefusedFollowPutsTheFlagBack) {

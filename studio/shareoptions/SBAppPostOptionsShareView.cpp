@@ -19,6 +19,7 @@ constexpr double overlayDuration = 0.2;
 constexpr double overlayStartScale = 0.9;
 constexpr double checkMarkShownSeconds = 3.0;
 constexpr double progressMargin = 12;
+constexpr double offerMargin = 4;
 const QSizeF checkMarkSize{120, 120};
 
 QTransform shrunk() { return QTransform::fromScale(overlayStartScale, overlayStartScale); }
@@ -164,27 +165,44 @@ void SBAppPostOptionsShareView::computeLayoutForShareViewVertical() {
   shareCollectionView_->setLayout(layout);
 }
 
-// The progress panel sits in the room the tiles leave below them, so that it covers
-// none; where they leave too little, the tiles give up the bottom of the view to it
-// while it shows, and the ones beyond scroll into sight above it.
-void SBAppPostOptionsShareView::placeShareProgressView() {
-  const QRectF area = bounds();
-  const QSizeF panel = SBShareOptionProgressPanel::defaultSize;
+QRectF SBAppPostOptionsShareView::tilesArea() const {
+  return {0, collectionViewTop_, bounds().width(), std::max(0.0, bounds().height() - collectionViewTop_)};
+}
+
+double SBAppPostOptionsShareView::tilesExtent(const QSizeF& size) const {
   CollectionView& tiles = *shareCollectionView_;
-  double tilesBottom = collectionViewTop_;
-  if (const int count = tiles.numberOfSections() > 0 ? tiles.numberOfItems(0) : 0; count > 0)
-    tilesBottom = std::max(tilesBottom, tiles.convertRect(tiles.frameForItem({0, count - 1}), this).bottom());
-  const double room = area.bottom() - tilesBottom - 2 * progressMargin;
-  double centreY = tilesBottom + progressMargin + room / 2;
-  if (room < panel.height()) {
-    centreY = area.bottom() - progressMargin - panel.height() / 2;
-    if (progressShown_) {
-      const double tilesEnd = centreY - panel.height() / 2 - progressMargin;
-      tiles.setFrame({0, collectionViewTop_, area.width(), std::max(0.0, tilesEnd - collectionViewTop_)});
-    }
-  }
-  shareProgressView_->setBounds({QPointF(), panel});
-  shareProgressView_->setCenter({area.center().x(), centreY});
+  return tiles.contentInset().top() + tiles.contentSizeFor(size).height();
+}
+
+// The progress panel covers no tile, in whatever window: below the tiles where they
+// leave room for it; else beside them, in a column of its own, where they all fit in
+// what is left; else, while they are shared again, over the audio offer above them
+// (whose files the render is about to replace); else at the bottom, the tiles giving
+// up the room it takes and scrolling above it.
+SBAppPostOptionsShareView::ProgressPlacement SBAppPostOptionsShareView::progressPlacement() const {
+  const QRectF area = bounds();
+  const QRectF tilesArea = this->tilesArea();
+  const QSizeF panel = SBShareOptionProgressPanel::defaultSize;
+  const auto centred = [&panel](const QRectF& room) {
+    return QRectF(room.center() - QPointF(panel.width(), panel.height()) / 2, panel);
+  };
+  const double band = panel.height() + 2 * progressMargin;
+  const double tilesEnd = tilesArea.top() + tilesExtent(tilesArea.size());
+  if (area.bottom() - tilesEnd >= band)
+    return {tilesArea, centred({0, tilesEnd, area.width(), area.bottom() - tilesEnd})};
+
+  const double column = panel.width() + 2 * progressMargin;
+  const QRectF narrowed = tilesArea.adjusted(0, 0, -column, 0);
+  if (narrowed.width() > 0 && tilesArea.height() >= band && tilesExtent(narrowed.size()) <= narrowed.height())
+    return {narrowed, centred({narrowed.right(), tilesArea.top(), column, tilesArea.height()})};
+
+  const QRectF offer = QRectF(0, 0, area.width(), collectionViewTop_)
+                           .adjusted(progressMargin, offerMargin, -progressMargin, -offerMargin);
+  if (!audioShareView_->isHidden() && offer.height() >= SBShareOptionProgressPanel::minimumHeight)
+    return {tilesArea, offer};
+
+  const QRectF bottom(0, area.bottom() - band, area.width(), band);
+  return {tilesArea.adjusted(0, 0, 0, -std::min(band, tilesArea.height())), centred(bottom)};
 }
 
 void SBAppPostOptionsShareView::layoutSubviews() {
@@ -192,8 +210,13 @@ void SBAppPostOptionsShareView::layoutSubviews() {
   const QRectF area = bounds();
   audioShareView_->setFrame({0, 0, area.width(), SBAppPostShareAudioFileView::defaultHeight});
   shareVideoLabel_->setFrame({20, collectionViewTop_ - 22, area.width() - 40, 18});
-  shareCollectionView_->setFrame({0, collectionViewTop_, area.width(), area.height() - collectionViewTop_});
-  placeShareProgressView();
+  const ProgressPlacement placement = progressPlacement();
+  const QSizeF tilesSize = shareCollectionView_->bounds().size();
+  shareCollectionView_->setFrame(progressShown_ ? placement.tiles : tilesArea());
+  // The tiles fill the lines the new size has room for.
+  if (shareCollectionView_->bounds().size() != tilesSize) shareCollectionView_->invalidateLayout();
+  shareProgressView_->setBounds({QPointF(), placement.panel.size()});
+  shareProgressView_->setCenter(placement.panel.center());
   shareCheckmarkView_->setFrame({area.center().x() - checkMarkSize.width() / 2,
                                  area.center().y() - checkMarkSize.height() / 2, checkMarkSize.width(),
                                  checkMarkSize.height()});

@@ -51,7 +51,16 @@ class SBAppPostOptionsShareView : public platform::ui::View {
   static void animateOverlay(platform::ui::View& overlay, bool show, Completion completion);
 
  private:
-  void placeShareProgressView();
+  // Where the tiles and the progress panel go while the panel shows.
+  struct ProgressPlacement {
+    QRectF tiles;
+    QRectF panel;
+  };
+  ProgressPlacement progressPlacement() const;
+  // The room below `collectionViewTop`, the tiles' when no panel shows.
+  QRectF tilesArea() const;
+  // How far down the tiles' content reaches in a collection of `size`.
+  double tilesExtent(const QSizeF& size) const;
 
   std::shared_ptr<platform::ui::CollectionView> shareCollectionView_;
   std::shared_ptr<SBShareOptionProgressPanel> shareProgressView_;

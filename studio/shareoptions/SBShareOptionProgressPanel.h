@@ -12,6 +12,9 @@ class SBVocalyneProgressView;
 class SBShareOptionProgressPanel : public SBShareOptionProgressView {
  public:
   static constexpr QSizeF defaultSize{220, 200};
+  // The least height that holds the title, the ring with its percentage and the cancel
+  // button one under the other.
+  static constexpr double minimumHeight = 184;
 
   explicit SBShareOptionProgressPanel(const QRectF& frame = {QPointF(), defaultSize});
 

@@ -1,8 +1,7 @@
 // The start menu's promotions of the maker's other apps: the video card offered once
-// per run, and the collage app's button.
+// per run, and the collage app's button and promotion sheet.
 #include "studio/start/SBVocalyneProjectMenuController.h"
 
-#include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/StoreProductViewController.h"
 #include "studio/common/SBAppAnalytics.h"
@@ -14,14 +13,9 @@
 
 #include <QUrl>
 
-using platform::foundation::Localization::localizedString;
 using namespace platform::ui;
 
 namespace {
-// The collage app's page in the store app, with the maker's provider and campaign tokens.
-const QString quadlumeStorePage =
-    QStringLiteral("appstore://apps.vocalyne.example/app/quadlume/id1000000001?pt=1000001&ct=Vocalyneapp&mt=8");
-
 // Touched on the main thread only.
 bool appAdChecked = false;
 
@@ -92,14 +86,8 @@ void SBVocalyneProjectMenuController::restoreBarButtons() {
 
 void SBVocalyneProjectMenuController::sbVocalyneProjectStitchInfoViewDidFinish(SBVocalyneProjectStitchInfoView&) {
   restoreBarButtons();
-  const QUrl storePage(quadlumeStorePage);
-  if (!Application::shared().canOpenURL(storePage)) {
-    showAlertControllerOKWithTitle(localizedString(QStringLiteral("Cannot open link")),
-                                   localizedString(QStringLiteral("Please try again later")));
-    return;
-  }
   SBAppAnalytics::sharedInstance().track(QStringLiteral("ReferralQLMQShowAppStore"), {});
-  Application::shared().openURL(storePage);
+  SBPromotedAppStorePages::presentQuadlume(*this);
 }
 
 void SBVocalyneProjectMenuController::sbVocalyneProjectStitchInfoViewDidCancel(SBVocalyneProjectStitchInfoView&) {

@@ -52,24 +52,58 @@ TEST_P(SBVocalynePromotionRoadTest, TheEditorsPromotionShowsItsCloseControl) {
   EXPECT_FALSE(storeSheetShown());
 }
 
-// The editor's "Download Now!" opens the same store page inside the program as the start
-// menu's collage button: a desktop has no store app to hand the link to.
-TEST_P(SBVocalynePromotionRoadTest, TheEditorsDownloadNowOpensTheCollageAppsStorePage) {
-  SBVocalyneSettings::sharedSettings().setSharedProjectCount(2);
-  SBVocalyneSettings::sharedSettings().setDidShowQLMAd(false);
-  ASSERT_NO_FATAL_FAILURE(startNewProject());
-  SBVocalyneProjectStitchInfoView& promotion = editorScreen()->mainEditorView().projectInfoView();
-  ASSERT_TRUE(settleUntil([&] { return driver.isVisible(promotion) && takesInput(); }));
-  ASSERT_TRUE(driver.tap(promotion.doneButton()));
-  ASSERT_TRUE(settleUntil([&] { return storeSheetShown() && takesInput(); }));
-  for (const char* text : {"Quadlume", "Photo collages in a grid"}) {
-    const View* shown = driver.find(QString::fromLatin1(text));
-    EXPECT_TRUE(shown && driver.isVisible(*shown)) << text;
+// Each collage promotion sheet's "Download Now!" opens the same store page inside the
+// program as the start menu's collage button: a desktop has no store app to hand the
+// link to. Done on the page leads back to the screen under the sheet: the start menu's
+// first, then, from it, a new project's editor's.
+TEST_P(SBVocalynePromotionRoadTest, EachSheetsDownloadNowOpensTheCollageAppsStorePage) {
+  struct Sheet {
+    const char* name;
+    std::function<SBVocalyneProjectStitchInfoView*()> open;
+    const char* shownAfter;
+  };
+  const Sheet sheets[] = {
+      {"the start menu's",
+       [&]() -> SBVocalyneProjectStitchInfoView* {
+         if (!settleUntil([&] { return menu() && takesInput(); })) return nullptr;
+         SBVocalyneProjectStitchInfoView& sheet = menu()->projectView().projectInfoView();
+         sheet.setShowTextMode(false);
+         sheet.setShowEditorPopupMode(false);
+         sheet.setupTextToDisplay();
+         sheet.computeHeightConstraintForInfoLabel();
+         sheet.setHidden(false);
+         sheet.setupVideoPlayer();
+         return &sheet;
+       },
+       "Join Collaboration"},
+      {"the editor's",
+       [&]() -> SBVocalyneProjectStitchInfoView* {
+         SBVocalyneSettings::sharedSettings().setSharedProjectCount(2);
+         SBVocalyneSettings::sharedSettings().setDidShowQLMAd(false);
+         startNewProject();
+         return editorScreen() ? &editorScreen()->mainEditorView().projectInfoView() : nullptr;
+       },
+       "SAVE & SHARE"},
+  };
+  for (const Sheet& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    SBVocalyneProjectStitchInfoView* const promotion = sheet.open();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(promotion);
+    ASSERT_TRUE(settleUntil([&] { return driver.isVisible(*promotion) && takesInput(); }));
+    ASSERT_TRUE(driver.tap(promotion->doneButton()));
+    ASSERT_TRUE(settleUntil([&] { return (storeSheetShown() || alert()) && takesInput(); }));
+    ASSERT_FALSE(alert()) << alert()->title().toStdString();
+    for (const char* text : {"Quadlume", "Photo collages in a grid"}) {
+      const View* shown = driver.find(QString::fromLatin1(text));
+      EXPECT_TRUE(shown && driver.isVisible(*shown)) << text;
+    }
+    ASSERT_TRUE(driver.tap(QStringLiteral("Done")));
+    ASSERT_TRUE(settleUntil([&] { return !storeSheetShown(); }));
+    EXPECT_TRUE(promotion->isHidden());
+    const View* home = driver.find(QString::fromLatin1(sheet.shownAfter));
+    EXPECT_TRUE(home && driver.isVisible(*home)) << "back under the sheet";
   }
-  ASSERT_TRUE(driver.tap(QStringLiteral("Done")));
-  ASSERT_TRUE(settleUntil([&] { return !storeSheetShown(); }));
-  EXPECT_TRUE(promotion.isHidden());
-  EXPECT_TRUE(driver.isVisible(*driver.find(QStringLiteral("SAVE & SHARE")))) << "back in the editor";
 }
 
 // Once it has been in sight a moment, the card takes its own clicks: its close closes it.

@@ -8,8 +8,10 @@
 #include "studio/shareoptions/SBAppPostOptionsShareController.h"
 #include "studio/shareoptions/SBAppPostOptionsShareView.h"
 #include "studio/shareoptions/SBAppPostShareAudioFileView.h"
+#include "studio/shareoptions/SBAppShareCell.h"
 #include "studio/shareoptions/SBShareOptionProgressPanel.h"
 #include "tests/app/StudioRoadTest.h"
+#include "tests/support/ImageProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -179,39 +181,62 @@ TEST_P(SBVocalyneShareRoadTest, ClosingTheServicesSignInLeadsBackToTheShareOptio
   EXPECT_TRUE(settleUntil([&] { return signIn() != nullptr; })) << "and their tiles answer";
 }
 
-// While the video renders for a tile, its progress ring stays in sight beside the
-// tiles, covering none of them, also in a window too short to hold both, where the
-// tiles make room for it.
+// While the video renders for a tile, the progress panel is whole in sight with its
+// percentage showing, and no tile lies under it. In a phone window and a wide one, the
+// first time and when the tiles are shared again under the audio offer, every tile
+// shows its picture and its label whole; in a window too short to hold them all beside
+// the panel, the tiles give it room and the rest scroll.
 TEST_P(SBVocalyneShareRoadTest, TheRenderingRingCoversNoTile) {
   SBAppPostOptionsShareView& shareView = grid()->mainShareView();
-  const View& ring = shareView.shareProgressView();
-  const CollectionView& tiles = shareView.shareCollectionView();
-  const auto expectRingBesideTheTiles = [&] {
+  SBShareOptionProgressPanel& panel = shareView.shareProgressView();
+  CollectionView& tiles = shareView.shareCollectionView();
+  const QSizeF otherWindow = GetParam().width() < 1000 ? QSizeF(1280, 720) : QSizeF(375, 667);
+  const auto inWindow = [](const View& view) { return view.convertRect(view.bounds(), nullptr); };
+  const auto expectRingBesideTheTiles = [&](const char* situation, bool everyTileWhole) {
+    SCOPED_TRACE(situation);
     window->layoutIfNeeded();
     driver.finishAnimations();
-    EXPECT_TRUE(driver.isVisible(ring));
-    const QRectF ringShown = ring.convertRect(ring.bounds(), nullptr);
-    EXPECT_TRUE(shareView.convertRect(shareView.bounds(), nullptr).contains(ringShown)) << "the ring is in sight";
-    const QRectF tilesArea = tiles.convertRect(tiles.bounds(), nullptr);
+    const QImage shot = driver.screenshot();
+    ASSERT_TRUE(driver.isVisible(panel));
+    const QRectF ring = inWindow(panel);
+    EXPECT_TRUE(inWindow(shareView).contains(ring)) << "the panel is whole in sight";
+    EXPECT_GE(testsupport::contrastWithin(shot, inWindow(panel.progressLabel()).toAlignedRect()), 4.5)
+        << "its percentage shows";
+    const QRectF shown = inWindow(tiles);
     ASSERT_GT(tiles.numberOfItems(0), 0);
     for (int item = 0; item < tiles.numberOfItems(0); ++item) {
-      const QRectF tile = tiles.convertRect(tiles.frameForItem({0, item}), nullptr) & tilesArea;
-      EXPECT_FALSE(tile.intersects(ringShown)) << "tile " << item;
+      const QRectF tile = tiles.convertRect(tiles.frameForItem({0, item}), nullptr);
+      EXPECT_FALSE((tile & shown).intersects(ring)) << "tile " << item;
+      if (!everyTileWhole) continue;
+      const auto* cell = dynamic_cast<const SBAppShareCell*>(tiles.cellForItem({0, item}));
+      ASSERT_TRUE(cell) << "tile " << item << " is on screen";
+      const std::string name = cell->optionLabel().text().toStdString();
+      for (const View* part : std::initializer_list<const View*>{&cell->optionImageView(), &cell->optionLabel()}) {
+        EXPECT_TRUE(shown.contains(inWindow(*part))) << name << ": whole in the tiles' area";
+        EXPECT_FALSE(inWindow(*part).intersects(ring)) << name << ": clear of the panel";
+      }
+      EXPECT_GE(testsupport::contrastWithin(shot, inWindow(cell->optionLabel()).toAlignedRect()), 3)
+          << name << ": the label shows";
     }
   };
+  ASSERT_TRUE(driver.tap(QStringLiteral("CAMERA ROLL")));
+  ASSERT_TRUE(settleUntil([&] { return driver.isVisible(panel); }, 180));
+  expectRingBesideTheTiles("the test's window", true);
+  window->transitionToSize(otherWindow);
+  expectRingBesideTheTiles("the other window", true);
+  window->transitionToSize({GetParam().width(), 420});
+  expectRingBesideTheTiles("a short window", false);
+  window->transitionToSize(GetParam());
+  ASSERT_TRUE(settleUntil([&] { return panel.isHidden() && tilesShown(); }, 180)) << "the video is saved";
+
   ASSERT_TRUE(driver.tap(QStringLiteral("EMAIL")));
-  ASSERT_TRUE(settleUntil([&] { return driver.isVisible(ring) || mailSheet(); }, 180));
+  ASSERT_TRUE(settleUntil([&] { return driver.isVisible(panel) || mailSheet(); }, 180));
   ASSERT_FALSE(mailSheet()) << "the ring shows while the video renders";
-  {
-    SCOPED_TRACE("a short window");
-    window->transitionToSize({GetParam().width(), 420});
-    expectRingBesideTheTiles();
-  }
-  {
-    SCOPED_TRACE("the test's window");
-    window->transitionToSize(GetParam());
-    expectRingBesideTheTiles();
-  }
+  ASSERT_FALSE(shareView.audioShareView().isHidden()) << "the tiles are shared again under the audio offer";
+  expectRingBesideTheTiles("shared again", true);
+  window->transitionToSize(otherWindow);
+  expectRingBesideTheTiles("shared again in the other window", true);
+  window->transitionToSize(GetParam());
   ASSERT_TRUE(settleUntil([&] { return mailSheet() && takesInput(); }, 180));
   ASSERT_TRUE(driver.tap(QStringLiteral("Cancel")));
   EXPECT_TRUE(settleUntil([&] { return !mailSheet() && tilesShown(); }, 10));

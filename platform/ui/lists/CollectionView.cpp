@@ -59,14 +59,8 @@ int CollectionView::numberOfItems(int section) const {
 
 // Lays items along lines across the scrolling direction: "along" is the line's
 // direction, "across" the scrolling one.
-void CollectionView::computeLayout() {
-  if (layoutValid_) return;
-  layoutValid_ = true;
-  frames_.clear();
-  for (const auto& header : headers_) {
-    if (header) header->removeFromSuperview();
-  }
-  headers_.clear();
+CollectionView::LinedUp CollectionView::lineUp(const QSizeF& size, const HeaderPlacer& placeHeader) {
+  LinedUp linedUp;
   const bool vertical = layout_.scrollDirection == CollectionViewFlowLayout::Direction::Vertical;
   auto along = [vertical](const QSizeF& size) { return vertical ? size.width() : size.height(); };
   auto across = [vertical](const QSizeF& size) { return vertical ? size.height() : size.width(); };
@@ -76,40 +70,60 @@ void CollectionView::computeLayout() {
     const QMarginsF inset =
         delegate_ ? delegate_->insetForSection(*this, s).value_or(layout_.sectionInset) : layout_.sectionInset;
     const double lineLength =
-        vertical ? bounds().width() - inset.left() - inset.right() : bounds().height() - inset.top() - inset.bottom();
+        vertical ? size.width() - inset.left() - inset.right() : size.height() - inset.top() - inset.bottom();
     const double asked = delegate_ ? delegate_->heightForHeader(*this, s) : -1;
     const double headerExtent = asked < 0 ? layout_.headerExtent : asked;
-    auto header = delegate_ ? delegate_->viewForHeader(*this, s) : nullptr;
-    if (header) {
-      header->setFrame(vertical ? QRectF(0, position, bounds().width(), headerExtent)
-                                : QRectF(position, 0, headerExtent, bounds().height()));
-      addSubview(header);
+    if (placeHeader) {
+      placeHeader(s, vertical ? QRectF(0, position, size.width(), headerExtent)
+                              : QRectF(position, 0, headerExtent, size.height()));
     }
-    headers_.push_back(std::move(header));
     position += headerExtent + (vertical ? inset.top() : inset.left());
     std::vector<QRectF> frames;
     double offset = 0;
     double lineThickness = 0;
     const int items = dataSource_->numberOfItems(*this, s);
     for (int i = 0; i < items; ++i) {
-      QSizeF size = delegate_ ? delegate_->sizeForItem(*this, {s, i}) : QSizeF();
-      if (size.isEmpty()) size = layout_.itemSize;
-      if (offset > 0 && offset + along(size) > lineLength) {
+      QSizeF itemSize = delegate_ ? delegate_->sizeForItem(*this, {s, i}) : QSizeF();
+      if (itemSize.isEmpty()) itemSize = layout_.itemSize;
+      if (offset > 0 && offset + along(itemSize) > lineLength) {
         position += lineThickness + layout_.minimumLineSpacing;
         offset = 0;
         lineThickness = 0;
       }
       const double start = (vertical ? inset.left() : inset.top()) + offset;
-      frames.push_back(vertical ? QRectF(start, position, size.width(), size.height())
-                                : QRectF(position, start, size.width(), size.height()));
-      offset += along(size) + layout_.minimumInteritemSpacing;
-      lineThickness = qMax(lineThickness, across(size));
+      frames.push_back(vertical ? QRectF(start, position, itemSize.width(), itemSize.height())
+                                : QRectF(position, start, itemSize.width(), itemSize.height()));
+      offset += along(itemSize) + layout_.minimumInteritemSpacing;
+      lineThickness = qMax(lineThickness, across(itemSize));
     }
     position += lineThickness + (vertical ? inset.bottom() : inset.right());
-    frames_.push_back(std::move(frames));
+    linedUp.items.push_back(std::move(frames));
   }
-  setContentSize(vertical ? QSizeF(bounds().width(), position) : QSizeF(position, bounds().height()));
+  linedUp.contentSize = vertical ? QSizeF(size.width(), position) : QSizeF(position, size.height());
+  return linedUp;
 }
+
+void CollectionView::computeLayout() {
+  if (layoutValid_) return;
+  layoutValid_ = true;
+  frames_.clear();
+  for (const auto& header : headers_) {
+    if (header) header->removeFromSuperview();
+  }
+  headers_.clear();
+  LinedUp linedUp = lineUp(bounds().size(), [this](int section, const QRectF& band) {
+    auto header = delegate_ ? delegate_->viewForHeader(*this, section) : nullptr;
+    if (header) {
+      header->setFrame(band);
+      addSubview(header);
+    }
+    headers_.push_back(std::move(header));
+  });
+  frames_ = std::move(linedUp.items);
+  setContentSize(linedUp.contentSize);
+}
+
+QSizeF CollectionView::contentSizeFor(const QSizeF& size) { return lineUp(size, {}).contentSize; }
 
 QRectF CollectionView::frameForItem(const IndexPath& indexPath) const {
   if (indexPath.row < 0 || indexPath.row >= numberOfItems(indexPath.section)) return {};

@@ -7,6 +7,7 @@
 
 #include <QMarginsF>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -93,6 +94,9 @@ class CollectionView : public ListScrollView {
   // The view across the band before `section`; null when it has none.
   View* headerForSection(int section) const;
   std::vector<IndexPath> indexPathsForVisibleItems() const;
+  // The size of the content the layout would make for the collection at `size`, to
+  // try a size before giving it.
+  QSizeF contentSizeFor(const QSizeF& size);
   void scrollToItem(const IndexPath& indexPath, ScrollPosition position, bool animated);
 
   std::optional<IndexPath> indexPathForSelectedItem() const { return selected_; }
@@ -107,6 +111,14 @@ class CollectionView : public ListScrollView {
   void tapItem(const IndexPath& indexPath) override;
 
  private:
+  // The frames of each section's items and the content's size at `size`; each
+  // section's header band goes to `placeHeader` (may be empty) as it is reached.
+  struct LinedUp {
+    std::vector<std::vector<QRectF>> items;
+    QSizeF contentSize;
+  };
+  using HeaderPlacer = std::function<void(int section, const QRectF& band)>;
+  LinedUp lineUp(const QSizeF& size, const HeaderPlacer& placeHeader);
   void computeLayout();
   void enqueue(const IndexPath& indexPath, const std::shared_ptr<CollectionViewCell>& cell);
 

@@ -1,4 +1,4 @@
-#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/StoreProductViewController.h"
 #include "platform/ui/render/Renderer.h"
 #include "studio/common/SBAppColorExtensions.h"
 #include "studio/start/SBVocalyneProjectMenuController.h"
@@ -8,7 +8,6 @@
 #include "tests/studio/start/StartScreenTestSupport.h"
 
 #include <QFileInfo>
-#include <QUrlQuery>
 
 using namespace platform::ui;
 
@@ -143,7 +142,9 @@ TEST_F(StitchInfoViewTest, TapsPlayPauseInsideTheMovieAndCloseElsewhereTellingTh
   EXPECT_TRUE(sheet().isHidden()) << "without a delegate it simply closes";
 }
 
-TEST_F(StitchInfoViewTest, TheStartMenuOpensTheStorePageOnFinishOrSaysItCannot) {
+// The sheet's button opens the collage app's store page inside the program, not a link
+// the desktop has no store app to open.
+TEST_F(StitchInfoViewTest, TheStartMenuOpensTheStorePageOnFinish) {
   auto barItems = [this] {
     return std::pair{menu->navigationItem().leftBarButtonItem(), menu->navigationItem().rightBarButtonItem()};
   };
@@ -154,7 +155,6 @@ TEST_F(StitchInfoViewTest, TheStartMenuOpensTheStorePageOnFinishOrSaysItCannot) 
   driver.tapAt({4, 200});
   driver.finishAnimations();
   EXPECT_EQ(barItems(), expected) << "a cancel puts the bar items back";
-  EXPECT_TRUE(opened.isEmpty());
   EXPECT_FALSE(menu->presentedViewController());
 
   menu->navigationItem().setLeftBarButtonItem(nullptr);
@@ -162,22 +162,10 @@ TEST_F(StitchInfoViewTest, TheStartMenuOpensTheStorePageOnFinishOrSaysItCannot) 
   driver.tap(sheet().doneButton());
   driver.finishAnimations();
   EXPECT_EQ(barItems(), expected);
-  auto* alert = dynamic_cast<AlertController*>(navigation->presentedViewController());
-  ASSERT_TRUE(alert) << "the store app is not there";
-  EXPECT_EQ(alert->title(), "Cannot open link");
-  EXPECT_EQ(alert->message(), "Please try again later");
-  EXPECT_TRUE(opened.isEmpty());
-  alert->dismiss(false);
-
-  Application::shared().setOpenableSchemes({"lentrix", "blendora", "appstore"});
-  showSheet();
-  driver.tap(sheet().doneButton());
-  driver.finishAnimations();
-  ASSERT_EQ(opened.size(), 1);
-  const QUrlQuery query(opened.front());
-  EXPECT_EQ(query.queryItemValue("ct"), "Vocalyneapp");
-  EXPECT_EQ(query.queryItemValue("mt"), "8");
-  EXPECT_FALSE(query.queryItemValue("pt").isEmpty());
+  auto* store = dynamic_cast<StoreProductViewController*>(navigation->presentedViewController());
+  ASSERT_TRUE(store) << "the store page, not an alert";
+  EXPECT_EQ(store->itemIdentifier(), "1000000001");
+  EXPECT_TRUE(opened.isEmpty()) << "no link handed to the desktop";
   EXPECT_EQ(events("ReferralQLMQShowAppStore").size(), 1u);
 }
 

@@ -189,8 +189,8 @@ void SBPlayer::videoLoaded() {
   playerLayer_->setFrame(thumbnailView_->bounds());
   playerLayer_->setVideoGravity(ui::VideoGravity::ResizeAspect);
   performBlockWhenReadyToDisplay([this] {
-    // A player whose page was covered while its video loaded (a feed row's tap lands
-    // after the row opened its post) stays idle: started, it would pause the one shown.
+    // A player whose page was covered while its video loaded (its post opened, another
+    // screen pushed over it) stays idle: started, it would pause the one shown.
     if (!window()) {
       cleanUp();
       return;

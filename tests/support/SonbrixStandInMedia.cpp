@@ -122,19 +122,16 @@ QByteArray SonbrixStandInMedia::video(const QString& postId, qsizetype postIndex
   auto found = videos_.find(postId);
   if (found != videos_.end()) return *found;
   const QString seconds = QString::number(postSeconds);
+  // clang-format off
   const QByteArray video = madeByFfmpeg(
-      {"-f",        "lavfi",
-       "-i",        QStringLiteral("testsrc2=size=256x256:rate=%1:duration=%2").arg(videoFramesPerSecond).arg(seconds),
-       "-f",        "lavfi",
-       "-i",        QStringLiteral("sine=frequency=%1:duration=%2").arg(pitchOf(postIndex)).arg(seconds),
-       "-vf",       frameCounter(),
-       "-c:v",      "libx264",
-       "-pix_fmt",  "yuv420p",
-       "-preset",   "ultrafast",
-       "-c:a",      "aac",
-       "-shortest", "-movflags",
-       "+faststart"},
+      {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=256x256:rate=%1:duration=%2").arg(videoFramesPerSecond).arg(seconds),
+       "-f", "lavfi", "-i", QStringLiteral("sine=frequency=%1:duration=%2").arg(pitchOf(postIndex)).arg(seconds),
+       "-vf", frameCounter(),
+       "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast",
+       "-c:a", "aac",
+       "-shortest", "-movflags", "+faststart"},
       videoFile);
+  // clang-format on
   if (!video.isEmpty()) videos_.insert(postId, video);
   return video;
 }

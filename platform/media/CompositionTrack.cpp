@@ -87,7 +87,10 @@ void CompositionTrack::insertEmptyTimeRange(const MediaTimeRange& range) {
 
 void CompositionTrack::insertSegment(CompositionTrackSegment segment) {
   const MediaTime end = duration();
-  if (segment.target.start > end) {
+  // Times of timescales with no common one that fits 32 bits are worked out in nanoseconds,
+  // so a time a fraction of one past the end leaves a gap of none: no segment, else the
+  // track would end where that empty segment does.
+  if (segment.target.start > end && segment.target.start - end > MediaTime::zero()) {
     const MediaTimeRange gap{end, segment.target.start - end};
     segments_.push_back({QString(), 0, gap, gap, nullptr});
   }
@@ -124,11 +127,14 @@ void CompositionTrack::splitAt(const MediaTime& time) {
     return segment.target.start < time && time < segment.target.end();
   });
   if (holder == segments_.end()) return;
+  // A time within rounding of an end (see insertSegment) cuts nothing off.
+  const MediaTime headDuration = time - holder->target.start, tailDuration = holder->target.end() - time;
+  if (headDuration <= MediaTime::zero() || tailDuration <= MediaTime::zero()) return;
   CompositionTrackSegment tail = *holder;
   const MediaTime sourceCut = holder->sourceTimeForTargetTime(time);
-  holder->target.duration = time - holder->target.start;
+  holder->target.duration = headDuration;
   holder->source.duration = sourceCut - holder->source.start;
-  tail.target = {time, tail.target.end() - time};
+  tail.target = {time, tailDuration};
   tail.source = {sourceCut, tail.source.end() - sourceCut};
   segments_.insert(holder + 1, std::move(tail));
 }

@@ -87,6 +87,29 @@ TEST_F(CompositionTest, InsertsEmptyRangesAndScalesPlaceSourceFramesOnTheTimelin
   }
 }
 
+// Pieces whose times have no common timescale that fits 32 bits (nanoseconds, the frame
+// grid, a file's 1/19200) are added in nanoseconds and round a fraction of one off: a
+// take ending off the grid, a piece from the next frame on, and one from a key frame right
+// after it. The track still ends where the last piece does, with no empty piece after it.
+TEST_F(CompositionTest, PiecesWhoseTimesRoundInNanosecondsEndWhereTheLastOneEnds) {
+  const MediaTime takeEnd(6'834'670'000, 1'000'000'000), nextFrame(206, 30), keyFrame(153'184, 19'200);
+  Composition composition;
+  const auto track = composition.addMutableTrack(MediaType::Video);
+  ASSERT_TRUE(track->insertTimeRange({MediaTime::zero(), takeEnd}, *asset, video, MediaTime::zero(), nullptr));
+  ASSERT_TRUE(track->insertTimeRange({MediaTime::zero(), keyFrame - nextFrame}, *asset, video, nextFrame, nullptr));
+  const MediaTime keptLength(1'488'645'694, 1'000'000'000);
+  ASSERT_TRUE(track->insertTimeRange({keyFrame, keptLength}, *asset, video, keyFrame, nullptr));
+
+  EXPECT_EQ(composition.duration(), keyFrame + keptLength) << composition.duration().seconds() << " s";
+  std::vector<double> starts;
+  for (const CompositionTrackSegment& segment : track->segments()) {
+    EXPECT_GT(segment.target.duration, MediaTime::zero()) << "at " << segment.target.start.seconds() << " s";
+    starts.push_back(segment.target.start.seconds());
+  }
+  EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+  EXPECT_EQ(track->segmentForTrackTime(keyFrame)->source.start, keyFrame) << "the last piece where it was put";
+}
+
 TEST_F(CompositionTest, ATrackTakesItsDescriptionFromTheFirstSourceAndRefusesOtherMedia) {
   Composition composition;
   const auto track = composition.addMutableTrack(MediaType::Video, 7);

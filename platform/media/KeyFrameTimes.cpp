@@ -7,7 +7,9 @@
 
 namespace platform::media {
 
-std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundation::Error* error) {
+namespace {
+
+std::vector<MediaTime> packetTimes(const QString& path, int trackId, bool keyFramesOnly, foundation::Error* error) {
   const auto fail = [&](MediaErrorCode code, const QString& description) {
     if (error) *error = mediaError(code, description);
     return std::vector<MediaTime>{};
@@ -39,15 +41,15 @@ std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundatio
   if (entries > 0 && stream->codecpar->video_delay == 0) {
     for (int i = 0; i < entries; ++i) {
       const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
-      if ((entry->flags & AVINDEX_KEYFRAME) && !(entry->flags & AVINDEX_DISCARD_FRAME))
+      if ((!keyFramesOnly || (entry->flags & AVINDEX_KEYFRAME)) && !(entry->flags & AVINDEX_DISCARD_FRAME))
         times.push_back(MediaTime(entry->timestamp * timeBase.num, timeBase.den));
     }
     return times;
   }
   const ffmpeg::PacketPtr packet(av_packet_alloc());
   while ((result = av_read_frame(opened, packet.get())) >= 0) {
-    if (packet->stream_index == streamIndex && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE &&
-        !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+    if (packet->stream_index == streamIndex && (!keyFramesOnly || (packet->flags & AV_PKT_FLAG_KEY)) &&
+        packet->pts != AV_NOPTS_VALUE && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
       times.push_back(MediaTime(packet->pts * timeBase.num, timeBase.den));
     }
     av_packet_unref(packet.get());
@@ -57,6 +59,16 @@ std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundatio
                 QStringLiteral("Cannot read “%1”: %2").arg(name, ffmpeg::errorText(result)));
   }
   return times;
+}
+
+}  // namespace
+
+std::vector<MediaTime> keyFrameTimes(const QString& path, int trackId, foundation::Error* error) {
+  return packetTimes(path, trackId, true, error);
+}
+
+std::vector<MediaTime> frameTimes(const QString& path, int trackId, foundation::Error* error) {
+  return packetTimes(path, trackId, false, error);
 }
 
 }  // namespace platform::media

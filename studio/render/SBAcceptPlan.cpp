@@ -14,6 +14,13 @@ MediaTime SBAcceptPlan::firstFrameFrom(const MediaTime& time) {
   return MediaTime(frames * step.value(), step.timescale());
 }
 
+qint64 SBAcceptPlan::gridFramesIn(const MediaTimeRange& range) {
+  if (range.duration <= MediaTime::zero()) return 0;
+  const MediaTime& step = SBVocalyneAssetMerge::frameDuration;
+  const MediaTime steps = firstFrameFrom(range.duration);
+  return steps.value() / step.value();
+}
+
 MediaTimeRange SBAcceptPlan::bridge() const {
   const MediaTime start = bridgeStart();
   const MediaTime until = std::max(start, std::min(keptFrom.value_or(end), end));

@@ -24,13 +24,18 @@ struct SBAcceptPlan {
 
   Path path = Path::FullMerge;
   MediaTimeRange take;                // the take's span on the composite's time line
-  MediaTime end;                      // where the new composite ends
+  MediaTime end;                      // where the new composite ends on the project's time line
   std::optional<MediaTime> keptFrom;  // JoinWithBridge: the composite's frames from it copied; none: none are
   QVariantMap tags;                   // the new composite's container tags
   QString reason;                     // why the accept goes this way, for the log
 
   // The first time of the composites' frame grid at or after `time`.
   static MediaTime firstFrameFrom(const MediaTime& time);
+  // How many frames of the grid a render of `range` makes: one every frame duration from its start.
+  static qint64 gridFramesIn(const MediaTimeRange& range);
+  // How long the new composite lasts: the cut camera file as long as the take's span, the
+  // others up to the end.
+  MediaTime length() const { return path == Path::TrimCamera ? take.duration : end; }
   // The take's last frame lasts up to the grid's first frame after its end.
   MediaTime bridgeStart() const { return firstFrameFrom(take.end()); }
   // The frames rendered with the take's cell black: from the bridge's start up to the kept

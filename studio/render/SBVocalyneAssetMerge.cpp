@@ -187,7 +187,7 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
   qCInfo(lcRender).noquote() << "Accepting the take:" << plan;
   switch (plan.path) {
     case SBAcceptPlan::Path::TrimCamera:
-      return cutCamera(video, plan, handler);
+      return cutCamera(video, plan, clip, handler);
     case SBAcceptPlan::Path::JoinWithBridge:
       return renderBridgeAndJoin(video, startTime, plan, clip, handler);
     case SBAcceptPlan::Path::FullMerge:
@@ -243,12 +243,15 @@ SBAcceptPlan SBVocalyneAssetMerge::planAccept(bool fast, const MediaTimeRange& t
 SBAcceptPlan SBVocalyneAssetMerge::planFullMerge(const MediaTimeRange& timeRange, const SBClipAsset& clip,
                                                  const QString& reason) {
   const auto composite = othersRecorded(clip) ? openComposite() : nullptr;
+  const auto tracks = composite ? composite->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
   SBAcceptPlan plan;
   plan.path = SBAcceptPlan::Path::FullMerge;
   plan.take = timeRange;
-  plan.end = timeRange.end();
-  plan.tags = compositeTagsAfterTake(clip, timeRange.end(),
-                                     composite && !composite->tracksWithMediaType(MediaType::Video).empty());
+  // The take alone lasts its span; over the composite, the longer of the two up to the project's length.
+  plan.end = tracks.empty() ? timeRange.duration
+                            : std::min(std::max(tracks.back().timeRange.duration, timeRange.end()),
+                                       MediaTime::withSeconds(project_->duration(), MediaTime::nanosecondScale));
+  plan.tags = compositeTagsAfterTake(clip, timeRange.end(), !tracks.empty());
   plan.reason = reason;
   return plan;
 }
@@ -313,7 +316,8 @@ QVariantMap SBVocalyneAssetMerge::compositeTagsAfterTake(const SBClipAsset& clip
   return cells.withTake(clip.spotID(), takeEnd).tags(project_->identifier());
 }
 
-void SBVocalyneAssetMerge::cutCamera(const QUrl& video, const SBAcceptPlan& plan, MergeHandler handler) {
+void SBVocalyneAssetMerge::cutCamera(const QUrl& video, const SBAcceptPlan& plan,
+                                     const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
   Error error;
   const auto camera = Asset::open(video.toLocalFile(), &error);
   if (!camera) return handler({}, {}, error, 1.0);
@@ -329,10 +333,13 @@ void SBVocalyneAssetMerge::cutCamera(const QUrl& video, const SBAcceptPlan& plan
       return handler({}, {}, error, 1.0);
     }
   }
-  copyMovie(composition, plan.take, plan.tags,
-            [handler](const QUrl& cut, const QImage& firstFrame, const std::optional<Error>& failure) {
-              handler(cut, firstFrame, failure, 1.0);
-            });
+  copyMovie(
+      composition, plan.take, plan.tags,
+      [self = shared_from_this(), video, plan, clip, handler](const QUrl& cut, const std::optional<Error>& failure) {
+        if (failure) return handler({}, {}, failure, 1.0);
+        // The camera file's time line is the project's: the take starts where its span does.
+        self->handOverChecked(plan, Frames::Copied, video, plan.take.start, clip, cut, handler);
+      });
 }
 
 void SBVocalyneAssetMerge::renderBridgeAndJoin(const QUrl& video, const MediaTime& startTime, const SBAcceptPlan& plan,
@@ -404,17 +411,24 @@ void SBVocalyneAssetMerge::joinTakeWithBridge(const QUrl& video, const MediaTime
         if (failure) {
           qCWarning(lcRender) << "The take cannot be joined to the rest unchanged, so both are encoded once more:"
                               << failure->description();
-          return self->encodeTakeWithFill(composition, trackID, plan, takeSize, fillSize, fill, handler);
+          return self->encodeTakeWithFill(
+              composition, trackID, plan, takeSize, fillSize, fill,
+              [self, video, startTime, plan, clip, handler](const QUrl& encoded, const std::optional<Error>& failure,
+                                                            double progress) {
+                if (progress < 1.0) return;
+                if (failure) return handler({}, {}, failure, 1.0);
+                self->handOverChecked(plan, Frames::Rendered, video, startTime, clip, encoded, handler);
+              });
         }
         removeFile(fill);
-        handler(joined, self->posterOf(joined), std::nullopt, 1.0);
+        self->handOverChecked(plan, Frames::Copied, video, startTime, clip, joined, handler);
       },
       std::nullopt, plan.tags);
 }
 
 void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
                                               const SBAcceptPlan& plan, QSizeF size, QSizeF tailSize, const QUrl& fill,
-                                              MergeHandler handler) {
+                                              ExportHandler handler) {
   const MediaTime takeEnd = plan.take.end();
   auto takePart = std::make_shared<platform::media::LayerVideoCompositionInstruction>();
   takePart->setTimeRange({MediaTime::zero(), takeEnd});
@@ -430,12 +444,10 @@ void SBVocalyneAssetMerge::encodeTakeWithFill(std::shared_ptr<platform::media::C
                                                                       : platform::media::ExportPreset::preset1280x720;
   exportMovie(
       composition, videoComposition, preset, {MediaTime::zero(), plan.end}, 1.0,
-      [self = shared_from_this(), fill, handler](const QUrl& joined, const std::optional<Error>& failure,
-                                                 double progress) {
+      [fill, handler](const QUrl& joined, const std::optional<Error>& failure, double progress) {
         if (progress < 1.0) return;
         removeFile(fill);
-        if (failure) return handler({}, {}, failure, 1.0);
-        handler(joined, self->posterOf(joined), std::nullopt, 1.0);
+        handler(joined, failure, 1.0);
       },
       SBVideoFrameWriter::cameraEncoderSettings(size.toSize()), plan.tags);
 }

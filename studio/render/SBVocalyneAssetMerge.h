@@ -101,6 +101,8 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
 
  private:
   using ExportHandler = std::function<void(const QUrl& video, const std::optional<Error>& error, double progress)>;
+  // (file, none), or (none, error) when the copy failed.
+  using CopyCompletion = std::function<void(const QUrl& video, const std::optional<Error>& error)>;
 
   explicit SBVocalyneAssetMerge(std::shared_ptr<SBVocalyneAsset> project) : project_(std::move(project)) {}
   void finishMerge(const QVariantMap& metadata, const std::shared_ptr<SBClipAsset>& clip,
@@ -126,7 +128,8 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // cannot be opened.
   std::shared_ptr<platform::media::Asset> openComposite(Error* error = nullptr);
   // The camera file cut to the plan's span, its pictures held up to the span's end.
-  void cutCamera(const QUrl& video, const SBAcceptPlan& plan, MergeHandler handler);
+  void cutCamera(const QUrl& video, const SBAcceptPlan& plan, const std::shared_ptr<SBClipAsset>& clip,
+                 MergeHandler handler);
   // The take followed by the composite's frames after it with the clip's cell black: those
   // of the plan's bridge rendered, its kept ones copied unchanged.
   void renderBridgeAndJoin(const QUrl& video, const platform::media::MediaTime& startTime, const SBAcceptPlan& plan,
@@ -138,8 +141,7 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
                        const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler);
   // A new movie of the project copied from `composition` over `timeRange` without re-encoding.
   void copyMovie(std::shared_ptr<platform::media::Composition> composition,
-                 const platform::media::MediaTimeRange& timeRange, const QVariantMap& tags,
-                 VideoTrimCompletion completion);
+                 const platform::media::MediaTimeRange& timeRange, const QVariantMap& tags, CopyCompletion completion);
   // Exports into a new movie of the project with the preset (or the explicit encoder settings),
   // reporting progress every 0.1 s capped at `cap`; `tags`: the movie's container tags.
   void exportMovie(std::shared_ptr<platform::media::Composition> composition,
@@ -151,7 +153,20 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // for a fill whose stream cannot follow the take's unchanged.
   void encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
                           const SBAcceptPlan& plan, QSizeF takeSize, QSizeF fillSize, const QUrl& fill,
-                          MergeHandler handler);
+                          ExportHandler handler);
+  // How a new composite's frames were made: copied from the pieces the plan names (the
+  // bridge rendered), or every one rendered on the frame grid.
+  enum class Frames { Copied, Rendered };
+  // Why the new composite `merged` is not what `plan` makes: its length or its number of
+  // frames off by more than a frame; none when it is. Read from the containers, nothing
+  // decoded. `video`, `startTime`: the take's camera file and where the take starts in it.
+  std::optional<QString> shortfall(const SBAcceptPlan& plan, Frames frames, const QUrl& video,
+                                   const platform::media::MediaTime& startTime, const QUrl& merged);
+  // Hands the new composite over with its poster once it is what the plan makes. One that is
+  // not goes: a fast path's is replaced by the full merge's, the full merge's ends in an error.
+  void handOverChecked(const SBAcceptPlan& plan, Frames frames, const QUrl& video,
+                       const platform::media::MediaTime& startTime, const std::shared_ptr<SBClipAsset>& clip,
+                       const QUrl& merged, MergeHandler handler);
   // The tags of the composite a take into the clip's cell until `takeEnd` makes: the cell
   // shows the take until then, the others what they show in the project's composite now
   // (`keepsOtherCells`) or nothing.

@@ -187,12 +187,12 @@ void SBVocalyneAssetMerge::renderFullMerge(const QUrl& video, const MediaTime& s
   exportMovie(
       composition, mergeVideoComposition(instruction, renderSize, filtered), presetForRenderSize(renderSize), exported,
       renderProgressCap,
-      [self = shared_from_this(), instruction, handler](const QUrl& merged, const std::optional<Error>& failure,
-                                                        double progress) {
+      [self = shared_from_this(), instruction, plan, video, startTime, clip, handler](
+          const QUrl& merged, const std::optional<Error>& failure, double progress) {
         if (progress < 1.0) return handler({}, {}, std::nullopt, progress);
         instruction->teardown();
         if (failure) return handler({}, {}, failure, 1.0);
-        handler(merged, self->posterOf(merged), std::nullopt, 1.0);
+        self->handOverChecked(plan, Frames::Rendered, video, startTime, clip, merged, handler);
       },
       std::nullopt, plan.tags);
 }
@@ -311,11 +311,15 @@ void SBVocalyneAssetMerge::trimVideo(const QUrl& video, const MediaTimeRange& ti
   platform::foundation::Error error;
   const auto asset = Asset::open(video.toLocalFile(), &error);
   if (!asset) return completion({}, {}, error);
-  copyMovie(Composition::withAsset(*asset), timeRange, {}, completion);
+  copyMovie(Composition::withAsset(*asset), timeRange, {},
+            [self = shared_from_this(), completion](const QUrl& copy, const std::optional<Error>& failure) {
+              if (failure) return completion({}, {}, failure);
+              completion(copy, self->posterOf(copy), std::nullopt);
+            });
 }
 
 void SBVocalyneAssetMerge::copyMovie(std::shared_ptr<Composition> composition, const MediaTimeRange& timeRange,
-                                     const QVariantMap& tags, VideoTrimCompletion completion) {
+                                     const QVariantMap& tags, CopyCompletion completion) {
   const QUrl output = project_->generateNewVideoURL();
   SBMediaJournal::willWrite(output);
   QFile::remove(output.toLocalFile());
@@ -326,8 +330,8 @@ void SBVocalyneAssetMerge::copyMovie(std::shared_ptr<Composition> composition, c
   session->setMetadata(tags);
   session->exportAsynchronously([self = shared_from_this(), session, output, completion] {
     DispatchQueue::main().async([self, session, output, completion] {
-      if (session->status() != ExportSession::Status::Completed) return completion({}, {}, session->error());
-      completion(output, self->posterOf(output), std::nullopt);
+      if (session->status() != ExportSession::Status::Completed) return completion({}, session->error());
+      completion(output, std::nullopt);
     });
   });
 }

@@ -99,19 +99,39 @@ ProbedFile probeMediaFile(const QString& path) {
   return probed;
 }
 
-std::vector<double> probeFrameTimes(const QString& path) {
-  const auto run = runProgram(QStringLiteral("ffprobe"),
-                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                               QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("frame=pts_time"),
-                               QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-  std::vector<double> times;
-  if (!run) return times;
-  // A line per frame, its time first; a frame's side data may follow it.
+namespace {
+
+// The first field of each line ffprobe writes for `entry` (as "frame=pts_time") of the first
+// video stream; empty when the file cannot be read.
+QList<QByteArray> probeFirstVideoStream(const QString& path, const QString& entry) {
+  const auto run = runProgram(
+      QStringLiteral("ffprobe"),
+      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+       QStringLiteral("-show_entries"), entry, QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+  QList<QByteArray> fields;
+  if (!run) return fields;
+  // A line per frame or packet, the field first; a frame's side data may follow it.
   for (const QByteArray& line : run->first.split('\n')) {
-    const QByteArray time = line.split(',').front().trimmed();
-    if (!time.isEmpty()) times.push_back(time.toDouble());
+    const QByteArray field = line.split(',').front().trimmed();
+    if (!field.isEmpty()) fields << field;
   }
+  return fields;
+}
+
+}  // namespace
+
+std::vector<double> probeFrameTimes(const QString& path) {
+  std::vector<double> times;
+  for (const QByteArray& time : probeFirstVideoStream(path, QStringLiteral("frame=pts_time")))
+    times.push_back(time.toDouble());
   return times;
+}
+
+std::vector<qint64> probePacketPositions(const QString& path) {
+  std::vector<qint64> positions;
+  for (const QByteArray& position : probeFirstVideoStream(path, QStringLiteral("packet=pos")))
+    positions.push_back(position.toLongLong());
+  return positions;
 }
 
 std::vector<double> framePsnr(const QString& path, const QString& reference, QSize size) {

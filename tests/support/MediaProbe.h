@@ -47,6 +47,10 @@ ProbedFile probeMediaFile(const QString& path);
 // display order; empty when the file cannot be read.
 std::vector<double> probeFrameTimes(const QString& path);
 
+// Where each packet of the first video stream begins in the file, in bytes, in decoding
+// order; empty when the file cannot be read.
+std::vector<qint64> probePacketPositions(const QString& path);
+
 // The peak signal-to-noise ratio of each frame of `path` against the frame of `reference`
 // shown at the same time, both scaled to `size`, in dB (infinity for equal frames); empty
 // when either cannot be read.

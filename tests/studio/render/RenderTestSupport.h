@@ -74,18 +74,28 @@ inline void recordEarlierTake(SBVocalyneAsset& project, int spot, double seconds
   clip->setDuration(seconds);
 }
 
-// A video as the camera screen writes it: the camera's encoder settings, 4:2:0 frames,
-// fragments, the stream tagged with `colours` (empty fields: BT.709, "unknown": untagged)
-// and the movie with `tags`; frame `i` of `seconds` at 30 fps drawn by `paint`.
+// How a movie of camera-encoded frames is laid out in its file.
+enum class MovieLayout {
+  Fragments,    // as the camera screen writes it: in fragments, a crash keeps all but the last
+  HeaderFirst,  // as a merge's render writes it: whole, its header before the media data
+};
+
+// A video encoded as the camera screen encodes it: the camera's encoder settings, 4:2:0
+// frames, the stream tagged with `colours` (empty fields: BT.709, "unknown": untagged)
+// and the movie with `tags`; frame `i` of `seconds` at 30 fps drawn by `paint`, at the time
+// `ticksOf(i)` gives in 1/600 s (none: every 20).
 inline QUrl writeAsTheCameraDoes(const QString& path, double seconds, QSize size,
                                  const std::function<void(QImage& frame, int i)>& paint,
-                                 const platform::media::ColorAttachments& colours = {}, const QVariantMap& tags = {}) {
+                                 const platform::media::ColorAttachments& colours = {}, const QVariantMap& tags = {},
+                                 MovieLayout layout = MovieLayout::Fragments,
+                                 const std::function<int(int i)>& ticksOf = {}) {
   platform::media::MovieWriterSettings settings;
   settings.fileType = platform::media::MovieFileType::QuickTimeMovie;
   settings.frameDuration = platform::media::MediaTime(1, 600);
   settings.video = SBVideoFrameWriter::cameraEncoderSettings(size);
   settings.video->colorAttachments = colours;
-  settings.movieFragmentInterval = 1.0;
+  settings.movieFragmentInterval = layout == MovieLayout::Fragments ? 1.0 : 0;
+  settings.shouldOptimizeForNetworkUse = layout == MovieLayout::HeaderFirst;
   settings.videoInputFormat = platform::media::PixelFormat::YCbCr420BiPlanarVideoRange;
   settings.metadata = tags;
   auto writer = platform::media::MovieWriter::create(path, settings, {}, nullptr);
@@ -100,7 +110,7 @@ inline QUrl writeAsTheCameraDoes(const QString& path, double seconds, QSize size
       for (int y = 0; y < size.height(); ++y)
         std::memcpy(frame->baseAddress(0) + y * frame->bytesPerRow(0), drawn.constScanLine(y), size.width() * 4);
     }
-    EXPECT_TRUE(writer->appendVideo(frame, platform::media::MediaTime(i * 20, 600)));
+    EXPECT_TRUE(writer->appendVideo(frame, platform::media::MediaTime(ticksOf ? ticksOf(i) : i * 20, 600)));
   }
   writer->markVideoFinished();
   EXPECT_TRUE(writer->finish());

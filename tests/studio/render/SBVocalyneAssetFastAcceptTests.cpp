@@ -55,7 +55,8 @@ class SBVocalyneAssetFastAcceptTest : public RenderTest {
   }
   // The composite of a project whose cells show `scene`, their clips recorded as long;
   // tagged as this project's merges tag it when `tagged`.
-  void writeComposite(const Scene& scene, bool tagged, double seconds = projectSeconds) {
+  void writeComposite(const Scene& scene, bool tagged, double seconds = projectSeconds,
+                      MovieLayout layout = MovieLayout::Fragments, const std::function<int(int)>& ticksOf = {}) {
     SBCompositeCells cells = SBCompositeCells::black({"0", "1", "2", "3"});
     for (const CellShown& cell : scene) {
       const auto clip = project->clipAssetAtIndex(cell.spot);
@@ -65,7 +66,7 @@ class SBVocalyneAssetFastAcceptTest : public RenderTest {
     }
     const QUrl composite = project->generateNewVideoURL();
     writeAsTheCameraDoes(composite.toLocalFile(), seconds, projectSize(), paintScene(scene, 0), {},
-                         tagged ? cells.tags(project->identifier()) : QVariantMap());
+                         tagged ? cells.tags(project->identifier()) : QVariantMap(), layout, ticksOf);
     project->setVideoURL(composite);
     project->setDuration(seconds);
   }
@@ -288,6 +289,61 @@ TEST_F(SBVocalyneAssetFastAcceptTest, ACellAccountInAReceivedCollaborationVideoI
         << "the take's cell rendered black after it at " << at << " s";
     EXPECT_TRUE(testsupport::closeTo(colourAt(merged, at, cellPoint(0)), Qt::green, 40)) << at << " s";
   }
+}
+
+// A composite whose file lost its last half second of frames, its header still listing
+// them, cannot give the join the frames the accept plans to copy: the copy ends early, its
+// last frame held to the end. The accept merges the take into the whole composite instead
+// and says why, and the project names a composite as long as before, a frame every
+// thirtieth of a second.
+TEST_F(SBVocalyneAssetFastAcceptTest, AJoinThatComesOutShortIsReplacedByTheFullMerge) {
+  writeComposite(cellZero, true, projectSeconds, MovieLayout::HeaderFirst);
+  QFile composite(project->videoURL().toLocalFile());
+  const auto packets = testsupport::probePacketPositions(composite.fileName());
+  ASSERT_EQ(packets.size(), size_t(projectSeconds * 30));
+  ASSERT_TRUE(composite.resize(packets[size_t((projectSeconds - 0.5) * 30)])) << "cut where a packet begins";
+  settle();
+  const TakeInto into{3, seconds(0, 1.5), Qt::red};
+  const QUrl camera = writeTakeCamera(cellZero, into, 1.6);
+  testsupport::LogCapture log;
+  const MergeResult result =
+      merge(take(into.spot, camera, writeMicrophone(QStringLiteral("mic.m4a"), 1.5), true, into.span), 120);
+  ASSERT_FALSE(result.error) << result.message.toStdString();
+  EXPECT_TRUE(log.logged(QStringLiteral("merged into the whole composite"))) << log.messages().join('\n').toStdString();
+  const QString merged = project->videoURL().toLocalFile();
+  EXPECT_NEAR(testsupport::probeMediaFile(merged).duration, projectSeconds, 1.0 / 30);
+  EXPECT_EQ(testsupport::probeFrameTimes(merged).size(), size_t(projectSeconds * 30));
+  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 1, cellPoint(3)), Qt::red, 40)) << "the take";
+  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.5, cellPoint(3)), Qt::black, 40)) << "its cell after it";
+}
+
+// A camera on a busy machine gives its pictures late, so the key frames of a composite cut
+// from it fall between the grid's frames, at times no nanosecond count holds exactly. A
+// shorter take accepted later copies the composite's frames from such a key frame to its
+// end, every one of them: the composite keeps its length without falling back.
+TEST_F(SBVocalyneAssetFastAcceptTest, AShorterTakeCopiesEveryFrameFromAKeyFrameOffTheGrid) {
+  const auto late = [](int i) { return i == 0 ? 0 : i * 20 + 2; };
+  writeComposite(cellZero, true, projectSeconds, MovieLayout::Fragments, late);
+  const QString before = path("before.mov");
+  QFile::remove(before);
+  ASSERT_TRUE(QFile::copy(project->videoURL().toLocalFile(), before));
+  settle();
+  const TakeInto into{3, seconds(0, 1.55), Qt::red};
+  testsupport::LogCapture log;
+  const MergeResult result = merge(take(into.spot, writeTakeCamera(cellZero, into, 1.6),
+                                        writeMicrophone(QStringLiteral("mic.m4a"), 1.55), true, into.span),
+                                   120);
+  ASSERT_FALSE(result.error) << result.message.toStdString();
+  EXPECT_TRUE(log.logged(QStringLiteral("copied from there to"))) << log.messages().join('\n').toStdString();
+  EXPECT_FALSE(log.logged(QStringLiteral("whole composite, since")));
+  const QString merged = project->videoURL().toLocalFile();
+  EXPECT_NEAR(testsupport::probeMediaFile(merged).duration, projectSeconds, 0.001);
+  const double keyFrame = late(60) / 600.0;
+  const auto from = [keyFrame](const std::vector<double>& times) {
+    return std::count_if(times.begin(), times.end(), [&](double t) { return t >= keyFrame - 1e-6; });
+  };
+  EXPECT_EQ(from(testsupport::probeFrameTimes(merged)), from(testsupport::probeFrameTimes(before)))
+      << "the frames from the key frame at " << keyFrame << " s on";
 }
 
 }  // namespace

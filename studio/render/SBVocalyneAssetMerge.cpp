@@ -304,15 +304,10 @@ QVariantMap SBVocalyneAssetMerge::compositeTagsAfterTake(const SBClipAsset& clip
                                                          bool keepsOtherCells) const {
   QStringList spots;
   for (const auto& cell : project_->clips()) spots << cell->spotID();
-  SBCompositeCells cells = keepsOtherCells ? compositeCells() : SBCompositeCells::black(spots);
-  // A composite without an account of its own, as an earlier version made it, shows each
-  // recorded take up to its end and its cell black after it, as every merge draws it; what
-  // an empty cell shows there stays unknown, since a take deleted since is still drawn.
-  for (const auto& other : project_->recordedClipAssets()) {
-    if (keepsOtherCells && !cells.takeEndIn(other->spotID())) {
-      cells = cells.withTake(other->spotID(), MediaTime::withSeconds(other->duration(), MediaTime::nanosecondScale));
-    }
-  }
+  // What the other cells of a composite without this project's account show stays unknown:
+  // a clip's length says how long its take lasts, not how long a video drawn elsewhere (a
+  // received collaboration's, an earlier version's) shows it.
+  const SBCompositeCells cells = keepsOtherCells ? compositeCells() : SBCompositeCells::black(spots);
   return cells.withTake(clip.spotID(), takeEnd).tags(project_->identifier());
 }
 

@@ -168,8 +168,8 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
                        const platform::media::MediaTime& startTime, const std::shared_ptr<SBClipAsset>& clip,
                        const QUrl& merged, MergeHandler handler);
   // The tags of the composite a take into the clip's cell until `takeEnd` makes: the cell
-  // shows the take until then, the others what they show in the project's composite now
-  // (`keepsOtherCells`) or nothing.
+  // shows the take until then, the others what the project's composite says they show now
+  // (`keepsOtherCells`: unknown where it does not say) or nothing.
   QVariantMap compositeTagsAfterTake(const SBClipAsset& clip, const platform::media::MediaTime& takeEnd,
                                      bool keepsOtherCells) const;
   // What each cell of the project's composite shows, as far as it is known.

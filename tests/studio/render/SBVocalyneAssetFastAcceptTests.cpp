@@ -86,8 +86,8 @@ class SBVocalyneAssetFastVersusFullTest : public SBVocalyneAssetFastAcceptTest,
 // A fast accept and the full merge of the same takes into the same composite: the frames,
 // their times and the length agree, the join's IDR pictures are legal, and wherever the
 // composite still shows what its cells no longer hold, the fast accept does not copy it.
-// Only the first accept into a composite that does not say what its cells show renders
-// every frame after the take.
+// Every accept into a cell the composite gives no account of (it was drawn without this
+// project's) renders every frame after the take; the composite it makes accounts for that cell.
 TEST_P(SBVocalyneAssetFastVersusFullTest, AFastAcceptPutsEveryFrameWhereTheFullMergeDoes) {
   const FastAcceptCase& c = GetParam();
   QString composites[2];
@@ -110,8 +110,9 @@ TEST_P(SBVocalyneAssetFastVersusFullTest, AFastAcceptPutsEveryFrameWhereTheFullM
       shown << CellShown{t.spot, t.colour, end};
     }
     if (fast) {
-      EXPECT_EQ(log.messages().filter(QStringLiteral("does not say what its cells show")).size(), c.tagged ? 0 : 1)
-          << "every composite a merge makes says what its cells show";
+      EXPECT_EQ(log.messages().filter(QStringLiteral("does not say what its cells show")).size(),
+                c.tagged ? 0 : c.takes.size())
+          << "a merge accounts for the cells it draws, and only for those";
     }
     composites[fast] = path(fast ? "fast.mov" : "full.mov");
     QFile::remove(composites[fast]);
@@ -315,6 +316,32 @@ TEST_F(SBVocalyneAssetFastAcceptTest, AJoinThatComesOutShortIsReplacedByTheFullM
   EXPECT_EQ(testsupport::probeFrameTimes(merged).size(), size_t(projectSeconds * 30));
   EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 1, cellPoint(3)), Qt::red, 40)) << "the take";
   EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.5, cellPoint(3)), Qt::black, 40)) << "its cell after it";
+}
+
+// A video the program did not draw (a received collaboration's, say) may show a take
+// longer than its clip says. After another cell's accept, recording that cell again with a
+// shorter take still leaves it black after the take, as the full merge draws it, instead of
+// copying the old picture from the clip's end on.
+TEST_F(SBVocalyneAssetFastAcceptTest, ACellAReceivedVideoShowsPastItsClipIsBlackAfterAShorterTakeThere) {
+  writeComposite(cellZero + Scene{{1, Qt::blue, projectSeconds}}, false);
+  project->clipAssetAtIndex(1)->setDuration(2);
+  settle();
+  Scene shown = cellZero + Scene{{1, Qt::blue, projectSeconds}};
+  for (const TakeInto& into : {TakeInto{3, seconds(0, 1.5), Qt::red}, TakeInto{1, seconds(0, 1.5), Qt::yellow}}) {
+    const QUrl camera = writeTakeCamera(shown, into, 1.6);
+    const MergeResult result =
+        merge(take(into.spot, camera, writeMicrophone(QStringLiteral("mic.m4a"), 1.5), true, into.span), 120);
+    ASSERT_FALSE(result.error) << result.message.toStdString();
+    shown.removeIf([&](const CellShown& cell) { return cell.spot == into.spot; });
+    shown << CellShown{into.spot, into.colour, 1.5};
+  }
+  const QString merged = project->videoURL().toLocalFile();
+  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 1, cellPoint(1)), Qt::yellow, 40)) << "the take";
+  for (const double at : {2.5, 3.5}) {
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, at, cellPoint(1)), Qt::black, 40))
+        << "the take's cell black after it at " << at << " s";
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, at, cellPoint(0)), Qt::green, 40)) << at << " s";
+  }
 }
 
 // A camera on a busy machine gives its pictures late, so the key frames of a composite cut

@@ -122,7 +122,8 @@ std::shared_ptr<platform::ui::NavigationController> termsPage() {
 
 bool SBAppDelegate::LaunchOptions::isLink(const QString& argument) {
   const QUrl url(argument, QUrl::StrictMode);
-  return url.isValid() && url.scheme().size() > 1;  // "C:" is a drive, not a scheme
+  // "C:" is a drive, not a scheme; "take:2.m4a" may be a file's name, and one that is there opens.
+  return url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(argument);
 }
 
 SBAppDelegate::LaunchOptions SBAppDelegate::LaunchOptions::fromArguments(const QStringList& arguments) {

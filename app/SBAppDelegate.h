@@ -34,7 +34,8 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
     // Links and files to open, in the order given.
     QStringList openArguments;
 
-    // Whether an argument to open is a link rather than a file's name.
+    // Whether an argument to open is a link rather than a file's name: one that names
+    // a file that is there is a file, colon or not.
     static bool isLink(const QString& argument);
     // The options of a start's command line. File names are made absolute against this
     // process's working folder: a second start hands them to a program working in another.

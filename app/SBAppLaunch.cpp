@@ -1,10 +1,12 @@
 #include "app/SBAppLaunch.h"
 
 #include "SonbrixKit/root/SBSonbrixDialog.h"
+#include "app/SBAppRunLock.h"
 #include "app/SBAppSessionHost.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "studio/project/SBProjectLeftovers.h"
+#include "studio/project/SBVocalyneAsset.h"
 
 using platform::foundation::Localization::localizedString;
 using platform::ui::AlertAction;
@@ -31,8 +33,14 @@ void tellOfLostTake(ViewController& root) {
 namespace SBAppLaunch {
 
 std::shared_ptr<ViewController> rootScreen(std::function<bool()> firstAppearance) {
-  // The sweep opens every project's store as it reads what each names.
-  const bool takeLost = SBProjectLeftovers::sweep() > 0;
+  // The sweep opens every project's store as it reads what each names. A run that
+  // holds no lock only opens them: what it would sweep, another run may be writing.
+  bool takeLost = false;
+  if (SBAppRunLock::mayTidyLeftovers()) {
+    takeLost = SBProjectLeftovers::sweep() > 0;
+  } else {
+    SBVocalyneAsset::loadMedia();
+  }
   auto shown = std::make_shared<std::weak_ptr<ViewController>>();
   auto root = SBSonbrixDialog::sharedInstance().createFeedViewController(
       SBAppSessionHost::shared(), [firstAppearance = std::move(firstAppearance), takeLost, shown] {

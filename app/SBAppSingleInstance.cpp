@@ -1,9 +1,8 @@
 #include "app/SBAppSingleInstance.h"
 
+#include "app/SBAppRunLock.h"
 #include "platform/foundation/StandardPaths.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -30,9 +29,8 @@ bool peerIsThisUser(const QLocalSocket& socket) {
 QString SBAppSingleInstance::serverName() {
   const QString folder = platform::foundation::StandardPaths::runtime();
   if (folder.isEmpty()) return {};
-  const QByteArray home = QDir::homePath().toUtf8();
-  return folder + QStringLiteral("/instance-") +
-         QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
+  // Named after the folder the run lock is on: a start that finds it held finds this socket.
+  return folder + QStringLiteral("/instance-") + SBAppRunLock::projectsFolderKey();
 }
 
 SBAppSingleInstance::HandOver SBAppSingleInstance::handOver(const QStringList& arguments, QString* reason) {

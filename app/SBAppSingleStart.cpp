@@ -14,6 +14,7 @@ Outcome settle(SBAppRunLock& lock, const QStringList& arguments, QString* reason
   for (;;) {
     switch (lock.tryTake()) {
       case SBAppRunLock::State::held:
+      case SBAppRunLock::State::unlocked:
         return Outcome::run;
       case SBAppRunLock::State::unavailable:
         if (reason) *reason = lock.reason();

@@ -9,7 +9,7 @@ class SBAppRunLock;
 namespace SBAppSingleStart {
 
 enum class Outcome {
-  run,             // this start holds the lock: it is the program
+  run,             // this start holds the lock, or none can be had: it is the program
   handedOver,      // the running program took the arguments: the start ends
   alreadyRunning,  // another run holds the lock and takes no hand-over: the start ends, touching nothing
   failed,          // the lock or the hand-over failed, as `reason` says: the start ends

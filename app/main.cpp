@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
   const auto options = SBAppDelegate::LaunchOptions::fromArguments(app.arguments().mid(1));
   switch (SBAppSingleStart::settle(*runLock, options.arguments(), &error)) {
     case SBAppSingleStart::Outcome::run:
+      if (runLock->state() == SBAppRunLock::State::unlocked) {
+        std::fprintf(stderr,
+                     "Vocalyne: %s. This run leaves what an earlier run left behind, and another start may run "
+                     "beside it.\n",
+                     qPrintable(runLock->reason()));
+      }
       break;
     case SBAppSingleStart::Outcome::handedOver:
       return 0;

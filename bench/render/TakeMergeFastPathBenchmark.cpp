@@ -12,22 +12,27 @@
 // the key frame cut without decoding, the take, the bridge and the rest joined by the
 // concat demuxer, and the sound cut to the take's span and encoded again. Each side runs in
 // processes of its own, ours making its project from the same media first, and reports
-// the medians of its wall time, CPU time and peak resident memory.
+// the medians of its wall time, CPU time and peak resident memory. Our side fails when
+// its accept renders the composite to the end instead of copying its frames.
 #include "platform/media/KeyFrameTimes.h"
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBOtherCellsTiming.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBCompositeCells.h"
+
+#include "tests/support/LogCapture.h"
 
 #include "bench/render/FourCellProject.h"
 #include "bench/support/AlternatedComparison.h"
 #include "bench/support/BenchmarkMain.h"
 #include "bench/support/ChildProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -53,6 +58,9 @@ constexpr int soundBitRate = 64000;
 // I/O buffers before the take and starts the file with the first buffer inside it, so the
 // file leads the take by one to two buffers of 1024 frames: here one and a half.
 const platform::media::MediaTime soundLead(1536, soundRate);
+// The project both sides accept into. The composite says what its cells show only to the
+// project that wrote it, so the child's project takes the identifier the parent tagged it with.
+const QString projectIdentifier = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 // Left alive at exit: its store must not close after the application is gone.
 std::shared_ptr<SBVocalyneAsset>& project = *new std::shared_ptr<SBVocalyneAsset>();
 
@@ -131,15 +139,36 @@ QVariantMap compositeTags(int earlierTake) {
   for (const QString& spot : spots) {
     cells = cells.withTake(spot, platform::media::MediaTime(spot == takeSpot ? earlierTake : projectSeconds, 1));
   }
-  return cells.tags(project->identifier());
+  return cells.tags(projectIdentifier);
+}
+
+// A four-cell project under the identifier the composite is tagged with; null when none.
+std::shared_ptr<SBVocalyneAsset> makeProject() {
+  project.reset();
+  project = benchrender::fourCellProject(projectSize);
+  if (!project) return nullptr;
+  project->setIdentifier(projectIdentifier);
+  if (!QDir().mkpath(project->projectURL().toLocalFile())) return nullptr;
+  return project;
+}
+
+// Whether the accept, as it logged its plan, copied the composite's frames after the take:
+// the path this benchmark times. One that renders to the end costs tens of times more.
+bool acceptCopiedFrames() {
+  const QStringList messages = testsupport::LogCapture::messages();
+  const auto plan = std::find_if(messages.begin(), messages.end(), [](const QString& message) {
+    return message.startsWith(QLatin1String("Accepting the take:"));
+  });
+  return plan != messages.end() && plan->contains(QLatin1String(" and copied from there to ")) &&
+         !testsupport::LogCapture::logged(QStringLiteral("rendered again")) &&
+         !testsupport::LogCapture::logged(QStringLiteral("does not say what its cells show"));
 }
 
 // The project, in the benchmark's home with the media both sides start from.
 bool prepareProject(int earlierTake, double takeSeconds) {
-  project.reset();
-  project = benchrender::fourCellProject(projectSize);
+  if (!makeProject()) return false;
   const QString mic = path(QStringLiteral("mic.m4a"));
-  if (!project || project->dimension() != QSizeF(projectSize) ||
+  if (project->dimension() != QSizeF(projectSize) ||
       !writeAsTheCameraDoes(path(QStringLiteral("camera.mov")), takeSeconds, 0) ||
       !writeAsTheCameraDoes(path(QStringLiteral("composite.mov")), projectSeconds, earlierTake,
                             compositeTags(earlierTake)) ||
@@ -161,8 +190,7 @@ bool acceptTake(const QString& argument) {
   const QString media = argument.section(QLatin1Char(':'), 2);
   const int takeMilliseconds = argument.section(QLatin1Char(':'), 1, 1).toInt();
   const auto file = [&](const char* name) { return media + QLatin1Char('/') + QLatin1String(name); };
-  project = benchrender::fourCellProject(projectSize);
-  if (!project) return false;
+  if (!makeProject()) return false;
   giveClipsSound(file("mic.m4a"), argument.section(QLatin1Char(':'), 0, 0).toInt());
   const QUrl composite = project->generateNewVideoURL();
   linkMedia(file("composite.mov"), composite.toLocalFile());
@@ -171,13 +199,16 @@ bool acceptTake(const QString& argument) {
   linkMedia(file("mic.m4a"), path(QStringLiteral("take.m4a")));
   const platform::media::MediaTimeRange span{platform::media::MediaTime::zero(),
                                              platform::media::MediaTime(takeMilliseconds, 1000)};
-  return benchrender::mergeTake(
+  const testsupport::LogCapture log;
+  const bool accepted = benchrender::mergeTake(
       project, {{SBRecordingMetadata::spotIDKey, takeSpot},
                 {SBRecordingMetadata::videoURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.mov")))},
                 {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
                 {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::timeValue(soundLead)},
                 {QStringLiteral("gridTimeRange"), platform::media::dictionaryFromTimeRange(span)},
-                {SBRecordingMetadata::useFasterRecordPathKey, true}});
+                {SBRecordingMetadata::useFasterRecordPathKey, true},
+                {SBRecordingMetadata::otherCellsTimingKey, SBOtherCellsTiming().toDictionary()}});
+  return accepted && acceptCopiedFrames();
 }
 
 const benchsupport::ChildSide ours(QStringLiteral("accept-take"), acceptTake);

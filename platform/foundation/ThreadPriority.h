@@ -11,8 +11,9 @@ enum class ThreadPriority { Normal, Raised, RealTime };
 // error: the answer says what the thread got. A raised thread's children start at
 // ordinary priority, and a real-time thread that runs on without ever blocking is
 // put back to ordinary work (see below) rather than holding a core, also a thread
-// that blocks SIGXCPU, the signal that tells of it (a sound library's own). `kind`
-// names what the thread does; the first thread of each kind logs what it was granted.
+// that blocks every signal (a sound library's own) and one on a core it holds alone.
+// `kind` names what the thread does; the first thread of each kind logs what it was
+// granted.
 ThreadPriority raiseCurrentThreadForAudio(const char* kind);
 // The same for another thread of this process, by its kernel thread id.
 ThreadPriority raiseThreadForAudio(long threadId, const char* kind);
@@ -24,7 +25,8 @@ void noteThreadPriority(const char* kind, ThreadPriority priority);
 // than any sound cycle takes, far less than a stuck thread would hold a core for.
 // The first raise sets it as the process's soft limit, kept at most half a finite
 // hard limit (at which the kernel kills the process); a thread that reaches it is
-// put back to ordinary priority, not ended with the process.
+// put back to ordinary priority, not ended with the process, by a watch that runs
+// above every sound thread.
 constexpr long long realTimeSliceMicroseconds = 400'000;
 
 // Puts back the real-time CPU limit the process started with, for a program it

@@ -19,7 +19,8 @@ constexpr qint64 clickPauseMilliseconds = 800;
 constexpr int patientMilliseconds = int(ProgramUnderTest::patientSeconds * 1000);
 }  // namespace
 
-ProgramUnderTest::ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra)
+ProgramUnderTest::ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra,
+                                   const QStringList& arguments, const QString& workingFolder)
     : socketPath_(socketPath) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(extra);
@@ -27,7 +28,8 @@ ProgramUnderTest::ProgramUnderTest(const QString& program, const QString& socket
   environment.insert(QString::fromLatin1(SBAppRemoteDriver::socketVariable), socketPath);
   process_.setProcessEnvironment(environment);
   process_.setProcessChannelMode(QProcess::MergedChannels);
-  process_.start(program, {});
+  if (!workingFolder.isEmpty()) process_.setWorkingDirectory(workingFolder);
+  process_.start(program, arguments);
 }
 
 ProgramUnderTest::~ProgramUnderTest() {

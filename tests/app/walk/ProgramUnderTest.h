@@ -23,7 +23,9 @@ class ProgramUnderTest {
   // as what it waits for shows, so a passing walk never waits it out.
   static constexpr double patientSeconds = 120;
 
-  ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra);
+  // `arguments` as a command line would give them, relative names against `workingFolder`.
+  ProgramUnderTest(const QString& program, const QString& socketPath, const QProcessEnvironment& extra,
+                   const QStringList& arguments = {}, const QString& workingFolder = {});
   ~ProgramUnderTest();
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -35,9 +36,25 @@ class SBAppSingleRunTest : public testsupport::TemporaryHomeTest {
     ASSERT_TRUE(QFile::link(home.path(), fallback));
   }
 
-  std::unique_ptr<ProgramUnderTest> start() {
+  // The home's file system refuses every file lock with `error`.
+  void takeAwayFileLocks(int error) {
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(REFUSE_FILE_LOCKS));
+    environment.insert(QStringLiteral("VOCALYNE_TEST_NO_LOCKS_UNDER"), qEnvironmentVariable("XDG_DATA_HOME"));
+    environment.insert(QStringLiteral("VOCALYNE_TEST_NO_LOCKS_ERROR"), QString::number(error));
+  }
+
+  std::unique_ptr<ProgramUnderTest> start(const QStringList& arguments = {}, const QString& workingFolder = {},
+                                          const std::optional<QProcessEnvironment>& otherEnvironment = {}) {
     const QString driver = home.path() + QStringLiteral("/driver-%1").arg(++starts_);
-    return std::make_unique<ProgramUnderTest>(QStringLiteral(VOCALYNE_PROGRAM), driver, environment);
+    return std::make_unique<ProgramUnderTest>(QStringLiteral(VOCALYNE_PROGRAM), driver,
+                                              otherEnvironment.value_or(environment), arguments, workingFolder);
+  }
+
+  // Waits (bounded) for `program` to end; its exit status.
+  static std::optional<int> endOf(ProgramUnderTest& program) {
+    std::optional<int> ended;
+    testsupport::runLoopUntil([&] { return (ended = program.exitStatus()).has_value(); });
+    return ended;
   }
 
   // Starts two programs at once; answers the one that runs, once the other has ended
@@ -80,9 +97,8 @@ class SBAppSingleRunTest : public testsupport::TemporaryHomeTest {
     const QString take = takeBeingWritten();
     std::unique_ptr<ProgramUnderTest> later[] = {start(), start()};
     for (auto& program : later) {
-      std::optional<int> ended;
-      EXPECT_TRUE(testsupport::runLoopUntil([&] { return (ended = program->exitStatus()).has_value(); }))
-          << "a second program runs";
+      const std::optional<int> ended = endOf(*program);
+      EXPECT_TRUE(ended.has_value()) << "a second program runs";
       EXPECT_EQ(ended, status);
       EXPECT_TRUE(program->output().contains(said));
     }
@@ -117,6 +133,66 @@ TEST_F(SBAppSingleRunTest, StartsWithoutAHandOverSocketMakeOneProgramAndTheOther
   running = startTwoAtOnce(1, alreadyRunning);
   ASSERT_TRUE(running);
   laterStartsLeaveItAlone(*running, 1, alreadyRunning);
+}
+
+// On a home whose file system keeps no locks the runs of this machine meet at a lock
+// in the runtime folder: one program, and the starts beside it hand over.
+TEST_F(SBAppSingleRunTest, OnAHomeWithoutFileLocksStartsStillMakeOneProgramAndTheOthersHandOver) {
+  takeAwayFileLocks(ENOLCK);
+  auto running = startTwoAtOnce(0, QString());
+  ASSERT_TRUE(running);
+  laterStartsLeaveItAlone(*running, 0, QString());
+}
+
+// With no lock to be had anywhere, the program still runs, says so once, and leaves
+// what an earlier run left: another run may be writing it.
+TEST_F(SBAppSingleRunTest, WithNoLockAnywhereTheProgramRunsWithoutTheSweepAndSaysSo) {
+  takeAwayTheSocket();
+  takeAwayFileLocks(EOPNOTSUPP);
+  const QString take = takeBeingWritten();
+  auto running = start();
+  ASSERT_TRUE(running->waitUntilShown()) << running->output().toStdString();
+  ASSERT_TRUE(running->quit());
+  const QString output = running->output();
+  EXPECT_EQ(output.count(QStringLiteral("leaves what an earlier run left behind")), 1) << output.toStdString();
+  EXPECT_TRUE(QFile::exists(take)) << "a run without the lock swept";
+}
+
+// A start through a link to the home is a start of the same home: it hands over.
+TEST_F(SBAppSingleRunTest, AStartThroughALinkToTheHomeHandsOverToTheRunningProgram) {
+  auto running = start();
+  ASSERT_TRUE(running->waitUntilShown()) << running->output().toStdString();
+  const QString link = QDir::tempPath() + QStringLiteral("/home-link");
+  ASSERT_TRUE(QFile::link(home.path(), link));
+  QProcessEnvironment throughLink = environment;
+  const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : system.keys()) {
+    const QString value = system.value(name);
+    // The runtime folder lies outside a home, as the session's does.
+    if (name != QLatin1String("XDG_RUNTIME_DIR") && value.startsWith(home.path() + QLatin1Char('/')))
+      throughLink.insert(name, link + value.mid(home.path().size()));
+  }
+  auto later = start({}, {}, throughLink);
+  EXPECT_EQ(endOf(*later), 0) << later->output().toStdString();
+  EXPECT_FALSE(later->output().contains(QStringLiteral("already running")));
+  EXPECT_FALSE(running->exitStatus().has_value()) << running->output().toStdString();
+}
+
+// A file whose name holds a colon is a file where it is there, not a link: handed
+// over, the running program imports it as it does any song file.
+TEST_F(SBAppSingleRunTest, AFileArgumentWithAColonIsOpenedAsTheFile) {
+  auto running = start();
+  ASSERT_TRUE(running->waitUntilShown()) << running->output().toStdString();
+  const QString folder = home.path() + QStringLiteral("/songs");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile song(folder + QStringLiteral("/colon:song.m4a"));
+  ASSERT_TRUE(song.open(QIODevice::WriteOnly) && song.write("not really sound") > 0);
+  song.close();
+  auto later = start({QStringLiteral("colon:song.m4a")}, folder);
+  EXPECT_EQ(endOf(*later), 0) << later->output().toStdString();
+  const QString imported = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/vocalyne/Documents/Inbox/colon:song.m4a");
+  EXPECT_TRUE(testsupport::runLoopUntil([&] { return QFile::exists(imported); })) << running->output().toStdString();
 }
 
 }  // namespace

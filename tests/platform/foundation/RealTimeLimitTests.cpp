@@ -156,6 +156,64 @@ TEST_F(RealTimeLimitDeathTest, ALibraryThreadThatBlocksSignalsRunsAwayAndTheProc
   }
 }
 
+// On one CPU a real-time thread that never blocks holds it; ordinary threads get it
+// back only for the short while in each second the system keeps for them. Pins every
+// thread of the process (a death test's own) to the CPU it runs on now.
+void pinToOneCpu() {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (sched_setaffinity(pid_t(task.toInt()), sizeof one, &one) != 0) endWith(false, "cannot pin the process\n");
+  }
+}
+
+// A sound library's thread that blocks every signal, already busy at ordinary
+// priority when the program raises it, on one CPU that ordinary work keeps busy too,
+// under a hard limit the kernel kills at: the program's watch must put it back to
+// ordinary work before that, however little CPU time the ordinary threads get.
+TEST_F(RealTimeLimitDeathTest, OnOneBusyCpuARaisedLibraryThreadThatBlocksSignalsIsDemotedBeforeTheHardLimit) {
+  if (!grantedRealTimeHere()) GTEST_SKIP() << "the system grants no real-time priority here";
+  for (const rlim_t hardLimit : {rlim_t(platform::foundation::realTimeSliceMicroseconds), 2 * oneSecond}) {
+    SCOPED_TRACE(testing::Message() << "hard limit " << hardLimit << " us");
+    EXPECT_EXIT(
+        {
+          pinToOneCpu();
+          setRealTimeLimit(hardLimit, hardLimit);
+          std::thread([] { platform::foundation::raiseCurrentThreadForAudio("test sound"); }).join();
+          std::atomic<bool> done = false;
+          std::thread busy[2];
+          for (auto& thread : busy)
+            thread = std::thread([&] {
+              while (!done) {
+              }
+            });
+          std::atomic<pid_t> libraryThread = 0;
+          std::atomic<int> policyAfter = -1;
+          std::thread library([&] {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            libraryThread = pid_t(syscall(SYS_gettid));
+            // Busy from before the raise until demoted, each bounded in CPU time.
+            while (policyOf(0) != SCHED_RR && threadCpuSeconds() < 20) {
+            }
+            spinWhileRealTime(threadCpuSeconds() + 10);
+            policyAfter = policyOf(0);
+          });
+          while (libraryThread == 0) std::this_thread::yield();
+          if (platform::foundation::raiseThreadForAudio(libraryThread, "test library") != ThreadPriority::RealTime)
+            endWith(false, "the library thread was not raised\n");
+          library.join();
+          done = true;
+          for (auto& thread : busy) thread.join();
+          endWith(policyAfter == SCHED_OTHER, "the library thread stayed real-time\n");
+        },
+        testing::ExitedWithCode(0), "held");
+  }
+}
+
 // A program the process starts, directly or through the desktop's opener, runs under
 // the real-time limit the process started with, not the one it set for its own threads.
 TEST_F(RealTimeLimitDeathTest, ChildrenStartWithTheLimitTheProcessStartedWith) {

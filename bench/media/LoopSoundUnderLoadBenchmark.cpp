@@ -1,16 +1,14 @@
 // Whether a looping post keeps its sound on a busy machine: a 6 s post video (a
-// numbered test picture over an unbroken tone: 660 Hz for its first quarter second,
-// 440 Hz after) loops in a player as the program wires its sound, on a PulseAudio
-// server the benchmark starts, beside as many spinning threads as the second argument
-// says. The first argument picks how the player loops: 0 seeks to zero when the item
-// reports its end (as the login screen's and the studio preview's loops do), 1 loops
-// through a player looper (as a post's inline player does). The server's sink is
-// recorded over 20 s of each of 3 runs: every silence of 5 ms or more after the first
-// sound is a gap, and how much of the opening 660 Hz is heard tells what the first
-// play lost of its start.
-// Counters: gaps (in all runs), longest_ms (the longest gap), first_play_lost_ms (the
-// most any run's first play lost of its opening), load1 (the machine's load average
-// at the end). Each gap is listed on the error output with its run and time.
+// picture of its own each frame over an unbroken 440 Hz tone) loops in a player as the
+// program wires its sound, on a PulseAudio server the benchmark starts, beside as many
+// spinning threads as the second argument says. The first argument picks how the
+// player loops: 0 seeks to zero when the item reports its end (as the login screen's
+// and the studio preview's loops do), 1 loops through a player looper (as a post's
+// inline player does). The server's sink is recorded over 20 s of each of 3 runs (the
+// recording may begin a second or two after the first sound): every silence of 5 ms
+// or more is a gap.
+// Counters: gaps (in all runs), longest_ms (the longest gap), load1 (the machine's
+// load average at the end). Each gap is listed on the error output with its run and time.
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
@@ -43,21 +41,9 @@ using platform::media::PlayerItem;
 constexpr double rate = 48000;
 constexpr int runs = 3;
 constexpr double postSeconds = 6;
-constexpr double openingSeconds = 0.25;
-constexpr double openingFrequency = 660;
 constexpr double toneFrequency = 440;
 constexpr double listenedSeconds = 20;
 constexpr double gapSeconds = 0.005;
-
-// How long the opening tone lasts from `onset`, in 5 ms windows.
-double openingHeardSeconds(const std::vector<float>& heard, int onset) {
-  constexpr int window = int(rate * 0.005);
-  int at = onset;
-  while (at + 2 * window < int(heard.size()) &&
-         testsupport::measuredFrequency(heard, rate, at, at + 2 * window) > (openingFrequency + toneFrequency) / 2)
-    at += window;
-  return (at - onset) / rate;
-}
 
 // The program's sound on a PulseAudio server of the benchmark's own, and the post's
 // video, made once for every run.
@@ -74,12 +60,8 @@ struct Stage {
     testsupport::writeVideoFile(picture, {.size = {256, 256},
                                           .frameColours = testsupport::distinctColours(int(postSeconds * 24)),
                                           .framesPerSecond = 24});
-    testsupport::Signal sound = testsupport::sine(openingFrequency, 0.4, openingSeconds, rate);
-    const testsupport::Signal rest = testsupport::sine(toneFrequency, 0.4, postSeconds - openingSeconds, rate);
-    for (int c = 0; c < sound.channelCount(); ++c)
-      sound.channels[c].insert(sound.channels[c].end(), rest.channels[c].begin(), rest.channels[c].end());
     const QString tone = folder.filePath(QStringLiteral("tone.m4a"));
-    testsupport::writeAudioFile(tone, sound,
+    testsupport::writeAudioFile(tone, testsupport::sine(toneFrequency, 0.4, postSeconds, rate),
                                 {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, rate, 2});
     if (!testsupport::muxTracks({picture, tone}, video, "mov")) failure = "the post's video cannot be made";
   }
@@ -105,8 +87,9 @@ struct Stage {
     if (!server.startRecordingOutput(folder.filePath(QStringLiteral("heard.raw")), rate)) return {};
     {
       const testsupport::CpuLoad load(busyLoops);
+      // Played on past the stretch listened to, however late the recording begins.
       player->play();
-      testsupport::runLoopFor(listenedSeconds + 1);
+      testsupport::runLoopFor(listenedSeconds + 2);
       player->pause();
     }
     // The recorder catches up with the server before it stops.
@@ -124,7 +107,7 @@ void BM_LoopingPostSoundWithBusyLoops(benchmark::State& state) {
   if (!stage().failure.empty()) return state.SkipWithError(stage().failure.c_str());
   for (auto _ : state) {
     int gapCount = 0;
-    double longest = 0, firstPlayLost = 0;
+    double longest = 0;
     for (int run = 1; run <= runs; ++run) {
       const std::vector<float> heard = stage().playOnce(state.range(0) == 1, int(state.range(1)));
       const int onset = testsupport::firstSoundAt(heard);
@@ -133,8 +116,7 @@ void BM_LoopingPostSoundWithBusyLoops(benchmark::State& state) {
                      heard.size() / rate, onset / rate, qPrintable(stage().server.output()));
         return state.SkipWithError("nothing or too little was heard");
       }
-      firstPlayLost = std::max(firstPlayLost, openingSeconds - openingHeardSeconds(heard, onset));
-      const auto gaps = testsupport::findSilentGaps(heard, rate, gapSeconds - 1 / rate, onset, listenedSeconds - 0.5);
+      const auto gaps = testsupport::findSilentGaps(heard, rate, gapSeconds - 1 / rate, onset, listenedSeconds);
       for (const auto& gap : gaps) {
         std::fprintf(stderr, "run %d: a gap of %.1f ms at %.3f s\n", run, gap.seconds * 1000, gap.at);
         longest = std::max(longest, gap.seconds);
@@ -143,7 +125,6 @@ void BM_LoopingPostSoundWithBusyLoops(benchmark::State& state) {
     }
     state.counters["gaps"] = gapCount;
     state.counters["longest_ms"] = longest * 1000;
-    state.counters["first_play_lost_ms"] = std::max(0.0, firstPlayLost * 1000);
     state.counters["load1"] = benchsupport::loadAverage();
   }
 }

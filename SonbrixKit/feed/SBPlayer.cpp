@@ -9,6 +9,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/media/Composition.h"
 #include "platform/media/PlayerItem.h"
+#include "platform/media/PlayerLooper.h"
 #include "platform/media/URLAsset.h"
 #include "platform/ui/accessibility/AccessibilityTraits.h"
 #include "platform/ui/controls/Slider.h"
@@ -178,11 +179,12 @@ void SBPlayer::videoLoaded() {
   item_ = PlayerItem::create(platform::media::Composition::withAsset(*urlAsset_->asset()));
   watchItemStatus(*item_);
   player_ = platform::media::Player::create(item_);
-  player_->setActionAtItemEnd(platform::media::Player::ActionAtItemEnd::None);
+  // The video repeats until paused. The looper reads each next pass ahead of the end,
+  // so the sound runs on through the wrap on the same output: a seek at the end would
+  // start the sound again only after the end had been heard.
+  looper_ = platform::media::PlayerLooper::create(player_, item_);
   playerProgress_->setMaximumValue(item_->duration().seconds());
   setPlayerStatus();
-  playedToEndObservation_ = NotificationCenter::defaultCenter().addObserver(
-      PlayerItem::didPlayToEndTimeNotification, item_.get(), nullptr, [this](const auto&) { playedToEnd(); });
 
   readyObserver_.reset();
   playerLayer_ = std::make_shared<ui::PlayerLayer>();
@@ -252,8 +254,6 @@ void SBPlayer::pause() {
   timeObserver_ = {};
 }
 
-void SBPlayer::playedToEnd() { player_->seekToTime(MediaTime::zero()); }
-
 void SBPlayer::sliderValueChanged() {
   if (!player_) return;
   player_->pause();
@@ -319,9 +319,9 @@ void SBPlayer::cleanUp() {
   }
   if (playerLayer_) playerLayer_->removeFromSuperlayer();
   playerLayer_.reset();
-  playedToEndObservation_.reset();
   itemStatusObservation_.reset();
   player_.reset();
+  looper_.reset();
   item_.reset();
   urlAsset_.reset();
   if (isPlaying()) setPlaying(false);

@@ -17,6 +17,7 @@ class Timer;
 }
 namespace platform::media {
 class PlayerItem;
+class PlayerLooper;
 class URLAsset;
 }  // namespace platform::media
 namespace platform::ui {
@@ -94,7 +95,6 @@ class SBPlayer : public platform::ui::View {
   void watchItemStatus(platform::media::PlayerItem& item);
   void setPlayerStatus();
   void sliderValueChanged();
-  void playedToEnd();
   void play();
   void pause();
   void cleanUp();
@@ -115,11 +115,11 @@ class SBPlayer : public platform::ui::View {
   std::shared_ptr<platform::media::URLAsset> urlAsset_;
   std::shared_ptr<platform::media::PlayerItem> item_;
   std::shared_ptr<platform::media::Player> player_;
+  std::unique_ptr<platform::media::PlayerLooper> looper_;
   std::shared_ptr<platform::ui::PlayerLayer> playerLayer_;
   platform::media::Player::TimeObserver timeObserver_;
   platform::foundation::Observation readyObserver_;
   platform::foundation::Observation itemStatusObservation_;
-  platform::foundation::Observation playedToEndObservation_;
   std::shared_ptr<platform::foundation::Timer> stopFlashingTimer_;
   bool flashing_ = false;
   platform::foundation::Observation startedPlayingObservation_;

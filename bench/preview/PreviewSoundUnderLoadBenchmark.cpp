@@ -11,9 +11,6 @@
 // Counters: clean_runs (runs without a drop-out), dropouts (in all runs), longest_ms
 // (the longest drop-out), load1 (the machine's load average at the end). Each
 // drop-out is listed on the error output with its run and time.
-#include "app/SBAppHostServices.h"
-#include "platform/audio/AudioSession.h"
-#include "platform/audio/QtAudioDevice.h"
 #include "studio/preview/SBVideoPreviewView.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
@@ -23,6 +20,7 @@
 #include "tests/support/VideoFixtures.h"
 
 #include "bench/support/BenchmarkMain.h"
+#include "bench/support/ProgramSoundServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,30 +44,17 @@ constexpr double dropOutSeconds = 0.005;
 constexpr double playedSeconds = SBVideoPreviewView::firstPlayDelay + listenedSeconds + 3;
 constexpr double mediaSeconds = playedSeconds + 2;
 
-double loadAverage() {
-  QFile file(QStringLiteral("/proc/loadavg"));
-  return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').front().toDouble() : 0;
-}
-
-// The program's sound on a PulseAudio server of the benchmark's own (the sound system
-// is connected once per process), and the preview's media, made once for every run.
+// The program's sound on a PulseAudio server of the benchmark's own, and the preview's
+// media, made once for every run.
 struct Stage {
   QTemporaryDir folder;
-  testsupport::PulseAudioServer server{folder.path()};
+  benchsupport::ProgramSoundServer sound{folder.path()};
+  testsupport::PulseAudioServer& server = sound.server();
   QString video = folder.filePath(QStringLiteral("composite.mov"));
-  std::string failure;
+  std::string failure = sound.failure();
 
   Stage() {
-    if (!server.waitUntilListening()) {
-      failure = "pulseaudio cannot start: " + server.output().toStdString();
-      return;
-    }
-    qputenv("PULSE_SERVER", server.address().toUtf8());
-    SBAppHostServices::installSoundDevice();
-    SBAppHostServices::installSoundOutput();
-    if (!std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(
-            platform::audio::AudioSession::sharedInstance().device()))
-      failure = "the program did not take the sound server";
+    if (!failure.empty()) return;
     testsupport::writeVideoFile(video, {.size = {480, 480},
                                         .frameColours = testsupport::distinctColours(int(mediaSeconds * 30)),
                                         .framesPerSecond = 30});
@@ -139,7 +124,7 @@ void BM_PreviewSoundWithBusyLoops(benchmark::State& state) {
     state.counters["clean_runs"] = cleanRuns;
     state.counters["dropouts"] = dropOuts;
     state.counters["longest_ms"] = longest * 1000;
-    state.counters["load1"] = loadAverage();
+    state.counters["load1"] = benchsupport::loadAverage();
   }
 }
 

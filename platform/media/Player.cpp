@@ -162,6 +162,7 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
   loops_ = false;
   anchorItem_ = MediaTime::zero();
   anchorClock_ = clockNow();
+  timelineScheduled_ = false;
   lastTick_ = 0;
   endReached_ = false;
   setCurrentFrame({});
@@ -237,7 +238,13 @@ void Player::restartAudio() {
   if (rate_ != 1.0 || endReached_) return;
   const auto outputClock = output_->clock();
   const double renderTime = outputClock->currentTime() + (anchorClock_ - clockNow()) - output_->latency();
-  audio_->start(renderTime);
+  audio_->start(renderTime,
+                timelineScheduled_ ? AudioRenderer::LateStart::SkipAhead : AudioRenderer::LateStart::PlayFromCue);
+}
+
+void Player::followLateSound() {
+  const double lateness = audio_ ? audio_->takeLateness() : 0;
+  if (lateness > 0) anchorClock_ += lateness;
 }
 
 void Player::restartRenderers(const MediaTime& itemTime) {
@@ -260,9 +267,14 @@ void Player::stopRenderers() {
 
 // Rate
 
-void Player::setRate(double rate) { setRate(rate, MediaTime::invalid(), clockNow()); }
+void Player::setRate(double rate) { changeRate(rate, MediaTime::invalid(), clockNow(), false); }
 
 void Player::setRate(double rate, const MediaTime& itemTime, double hostTime) {
+  changeRate(rate, itemTime, hostTime, true);
+}
+
+void Player::changeRate(double rate, const MediaTime& itemTime, double hostTime, bool scheduled) {
+  timelineScheduled_ = scheduled;
   const double oldRate = rate_;
   const MediaTime position = itemTime.isValid() ? itemTime : currentTime();
   const bool jumps = itemTime.isValid() && itemTime != currentTime();
@@ -300,6 +312,7 @@ void Player::seekToTime(const MediaTime& time, const MediaTime& toleranceBefore,
       time.isNumeric() ? std::clamp(time, MediaTime::zero(), timeOfSeconds(duration)) : MediaTime::zero();
   anchorItem_ = target;
   anchorClock_ = clockNow();
+  timelineScheduled_ = false;
   lastTick_ = target.seconds();
   endReached_ = false;
   restartRenderers(target);
@@ -438,6 +451,7 @@ void Player::scheduleTicks() {
 
 void Player::tick() {
   const std::shared_ptr<Player> keepAlive = shared_from_this();
+  followLateSound();
   finishPending();
   if (item_ && item_->status() == PlayerItem::Status::ReadyToPlay) {
     const double now = unwrappedSecondsAt(clockNow());

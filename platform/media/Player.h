@@ -51,10 +51,12 @@ class Player : public std::enable_shared_from_this<Player> {
   void replaceCurrentItem(std::shared_ptr<PlayerItem> item);
 
   double rate() const { return rate_; }
+  // Plays on from the present position now; when the output's sound begins late,
+  // the picture waits for it (as after a seek).
   void setRate(double rate);
   // Plays at `rate` with item time `itemTime` (invalid: the present position)
   // heard and shown at `hostTime` on the master clock; the time before it stays
-  // silent and still.
+  // silent and still, and a sound that begins late skips to the time due.
   void setRate(double rate, const MediaTime& itemTime, double hostTime);
   void play() { setRate(1.0); }
   void pause() { setRate(0.0); }
@@ -127,8 +129,12 @@ class Player : public std::enable_shared_from_this<Player> {
   void mixChanged();
   void makeAudio();
   void restartAudio();
+  // A sound that began later than its output allows moves the timeline after it, so
+  // that the picture shows what is heard.
+  void followLateSound();
   void restartRenderers(const MediaTime& itemTime);
   void stopRenderers();
+  void changeRate(double rate, const MediaTime& itemTime, double hostTime, bool scheduled);
   void failPendingSeeks();
   bool pictureReady() const;
   void finishPending();
@@ -155,6 +161,9 @@ class Player : public std::enable_shared_from_this<Player> {
   MediaTime anchorItem_ = MediaTime::zero();
   double anchorClock_ = 0;
   double lastTick_ = 0;  // unwrapped item seconds at the last look
+  // The caller placed the timeline on the clock (a rate set for a host time): a sound
+  // that comes late skips ahead to keep it. Otherwise the timeline waits for the sound.
+  bool timelineScheduled_ = false;
   bool endReached_ = false;
   std::optional<PendingSeek> pendingSeek_;
   std::vector<std::function<void(bool)>> prerollCompletions_;

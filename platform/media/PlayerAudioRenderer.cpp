@@ -84,10 +84,13 @@ void Player::AudioRenderer::feed() {
   }
 }
 
-void Player::AudioRenderer::start(double renderTime) {
+void Player::AudioRenderer::start(double renderTime, LateStart lateStart) {
   if (stream_) return;
   renderTime_ = renderTime;
+  lateStart_ = lateStart;
   begun_ = false;
+  lateness_ = 0;
+  toleratedLateFrames_ = format_.framesPerBuffer + std::llround(output_->latency() * format_.sampleRate);
   foundation::Error error;
   stream_ = output_->start([this](float* const* channels, int channelCount, int frames,
                                   double hostTime) { render(channels, channelCount, frames, hostTime); },
@@ -114,10 +117,14 @@ void Player::AudioRenderer::render(float* const* channels, int channelCount, int
   if (channelCount < ring_.channelCount()) return;
   int offset = 0;
   if (!begun_) {
-    const long long lead = std::llround((renderTime_ - hostTime) * format_.sampleRate);
+    long long lead = std::llround((renderTime_ - hostTime) * format_.sampleRate);
     if (lead >= frames) return;
     begun_ = true;
     if (lead > 0) offset = static_cast<int>(lead);
+    if (lateStart_ == LateStart::PlayFromCue && -lead > toleratedLateFrames_) {
+      lateness_.store(static_cast<double>(-lead) / format_.sampleRate);
+      lead = 0;
+    }
     for (long long late = -lead; late > 0;) {
       if (driven_) fill(static_cast<int>(std::min<long long>(late, ring_.capacity())));
       const int skipped = ring_.skip(static_cast<int>(std::min<long long>(late, ring_.capacity())));

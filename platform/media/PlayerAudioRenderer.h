@@ -32,10 +32,18 @@ class Player::AudioRenderer {
   // Stops, then places the reader at `itemTime` and fills the buffer ahead.
   // With `loops` the sound wraps from the item's end to zero.
   void cue(const MediaTime& itemTime, bool loops);
+  // What a start does when the output's first cycle comes later than its render
+  // time (a sound server slow to open the stream): skip the frames already due, so
+  // that the sound keeps a timeline scheduled by the caller; or play from the cued
+  // frame and report the delay, so that the timeline moves to the sound.
+  enum class LateStart { SkipAhead, PlayFromCue };
   // Starts the output so that the first cued frame is rendered at `renderTime`
-  // on the output's clock; earlier frames are silent, later starts skip ahead.
-  void start(double renderTime);
+  // on the output's clock; earlier frames are silent.
+  void start(double renderTime, LateStart lateStart);
   void stop();
+  // Once, after a PlayFromCue start began later than an output's own buffer and
+  // latency allow: by how many seconds; else 0.
+  double takeLateness() { return lateness_.exchange(0.0); }
   bool isRunning() const { return stream_ != nullptr; }
   void setVolume(float volume) { volume_.store(volume); }
 
@@ -65,7 +73,12 @@ class Player::AudioRenderer {
   std::atomic<bool> feeding_ = false;
   // Read and written by the output's render only, between start and stop.
   double renderTime_ = 0;
+  LateStart lateStart_ = LateStart::SkipAhead;
   bool begun_ = false;
+  // Frames a start may come late by and still skip them: a cycle and the latency,
+  // as any start that asks for its first frame now does.
+  long long toleratedLateFrames_ = 0;
+  std::atomic<double> lateness_ = 0;
   std::atomic<float> volume_ = 1.0f;
 };
 

@@ -19,6 +19,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 namespace sonbrixtest {
 
 // A post's video as the service streams it: 15 s of two pictures a second, each a
@@ -46,18 +48,19 @@ class InlinePlayerTest : public FeedTest {
     platform::media::AudioOutput::setDefaultOutput(nullptr);
   }
 
-  QByteArray videoBytes() {
+  // The post's video, or a shorter one of its first `seconds`.
+  QByteArray videoBytes(double seconds = videoSeconds) {
     testsupport::VideoSpec spec;
     spec.size = QSize(32, 32);
     spec.framesPerSecond = framesPerSecond;
     spec.keyFrameInterval = 4;
-    spec.frameColours = colours;
+    spec.frameColours = colours.first(qsizetype(std::llround(seconds * framesPerSecond)));
     const QString picture = home.path() + "/picture.mov";
     testsupport::writeVideoFile(picture, spec);
     const QString sound = home.path() + "/sound.m4a";
     testsupport::writeSineFile(sound,
                                {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, sampleRate, 2},
-                               std::llround(videoSeconds * sampleRate));
+                               std::llround(seconds * sampleRate));
     const QString both = home.path() + "/post.mov";
     EXPECT_TRUE(testsupport::muxTracks({picture, sound}, both, "mov"));
     QFile file(both);

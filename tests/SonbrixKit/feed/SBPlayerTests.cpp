@@ -13,6 +13,7 @@
 #include "platform/ui/views/Label.h"
 #include "tests/SonbrixKit/feed/InlinePlayerTest.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/AudioSignals.h"
 #include "tests/support/EncodedPictures.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PaintCountingHost.h"
@@ -164,6 +165,35 @@ TEST_F(InlinePlayerTest, PausedScrubbingSeeksToWholeSecondsAndAVideoAtItsEndStar
   ASSERT_LT(again, 1.5);
   EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[int(again * framesPerSecond)], 12))
       << "playing on from the start";
+}
+
+// A post's video repeats until paused: its tone plays on through every wrap without
+// a break, and the picture drawn right after a wrap is the first again, at the time
+// the sound has reached.
+TEST_F(InlinePlayerTest, ALoopingPostKeepsItsToneThroughEachWrapAndShowsItsFirstPictureAgain) {
+  constexpr double loopSeconds = 1.5;
+  constexpr int loops = 3;
+  server.serve(QStringLiteral("/videos/short.mov"), videoBytes(loopSeconds));
+  first->setViewModel(mediaOf(QStringLiteral("/videos/short.mov")));
+  startAndWaitForPicture(*first);
+  const double start = device->currentTime();
+  const int lastFrame = int(loopSeconds * framesPerSecond) - 1;
+  for (int loop = 1; loop <= loops; ++loop) {
+    SCOPED_TRACE(loop);
+    advance(loop * loopSeconds - 0.05 - (device->currentTime() - start));
+    EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[lastFrame], 12)) << "the last picture";
+    advance(0.1);
+    EXPECT_NEAR(first->player()->currentTime().seconds(), 0.05, 0.011);
+    EXPECT_TRUE(testsupport::closeTo(shownColour(*first), colours[0], 12)) << "the first picture again";
+  }
+
+  const auto played = device->playedOutput();
+  ASSERT_FALSE(played.empty());
+  const int onset = testsupport::firstSoundAt(played[0]);
+  ASSERT_GE(onset, 0);
+  const double heard = loops * loopSeconds - 0.02;
+  EXPECT_EQ(testsupport::silentGaps(played[0], sampleRate, 0.001, onset, heard), "");
+  EXPECT_EQ(testsupport::whereNotATone(played[0], sampleRate, 440, onset, heard), "");
 }
 
 TEST_F(InlinePlayerTest, StartingASecondPlayerPausesTheFirst) {

@@ -10,6 +10,7 @@
 #include "platform/media/PlayerItem.h"
 #include "platform/media/PlayerLooper.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/AudioSignals.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VideoFixtures.h"
@@ -41,6 +42,35 @@ class PlayerRecordingTap final : public AudioProcessingTap {
   }
   void unprepare() override { ++unprepares; }
   void finalize() override { ++finalizes; }
+};
+
+// An output whose streams give the player no cycle for their first `lateSeconds`, as a
+// busy sound server opens a stream late: the player's first cycle comes that much
+// after the time it asked for.
+class LateOpeningOutput final : public AudioOutput {
+ public:
+  LateOpeningOutput(std::shared_ptr<AudioOutput> output, double lateSeconds)
+      : output_(std::move(output)), lateFrames_(std::llround(lateSeconds * output_->format().sampleRate)) {}
+
+  AudioOutputFormat format() const override { return output_->format(); }
+  double latency() const override { return output_->latency(); }
+  std::shared_ptr<Clock> clock() const override { return output_->clock(); }
+  std::unique_ptr<AudioOutputStream> start(Render render, platform::foundation::Error* error) override {
+    return output_->start(
+        [render = std::move(render), opening = lateFrames_](float* const* channels, int channelCount, int frames,
+                                                            double hostTime) mutable {
+          if (opening > 0) {
+            opening -= frames;
+            return;
+          }
+          render(channels, channelCount, frames, hostTime);
+        },
+        error);
+  }
+
+ private:
+  std::shared_ptr<AudioOutput> output_;
+  long long lateFrames_;
 };
 
 class PlayerTest : public ::testing::Test {
@@ -140,6 +170,41 @@ TEST_F(PlayerTest, PlaysFromTheGivenItemTimeExactlyAtTheHostTimeOnItsMasterClock
     // The first frame is rendered one output latency early, so that it is heard at the start time.
     EXPECT_NEAR(double(heard[0]) / playerRate + output->latency() + offset, start, 2.0 / playerRate);
     player->pause();
+  }
+}
+
+// A stream that opens 0.5 s late: a play from now waits for its sound, which starts
+// from the beginning, and the timeline with it; a play set for a host time keeps that
+// time, and the sound skips what it missed.
+TEST_F(PlayerTest, ASoundThatBeginsLateHoldsAPlayFromNowButNotAScheduledOne) {
+  struct Case {
+    const char* name;
+    bool scheduled;
+    double heardSeconds, itemTimeAtOneSecond;
+  };
+  for (const Case c : {Case{"from now", false, 2.0, 0.5}, Case{"scheduled", true, 1.5, 1.0}}) {
+    SCOPED_TRACE(c.name);
+    device->clearPlayedOutput();
+    const auto item = PlayerItem::create(compositionOf({toneFile("tone", 2)}));
+    const auto player = Player::create(item, std::make_shared<LateOpeningOutput>(output, 0.5));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return item->status() == PlayerItem::Status::ReadyToPlay; }));
+    const double start = device->currentTime();
+    if (c.scheduled) {
+      player->setRate(1.0, MediaTime::zero(), start);
+    } else {
+      player->play();
+    }
+    advance(1.0);
+    EXPECT_NEAR(player->currentTime().seconds(), c.itemTimeAtOneSecond, 0.02);
+    advance(2.0);
+
+    const auto played = device->playedOutput();
+    ASSERT_FALSE(played.empty());
+    const int onset = testsupport::firstSoundAt(played[0]);
+    EXPECT_NEAR(onset / playerRate - start, 0.5, 0.011) << "the stream's first cycle";
+    int last = int(played[0].size()) - 1;
+    while (last > onset && std::abs(played[0][last]) < 1e-4f) --last;
+    EXPECT_NEAR((last - onset) / playerRate, c.heardSeconds, 0.011);
   }
 }
 

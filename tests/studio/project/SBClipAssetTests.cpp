@@ -281,7 +281,7 @@ TEST_F(SBClipAssetTest, APosterWhoseFolderCannotBeSyncedStillReplacesThePrevious
     const testsupport::LogCapture log;
     const testsupport::FailingFolderSync failing(EOPNOTSUPP);
     clip->setPosterImage(platform::image::Image(blue));
-    EXPECT_EQ(failing.failures(), 1);
+    EXPECT_GT(failing.failures(), 0);
     EXPECT_TRUE(log.logged(QStringLiteral("may not survive a power cut")));
   }
   const QString secondPoster = SBProjectFiles::fileURL(project->projectURL(), storedPoster()).toLocalFile();

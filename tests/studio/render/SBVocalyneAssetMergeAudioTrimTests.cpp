@@ -33,7 +33,8 @@ TEST_F(SBVocalyneAssetMergeAudioTrimTest, ASoundInACodecTheStudioDoesNotWriteIsW
   const testsupport::ProbedStream* audio = probed.stream(QStringLiteral("audio"));
   ASSERT_TRUE(audio);
   const QString codec = audio->codecName;
-  EXPECT_TRUE(codec == QLatin1String("aac") || codec == QLatin1String("alac") || codec.startsWith(QLatin1String("pcm_")))
+  EXPECT_TRUE(codec == QLatin1String("aac") || codec == QLatin1String("alac") ||
+              codec.startsWith(QLatin1String("pcm_")))
       << codec.toStdString();
   const testsupport::AudioFile heard = testsupport::readAudioFile(trimmed.toLocalFile());
   ASSERT_GT(heard.sampleRate, 0);

@@ -1,4 +1,5 @@
 #include "platform/foundation/FileSync.h"
+#include "platform/foundation/Logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +66,10 @@ std::error_code renameDurably(const QString& from, const QString& to) {
   if (const std::error_code error = syncFileData(from)) return error;
   if (from != to && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
     return systemError(errno);
-  return syncFolderEntry(to);
+  if (const std::error_code error = syncFolderEntry(to))
+    qCWarning(lcFiles, "The name of %s may not survive a power cut, its folder cannot be synced: %s", qPrintable(to),
+              error.message().c_str());
+  return {};
 }
 
 void setFileSyncObserver(FileSyncObserver observer) {

@@ -23,10 +23,13 @@ std::error_code syncFileData(const QString& path);
 // Puts the entry naming `path` in its folder on disk: a file just made, linked or
 // renamed there keeps its name through a power cut.
 std::error_code syncFolderEntry(const QString& path);
-// Moves the finished file `from` to `to` in the same folder (or leaves a file written
-// in place, `from` equal to `to`, where it is) so that `to` is on disk whole: the
-// contents before the rename, the folder's entry after it. When the last step fails the
-// file is at `to` already; when an earlier one does it is still at `from`.
+// Moves the finished file `from` to `to` on the same file system (or leaves a file
+// written in place, `from` equal to `to`, where it is) so that `to` is on disk whole: the
+// contents before the rename, the folder's entry after it. An error means the file is
+// still at `from`. When only the folder's entry cannot be synced (a failing disk, a file
+// system that cannot sync folders) the file is whole at `to` and only its name's surviving
+// a power cut is in doubt: that is logged as a warning and answered as done, so that no
+// caller undoes a finished recording or export over it.
 std::error_code renameDurably(const QString& from, const QString& to);
 
 // Told of each step done, on the thread that did it, once it is done; for tests. The

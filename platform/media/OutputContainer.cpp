@@ -46,10 +46,9 @@ bool OutputContainer::finish(const std::function<bool()>& flushEncoders) {
     result = avio_closep(&context_->pb);
     if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot close"), result);
     // Whoever stores the path next relies on the file being there whole, power cut or not.
-    const std::error_code error = foundation::renameDurably(writtenPath_, path_);
-    if (!error) return true;
-    if (!QFileInfo::exists(writtenPath_)) QFile::remove(path_);  // moved, but not for certain on disk
-    return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot put on disk"), AVERROR(error.value()));
+    if (const std::error_code error = foundation::renameDurably(writtenPath_, path_))
+      return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot put on disk"), AVERROR(error.value()));
+    return true;
   }();
   if (!written) cancel();
   finished_ = true;

@@ -39,7 +39,8 @@ class OutputContainer {
   bool fail(MediaErrorCode code, const QString& what, int result = 0);
   // Runs `flushEncoders` (false when it failed and recorded why), writes the trailer,
   // closes the file and moves it to the path, on disk: its contents before the move,
-  // the folder's entry after it. On any failure the file is removed.
+  // the folder's entry after it. On any failure the file is removed; a folder that
+  // cannot be synced is none, the finished file keeps its name (renameDurably).
   bool finish(const std::function<bool()>& flushEncoders);
   // Stops and removes the file; a write that has not failed ends as cancelled.
   void cancel();

@@ -237,7 +237,6 @@ bool PassthroughCopier::copy(const QString& path, MovieFileType fileType, bool o
     return failed(MediaErrorCode::WriteFailed, QStringLiteral("Cannot finish “%1”.").arg(QFileInfo(path).fileName()));
   // Whoever stores the path next relies on the copy being there whole, power cut or not.
   if (const std::error_code error = foundation::renameDurably(partialPath, path)) {
-    if (!QFileInfo::exists(partialPath)) QFile::remove(path);  // moved, but not for certain on disk
     return failed(
         MediaErrorCode::WriteFailed,
         QStringLiteral("Cannot put the copy “%1” on disk: %2").arg(path, QString::fromStdString(error.message())));

@@ -27,7 +27,8 @@ class PassthroughCopier {
 
   // False with `error` filled when a source cannot be read, the formats of a
   // track differ, writing fails or `cancelled` is set; nothing is left at
-  // `path` then. True once the copy is on disk at `path`, contents and name.
+  // `path` then. True once the copy is on disk at `path`, contents and name (or the name
+  // only logged as in doubt, when its folder cannot be synced).
   // `progress` gets the composition time of each copied packet.
   // `tags`: container tags, as MovieWriterSettings::metadata.
   bool copy(const QString& path, MovieFileType fileType, bool optimizeForNetworkUse, const QVariantMap& tags,

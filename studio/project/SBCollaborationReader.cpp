@@ -1,6 +1,7 @@
 #include "studio/project/SBCollaborationReader.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileSync.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/image/ImageOperations.h"
 #include "platform/media/Asset.h"
@@ -150,10 +151,12 @@ bool SBCollaborationReader::createProject(Error* error) {
   project_->setVideoURL(project_->generateNewVideoURL());
   if (collaboration_) project_->setCollaborationMeta(*collaboration_);
 
+  // The save that names the composite relies on it being there whole, power cut or not.
   const QString video = project_->videoURL().toLocalFile();
-  if (!QFile::rename(videoDownload_, video)) {
+  if (const std::error_code moved = platform::foundation::renameDurably(videoDownload_, video)) {
     *error = sbCollaborationError(SBCollaborationErrorCode::FileFailed,
-                                  QStringLiteral("The project's video could not be moved into its folder."));
+                                  QStringLiteral("The project's video could not be moved into its folder: %1")
+                                      .arg(QString::fromStdString(moved.message())));
     return false;
   }
   const auto inspector = SBVocalyneAsset::videoInspector();

@@ -54,7 +54,6 @@ QString replacePoster(const QUrl& folder, const QString& previousName, const pla
   const std::error_code moved = written ? platform::foundation::renameDurably(partialPath, path) : std::error_code();
   if (!written || moved) {
     QFile::remove(partialPath);
-    QFile::remove(path);
     qCWarning(lcProject, "The poster %s could not be written: %s", qPrintable(path),
               qPrintable(written ? QString::fromStdString(moved.message()) : writeError));
     return previousName;

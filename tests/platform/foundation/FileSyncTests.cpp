@@ -1,5 +1,7 @@
 #include "platform/foundation/FileSync.h"
 #include "platform/foundation/SmallFile.h"
+#include "tests/support/FailingFolderSync.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QFileInfo>
@@ -34,4 +36,33 @@ TEST_F(FileSyncTest, AFileReplacesItsNameOnlyOnceOnDiskAndAFailureLeavesTheOldOn
                                                      {FileSyncStep::FolderEntry, target}};
   EXPECT_EQ(steps, expected) << "the contents before the rename, the name after it";
   platform::foundation::setFileSyncObserver(nullptr);
+}
+
+// Once the contents are on disk and the file has its name, a folder that cannot be synced
+// leaves the finished file where it is: the rename is answered as done, with a warning.
+TEST_F(FileSyncTest, AFolderThatCannotBeSyncedKeepsTheRenamedFileAndIsLogged) {
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {{"a failing disk", EIO}, {"a file system that cannot sync folders", EOPNOTSUPP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<FileSyncStep> steps;
+    platform::foundation::setFileSyncObserver([&](FileSyncStep step, const QString&) { steps << step; });
+    const QString target = home.writeFile("export.mp4", "old");
+    const QString finished = home.writeFile("export.mp4.partial", "new");
+    const testsupport::LogCapture log;
+    const testsupport::FailingFolderSync failing(c.error);
+
+    EXPECT_EQ(platform::foundation::syncFolderEntry(target), std::error_code(c.error, std::system_category()))
+        << "a sync of the folder alone answers its failure";
+    EXPECT_FALSE(platform::foundation::renameDurably(finished, target));
+    EXPECT_EQ(platform::foundation::readSmallFile(target, 16), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(finished));
+    EXPECT_EQ(failing.failures(), 2);
+    EXPECT_EQ(steps, QList<FileSyncStep>{FileSyncStep::Data}) << "the contents synced, the name not";
+    EXPECT_TRUE(log.logged(target + " may not survive a power cut"));
+    EXPECT_TRUE(log.logged(QString::fromStdString(std::error_code(c.error, std::system_category()).message())));
+    platform::foundation::setFileSyncObserver(nullptr);
+  }
 }

@@ -7,6 +7,8 @@
 #include "platform/media/VideoCompositing.h"
 #include "platform/media/VideoFrameDecoder.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/FailingFolderSync.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VideoFixtures.h"
@@ -317,6 +319,37 @@ TEST_F(ExportSessionTest, PassThroughCopiesTheRangeWithoutDecoding) {
   ImageGenerator generator(Asset::open(path, &error));
   EXPECT_TRUE(testsupport::closeTo(generator.copyImageAtTime(MediaTime::zero(), nullptr, &error).pixelColor(80, 50),
                                    colours[10]));
+}
+
+// A disk that fails to sync the folder after an export's contents are on disk and the file
+// has its name: the export is whole there and completes, the doubt about its name logged.
+TEST_F(ExportSessionTest, AnExportWhoseFolderCannotBeSyncedCompletesWithItsFile) {
+  const auto composition = take({96, 64}, 30, 10);
+  for (const char* preset : {ExportPreset::passthrough, ExportPreset::preset960x540}) {
+    SCOPED_TRACE(preset);
+    const QString path = output("export.mov");
+    QFile::remove(path);
+    const auto session = ExportSession::create(composition, QString::fromLatin1(preset));
+    session->setOutputPath(path);
+    session->setOutputFileType(MovieFileType::QuickTimeMovie);
+    session->setTimeRange({exportSessionFrames(10), exportSessionFrames(10)});
+    const testsupport::LogCapture log;
+    const testsupport::FailingFolderSync failing(EIO);
+    ASSERT_EQ(run(session), 1);
+    EXPECT_GT(failing.failures(), 0);
+    EXPECT_EQ(session->status(), ExportSession::Status::Completed) << session->error().description().toStdString();
+    EXPECT_TRUE(log.logged(path + " may not survive a power cut"));
+
+    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.partial")}).isEmpty());
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+    const testsupport::ProbedStream* video = probed.stream(QStringLiteral("video"));
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->frameCount, 10);
+    platform::foundation::Error error;
+    ImageGenerator generator(Asset::open(path, &error));
+    const QImage first = generator.copyImageAtTime(MediaTime::zero(), nullptr, &error);
+    EXPECT_TRUE(testsupport::closeTo(first.pixelColor(first.width() * 3 / 4, first.height() * 3 / 4), colours[10], 16));
+  }
 }
 
 // One second of `colour` encoded with one set of settings, the stream tagged with `tags`.

@@ -77,8 +77,10 @@ TEST(H264IdrNumberingTest, AnIdrPictureAfterOneOfTheSameNumberTakesAnother) {
   EXPECT_EQ(stream.renumber(lengthPrefixed(4, {accessUnitDelimiter(), idrSlice(0), idrSlice(0)}), &why),
             lengthPrefixed(4, {accessUnitDelimiter(), idrSlice(1), idrSlice(1)}))
       << why.toStdString();
-  const QByteArray third = lengthPrefixed(4, {idrSlice(7)});
-  EXPECT_EQ(stream.renumber(third, &why), third) << "a number of its own stays";
+  EXPECT_EQ(stream.renumber(lengthPrefixed(4, {idrSlice(1)}), &why), lengthPrefixed(4, {idrSlice(0)}))
+      << "the number given is the one the next picture must differ from";
+  const QByteArray ownNumber = lengthPrefixed(4, {idrSlice(7)});
+  EXPECT_EQ(stream.renumber(ownNumber, &why), ownNumber) << "a number of its own stays";
 }
 
 // Packets from another person's file: every fault is found inside the packet and named.

@@ -4,7 +4,9 @@
 #include "studio/project/SBProjectFiles.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/FailingFolderSync.h"
 #include "tests/support/FileSyncLog.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDir>
 #include <QImage>
@@ -266,6 +268,29 @@ TEST_F(SBClipAssetTest, ReplacingThePosterOrTheEffectRenderDeletesThePreviousFil
   EXPECT_TRUE(exists(secondRender));
   clip->setFilteredAudioURL(secondRender);
   EXPECT_TRUE(exists(secondRender)) << "storing the same render again keeps its file";
+}
+
+// A disk that fails to sync the folder once the new poster is on disk and named: the
+// poster is whole, so it replaces the previous one, the doubt about its name logged.
+TEST_F(SBClipAssetTest, APosterWhoseFolderCannotBeSyncedStillReplacesThePreviousOne) {
+  record();
+  const QUrl firstPoster = SBProjectFiles::fileURL(project->projectURL(), storedPoster());
+  QImage blue(8, 8, QImage::Format_ARGB32);
+  blue.fill(Qt::blue);
+  {
+    const testsupport::LogCapture log;
+    const testsupport::FailingFolderSync failing(EOPNOTSUPP);
+    clip->setPosterImage(platform::image::Image(blue));
+    EXPECT_GT(failing.failures(), 0);
+    EXPECT_TRUE(log.logged(QStringLiteral("may not survive a power cut")));
+  }
+  const QString secondPoster = SBProjectFiles::fileURL(project->projectURL(), storedPoster()).toLocalFile();
+  ASSERT_NE(secondPoster, firstPoster.toLocalFile());
+  EXPECT_EQ(QImage(secondPoster).pixelColor(4, 4), QColor(Qt::blue)) << "the file the store names";
+  EXPECT_TRUE(QDir(project->projectURL().toLocalFile()).entryList({QStringLiteral("*.partial")}).isEmpty());
+  settle();
+  EXPECT_FALSE(exists(firstPoster));
+  EXPECT_TRUE(QFileInfo::exists(secondPoster));
 }
 
 // A poster that cannot be written (here: a file-size limit far below the poster's

@@ -1,5 +1,6 @@
 #include "platform/foundation/GeometryText.h"
 #include "platform/foundation/StandardPaths.h"
+#include "platform/store/ObjectContext.h"
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/project/SBCollaborationError.h"
 #include "studio/project/SBCollaborationMetadata.h"
@@ -8,6 +9,7 @@
 #include "studio/project/SBProjectLeftovers.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/FileSyncLog.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/VideoFixtures.h"
 
@@ -214,6 +216,33 @@ TEST_F(CollaborationTest, ALargeProjectTravelsInTheReferenceFrameAndComesBackToI
   const QRectF back = rebuilt->clipAssetAtIndex(1)->frame();
   EXPECT_TRUE(back.contains(cell) && back.width() - cell.width() <= 2 && back.height() - cell.height() <= 2)
       << platform::foundation::GeometryText::fromRect(back).toStdString();
+}
+
+// A power cut just after a save that names the rebuilt project's composite must find it
+// whole: the download's contents and its new name were put on disk before that save.
+TEST_F(CollaborationTest, TheRebuiltCompositeIsOnDiskBeforeTheSaveThatNamesIt) {
+  auto project = recordedProject(0, 1024);
+  const QString data = home.path() + "/data.dat";
+  const auto metadata = writeMetadata(project, data);
+  ASSERT_TRUE(metadata);
+  server.serve("/video.mov", videoOfSize({960, 960}));
+  server.serve("/sound", readAll(QUrl::fromLocalFile(data)));
+  SBVocalyneAsset::discardExistingProject();
+
+  const testsupport::FileSyncLog syncs;
+  QList<bool> compositeOnDiskAtSave;  // at each save that names a composite
+  const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      platform::store::ObjectContext::didSaveNotification, nullptr, nullptr, [&](const auto&) {
+        for (const auto& saved : SBAsset::managedObjectContext().fetchAll(SBAsset::vocalyneEntityName)) {
+          const auto rebuilding = std::dynamic_pointer_cast<SBVocalyneAsset>(saved);
+          if (rebuilding && !rebuilding->videoURL().isEmpty())
+            compositeOnDiskAtSave << syncs.isOnDisk(rebuilding->videoURL().toLocalFile());
+        }
+      });
+  const auto rebuilt = read(*metadata, "/video.mov", "/sound").results().last();
+  ASSERT_NE(rebuilt, nullptr);
+  ASSERT_FALSE(compositeOnDiskAtSave.isEmpty()) << "a save names the composite";
+  EXPECT_FALSE(compositeOnDiskAtSave.contains(false));
 }
 
 TEST_F(CollaborationTest, AnAudioDataFileThatCannotBeWrittenEndsWithoutMetadata) {

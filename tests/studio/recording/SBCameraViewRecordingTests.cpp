@@ -23,7 +23,9 @@
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/CompletionLog.h"
+#include "tests/support/FailingFolderSync.h"
 #include "tests/support/FileSyncLog.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/NullAudioSession.h"
 #include "tests/support/RunLoop.h"
@@ -129,6 +131,13 @@ class SBCameraViewRecordingTest : public testsupport::NullAudioSessionTest {
     view.startRecording();
     ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 1, 0.01, [&] { return view.isRecording(); }));
     ASSERT_TRUE(view.isRecording());
+  }
+  // Starts a take and runs the clock until `seconds` of it are recorded.
+  void recordIntoTake(double seconds) {
+    startTake();
+    const double hostStart = takeStart() - captureOffset;
+    ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 5, 0.01,
+                                            [&] { return device->currentTime() >= hostStart + seconds; }));
   }
   // The take's start K on the capture clock, as the preview was told it (F + m).
   double takeStart() const {
@@ -280,10 +289,7 @@ TEST_F(SBCameraViewRecordingTest, ASaveThatFailsLeavesNeitherFile) {
 TEST_F(SBCameraViewRecordingTest, BothFilesOfATakeAreOnDiskBeforeTheSaveThatStoresItAsPending) {
   const testsupport::FileSyncLog syncs;
   load();
-  startTake();
-  const double hostStart = takeStart() - captureOffset;
-  ASSERT_TRUE(
-      testsupport::advanceCapture(*device, capture(), 5, 0.01, [&] { return device->currentTime() >= hostStart + 1; }));
+  recordIntoTake(1);
   std::optional<QVariantMap> pendingAtSave;
   bool videoOnDisk = false, audioOnDisk = false;
   const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
@@ -299,6 +305,31 @@ TEST_F(SBCameraViewRecordingTest, BothFilesOfATakeAreOnDiskBeforeTheSaveThatStor
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return pendingAtSave.has_value(); }));
   EXPECT_TRUE(videoOnDisk);
   EXPECT_TRUE(audioOnDisk);
+}
+
+// A disk that fails to sync the folder once a take's files are on disk and named: the
+// take is whole, so it is kept and handed to the editor, the doubt about its names logged.
+TEST_F(SBCameraViewRecordingTest, ATakeWhoseFolderCannotBeSyncedIsKept) {
+  load();
+  recordIntoTake(1);
+  const testsupport::LogCapture log;
+  const testsupport::FailingFolderSync failing(EIO);
+  const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+  view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+  ASSERT_TRUE(saved.waitForSize(1));
+  const std::optional<QVariantMap> metadata = saved.last();
+  ASSERT_TRUE(metadata);
+  EXPECT_TRUE(project->recordingMetadata()) << "stored as pending";
+  EXPECT_GT(failing.failures(), 0);
+
+  for (const QString& key : {SBRecordingMetadata::videoURLKey, SBRecordingMetadata::audioURLKey}) {
+    const QString path = metadata->value(key).toUrl().toLocalFile();
+    SCOPED_TRACE(path.toStdString());
+    const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+    EXPECT_TRUE(probed.readable);
+    EXPECT_GT(probed.duration, 0.9);
+    EXPECT_TRUE(log.logged(path + " may not survive a power cut"));
+  }
 }
 
 // A busy machine: the capture queue falls behind and the take stops with half a

@@ -9,6 +9,7 @@
 #include "SonbrixKit/social/models/SBModelServices.h"
 #include "SonbrixKit/social/screens/SBStoreKitModel.h"
 #include "SonbrixKit/social/screens/SBStoreKitViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBRefusalAlert.h"
 #include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 QString SBPostCollabActionViewModel::sheetTitle() const {
@@ -35,7 +36,7 @@ void SBPostCollabActionViewModel::trackCollabPost(const QString& privacySetting)
 
 void SBPostCollabActionViewModel::request() const {
   trackCollabPost(QStringLiteral("request"));
-  postModel()->requestToCollaborate().subscribe({});
+  SBRefusalAlert::saying(postModel()->requestToCollaborate(), viewManager()).subscribe({});
 }
 
 void SBPostCollabActionViewModel::import() const {

@@ -108,16 +108,23 @@ void SBCommentTableViewCell::setViewModel(std::shared_ptr<SBCommentViewModel> vi
   if (!viewModel_) return;
   const auto& user = viewModel_->userViewModel();
   commentTextLabel_->setAttributedText(viewModel_->comment());
-  createdDateLabel_->setAttributedText(viewModel_->commentDate());
   usernameLabel_->setText(user ? user->username() : QString());
   SBUserRowLook::showPicture(*pictureLoading_, *userImageView_, user ? user->profilePictureURL() : QUrl());
+  showAge();
+  setNeedsLayout();
+}
+
+void SBCommentTableViewCell::showAge() {
+  if (!viewModel_) return;
+  const AttributedString date = viewModel_->commentDate();
+  if (!(createdDateLabel_->attributedText() == date)) createdDateLabel_->setAttributedText(date);
+  const auto& user = viewModel_->userViewModel();
   QStringList spoken;
   if (user && !user->username().isEmpty()) spoken << user->username() + cellText("Added comment");
   if (!viewModel_->comment().isEmpty()) spoken << viewModel_->comment().string();
   const QDateTime& written = viewModel_->commentModel()->createdDate();
   if (written.isValid()) spoken << SBRelativeTime::longText(written);
   commentTextLabel_->setAccessibilityLabel(spoken.join(QStringLiteral(", ")));
-  setNeedsLayout();
 }
 
 double SBCommentTableViewCell::getEditActionButtonWidth() const {

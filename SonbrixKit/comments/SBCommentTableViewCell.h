@@ -39,6 +39,9 @@ class SBCommentTableViewCell : public platform::ui::TableViewCell {
 
   const std::shared_ptr<SBCommentViewModel>& viewModel() const { return viewModel_; }
   void setViewModel(std::shared_ptr<SBCommentViewModel> viewModel);
+  // The comment's age against the clock now, shown and spoken; a label whose text stays
+  // is left alone, so an age that did not change draws nothing.
+  void showAge();
   void setCommentDelegate(SBCommentTableViewCellDelegate* delegate) { commentDelegate_ = delegate; }
 
   platform::ui::Button& replyCommentButton() const { return *replyCommentButton_; }
@@ -46,6 +49,7 @@ class SBCommentTableViewCell : public platform::ui::TableViewCell {
   platform::ui::Button& deleteCommentButton() const { return *deleteCommentButton_; }
   platform::ui::Button& moreOptionsButton() const { return *moreOptionsButton_; }
   platform::ui::Label& commentTextLabel() const { return *commentTextLabel_; }
+  platform::ui::Label& createdDateLabel() const { return *createdDateLabel_; }
 
   // Width of the strip the visible buttons make: 148, 100, 60 or 0.
   double getEditActionButtonWidth() const;

@@ -7,6 +7,7 @@
 #include "SonbrixKit/comments/SBCommentsModel.h"
 #include "SonbrixKit/comments/SBCommentsViewModel.h"
 #include "SonbrixKit/core/foundation/SBCoreKitConstants.h"
+#include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/core/foundation/SBLogger.h"
 #include "SonbrixKit/core/records/SBMediaPost.h"
 #include "SonbrixKit/core/records/SBPagination.h"
@@ -20,6 +21,7 @@
 #include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "SonbrixKit/social/widgets/SBNotificationBarView.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Timer.h"
 #include "platform/reactive/Scheduler.h"
 #include "platform/ui/controllers/AlertAction.h"
 #include "platform/ui/controllers/AlertController.h"
@@ -55,7 +57,9 @@ SBCommentsViewController::SBCommentsViewController(std::shared_ptr<SBCommentsVie
   shouldShowKeyboard_ = viewModel_->shouldShowKeyboard();
 }
 
-SBCommentsViewController::~SBCommentsViewController() = default;
+SBCommentsViewController::~SBCommentsViewController() {
+  if (ageTicker_) ageTicker_->invalidate();
+}
 
 void SBCommentsViewController::loadView() {
   auto root = std::make_shared<SBLaidOutView>(QRectF(0, 0, 375, 667), [this] { layout(); });
@@ -165,13 +169,22 @@ void SBCommentsViewController::observeViewModel() {
       with([](SBCommentsViewController& self, const QVariant& row) {
         if (const auto comment = row.value<std::shared_ptr<SBCommentViewModel>>()) self.commentArrived(comment);
       })));
-  observations_.emplace_back(command.errors().deliverOn(main).subscribeNext(
-      with([](SBCommentsViewController& self, const QVariant&) { self.commentFailed(); })));
+  observations_.emplace_back(
+      command.errors().deliverOn(main).subscribeNext(with([](SBCommentsViewController& self, const QVariant& error) {
+        self.commentFailed(error.value<platform::foundation::Error>());
+      })));
   observations_.emplace_back(command.enabled().deliverOn(main).subscribeNext(
       with([](SBCommentsViewController& self, const QVariant& on) { self.commentButton_->setEnabled(on.toBool()); })));
 }
 
-void SBCommentsViewController::viewWillAppear(bool) { registerForKeyboardNotifications(); }
+void SBCommentsViewController::viewWillAppear(bool) {
+  registerForKeyboardNotifications();
+  showAges();
+  if (ageTicker_) return;
+  // Each tick that changes no age changes nothing shown, so it draws nothing.
+  ageTicker_ = platform::foundation::Timer::scheduled(1, true, [this] { showAges(); });
+  ageTicker_->markAsBackgroundPoll();
+}
 
 void SBCommentsViewController::viewDidAppear(bool) {
   if (!isFirstCommentLoad_) return;
@@ -182,7 +195,17 @@ void SBCommentsViewController::viewDidAppear(bool) {
   isFirstCommentLoad_ = false;
 }
 
-void SBCommentsViewController::viewWillDisappear(bool) { unRegisterForKeyboardNotifications(); }
+void SBCommentsViewController::viewWillDisappear(bool) {
+  unRegisterForKeyboardNotifications();
+  if (ageTicker_) ageTicker_->invalidate();
+  ageTicker_.reset();
+}
+
+void SBCommentsViewController::showAges() {
+  for (const IndexPath& shown : tableView_->indexPathsForVisibleRows()) {
+    if (auto* row = dynamic_cast<SBCommentTableViewCell*>(tableView_->cellForRow(shown))) row->showAge();
+  }
+}
 
 void SBCommentsViewController::layout() {
   const QRectF bounds = view().bounds();
@@ -332,12 +355,15 @@ void SBCommentsViewController::commentArrived(const std::shared_ptr<SBCommentVie
   tableView_->scrollToRow({CommentsSection, int(comments_.size()) - 1}, TableView::ScrollPosition::Bottom, true);
 }
 
-void SBCommentsViewController::commentFailed() {
+void SBCommentsViewController::commentFailed(const platform::foundation::Error& error) {
   // The view model put the text back; the field shows it again.
   if (const auto text = viewModel_->commentAttributedString()) field_.show(*text);
   updateTextViewHeight();
-  auto alert = AlertController::make({}, screenText("Your comment could not be sent. Please try again."),
-                                     AlertController::Style::Alert);
+  // A refusal the service explained is said in its words: sending again would meet it again.
+  const auto refusal = SBError::refusalMessage(error);
+  auto alert =
+      AlertController::make({}, refusal ? *refusal : screenText("Your comment could not be sent. Please try again."),
+                            AlertController::Style::Alert);
   alert->addAction(AlertAction::make(screenText("OK"), AlertAction::Style::Cancel));
   present(alert);
 }

@@ -3,6 +3,7 @@
 #include "SonbrixKit/comments/SBCommentTableViewCell.h"
 #include "SonbrixKit/comments/SBMentionField.h"
 #include "SonbrixKit/social/screens/SBBaseViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/reactive/ScopedDisposable.h"
 #include "platform/ui/lists/TableView.h"
 
@@ -15,6 +16,10 @@
 class SBCommentViewModel;
 class SBCommentsViewModel;
 class SBNotificationBarView;
+
+namespace platform::foundation {
+class Timer;
+}  // namespace platform::foundation
 
 namespace platform::ui {
 class AlertController;
@@ -87,7 +92,7 @@ class SBCommentsViewController : public SBBaseViewController,
   void observeViewModel();
   void mentionsArrived();
   void commentArrived(const std::shared_ptr<SBCommentViewModel>& comment);
-  void commentFailed();
+  void commentFailed(const platform::foundation::Error& error);
   void loadMore();
   // The comments as the service holds them now, in place of those shown.
   void reloadComments();
@@ -98,6 +103,8 @@ class SBCommentsViewController : public SBBaseViewController,
   void handleBlockUserFromCommentModel(const std::shared_ptr<SBCommentViewModel>& comment);
   void configureActions(SBCommentTableViewCell& cell, const SBCommentViewModel& row, bool caption) const;
   void present(std::shared_ptr<platform::ui::AlertController> alert);
+  // The ages of the rows shown, against the clock now.
+  void showAges();
 
   std::shared_ptr<SBCommentsViewModel> viewModel_;
   std::shared_ptr<platform::ui::TableView> tableView_;
@@ -115,4 +122,6 @@ class SBCommentsViewController : public SBBaseViewController,
   double keyboardHeight_ = 0;
   double commentViewHeight_ = 50;
   std::vector<platform::reactive::ScopedDisposable> observations_;
+  // While the screen shows, the rows' ages follow the clock.
+  std::shared_ptr<platform::foundation::Timer> ageTicker_;
 };

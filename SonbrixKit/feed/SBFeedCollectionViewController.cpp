@@ -10,6 +10,7 @@
 #include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/EmptyStateView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 
@@ -46,7 +47,12 @@ void SBFeedCollectionViewController::loadView() {
   errorMessageLabel_->setTextAlignment(TextAlignment::Center);
   errorMessageLabel_->setNumberOfLines(0);
   errorMessageLabel_->setHidden(true);
+  emptyStateView_ = std::make_shared<EmptyStateView>(frame);
+  emptyStateView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+  emptyStateView_->setUserInteractionEnabled(false);
+  emptyStateView_->setHidden(true);
   root->addSubview(collectionView_);
+  root->addSubview(emptyStateView_);
   root->addSubview(activityIndicatorView_);
   root->addSubview(errorMessageLabel_);
   setView(root);
@@ -64,22 +70,29 @@ void SBFeedCollectionViewController::viewDidLoad() {
   adapter_->collectionAdapterDelegate = std::static_pointer_cast<SBFeedCollectionViewController>(shared_from_this());
   previewManager_ = std::make_unique<SBPreviewManager>(collectionView_, adapter_);
   collectionView_->setContentOffset({0, 0});
-  loading_ = adapter_->observeLoadingItem([this](bool loading) {
-    if (loading) {
-      errorMessageLabel_->setHidden(true);
-      activityIndicatorView_->startAnimating();
-    } else {
-      activityIndicatorView_->stopAnimating();
-    }
-  });
-  if (adapter_->loadingItem()) activityIndicatorView_->startAnimating();
+  adapter_->applyEmptyState(*emptyStateView_);
+  loading_ = adapter_->observeLoadingItem([this](bool loading) { loadingChanged(loading); });
+  loadingChanged(adapter_->loadingItem());
   errors_ =
       adapter_->errorMessages().deliverOn(SBModelSchedulers::main()).subscribeNext([this](const QVariant& message) {
         errorMessageLabel_->setText(message.toString());
         // Over posts already shown it would hide them; they stay instead.
         errorMessageLabel_->setHidden(message.toString().isEmpty() || adapter_->hasAvailableData());
+        // The reason takes the empty state's place.
+        if (!errorMessageLabel_->isHidden()) emptyStateView_->setHidden(true);
       });
   setTitle(viewModel_->title());
+}
+
+void SBFeedCollectionViewController::loadingChanged(bool loading) {
+  if (loading) {
+    errorMessageLabel_->setHidden(true);
+    emptyStateView_->setHidden(true);
+    activityIndicatorView_->startAnimating();
+    return;
+  }
+  activityIndicatorView_->stopAnimating();
+  emptyStateView_->setHidden(adapter_->hasAvailableData() || !errorMessageLabel_->isHidden());
 }
 
 void SBFeedCollectionViewController::viewDidAppear(bool animated) {

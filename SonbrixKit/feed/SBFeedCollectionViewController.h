@@ -13,11 +13,13 @@ class SBPreviewManager;
 namespace platform::ui {
 class ActivityIndicatorView;
 class CollectionView;
+class EmptyStateView;
 class Label;
 }  // namespace platform::ui
 
 // A feed shown as a grid of post thumbnails: pages through the feed as the user
-// scrolls, with a spinner while a page loads and the reason in its place when a load
+// scrolls, with a spinner while a page loads, the list's empty state ("No items
+// available") when loading ends with no posts, and the reason in its place when a load
 // fails; a tap opens the post in its feed, a press peeks at it.
 // Main thread only.
 class SBFeedCollectionViewController : public SBBaseViewController, public SBCollectionViewAdapterDelegate {
@@ -30,6 +32,8 @@ class SBFeedCollectionViewController : public SBBaseViewController, public SBCol
   platform::ui::ActivityIndicatorView& activityIndicatorView() const { return *activityIndicatorView_; }
   // Why the last load of an empty grid failed; hidden while a load runs.
   platform::ui::Label& errorMessageLabel() const { return *errorMessageLabel_; }
+  // What an empty grid shows once loading ends; hidden otherwise.
+  platform::ui::EmptyStateView& emptyStateView() const { return *emptyStateView_; }
   const std::shared_ptr<SBCollectionViewAdapter>& adapter() const { return adapter_; }
 
   void loadView() override;
@@ -41,12 +45,14 @@ class SBFeedCollectionViewController : public SBBaseViewController, public SBCol
 
  private:
   explicit SBFeedCollectionViewController(std::shared_ptr<SBFeedViewModel> viewModel);
+  void loadingChanged(bool loading);
 
   std::shared_ptr<SBFeedViewModel> viewModel_;
   std::shared_ptr<platform::ui::CollectionView> collectionView_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
   std::shared_ptr<SBCollectionViewAdapter> adapter_;
   std::shared_ptr<platform::ui::Label> errorMessageLabel_;
+  std::shared_ptr<platform::ui::EmptyStateView> emptyStateView_;
   std::unique_ptr<SBPreviewManager> previewManager_;
   platform::foundation::Observation loading_;
   platform::reactive::ScopedDisposable errors_;

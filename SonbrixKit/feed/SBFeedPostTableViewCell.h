@@ -90,6 +90,7 @@ class SBFeedPostTableViewCell : public platform::ui::TableViewCell, public SBVie
 
   SBPlayer& player() const { return *player_; }
   platform::ui::Button& likeButton() const { return *likeButton_; }
+  platform::ui::Button& commentButton() const { return *commentButton_; }
   SBFollowButton& followButton() const { return *followButton_; }
   platform::ui::Label& likesLabel() const { return *likesLabel_; }
   platform::ui::ImageView& likeLargeImageView() const { return *likeLargeImageView_; }

@@ -23,6 +23,7 @@
 #include "SonbrixKit/social/models/SBModelServices.h"
 #include "SonbrixKit/social/models/SBRelatedPostsModel.h"
 #include "SonbrixKit/social/models/SBSinglePostModel.h"
+#include "SonbrixKit/social/viewmodels/SBRefusalAlert.h"
 #include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "SonbrixKit/social/widgets/SBFontExtensions.h"
@@ -234,7 +235,7 @@ Command SBFeedPostViewModel::likeCommand() {
       const auto self = std::static_pointer_cast<SBFeedPostViewModel>(weak.lock());
       if (!self) return Signal::empty();
       const auto post = self->postModel();
-      return self->signedIn([post] { return post->like(); });
+      return SBRefusalAlert::saying(self->signedIn([post] { return post->like(); }), self->viewManager());
     });
   }
   return *likeCommand_;
@@ -270,7 +271,7 @@ Command SBFeedPostViewModel::collabCommand() {
 
 Signal SBFeedPostViewModel::followCommand(const SBActionSender&) {
   const auto post = postModel();
-  return signedIn([post] { return post->follow(); });
+  return SBRefusalAlert::saying(signedIn([post] { return post->follow(); }), viewManager());
 }
 
 Signal SBFeedPostViewModel::promotePostCommand(const SBActionSender& sender) {

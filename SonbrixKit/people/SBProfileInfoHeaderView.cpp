@@ -376,9 +376,12 @@ void SBProfileInfoHeaderView::queueRelayout() {
 
 void SBProfileInfoHeaderView::handleProfileDisplay() {
   if (!viewModel_) return;
-  const bool own = ownTab();
-  const bool hasInstruments = !viewModel_->instrumentArray().isEmpty();
-  const bool hasBio = !viewModel_->about().isEmpty();
+  // Until the profile is fetched its host gives the header the top block alone, so no
+  // row is placed: one drawn below would lie under what the host puts there.
+  const bool fetched = viewModel_->fetchedProfile();
+  const bool own = fetched && ownTab();
+  const bool hasInstruments = fetched && !viewModel_->instrumentArray().isEmpty();
+  const bool hasBio = fetched && !viewModel_->about().isEmpty();
   if (hadYTRedirectLink_) {
     aboutArtistViewHeight_ = emptyBioHeight;
     bioLabel_->setText({});
@@ -395,10 +398,10 @@ void SBProfileInfoHeaderView::handleProfileDisplay() {
   } else if (!hasBio && own) {
     additionalInfoViewTop_ += 81;
   }
-  const bool links = SBLinkedServices::showsLinks(viewModel_->linkedServiceArray());
+  const bool links = fetched && SBLinkedServices::showsLinks(viewModel_->linkedServiceArray());
   double bottom = links || own ? additionalInfoViewTop_ + 79 : additionalInfoViewTop_ + 1;
   watchMeOnLabel_->setIsAccessibilityElement(links);
-  const bool playlist = showsPlaylistRow(*viewModel_);
+  const bool playlist = fetched && showsPlaylistRow(*viewModel_);
   if (playlist) {
     myPlaylistViewTop_ = bottom;
     bottom += 45;
@@ -409,6 +412,7 @@ void SBProfileInfoHeaderView::handleProfileDisplay() {
   aboutArtistView_->setHidden(additionalInfoViewTop_ == aboutArtistViewTop_);
   additionalInfoView_->setHidden(!(links || own));
   playListHeaderView_->setHidden(!playlist);
+  videosHeaderView_->setHidden(!fetched);
   setNeedsLayout();
   layoutIfNeeded();
 }

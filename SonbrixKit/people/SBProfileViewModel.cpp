@@ -18,6 +18,7 @@
 #include "SonbrixKit/social/models/SBReportable.h"
 #include "SonbrixKit/social/screens/SBReportReasonsModel.h"
 #include "SonbrixKit/social/screens/SBReportReasonsViewModel.h"
+#include "SonbrixKit/social/viewmodels/SBRefusalAlert.h"
 #include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "SonbrixKit/social/widgets/SBFontExtensions.h"
@@ -195,7 +196,9 @@ Signal SBProfileViewModel::actionButtonType() const {
           })));
         }
         // The user model itself: a viewer without an account gets "Action not possible".
-        Command follow([user](const QVariant&) { return user->follow(); });
+        Command follow([user, weakManager = std::weak_ptr<SBViewManager>(manager)](const QVariant&) {
+          return SBRefusalAlert::saying(user->follow(), weakManager);
+        });
         return QVariant::fromValue(both.value(1).toBool() ? SBProfileActionButtonStyling::following(follow)
                                                           : SBProfileActionButtonStyling::follow(follow));
       });

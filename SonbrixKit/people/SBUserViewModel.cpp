@@ -6,6 +6,7 @@
 #include "SonbrixKit/core/foundation/SBSessionError.h"
 #include "SonbrixKit/people/SBUserModel.h"
 #include "SonbrixKit/social/models/SBModelFactory.h"
+#include "SonbrixKit/social/viewmodels/SBRefusalAlert.h"
 #include "SonbrixKit/social/viewmodels/SBViewManager.h"
 
 using platform::reactive::Command;
@@ -35,14 +36,16 @@ Command SBUserViewModel::signedInCommand(std::function<Signal()> follow) {
   return Command([weak = weak_from_this(), follow](const QVariant&) {
     const auto self = std::static_pointer_cast<SBUserViewModel>(weak.lock());
     if (!self) return Signal::empty();
-    if (self->userModel_->userIsRegisterd()) return follow();
+    if (self->userModel_->userIsRegisterd()) return SBRefusalAlert::saying(follow(), self->viewManager());
     const auto factory = self->userModel_->modelFactory();
     auto authentication =
         std::dynamic_pointer_cast<SBAuthenticationModel>(factory ? factory->authentication() : nullptr);
     if (!authentication) return Signal::error(SBSessionError::noActiveSession());
     auto signIn = std::make_shared<SBAuthenticationViewModel>(std::move(authentication), self->viewManager());
     self->viewManager()->presentViewModel(signIn);
-    return signIn->authenticated().take(1).flattenMap([follow](const QVariant&) { return follow(); });
+    return SBRefusalAlert::saying(
+        signIn->authenticated().take(1).flattenMap([follow](const QVariant&) { return follow(); }),
+        self->viewManager());
   });
 }
 

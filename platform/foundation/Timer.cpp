@@ -66,6 +66,13 @@ double mainLoopTime() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+QDateTime mainLoopDateTime() {
+  if (const VirtualTimerClock* clock = VirtualTimerClock::installed()) {
+    return clock->made_.addMSecs(std::llround(clock->now() * 1000));
+  }
+  return QDateTime::currentDateTime();
+}
+
 VirtualTimerClock::VirtualTimerClock() {
   VirtualTimerClock* none = nullptr;
   installedClock.compare_exchange_strong(none, this);

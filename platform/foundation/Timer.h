@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,6 +52,10 @@ class Timer {
 // while one lives, else the machine's steady clock. Only differences mean anything.
 double mainLoopTime();
 
+// The date and time on that clock: the machine's, or while a virtual clock lives, the
+// moment it was made moved on by its time, so that what shows an age ages with it.
+QDateTime mainLoopDateTime();
+
 // While one lives, every timer scheduled on the main thread waits on this clock in
 // place of the run loop, and fires only when advanceBy passes its time, so that a test
 // steps time exactly whatever the machine's load. Main thread only, one at a time;
@@ -71,6 +77,7 @@ class VirtualTimerClock {
  private:
   friend class Timer;
   friend double mainLoopTime();
+  friend QDateTime mainLoopDateTime();
   static VirtualTimerClock* installed();
   void add(const std::shared_ptr<Timer>& timer);
 
@@ -83,6 +90,7 @@ class VirtualTimerClock {
   static double dueAt(const Entry& entry);
   std::vector<Entry> entries_;
   double now_ = 0;
+  QDateTime made_ = QDateTime::currentDateTime();
   long long scheduledCount_ = 0;
 };
 

@@ -204,9 +204,8 @@ void LibraryScreen::loadView() {
   grid_->setDelegate(this);
   view().addSubview(grid_);
 
-  const NoAccessNotice notice = addNoAccessNotice(
-      view(), text("There is no access to your photos. Allow it in the settings to choose a picture."), Qt::black);
-  noAccessLabel_ = notice.label;
+  const NoAccessNotice notice = addNoAccessNotice(view(), {}, Qt::black);
+  noticeLabel_ = notice.label;
   settingsButton_ = notice.settingsButton;
   addCancel(*this);
 }
@@ -229,7 +228,11 @@ void LibraryScreen::reload() {
   // Undecided access is being asked about: only a refusal is told.
   const bool refused =
       !libraryAccessAllowed() && PhotoLibrary::authorizationStatus() != AuthorizationStatus::NotDetermined;
-  noAccessLabel_->setHidden(!refused);
+  const bool empty = libraryAccessAllowed() && pictures_.empty();
+  noticeLabel_->setText(refused
+                            ? text("There is no access to your photos. Allow it in the settings to choose a picture.")
+                            : text("No Photos"));
+  noticeLabel_->setHidden(!refused && !empty);
   settingsButton_->setHidden(!refused);
 }
 

@@ -51,7 +51,8 @@ class AlbumsScreen : public ui::ViewController, ui::TableViewDataSource, ui::Tab
 };
 
 // The pictures of an album, or of the whole library, newest first, four to a row; a
-// tap picks one. Without access to the library it says so, with a way to the settings.
+// tap picks one. Without access to the library it says so, with a way to the settings;
+// with none to show, it says "No Photos".
 class LibraryScreen : public ui::ViewController, ui::CollectionViewDataSource, ui::CollectionViewDelegate {
  public:
   explicit LibraryScreen(std::optional<AssetCollection> album = std::nullopt);
@@ -67,7 +68,7 @@ class LibraryScreen : public ui::ViewController, ui::CollectionViewDataSource, u
   std::optional<AssetCollection> album_;
   std::vector<PhotoAsset> pictures_;
   std::shared_ptr<ui::CollectionView> grid_;
-  std::shared_ptr<ui::Label> noAccessLabel_;
+  std::shared_ptr<ui::Label> noticeLabel_;
   std::shared_ptr<ui::Button> settingsButton_;
 };
 

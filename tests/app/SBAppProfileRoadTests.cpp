@@ -9,6 +9,7 @@
 #include "SonbrixKit/people/SBUserProfileEditViewController.h"
 #include "SonbrixKit/people/SBUserProfileViewController.h"
 #include "SonbrixKit/people/SBUserTableViewCell.h"
+#include "SonbrixKit/root/SBSonbrixTabBarController.h"
 #include "SonbrixKit/root/SBSonbrixTabs.h"
 #include "SonbrixKit/social/viewmodels/SBScreenTable.h"
 #include "SonbrixKit/social/widgets/SBNotificationBarView.h"
@@ -190,6 +191,52 @@ TEST_F(SBAppProfileRoadTest, TheOwnPageDrawsNothingWhileNothingMovesAndDrawsACha
       << "the page with nothing moving is drawn " << host.paints << " times a second";
   ASSERT_TRUE(driver.tap(header->followersLabelCount()));
   EXPECT_TRUE(runLoopUntil([&] { return host.paints > 0; })) << "the followers list coming up is drawn";
+}
+
+// Signed out from the own page's settings, as a person clicks it, the social root draws
+// nothing while nothing moves, on each of its tabs, and still nothing once signed in again.
+TEST_F(SBAppProfileRoadTest, AfterASignOutAndASignInAgainAnIdleWindowDrawsNothing) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const auto root = SBSonbrixTabBarController::create(sessionModel);
+  window->setRootViewController(root);
+  testsupport::PaintCountingHost host(window);
+  host.show();
+  ASSERT_TRUE(runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
+  // Once what a tab loads is in (a loaded machine may take a while), a whole second passes undrawn.
+  const auto aSecondUndrawn = [&] {
+    host.paints = 0;
+    testsupport::runLoopFor(1.0);
+    return host.paints == 0;
+  };
+  const auto profileTab = [&] { return dynamic_cast<NavigationController*>(root->selectedViewController()); };
+  root->setSelectedIndex(4);
+  auto* page = pageShowing(*profileTab(), 2);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(driver.tap(headerOf(*page)->actionButton()));
+  ASSERT_TRUE(runLoopUntil([&] {
+    driver.finishAnimations();
+    window->layoutIfNeeded();
+    return driver.find("Sign Out") != nullptr;
+  })) << "the account settings";
+  ASSERT_TRUE(driver.tap("Sign Out"));
+  ASSERT_TRUE(runLoopUntil([&] {
+    driver.finishAnimations();
+    return driver.find("YES") != nullptr;
+  }));
+  ASSERT_TRUE(driver.tap("YES"));
+  ASSERT_TRUE(runLoopUntil([] { return !SBSession::sharedInstance()->isLoggedIn(); }));
+
+  for (const int index : {4, 0, 1, 3}) {
+    root->setSelectedIndex(index);
+    EXPECT_TRUE(runLoopUntil(aSecondUndrawn, 20))
+        << "signed out, tab " << index << " is drawn " << host.paints << " times a second";
+  }
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  for (const int index : {0, 4}) {
+    root->setSelectedIndex(index);
+    EXPECT_TRUE(runLoopUntil(aSecondUndrawn, 20))
+        << "signed in again, tab " << index << " is drawn " << host.paints << " times a second";
+  }
 }
 
 // The own header's prompts are sized from the profile as soon as it is there: a click

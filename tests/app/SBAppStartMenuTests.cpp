@@ -14,6 +14,8 @@
 #include "tests/studio/start/StartScreenTestSupport.h"
 #include "tests/support/AnalyticsLog.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using namespace platform::ui;

@@ -50,6 +50,10 @@ SonbrixStandIn::SonbrixStandIn(const QString& fixturesFolder) {
     pictures_.serve(path, picture);
     return pictures_.url(path).toString();
   });
+  state_.setVideoAddress([this](const QString& postId) {
+    return server_.url(mediaFolder + QLatin1Char('/') + postId + QLatin1Char('/') + SonbrixStandInMedia::videoFile)
+        .toString();
+  });
   server_.setResponder([this](const LocalHttpServer::Request& request) { return serviceAnswer(request); });
 }
 

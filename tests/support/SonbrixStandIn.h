@@ -31,7 +31,8 @@ namespace testsupport {
 // "bucket/" are the storage bucket's lists and pictures (".png"), served as they are
 // named over plain HTTP, and so are the web pages under "pages/" (".html"). In a
 // fixture, "{{pictures}}/RRGGBB.png" names a picture of that colour,
-// "{{media}}/<post>/video.mp4" that post's video file, and "{{api}}" stands for
+// "{{media}}/<post>/video.mp4" that post's video file (a video post whose record names
+// none is answered with that address), and "{{api}}" stands for
 // the stand-in's API address (where a profile's picture goes). A package adds its
 // fixtures as files; `serve` on `server()` answers a path as given, ahead of the
 // records (an error, a delay). Every request is recorded.

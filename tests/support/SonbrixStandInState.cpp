@@ -129,7 +129,8 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     }
     for (const QString& id : ids) {
       if (id == me) continue;
-      turn(state_[me].follows, id, follow, recordFlag(me, users_.value(id), "isFollowing"));
+      // Following someone already followed tells them nothing new.
+      if (!turn(state_[me].follows, id, follow, recordFlag(me, users_.value(id), "isFollowing"))) continue;
       if (follow) tell({QStringLiteral("follow"), me, id, {}, {}, {}});
       if (!follow) forget(QStringLiteral("follow"), me, id, {});
     }
@@ -140,9 +141,10 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     if (!posts_.contains(post->at(0))) return std::nullopt;
     const QString owner = posts_.value(post->at(0)).value(QLatin1String("profileID")).toString();
     if (auto refused = adds ? refusedByBlock(me, owner) : std::nullopt) return refused;
-    turn(state_[me].likes, post->at(0), adds, recordedLike(me, post->at(0)));
-    if (adds) tell({QStringLiteral("like"), me, owner, post->at(0), {}, {}});
-    if (!adds) forget(QStringLiteral("like"), me, owner, post->at(0));
+    if (turn(state_[me].likes, post->at(0), adds, recordedLike(me, post->at(0)))) {
+      if (adds) tell({QStringLiteral("like"), me, owner, post->at(0), {}, {}});
+      if (!adds) forget(QStringLiteral("like"), me, owner, post->at(0));
+    }
     return json({{QStringLiteral("likesCount"),
                   decoratedPost(posts_.value(post->at(0)), me).value(QLatin1String("likesCount"))}});
   }
@@ -215,10 +217,11 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     if (!posts_.contains(post->at(0))) return std::nullopt;
     const QString owner = posts_.value(post->at(0)).value(QLatin1String("profileID")).toString();
     if (auto refused = adds ? refusedByBlock(me, owner) : std::nullopt) return refused;
-    turn(state_[me].collaborationRequests, post->at(0), adds,
-         recordFlag(me, posts_.value(post->at(0)), "collaborationRequested"));
-    if (adds) tell({QStringLiteral("collaboration_request"), me, owner, post->at(0), {}, {}});
-    if (!adds) forget(QStringLiteral("collaboration_request"), me, owner, post->at(0));
+    if (turn(state_[me].collaborationRequests, post->at(0), adds,
+             recordFlag(me, posts_.value(post->at(0)), "collaborationRequested"))) {
+      if (adds) tell({QStringLiteral("collaboration_request"), me, owner, post->at(0), {}, {}});
+      if (!adds) forget(QStringLiteral("collaboration_request"), me, owner, post->at(0));
+    }
     return json({});
   }
   if (const auto asked = matched(route, QStringLiteral("collaborators/([^/]+)/([^/]+)/(approve|delete)"))) {
@@ -478,6 +481,10 @@ QJsonObject SonbrixStandInState::decoratedPost(QJsonObject post, const QString& 
   for (const char* key : {"username", "profileImageUrl"}) {
     if (ownerEdits.contains(QLatin1String(key))) post.insert(QLatin1String(key), ownerEdits.value(QLatin1String(key)));
   }
+  if (post.value(QLatin1String("postType")).toString() == QLatin1String("VIDEO") &&
+      post.value(QLatin1String("videoUrl")).toString().isEmpty() && videoAddress_) {
+    post.insert(QLatin1String("videoUrl"), videoAddress_(id));
+  }
   post.insert(QLatin1String("isLiked"), flag(me, &UserState::likes, id, liked));
   if (ownerId != me) post.insert(QLatin1String("isFollowed"), flag(me, &UserState::follows, ownerId, followed));
   if (flag(me, &UserState::collaborationRequests, id, requested) || requested) {
@@ -544,10 +551,12 @@ QJsonObject SonbrixStandInState::faceOf(const QString& userId) const {
   return face;
 }
 
-void SonbrixStandInState::turn(Flags& flags, const QString& key, bool now, bool recorded) {
+bool SonbrixStandInState::turn(Flags& flags, const QString& key, bool now, bool recorded) {
   auto found = flags.find(key);
-  if (found == flags.end()) found = flags.insert(key, {recorded, now});
+  if (found == flags.end()) found = flags.insert(key, {recorded, recorded});
+  const bool changed = found->now != now;
   found->now = now;
+  return changed;
 }
 
 bool SonbrixStandInState::recordFlag(const QString& user, const QJsonObject& record, const char* key) const {

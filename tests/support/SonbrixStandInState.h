@@ -39,6 +39,10 @@ class SonbrixStandInState {
   // Keeps an uploaded picture where pictures are served and answers its address.
   using PictureKeeper = std::function<QString(const QByteArray& picture)>;
   void setPictureKeeper(PictureKeeper keeper) { keepPicture_ = std::move(keeper); }
+  // The address of the video made for a post: a video post whose record names no video
+  // of its own plays that one.
+  using VideoAddress = std::function<QString(const QString& postId)>;
+  void setVideoAddress(VideoAddress address) { videoAddress_ = std::move(address); }
 
   // The record answering `route` ("posts/featured"), its pictures' addresses filled in.
   void setFixture(const QString& route, const QByteArray& json);
@@ -124,8 +128,8 @@ class SonbrixStandInState {
   void forget(const QString& type, const QString& actor, const QString& concerns, const QString& postId);
   QJsonArray postsNamed(const QStringList& ids) const;
   QJsonArray usersNamed(const QStringList& ids) const;
-  // `recorded` is what the records said before the first turn.
-  static void turn(Flags& flags, const QString& key, bool now, bool recorded);
+  // `recorded` is what the records said before the first turn. True when the flag changed.
+  static bool turn(Flags& flags, const QString& key, bool now, bool recorded);
   // The flag as `user` sees it: as turned, else as the records say.
   bool flag(const QString& user, Flags UserState::*flags, const QString& key, bool recorded) const;
   // A record's own flag as `user` sees it before any turn: the fixtures' user's alone.
@@ -156,6 +160,7 @@ class SonbrixStandInState {
   QSet<QString> answeredRequests_;
   QList<Event> events_;
   PictureKeeper keepPicture_;
+  VideoAddress videoAddress_;
 };
 
 }  // namespace testsupport

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Marks an error whose description is the service's explanation of a refusal.
+const QString refusalKey = QStringLiteral("SBServiceRefusal");
+
 std::mutex sessionMutex;
 std::weak_ptr<SBSessionExpiry> expiringSession;
 
@@ -72,6 +75,8 @@ SBErrorDomain::Error SBError::serverError(const std::optional<Error>& cause, int
           SBCoreKitConstants::localizedString(QStringLiteral("This email is already registered, please login")), cause);
     case 401:
       return unauthorized(cause, credentials);
+    case 403:
+      return forbidden(cause);
     default:
       return shared().errorWithErrorCodeCause(serverCode, cause);
   }
@@ -84,6 +89,19 @@ SBErrorDomain::Error SBError::unauthorized(const std::optional<Error>& cause, SB
   const QString text = expired ? QStringLiteral("Your session expired, please login again")
                                : QStringLiteral("Username or password is incorrect, please try again");
   return shared().errorWithErrorCode(unauthorizedCode, SBCoreKitConstants::localizedString(text), cause);
+}
+
+SBErrorDomain::Error SBError::forbidden(const std::optional<Error>& cause) {
+  const QString message = cause ? cause->userInfo.value(QStringLiteral("message")).toString().trimmed() : QString();
+  if (message.isEmpty()) return shared().errorWithErrorCodeCause(serverCode, cause);
+  Error refusal = shared().errorWithErrorCode(serverCode, message, cause);
+  refusal.userInfo.insert(refusalKey, true);
+  return refusal;
+}
+
+std::optional<QString> SBError::refusalMessage(const Error& error) {
+  if (error.domain != shared().domain() || !error.userInfo.value(refusalKey).toBool()) return std::nullopt;
+  return error.description();
 }
 
 SBErrorDomain::Error SBError::timedOut(const Error& cause) {

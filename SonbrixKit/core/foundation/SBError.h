@@ -44,6 +44,10 @@ class SBError : public SBErrorDomain {
   // An HTTP status (0 without a response) as an error of this domain. A 401 to a
   // request that carried the user's token ends a signed-in session, on the main queue.
   static Error serverError(const std::optional<Error>& cause, int statusCode, SBRequestCredentials credentials);
+  // The service's own words when it refused a request and said why (a 403 whose body
+  // carries a "message"): a person is told them as they are, and nothing to try again.
+  // None for any other failure.
+  static std::optional<QString> refusalMessage(const Error& error);
   // Code 8, "The service did not answer": no byte moved for the idle time.
   static Error timedOut(const Error& cause);
   // Code 14, "The transfer took too long": bytes kept moving, but past the deadline.
@@ -62,4 +66,5 @@ class SBError : public SBErrorDomain {
  private:
   SBError() = default;
   static Error unauthorized(const std::optional<Error>& cause, SBRequestCredentials credentials);
+  static Error forbidden(const std::optional<Error>& cause);
 };

@@ -73,17 +73,29 @@ void SBCollectionViewAdapter::bindDataSource() {
         setLoadingItem(false);
         collectionView_->reloadData();
       }));
+  // A load that ends without a page (nothing to fetch for a viewer signed out) ends the
+  // loading too: a spinner left turning would keep the window drawing. The state at
+  // subscription, before the first load starts, is no news.
+  bindings_.emplace_back(
+      dataSource.nextCommand().executing().skip(1).deliverOn(main).subscribeNext([this](const QVariant& on) {
+        if (!on.toBool()) setLoadingItem(false);
+      }));
   bindings_.emplace_back(dataSource.shouldRefresh().deliverOn(main).subscribeNext([this, main](const QVariant&) {
     setLoadingItem(true);
     main->schedule([weak = collectionView_->weak_from_this()] {
       if (const auto view = weak.lock()) static_cast<CollectionView&>(*view).reloadData();
     });
-    refreshing_ = configuration()->dataSource()->refreshCommand().execute().deliverOn(main).subscribeNext(
-        [this](const QVariant&) {
-          setLoadingItem(false);
-          collectionView_->reloadData();
-          collectionView_->setContentOffset({0, 0});
-        });
+    const auto refreshed = [this] {
+      setLoadingItem(false);
+      collectionView_->reloadData();
+    };
+    refreshing_ = configuration()->dataSource()->refreshCommand().execute().deliverOn(main).subscribe(
+        {[this, refreshed](const QVariant&) {
+           refreshed();
+           collectionView_->setContentOffset({0, 0});
+         },
+         {},
+         refreshed});
   }));
   // A failed page or refresh ends the loading as well; the list keeps what it has.
   bindings_.emplace_back(dataSource.errors().deliverOn(main).subscribeNext([this](const QVariant&) {

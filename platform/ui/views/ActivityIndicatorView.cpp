@@ -18,18 +18,33 @@ ActivityIndicatorView::ActivityIndicatorView(const QRectF& frame) : View(frame) 
   setHidden(true);
 }
 
-ActivityIndicatorView::~ActivityIndicatorView() { stopAnimating(); }
+ActivityIndicatorView::~ActivityIndicatorView() {
+  if (timer_) timer_->invalidate();
+}
 
 void ActivityIndicatorView::startAnimating() {
   setHidden(false);
-  if (timer_) return;
-  timer_ = foundation::Timer::scheduled(stepInterval, true, [this] { step_ = (step_ + 1) % spokes; });
+  animating_ = true;
+  updateTurning();
 }
 
 void ActivityIndicatorView::stopAnimating() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
+  animating_ = false;
+  updateTurning();
   if (hidesWhenStopped_) setHidden(true);
+}
+
+void ActivityIndicatorView::didMoveToWindow() { updateTurning(); }
+
+void ActivityIndicatorView::updateTurning() {
+  const bool turning = animating_ && window() != nullptr;
+  if (turning == (timer_ != nullptr)) return;
+  if (!turning) {
+    timer_->invalidate();
+    timer_.reset();
+    return;
+  }
+  timer_ = foundation::Timer::scheduled(stepInterval, true, [this] { step_ = (step_ + 1) % spokes; });
 }
 
 void ActivityIndicatorView::setHidesWhenStopped(bool hides) {

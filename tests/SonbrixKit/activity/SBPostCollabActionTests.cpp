@@ -20,7 +20,9 @@
 #include "SonbrixKit/social/models/SBFeatureModels.h"
 #include "SonbrixKit/social/models/SBLikedPostsFeedModel.h"
 #include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/EmptyStateView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/SonbrixKit/core/api/RecordedEvents.h"
 #include "tests/SonbrixKit/core/api/UploadStandIn.h"
@@ -246,6 +248,32 @@ TEST_F(SBCollabFeatureTest, TheAccountSettingsOpenTheirPostListsAsGridsAndTheFac
   }
 }
 
+// An empty list of the account settings says so once it is loaded, where its posts
+// would be; it is no blank page.
+TEST_F(SBCollabFeatureTest, AnEmptyPostListOfTheAccountSettingsSaysItHasNoItems) {
+  provider->answerOthers(ProviderAnswer::json(R"({"data": []})"));
+  const auto settings =
+      std::make_shared<SBUserSettingsViewModel>(SBUserModel::withCurrentUserSessionModel(sessionModel), manager);
+  for (const QString list : {"Posts you have liked", "Posts you have requested for collab"}) {
+    SCOPED_TRACE(list.toStdString());
+    for (const auto& section : settings->viewModels()) {
+      for (const auto& row : section) {
+        if (row->title() == list) row->selectCommand()->execute();
+      }
+    }
+    settle();
+    auto* grid = dynamic_cast<SBFeedCollectionViewController*>(root->topViewController());
+    ASSERT_TRUE(grid);
+    window->layoutIfNeeded();
+    EXPECT_EQ(grid->collectionView().numberOfItems(0), 0);
+    EXPECT_TRUE(driver.isVisible(grid->emptyStateView().titleLabel()));
+    EXPECT_EQ(grid->emptyStateView().titleLabel().text(), "No items available");
+    EXPECT_TRUE(grid->errorMessageLabel().isHidden());
+    manager->pop();
+    settle();
+  }
+}
+
 TEST_F(SBCollabFeatureTest, APostListTheServiceFailsStopsItsSpinnerAndSaysWhy) {
   provider->answerOthers(ProviderAnswer::error(Error::make("com.sonbrix.core.SBErrorDomain", 500, "Server error")));
   const auto settings =
@@ -262,6 +290,7 @@ TEST_F(SBCollabFeatureTest, APostListTheServiceFailsStopsItsSpinnerAndSaysWhy) {
   EXPECT_FALSE(grid->errorMessageLabel().isHidden());
   EXPECT_EQ(grid->errorMessageLabel().text(), "Server error");
   EXPECT_TRUE(driver.isVisible(grid->errorMessageLabel()));
+  EXPECT_TRUE(grid->emptyStateView().isHidden()) << "the reason, not an empty list";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "SonbrixKit/comments/SBMentionField.h"
 #include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/feed/SBFeedPostViewModel.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/AlertAction.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controls/Button.h"
@@ -176,6 +177,35 @@ TEST_F(CommentsScreenTest, TheCommentsAreReadWhenTheScreenOpensAndAtEachPull) {
   EXPECT_EQ(shown(screen), QStringList({"third"})) << "comments deleted elsewhere go";
   EXPECT_FALSE(screen.refreshControl().isRefreshing());
   EXPECT_EQ(post_->comments()->viewMore(), "1 more comment");
+}
+
+// A comment's age follows the clock: while the screen shows, and when it shows again
+// after another screen was over it.
+TEST_F(CommentsScreenTest, ACommentsAgeFollowsTheClock) {
+  platform::foundation::VirtualTimerClock clock;
+  signIn("me");
+  auto written = comment("c1", "first", "me");
+  written->createdDate = platform::foundation::mainLoopDateTime();
+  auto& screen = open(postWith({written}, 1));
+  const auto ageShown = [&] {
+    auto* row = dynamic_cast<SBCommentTableViewCell*>(
+        screen.tableView().cellForRow({SBCommentsViewController::CommentsSection, 0}));
+    return row ? row->createdDateLabel().text().trimmed() : QString("no row");
+  };
+  const auto wait = [&](double seconds) {
+    clock.advanceBy(seconds);
+    settle();
+  };
+  EXPECT_EQ(ageShown(), "0s");
+  wait(90);
+  EXPECT_EQ(ageShown(), "1m") << "while the screen shows";
+
+  root->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+  settle();
+  wait(6 * 60);
+  root->popViewController(false);
+  settle();
+  EXPECT_EQ(ageShown(), "7m") << "back on the screen six minutes later";
 }
 
 TEST_F(CommentsScreenTest, DeletingACommentAlreadyGoneSaysSoAndDropsTheRow) {

@@ -72,6 +72,30 @@ TEST_F(SBProfileInfoHeaderViewTest, TheHeightCountsOnlyTheRowsAProfileHas) {
   EXPECT_EQ(SBProfileInfoHeaderView::profileHeightInFrame(frame, *unfetched), 112) << "before the fetch";
 }
 
+// Until the profile is fetched (the service away, or still answering) its host gives the
+// header the top block alone: nothing of the header shows below it, where the host puts
+// its notices; once fetched, the own tab's prompts show.
+TEST_F(SBProfileInfoHeaderViewTest, NoRowShowsBelowTheRoomTheHostGivesTheHeader) {
+  signInRegistered();
+  const auto lowestShown = [](const SBProfileInfoHeaderView& header) {
+    double lowest = 0;
+    for (const auto& row : header.subviews()) {
+      if (!row->isHidden()) lowest = std::max(lowest, row->frame().bottom());
+    }
+    return lowest;
+  };
+  auto page = ownPage();
+  page->setIsProfilePageDisplay(true);
+  auto header = headerShowing(page);
+  header->layoutIfNeeded();
+  EXPECT_LE(lowestShown(*header), SBProfileInfoHeaderView::topBlockHeight) << "before the fetch";
+
+  page = fetched("me", {{"username", "me"}}, true);
+  header = headerShowing(page);
+  header->layoutIfNeeded();
+  EXPECT_GT(lowestShown(*header), SBProfileInfoHeaderView::topBlockHeight) << "the prompts, once fetched";
+}
+
 TEST_F(SBProfileInfoHeaderViewTest, ABioIsMeasuredInTheFrameAndCutAtTheBoxHeight) {
   const auto shortBio = fetched("bea", {{"bio", "Cello and loops"}});
   const double measured = SBProfileInfoHeaderView::bioHeightInFrame(frame, *shortBio);

@@ -1,6 +1,7 @@
 #include "SonbrixKit/people/SBUserProfileViewController.h"
 
 #include "SonbrixKit/core/api/SBRequestBuilder.h"
+#include "SonbrixKit/core/foundation/SBError.h"
 #include "SonbrixKit/core/foundation/SBSettings.h"
 #include "SonbrixKit/core/session/SBSession.h"
 #include "SonbrixKit/people/SBProfileModel.h"
@@ -61,6 +62,31 @@ class SBUserProfileViewControllerTest : public ProfileTest {
   }
   std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
 };
+
+// With the service away, the own page says it has no items below its header and over
+// none of it: not over the prompts of the rows the header has not placed.
+TEST_F(SBUserProfileViewControllerTest, WithTheServiceAwayTheEmptyNoticeCoversNoPartOfTheHeader) {
+  provider->answer("GET", "profiles/me", ProviderAnswer::error(SBError::serverError()));
+  auto viewModel = SBProfileViewModel::create(SBProfileModel::forCurrentUser(sessionModel), manager);
+  viewModel->setIsProfilePageDisplay(true);
+  auto page = SBUserProfileViewController::create(viewModel);
+  page->setIsMainProfilePage(true);
+  root->setViewControllers({page}, false);
+  window->setRootViewController(root);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] {
+    run();
+    window->layoutIfNeeded();
+    return page->infoItemLabel().alpha() == 1;
+  })) << "the empty notice";
+  auto* header = page->collectionView().headerForSection(0);
+  ASSERT_TRUE(header);
+  const QRectF notice = page->infoItemLabel().convertRect(page->infoItemLabel().bounds(), &page->view());
+  for (const auto& part : header->subviews()) {
+    if (part->isHidden()) continue;
+    const QRectF shown = part->convertRect(part->bounds(), &page->view());
+    EXPECT_FALSE(shown.intersects(notice)) << "a part of the header at " << shown.top() << " to " << shown.bottom();
+  }
+}
 
 TEST_F(SBUserProfileViewControllerTest, OnlyTheProfileTabOffersTheRadioAndOnlyOtherUsersPagesMoreOptions) {
   const auto label = [](const std::shared_ptr<platform::ui::BarButtonItem>& item) {

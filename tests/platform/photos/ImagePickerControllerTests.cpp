@@ -91,6 +91,35 @@ TEST_F(ImagePickerControllerTest, WithoutEditingAPictureComesBackAtOnceAndCancel
   EXPECT_EQ(recorder.cancelled, 1);
 }
 
+// A library with no pictures says so in place of a blank page; one the person refused
+// says why, with the way to the settings.
+TEST_F(ImagePickerControllerTest, AnEmptyLibrarySaysItHasNoPhotosAndARefusedOneSaysWhy) {
+  const struct {
+    const char* name;
+    AuthorizationStatus access;
+    const char* said;
+    bool settings;
+  } cases[] = {
+      {"empty", AuthorizationStatus::Authorized, "No Photos", false},
+      {"refused", AuthorizationStatus::Denied,
+       "There is no access to your photos. Allow it in the settings to choose a picture.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setAuthorization(c.access);
+    PhotoLibrary::resetShared();
+    present(ImagePickerController::SourceType::PhotoLibrary, false);
+    window->layoutIfNeeded();
+    const auto* notice = driver.find(QString::fromUtf8(c.said));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(driver.isVisible(*notice));
+    const auto* settings = driver.find(QStringLiteral("Open Settings"));
+    EXPECT_EQ(settings && driver.isVisible(*settings), c.settings);
+    root->dismiss(false);
+    Animator::shared().finishAll();
+  }
+}
+
 TEST_F(ImagePickerControllerTest, TheCameraTakesAStillOfWhatItShows) {
   using platform::capture::CaptureDeviceDiscovery::Source;
   platform::capture::CaptureDeviceDiscovery::setSource(Source::Synthetic);

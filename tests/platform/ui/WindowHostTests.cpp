@@ -1,3 +1,4 @@
+#include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
@@ -242,4 +243,43 @@ TEST(WindowHost, AnIdleWindowDrawsNothingAndAChangeIsDrawn) {
   QMouseEvent move(QEvent::MouseMove, {30, 30}, {30, 30}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&host, &move);
   EXPECT_TRUE(testsupport::runLoopUntil([&] { return host.paints > 0; })) << "input may change the window";
+}
+
+// Timers that change nothing shown draw nothing: a background poll however often it
+// ticks, and a spinner left turning in a view that is not in the window (a tab not
+// shown). The spinner drawn again once it is back in the window.
+TEST(WindowHost, TimersThatChangeNothingShownDrawNothing) {
+  auto window = std::make_shared<Window>();
+  auto shown = std::make_shared<View>(QRectF(0, 0, 375, 667));
+  window->addSubview(shown);
+  testsupport::PaintCountingHost host(window);
+  host.show();
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return host.isExposed() && host.paints > 0; }));
+  testsupport::runLoopFor(0.2);
+
+  auto offScreen = std::make_shared<View>(QRectF(0, 0, 375, 667));
+  auto spinner = std::make_shared<ActivityIndicatorView>(QRectF(20, 200, 40, 40));
+  offScreen->addSubview(spinner);
+  spinner->startAnimating();
+  int ticks = 0;
+  const auto poll = platform::foundation::Timer::scheduled(0.02, true, [&] { ++ticks; });
+  poll->markAsBackgroundPoll();
+  testsupport::runLoopFor(0.2);
+  host.paints = 0;
+  testsupport::runLoopFor(1.0);
+  poll->invalidate();
+  EXPECT_GT(ticks, 10) << "the poll ticked";
+  EXPECT_EQ(host.paints, 0) << "a second of a poll and of a spinner not in the window";
+
+  shown->addSubview(offScreen);
+  testsupport::runLoopFor(0.2);
+  host.paints = 0;
+  testsupport::runLoopFor(1.0);
+  EXPECT_GT(host.paints, 3) << "the spinner in the window turns";
+  offScreen->removeFromSuperview();
+  testsupport::runLoopFor(0.2);
+  host.paints = 0;
+  testsupport::runLoopFor(1.0);
+  EXPECT_EQ(host.paints, 0) << "and stands still once taken out";
+  EXPECT_TRUE(spinner->isAnimating()) << "still animating, to turn when it shows again";
 }

@@ -65,6 +65,37 @@ TEST_F(SBErrorTest, EveryStatusMapsToItsCodeAndKeepsTheCause) {
             "Service currently unavailable");
 }
 
+// A refusal the service explains keeps code 1 and carries the service's words as they
+// are, to be said to the person; any other answer, or a 403 without words, is no such refusal.
+TEST_F(SBErrorTest, AForbiddenAnswerWithAMessageIsARefusalInTheServicesWords) {
+  const auto answer = [](const QVariantMap& body) { return Error{"https://service/v1/profiles/follow", 0, body}; };
+  const QVariantMap blocked{{"message", "This user has blocked you"}};
+  const struct {
+    const char* name;
+    int status;
+    std::optional<Error> cause;
+    std::optional<QString> refusal;
+  } cases[] = {
+      {"403 with a message", 403, answer(blocked), QStringLiteral("This user has blocked you")},
+      {"403 with a blank message", 403, answer({{"message", "  "}}), std::nullopt},
+      {"403 without a body", 403, std::nullopt, std::nullopt},
+      {"400 with a message", 400, answer(blocked), std::nullopt},
+      {"500 with a message", 500, answer(blocked), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Error error = SBError::serverError(c.cause, c.status, SBRequestCredentials::userToken);
+    EXPECT_EQ(SBError::refusalMessage(error), c.refusal);
+    if (c.status == 403) {
+      EXPECT_EQ(error.code, 1);
+    }
+    if (c.refusal) {
+      EXPECT_EQ(error.description(), *c.refusal);
+    }
+  }
+  EXPECT_FALSE(SBError::refusalMessage(Error{"elsewhere", 1, {{Error::descriptionKey, "This user has blocked you"}}}));
+}
+
 // A server that says nothing, a transfer past its deadline and one below its floor
 // rate are each told as what they are, not all as a service that does not answer.
 TEST_F(SBErrorTest, EachKindOfTransportTimeOutHasItsOwnCodeOnlyWhenGivenAsTransportFailure) {

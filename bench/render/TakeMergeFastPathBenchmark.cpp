@@ -21,6 +21,7 @@
 #include "platform/media/PixelBuffer.h"
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBVocalyneAsset.h"
+#include "studio/recording/SBOtherCellsTiming.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBCompositeCells.h"
@@ -219,7 +220,8 @@ bool acceptTake(const QString& argument) {
                 {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
                 {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::timeValue(soundLead)},
                 {QStringLiteral("gridTimeRange"), platform::media::dictionaryFromTimeRange(span)},
-                {SBRecordingMetadata::useFasterRecordPathKey, true}});
+                {SBRecordingMetadata::useFasterRecordPathKey, true},
+                {SBRecordingMetadata::otherCellsTimingKey, SBOtherCellsTiming().toDictionary()}});
   const auto syncSeconds = compositeSyncSeconds(project->videoURL());
   QFile figure(syncSecondsFile(media));
   if (!syncSeconds || !figure.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

@@ -237,6 +237,8 @@ class SBCameraView : public platform::ui::View {
   void previewPrepared(double countIn);
   // The saved take's microphone writer has finished and takes no more buffers.
   void microphoneWriterFinished(const std::shared_ptr<SBAudioStreamWriter>& writer);
+  // Where the other recorded takes that end before a new take would end (seconds).
+  std::vector<double> takeEndsBeforeMaxRecordTime() const;
   void handleFirstBuffer(const platform::media::AudioSampleBuffer& buffer, const QUrl& videoURL, const QUrl& audioURL,
                          double countIn);
   // Hides the busy wheel once the player clock reaches `playerStart`, unless the take

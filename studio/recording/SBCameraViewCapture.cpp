@@ -395,6 +395,16 @@ double SBCameraView::maxRecordTime() const {
   return any ? longest : vocalyneAsset_->originalDuration();
 }
 
+std::vector<double> SBCameraView::takeEndsBeforeMaxRecordTime() const {
+  std::vector<double> ends;
+  if (!vocalyneAsset_) return ends;
+  const double takeEnd = maxRecordTime();
+  for (const auto& clip : vocalyneAsset_->recordedClipAssets()) {
+    if (clip != clipAsset_ && clip->duration() < takeEnd) ends.push_back(clip->duration());
+  }
+  return ends;
+}
+
 void SBCameraView::teardownWithCompletionHandler(std::function<void()> completion) {
   stopRunning();
   monitorTaps_.clear();

@@ -189,8 +189,13 @@ void SBCameraView::handleFirstBuffer(const platform::media::AudioSampleBuffer& b
   }
   std::shared_ptr<SBVideoFrameWriter> videoWriter;
   if (videoURL.isValid()) {
-    videoWriter = faster ? std::make_shared<SBVideoFrameWriterFast>(videoURL, videoSize, videoSettings)
-                         : std::make_shared<SBVideoFrameWriter>(videoURL, videoSize, videoSettings);
+    if (faster) {
+      const auto compositing = std::make_shared<SBVideoFrameWriterFast>(videoURL, videoSize, videoSettings);
+      compositing->setOtherTakeEnds(takeEndsBeforeMaxRecordTime());
+      videoWriter = compositing;
+    } else {
+      videoWriter = std::make_shared<SBVideoFrameWriter>(videoURL, videoSize, videoSettings);
+    }
     videoWriter->setCustomFrameMask(customFrameMask_);
     videoWriter->setProjectWidth(vocalyneAsset_->dimension().width());
   }
@@ -351,6 +356,8 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
       metadata.insert(SBRecordingMetadata::videoFrameDurationKey, videoWriter->frameDuration().seconds());
       metadata.insert(SBRecordingMetadata::recordedVideoStartTimeKey,
                       SBRecordingMetadata::timeValue(videoWriter->recordedVideoStartTime()));
+      if (const auto timing = videoWriter->otherCellsTiming())
+        metadata.insert(SBRecordingMetadata::otherCellsTimingKey, timing->toDictionary());
       const QUrl url = videoWriter->outputURL();
       DispatchQueue::global().async([record, videoWriter, url, projectSize, oneDone] {
         const double duration = durationOf(url, platform::media::MediaType::Video);

@@ -32,6 +32,8 @@ class SBRecordingMetadata {
   static inline const QString startTimeKey = QStringLiteral("startTime");
   static inline const QString durationKey = QStringLiteral("duration");
   static inline const QString capturedFrameMetaKey = QStringLiteral("capturedFrameMeta");
+  // A take written by the compositing writer: how well the other cells kept time in it (SBOtherCellsTiming).
+  static inline const QString otherCellsTimingKey = QStringLiteral("otherCellsTiming");
 
   // How the plain camera-frame writer found the first camera frame of a take, and
   // where that picture goes in the grid. Its dictionary holds geometry in the text

@@ -164,7 +164,7 @@ bool SBVideoFrameWriter::readyOnQueue() {
   return false;
 }
 
-void SBVideoFrameWriter::appendOnQueue(const std::shared_ptr<platform::media::PixelBuffer>& buffer,
+bool SBVideoFrameWriter::appendOnQueue(const std::shared_ptr<platform::media::PixelBuffer>& buffer,
                                        const MediaTime& time, bool fromCompositing) {
   MediaTime last;
   MediaTime origin;
@@ -179,14 +179,16 @@ void SBVideoFrameWriter::appendOnQueue(const std::shared_ptr<platform::media::Pi
   if (time <= last) {
     if (!fromCompositing)
       track(invalidTimeEvent, {{QStringLiteral("reason"), QStringLiteral("!validPresentationTime")}});
-    return;
+    return false;
   }
+  bool appended = false;
   if (movie_->isReadyForMoreVideo()) {
     // A file starts with a picture: a first frame later than the take's first
     // instant also stands in for the time before it, the way a camera that has
     // just woken shows its first picture.
     if (!wroteFrame_ && late && movie_->appendVideo(buffer, MediaTime::zero())) lastWrittenTime_ = MediaTime::zero();
     if (movie_->appendVideo(buffer, time - origin)) {
+      appended = true;
       wroteFrame_ = true;
       previousWrittenTime_ = lastWrittenTime_;
       lastWrittenTime_ = time - origin;
@@ -200,6 +202,7 @@ void SBVideoFrameWriter::appendOnQueue(const std::shared_ptr<platform::media::Pi
   }
   std::lock_guard lock(mutex_);
   lastPresentationTime_ = time;
+  return appended;
 }
 
 void SBVideoFrameWriter::holdLastPictureToTakeEnd() {

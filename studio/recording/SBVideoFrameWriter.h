@@ -5,6 +5,7 @@
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
 #include "studio/recording/SBCameraCapturedImage.h"
+#include "studio/recording/SBOtherCellsTiming.h"
 #include "studio/recording/SBRecordingMetadata.h"
 
 #include <QSizeF>
@@ -81,6 +82,8 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   bool isFastRecording() const { return isFastRecording_; }
   // The compositing writer dropped a camera frame of the take because it could not keep up.
   bool hasSkippedFrame() const { return hasSkippedFrame_; }
+  // How well the other cells kept time in the frames written; none when the writer drew none of them.
+  virtual std::optional<SBOtherCellsTiming> otherCellsTiming() const { return std::nullopt; }
   bool writing() const { return writing_; }
   QUrl outputURL() const { return outputURL_; }
   QSizeF videoSize() const { return videoSize_; }
@@ -102,8 +105,8 @@ class SBVideoFrameWriter : public std::enable_shared_from_this<SBVideoFrameWrite
   // The window test and the session start shared by both appends; `strict` refuses
   // a frame at exactly the last presentation time.
   Admission admit(const platform::media::MediaTime& time, bool strict, bool fast);
-  // Writer queue: appends `buffer` at `time` when later than the last one written.
-  void appendOnQueue(const std::shared_ptr<platform::media::PixelBuffer>& buffer,
+  // Writer queue: appends `buffer` at `time` when later than the last one written; whether it was.
+  bool appendOnQueue(const std::shared_ptr<platform::media::PixelBuffer>& buffer,
                      const platform::media::MediaTime& time, bool fromCompositing);
   // Writer queue: whether a queued frame may still be written, and the input takes it.
   bool readyOnQueue();

@@ -61,12 +61,29 @@ void SBVideoFrameWriterFast::composeOnQueue(const SBCameraCapturedImage& image,
   LazyImage background;
   if (preview && preview->pixelBuffer)
     background = platform::image::ImageContext::imageWithPixelBuffer(*preview->pixelBuffer);
-  if (background.isNull()) background = LazyImage::withColor(Qt::white).cropped(canvas);
+  const bool drawsOtherCells = !background.isNull();
+  if (!drawsOtherCells) background = LazyImage::withColor(Qt::white).cropped(canvas);
   const LazyImage composite =
       customFrameMask().isNull() ? cellImage.over(background) : cellImage.through(customFrameMask(), background);
   output->setColorAttachments(outputColorAttachments(preview ? preview->pixelBuffer.get() : nullptr));
   platform::image::ImageContext::render(composite, *output, canvas);
-  appendOnQueue(output, image.presentationTime, true);
+  if (!appendOnQueue(output, image.presentationTime, true)) return;
+  // The preview's timeline runs the lead ahead of the project's.
+  const std::optional<double> shown =
+      drawsOtherCells ? std::optional(preview->presentationTime.seconds() - previewLead) : std::nullopt;
+  std::lock_guard lock(timingMutex_);
+  otherCellsTiming_.addFrame((image.presentationTime - originTime()).seconds(), shown);
+}
+
+void SBVideoFrameWriterFast::setOtherTakeEnds(std::vector<double> ends) {
+  std::lock_guard lock(timingMutex_);
+  otherCellsTiming_ = SBOtherCellsTiming(std::move(ends));
+}
+
+std::optional<SBOtherCellsTiming> SBVideoFrameWriterFast::otherCellsTiming() const {
+  if (!isFastRecording()) return std::nullopt;
+  std::lock_guard lock(timingMutex_);
+  return otherCellsTiming_;
 }
 
 void SBVideoFrameWriterFast::skipFrame(const MediaTime& time) {

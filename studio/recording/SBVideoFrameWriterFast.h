@@ -4,6 +4,8 @@
 #include "studio/recording/SBVideoFrameWriter.h"
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 // The camera-frame writer of the faster record path: each camera frame is scaled
 // and cropped into its grid cell and composited over the preview frame that was
@@ -23,6 +25,10 @@ class SBVideoFrameWriterFast final : public SBVideoFrameWriter {
   using SBVideoFrameWriter::SBVideoFrameWriter;
 
   bool appendCapturedImage(const SBCameraCapturedImage& image, SBVideoFrameCache* previewFrames) override;
+  // Where the other cells' takes that end before this take end (seconds of the project);
+  // set before the first frame.
+  void setOtherTakeEnds(std::vector<double> ends);
+  std::optional<SBOtherCellsTiming> otherCellsTiming() const override;
 
  private:
   void composeOnQueue(const SBCameraCapturedImage& image, std::shared_ptr<const SBVideoFramePixelBuffer> preview);
@@ -30,4 +36,6 @@ class SBVideoFrameWriterFast final : public SBVideoFrameWriter {
   void skipFrame(const platform::media::MediaTime& time);
 
   std::atomic<int> pendingFrames_ = 0;
+  mutable std::mutex timingMutex_;
+  SBOtherCellsTiming otherCellsTiming_;
 };

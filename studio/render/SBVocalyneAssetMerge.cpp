@@ -84,6 +84,7 @@ void SBVocalyneAssetMerge::applyRecordingMetadata(const QVariantMap& metadata, M
           .value_or(MediaTime::zero());
   const QUrl video = metadata.value(SBRecordingMetadata::videoURLKey).toUrl();
   const bool fast = metadata.value(SBRecordingMetadata::useFasterRecordPathKey).toBool();
+  otherCellsTiming_ = SBOtherCellsTiming::fromDictionary(metadata.value(SBRecordingMetadata::otherCellsTimingKey));
   renderMergeVideoFast(
       fast, video, start, span, clip,
       [self = shared_from_this(), metadata, clip, span, completion](
@@ -203,6 +204,19 @@ SBAcceptPlan SBVocalyneAssetMerge::planAccept(bool fast, const MediaTimeRange& t
                                         " over both"));
   }
   const bool othersRecorded = this->othersRecorded(clip);
+  if (othersRecorded && !(otherCellsTiming_ && otherCellsTiming_->keptTimeUntil(timeRange.end().seconds()))) {
+    // The camera screen's playback of the other cells fell behind while the take was
+    // recorded (a busy machine): the camera file holds old pictures of them.
+    return planFullMerge(
+        timeRange, clip,
+        otherCellsTiming_
+            ? QStringLiteral("the other cells in the camera file were out of time from %1 s (by up to %2 s), so they"
+                             " are rendered from their takes")
+                  .arg(otherCellsTiming_->offFrom().value_or(0))
+                  .arg(otherCellsTiming_->longestOffset())
+            : QStringLiteral("the take does not say whether the other cells in the camera file kept time, so they are"
+                             " rendered from their takes"));
+  }
   if (othersRecorded && timeRange.start > MediaTime::zero()) {
     // The copied pieces can only follow each other from key frames, and the take's span
     // need not start at one.

@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/media/MediaTime.h"
 #include "platform/media/MovieWriter.h"
+#include "studio/recording/SBOtherCellsTiming.h"
 #include "studio/render/SBAcceptPlan.h"
 
 #include <QImage>
@@ -71,7 +72,8 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   static void discardRecordingMetadata(const QVariantMap& metadata);
 
   // Cuts the camera file when it already holds whole grid frames (and the project
-  // has no permanent filter), else composites the take into its cell.
+  // has no permanent filter, and the other cells kept time in it as the take's recording
+  // measured), else composites the take into its cell.
   void renderMergeVideoFast(bool fast, const QUrl& video, const platform::media::MediaTime& startTime,
                             const platform::media::MediaTimeRange& timeRange, const std::shared_ptr<SBClipAsset>& clip,
                             MergeHandler handler);
@@ -174,4 +176,7 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   std::shared_ptr<SBVocalyneAsset> project_;
   std::shared_ptr<platform::media::Asset> composite_;  // see openComposite
   std::shared_ptr<platform::media::Asset> merged_;     // see openMerged
+  // How well the other cells kept time in the camera file of the take being merged; none
+  // when its recording did not say.
+  std::optional<SBOtherCellsTiming> otherCellsTiming_;
 };

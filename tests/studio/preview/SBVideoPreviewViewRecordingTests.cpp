@@ -15,6 +15,7 @@
 #include "studio/project/SBClipAsset.h"
 #include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBRecordPreviewTiming.h"
+#include "tests/studio/preview/CameraWithRecordPreview.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
@@ -64,18 +65,10 @@ class SBVideoPreviewViewRecordingTest : public testsupport::NullAudioSessionTest
     session().setPreferredIOBufferDuration(1024 / videoPreviewViewRecordingRate, nullptr);
     session().setActive(true, nullptr);
     AudioOutput::setDefaultOutput(output);
-    platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
-    SBCameraView::reloadCameraResources();
-
-    camera = std::make_shared<SBCameraView>(QRectF(0, 0, 320, 320));
-    preview = std::make_shared<SBVideoPreviewView>(QRectF(QPointF(), project->dimension()));
+    std::tie(camera, preview) = previewtest::openCameraWithRecordPreview(project->dimension());
   }
   void TearDown() override {
-    preview->teardown();
-    const testsupport::CompletionFlag torn;
-    camera->teardownWithCompletionHandler([torn] { torn.set(); });
-    torn.wait();
-    testsupport::runLoopFor(SBVideoPreviewClipAudio::tapReleaseDelay + 0.1);
+    previewtest::closeCameraWithRecordPreview({camera, preview});
     AudioOutput::setDefaultOutput(nullptr);
     SBAsset::reloadManagedObjectContext();
   }

@@ -9,6 +9,7 @@
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
+#include "studio/recording/SBOtherCellsTiming.h"
 #include "studio/recording/SBRecordingMetadata.h"
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "studio/render/SBVocalyneAssetMerge.h"
@@ -176,6 +177,8 @@ class RenderTest : public projecttest::ProjectTest {
                          {SBRecordingMetadata::videoURLKey, video},
                          {SBRecordingMetadata::audioURLKey, audio},
                          {SBRecordingMetadata::useFasterRecordPathKey, fast}};
+    // A fast take's camera file as the camera screen writes it on a machine that keeps up.
+    if (fast) metadata.insert(SBRecordingMetadata::otherCellsTimingKey, SBOtherCellsTiming().toDictionary());
     if (span) metadata.insert(SBVocalyneAssetMerge::gridTimeRangeKey, platform::media::dictionaryFromTimeRange(*span));
     return metadata;
   }

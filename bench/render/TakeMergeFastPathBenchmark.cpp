@@ -12,8 +12,9 @@
 // the key frame cut without decoding, the take, the bridge and the rest joined by the
 // concat demuxer, and the sound cut to the take's span and encoded again. Each side runs in
 // processes of its own, ours making its project from the same media first, and reports
-// the medians of its wall time, CPU time and peak resident memory. Our side fails when
-// its accept renders the composite to the end instead of copying its frames.
+// the medians of its wall time, CPU time and peak resident memory; ours also the seconds
+// its accept waited for the new composite to reach the disk. Our side fails when its
+// accept renders the composite to the end instead of copying its frames.
 #include "platform/media/KeyFrameTimes.h"
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/MovieWriter.h"
@@ -164,6 +165,19 @@ bool acceptCopiedFrames() {
          !testsupport::LogCapture::logged(QStringLiteral("does not say what its cells show"));
 }
 
+// Where our side leaves the seconds its accept waited for the composite to reach the disk.
+QString syncSecondsFile(const QString& media) { return media + QStringLiteral("/ours-sync-seconds"); }
+
+// The seconds the accept's composite took to reach the disk, as the copy that wrote it
+// logged them; nothing when it logged none.
+std::optional<double> compositeSyncSeconds(const QUrl& composite) {
+  const QString logged = QStringLiteral("Putting the copy “%1” on disk took ").arg(composite.fileName());
+  for (const QString& message : testsupport::LogCapture::messages()) {
+    if (message.startsWith(logged)) return message.mid(logged.size()).section(QLatin1Char(' '), 0, 0).toDouble();
+  }
+  return std::nullopt;
+}
+
 // The project, in the benchmark's home with the media both sides start from.
 bool prepareProject(int earlierTake, double takeSeconds) {
   if (!makeProject()) return false;
@@ -208,6 +222,11 @@ bool acceptTake(const QString& argument) {
                 {QStringLiteral("gridTimeRange"), platform::media::dictionaryFromTimeRange(span)},
                 {SBRecordingMetadata::useFasterRecordPathKey, true},
                 {SBRecordingMetadata::otherCellsTimingKey, SBOtherCellsTiming().toDictionary()}});
+  const auto syncSeconds = compositeSyncSeconds(project->videoURL());
+  QFile figure(syncSecondsFile(media));
+  if (!syncSeconds || !figure.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  figure.write(QByteArray::number(*syncSeconds));
+  figure.close();
   return accepted && acceptCopiedFrames();
 }
 
@@ -278,17 +297,22 @@ void BM_AcceptATakeIntoASixtySecondProject(benchmark::State& state) {
   const int earlierTake = int(state.range(0));
   const int takeMilliseconds = int(state.range(1));
   if (!prepareProject(earlierTake, takeMilliseconds / 1000.0)) return state.SkipWithError("no project");
+  const QString media = benchrender::temporaryHome()->path();
   for (auto _ : state) {
+    std::vector<double> syncSeconds;
     const auto oursMedian = benchsupport::compareAlternated(
         state, rounds,
-        [&] {
-          return ours.run(QStringLiteral("%1:%2:%3")
-                              .arg(earlierTake)
-                              .arg(takeMilliseconds)
-                              .arg(benchrender::temporaryHome()->path()));
+        [&]() -> std::optional<benchsupport::Usage> {
+          const auto usage = ours.run(QStringLiteral("%1:%2:%3").arg(earlierTake).arg(takeMilliseconds).arg(media));
+          QFile figure(syncSecondsFile(media));
+          if (!usage || !figure.open(QIODevice::ReadOnly)) return std::nullopt;
+          syncSeconds.push_back(figure.readAll().toDouble());
+          return usage;
         },
         [&] { return acceptTakeWithFfmpeg(earlierTake, takeMilliseconds / 1000.0); });
-    if (oursMedian) state.SetIterationTime(oursMedian->wallSeconds);
+    if (!oursMedian) continue;
+    state.SetIterationTime(oursMedian->wallSeconds);
+    state.counters["ours_sync_s"] = benchsupport::median(syncSeconds);
   }
 }
 

@@ -72,6 +72,22 @@ std::error_code renameDurably(const QString& from, const QString& to) {
   return {};
 }
 
+WriteBehind::WriteBehind(const QString& path)
+    : file_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+
+WriteBehind::~WriteBehind() {
+  if (file_ >= 0) ::close(file_);
+}
+
+void WriteBehind::grewTo(std::int64_t length) {
+  // Large enough steps that the disk writes whole runs, small enough that little is left at the end.
+  constexpr std::int64_t step = 8 << 20;
+  if (file_ < 0 || length - started_ < step) return;
+  // A hint: where it fails, the final sync writes everything, as it would without it.
+  ::sync_file_range(file_, started_, length - started_, SYNC_FILE_RANGE_WRITE);
+  started_ = length;
+}
+
 void setFileSyncObserver(FileSyncObserver observer) {
   SharedObserver& shared = sharedObserver();
   std::lock_guard lock(shared.mutex);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <system_error>
 
@@ -31,6 +32,26 @@ std::error_code syncFolderEntry(const QString& path);
 // a power cut is in doubt: that is logged as a warning and answered as done, so that no
 // caller undoes a finished recording or export over it.
 std::error_code renameDurably(const QString& from, const QString& to);
+
+// Starts putting a file on disk while it is still being written, without waiting for the
+// disk, so that the sync finishing it finds little left to write: a large file's sync then
+// costs the last few megabytes, not the whole file. Does nothing where the system cannot.
+// Used by one thread at a time.
+class WriteBehind {
+ public:
+  explicit WriteBehind(const QString& path);
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // Told the length written so far: starts writing out what was added since, once it is
+  // a few megabytes.
+  void grewTo(std::int64_t length);
+
+ private:
+  int file_ = -1;
+  std::int64_t started_ = 0;
+};
 
 // Told of each step done, on the thread that did it, once it is done; for tests. The
 // observer must be safe to call from any thread. Null removes it.

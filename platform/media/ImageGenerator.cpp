@@ -25,7 +25,10 @@ QImage ImageGenerator::copyImageAtTime(const MediaTime& requestedTime, MediaTime
     return failed(MediaErrorCode::DecodeFailed,
                   QStringLiteral("The video of “%1” has no frame at %2 s.").arg(name).arg(requestedTime.seconds()));
   }
-  if (!decoder_) decoder_ = VideoFrameDecoder::open(asset_->path(), track.trackId, PixelFormat::BGRA32, error);
+  if (!decoder_) {
+    decoder_ = VideoFrameDecoder::open(asset_->path(), track.trackId, PixelFormat::BGRA32, error,
+                                       VideoFrameDecoder::Threads::One);
+  }
   if (!decoder_) return {};
 
   MediaTime frameTime;

@@ -4,6 +4,7 @@
 #include "platform/media/DecoderSetup.h"
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/H264IdrNumbering.h"
+#include "platform/media/Logging.h"
 #include "platform/media/MediaError.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -196,6 +198,7 @@ bool PassthroughCopier::copy(const QString& path, MovieFileType fileType, bool o
   if (result < 0)
     return closeAndFail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot write: %1").arg(ffmpeg::errorText(result)));
 
+  foundation::WriteBehind writeBehind(partialPath);
   for (;;) {
     if (cancelled) return closeAndFail(MediaErrorCode::Cancelled, QStringLiteral("The copy was cancelled."));
     std::size_t next = cursors.size();
@@ -230,17 +233,23 @@ bool PassthroughCopier::copy(const QString& path, MovieFileType fileType, bool o
     if (result < 0)
       return closeAndFail(MediaErrorCode::WriteFailed,
                           QStringLiteral("Cannot write: %1").arg(ffmpeg::errorText(result)));
+    writeBehind.grewTo(avio_tell(output->pb));
   }
   result = av_write_trailer(output.get());
   const int closed = avio_closep(&output->pb);
   if (result < 0 || closed < 0)
     return failed(MediaErrorCode::WriteFailed, QStringLiteral("Cannot finish “%1”.").arg(QFileInfo(path).fileName()));
   // Whoever stores the path next relies on the copy being there whole, power cut or not.
+  const auto syncStart = std::chrono::steady_clock::now();
   if (const std::error_code error = foundation::renameDurably(partialPath, path)) {
     return failed(
         MediaErrorCode::WriteFailed,
         QStringLiteral("Cannot put the copy “%1” on disk: %2").arg(path, QString::fromStdString(error.message())));
   }
+  const std::chrono::duration<double> syncing = std::chrono::steady_clock::now() - syncStart;
+  qCInfo(lcAsset).noquote() << QStringLiteral("Putting the copy “%1” on disk took %2 s")
+                                   .arg(QFileInfo(path).fileName())
+                                   .arg(syncing.count(), 0, 'f', 3);
   return true;
 }
 

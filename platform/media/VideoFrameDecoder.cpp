@@ -43,7 +43,7 @@ AVPixelFormat videoFrameDecoderFfmpegFormat(PixelFormat format) {
 
 class FfmpegVideoFrameDecoder final : public VideoFrameDecoder {
  public:
-  bool open(const QString& path, int trackID, PixelFormat format);
+  bool open(const QString& path, int trackID, PixelFormat format, Threads threads);
 
   QSize storedSize() const override { return storedSize_; }
   QSize size() const override { return pool_->size(); }
@@ -88,7 +88,7 @@ bool FfmpegVideoFrameDecoder::fail(MediaErrorCode code, const QString& what, int
   return false;
 }
 
-bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format) {
+bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format, Threads threads) {
   path_ = path;
   format_ = format;
   if (!QFileInfo(path).isFile()) return fail(MediaErrorCode::FileNotFound, QStringLiteral("There is no video file"));
@@ -112,7 +112,8 @@ bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat
   avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
   codec_->pkt_timebase = stream_->time_base;
   // The cores this process may run on: on one core more threads only cost memory and switches.
-  codec_->thread_count = std::clamp(QThread::idealThreadCount(), 1, maximumDecoderThreads);
+  codec_->thread_count =
+      threads == Threads::One ? 1 : std::clamp(QThread::idealThreadCount(), 1, maximumDecoderThreads);
   codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   result = avcodec_open2(codec_.get(), codec, nullptr);
   if (result < 0) return fail(MediaErrorCode::Unsupported, QStringLiteral("Cannot decode the video of"), result);
@@ -266,9 +267,9 @@ QSize VideoFrameDecoder::fittedSize(QSize stored, QSize fitSize) {
 }
 
 std::unique_ptr<VideoFrameDecoder> VideoFrameDecoder::open(const QString& path, int trackID, PixelFormat format,
-                                                           foundation::Error* error) {
+                                                           foundation::Error* error, Threads threads) {
   auto decoder = std::make_unique<FfmpegVideoFrameDecoder>();
-  if (!decoder->open(path, trackID, format)) {
+  if (!decoder->open(path, trackID, format, threads)) {
     if (error) *error = decoder->error();
     return nullptr;
   }

@@ -13,7 +13,7 @@ namespace platform::media {
 
 // Decodes one video track of a file, frame-exactly, into pixel buffers of one
 // format, at the stored size unless asked for a smaller one. Decoding runs on several
-// threads inside the codec. Reading forward in time decodes on from where it stands; a
+// threads inside the codec unless asked for one. Reading forward in time decodes on from where it stands; a
 // time earlier than the last one asked, or well ahead of it, seeks. One decoder serves
 // one thread at a time.
 class VideoFrameDecoder {
@@ -24,9 +24,13 @@ class VideoFrameDecoder {
   // only (others keep their size).
   enum class Fitting { Averaged, ExactBicubic };
 
+  // How many threads decode: several for frames read one after another; one for a still,
+  // which frame threads would hold back until each of them had decoded a frame of its own.
+  enum class Threads { Several, One };
+
   // Null with `error` filled when the file or track cannot be decoded.
   static std::unique_ptr<VideoFrameDecoder> open(const QString& path, int trackID, PixelFormat format,
-                                                 foundation::Error* error);
+                                                 foundation::Error* error, Threads threads = Threads::Several);
 
   // The size, aspect kept, of a picture of `stored` size scaled down to the largest
   // that fits `fitSize` upright or turned a quarter, whichever is larger: all that a

@@ -284,7 +284,9 @@ void SBVocalyneAssetMerge::exportMovie(std::shared_ptr<Composition> composition,
   auto session = ExportSession::create(std::move(composition), preset);
   session->setOutputPath(output.toLocalFile());
   session->setOutputFileType(platform::media::MovieFileType::QuickTimeMovie);
-  session->setShouldOptimizeForNetworkUse(true);
+  // A copy keeps its index at the end: moving it to the front would write the whole
+  // composite once more, and the composite is read from disk, never streamed.
+  session->setShouldOptimizeForNetworkUse(preset != QLatin1String(ExportPreset::passthrough));
   session->setTimeRange(timeRange);
   if (videoComposition) session->setVideoComposition(std::move(videoComposition));
   if (video) session->setVideoSettings(*video);

@@ -15,11 +15,14 @@ TEST_F(SBVocalyneAssetMergeDurabilityTest, EveryFileAnAcceptStoresIsOnDiskBefore
     const char* name;
     bool fast;
     bool earlierTake;
-    MediaTimeRange span;  // of a two-second take
+    bool writtenByTheCamera;  // the composite and the take, so that the take joins the composite's frames
+    MediaTimeRange span;      // of a two-second take
   };
   const Case cases[] = {
-      {"a first fast take: the camera file copied, its sound linked whole", true, false, seconds(0, 2)},
-      {"a full merge over an earlier take: the composite encoded, the sound cut and encoded", false, true,
+      {"a first fast take: the camera file copied, its sound linked whole", true, false, false, seconds(0, 2)},
+      {"a full merge over an earlier take: the composite encoded, the sound cut and encoded", false, true, false,
+       seconds(0, 1)},
+      {"a fast take joined to the composite's frames after it, the sound cut and encoded", true, true, true,
        seconds(0, 1)},
   };
   const int cell = 1;
@@ -29,7 +32,11 @@ TEST_F(SBVocalyneAssetMergeDurabilityTest, EveryFileAnAcceptStoresIsOnDiskBefore
     ASSERT_TRUE(project);
     const testsupport::FileSyncLog syncs;
     if (c.earlierTake) recordEarlierTake(0, 2, Qt::green);
-    const QUrl camera = writeCamera(QStringLiteral("camera.mov"), 2, Qt::red, {64, 64});
+    if (c.writtenByTheCamera) {
+      writeCameraAsTheCameraDoes(project->videoURL().toLocalFile(), 2, Qt::green, projectSize(), {}, cellPixels(cell));
+    }
+    const QUrl camera = c.writtenByTheCamera ? writeCameraAsTheCameraDoes(path("camera.mov"), 2, Qt::red, projectSize())
+                                             : writeCamera(QStringLiteral("camera.mov"), 2, Qt::red, {64, 64});
     const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), 2);
     const QUrl earlierComposite = project->videoURL();
 

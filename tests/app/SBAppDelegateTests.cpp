@@ -18,15 +18,18 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/common/SBWebBrowserController.h"
 #include "studio/project/SBAsset.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/start/SBOnboardPageViewController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/ServiceStandInSetting.h"
 #include "tests/support/TestTlsIdentity.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +263,39 @@ TEST_F(SBAppDelegateTest, ATakeLeftWaitingWithItsFilesGoneIsDroppedWithANoticeAn
   SBVocalyneAsset::loadMedia();
   ASSERT_TRUE(SBVocalyneAsset::workingVocalyneAsset());
   EXPECT_FALSE(SBVocalyneAsset::workingVocalyneAsset()->hasUnfinishedRecording());
+}
+
+// The camera and microphone files of a take the run ended before saving, with its
+// cell in the journal: the studio opens with the take waiting, and says so once.
+TEST_F(SBAppDelegateTest, ATakeARunEndedBeforeSavingIsOfferedBackWithANotice) {
+  SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true);
+  auto project = projecttest::freshClassicProject(4);
+  ASSERT_TRUE(project);
+  const QUrl picture = project->generateNewVideoURL(), sound = project->clipAssetAtIndex(2)->generateNewAudioURL();
+  SBMediaJournal::willWriteTake(picture, SBMediaJournal::Kind::TakePicture, "2", true);
+  SBMediaJournal::willWriteTake(sound, SBMediaJournal::Kind::TakeSound, "2");
+  testsupport::VideoSpec spec;
+  spec.size = project->dimension().toSize() / 8;
+  spec.frameColours = QList<QColor>(30, Qt::blue);
+  testsupport::writeVideoFile(picture.toLocalFile(), spec);
+  platform::media::AudioWriterSettings settings;
+  settings.fileType = platform::media::AudioFileType::M4A;
+  settings.codec = platform::media::AudioCodec::AAC;
+  settings.sampleRate = 44100;
+  testsupport::writeSineFile(sound.toLocalFile(), settings, 44100);
+  SBAsset::reloadManagedObjectContext();  // the next run finds them so
+
+  launch();
+
+  ASSERT_TRUE(driver.waitFor([&] { return dynamic_cast<SBVocalyneMainNavigationController*>(presented()); }))
+      << "the studio opens on the take";
+  const auto notice = [&] { return dynamic_cast<AlertController*>(window->topPresentedViewController()); };
+  ASSERT_TRUE(driver.waitFor([&] { return notice() != nullptr; })) << "over the studio";
+  EXPECT_EQ(notice()->title(), "Take Recovered");
+  EXPECT_TRUE(notice()->message().contains("waits in its cell")) << notice()->message().toStdString();
+  const auto working = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(working && working->recordingMetadata());
+  EXPECT_EQ(working->recordingMetadata()->value(SBVocalyneAsset::videoURLKey).toUrl(), picture);
 }
 
 // A collaboration link whose post id is no id opens nothing, and says so.

@@ -127,8 +127,11 @@ QList<Entry> readEntries(const QString& folder) {
   const int descriptor = openRegular(journalPath(folder), O_RDONLY);
   if (descriptor < 0) return {};
   QFile journal;
-  QByteArray contents;
-  if (journal.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) contents = journal.readAll();
+  if (!journal.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return {};
+  }
+  const QByteArray contents = journal.readAll();
   QList<QByteArray> lines = contents.split('\n');
   // A line a run ended in the middle of has no end: the file it was to name was never begun.
   lines.removeLast();

@@ -1,5 +1,6 @@
 #include "studio/project/SBTakeRecovery.h"
 
+#include "platform/foundation/FileSync.h"
 #include "platform/foundation/UserFolders.h"
 #include "platform/media/Asset.h"
 #include "studio/project/Logging.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <cerrno>
+#include <cstdio>
 
 using SBMediaJournal::Kind;
 
@@ -40,6 +44,21 @@ QString keptName(const SBTakeRecovery::TakeFile& file) {
   return QStringLiteral("%1 %2").arg(whose, when);
 }
 
+// Renamed where `to` is on the same disk; else copied, and the original goes only once
+// the copy and its name are on disk.
+bool moveDurably(const QString& from, const QString& to) {
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+    platform::foundation::syncFolderEntry(to);
+    return true;
+  }
+  if (errno != EXDEV || !QFile::copy(from, to)) return false;
+  if (platform::foundation::syncFileData(to) || platform::foundation::syncFolderEntry(to)) {
+    QFile::remove(to);
+    return false;
+  }
+  return QFile::remove(from);
+}
+
 bool keepAside(const SBTakeRecovery::TakeFile& file) {
   const QDir folder(SBTakeRecovery::keptAsideFolder());
   if (!QDir().mkpath(folder.path())) {
@@ -50,8 +69,7 @@ bool keepAside(const SBTakeRecovery::TakeFile& file) {
   QString target = folder.filePath(base + QLatin1Char('.') + suffix);
   for (int copy = 2; QFileInfo::exists(target); ++copy)
     target = folder.filePath(QStringLiteral("%1 (%2).%3").arg(base).arg(copy).arg(suffix));
-  // A move to another disk is a copy, and the original goes only once the copy is whole.
-  if (!QFile::rename(file.path, target)) {
+  if (!moveDurably(file.path, target)) {
     qCWarning(lcProject, "%s stays where it is: it cannot be moved to %s", qPrintable(file.path), qPrintable(target));
     return false;
   }

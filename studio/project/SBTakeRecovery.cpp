@@ -45,14 +45,18 @@ QString keptName(const SBTakeRecovery::TakeFile& file) {
 }
 
 // Renamed where `to` is on the same disk; else copied, and the original goes only once
-// the copy and its name are on disk.
+// the copy and its name are on disk. Either way the recording and its new name are put
+// on disk: the run that wrote it may have ended before it could.
 bool moveDurably(const QString& from, const QString& to) {
+  const auto putOnDisk = [&to] {
+    return !platform::foundation::syncFileData(to) && !platform::foundation::syncFolderEntry(to);
+  };
   if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
-    platform::foundation::syncFolderEntry(to);
+    if (!putOnDisk()) qCWarning(lcProject, "%s cannot be put on disk", qPrintable(to));
     return true;
   }
   if (errno != EXDEV || !QFile::copy(from, to)) return false;
-  if (platform::foundation::syncFileData(to) || platform::foundation::syncFolderEntry(to)) {
+  if (!putOnDisk()) {
     QFile::remove(to);
     return false;
   }

@@ -7,6 +7,7 @@
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
+#include "tests/support/FileSyncLog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/VideoFixtures.h"
@@ -474,4 +475,49 @@ TEST_F(SBProjectLeftoversTest, AnUnsavedTakeWaitsAgainOrIsKeptAsideAndOnlyWhatCa
   EXPECT_EQ(again.offeredTakes + again.keptAside + again.droppedTakes, 0) << "said once";
   EXPECT_TRUE(relaunch()->hasUnfinishedRecording());
   EXPECT_EQ(keptAside().size(), expected.size());
+}
+
+// What is left of a waiting take whose camera file is gone goes to the recovered takes
+// whole and on disk, on the projects' disk or another one (a copy, after which the
+// original goes).
+TEST_F(SBProjectLeftoversTest, AKeptRecordingIsOnDiskWholeWhereverTheRecoveredTakesAre) {
+  struct Case {
+    const char* name;
+    QString documents;  // empty: the home's own
+  };
+  const QTemporaryDir otherDisk(QStringLiteral("/dev/shm/vocalyne-XXXXXX"));
+  const auto deviceOf = [](const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : dev_t(0);
+  };
+  const bool hasOtherDisk = otherDisk.isValid() && deviceOf(otherDisk.path()) != deviceOf(home.path());
+  QList<Case> cases{{"on the projects' disk", {}}};
+  if (hasOtherDisk) cases << Case{"on another disk", otherDisk.path()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.documents.isEmpty()) qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(c.documents));
+    auto project = onlyProject();
+    ASSERT_TRUE(project);
+    const QUrl sound = writeSound(project->clipAssetAtIndex(1)->generateNewAudioURL(), 1.5);
+    project->setRecordingMetadata(QVariantMap{{SBVocalyneAsset::spotIDKey, "1"},
+                                              {SBVocalyneAsset::videoURLKey, project->generateNewVideoURL()},
+                                              {SBVocalyneAsset::audioURLKey, sound}});
+    settle();
+    SBAsset::reloadManagedObjectContext();
+    const testsupport::FileSyncLog syncs;
+
+    const auto found = SBProjectLeftovers::sweep();
+
+    EXPECT_EQ(found.droppedTakes, 1);
+    EXPECT_EQ(found.keptAside, 1);
+    EXPECT_FALSE(projecttest::exists(sound));
+    const QStringList kept = keptAside();
+    ASSERT_EQ(kept.size(), 1);
+    const QString path = QDir(SBTakeRecovery::keptAsideFolder()).filePath(kept[0]);
+    EXPECT_TRUE(path.startsWith(c.documents));
+    EXPECT_TRUE(syncs.isOnDisk(path));
+    const auto heard = testsupport::readAudioFile(path);
+    EXPECT_NEAR(double(heard.signal.frames()) / heard.sampleRate, 1.5, 0.05);
+    EXPECT_NEAR(testsupport::toneFrequency(heard), 440, 2);
+  }
 }

@@ -15,8 +15,10 @@ namespace SBAppLaunch {
 // run is the working project again, and returns the window's first screen: the social
 // root with its tabs, whose make tab opens the studio's start menu through the session
 // host. `firstAppearance` runs once, when the root first shows; when it answers true
-// (an interrupted recording waits) the root hands over to the studio at once. A
-// waiting take the sweep dropped, its files gone, is told of then, over whatever shows.
+// (an interrupted recording waits) the root hands over to the studio at once. What the
+// sweep did with takes a run left unsaved (one waiting again in its cell, recordings
+// moved to a folder of the person's, a waiting take dropped with its files gone) is
+// told of then, once, over whatever shows.
 std::shared_ptr<platform::ui::ViewController> rootScreen(std::function<bool()> firstAppearance = {});
 
 }  // namespace SBAppLaunch

@@ -85,7 +85,10 @@ bool ObjectContext::loadStore(PersistentStore* store, foundation::Error* error) 
   loadedStores_.insert(store);
   for (const EntityDescription& entity : model.entities()) {
     const auto rows = store->rows(entity, error);
-    if (!rows) return false;
+    if (!rows) {
+      unreadableStores_.insert(store);
+      return false;
+    }
     for (const PersistentStore::Row& row : *rows) {
       Pointer object = makeObject(entity);
       object->store_ = store;
@@ -273,6 +276,7 @@ void ObjectContext::detach(ManagedObject* object) {
 
 void ObjectContext::forgetStore(PersistentStore* store) {
   loadedStores_.remove(store);
+  unreadableStores_.remove(store);
   QList<ManagedObject*> leaving;
   for (const Pointer& object : objects_) {
     if (object->store_ == store) leaving << object.get();

@@ -47,6 +47,9 @@ class ObjectContext {
   // Every record of the entity, unsaved insertions included, deletions excluded.
   // A store that cannot be read fills `error`; the records of the others are returned.
   QList<Pointer> fetchAll(const QString& entityName, foundation::Error* error = nullptr);
+  // Whether a fetch found `store` unreadable: its records are missing from every fetch,
+  // though only the first one said so.
+  bool couldNotRead(const PersistentStore* store) const { return unreadableStores_.contains(store); }
   // Deletes the record now (relationships are cut or cascaded) and from its store on the next save.
   void deleteObject(const Pointer& object);
 
@@ -78,6 +81,7 @@ class ObjectContext {
   QList<ManagedObject*> inserted_;
   QList<ManagedObject*> deleted_;
   QSet<PersistentStore*> loadedStores_;
+  QSet<const PersistentStore*> unreadableStores_;
 };
 
 }  // namespace platform::store

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 // The media files of project folders whose fate a save decides: those a run begins
@@ -11,14 +11,34 @@
 // those a change replaces, written down before the save that stops naming them. The
 // next start can then tell what a run ended by force left behind (written down, and
 // named by no store) from media a store names, or names no longer because the store
-// lost it. A save strikes out what it names; the start's sweep reads and empties
-// each journal. Any thread.
+// lost it; and, among what it left, a take's own recording (which nothing can make
+// again) from what the program can make again. A save strikes out what it names; the
+// start's sweep reads and empties each journal. Any thread.
 namespace SBMediaJournal {
 
 inline const QString journalName = QStringLiteral("SBVocalyneInFlight");
 
+// What a journal line says of its file.
+enum class Kind {
+  Unknown,      // written by an earlier version, which said nothing of its files
+  Made,         // something the program makes from what it holds: it can make it again
+  Replaced,     // a file a change replaces, deleted once the store is saved without it
+  TakePicture,  // a take's camera file
+  TakeSound,    // a take's microphone file
+  TakeSoundCut  // a take's sound cut for its cell, which takes the microphone file's place
+};
+
+struct Entry {
+  QString name;  // a plain file name
+  Kind kind = Kind::Unknown;
+  QString spotID;                 // the take's cell, for the take kinds
+  bool fasterRecordPath = false;  // a take's camera file already holds the whole grid
+};
+
 // Writes `file` down in the journal of its folder; call before anything writes it.
 void willWrite(const QUrl& file);
+// Writes down a file of the take for cell `spotID`; call before anything writes it.
+void willWriteTake(const QUrl& file, Kind kind, const QString& spotID, bool fasterRecordPath = false);
 // Writes `file` down in the journal of its folder; call before the save after which
 // it is deleted.
 void willRemove(const QUrl& file);
@@ -29,8 +49,10 @@ bool hasEntries();
 // Strikes out of each journal every file the store of its folder names
 // (`namedByFolder`: file names by clean absolute folder path).
 void strikeOutNamed(const QHash<QString, QSet<QString>>& namedByFolder);
-// The file names the journal of `folder` holds, each a plain file name.
-QStringList entries(const QString& folder);
+// The files the journal of `folder` holds, each as its last line says, in the order
+// of those lines. Anything but a regular file under the journal's name is set aside
+// (renamed) and reads as an empty journal.
+QList<Entry> entries(const QString& folder);
 // Empties the journal of `folder`.
 void clear(const QString& folder);
 

@@ -41,18 +41,22 @@ std::optional<QHash<QString, QSet<QString>>> namesByFolder() {
   const auto folderOf = [](const platform::store::PersistentStore& store) {
     return QDir::cleanPath(QFileInfo(store.path()).absolutePath());
   };
-  for (const platform::store::PersistentStore* store : context.coordinator().stores())
-    names.insert(folderOf(*store), {});
   for (const platform::store::EntityDescription& entity : context.coordinator().model().entities()) {
-    platform::foundation::Error error;
-    const auto records = context.fetchAll(entity.name, &error);
-    if (!error.description().isEmpty()) return std::nullopt;
-    for (const auto& record : records) {
+    for (const auto& record : context.fetchAll(entity.name)) {
       const platform::store::PersistentStore* store = record->persistentStore();
       if (!store) return std::nullopt;
       QSet<QString>& named = names[folderOf(*store)];
       for (const platform::store::AttributeDescription& attribute : record->entity().attributes)
         collectNames(record->value(attribute.name), named);
+    }
+  }
+  // Asked only after the fetches: the first fetch of a store finds out whether it reads.
+  for (const platform::store::PersistentStore* store : context.coordinator().stores()) {
+    const QString folder = folderOf(*store);
+    if (context.couldNotRead(store)) {
+      names.remove(folder);
+    } else if (!names.contains(folder)) {
+      names.insert(folder, {});
     }
   }
   return names;

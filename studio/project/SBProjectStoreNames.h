@@ -11,8 +11,9 @@ namespace SBProjectStoreNames {
 
 // The file names the records of each open store hold in any attribute, however deep
 // (a name, a path and an address each name their last component), by the store's
-// clean absolute folder path; none while a store cannot be read or a change is not
-// saved, since the store on disk may then name more. Main thread.
+// clean absolute folder path. A folder whose store cannot be read is left out, and
+// there is no answer at all while a change is not saved: the store on disk may then
+// name more. Main thread.
 std::optional<QHash<QString, QSet<QString>>> namesByFolder();
 
 }  // namespace SBProjectStoreNames

@@ -35,6 +35,11 @@ class SBVocalyneAsset : public SBAsset {
   static inline const QString videoURLKey = QStringLiteral("videoURL");
   static inline const QString audioURLKey = QStringLiteral("audioURL");
   static inline const QString posterImageKey = QStringLiteral("vocalynePosterImage");
+  // And those a take recovered after a run ended in the middle of it is given.
+  static inline const QString spotIDKey = QStringLiteral("spotID");
+  static inline const QString useFasterRecordPathKey = QStringLiteral("useFasterRecordPath");
+  static inline const QString startTimeKey = QStringLiteral("startTime");
+  static inline const QString durationKey = QStringLiteral("duration");
   // Aspect classes answered by `aspectRatio`.
   enum AspectClass { AspectSquare = 1, AspectPortrait = 4, AspectWide = 7 };
   static constexpr double gridBorder = 10;

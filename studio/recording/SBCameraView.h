@@ -239,8 +239,9 @@ class SBCameraView : public platform::ui::View {
   void microphoneWriterFinished(const std::shared_ptr<SBAudioStreamWriter>& writer);
   // Where the other recorded takes that end before a new take would end (seconds).
   std::vector<double> takeEndsBeforeMaxRecordTime() const;
+  // `faster`: the camera file is composited with the grid, as its journal line says.
   void handleFirstBuffer(const platform::media::AudioSampleBuffer& buffer, const QUrl& videoURL, const QUrl& audioURL,
-                         double countIn);
+                         double countIn, bool faster);
   // Hides the busy wheel once the player clock reaches `playerStart`, unless the take
   // made of these writers has ended by then.
   void hideBusyAtPlayerStart(const platform::media::MediaTime& playerStart,

@@ -151,9 +151,13 @@ void SBCameraView::previewPrepared(double countIn) {
   resources->audioDataOutput()->connection().setEnabled(true);
   const QUrl videoURL = vocalyneAsset_->generateNewVideoURL();
   const QUrl audioURL = clipAsset_->generateNewAudioURL();
-  for (const QUrl& file : {videoURL, audioURL}) SBMediaJournal::willWrite(file);
+  const bool faster = SBVocalyneSettings::sharedSettings().useFasterRecordPath();
+  // Said with the cell and the kind of camera file: a run ended before the take is
+  // saved leaves a take the next start can offer back.
+  SBMediaJournal::willWriteTake(videoURL, SBMediaJournal::Kind::TakePicture, clipAsset_->spotID(), faster);
+  SBMediaJournal::willWriteTake(audioURL, SBMediaJournal::Kind::TakeSound, clipAsset_->spotID());
   customFrameMask_ = {};
-  if (SBVocalyneSettings::sharedSettings().useFasterRecordPath()) {
+  if (faster) {
     const auto mask = SBFrameFactory::recordingImageMaskForGridInRec(
         recordingFrame(), vocalyneAsset_->frameGrid().value_or(QVariantMap()), vocalyneAsset_->dimension());
     if (mask) customFrameMask_ = platform::image::LazyImage::withBitmap(mask->bitmap());
@@ -161,14 +165,14 @@ void SBCameraView::previewPrepared(double countIn) {
   playerClock_ = std::make_shared<MediaClock>(platform::audio::AudioSession::hostClock());
   previewView_->setPlayerMasterClock(playerClock_);
   std::lock_guard lock(captureMutex_);
-  audioInputFormatBlk_ = [this, alive = std::weak_ptr<int>(lifetime_), videoURL, audioURL,
-                          countIn](std::shared_ptr<const platform::media::AudioSampleBuffer> buffer) {
-    if (alive.lock()) handleFirstBuffer(*buffer, videoURL, audioURL, countIn);
+  audioInputFormatBlk_ = [this, alive = std::weak_ptr<int>(lifetime_), videoURL, audioURL, countIn,
+                          faster](std::shared_ptr<const platform::media::AudioSampleBuffer> buffer) {
+    if (alive.lock()) handleFirstBuffer(*buffer, videoURL, audioURL, countIn, faster);
   };
 }
 
 void SBCameraView::handleFirstBuffer(const platform::media::AudioSampleBuffer& buffer, const QUrl& videoURL,
-                                     const QUrl& audioURL, double countIn) {
+                                     const QUrl& audioURL, double countIn, bool faster) {
   const auto resources = cameraResources();
   if (!resources || !vocalyneAsset_) return;
   QVariantMap videoSettings = resources->videoDataOutput()->recommendedVideoSettingsForAssetWriter();
@@ -179,7 +183,6 @@ void SBCameraView::handleFirstBuffer(const platform::media::AudioSampleBuffer& b
   const int channels = buffer.format().channelCount;
   SBAppAnalytics::sharedInstance().track(startRecordingEvent,
                                          {{QStringLiteral("rate"), rate}, {QStringLiteral("channels"), channels}});
-  const bool faster = SBVocalyneSettings::sharedSettings().useFasterRecordPath();
   QSizeF videoSize(videoSettings.value(SBVideoFrameWriter::widthKey).toDouble(),
                    videoSettings.value(SBVideoFrameWriter::heightKey).toDouble());
   if (faster) {

@@ -90,7 +90,14 @@ void SBVocalyneAssetMerge::trimAudio(const QUrl& audio, const platform::media::M
   const auto format = reader ? fileFormatOf(source) : std::nullopt;
   const QUrl output = clips.isEmpty() ? QUrl() : clips.front()->generateNewAudioURL();
   if (!reader || !format || output.isEmpty()) return handBackSource();
-  SBMediaJournal::willWrite(output);
+  // Cut from the waiting take, the cut takes the place of the take's own sound once stored.
+  const auto pending = project_->recordingMetadata();
+  if (pending && pending->value(SBVocalyneAsset::audioURLKey).toUrl().fileName() == audio.fileName()) {
+    SBMediaJournal::willWriteTake(output, SBMediaJournal::Kind::TakeSoundCut,
+                                  pending->value(SBVocalyneAsset::spotIDKey).toString());
+  } else {
+    SBMediaJournal::willWrite(output);
+  }
 
   const double rate = reader->format().sampleRate;
   const long long length = std::max(0LL, reader->frameCount());

@@ -18,15 +18,18 @@
 #include "studio/common/SBVocalyneSettings.h"
 #include "studio/common/SBWebBrowserController.h"
 #include "studio/project/SBAsset.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/start/SBOnboardPageViewController.h"
 #include "studio/start/SBVocalyneMainNavigationController.h"
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/studio/start/StartScreenTestSupport.h"
+#include "tests/support/AudioFiles.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/ServiceStandInSetting.h"
 #include "tests/support/TestTlsIdentity.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +263,56 @@ TEST_F(SBAppDelegateTest, ATakeLeftWaitingWithItsFilesGoneIsDroppedWithANoticeAn
   SBVocalyneAsset::loadMedia();
   ASSERT_TRUE(SBVocalyneAsset::workingVocalyneAsset());
   EXPECT_FALSE(SBVocalyneAsset::workingVocalyneAsset()->hasUnfinishedRecording());
+}
+
+// The camera and microphone files of a take the run ended before saving, with its
+// cell in the journal: a take on the faster record path waits again in its cell and
+// the studio opens on it; a take on the plain path, which cannot be placed without
+// what the run knew, goes to the recovered takes. Either is said once.
+TEST_F(SBAppDelegateTest, ATakeARunEndedBeforeSavingIsOfferedBackOrKeptWithANotice) {
+  SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true);
+  struct Case {
+    bool faster;
+    const char* title;
+    const char* says;
+  };
+  for (const Case c : {Case{true, "Take Recovered", "waits in its cell"},
+                       Case{false, "Recordings Kept", "/xdg_documents_dir/Vocalyne recovered takes."}}) {
+    SCOPED_TRACE(c.title);
+    auto project = projecttest::freshClassicProject(4);
+    ASSERT_TRUE(project);
+    const QUrl picture = project->generateNewVideoURL(), sound = project->clipAssetAtIndex(2)->generateNewAudioURL();
+    SBMediaJournal::willWriteTake(picture, SBMediaJournal::Kind::TakePicture, "2", c.faster);
+    SBMediaJournal::willWriteTake(sound, SBMediaJournal::Kind::TakeSound, "2");
+    testsupport::VideoSpec spec;
+    spec.size = project->dimension().toSize() / 8;
+    spec.frameColours = QList<QColor>(30, Qt::blue);
+    testsupport::writeVideoFile(picture.toLocalFile(), spec);
+    platform::media::AudioWriterSettings settings;
+    settings.fileType = platform::media::AudioFileType::M4A;
+    settings.codec = platform::media::AudioCodec::AAC;
+    settings.sampleRate = 44100;
+    testsupport::writeSineFile(sound.toLocalFile(), settings, 44100);
+    SBAsset::reloadManagedObjectContext();  // the next run finds them so
+
+    launch();
+
+    const auto studio = [&] { return dynamic_cast<SBVocalyneMainNavigationController*>(presented()); };
+    if (c.faster) {
+      ASSERT_TRUE(driver.waitFor([&] { return studio() != nullptr; })) << "the studio opens on the take";
+    }
+    const auto notice = [&] { return dynamic_cast<AlertController*>(window->topPresentedViewController()); };
+    ASSERT_TRUE(driver.waitFor([&] { return notice() != nullptr; }));
+    EXPECT_EQ(notice()->title(), c.title);
+    EXPECT_TRUE(notice()->message().contains(c.says)) << notice()->message().toStdString();
+    const auto working = SBVocalyneAsset::workingVocalyneAsset();
+    ASSERT_TRUE(working);
+    EXPECT_EQ(working->hasUnfinishedRecording(), c.faster);
+    if (!c.faster) {
+      EXPECT_EQ(studio(), nullptr);
+    }
+    SBVocalyneAsset::discardExistingProject();
+  }
 }
 
 // A collaboration link whose post id is no id opens nothing, and says so.

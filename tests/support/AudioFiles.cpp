@@ -81,6 +81,11 @@ AudioFile readAudioFile(const QString& path, const PcmFormat& output) {
   return file;
 }
 
+double toneFrequency(const AudioFile& file) {
+  const int edge = static_cast<int>(file.sampleRate / 10);
+  return measuredFrequency(file.signal.channels.at(0), file.sampleRate, edge, file.signal.frames() - edge);
+}
+
 bool muxTracks(const QStringList& inputs, const QString& output, const char* container,
                const QMap<QString, QString>& tags) {
   AVFormatContext* out = nullptr;

@@ -31,6 +31,9 @@ struct AudioFile {
 // channels); Int16 samples come back as their value / 32768. Fails the test and gives
 // an empty file when the file cannot be read.
 AudioFile readAudioFile(const QString& path, const platform::media::PcmFormat& output = {});
+// The frequency of the steady tone a file holds, its first channel read clear of an
+// encoder's lead-in and tail (a tenth of a second at each end).
+double toneFrequency(const AudioFile& file);
 
 // Puts the audio of single-track files side by side as the tracks of one file in the
 // named container, copying the encoded packets, with `tags` ("title", "artist",

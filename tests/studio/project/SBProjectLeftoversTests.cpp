@@ -3,13 +3,26 @@
 #include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBProjectFiles.h"
 #include "studio/project/SBProjectLeftovers.h"
+#include "studio/project/SBTakeRecovery.h"
 #include "tests/studio/project/ProjectTestSupport.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/AudioSignals.h"
+#include "tests/support/FileSyncLog.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/VideoFixtures.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <functional>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +54,54 @@ class SBProjectLeftoversTest : public projecttest::ProjectTest {
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(store + suffix);
     ASSERT_TRUE(QFile::copy(replacement, store));
   }
+  static void runSql(const QString& storePath, const QString& statement) {
+    const QString connection = QStringLiteral("damage");
+    {
+      QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+      database.setDatabaseName(storePath);
+      ASSERT_TRUE(database.open());
+      QSqlQuery query(database);
+      ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(connection);
+  }
+  // A take's camera file of `seconds` of whole grid pictures, or its microphone file of a 440 Hz tone.
+  static QUrl writePicture(const QUrl& location, double seconds) {
+    testsupport::VideoSpec spec;
+    spec.size = {64, 64};
+    spec.frameColours = QList<QColor>(int(seconds * 30), Qt::blue);
+    testsupport::writeVideoFile(location.toLocalFile(), spec);
+    return location;
+  }
+  static QUrl writeSound(const QUrl& location, double seconds) {
+    platform::media::AudioWriterSettings settings;
+    settings.fileType = platform::media::AudioFileType::M4A;
+    settings.codec = platform::media::AudioCodec::AAC;
+    settings.sampleRate = 44100;
+    settings.channelCount = 1;
+    testsupport::writeSineFile(location.toLocalFile(), settings, (long long)(seconds * 44100), 440);
+    return location;
+  }
+  // Six media files made as the studio makes them (written down, then written) and
+  // named by the project: a composite, two cells' sound, an effect render and a waiting take.
+  static QList<QUrl> makeNamedMedia(SBVocalyneAsset& project) {
+    const QUrl folder = project.projectURL();
+    const QList<QUrl> made{madeFile(folder, "mov"), madeFile(folder, "m4a"), madeFile(folder, "m4a"),
+                           madeFile(folder, "caf"), madeFile(folder, "mov"), madeFile(folder, "m4a")};
+    project.setVideoURL(made[0]);
+    project.clipAssetAtIndex(0)->setAudioURL(made[1]);
+    project.clipAssetAtIndex(1)->setAudioURL(made[2]);
+    project.clipAssetAtIndex(1)->setFilteredAudioURL(made[3]);
+    project.setRecordingMetadata(
+        QVariantMap{{SBVocalyneAsset::videoURLKey, made[4]}, {SBVocalyneAsset::audioURLKey, made[5]}});
+    return made;
+  }
+  // A new project in place of every earlier one.
+  std::shared_ptr<SBVocalyneAsset> onlyProject() {
+    SBVocalyneAsset::discardExistingProject();
+    return createProject(4);
+  }
+  static QStringList keptAside() { return QDir(SBTakeRecovery::keptAsideFolder()).entryList(QDir::Files, QDir::Name); }
 };
 
 }  // namespace
@@ -125,7 +186,7 @@ TEST_F(SBProjectLeftoversTest, MediaARunWroteDownAndNoSaveNamedIsSweptAndEveryOt
 
   const QUrl store = SBProjectFiles::fileURL(folder, project->identifier() + ".sqlite");
   SBAsset::reloadManagedObjectContext();  // as a new run finds them
-  EXPECT_EQ(SBProjectLeftovers::sweep(), 0);
+  EXPECT_EQ(SBProjectLeftovers::sweep().droppedTakes, 0);
 
   for (const QUrl& gone : unsaved) EXPECT_FALSE(projecttest::exists(gone)) << gone.fileName().toStdString();
   QStringList kept = named + unaccounted;
@@ -144,17 +205,6 @@ TEST_F(SBProjectLeftoversTest, MediaARunWroteDownAndNoSaveNamedIsSweptAndEveryOt
 // A store that opens but names less than it should (records lost, an earlier state
 // of it, another project's store in its place) costs none of the project's media.
 TEST_F(SBProjectLeftoversTest, AStoreThatReadsButLostRecordsCostsNoTakeSoundOrComposite) {
-  const auto runSql = [](const QString& storePath, const QString& statement) {
-    const QString connection = QStringLiteral("damage");
-    {
-      QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-      database.setDatabaseName(storePath);
-      ASSERT_TRUE(database.open());
-      QSqlQuery query(database);
-      ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(connection);
-  };
   struct Case {
     const char* name;
     std::function<void(const QString& store, const QString& earlier, const QString& another)> damage;
@@ -171,24 +221,15 @@ TEST_F(SBProjectLeftoversTest, AStoreThatReadsButLostRecordsCostsNoTakeSoundOrCo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SBVocalyneAsset::discardExistingProject();
-    auto project = createProject(4);
+    auto project = onlyProject();
     ASSERT_TRUE(project);
-    const QUrl folder = project->projectURL();
     const QString store = storePath(*project);
     const QString earlier = home.path() + "/earlier.sqlite";
     QFile::remove(earlier);
     runSql(store, QStringLiteral("VACUUM INTO '%1'").arg(earlier));
 
     // Each made as the studio makes it: written down, written, then named and saved.
-    const QList<QUrl> made{madeFile(folder, "mov"), madeFile(folder, "m4a"), madeFile(folder, "m4a"),
-                           madeFile(folder, "caf"), madeFile(folder, "mov"), madeFile(folder, "m4a")};
-    project->setVideoURL(made[0]);
-    project->clipAssetAtIndex(0)->setAudioURL(made[1]);
-    project->clipAssetAtIndex(1)->setAudioURL(made[2]);
-    project->clipAssetAtIndex(1)->setFilteredAudioURL(made[3]);
-    project->setRecordingMetadata(
-        QVariantMap{{SBVocalyneAsset::videoURLKey, made[4]}, {SBVocalyneAsset::audioURLKey, made[5]}});
+    const QList<QUrl> made = makeNamedMedia(*project);
     settle();
     const auto other = createProject(4);
     ASSERT_TRUE(other);
@@ -228,7 +269,7 @@ TEST_F(SBProjectLeftoversTest, AWaitingTakeWhoseFilesAreGoneIsDroppedAndAWholeOn
     settle();
     SBAsset::reloadManagedObjectContext();
 
-    EXPECT_EQ(SBProjectLeftovers::sweep(), c.dropped ? 1 : 0);
+    EXPECT_EQ(SBProjectLeftovers::sweep().droppedTakes, c.dropped ? 1 : 0);
     const auto reopened = relaunch();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->hasUnfinishedRecording(), !c.dropped);
@@ -236,5 +277,247 @@ TEST_F(SBProjectLeftoversTest, AWaitingTakeWhoseFilesAreGoneIsDroppedAndAWholeOn
     EXPECT_EQ(projecttest::exists(video), c.videoWritten);
     EXPECT_EQ(projecttest::exists(sound), c.soundWritten);
     SBVocalyneAsset::discardExistingProject();
+  }
+}
+
+// Two faults together: the journal still lists media a save named (the run ended
+// between the save and its strike-out), and the store was damaged since but opens.
+TEST_F(SBProjectLeftoversTest, MediaAJournalStillListsStayWhenTheStoreNamesNoProjectOrCannotBeRead) {
+  struct Case {
+    const char* name;
+    const char* damage;  // none: another database in the store's place
+    bool onceOpen;       // damaged after the store opens, before its rows are read
+  };
+  const Case cases[] = {
+      {"the project's row gone", "DELETE FROM SBVocalyneAsset", false},
+      {"another database in the store's place", nullptr, false},
+      {"the clips' rows unreadable", "DROP TABLE SBClipAsset", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto project = onlyProject();
+    ASSERT_TRUE(project);
+    const QUrl folder = project->projectURL();
+    const QString store = storePath(*project);
+    const QString journal = QDir(folder.toLocalFile()).filePath(SBMediaJournal::journalName);
+    makeNamedMedia(*project);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    project->setPosterImage(platform::image::Image(picture));
+    const QString listed = home.path() + "/journal-before-the-save";
+    QFile::remove(listed);
+    ASSERT_TRUE(QFile::copy(journal, listed));
+    settle();
+    QFile::remove(journal);
+    ASSERT_TRUE(QFile::copy(listed, journal));  // the strike-out never reached the disk
+    const QStringList before = media(QDir(folder.toLocalFile()));
+    ASSERT_EQ(before.size(), 7) << before.join(' ').toStdString();
+    SBAsset::reloadManagedObjectContext();
+    if (c.onceOpen) SBVocalyneAsset::loadMedia();
+    if (c.damage) {
+      runSql(store, c.damage);
+    } else {
+      const QString other = home.path() + "/other.sqlite";
+      QFile::remove(other);
+      runSql(other, "CREATE TABLE notes (line TEXT)");
+      replaceFile(store, other);
+    }
+
+    SBProjectLeftovers::sweep();
+
+    EXPECT_EQ(media(QDir(folder.toLocalFile())), before);
+  }
+}
+
+// A pipe under the journal's name would hold the start in its opening for ever, and
+// a folder there can be no journal: each is set aside, said, and the sweep goes on.
+TEST_F(SBProjectLeftoversTest, AJournalThatIsNoFileIsSetAsideWithoutWaitingForIt) {
+  struct Case {
+    const char* name;
+    std::function<bool(const QString& path)> make;
+    std::function<bool(const QString& path)> isIt;
+  };
+  const Case cases[] = {
+      {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+       [](const QString& path) {
+         struct stat status {};
+         return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+       }},
+      {"a folder", [](const QString& path) { return QDir().mkpath(path + "/inside"); },
+       [](const QString& path) { return QFileInfo(path + "/inside").isDir(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto project = onlyProject();
+    ASSERT_TRUE(project);
+    const QUrl folder = project->projectURL();
+    const QDir files(folder.toLocalFile());
+    const QString journal = files.filePath(SBMediaJournal::journalName);
+    ASSERT_TRUE(c.make(journal));
+    const QStringList before = media(files);
+    const QUrl halfWritten = SBProjectFiles::fileURL(folder, "render.mov.partial");
+    projecttest::writeFile(halfWritten);
+    SBAsset::reloadManagedObjectContext();
+
+    // Should the sweep wait on the pipe after all, a writer that opens it lets it go,
+    // and the test fails instead of waiting with it.
+    std::promise<void> swept;
+    std::atomic<bool> releasedByHand = false;
+    std::thread watch([done = swept.get_future(), &journal, &releasedByHand]() {
+      if (done.wait_for(std::chrono::duration<double>(testsupport::patientWaitSeconds)) == std::future_status::ready)
+        return;
+      releasedByHand = true;
+      const int writer = ::open(QFile::encodeName(journal).constData(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    });
+    const testsupport::LogCapture log;
+    SBProjectLeftovers::sweep();
+    swept.set_value();
+    watch.join();
+
+    EXPECT_FALSE(releasedByHand) << "the sweep waited on the journal";
+    EXPECT_TRUE(c.isIt(journal + ".unreadable"));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(log.logged("set aside")) << log.messages().join('\n').toStdString();
+    EXPECT_FALSE(projecttest::exists(halfWritten)) << "the rest of the sweep is done";
+    EXPECT_EQ(media(files), before);
+    // The next file written down starts a journal of its own.
+    const QUrl next = madeFile(folder, "mov");
+    ASSERT_EQ(SBMediaJournal::entries(folder.toLocalFile()).size(), 1);
+    EXPECT_EQ(SBMediaJournal::entries(folder.toLocalFile()).first().name, next.fileName());
+  }
+}
+
+// What a run left unsaved goes as its journal line says: what the program makes is
+// removed; a take's own recording is never removed: the last whole take on the faster
+// path waits again in its cell, every other recording that reads goes to a folder of
+// the person's, one that does not read stays; and the next start finds nothing more.
+TEST_F(SBProjectLeftoversTest, AnUnsavedTakeWaitsAgainOrIsKeptAsideAndOnlyWhatCanBeMadeAgainIsRemoved) {
+  using SBMediaJournal::Kind;
+  auto project = createProject(4);
+  ASSERT_TRUE(project);
+  const QUrl folder = project->projectURL();
+  const auto newFile = [&folder](const QString& extension) { return SBProjectFiles::newFileURL(folder, extension); };
+  const auto take = [&](Kind kind, const QString& spot, bool faster, double seconds, const QString& extension) {
+    const QUrl file = newFile(extension);
+    SBMediaJournal::willWriteTake(file, kind, spot, faster);
+    return kind == Kind::TakePicture ? writePicture(file, seconds) : writeSound(file, seconds);
+  };
+  // Made and replaced: the program makes them again.
+  const QUrl composite = newFile("mov"), replaced = newFile("m4a");
+  SBMediaJournal::willWrite(composite);
+  SBMediaJournal::willRemove(replaced);
+  writePicture(composite, 1);
+  writeSound(replaced, 1);
+  // A plain-path take, then a faster-path one, both of cell 4 and never saved.
+  const QUrl plainPicture = take(Kind::TakePicture, "3", false, 1.5, "mov");
+  const QUrl plainSound = take(Kind::TakeSound, "3", false, 1.5, "m4a");
+  const QUrl fasterPicture = take(Kind::TakePicture, "3", true, 2, "mov");
+  const QUrl fasterSound = take(Kind::TakeSound, "3", false, 2, "m4a");
+  // A cell-2 sound cut from a take that no longer waits, and a microphone file that holds nothing.
+  const QUrl cut = take(Kind::TakeSoundCut, "1", false, 1, "m4a");
+  const QUrl empty = newFile("m4a");
+  SBMediaJournal::willWriteTake(empty, Kind::TakeSound, "2");
+  projecttest::writeFile(empty, "not a sound");
+  // Lines of an earlier version, which named the file only.
+  const QUrl earlierPoster = newFile("png"), earlierMovie = newFile("mov");
+  projecttest::writeFile(earlierPoster);
+  writePicture(earlierMovie, 0.5);
+  QFile journal(QDir(folder.toLocalFile()).filePath(SBMediaJournal::journalName));
+  ASSERT_TRUE(journal.open(QIODevice::Append));
+  journal.write((earlierPoster.fileName() + '\n' + earlierMovie.fileName() + '\n').toUtf8());
+  journal.close();
+  SBAsset::reloadManagedObjectContext();
+
+  const auto found = SBProjectLeftovers::sweep();
+
+  EXPECT_EQ(found.offeredTakes, 1);
+  EXPECT_EQ(found.keptAside, 4);
+  EXPECT_EQ(found.droppedTakes, 0);
+  for (const QUrl& gone : {composite, replaced, earlierPoster})
+    EXPECT_FALSE(projecttest::exists(gone)) << gone.fileName().toStdString();
+  EXPECT_TRUE(projecttest::exists(empty));
+  const auto reopened = relaunch();
+  ASSERT_TRUE(reopened);
+  const auto waiting = reopened->recordingMetadata();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(waiting->value(SBVocalyneAsset::spotIDKey).toString(), "3");
+  EXPECT_TRUE(waiting->value(SBVocalyneAsset::useFasterRecordPathKey).toBool());
+  EXPECT_EQ(waiting->value(SBVocalyneAsset::videoURLKey).toUrl(), fasterPicture);
+  EXPECT_EQ(waiting->value(SBVocalyneAsset::audioURLKey).toUrl(), fasterSound);
+  EXPECT_NEAR(waiting->value(SBVocalyneAsset::durationKey).toDouble(), 2, 0.05);
+  EXPECT_NEAR(testsupport::probeMediaFile(fasterPicture.toLocalFile()).duration, 2, 0.05);
+
+  // Each kept recording by what it holds: length, and the tone where there is sound.
+  struct Kept {
+    QString start;
+    double seconds;
+    bool sound;
+  };
+  const QList<Kept> expected{{"Cell 2 sound ", 1, true},
+                             {"Cell 4 picture ", 1.5, false},
+                             {"Cell 4 sound ", 1.5, true},
+                             {"Recording ", 0.5, false}};
+  const QStringList kept = keptAside();
+  ASSERT_EQ(kept.size(), expected.size()) << kept.join(", ").toStdString();
+  for (int i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(kept[i].toStdString());
+    EXPECT_TRUE(kept[i].startsWith(expected[i].start));
+    const QString path = QDir(SBTakeRecovery::keptAsideFolder()).filePath(kept[i]);
+    EXPECT_NEAR(testsupport::probeMediaFile(path).duration, expected[i].seconds, 0.05);
+    if (!expected[i].sound) continue;
+    EXPECT_NEAR(testsupport::toneFrequency(testsupport::readAudioFile(path)), 440, 2);
+  }
+  for (const QUrl& moved : {plainPicture, plainSound, cut, earlierMovie}) EXPECT_FALSE(projecttest::exists(moved));
+
+  SBAsset::reloadManagedObjectContext();
+  const auto again = SBProjectLeftovers::sweep();
+  EXPECT_EQ(again.offeredTakes + again.keptAside + again.droppedTakes, 0) << "said once";
+  EXPECT_TRUE(relaunch()->hasUnfinishedRecording());
+  EXPECT_EQ(keptAside().size(), expected.size());
+}
+
+// What is left of a waiting take whose camera file is gone goes to the recovered takes
+// whole and on disk, on the projects' disk or another one (a copy, after which the
+// original goes).
+TEST_F(SBProjectLeftoversTest, AKeptRecordingIsOnDiskWholeWhereverTheRecoveredTakesAre) {
+  struct Case {
+    const char* name;
+    QString documents;  // empty: the home's own
+  };
+  const QTemporaryDir otherDisk(QStringLiteral("/dev/shm/vocalyne-XXXXXX"));
+  const auto deviceOf = [](const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : dev_t(0);
+  };
+  const bool hasOtherDisk = otherDisk.isValid() && deviceOf(otherDisk.path()) != deviceOf(home.path());
+  QList<Case> cases{{"on the projects' disk", {}}};
+  if (hasOtherDisk) cases << Case{"on another disk", otherDisk.path()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.documents.isEmpty()) qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(c.documents));
+    auto project = onlyProject();
+    ASSERT_TRUE(project);
+    const QUrl sound = writeSound(project->clipAssetAtIndex(1)->generateNewAudioURL(), 1.5);
+    project->setRecordingMetadata(QVariantMap{{SBVocalyneAsset::spotIDKey, "1"},
+                                              {SBVocalyneAsset::videoURLKey, project->generateNewVideoURL()},
+                                              {SBVocalyneAsset::audioURLKey, sound}});
+    settle();
+    SBAsset::reloadManagedObjectContext();
+    const testsupport::FileSyncLog syncs;
+
+    const auto found = SBProjectLeftovers::sweep();
+
+    EXPECT_EQ(found.droppedTakes, 1);
+    EXPECT_EQ(found.keptAside, 1);
+    EXPECT_FALSE(projecttest::exists(sound));
+    const QStringList kept = keptAside();
+    ASSERT_EQ(kept.size(), 1);
+    const QString path = QDir(SBTakeRecovery::keptAsideFolder()).filePath(kept[0]);
+    EXPECT_TRUE(path.startsWith(c.documents));
+    EXPECT_TRUE(syncs.isOnDisk(path));
+    const auto heard = testsupport::readAudioFile(path);
+    EXPECT_NEAR(double(heard.signal.frames()) / heard.sampleRate, 1.5, 0.05);
+    EXPECT_NEAR(testsupport::toneFrequency(heard), 440, 2);
   }
 }

@@ -14,6 +14,7 @@
 #include "studio/audio/SBAudioTapProcessor.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBProjectLeftovers.h"
 #include "studio/recording/SBCameraRecordPreview.h"
 #include "studio/recording/SBCameraResources.h"
 #include "studio/recording/SBCameraView.h"
@@ -21,6 +22,8 @@
 #include "studio/recording/SBVideoFrameWriter.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/AudioSignals.h"
+#include "tests/support/ChildTestRun.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/CompletionLog.h"
 #include "tests/support/FailingFolderSync.h"
@@ -36,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <future>
 #include <numbers>
 
@@ -493,6 +497,92 @@ TEST_F(SBCameraViewRecordingTest, TheMicrophoneOnTheCamerasSideRecords) {
   EXPECT_EQ(session().inputDataSource()->dataSourceName, QStringLiteral("Front"));
   view.setFrontCamera(false);
   EXPECT_EQ(session().inputDataSource()->dataSourceName, QStringLiteral("Back"));
+}
+
+// The program ended by force while a take was recorded, and as it was saved: a child
+// process records a 440 Hz tone into the second cell on the faster record path and is
+// killed in the middle of the take, or as the take is handed on and before the save
+// that would keep it waiting. The next start offers the take back in its cell, whole as
+// far as it was recorded.
+const char* const runEndVariable = "VOCALYNE_TEST_RUN_END";
+const char* const parentDataVariable = "VOCALYNE_TEST_PARENT_DATA";
+constexpr double tone = 440;
+constexpr double recordedSeconds = 3;
+
+// The recording half; its projects go to the data folder of the test that runs it.
+class DISABLED_SBCameraViewEndedRunChild : public SBCameraViewRecordingTest {
+ protected:
+  void SetUp() override {
+    qputenv("XDG_DATA_HOME", qgetenv(parentDataVariable));
+    SBCameraViewRecordingTest::SetUp();
+  }
+};
+
+TEST_F(DISABLED_SBCameraViewEndedRunChild, RecordsATakeUntilTheRunEnds) {
+  SBVocalyneSettings::sharedSettings().setUseFasterRecordPath(true);
+  device->feedSignal([](int, long long frame, double rate) {
+    return static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * tone * frame / rate));
+  });
+  load();
+  startTake();
+  // The writer keeps up with the camera, as on a machine fast enough for the faster path.
+  const double hostStart = takeStart() - captureOffset;
+  while (device->currentTime() < hostStart + recordedSeconds) {
+    ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 0.1));
+    SBVideoFrameWriter::writerQueue().sync([] {});
+  }
+  if (qgetenv(runEndVariable) == "in the take") {
+    // What the camera and the microphone gave so far reaches the files, as it would
+    // have by the time the run ended.
+    SBVideoFrameWriter::writerQueue().sync([] {});
+    SBAudioStreamWriter::writerQueue().sync([] {});
+    std::raise(SIGKILL);
+  }
+  view.saveRecordingWithCompletionHandler([](const auto&) { std::raise(SIGKILL); });
+  testsupport::runLoopUntil([] { return false; });
+  ADD_FAILURE() << "the take was never handed on";
+}
+
+using SBCameraViewEndedRunTest = projecttest::ProjectTest;
+
+TEST_F(SBCameraViewEndedRunTest, ATakeTheRunEndedBeforeSavingWaitsAgainInItsCell) {
+  struct Case {
+    const char* end;
+    // Of the picture and the sound kept: all of it once handed on; in the take, all but
+    // the last second at most, which the writers had not put in the file yet.
+    double minimumSeconds;
+  };
+  for (const Case c :
+       {Case{"in the take", recordedSeconds - 1.05}, Case{"as it is handed on", recordedSeconds - 0.1}}) {
+    SCOPED_TRACE(c.end);
+    SBVocalyneAsset::discardExistingProject();
+    QProcessEnvironment variables;
+    variables.insert(runEndVariable, c.end);
+    variables.insert(parentDataVariable, qgetenv("XDG_DATA_HOME"));
+    ASSERT_TRUE(testsupport::runChildTest("DISABLED_SBCameraViewEndedRunChild.*", variables,
+                                          home.path() + "/recording-child.log"))
+        << "the run did not end by force";
+    SBAsset::reloadManagedObjectContext();
+
+    EXPECT_EQ(SBProjectLeftovers::sweep().offeredTakes, 1);
+
+    const auto project = relaunch();
+    ASSERT_TRUE(project);
+    const auto take = project->recordingMetadata();
+    ASSERT_TRUE(take);
+    EXPECT_EQ(take->value(SBVocalyneAsset::spotIDKey).toString(), project->clipAssetAtIndex(1)->spotID());
+    EXPECT_TRUE(take->value(SBVocalyneAsset::useFasterRecordPathKey).toBool());
+    const auto picture = testsupport::probeMediaFile(take->value(SBVocalyneAsset::videoURLKey).toUrl().toLocalFile());
+    ASSERT_TRUE(picture.readable && picture.stream(QStringLiteral("video")));
+    EXPECT_GE(picture.duration, c.minimumSeconds);
+    EXPECT_LE(picture.duration, recordedSeconds + 0.1);
+    EXPECT_NEAR(take->value(SBVocalyneAsset::durationKey).toDouble(), picture.duration, 0.05);
+    const auto heard = testsupport::readAudioFile(take->value(SBVocalyneAsset::audioURLKey).toUrl().toLocalFile());
+    const double heardSeconds = heard.signal.frames() / heard.sampleRate;
+    EXPECT_GE(heardSeconds, c.minimumSeconds);
+    EXPECT_LE(heardSeconds, recordedSeconds + 0.5);
+    EXPECT_NEAR(testsupport::toneFrequency(heard), tone, 2);
+  }
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include "platform/store/ObjectContext.h"
 #include "studio/project/SBProjectFiles.h"
 #include "studio/project/SBProjectLeftovers.h"
+#include "studio/project/SBTakeRecovery.h"
 #include "tests/studio/render/RenderTestSupport.h"
+#include "tests/support/ChildTestRun.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include <csignal>
 
@@ -112,34 +112,16 @@ class SBVocalyneAssetMergeKillTest : public RenderTest {
   // Runs the accepting child until it ends, itself at `stop` or killed after `killAfter`
   // seconds; answers whether it was killed.
   bool accept(const QByteArray& stop, std::optional<double> killAfter = std::nullopt) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(acceptStopVariable, stop);
-    child.setProcessEnvironment(environment);
-    // Into a file: a pipe nobody reads while the test waits could fill and stop the child.
-    const QString log = home.path() + "/accepting-child.log";
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setStandardOutputFile(log);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=" + acceptingChild});
-    EXPECT_TRUE(child.waitForStarted(int(testsupport::patientWaitSeconds * 1000)));
-    if (killAfter && !child.waitForFinished(int(*killAfter * 1000))) child.kill();
-    if (child.state() != QProcess::NotRunning) {
-      EXPECT_TRUE(child.waitForFinished(int(testsupport::patientWaitSeconds * 1000))) << "the accept never ended";
-    }
-    const bool killed = child.exitStatus() == QProcess::CrashExit;
-    if (!killed) {
-      QFile output(log);
-      EXPECT_EQ(child.exitCode(), 0) << (output.open(QIODevice::ReadOnly) ? output.readAll().toStdString() : "");
-    }
-    return killed;
+    QProcessEnvironment stopAt;
+    stopAt.insert(acceptStopVariable, stop);
+    return testsupport::runChildTest(acceptingChild, stopAt, home.path() + "/accepting-child.log", killAfter);
   }
 
   // The project as the next start finds it: as before the accept or with the take in
   // it, every file the store names whole, and nothing more once the start has swept.
   void expectBeforeOrAccepted() {
     SBAsset::reloadManagedObjectContext();
-    EXPECT_EQ(SBProjectLeftovers::sweep(), 0) << "a take left waiting with its files gone";
+    EXPECT_EQ(SBProjectLeftovers::sweep().droppedTakes, 0) << "a take left waiting with its files gone";
     const auto reopened = SBVocalyneAsset::workingVocalyneAsset();
     ASSERT_TRUE(reopened);
     const auto clip = reopened->clipAssetAtIndex(1);
@@ -153,8 +135,12 @@ class SBVocalyneAssetMergeKillTest : public RenderTest {
       EXPECT_NE(clip->audioURL(), sound);
       EXPECT_DOUBLE_EQ(clip->duration(), 2);
     }
+    expectOnlyNamedFiles(*reopened);
+  }
+  // Every file the stored project names decodes, and its folder holds nothing else.
+  void expectOnlyNamedFiles(const SBVocalyneAsset& project) {
     QStringList names;
-    for (const NamedFile& file : namedFiles(*reopened)) {
+    for (const NamedFile& file : namedFiles(project)) {
       EXPECT_TRUE(decodes(file)) << file.location.fileName().toStdString();
       names << file.location.fileName();
       if (file.kind == NamedFile::Sound)
@@ -243,4 +229,37 @@ TEST_F(SBVocalyneAssetMergeKillTest, AKillAtAnyPointOfAnAcceptLeavesTheProjectAs
     SCOPED_TRACE(testing::Message() << "killed " << moment << " s into an accept of " << wholeSeconds << " s");
     acceptFromBefore({}, moment);
   }
+}
+
+// A power cut just after the save that stores the take: the save never reached the
+// disk, so the store still has the take waiting, but the camera file that save let go
+// is gone, and the journal is as it was at the save. The take cannot wait again; its
+// sound is not lost with it but kept where the person can find it.
+TEST_F(SBVocalyneAssetMergeKillTest, ATakeWhoseSaveIsTornKeepsItsSoundInTheRecoveredTakes) {
+  restore();
+  ASSERT_TRUE(accept("saved")) << "the point was never reached";
+  const QString store = folder.filePath(folder.dirName() + ".sqlite");
+  for (const char* torn : {"-wal", "-shm"}) QFile::remove(store + torn);
+  ASSERT_TRUE(QFile::remove(waitingTake.toLocalFile()));
+  SBAsset::reloadManagedObjectContext();
+
+  const auto found = SBProjectLeftovers::sweep();
+
+  EXPECT_EQ(found.droppedTakes, 1);
+  EXPECT_EQ(found.keptAside, 1);
+  const QDir recovered(SBTakeRecovery::keptAsideFolder());
+  const QStringList kept = recovered.entryList(QDir::Files);
+  ASSERT_EQ(kept.size(), 1) << kept.join(", ").toStdString();
+  EXPECT_TRUE(kept[0].startsWith("Cell 2 sound ")) << kept[0].toStdString();
+  const auto heard = testsupport::readAudioFile(recovered.filePath(kept[0]));
+  EXPECT_NEAR(heard.signal.frames() / heard.sampleRate, 2, 0.05);
+  EXPECT_NEAR(testsupport::toneFrequency(heard), 440, 2);
+
+  // The project is as before the take, and nothing else of the accept is left.
+  const auto reopened = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(reopened);
+  EXPECT_FALSE(reopened->hasUnfinishedRecording());
+  EXPECT_EQ(reopened->videoURL(), composite);
+  EXPECT_EQ(reopened->clipAssetAtIndex(1)->audioURL(), sound);
+  expectOnlyNamedFiles(*reopened);
 }

@@ -1,0 +1,159 @@
+#include "studio/project/SBTakeRecovery.h"
+
+#include "platform/foundation/FileSync.h"
+#include "platform/foundation/UserFolders.h"
+#include "platform/media/Asset.h"
+#include "studio/project/Logging.h"
+#include "studio/project/SBClipAsset.h"
+#include "studio/project/SBVocalyneAsset.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+
+using SBMediaJournal::Kind;
+
+namespace {
+
+bool isPicture(const SBTakeRecovery::TakeFile& file) {
+  return file.kind == Kind::TakePicture ||
+         (file.kind == Kind::Unknown && QFileInfo(file.path).suffix() == QLatin1String("mov"));
+}
+
+// Seconds of picture or of sound the file holds; 0 when it holds none that reads.
+double heldSeconds(const SBTakeRecovery::TakeFile& file) {
+  const auto asset = platform::media::Asset::open(file.path, nullptr);
+  const auto type = isPicture(file) ? platform::media::MediaType::Video : platform::media::MediaType::Audio;
+  if (!asset || asset->tracksWithMediaType(type).empty()) return 0;
+  return std::max(0.0, asset->duration().seconds());
+}
+
+// "Cell 2 picture 2026-12-18 07.40.12.mov": which cell and what, and when it was recorded.
+QString keptName(const SBTakeRecovery::TakeFile& file) {
+  const QFileInfo info(file.path);
+  const QString when = info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+  const QString what = isPicture(file) ? QStringLiteral("picture") : QStringLiteral("sound");
+  bool numbered = false;
+  const int spot = file.spotID.toInt(&numbered);
+  const QString whose = numbered ? QStringLiteral("Cell %1 %2").arg(spot + 1).arg(what) : QStringLiteral("Recording");
+  return QStringLiteral("%1 %2").arg(whose, when);
+}
+
+// Renamed where `to` is on the same disk; else copied, and the original goes only once
+// the copy and its name are on disk. Either way the recording and its new name are put
+// on disk: the run that wrote it may have ended before it could.
+bool moveDurably(const QString& from, const QString& to) {
+  const auto putOnDisk = [&to] {
+    return !platform::foundation::syncFileData(to) && !platform::foundation::syncFolderEntry(to);
+  };
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+    if (!putOnDisk()) qCWarning(lcProject, "%s cannot be put on disk", qPrintable(to));
+    return true;
+  }
+  if (errno != EXDEV || !QFile::copy(from, to)) return false;
+  if (!putOnDisk()) {
+    QFile::remove(to);
+    return false;
+  }
+  return QFile::remove(from);
+}
+
+bool keepAside(const SBTakeRecovery::TakeFile& file) {
+  const QDir folder(SBTakeRecovery::keptAsideFolder());
+  if (!QDir().mkpath(folder.path())) {
+    qCWarning(lcProject, "%s stays where it is: %s cannot be made", qPrintable(file.path), qPrintable(folder.path()));
+    return false;
+  }
+  const QString base = keptName(file), suffix = QFileInfo(file.path).suffix();
+  QString target = folder.filePath(base + QLatin1Char('.') + suffix);
+  for (int copy = 2; QFileInfo::exists(target); ++copy)
+    target = folder.filePath(QStringLiteral("%1 (%2).%3").arg(base).arg(copy).arg(suffix));
+  if (!moveDurably(file.path, target)) {
+    qCWarning(lcProject, "%s stays where it is: it cannot be moved to %s", qPrintable(file.path), qPrintable(target));
+    return false;
+  }
+  qCInfo(lcProject, "Moved the unsaved recording %s to %s", qPrintable(file.path), qPrintable(target));
+  return true;
+}
+
+struct Take {
+  SBTakeRecovery::TakeFile picture, sound;
+  double pictureSeconds = 0;
+};
+
+// The last take on the faster path whose camera file holds a picture, with the
+// microphone file written down right after it for the same cell.
+std::optional<Take> lastWholeFasterTake(const QList<SBTakeRecovery::TakeFile>& files) {
+  for (qsizetype i = files.size() - 1; i >= 0; --i) {
+    const SBTakeRecovery::TakeFile& picture = files.at(i);
+    if (picture.kind != Kind::TakePicture || !picture.fasterRecordPath) continue;
+    Take take{picture, {}, heldSeconds(picture)};
+    if (take.pictureSeconds <= 0) continue;
+    if (i + 1 < files.size() && files.at(i + 1).kind == Kind::TakeSound && files.at(i + 1).spotID == picture.spotID &&
+        heldSeconds(files.at(i + 1)) > 0) {
+      take.sound = files.at(i + 1);
+    }
+    return take;
+  }
+  return std::nullopt;
+}
+
+void offer(SBVocalyneAsset& project, const Take& take) {
+  QVariantMap metadata{{SBVocalyneAsset::spotIDKey, take.picture.spotID},
+                       {SBVocalyneAsset::videoURLKey, QUrl::fromLocalFile(take.picture.path)},
+                       {SBVocalyneAsset::useFasterRecordPathKey, true},
+                       {SBVocalyneAsset::startTimeKey, 0.0},
+                       {SBVocalyneAsset::durationKey, take.pictureSeconds}};
+  if (!take.sound.path.isEmpty()) metadata.insert(SBVocalyneAsset::audioURLKey, QUrl::fromLocalFile(take.sound.path));
+  project.setRecordingMetadata(metadata);
+  qCInfo(lcProject, "The unsaved take of cell %s in %s waits to be accepted again", qPrintable(take.picture.spotID),
+         qPrintable(project.identifier()));
+}
+
+}  // namespace
+
+namespace SBTakeRecovery {
+
+QString keptAsideFolder() {
+  return QDir(platform::foundation::UserFolders::documents()).filePath(QStringLiteral("Vocalyne recovered takes"));
+}
+
+Outcome recover(SBVocalyneAsset& project, const QList<TakeFile>& files) {
+  Outcome outcome;
+  std::optional<Take> offered;
+  if (!project.hasUnfinishedRecording()) offered = lastWholeFasterTake(files);
+  if (offered && !offered->picture.spotID.isEmpty() && project.clipAssetAtIndex(offered->picture.spotID.toInt())) {
+    offer(project, *offered);
+    project.commit();
+    outcome.offered = 1;
+    outcome.offeredNames << QFileInfo(offered->picture.path).fileName();
+    if (!offered->sound.path.isEmpty()) outcome.offeredNames << QFileInfo(offered->sound.path).fileName();
+  }
+  // A cut is made again from its take's own sound, where that is kept.
+  QSet<QString> cellsWithSound;
+  for (const TakeFile& file : files) {
+    if (file.kind == Kind::TakeSound && heldSeconds(file) > 0) cellsWithSound << file.spotID;
+  }
+  for (const TakeFile& file : files) {
+    if (outcome.offeredNames.contains(QFileInfo(file.path).fileName())) continue;
+    if (file.kind == Kind::TakeSoundCut && cellsWithSound.contains(file.spotID)) {
+      if (QFile::remove(file.path)) qCInfo(lcProject, "Removed the unsaved %s", qPrintable(file.path));
+      continue;
+    }
+    // Another program may still make something of it.
+    if (heldSeconds(file) <= 0) {
+      qCWarning(lcProject, "The unsaved recording %s holds no picture or sound that reads; it is kept where it is",
+                qPrintable(file.path));
+    } else if (keepAside(file)) {
+      ++outcome.keptAside;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace SBTakeRecovery

@@ -220,9 +220,14 @@ void SBAppDelegate::handleAppLaunch() {
   const auto session = SBSession::sharedInstance();
   if (session && session->isLoggedIn()) {
     settings.setDidCompleteOnboard(true);
+    handleWaitingShortcutItem();
     return;
   }
   showOnBoard();
+}
+
+void SBAppDelegate::handleWaitingShortcutItem() {
+  if (const QString type = std::exchange(waitingShortcutItem_, {}); !type.isEmpty()) handleShortcutItem(type);
 }
 
 void SBAppDelegate::showOnBoard() {
@@ -271,7 +276,10 @@ void SBAppDelegate::fetchRemoteConfig() {
 
 bool SBAppDelegate::handleShortcutItem(const QString& type) {
   if (type != recordNewAction && type != viewActivityAction && type != viewPlaylistsAction) return false;
-  if (!SBVocalyneSettings::sharedSettings().didCompleteOnboard()) return true;
+  if (!SBVocalyneSettings::sharedSettings().didCompleteOnboard()) {
+    waitingShortcutItem_ = type;
+    return true;
+  }
   SBSonbrixTabBarController* root = SBAppSessionHost::socialRoot();
   if (!root) return true;
   if (type == recordNewAction && !studioStartMenuShows()) root->showCreateControllerForApp();
@@ -308,13 +316,15 @@ void SBAppDelegate::presentOverRoot(std::shared_ptr<platform::ui::ViewController
   }
 }
 
-// A link that came while the onboarding showed is the later one, and wins.
+// A link that came while the onboarding showed is the later one, and wins. A quick
+// action given meanwhile is carried out unless a collaboration opens the studio.
 void SBAppDelegate::onboardingHandsOnCollaboration(const QString& postId) {
   const auto host = SBAppSessionHost::shared();
-  if (!host) return;
-  const QString later = host->takeWaitingCollabMediaPost();
+  const QString later = host ? host->takeWaitingCollabMediaPost() : QString();
   const QString id = later.isEmpty() ? postId : later;
-  if (!id.isEmpty()) host->handleCollaborationLinkRequest(id);
+  if (id.isEmpty() || !host) return handleWaitingShortcutItem();
+  waitingShortcutItem_.clear();
+  host->handleCollaborationLinkRequest(id);
 }
 
 // After the onboarding: a new account meets the recommended artists, unless a

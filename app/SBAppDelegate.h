@@ -57,7 +57,8 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
   bool launchWorkDone() const { return launchWorkDone_; }
   // Links, audio files, pushes and quick actions, at launch or handed over by a second start.
   void open(const LaunchOptions& options);
-  // Whether the type is one of the three quick actions; before onboarding they do nothing.
+  // Whether the type is one of the three quick actions. Before the onboarding is done
+  // the last one given waits, and is carried out once it is.
   bool handleShortcutItem(const QString& type);
 
   void onboardingHandsOnCollaboration(const QString& postId) override;
@@ -66,6 +67,7 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
 
  private:
   void handleAppLaunch();
+  void handleWaitingShortcutItem();
   void showOnBoard();
   void showTermsNotice();
   void fetchRemoteConfig();
@@ -77,4 +79,5 @@ class SBAppDelegate : public SBOnboardPageViewControllerDelegate {
   std::unique_ptr<SBAppDiskFullNotice> diskFullNotice_;
   platform::reactive::Disposable userProperties_;
   bool launchWorkDone_ = false;
+  QString waitingShortcutItem_;  // given before the onboarding was done
 };

@@ -12,13 +12,16 @@ namespace platform::audio {
 // which is the id Qt gives the device. Asked of the server's own control program
 // (pactl) without ever waiting for it: `defaultInput` answers at once from the last
 // answer, and the next question goes out only once the last one is answered, so a
-// server that does not answer holds up nothing but its own answer.
+// server that does not answer holds up nothing but its own answer. Once asked, the
+// program also follows the server's reports of its changes, and asks again when the
+// server changed, so that a default the person switches to is known by the time it
+// is needed.
 class SoundServerDefaults {
  public:
   // Runs on the main thread when an answer differs from the one before.
   using Changed = std::function<void(const QString& before, const QString& now)>;
   explicit SoundServerDefaults(Changed changed);
-  // A question still out ends with its program.
+  // A question still out, and the following of the server, end with their programs.
   ~SoundServerDefaults();
   SoundServerDefaults(const SoundServerDefaults&) = delete;
   SoundServerDefaults& operator=(const SoundServerDefaults&) = delete;

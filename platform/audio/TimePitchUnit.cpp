@@ -39,6 +39,10 @@ double scaleForCents(double cents) { return std::pow(2.0, cents / 1200.0); }
 // fits in the primed ring up to about 800 cents for every block size up to 4096.
 constexpr double resampleFirstMaximumRatio = 1.5;
 
+// How much longer the stretcher makes the audio while the ring is refilled: a
+// hundredth, which no one hears as a change of tempo.
+constexpr double catchUpStretch = 1.01;
+
 int blockCapacity(int maxFrames) { return std::max(maxFrames, 4096); }
 
 // Long enough for a raised-cosine fade to add less than half a step to a tone's
@@ -165,6 +169,8 @@ void TimePitchUnit::adoptPendingShift() {
     slot.store(shift_.release(), std::memory_order_release);
     shift_.reset(next);
     stretcher_->setTimeRatio(next->timeRatio);
+    catchingUp_ = false;
+    changedWhileRendering_ = true;
     return;
   }
 }
@@ -216,6 +222,8 @@ void TimePitchUnit::clearState() {
   readIndex_ = 0;
   filled_ = primedFrames;
   refilling_ = false;
+  catchingUp_ = false;
+  changedWhileRendering_ = false;
   double startDelay = double(stretcher_->getStartDelay());
   // Behind the stretcher, each of its frames becomes 1 / ratio frames of output.
   if (!shift_->resamplesFirst) startDelay /= stretcher_->getTimeRatio();
@@ -265,6 +273,7 @@ void TimePitchUnit::process(float* const* channels, int frames) {
     stretcher_->process(channels, size_t(frames), false);
   }
   pullAvailableOutput();
+  holdLag();
   // Should the shifter ever fall further behind than measured (a pitch swept to
   // and fro across the whole range can make it), silence plays until the lag is
   // built up again: left as it is, the shortfall would cut a gap into every block.
@@ -282,6 +291,22 @@ void TimePitchUnit::process(float* const* channels, int frames) {
   readIndex_ = (readIndex_ + ready) % capacity_;
   filled_ -= ready;
   fadeInTake(channels, frames);
+}
+
+// After a pitch changed while rendering, the stretcher can deliver a little less
+// than it is given for seconds on end, catching up on its own reckoning of the
+// changes, until the primed ring runs dry and a gap of silence is heard. Stretched a
+// little longer meanwhile, the audio keeps the ring filled: the stretch changes only
+// the length, never the pitch, which the resampler alone sets.
+void TimePitchUnit::holdLag() {
+  if (!changedWhileRendering_) return;
+  if (!catchingUp_ && filled_ < primedFrames / 4) {
+    catchingUp_ = true;
+    stretcher_->setTimeRatio(shift_->timeRatio * catchUpStretch);
+  } else if (catchingUp_ && filled_ >= primedFrames / 2) {
+    catchingUp_ = false;
+    stretcher_->setTimeRatio(shift_->timeRatio);
+  }
 }
 
 // The shifter spreads a note's first sound a little ahead of where the note

@@ -68,6 +68,7 @@ class TimePitchUnit : public AudioUnit {
   void pullAvailableOutput();
   void appendToRing(const float* const* source, int frames);
   void fadeInTake(float* const* channels, int frames);
+  void holdLag();
 
   Mode mode_;
   int pitch_;
@@ -94,7 +95,9 @@ class TimePitchUnit : public AudioUnit {
   int capacity_ = 0;
   int readIndex_ = 0;
   int filled_ = 0;
-  bool refilling_ = false;  // the ring ran dry: silence until it holds the primed lag again
+  bool refilling_ = false;              // the ring ran dry: silence until it holds the primed lag again
+  bool changedWhileRendering_ = false;  // since the last reset
+  bool catchingUp_ = false;             // the stretcher stretches a little longer to fill the ring
   int latency_ = 0;
   // Output frames handed out since the last reset, while the take's start fades in.
   long long outputSinceReset_ = 0;

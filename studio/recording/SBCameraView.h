@@ -158,9 +158,15 @@ class SBCameraView : public platform::ui::View {
 
   // Play-and-record with Bluetooth routes, video-recording mode, the preferred
   // rate (48 kHz with "inputRecordFortyEightkHz", else 44.1 kHz) and 1024-frame
-  // buffer, active, and the preferred input by kind: USB audio, line in, headset
-  // microphone, built-in microphone, then the rest. Failures are only logged.
+  // buffer, active, and the preferred input (`preferInputToRecordFrom`). Failures
+  // are only logged.
   static void setupAudioSession();
+  // Makes the session prefer the input a take records from: the one the person
+  // picked in the microphone settings while it is there; else the desktop's default
+  // input as it is now; else the first by kind: USB audio, line in, headset
+  // microphone, built-in microphone, then the rest. Each camera load asks again, so
+  // a take follows the desktop's default as it was when the camera came up.
+  static void preferInputToRecordFrom();
   static bool isSpeakerOutput();
   static bool isHeadphoneAttached();
   static bool isBTHeadphoneAttached();

@@ -107,9 +107,14 @@ void SBCameraView::setupAudioSession() {
   const bool activated = audio.setActive(true, &error);
   logFailure(activated, error);
   qCInfo(lcAudioSession) << "AudioSession activated" << activated;
+  preferInputToRecordFrom();
+}
 
+void SBCameraView::preferInputToRecordFrom() {
+  AudioSession& audio = session();
   const auto inputs = audio.availableInputs();
   qCInfo(lcAudioSession) << "available" << portNames(inputs);
+  Error error;
   if (const auto input = inputToRecordFrom(inputs)) logFailure(audio.setPreferredInput(*input, &error), error);
   const auto preferred = audio.preferredInput();
   qCInfo(lcAudioSession) << "preferred" << (preferred ? preferred->portName : notAvailable);

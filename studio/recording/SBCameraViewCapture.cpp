@@ -193,6 +193,7 @@ void SBCameraView::loadInternal(std::shared_ptr<SBCameraRecordPreview> preview, 
 
   frontFacingCamera_ = rememberedCamera().load();
   setPreferredIOBufferSize();
+  preferInputToRecordFrom();
   const auto session = resources->captureSession();
   previewLayer().setSession(session);
   session->beginConfiguration();

@@ -143,18 +143,6 @@ TEST_F(SBAppDelegateTest, AQuickActionLaunchStartsNeitherMessagingNorRemoteConfi
   EXPECT_EQ(presented(), radio);
 }
 
-TEST_F(SBAppDelegateTest, QuickActionsBeforeTheOnboardingIsDoneAreTakenAndDoNothing) {
-  launch();
-  ASSERT_NE(onboarding(), nullptr);
-  auto& root = dynamic_cast<SBSonbrixTabBarController&>(*window->rootViewController());
-  const int tab = root.selectedIndex();
-  EXPECT_TRUE(delegate.handleShortcutItem(SBAppDelegate::viewActivityAction));
-  EXPECT_TRUE(delegate.handleShortcutItem(SBAppDelegate::recordNewAction));
-  driver.finishAnimations();
-  EXPECT_EQ(root.selectedIndex(), tab);
-  EXPECT_NE(onboarding(), nullptr);
-}
-
 TEST_F(SBAppDelegateTest, AFirstStartShowsTheOnboardingAndNoTermsNotice) {
   launch();
 
@@ -212,10 +200,13 @@ TEST_F(SBAppDelegateTest, AUserSignedInToTheServiceSkipsTheOnboarding) {
   ASSERT_TRUE(driver.waitFor([&] { return signedIn.finished(); }));
   ASSERT_TRUE(SBSession::sharedInstance()->isLoggedIn());
 
-  launch();
+  EXPECT_FALSE(launch({"--view-activity"}));
 
   EXPECT_EQ(onboarding(), nullptr);
   EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didCompleteOnboard());
+  // The quick action of that start is carried out once the onboarding is known to be skipped.
+  EXPECT_EQ(dynamic_cast<SBSonbrixTabBarController&>(*window->rootViewController()).selectedIndex(),
+            SBSonbrixTabBarController::ActivityTab);
   // The analytics properties describe the signed-in user.
   const auto& analytics = SBAppAnalytics::sharedInstance();
   EXPECT_TRUE(driver.waitFor([&] { return analytics.hasBio(); }));
@@ -329,8 +320,9 @@ TEST_F(SBAppDelegateTest, ACollaborationLinkThatCannotBeOpenedSaysSo) {
   EXPECT_EQ(topAlert(), nullptr);
 }
 
-// A collaboration link that arrives while the onboarding shows opens the studio on
-// that post however the onboarding ends.
+// What arrives while the onboarding shows waits for it, however it ends: a
+// collaboration link opens the studio on its post, and a quick action, given with
+// the first start or later, is carried out then and not before.
 struct OnboardingEnding {
   const char* name;
   std::function<void(SBOnboardPageViewController&, platform::ui::TestDriver&)> end;
@@ -352,6 +344,25 @@ TEST_P(SBAppOnboardingEndingTest, KeepsTheLinkThatCameMeanwhileAndHandsItOn) {
   EXPECT_TRUE(SBVocalyneSettings::sharedSettings().didCompleteOnboard());
   EXPECT_NE(dynamic_cast<SBVocalyneMainNavigationController*>(presented()), nullptr);
   EXPECT_TRUE(SBAppSessionHost::shared()->waitingCollabMediaPost().isEmpty());
+}
+
+TEST_P(SBAppOnboardingEndingTest, CarriesOutTheLastQuickActionGivenMeanwhile) {
+  EXPECT_FALSE(launch({"--view-activity"}));
+  ASSERT_NE(onboarding(), nullptr);
+  auto& root = dynamic_cast<SBSonbrixTabBarController&>(*window->rootViewController());
+  const int tab = root.selectedIndex();
+  EXPECT_TRUE(delegate.handleShortcutItem(SBAppDelegate::viewPlaylistsAction));
+  EXPECT_TRUE(delegate.handleShortcutItem(SBAppDelegate::recordNewAction));
+  driver.finishAnimations();
+  EXPECT_EQ(root.selectedIndex(), tab);
+  ASSERT_NE(onboarding(), nullptr);
+
+  GetParam().end(*onboarding(), driver);
+  driver.finishAnimations();
+
+  EXPECT_TRUE(driver.waitFor([&] { return dynamic_cast<SBVocalyneMainNavigationController*>(presented()); }))
+      << "the studio does not open";
+  EXPECT_EQ(root.selectedIndex(), tab);
 }
 
 INSTANTIATE_TEST_SUITE_P(

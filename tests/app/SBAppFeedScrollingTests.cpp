@@ -32,7 +32,8 @@ constexpr int answersPerConnection = 4;
 // The Feed tab of a signed-out user over the stand-in's featured posts, each with an
 // avatar and a poster of its own from an HTTPS picture host that keeps a connection
 // for a few answers and then closes it. There are more pictures than the picture
-// cache holds, so each pass down the feed fetches them again.
+// cache holds, so each pass down the feed fetches them again: every one of them, as
+// the passes glance at each screen until its pictures are asked for.
 class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
  protected:
   SBAppFeedScrollingTest() {
@@ -52,19 +53,22 @@ class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
   QJsonObject record(int post) {
     const QString id = QString::number(post);
     const QColor colour = QColor::fromHsv(post * 360 / postCount, 200, 220);
-    pictures.serve("/avatars/" + id + ".png", testsupport::encodedPicture({96, 96}, "PNG", colour));
-    pictures.serve("/posters/" + id + ".png", testsupport::encodedPicture({96, 96}, "PNG", colour.darker()));
+    pictures.serve(avatarPath(post), testsupport::encodedPicture({96, 96}, "PNG", colour));
+    pictures.serve(posterPath(post), testsupport::encodedPicture({96, 96}, "PNG", colour.darker()));
     return QJsonObject{{"videoID", "f" + id},
                        {"profileID", "u" + id},
                        {"username", "singer" + id},
-                       {"profileImageUrl", pictures.url("/avatars/" + id + ".png").toString()},
-                       {"thumbnailUrl", pictures.url("/posters/" + id + ".png").toString()},
+                       {"profileImageUrl", pictures.url(avatarPath(post)).toString()},
+                       {"thumbnailUrl", pictures.url(posterPath(post)).toString()},
                        {"description", "Take " + id},
                        {"postType", "VIDEO"},
                        {"featured", true},
                        {"aspectRatio", "1:1"},
                        {"createdTime", "2026-11-02T18:00:00.000+0000"}};
   }
+
+  static QString avatarPath(int post) { return QStringLiteral("/avatars/%1.png").arg(post); }
+  static QString posterPath(int post) { return QStringLiteral("/posters/%1.png").arg(post); }
 
   SBFeedViewController& screen() const {
     return dynamic_cast<SBFeedViewController&>(*feedTab->viewControllers().front());
@@ -99,17 +103,31 @@ class SBAppFeedScrollingTest : public standintest::ProgramStandInTest {
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return done; }));
   }
 
-  // From the top to the last post a screen at a time, with a glance at each, then a
-  // pause for the pictures still on their way.
+  // Whether the avatar and the poster of every post on screen were asked for since
+  // the requests were last counted.
+  bool picturesOnScreenAsked() {
+    QSet<QString> asked;
+    for (const auto& request : pictures.requests()) asked.insert(request.path);
+    const auto rows = screen().tableView().indexPathsForVisibleRows();
+    return std::ranges::all_of(rows, [&](const auto& row) {
+      return asked.contains(avatarPath(row.row)) && asked.contains(posterPath(row.row));
+    });
+  }
+
+  // From the top to the last post a screen at a time, with a glance at each until its
+  // pictures are asked for, whatever the machine's pace, then a pause for the
+  // pictures still on their way.
   void scrollThrough() {
     platform::ui::TableView& table = screen().tableView();
     fromTheMainLoop([&] { table.setContentOffset({0, 0}); });
     const double end = table.contentSize().height() - table.bounds().height();
     const QDeadlineTimer deadline = testsupport::patientDeadline();
-    while (table.contentOffset().y() < end - 1) {
+    for (;;) {
+      ASSERT_TRUE(testsupport::runLoopUntil([&] { return picturesOnScreenAsked(); }, deadline))
+          << "the pictures at " << table.contentOffset().y() << " are never asked for";
+      if (table.contentOffset().y() >= end - 1) break;
       ASSERT_FALSE(deadline.hasExpired()) << "the feed stopped scrolling at " << table.contentOffset().y();
       fromTheMainLoop([&] { ASSERT_TRUE(driver.scroll(table, {0, table.bounds().height()})); });
-      testsupport::runLoopFor(0.005);
     }
     testsupport::runLoopFor(0.3);
   }
@@ -139,7 +157,7 @@ TEST_F(SBAppFeedScrollingTest, ScrollingTheFeedAgainAndAgainReusesPictureConnect
     most = std::max(most, testsupport::heapBytesInUse());
   }
 
-  ASSERT_GT(requests.all, 4 * postCount) << "the passes fetch the pictures again";
+  ASSERT_GE(requests.all, 9 * 2 * postCount) << "the passes fetch the pictures again";
   EXPECT_GT(requests.overKeptConnections, requests.all / 2) << "most pictures come over a kept connection";
   // Without letting connections go, each one the host closes leaves about 11 KiB behind
   // for as long as the session keeps up its connection to the host: over 10 MiB here.

@@ -3,6 +3,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/QtAudioDevice.h"
 #include "platform/capture/CaptureDeviceDiscovery.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaTimeCoding.h"
 #include "studio/common/SBVocalyneSettings.h"
@@ -53,6 +54,12 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
     AudioSession::setDevice(std::make_shared<platform::audio::NullAudioDevice>());
   }
 
+  // The sound device and the audio session, as the program's launch sets them up.
+  static void launchSound() {
+    SBAppHostServices::installSoundDevice();
+    SBCameraView::setupAudioSession();
+  }
+
   // Records one take of `seconds` into the project's first cell and keeps its metadata.
   void recordTake(double seconds = takeSeconds) {
     project = projecttest::freshClassicProject(seconds);
@@ -62,8 +69,6 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
     settings.setUseCountDownTimerForRecord(false);
     settings.setUseFasterRecordPath(false);
     settings.setInputMonitorOn(false);
-    SBCameraView::setupAudioSession();
-    AudioSession::sharedInstance().setActive(true, nullptr);
     platform::capture::CaptureDeviceDiscovery::setSource(platform::capture::CaptureDeviceDiscovery::Source::Synthetic);
     SBCameraView::reloadCameraResources();
 
@@ -112,13 +117,12 @@ class SBAppSoundDeviceTest : public testsupport::TemporaryHomeTest {
 
 TEST_F(SBAppSoundDeviceTest, WithoutASoundServerATakeIsRecordedInRealTime) {
   qputenv("PULSE_SERVER", QDir(home.path()).filePath(QStringLiteral("no-sound-server")).prepend("unix:").toUtf8());
-  SBAppHostServices::installSoundDevice();
+  launchSound();
   ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::NullAudioDevice>(AudioSession::sharedInstance().device()));
   // The stand-in says what it is, and the camera screen can tell the person.
   const auto inputs = AudioSession::sharedInstance().device()->availableInputs();
   ASSERT_EQ(inputs.size(), 1u);
   EXPECT_EQ(inputs[0].portName, QStringLiteral("No Sound Input (silent)"));
-  SBCameraView::setupAudioSession();
   EXPECT_FALSE(SBCameraView::hasSoundInput());
 
   ASSERT_NO_FATAL_FAILURE(recordTake());
@@ -132,7 +136,7 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioMicrophoneOpensWithItsOwnChannelsAndReco
   testsupport::PulseAudioServer server(home.path());
   if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
   qputenv("PULSE_SERVER", server.address().toUtf8());
-  SBAppHostServices::installSoundDevice();
+  launchSound();
   const auto device =
       std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device());
   ASSERT_TRUE(device) << "the program did not take the sound server";
@@ -151,36 +155,59 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioMicrophoneOpensWithItsOwnChannelsAndReco
   EXPECT_GT(testsupport::rmsDb(left, from), -40);
 }
 
-// Two microphones, the second one the desktop's default: takes record from the
-// default, not from the first listed, until the person picks another in the
-// microphone settings, which keep the pick.
-TEST_F(SBAppSoundDeviceTest, TakesRecordTheDesktopsDefaultMicrophoneUntilThePersonPicksAnother) {
+// Two microphones, the second one the desktop's default: each take records from the
+// desktop's default as it is when the take's camera comes up, however often the
+// person switches it between takes, not from the first listed nor from the one of
+// the start; until the person picks one in the microphone settings, which keep the pick.
+TEST_F(SBAppSoundDeviceTest, TakesRecordTheDesktopsDefaultMicrophoneOfTheMomentUntilThePersonPicksAnother) {
   testsupport::PulseAudioServer server(home.path());
   if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
   ASSERT_TRUE(server.addMicrophone(QStringLiteral("second"), 660));
   ASSERT_TRUE(server.setDefaultMicrophone(QStringLiteral("second")));
   qputenv("PULSE_SERVER", server.address().toUtf8());
-  SBAppHostServices::installSoundDevice();
+  launchSound();
   ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device()));
+  const auto listedDefault = [] {
+    const auto inputs = AudioSession::sharedInstance().availableInputs();
+    const auto found = std::ranges::find_if(inputs, [](const auto& input) { return input.isDefault; });
+    return found == inputs.end() ? QString() : found->uid;
+  };
   // The program asks the server for its default as it takes the server, without waiting
   // for the answer; the person records once it has come.
-  ASSERT_TRUE(testsupport::runLoopUntil([] {
-    return std::ranges::any_of(AudioSession::sharedInstance().availableInputs(), [](const auto& input) {
-      return input.isDefault && input.uid == QLatin1String("second");
-    });
-  })) << "the server's default is never listed";
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return listedDefault() == QLatin1String("second"); }))
+      << "the server's default is never listed";
+  int routeChanges = 0;
+  const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      AudioSession::routeChangeNotification, nullptr, &platform::foundation::DispatchQueue::main(),
+      [&](const auto&) { ++routeChanges; });
   const auto toneHeard = [&] {
     const auto heard = testsupport::readAudioFile(fileOf(*metadata, SBRecordingMetadata::audioURLKey));
     return heard.signal.frames() > heard.sampleRate / 4
                ? testsupport::measuredFrequency(heard.signal.channels[0], heard.sampleRate, heard.signal.frames() / 2)
                : 0.0;
   };
+  const auto endTake = [&] {
+    const testsupport::CompletionFlag torn;
+    view.teardownWithCompletionHandler([torn] { torn.set(); });
+    ASSERT_TRUE(torn.wait());
+  };
 
   ASSERT_NO_FATAL_FAILURE(recordTake());
   EXPECT_NEAR(toneHeard(), 660, 2) << "the take records the desktop's default microphone";
-  const testsupport::CompletionFlag torn;
-  view.teardownWithCompletionHandler([torn] { torn.set(); });
-  ASSERT_TRUE(torn.wait());
+  ASSERT_NO_FATAL_FAILURE(endTake());
+
+  // The desktop's settings switch the default between takes; the server reports it and
+  // the program takes note by itself, with nothing asking for the inputs meanwhile.
+  for (const auto& [source, frequency] : {std::pair{"tone", 440.0}, std::pair{"second", 660.0}}) {
+    SCOPED_TRACE(source);
+    routeChanges = 0;
+    ASSERT_TRUE(server.setDefaultMicrophone(QLatin1String(source)));
+    ASSERT_TRUE(testsupport::runLoopUntil([&] { return routeChanges > 0; })) << "the new default is never noticed";
+    EXPECT_EQ(listedDefault(), QLatin1String(source));
+    ASSERT_NO_FATAL_FAILURE(recordTake());
+    EXPECT_NEAR(toneHeard(), frequency, 2) << "the take records the default of the moment";
+    ASSERT_NO_FATAL_FAILURE(endTake());
+  }
 
   // The microphone settings list both by their desktop names; the person picks the first.
   const auto settings = SBVocalyneRecordSettingsController::create();
@@ -210,7 +237,7 @@ TEST_F(SBAppSoundDeviceTest, APulseAudioTakeOnABusyMachineKeepsItsWholeSound) {
   testsupport::PulseAudioServer server(home.path());
   if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
   qputenv("PULSE_SERVER", server.address().toUtf8());
-  SBAppHostServices::installSoundDevice();
+  launchSound();
   ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device()));
 
   for (const double seconds : {7.0, 8.5}) {
@@ -251,7 +278,7 @@ TEST_F(SBAppSoundDeviceTest, APreviewOnABusyMachinePlaysWithoutABreak) {
   testsupport::PulseAudioServer server(home.path());
   if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
   qputenv("PULSE_SERVER", server.address().toUtf8());
-  SBAppHostServices::installSoundDevice();
+  launchSound();
   SBAppHostServices::installSoundOutput();
   ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device()));
 

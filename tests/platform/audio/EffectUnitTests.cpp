@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -33,6 +34,27 @@ double levelChange(AudioUnit& unit, const Signal& input) {
   Signal output = rendered(unit, input);
   int half = input.frames() / 2;
   return testsupport::rmsDb(output.channels[0], half) - testsupport::rmsDb(input.channels[0], half);
+}
+
+// The settings of a pitch slider dragged to and fro across the whole range.
+int swept(int step) { return (step * 373) % 4801 - 2400; }
+
+// The end of a drag: more settings a block at a time, then the slider at rest on
+// -700 cents. Once its lag has passed, the take plays on at that pitch without a
+// gap: the stretcher, catching up on the changes, never lets the primed ring run dry.
+void endDrag(TimePitchUnit& pitch, const std::function<void(Signal&)>& render) {
+  for (int i = 0; i < 50; ++i) {
+    pitch.setParameter(TimePitchUnit::Pitch, swept(i));
+    Signal block = testsupport::sine(440, 0.5, 512 / rate);
+    render(block);
+  }
+  pitch.setParameter(TimePitchUnit::Pitch, -700);
+  Signal output = testsupport::sine(440, 0.5, 1.5);
+  render(output);
+  const int from = pitch.latencyFrames() + int(0.3 * rate);
+  EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], rate, from) / (440 * std::pow(2.0, -700.0 / 1200)), 1,
+              0.005);
+  EXPECT_EQ(testsupport::silentGaps(output.channels[0], rate, 0.002, from, 1.0), "");
 }
 
 }  // namespace
@@ -295,7 +317,6 @@ TEST(TimePitchUnit, PitchDraggedWhileRenderingEndsAtTheLastSetting) {
     testsupport::renderInBlocks(signal, 512,
                                 [&](float* const* channels, int frames) { pitch.render(channels, frames); });
   };
-  const auto swept = [](int step) { return (step * 373) % 4801 - 2400; };
   std::atomic<bool> done = false;
   std::thread renderer([&] {
     while (!done) {
@@ -306,18 +327,47 @@ TEST(TimePitchUnit, PitchDraggedWhileRenderingEndsAtTheLastSetting) {
   for (int i = 0; i < 200; ++i) pitch.setParameter(TimePitchUnit::Pitch, swept(i));
   done = true;
   renderer.join();
-  for (int i = 0; i < 50; ++i) {
-    pitch.setParameter(TimePitchUnit::Pitch, swept(i));
-    Signal block = testsupport::sine(440, 0.5, 512 / rate);
-    render(block);
-  }
+  endDrag(pitch, render);
+}
 
-  pitch.setParameter(TimePitchUnit::Pitch, -700);
-  Signal output = testsupport::sine(440, 0.5, 1.5);
-  render(output);
-  const int from = pitch.latencyFrames() + int(0.3 * rate);
-  EXPECT_NEAR(testsupport::measuredFrequency(output.channels[0], rate, from) / (440 * std::pow(2.0, -700.0 / 1200)), 1,
-              0.005);
+// A drag as it once came about in the test above, set at the blocks where the
+// rendering thread took each setting up: after it the stretcher delivered a little
+// less than it was given until the ring ran dry, and the take fell silent for a
+// moment about a second after the slider had come to rest.
+TEST(TimePitchUnit, PitchDraggedAcrossTheRangePlaysOnWithoutAGapOnceItRests) {
+  struct Setting {
+    int block, step;
+  };
+  constexpr Setting drag[] = {
+      {1, 1},     {4, 2},     {5, 3},     {6, 4},     {8, 5},     {9, 6},     {11, 7},    {12, 9},    {15, 10},
+      {17, 11},   {19, 13},   {20, 14},   {21, 15},   {23, 16},   {25, 21},   {27, 22},   {31, 24},   {33, 26},
+      {34, 27},   {36, 30},   {37, 31},   {38, 32},   {41, 33},   {44, 34},   {47, 35},   {49, 36},   {53, 38},
+      {55, 44},   {65, 45},   {67, 46},   {68, 47},   {71, 48},   {72, 49},   {74, 50},   {75, 51},   {76, 53},
+      {77, 55},   {79, 56},   {80, 57},   {82, 58},   {89, 60},   {95, 61},   {97, 62},   {99, 67},   {108, 72},
+      {120, 73},  {121, 76},  {123, 80},  {124, 81},  {126, 82},  {127, 83},  {129, 84},  {140, 87},  {147, 93},
+      {160, 94},  {161, 95},  {163, 96},  {165, 97},  {168, 98},  {180, 101}, {182, 103}, {183, 104}, {184, 105},
+      {185, 106}, {187, 112}, {188, 113}, {190, 114}, {192, 115}, {193, 119}, {194, 120}, {195, 121}, {196, 126},
+      {198, 127}, {200, 136}, {202, 137}, {204, 138}, {207, 139}, {209, 140}, {211, 149}, {212, 150}, {214, 151},
+      {217, 154}, {218, 157}, {219, 159}, {221, 160}, {223, 161}, {224, 163}, {227, 164}, {229, 165}, {230, 166},
+      {233, 169}, {234, 170}, {237, 171}, {238, 172}, {240, 173}, {243, 174}, {246, 175}, {249, 176}, {251, 177},
+      {254, 178}, {257, 179}, {259, 188}, {261, 189}, {264, 190}, {267, 191}, {269, 192}, {270, 199}};
+  TimePitchUnit pitch;
+  pitch.setParameter(TimePitchUnit::Pitch, 1200);
+  ASSERT_TRUE(pitch.prepare(rate, 2, 512));
+  int block = 0;
+  const Setting* next = std::begin(drag);
+  const auto render = [&](Signal& signal) {
+    testsupport::renderInBlocks(signal, 512, [&](float* const* channels, int frames) {
+      for (++block; next != std::end(drag) && next->block == block; ++next)
+        pitch.setParameter(TimePitchUnit::Pitch, swept(next->step));
+      pitch.render(channels, frames);
+    });
+  };
+  while (next != std::end(drag)) {
+    Signal tone = testsupport::sine(440, 0.5, 0.05);
+    render(tone);
+  }
+  endDrag(pitch, render);
 }
 
 TEST(AudioUnit, ParametersChangeWhileRendering) {

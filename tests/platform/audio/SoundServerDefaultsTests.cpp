@@ -5,6 +5,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/QtAudioDevice.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/support/MainLoopWatch.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -13,16 +14,21 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using platform::audio::AudioSession;
 
 namespace {
 
-// A `pactl` first on the PATH that notes each start and answers only what the test
-// writes into its FIFO, however long that takes.
+// A `pactl` first on the PATH that notes each question and answers only what the
+// test writes into its FIFO, however long that takes; the following of the server's
+// changes reports none.
 class SoundServerDefaultsTest : public testsupport::TemporaryHomeTest {
  protected:
   void SetUp() override {
@@ -31,7 +37,8 @@ class SoundServerDefaultsTest : public testsupport::TemporaryHomeTest {
     QFile script(bin + QStringLiteral("/pactl"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     // The FIFO is open (read and write, so without waiting) before the start is noted.
-    script.write(QStringLiteral("#!/bin/sh\nexec 3<> '%2'\necho \"$*\" >> '%1'\nread answer <&3\necho \"$answer\"\n")
+    script.write(QStringLiteral("#!/bin/sh\n[ \"$1\" = subscribe ] && exec cat\n"
+                                "exec 3<> '%2'\necho \"$*\" >> '%1'\nread answer <&3\necho \"$answer\"\n")
                      .arg(startsLog(), answerFifo())
                      .toUtf8());
     script.close();
@@ -62,9 +69,28 @@ class SoundServerDefaultsTest : public testsupport::TemporaryHomeTest {
   QByteArray savedPath;
 };
 
+// The longest turn of the main loop while it lives: the longest it went without
+// delivering an event, with a timer due every 10 ms.
+class LongestMainLoopTurn {
+ public:
+  LongestMainLoopTurn() {
+    since_.start();
+    ticks_.start(10);
+  }
+  qint64 milliseconds() const { return longest_; }
+
+ private:
+  QTimer ticks_;
+  QElapsedTimer since_;
+  qint64 longest_ = 0;
+  const testsupport::MainLoopWatch watch_{
+      [this](const QObject&, const QEvent&) { longest_ = std::max(longest_, since_.restart()); }};
+};
+
 TEST_F(SoundServerDefaultsTest, PortsAndRouteAnswerAtOnceWhileTheServerHasNotAnswered) {
   const auto device = std::make_shared<platform::audio::QtAudioDevice>();
   AudioSession::setDevice(device);
+  const LongestMainLoopTurn turns;
   int routeChanges = 0;
   const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
       AudioSession::routeChangeNotification, &AudioSession::sharedInstance(), nullptr,
@@ -77,6 +103,9 @@ TEST_F(SoundServerDefaultsTest, PortsAndRouteAnswerAtOnceWhileTheServerHasNotAns
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return !starts().isEmpty(); })) << "pactl was never asked";
   const int fifo = openWhileAsked();
   ASSERT_GE(fifo, 0) << "every call returned, yet pactl no longer waits: it was waited for and ended";
+  // The main loop goes on meanwhile, a turn at a time, however long pactl takes.
+  testsupport::runLoopFor(1.5);
+  for (int asked = 0; asked < 3; ++asked) device->availableInputs();
   EXPECT_EQ(starts(), QStringList{QStringLiteral("get-default-source")}) << "one question out at a time";
   EXPECT_EQ(routeChanges, 0);
 
@@ -84,6 +113,7 @@ TEST_F(SoundServerDefaultsTest, PortsAndRouteAnswerAtOnceWhileTheServerHasNotAns
   ASSERT_EQ(write(fifo, "fake.source\n", 12), 12);
   close(fifo);
   EXPECT_TRUE(testsupport::runLoopUntil([&] { return routeChanges == 1; }));
+  EXPECT_LT(turns.milliseconds(), 1000) << "the main loop waited for pactl";
 }
 
 }  // namespace

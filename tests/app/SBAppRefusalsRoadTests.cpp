@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using platform::ui::AlertController;
@@ -63,18 +65,21 @@ class SBAppRefusalsRoadTest : public standintest::ProgramStandInTest {
     SBFeedPostTableViewCell* found = nullptr;
     runLoopUntil([&] {
       settle();
-      for (auto* view : driver.findAll([](const platform::ui::View& each) {
-             return dynamic_cast<const SBFeedPostTableViewCell*>(&each) != nullptr;
-           })) {
+      const auto rows = driver.findAll([](const platform::ui::View& each) {
+        return dynamic_cast<const SBFeedPostTableViewCell*>(&each) != nullptr;
+      });
+      for (auto* view : rows) {
         auto* row = static_cast<SBFeedPostTableViewCell*>(view);
         if (row->postViewModel() && row->postViewModel()->postModel()->mediaPost()->id == postId) found = row;
       }
       if (found) return true;
-      // Further down the feed.
+      // Further down the feed, once it shows rows and no further than its end, so a
+      // feed still loading on a busy machine is not scrolled past before it is drawn.
       auto* screen = dynamic_cast<SBFeedViewController*>(feed->topViewController());
-      if (screen) {
+      if (screen && !rows.empty()) {
         auto& list = screen->tableView();
-        list.setContentOffset({0, list.contentOffset().y() + list.bounds().height() / 2});
+        const double end = std::max(0.0, list.contentSize().height() - list.bounds().height());
+        list.setContentOffset({0, std::min(end, list.contentOffset().y() + list.bounds().height() / 2)});
       }
       return false;
     });

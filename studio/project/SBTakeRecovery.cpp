@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
-#include <cerrno>
-#include <cstdio>
+#include <system_error>
 
 using SBMediaJournal::Kind;
 
@@ -25,12 +25,17 @@ bool isPicture(const SBTakeRecovery::TakeFile& file) {
          (file.kind == Kind::Unknown && QFileInfo(file.path).suffix() == QLatin1String("mov"));
 }
 
-// Seconds of picture or of sound the file holds; 0 when it holds none that reads.
-double heldSeconds(const SBTakeRecovery::TakeFile& file) {
-  const auto asset = platform::media::Asset::open(file.path, nullptr);
-  const auto type = isPicture(file) ? platform::media::MediaType::Video : platform::media::MediaType::Audio;
-  if (!asset || asset->tracksWithMediaType(type).empty()) return 0;
-  return std::max(0.0, asset->duration().seconds());
+// Seconds of picture or of sound each file holds, by path; 0 when it holds none that
+// reads. Read once: each look opens the file's container.
+QHash<QString, double> heldSeconds(const QList<SBTakeRecovery::TakeFile>& files) {
+  QHash<QString, double> seconds;
+  for (const SBTakeRecovery::TakeFile& file : files) {
+    const auto asset = platform::media::Asset::open(file.path, nullptr);
+    const auto type = isPicture(file) ? platform::media::MediaType::Video : platform::media::MediaType::Audio;
+    seconds.insert(file.path,
+                   asset && !asset->tracksWithMediaType(type).empty() ? std::max(0.0, asset->duration().seconds()) : 0);
+  }
+  return seconds;
 }
 
 // "Cell 2 picture 2026-12-18 07.40.12.mov": which cell and what, and when it was recorded.
@@ -48,15 +53,10 @@ QString keptName(const SBTakeRecovery::TakeFile& file) {
 // the copy and its name are on disk. Either way the recording and its new name are put
 // on disk: the run that wrote it may have ended before it could.
 bool moveDurably(const QString& from, const QString& to) {
-  const auto putOnDisk = [&to] {
-    return !platform::foundation::syncFileData(to) && !platform::foundation::syncFolderEntry(to);
-  };
-  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
-    if (!putOnDisk()) qCWarning(lcProject, "%s cannot be put on disk", qPrintable(to));
-    return true;
-  }
-  if (errno != EXDEV || !QFile::copy(from, to)) return false;
-  if (!putOnDisk()) {
+  const std::error_code renamed = platform::foundation::renameDurably(from, to);
+  if (!renamed) return true;
+  if (renamed != std::errc::cross_device_link || !QFile::copy(from, to)) return false;
+  if (platform::foundation::syncFileData(to) || platform::foundation::syncFolderEntry(to)) {
     QFile::remove(to);
     return false;
   }
@@ -88,14 +88,15 @@ struct Take {
 
 // The last take on the faster path whose camera file holds a picture, with the
 // microphone file written down right after it for the same cell.
-std::optional<Take> lastWholeFasterTake(const QList<SBTakeRecovery::TakeFile>& files) {
+std::optional<Take> lastWholeFasterTake(const QList<SBTakeRecovery::TakeFile>& files,
+                                        const QHash<QString, double>& held) {
   for (qsizetype i = files.size() - 1; i >= 0; --i) {
     const SBTakeRecovery::TakeFile& picture = files.at(i);
     if (picture.kind != Kind::TakePicture || !picture.fasterRecordPath) continue;
-    Take take{picture, {}, heldSeconds(picture)};
+    Take take{picture, {}, held.value(picture.path)};
     if (take.pictureSeconds <= 0) continue;
     if (i + 1 < files.size() && files.at(i + 1).kind == Kind::TakeSound && files.at(i + 1).spotID == picture.spotID &&
-        heldSeconds(files.at(i + 1)) > 0) {
+        held.value(files.at(i + 1).path) > 0) {
       take.sound = files.at(i + 1);
     }
     return take;
@@ -125,8 +126,9 @@ QString keptAsideFolder() {
 
 Outcome recover(SBVocalyneAsset& project, const QList<TakeFile>& files) {
   Outcome outcome;
+  const QHash<QString, double> held = heldSeconds(files);
   std::optional<Take> offered;
-  if (!project.hasUnfinishedRecording()) offered = lastWholeFasterTake(files);
+  if (!project.hasUnfinishedRecording()) offered = lastWholeFasterTake(files, held);
   if (offered && !offered->picture.spotID.isEmpty() && project.clipAssetAtIndex(offered->picture.spotID.toInt())) {
     offer(project, *offered);
     project.commit();
@@ -137,7 +139,7 @@ Outcome recover(SBVocalyneAsset& project, const QList<TakeFile>& files) {
   // A cut is made again from its take's own sound, where that is kept.
   QSet<QString> cellsWithSound;
   for (const TakeFile& file : files) {
-    if (file.kind == Kind::TakeSound && heldSeconds(file) > 0) cellsWithSound << file.spotID;
+    if (file.kind == Kind::TakeSound && held.value(file.path) > 0) cellsWithSound << file.spotID;
   }
   for (const TakeFile& file : files) {
     if (outcome.offeredNames.contains(QFileInfo(file.path).fileName())) continue;
@@ -146,7 +148,7 @@ Outcome recover(SBVocalyneAsset& project, const QList<TakeFile>& files) {
       continue;
     }
     // Another program may still make something of it.
-    if (heldSeconds(file) <= 0) {
+    if (held.value(file.path) <= 0) {
       qCWarning(lcProject, "The unsaved recording %s holds no picture or sound that reads; it is kept where it is",
                 qPrintable(file.path));
     } else if (keepAside(file)) {

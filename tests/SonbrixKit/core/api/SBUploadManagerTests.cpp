@@ -215,6 +215,8 @@ TEST_F(SBUploadManagerTest, APartNoByteOfWhichMovesFailsAtTheStallTimeOnEachTry)
       run(manager.uploadMultipart(SBUploadContent::from(patternFile("video.mp4", 2 * fiveMiB), "video/mp4"),
                                   stalled.url("/bucket/v77.mp4"), videoResult(), nullptr, {}));
   ASSERT_TRUE(recorder.error());
+  // A busy machine may take the second try's connection in only after the client gave up on it.
+  testsupport::runLoopUntil([&] { return stalled.connections() >= 2; });
   EXPECT_EQ(stalled.connections(), 2);
   EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
 }
@@ -277,6 +279,9 @@ TEST_F(SBUploadManagerTest, APartWhoseAnswerTricklesFailsAtTheAnswerTimeOnEachTr
   ASSERT_TRUE(recorder.error());
   const auto cause = recorder.error()->userInfo.value(SBErrorDomain::causeKey).value<platform::foundation::Error>();
   EXPECT_EQ(cause.code, int(platform::net::URLErrorCode::DeadlinePassed)) << cause.description().toStdString();
+  // The second try's request may still wait in the stand-in's socket when the client gives up
+  // on its answer: a busy machine reads it later.
+  testsupport::runLoopUntil([&] { return tricklingStorage.requestCount("/bucket/v77.mp4") >= 2; });
   EXPECT_EQ(tricklingStorage.requestCount("/bucket/v77.mp4"), 2);
   EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
 }

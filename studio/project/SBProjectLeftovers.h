@@ -25,9 +25,9 @@ struct Findings {
   int droppedTakes = 0;  // waiting takes that could not be accepted, their files gone
   int offeredTakes = 0;  // unsaved takes waiting again to be accepted in their cells
   int keptAside = 0;     // recordings moved to SBTakeRecovery::keptAsideFolder()
-  // Project folders holding recordings that could not be moved there (its folder
-  // read-only or full, say): they stay listed in the folder's journal, so the next
-  // sweep tries again, and deleting that project would delete them.
+  // Project folders holding recordings that could not be moved there (the person's
+  // documents folder read-only or full, say): they stay listed in the project folder's
+  // journal, so the next sweep tries again, and deleting that project would delete them.
   QStringList notMovedFrom;
 };
 

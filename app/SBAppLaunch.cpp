@@ -39,6 +39,17 @@ std::optional<Notice> noticeOf(const SBProjectLeftovers::Findings& found) {
                                        "project. They are kept in %1."))
             .arg(platform::foundation::UserFolders::shownPath(SBTakeRecovery::keptAsideFolder())));
   }
+  if (!found.notMovedFrom.isEmpty()) {
+    QStringList folders;
+    for (const QString& folder : found.notMovedFrom) folders << platform::foundation::UserFolders::shownPath(folder);
+    say(QStringLiteral("Recordings Kept"),
+        localizedString(QStringLiteral("The program ended before some of your recordings were saved in their "
+                                       "project, and they could not be moved to %1. They stay in %2 for now, and "
+                                       "the program moves them when it next starts: do not delete that project "
+                                       "before then."))
+            .arg(platform::foundation::UserFolders::shownPath(SBTakeRecovery::keptAsideFolder()),
+                 folders.join(QStringLiteral(", "))));
+  }
   if (found.droppedTakes > 0) {
     say(QStringLiteral("Take Not Found"),
         localizedString(QStringLiteral("The files of the take you recorded last are gone, so it cannot be accepted. "

@@ -17,8 +17,9 @@ namespace SBAppLaunch {
 // host. `firstAppearance` runs once, when the root first shows; when it answers true
 // (an interrupted recording waits) the root hands over to the studio at once. What the
 // sweep did with takes a run left unsaved (one waiting again in its cell, recordings
-// moved to a folder of the person's, a waiting take dropped with its files gone) is
-// told of then, once, over whatever shows.
+// moved to a folder of the person's or left in their project folder where they could
+// not be moved, a waiting take dropped with its files gone) is told of then, once, over
+// whatever shows.
 std::shared_ptr<platform::ui::ViewController> rootScreen(std::function<bool()> firstAppearance = {});
 
 }  // namespace SBAppLaunch

@@ -9,7 +9,7 @@ class SBAppRunLock;
 namespace SBAppSingleStart {
 
 enum class Outcome {
-  run,             // this start holds the lock, or none can be had: it is the program
+  run,             // this start holds the lock, or none can be had and no program listens: it is the program
   handedOver,      // the running program took the arguments: the start ends
   alreadyRunning,  // another run holds the lock and takes no hand-over: the start ends, touching nothing
   failed,          // the lock or the hand-over failed, as `reason` says: the start ends
@@ -20,7 +20,8 @@ enum class Outcome {
 constexpr double handOverPatienceSeconds = 15;
 
 // While another run holds `lock`, hands `arguments` to it, waiting (bounded) for its
-// socket to listen, and takes the lock itself should that run end meanwhile.
+// socket to listen, and takes the lock itself should that run end meanwhile. Where no
+// lock can be had, hands them to a program that listens, without waiting for one.
 Outcome settle(SBAppRunLock& lock, const QStringList& arguments, QString* reason);
 
 }  // namespace SBAppSingleStart

@@ -2,8 +2,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +15,8 @@ namespace platform::foundation {
 
 namespace {
 const QString notRegular = QStringLiteral("it is not a regular file");
+// What a file that grows while it is read adds to the buffer at least.
+constexpr qint64 readChunkBytes = 64 * 1024;
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -31,10 +35,17 @@ std::optional<QByteArray> readOpened(int file, qint64 maximumBytes, QString* rea
     *reason = tooLarge;
     return std::nullopt;
   }
-  // The file may grow while it is read: one byte beyond the bound tells.
-  QByteArray contents(maximumBytes + 1, Qt::Uninitialized);
+  // The file may grow while it is read: one byte beyond the bound tells. The buffer
+  // starts at the file's length and grows as it does, never past that byte, so any
+  // bound (the largest one too) costs only what the file holds.
+  const qint64 limit = maximumBytes < std::numeric_limits<qint64>::max() ? maximumBytes + 1 : maximumBytes;
+  QByteArray contents(qsizetype(std::min<qint64>(qint64(status.st_size) + 1, limit)), Qt::Uninitialized);
   qint64 filled = 0;
-  while (filled < contents.size()) {
+  for (;;) {
+    if (filled == contents.size()) {
+      if (filled >= limit) break;
+      contents.resize(qsizetype(std::min(limit, filled + std::max<qint64>(filled, readChunkBytes))));
+    }
     const ssize_t count = ::read(file, contents.data() + filled, size_t(contents.size() - filled));
     if (count == 0) break;
     if (count < 0) {

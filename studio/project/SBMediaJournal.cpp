@@ -46,6 +46,7 @@ const QByteArray fasterWord = "faster";
 
 // "NAME", or "NAME<tab>KIND", or for a take "NAME<tab>KIND<tab>SPOT[<tab>faster]".
 QByteArray lineOf(const Entry& entry) {
+  if (entry.kind == Kind::Unknown) return entry.name.toUtf8() + '\n';
   QByteArray line = entry.name.toUtf8() + '\t' + kindWords().value(entry.kind);
   if (entry.kind == Kind::TakePicture || entry.kind == Kind::TakeSound || entry.kind == Kind::TakeSoundCut) {
     line += '\t' + entry.spotID.toUtf8();
@@ -221,9 +222,9 @@ QList<Entry> entries(const QString& folder) {
   return readEntries(QDir::cleanPath(folder));
 }
 
-void clear(const QString& folder) {
+void clear(const QString& folder, const QList<Entry>& kept) {
   const std::lock_guard lock(journalMutex());
-  writeEntries(QDir::cleanPath(folder), {});
+  writeEntries(QDir::cleanPath(folder), kept);
 }
 
 }  // namespace SBMediaJournal

@@ -53,7 +53,7 @@ void strikeOutNamed(const QHash<QString, QSet<QString>>& namedByFolder);
 // of those lines. Anything but a regular file under the journal's name is set aside
 // (renamed) and reads as an empty journal.
 QList<Entry> entries(const QString& folder);
-// Empties the journal of `folder`.
-void clear(const QString& folder);
+// Empties the journal of `folder` but for the lines of `kept`.
+void clear(const QString& folder, const QList<Entry>& kept = {});
 
 }  // namespace SBMediaJournal

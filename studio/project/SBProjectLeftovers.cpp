@@ -125,7 +125,15 @@ void sweepFolder(const QString& folder, SBVocalyneAsset& project, QSet<QString> 
   findings.offeredTakes += recovered.offered;
   findings.keptAside += recovered.keptAside;
   for (const QString& name : recovered.offeredNames) named << name;
-  SBMediaJournal::clear(folder);
+  // A recording that could not be moved stays written down, so the next start tries
+  // again; what is left of a lost take, which its store named until now, is written down.
+  QList<SBMediaJournal::Entry> notMoved;
+  for (const TakeFile& file : recovered.stayed) {
+    notMoved << SBMediaJournal::Entry{QFileInfo(file.path).fileName(), file.kind, file.spotID, file.fasterRecordPath};
+    named << notMoved.last().name;
+  }
+  if (!notMoved.isEmpty()) findings.notMovedFrom << folder;
+  SBMediaJournal::clear(folder, notMoved);
   QStringList unaccounted = files.entryList(QDir::Files | QDir::Hidden);
   unaccounted.removeIf([&named](const QString& name) { return !isMadeMedia(name) || named.contains(name); });
   if (!unaccounted.isEmpty()) {

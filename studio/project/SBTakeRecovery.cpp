@@ -153,6 +153,8 @@ Outcome recover(SBVocalyneAsset& project, const QList<TakeFile>& files) {
                 qPrintable(file.path));
     } else if (keepAside(file)) {
       ++outcome.keptAside;
+    } else {
+      outcome.stayed << file;
     }
   }
   return outcome;

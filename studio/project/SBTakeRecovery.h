@@ -27,6 +27,7 @@ struct Outcome {
   int offered = 0;           // takes waiting again in their cells
   int keptAside = 0;         // files moved to keptAsideFolder()
   QStringList offeredNames;  // the files of the offered takes, which the project now names
+  QList<TakeFile> stayed;    // recordings that could not be moved to keptAsideFolder(): still where they were
 };
 
 // "Vocalyne recovered takes" in the person's documents folder.
@@ -36,7 +37,8 @@ QString keptAsideFolder();
 // (its camera file holds the whole grid, so it needs nothing the run kept in memory)
 // waits again in its cell when the project has no waiting take and the cell exists;
 // a cut of a cell whose take's sound is among `files` is removed; every other file that
-// holds a picture or sound is moved to keptAsideFolder(), and one that holds neither
+// holds a picture or sound is moved to keptAsideFolder() (one that cannot be moved, the
+// folder read-only or full, say, stays and is answered), and one that holds neither
 // stays where it is. Saves the project when it offers a take.
 Outcome recover(SBVocalyneAsset& project, const QList<TakeFile>& files);
 

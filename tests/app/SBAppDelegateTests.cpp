@@ -7,6 +7,7 @@
 #include "app/SBAppSessionHost.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserFolders.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/HelpCenter.h"
 #include "platform/services/PushService.h"
@@ -259,19 +260,30 @@ TEST_F(SBAppDelegateTest, ATakeLeftWaitingWithItsFilesGoneIsDroppedWithANoticeAn
 // The camera and microphone files of a take the run ended before saving, with its
 // cell in the journal: a take on the faster record path waits again in its cell and
 // the studio opens on it; a take on the plain path, which cannot be placed without
-// what the run knew, goes to the recovered takes. Either is said once.
+// what the run knew, goes to the recovered takes, or, where they cannot be made (the
+// documents folder a link to nothing), stays in its project folder, which the notice
+// names. Each is said once.
 TEST_F(SBAppDelegateTest, ATakeARunEndedBeforeSavingIsOfferedBackOrKeptWithANotice) {
   SBVocalyneSettings::sharedSettings().setDidCompleteOnboard(true);
   struct Case {
     bool faster;
+    bool documentsLost;
     const char* title;
-    const char* says;
+    const char* says;  // "%1": the project folder as the person reads it
   };
-  for (const Case c : {Case{true, "Take Recovered", "waits in its cell"},
-                       Case{false, "Recordings Kept", "/xdg_documents_dir/Vocalyne recovered takes."}}) {
-    SCOPED_TRACE(c.title);
+  for (const Case c : {Case{true, false, "Take Recovered", "waits in its cell"},
+                       Case{false, false, "Recordings Kept", "/xdg_documents_dir/Vocalyne recovered takes."},
+                       Case{false, true, "Recordings Kept", "They stay in %1 for now"}}) {
+    SCOPED_TRACE(c.says);
+    if (c.documentsLost) {
+      const QString link = home.path() + "/lost-documents";
+      ASSERT_TRUE(QFile::link(home.path() + "/unmounted", link));
+      qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(link));
+    }
     auto project = projecttest::freshClassicProject(4);
     ASSERT_TRUE(project);
+    const QString says = QString::fromUtf8(c.says).arg(
+        platform::foundation::UserFolders::shownPath(project->projectURL().toLocalFile()));
     const QUrl picture = project->generateNewVideoURL(), sound = project->clipAssetAtIndex(2)->generateNewAudioURL();
     SBMediaJournal::willWriteTake(picture, SBMediaJournal::Kind::TakePicture, "2", c.faster);
     SBMediaJournal::willWriteTake(sound, SBMediaJournal::Kind::TakeSound, "2");
@@ -295,7 +307,7 @@ TEST_F(SBAppDelegateTest, ATakeARunEndedBeforeSavingIsOfferedBackOrKeptWithANoti
     const auto notice = [&] { return dynamic_cast<AlertController*>(window->topPresentedViewController()); };
     ASSERT_TRUE(driver.waitFor([&] { return notice() != nullptr; }));
     EXPECT_EQ(notice()->title(), c.title);
-    EXPECT_TRUE(notice()->message().contains(c.says)) << notice()->message().toStdString();
+    EXPECT_TRUE(notice()->message().contains(says)) << notice()->message().toStdString();
     const auto working = SBVocalyneAsset::workingVocalyneAsset();
     ASSERT_TRUE(working);
     EXPECT_EQ(working->hasUnfinishedRecording(), c.faster);

@@ -36,10 +36,12 @@ class SBAppSingleRunTest : public testsupport::TemporaryHomeTest {
     ASSERT_TRUE(QFile::link(home.path(), fallback));
   }
 
-  // The home's file system refuses every file lock with `error`.
-  void takeAwayFileLocks(int error) {
+  // The home's file system refuses every file lock with `error`; the runtime folder's
+  // too where `runtimeFolderToo`.
+  void takeAwayFileLocks(int error, bool runtimeFolderToo = false) {
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(REFUSE_FILE_LOCKS));
-    environment.insert(QStringLiteral("VOCALYNE_TEST_NO_LOCKS_UNDER"), qEnvironmentVariable("XDG_DATA_HOME"));
+    environment.insert(QStringLiteral("VOCALYNE_TEST_NO_LOCKS_UNDER"),
+                       runtimeFolderToo ? home.path() : qEnvironmentVariable("XDG_DATA_HOME"));
     environment.insert(QStringLiteral("VOCALYNE_TEST_NO_LOCKS_ERROR"), QString::number(error));
   }
 
@@ -156,6 +158,19 @@ TEST_F(SBAppSingleRunTest, WithNoLockAnywhereTheProgramRunsWithoutTheSweepAndSay
   const QString output = running->output();
   EXPECT_EQ(output.count(QStringLiteral("leaves what an earlier run left behind")), 1) << output.toStdString();
   EXPECT_TRUE(QFile::exists(take)) << "a run without the lock swept";
+}
+
+// With no lock to be had but a runtime folder, the program that runs listens there:
+// a later start hands over to it instead of running beside it.
+TEST_F(SBAppSingleRunTest, WithNoLockButARuntimeFolderLaterStartsHandOverToTheProgramThatListens) {
+  ASSERT_TRUE(qEnvironmentVariable("XDG_RUNTIME_DIR").startsWith(home.path()));
+  takeAwayFileLocks(EOPNOTSUPP, true);
+  auto running = start();
+  ASSERT_TRUE(running->waitUntilShown()) << running->output().toStdString();
+  laterStartsLeaveItAlone(*running, 0, QString());
+  ASSERT_TRUE(running->quit());
+  const QString output = running->output();
+  EXPECT_EQ(output.count(QStringLiteral("leaves what an earlier run left behind")), 1) << output.toStdString();
 }
 
 // A start through a link to the home is a start of the same home: it hands over.

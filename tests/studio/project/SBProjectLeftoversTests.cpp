@@ -7,9 +7,11 @@
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/AudioSignals.h"
+#include "tests/support/FailingFolderSync.h"
 #include "tests/support/FileSyncLog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/VideoFixtures.h"
 
 #include <QSqlDatabase>
@@ -102,6 +104,20 @@ class SBProjectLeftoversTest : public projecttest::ProjectTest {
     return createProject(4);
   }
   static QStringList keptAside() { return QDir(SBTakeRecovery::keptAsideFolder()).entryList(QDir::Files, QDir::Name); }
+  // Appends the lines of an earlier version, which named each file only, to the journal of `folder`.
+  static void writeEarlierLines(const QUrl& folder, const QList<QUrl>& files) {
+    QFile journal(QDir(folder.toLocalFile()).filePath(SBMediaJournal::journalName));
+    ASSERT_TRUE(journal.open(QIODevice::Append));
+    for (const QUrl& file : files) journal.write((file.fileName() + '\n').toUtf8());
+  }
+  // What the journal of `folder` lists, a line each: the name, what it is and its cell.
+  static QStringList listed(const QUrl& folder) {
+    QStringList lines;
+    for (const SBMediaJournal::Entry& entry : SBMediaJournal::entries(folder.toLocalFile()))
+      lines << QStringLiteral("%1 %2 %3").arg(entry.name).arg(int(entry.kind)).arg(entry.spotID);
+    lines.sort();
+    return lines;
+  }
 };
 
 }  // namespace
@@ -283,20 +299,41 @@ TEST_F(SBProjectLeftoversTest, AWaitingTakeWhoseFilesAreGoneIsDroppedAndAWholeOn
 // Two faults together: the journal still lists media a save named (the run ended
 // between the save and its strike-out), and the store was damaged since but opens.
 TEST_F(SBProjectLeftoversTest, MediaAJournalStillListsStayWhenTheStoreNamesNoProjectOrCannotBeRead) {
+  // `replacement` as it stands, copied into the store's place.
+  const auto copyInto = [this](const QString& store, const QString& replacement) {
+    const QString copy = home.path() + "/replacement.sqlite";
+    QFile::remove(copy);
+    runSql(replacement, QStringLiteral("VACUUM INTO '%1'").arg(copy));
+    replaceFile(store, copy);
+  };
   struct Case {
     const char* name;
-    const char* damage;  // none: another database in the store's place
-    bool onceOpen;       // damaged after the store opens, before its rows are read
+    std::function<void(const QString& store, const QString& anotherProjects)> damage;
+    bool onceOpen;  // damaged after the store opens, before its rows are read
   };
   const Case cases[] = {
-      {"the project's row gone", "DELETE FROM SBVocalyneAsset", false},
-      {"another database in the store's place", nullptr, false},
-      {"the clips' rows unreadable", "DROP TABLE SBClipAsset", true},
+      {"the project's row gone",
+       [](const QString& store, const QString&) { runSql(store, "DELETE FROM SBVocalyneAsset"); }, false},
+      {"another database in the store's place",
+       [&](const QString& store, const QString&) {
+         const QString other = home.path() + "/other.sqlite";
+         QFile::remove(other);
+         runSql(other, "CREATE TABLE notes (line TEXT)");
+         copyInto(store, other);
+       },
+       false},
+      // It names its own project's files, not this folder's: it speaks for none of them.
+      {"another project's store copied in",
+       [&](const QString& store, const QString& anotherProjects) { copyInto(store, anotherProjects); }, false},
+      {"the clips' rows unreadable",
+       [](const QString& store, const QString&) { runSql(store, "DROP TABLE SBClipAsset"); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto project = onlyProject();
     ASSERT_TRUE(project);
+    const auto another = createProject(4);
+    ASSERT_TRUE(another);
     const QUrl folder = project->projectURL();
     const QString store = storePath(*project);
     const QString journal = QDir(folder.toLocalFile()).filePath(SBMediaJournal::journalName);
@@ -314,14 +351,7 @@ TEST_F(SBProjectLeftoversTest, MediaAJournalStillListsStayWhenTheStoreNamesNoPro
     ASSERT_EQ(before.size(), 7) << before.join(' ').toStdString();
     SBAsset::reloadManagedObjectContext();
     if (c.onceOpen) SBVocalyneAsset::loadMedia();
-    if (c.damage) {
-      runSql(store, c.damage);
-    } else {
-      const QString other = home.path() + "/other.sqlite";
-      QFile::remove(other);
-      runSql(other, "CREATE TABLE notes (line TEXT)");
-      replaceFile(store, other);
-    }
+    c.damage(store, storePath(*another));
 
     SBProjectLeftovers::sweep();
 
@@ -419,20 +449,20 @@ TEST_F(SBProjectLeftoversTest, AnUnsavedTakeWaitsAgainOrIsKeptAsideAndOnlyWhatCa
   const QUrl empty = newFile("m4a");
   SBMediaJournal::willWriteTake(empty, Kind::TakeSound, "2");
   projecttest::writeFile(empty, "not a sound");
-  // Lines of an earlier version, which named the file only.
-  const QUrl earlierPoster = newFile("png"), earlierMovie = newFile("mov");
+  // Lines of an earlier version, which named the file only: its takes were recorded as
+  // a .mov and an .m4a, so each may be a recording.
+  const QUrl earlierPoster = newFile("png"), earlierMovie = newFile("mov"), earlierSound = newFile("m4a");
   projecttest::writeFile(earlierPoster);
   writePicture(earlierMovie, 0.5);
-  QFile journal(QDir(folder.toLocalFile()).filePath(SBMediaJournal::journalName));
-  ASSERT_TRUE(journal.open(QIODevice::Append));
-  journal.write((earlierPoster.fileName() + '\n' + earlierMovie.fileName() + '\n').toUtf8());
-  journal.close();
+  writeSound(earlierSound, 0.75);
+  writeEarlierLines(folder, {earlierPoster, earlierMovie, earlierSound});
   SBAsset::reloadManagedObjectContext();
 
   const auto found = SBProjectLeftovers::sweep();
 
   EXPECT_EQ(found.offeredTakes, 1);
-  EXPECT_EQ(found.keptAside, 4);
+  EXPECT_EQ(found.keptAside, 5);
+  EXPECT_TRUE(found.notMovedFrom.isEmpty());
   EXPECT_EQ(found.droppedTakes, 0);
   for (const QUrl& gone : {composite, replaced, earlierPoster})
     EXPECT_FALSE(projecttest::exists(gone)) << gone.fileName().toStdString();
@@ -450,25 +480,30 @@ TEST_F(SBProjectLeftoversTest, AnUnsavedTakeWaitsAgainOrIsKeptAsideAndOnlyWhatCa
 
   // Each kept recording by what it holds: length, and the tone where there is sound.
   struct Kept {
-    QString start;
+    QString start, suffix;
     double seconds;
     bool sound;
   };
-  const QList<Kept> expected{{"Cell 2 sound ", 1, true},
-                             {"Cell 4 picture ", 1.5, false},
-                             {"Cell 4 sound ", 1.5, true},
-                             {"Recording ", 0.5, false}};
+  const QList<Kept> expected{{"Cell 2 sound ", ".m4a", 1, true},
+                             {"Cell 4 picture ", ".mov", 1.5, false},
+                             {"Cell 4 sound ", ".m4a", 1.5, true},
+                             {"Recording ", ".m4a", 0.75, true},
+                             {"Recording ", ".mov", 0.5, false}};
   const QStringList kept = keptAside();
   ASSERT_EQ(kept.size(), expected.size()) << kept.join(", ").toStdString();
-  for (int i = 0; i < kept.size(); ++i) {
-    SCOPED_TRACE(kept[i].toStdString());
-    EXPECT_TRUE(kept[i].startsWith(expected[i].start));
-    const QString path = QDir(SBTakeRecovery::keptAsideFolder()).filePath(kept[i]);
-    EXPECT_NEAR(testsupport::probeMediaFile(path).duration, expected[i].seconds, 0.05);
-    if (!expected[i].sound) continue;
+  for (const Kept& recording : expected) {
+    SCOPED_TRACE((recording.start + recording.suffix).toStdString());
+    const auto found = std::find_if(kept.cbegin(), kept.cend(), [&recording](const QString& name) {
+      return name.startsWith(recording.start) && name.endsWith(recording.suffix);
+    });
+    ASSERT_NE(found, kept.cend()) << kept.join(", ").toStdString();
+    const QString path = QDir(SBTakeRecovery::keptAsideFolder()).filePath(*found);
+    EXPECT_NEAR(testsupport::probeMediaFile(path).duration, recording.seconds, 0.05);
+    if (!recording.sound) continue;
     EXPECT_NEAR(testsupport::toneFrequency(testsupport::readAudioFile(path)), 440, 2);
   }
-  for (const QUrl& moved : {plainPicture, plainSound, cut, earlierMovie}) EXPECT_FALSE(projecttest::exists(moved));
+  for (const QUrl& moved : {plainPicture, plainSound, cut, earlierMovie, earlierSound})
+    EXPECT_FALSE(projecttest::exists(moved));
 
   SBAsset::reloadManagedObjectContext();
   const auto again = SBProjectLeftovers::sweep();
@@ -519,5 +554,110 @@ TEST_F(SBProjectLeftoversTest, AKeptRecordingIsOnDiskWholeWhereverTheRecoveredTa
     const auto heard = testsupport::readAudioFile(path);
     EXPECT_NEAR(double(heard.signal.frames()) / heard.sampleRate, 1.5, 0.05);
     EXPECT_NEAR(testsupport::toneFrequency(heard), 440, 2);
+  }
+}
+
+// A recording the start cannot move to the recovered takes (the documents folder
+// read-only, a link to nothing, a file, or on another disk whose folder sync fails) stays
+// whole in its project folder, listed in the journal as it was, and the start says so;
+// no partial copy is left. The next start, the documents folder writable again, moves it.
+TEST_F(SBProjectLeftoversTest, ARecordingThatCannotBeMovedAsideStaysListedAndTheNextStartMovesIt) {
+  using SBMediaJournal::Kind;
+  const QTemporaryDir otherDisk(QStringLiteral("/dev/shm/vocalyne-XXXXXX"));
+  struct stat homeStatus {
+  }, otherStatus{};
+  const bool hasOtherDisk = otherDisk.isValid() &&
+                            ::stat(QFile::encodeName(home.path()).constData(), &homeStatus) == 0 &&
+                            ::stat(QFile::encodeName(otherDisk.path()).constData(), &otherStatus) == 0 &&
+                            homeStatus.st_dev != otherStatus.st_dev;
+  std::optional<testsupport::ReadOnlyFolder> readOnly;
+  std::optional<testsupport::FailingFolderSync> failingSync;
+  const QString documents = home.path() + "/Documents";
+  struct Case {
+    const char* name;
+    std::function<void()> refuse, allow;  // the documents folder as the first start and the next find it
+  };
+  QList<Case> cases{
+      {"read-only",
+       [&] {
+         QDir().mkpath(documents);
+         readOnly.emplace(documents);
+         ASSERT_TRUE(readOnly->holds());
+       },
+       [&] { readOnly.reset(); }},
+      {"a link to nothing",
+       [&] {
+         qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home.path() + "/linked-documents"));
+         ASSERT_TRUE(QFile::link(home.path() + "/unmounted", home.path() + "/linked-documents"));
+       },
+       [&] { QDir().mkpath(home.path() + "/unmounted"); }},
+      {"a file",
+       [&] {
+         qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home.path() + "/documents-file"));
+         projecttest::writeFile(QUrl::fromLocalFile(home.path() + "/documents-file"));
+       },
+       [&] {
+         QFile::remove(home.path() + "/documents-file");
+         QDir().mkpath(home.path() + "/documents-file");
+       }},
+  };
+  if (hasOtherDisk) {
+    cases << Case{"on another disk whose folder sync fails",
+                  [&] {
+                    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(otherDisk.path()));
+                    failingSync.emplace(EIO);
+                  },
+                  [&] { failingSync.reset(); }};
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(documents));
+    auto project = onlyProject();
+    ASSERT_TRUE(project);
+    const QUrl folder = project->projectURL();
+    // A plain-path take of cell 4, what is left of the waiting take of cell 2 (its camera
+    // file gone), and an earlier version's sound, none of them saved.
+    const QUrl picture = SBProjectFiles::newFileURL(folder, "mov");
+    SBMediaJournal::willWriteTake(picture, Kind::TakePicture, "3");
+    writePicture(picture, 1.5);
+    const QUrl leftOfTake = writeSound(project->clipAssetAtIndex(1)->generateNewAudioURL(), 2);
+    project->setRecordingMetadata(QVariantMap{{SBVocalyneAsset::spotIDKey, "1"},
+                                              {SBVocalyneAsset::videoURLKey, project->generateNewVideoURL()},
+                                              {SBVocalyneAsset::audioURLKey, leftOfTake}});
+    settle();
+    const QUrl earlier = writeSound(SBProjectFiles::newFileURL(folder, "m4a"), 1);
+    writeEarlierLines(folder, {earlier});
+    const QStringList wasListed = listed(folder);
+    SBAsset::reloadManagedObjectContext();
+
+    c.refuse();
+    const auto refused = SBProjectLeftovers::sweep();
+
+    EXPECT_EQ(refused.droppedTakes, 1);
+    EXPECT_EQ(refused.keptAside, 0);
+    EXPECT_EQ(refused.notMovedFrom, QStringList{QDir::cleanPath(folder.toLocalFile())});
+    EXPECT_NEAR(testsupport::probeMediaFile(picture.toLocalFile()).duration, 1.5, 0.05);
+    EXPECT_NEAR(testsupport::probeMediaFile(leftOfTake.toLocalFile()).duration, 2, 0.05);
+    EXPECT_NEAR(testsupport::probeMediaFile(earlier.toLocalFile()).duration, 1, 0.05);
+    QStringList stillListed = wasListed;
+    stillListed << QStringLiteral("%1 %2 1").arg(leftOfTake.fileName()).arg(int(Kind::TakeSound));
+    stillListed.sort();
+    EXPECT_EQ(listed(folder), stillListed);
+    c.allow();
+    EXPECT_TRUE(keptAside().isEmpty()) << "a partial copy is left: " << keptAside().join(", ").toStdString();
+
+    SBAsset::reloadManagedObjectContext();
+    const auto next = SBProjectLeftovers::sweep();
+
+    EXPECT_EQ(next.keptAside, 3);
+    EXPECT_TRUE(next.notMovedFrom.isEmpty());
+    for (const QUrl& moved : {picture, leftOfTake, earlier}) EXPECT_FALSE(projecttest::exists(moved));
+    const QStringList kept = keptAside();
+    ASSERT_EQ(kept.size(), 3) << kept.join(", ").toStdString();
+    EXPECT_TRUE(kept[0].startsWith("Cell 2 sound ")) << kept[0].toStdString();
+    EXPECT_TRUE(kept[1].startsWith("Cell 4 picture ")) << kept[1].toStdString();
+    EXPECT_TRUE(kept[2].startsWith("Recording ")) << kept[2].toStdString();
+    EXPECT_TRUE(listed(folder).isEmpty());
+    QDir(SBTakeRecovery::keptAsideFolder()).removeRecursively();
   }
 }

@@ -3,8 +3,10 @@
 // disk is either as it was, the take still waiting and whole, or has the take
 // accepted; every file its store names is there and decodes, and the next start
 // leaves nothing else of the accept.
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ObjectContext.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBProjectFiles.h"
 #include "studio/project/SBProjectLeftovers.h"
 #include "studio/project/SBTakeRecovery.h"
@@ -19,7 +21,7 @@ using namespace rendertest;
 
 namespace {
 
-// Where the accepting child ends itself: "rendered", "saved", "ended" or nowhere.
+// Where the accepting child ends itself: "rendered", "cut", "saved", "ended" or nowhere.
 const char* const acceptStopVariable = "VOCALYNE_TEST_ACCEPT_STOP";
 const QString acceptingChild = QStringLiteral("DISABLED_SBVocalyneAssetMergeKilledChild.AcceptsTheWaitingTake");
 const QString stereoRenderSuffix = QStringLiteral("STEREOv2_2.caf");
@@ -102,11 +104,12 @@ class SBVocalyneAssetMergeKillTest : public RenderTest {
     for (const QString& name : from.entryList(QDir::Files | QDir::Hidden))
       ASSERT_TRUE(QFile::copy(from.filePath(name), to.filePath(name))) << name.toStdString();
   }
-  // The project folder as it was before the accept.
+  // The project folder as it was before the accept, and no recovered takes.
   void restore() {
     SBAsset::reloadManagedObjectContext();
     folder.removeRecursively();
     copyFiles(keptAside, folder);
+    QDir(SBTakeRecovery::keptAsideFolder()).removeRecursively();
   }
 
   // Runs the accepting child until it ends, itself at `stop` or killed after `killAfter`
@@ -137,8 +140,10 @@ class SBVocalyneAssetMergeKillTest : public RenderTest {
     }
     expectOnlyNamedFiles(*reopened);
   }
-  // Every file the stored project names decodes, and its folder holds nothing else.
-  void expectOnlyNamedFiles(const SBVocalyneAsset& project) {
+  // Every file the stored project names decodes, its folder holds nothing else, and the
+  // recovered takes hold `recovered` files: an accept's own files, its sound cut among
+  // them, are never the person's to find there.
+  void expectOnlyNamedFiles(const SBVocalyneAsset& project, qsizetype recovered = 0) {
     QStringList names;
     for (const NamedFile& file : namedFiles(project)) {
       EXPECT_TRUE(decodes(file)) << file.location.fileName().toStdString();
@@ -149,6 +154,8 @@ class SBVocalyneAssetMergeKillTest : public RenderTest {
     QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
     left.removeIf([&](const QString& name) { return names.contains(name) || name.contains(".sqlite"); });
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    const QStringList kept = QDir(SBTakeRecovery::keptAsideFolder()).entryList(QDir::Files);
+    EXPECT_EQ(kept.size(), recovered) << "in the recovered takes: " << kept.join(", ").toStdString();
   }
 
   QUrl composite, sound, waitingTake;
@@ -178,7 +185,11 @@ TEST(DISABLED_SBVocalyneAssetMergeKilledChild, AcceptsTheWaitingTake) {
   bool ended = false;
   SBVocalyneAssetMerge::create(project)->applyRecordingMetadata(
       *take, [&](const std::optional<platform::foundation::Error>& error, const QString& message, double progress) {
-        if (progress >= 0.9 && progress < 1) stopAt("rendered");
+        if (progress >= 0.9 && progress < 1) {
+          stopAt("rendered");
+          // Runs once the accept has begun the take's sound cut, before the take is stored.
+          platform::foundation::DispatchQueue::main().async([&stopAt] { stopAt("cut"); });
+        }
         if (progress < 1) return;
         EXPECT_FALSE(error) << message.toStdString();
         ended = true;
@@ -212,6 +223,17 @@ TEST_F(SBVocalyneAssetMergeKillTest, AKillAtAnyPointOfAnAcceptLeavesTheProjectAs
     const auto [killed, seconds] = acceptFromBefore("rendered");
     EXPECT_TRUE(killed) << "the point was never reached";
     renderedSeconds = seconds;
+  }
+  {
+    // The cut stands in for the waiting take's sound: it is made again, never the person's to find.
+    SCOPED_TRACE("once the take's sound is cut, before the take is stored");
+    restore();
+    EXPECT_TRUE(accept("cut")) << "the point was never reached";
+    const QList<SBMediaJournal::Entry> listed = SBMediaJournal::entries(folder.path());
+    EXPECT_TRUE(std::any_of(listed.cbegin(), listed.cend(), [this](const SBMediaJournal::Entry& entry) {
+      return entry.kind == SBMediaJournal::Kind::TakeSoundCut && folder.exists(entry.name);
+    })) << "no sound cut was left";
+    expectBeforeOrAccepted();
   }
   {
     SCOPED_TRACE("right after the save that names the new composite, before the files it replaced go");
@@ -261,5 +283,5 @@ TEST_F(SBVocalyneAssetMergeKillTest, ATakeWhoseSaveIsTornKeepsItsSoundInTheRecov
   EXPECT_FALSE(reopened->hasUnfinishedRecording());
   EXPECT_EQ(reopened->videoURL(), composite);
   EXPECT_EQ(reopened->clipAssetAtIndex(1)->audioURL(), sound);
-  expectOnlyNamedFiles(*reopened);
+  expectOnlyNamedFiles(*reopened, 1);
 }

@@ -18,7 +18,8 @@ class URLAsset;
 // The login container's background movie: a view that is its own player layer.
 // Loading makes the player (muted when `mute` is set), the ready block runs once the
 // first picture can be shown, and with `loop` playback goes on from the beginning at
-// every end without a break; without it playback stops there. Main thread; create it with make_shared.
+// every end without a break; without it playback stops there. Main thread; create
+// it with make_shared.
 class SBLoginVideoPreviewPlayer : public platform::ui::View {
  public:
   explicit SBLoginVideoPreviewPlayer(const QRectF& frame = {});

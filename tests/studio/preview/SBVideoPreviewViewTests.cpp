@@ -139,8 +139,8 @@ TEST_F(SBVideoPreviewViewTest, FirstPlayStartsFromZeroAFixedDelayAfterTheCall) {
 // The looping preview goes on from its start at its end: the takes' tone, each take
 // through its live chain, runs on through every wrap without a break, the picture
 // right after each wrap is the first again at the time the sound has reached, and
-// the time display starts again from zero. A seek near the end goes on through the
-// wrap too. The end is never announced.
+// the time display starts again from zero. After a seek near the end, and after a
+// pause, it goes on through the wrap too. The end is never announced.
 TEST_F(SBVideoPreviewViewTest, ALoopingPreviewKeepsItsTakesToneThroughEachWrapAndShowsItsStartAgain) {
   constexpr double loopSeconds = 1.5;  // a whole number of the tone's periods
   constexpr int loops = 3;
@@ -178,6 +178,12 @@ TEST_F(SBVideoPreviewViewTest, ALoopingPreviewKeepsItsTakesToneThroughEachWrapAn
   advance(0.3);
   EXPECT_EQ(view->player()->rate(), 1.0);
   EXPECT_NEAR(view->currentTime(), 0.2, 0.03) << "on from the start after a seek near the end";
+  view->pause();
+  advance(0.5);
+  EXPECT_NEAR(view->currentTime(), 0.2, 0.03) << "a pause holds";
+  view->play();
+  advance(loopSeconds);
+  EXPECT_NEAR(view->currentTime(), 0.2, 0.03) << "and playing on comes round again";
   EXPECT_EQ(previewEnds, 0);
 }
 

@@ -5,9 +5,9 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
+#include "platform/media/PlayerLooper.h"
 #include "platform/media/URLAsset.h"
 
-using platform::foundation::NotificationCenter;
 using platform::media::MediaTime;
 using platform::media::Player;
 using platform::media::PlayerItem;
@@ -35,6 +35,7 @@ void SBLoginVideoPreviewPlayer::loadVideoFromURL(const QUrl& url, std::function<
     if (!self) return;
     const auto& asset = self->asset_->asset();
     auto item = asset ? PlayerItem::create(platform::media::Composition::withAsset(*asset)) : nullptr;
+    self->looper_.reset();
     self->player_ = Player::create(item);
     if (item) self->player_->seekToTime(MediaTime::zero());
     self->player_->setVolume(self->mute ? 0.0f : 1.0f);
@@ -60,16 +61,12 @@ void SBLoginVideoPreviewPlayer::performBlockWhenReadyToDisplay(std::function<voi
 void SBLoginVideoPreviewPlayer::play() {
   if (!player_) return;
   player_->setActionAtItemEnd(loop ? Player::ActionAtItemEnd::None : Player::ActionAtItemEnd::Pause);
-  itemEndObservation_.reset();
-  if (loop && player_->currentItem()) {
-    const auto& item = player_->currentItem();
-    itemEndObservation_ = NotificationCenter::defaultCenter().addObserver(
-        PlayerItem::didPlayToEndTimeNotification, item.get(), nullptr,
-        [weak = weakSelf(), ended = std::weak_ptr<PlayerItem>(item)](const platform::foundation::Notification&) {
-          const auto self = weak.lock();
-          if (self && self->player_ && self->player_->currentItem() == ended.lock())
-            self->player_->seekToTime(MediaTime::zero());
-        });
+  // The looper reads each next pass ahead of the end, so the movie runs on through
+  // the wrap without the still moment a seek at the end would leave.
+  if (!loop) {
+    looper_.reset();
+  } else if (!looper_) {
+    looper_ = platform::media::PlayerLooper::create(player_, player_->currentItem());
   }
   player_->play();
 }

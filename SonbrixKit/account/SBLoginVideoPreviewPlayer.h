@@ -11,13 +11,15 @@
 
 namespace platform::media {
 class Player;
+class PlayerLooper;
 class URLAsset;
 }  // namespace platform::media
 
 // The login container's background movie: a view that is its own player layer.
 // Loading makes the player (muted when `mute` is set), the ready block runs once the
-// first picture can be shown, and with `loop` playback starts again from the
-// beginning at every end. Main thread; create it with make_shared.
+// first picture can be shown, and with `loop` playback goes on from the beginning at
+// every end without a break; without it playback stops there. Main thread; create
+// it with make_shared.
 class SBLoginVideoPreviewPlayer : public platform::ui::View {
  public:
   explicit SBLoginVideoPreviewPlayer(const QRectF& frame = {});
@@ -50,5 +52,6 @@ class SBLoginVideoPreviewPlayer : public platform::ui::View {
   std::shared_ptr<platform::media::URLAsset> asset_;
   std::shared_ptr<platform::media::Player> player_;
   platform::foundation::Observation readyObservation_;
-  platform::foundation::Observation itemEndObservation_;
+  // Set once a play with `loop` began, until the next load or a play without it.
+  std::unique_ptr<platform::media::PlayerLooper> looper_;
 };

@@ -7,6 +7,7 @@
 #include "platform/media/Clock.h"
 #include "platform/media/Composition.h"
 #include "platform/media/PlayerItem.h"
+#include "platform/media/PlayerLooper.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/ui/render/PlayerLayer.h"
 #include "platform/ui/render/SynchronizedLayer.h"
@@ -159,7 +160,7 @@ void SBVideoPreviewView::loadVideo(const QUrl& video, const QList<QVariantMap>& 
             videoComposition->customVideoCompositor = [] { return std::make_shared<SBAppCubriloCompositor>(); };
             item->setVideoComposition(videoComposition);
             item->setAudioMix(std::make_shared<AudioMix>(AudioMix{std::move(parameters)}));
-            self->startItem(std::move(item), loop, loopRestartDelay);
+            self->startItem(std::move(item), loop);
             self->playsUnfiltered_ = loop;
             self->performBlockWhenReadyToDisplay(completion);
           });
@@ -167,35 +168,40 @@ void SBVideoPreviewView::loadVideo(const QUrl& video, const QList<QVariantMap>& 
   });
 }
 
-void SBVideoPreviewView::startItem(std::shared_ptr<PlayerItem> item, bool loop, double restartDelay) {
+void SBVideoPreviewView::startItem(std::shared_ptr<PlayerItem> item, bool loop) {
   playerReadyObserver_.reset();
   if (player_) {
     removeTimeObserver(progressObserver_);
     removeTimeObserver(trimDidEndObserver_);
   }
-  player_ = Player::create(item);
+  playerItemDidEndObserver_.reset();
+  looper_.reset();
+  player_ = Player::create(loop ? nullptr : item);
   playsUnfiltered_ = false;
   player_->setActionAtItemEnd(loop ? Player::ActionAtItemEnd::None : Player::ActionAtItemEnd::Pause);
   player_->setVolume(1.0);
+  if (loop) {
+    loopItem(std::move(item));
+  } else {
+    observeItemEnd(item);
+  }
   player_->seekToTime(MediaTime::zero());
-  observeItemEnd(item, loop, restartDelay);
 }
 
-void SBVideoPreviewView::observeItemEnd(const std::shared_ptr<PlayerItem>& item, bool loop, double restartDelay) {
+// The looper reads each next pass ahead of the end, so the takes' sound runs on
+// through the wrap on the same output and the picture with it: a seek at the end
+// would start the sound again only after the end had been heard.
+void SBVideoPreviewView::loopItem(std::shared_ptr<PlayerItem> item) {
+  looper_ = platform::media::PlayerLooper::create(player_, std::move(item));
+}
+
+void SBVideoPreviewView::observeItemEnd(const std::shared_ptr<PlayerItem>& item) {
   playerItemDidEndObserver_ = NotificationCenter::defaultCenter().addObserver(
       PlayerItem::didPlayToEndTimeNotification, item.get(), nullptr,
-      [weak = weakSelf(), ended = std::weak_ptr<PlayerItem>(item), loop,
-       restartDelay](const platform::foundation::Notification&) {
+      [weak = weakSelf(), ended = std::weak_ptr<PlayerItem>(item)](const platform::foundation::Notification&) {
         const auto self = weak.lock();
         if (!self || !self->player_ || self->player_->currentItem() != ended.lock()) return;
-        if (!loop) {
-          NotificationCenter::defaultCenter().post(didEndNotification, self.get());
-          return;
-        }
-        if (restartDelay <= 0) return self->seekToTime(0);
-        DispatchQueue::main().asyncAfter(restartDelay, [weak] {
-          if (const auto self = weak.lock()) self->seekToTime(0);
-        });
+        NotificationCenter::defaultCenter().post(didEndNotification, self.get());
       });
 }
 
@@ -370,6 +376,7 @@ void SBVideoPreviewView::teardown() {
   }
   clipAudio_->teardownAudioTaps();
   if (player_) player_->replaceCurrentItem(nullptr);
+  looper_.reset();
   playerReadyObserver_.reset();
   player_.reset();
   playerLayer().setPlayer(nullptr);

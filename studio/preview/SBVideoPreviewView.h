@@ -29,6 +29,7 @@ class DispatchQueue;
 }
 namespace platform::media {
 class Composition;
+class PlayerLooper;
 struct VideoComposition;
 }  // namespace platform::media
 namespace platform::ui {
@@ -66,8 +67,6 @@ class SBVideoPreviewView : public platform::ui::View,
   // Delay before the first play starts from the beginning (seconds); longer on a Bluetooth route.
   static constexpr double firstPlayDelay = 1.0;
   static constexpr double firstPlayDelayBluetooth = 2.0;
-  // After the end of a looping editor preview, playback starts again this much later (seconds).
-  static constexpr double loopRestartDelay = 0.5;
 
   explicit SBVideoPreviewView(const QRectF& frame);
   ~SBVideoPreviewView() override;
@@ -79,8 +78,10 @@ class SBVideoPreviewView : public platform::ui::View,
   double totalPlayDuration() const;
 
   // The editor preview of `video` with the takes' sound from `audioMetadata`
-  // (audio entries). Looping previews run every take's chain live and show the
-  // video without its filter; others compose the filter. The completion runs once
+  // (audio entries). Looping previews run every take's chain live, show the
+  // video without its filter and go on from the start at the end without a break
+  // in sound or picture; others compose the filter and post the end notice. The
+  // completion runs once
   // the first picture can be shown, or at once without a video track; without a
   // completion nothing happens.
   void loadVideo(const QUrl& video, const QList<QVariantMap>& audioMetadata, bool loop,
@@ -92,7 +93,7 @@ class SBVideoPreviewView : public platform::ui::View,
   // composed into its cell at `resumeRecordingTime` over the project's composite
   // video, with the sound of the entries; the entry with "recordingSpotID" is the
   // take's own. Without other recorded takes the review lasts as long as the take.
-  // With `loop` it restarts at once at its end, else it posts the end notice.
+  // With `loop` it goes on from the start at its end, else it posts the end notice.
   // The completion runs once the first picture can be shown, or at once when the
   // take has no video; without a completion nothing happens.
   void loadRecordedPreviewVideo(const QUrl& videoURL, const platform::media::MediaTime& startTime,
@@ -214,11 +215,14 @@ class SBVideoPreviewView : public platform::ui::View,
   SBVideoCompositionInstruction* currentInstruction() const;
   struct ReviewFiles;
 
-  // Replaces the player with one playing `item`, observing its end: a looping
-  // item starts again `restartDelay` seconds later, others post the end notice.
-  void startItem(std::shared_ptr<platform::media::PlayerItem> item, bool loop, double restartDelay);
-  // Replaces the observation of the previous item's end; a stale item's end is ignored.
-  void observeItemEnd(const std::shared_ptr<platform::media::PlayerItem>& item, bool loop, double restartDelay);
+  // Replaces the player with one playing `item` from zero: a looping item through
+  // the looper, others observed for their end.
+  void startItem(std::shared_ptr<platform::media::PlayerItem> item, bool loop);
+  // Makes `item` the player's current item, looping until the next item.
+  void loopItem(std::shared_ptr<platform::media::PlayerItem> item);
+  // Replaces the observation of the previous item's end, whose end posts the end
+  // notice; a stale item's end is ignored.
+  void observeItemEnd(const std::shared_ptr<platform::media::PlayerItem>& item);
   // False when the take has no video.
   bool buildReview(const ReviewFiles& files, const QVariantList& audioMetadata,
                    const platform::media::MediaTime& startTime, const platform::media::MediaTime& resumeRecordingTime,
@@ -251,6 +255,8 @@ class SBVideoPreviewView : public platform::ui::View,
   // The looping editor preview: its picture stays unfiltered whatever filter is applied.
   bool playsUnfiltered_ = false;
   std::shared_ptr<platform::media::Player> player_;
+  // Set while the current item loops.
+  std::unique_ptr<platform::media::PlayerLooper> looper_;
   double trimDuration_ = 0;
   std::function<void(double)> progressBlock_;
   std::function<platform::media::MediaTimeRange()> selectedTrimTimeRange_;

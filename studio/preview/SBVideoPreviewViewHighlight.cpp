@@ -96,8 +96,7 @@ void SBVideoPreviewView::rebuildAudioWithLiveClip(const std::shared_ptr<SBClipAs
         item->setVideoComposition(picture);
         item->setAudioMix(std::make_shared<AudioMix>(AudioMix{std::move(parameters)}));
         self->playerReadyObserver_.reset();
-        self->observeItemEnd(item, true, loopRestartDelay);
-        self->player_->replaceCurrentItem(item);
+        self->loopItem(std::move(item));
         if (wasPlaying) self->resumePlayback();
         progress(1.0);
       });

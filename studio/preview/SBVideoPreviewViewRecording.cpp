@@ -216,7 +216,7 @@ void SBVideoPreviewView::buildRecordPreview(const RecordSources& sources,
   auto item = PlayerItem::create(composition);
   item->setVideoComposition(std::move(videoComposition));
   item->setAudioMix(std::make_shared<AudioMix>(AudioMix{std::move(parameters)}));
-  startItem(item, false, 0);
+  startItem(item, false);
 
   if (countdownSynchronizedLayer_) countdownSynchronizedLayer_->removeFromSuperlayer();
   countdownSynchronizedLayer_ = std::make_shared<platform::ui::SynchronizedLayer>();

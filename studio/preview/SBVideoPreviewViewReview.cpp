@@ -21,7 +21,6 @@ using platform::image::Image;
 using platform::media::AudioMix;
 using platform::media::AudioMixInputParameters;
 using platform::media::MediaTime;
-using platform::media::Player;
 
 namespace {
 
@@ -106,7 +105,7 @@ void SBVideoPreviewView::setTrimDuration(double seconds) {
       player_->addBoundaryTimeObserver({MediaTime::withSeconds(trimDuration_, 1000000000)}, [weak = weakSelf()] {
         const auto self = weak.lock();
         if (!self || !self->player_) return;
-        if (self->player_->actionAtItemEnd() == Player::ActionAtItemEnd::None) {
+        if (self->looper_) {
           self->seekToTime(0);
         } else {
           platform::foundation::NotificationCenter::defaultCenter().post(didEndNotification, self.get());

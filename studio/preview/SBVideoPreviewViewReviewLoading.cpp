@@ -250,7 +250,7 @@ bool SBVideoPreviewView::buildReview(const ReviewFiles& files, const QVariantLis
   item->setSeekingWaitsForVideoCompositionRendering(false);
   item->setVideoComposition(videoComposition);
   item->setAudioMix(std::make_shared<AudioMix>(AudioMix{std::move(inputs)}));
-  startItem(std::move(item), loop, false);
+  startItem(std::move(item), loop);
   if (const auto output = platform::media::AudioOutput::defaultOutput()) {
     player_->setMasterClock(output->clock());
   } else {

@@ -28,7 +28,6 @@
 #include "SonbrixKit/social/viewmodels/SBDataSource.h"
 #include "SonbrixKit/social/widgets/SBControlButton.h"
 #include "platform/media/Player.h"
-#include "platform/media/PlayerItem.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Switch.h"
@@ -311,9 +310,6 @@ TEST_F(SBAppAccountScreensTest, TheLoginContainersMovieShowsOnceReadyMutedAndLoo
   testsupport::writeVideoFile(movie, {.frameColours = testsupport::distinctColours(6)});
   auto container = SBLoginDialog::sharedInstance()->createLoginControllerWithDictionary(
       {{"backgroundMovieURL", QUrl::fromLocalFile(movie)}}, {});
-  int ends = 0;
-  const auto endWatch = platform::foundation::NotificationCenter::defaultCenter().addObserver(
-      platform::media::PlayerItem::didPlayToEndTimeNotification, nullptr, nullptr, [&](const auto&) { ++ends; });
 
   for (int appearance = 0; appearance < 2; ++appearance) {
     root->present(container, false);
@@ -325,9 +321,18 @@ TEST_F(SBAppAccountScreensTest, TheLoginContainersMovieShowsOnceReadyMutedAndLoo
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return shown->alpha() == 1; }, testsupport::patientWaitSeconds));
     EXPECT_EQ(shown->player()->volume(), 0);
     EXPECT_EQ(shown->player()->rate(), 1);
-    const int endsBefore = ends;
-    ASSERT_TRUE(testsupport::runLoopUntil([&] { return ends >= endsBefore + 2; }, testsupport::patientWaitSeconds))
+    int wraps = 0;
+    double last = shown->currentTime();
+    ASSERT_TRUE(testsupport::runLoopUntil(
+        [&] {
+          const double now = shown->currentTime();
+          if (now < last) ++wraps;
+          last = now;
+          return wraps >= 2;
+        },
+        testsupport::patientWaitSeconds))
         << "the movie starts again after its end";
+    EXPECT_EQ(shown->player()->rate(), 1);
 
     root->dismiss(false);
     driver.finishAnimations();

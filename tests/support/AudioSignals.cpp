@@ -189,4 +189,11 @@ std::string silentGaps(const std::vector<float>& samples, double sampleRate, dou
   return words.str();
 }
 
+std::string whereAToneBreaks(const std::vector<float>& samples, double sampleRate, double frequency, double seconds) {
+  const int onset = firstSoundAt(samples);
+  if (onset < 0) return "nothing heard";
+  return silentGaps(samples, sampleRate, 0.001, onset, seconds) +
+         whereNotATone(samples, sampleRate, frequency, onset, seconds);
+}
+
 }  // namespace testsupport

@@ -67,6 +67,12 @@ std::vector<SilentGap> findSilentGaps(const std::vector<float>& samples, double 
 std::string silentGaps(const std::vector<float>& samples, double sampleRate, double longerThan, int from,
                        double seconds);
 
+// Where a steady tone of `frequency`, over `seconds` from its first sound, breaks off
+// into silence for longer than 1 ms or is not that tone (both as above); "nothing
+// heard" without a sound; empty when it runs on throughout, as a loop that wraps
+// without a break does.
+std::string whereAToneBreaks(const std::vector<float>& samples, double sampleRate, double frequency, double seconds);
+
 // How smoothly a stretch of a steady tone of `frequency` runs, as an ear hears a
 // click or a drop in it: the largest step between neighbouring samples as a
 // multiple of the largest a clean sine of the stretch's median level takes, and how far

@@ -3,6 +3,7 @@
 // Real video for media tests: H.264 frames of known colours encoded through libavcodec.
 
 #include "platform/media/FfmpegSupport.h"
+#include "tests/support/AudioFiles.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -138,6 +139,18 @@ inline void writeVideoFile(const QString& path, const VideoSpec& spec) {
   ASSERT_TRUE(writeEncoded());
   ASSERT_GE(av_write_trailer(output.get()), 0);
   avio_closep(&output->pb);
+}
+
+// `spec`'s pictures over a half-scale 440 Hz sine as long as they last, the sound in
+// AAC as a post's or an intro's movie carries it, in a QuickTime file; each track is
+// written beside it first. False when the two cannot be put together.
+inline bool writeVideoWithTone(const QString& path, const VideoSpec& spec, double sampleRate) {
+  const QString picture = path + QStringLiteral(".picture.mov");
+  const QString sound = path + QStringLiteral(".sound.m4a");
+  writeVideoFile(picture, spec);
+  writeSineFile(sound, {platform::media::AudioFileType::M4A, platform::media::AudioCodec::AAC, sampleRate, 2},
+                std::llround(spec.frameColours.size() * sampleRate / spec.framesPerSecond));
+  return muxTracks({picture, sound}, path, "mov");
 }
 
 // `audio`'s sound with `cover` attached as its cover art and `tags` ("title",

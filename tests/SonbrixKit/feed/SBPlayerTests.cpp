@@ -189,11 +189,7 @@ TEST_F(InlinePlayerTest, ALoopingPostKeepsItsToneThroughEachWrapAndShowsItsFirst
 
   const auto played = device->playedOutput();
   ASSERT_FALSE(played.empty());
-  const int onset = testsupport::firstSoundAt(played[0]);
-  ASSERT_GE(onset, 0);
-  const double heard = loops * loopSeconds - 0.02;
-  EXPECT_EQ(testsupport::silentGaps(played[0], sampleRate, 0.001, onset, heard), "");
-  EXPECT_EQ(testsupport::whereNotATone(played[0], sampleRate, 440, onset, heard), "");
+  EXPECT_EQ(testsupport::whereAToneBreaks(played[0], sampleRate, 440, loops * loopSeconds - 0.02), "");
 }
 
 TEST_F(InlinePlayerTest, StartingASecondPlayerPausesTheFirst) {

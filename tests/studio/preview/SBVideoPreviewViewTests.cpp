@@ -18,6 +18,7 @@
 #include "tests/studio/preview/ThumbnailCells.h"
 #include "tests/studio/project/ProjectTestSupport.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/AudioSignals.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/RunLoop.h"
@@ -135,18 +136,54 @@ TEST_F(SBVideoPreviewViewTest, FirstPlayStartsFromZeroAFixedDelayAfterTheCall) {
   }
 }
 
-TEST_F(SBVideoPreviewViewTest, ALoopingPreviewRestartsHalfASecondAfterItsEnd) {
-  load(video(1), {take("tone", 1, true)}, true);
-  platform::foundation::VirtualTimerClock clock;
+// The looping preview goes on from its start at its end: the takes' tone, each take
+// through its live chain, runs on through every wrap without a break, the picture
+// right after each wrap is the first again at the time the sound has reached, and
+// the time display starts again from zero. After a seek near the end, and after a
+// pause, it goes on through the wrap too. The end is never announced.
+TEST_F(SBVideoPreviewViewTest, ALoopingPreviewKeepsItsTakesToneThroughEachWrapAndShowsItsStartAgain) {
+  constexpr double loopSeconds = 1.5;  // a whole number of the tone's periods
+  constexpr int loops = 3;
+  constexpr int fps = 30;
+  const QList<QColor> colours = testsupport::distinctColours(int(loopSeconds * fps));
+  QVariantMap one = take("one", loopSeconds, true), two = take("two", loopSeconds, true);
+  one["volume"] = two["volume"] = 0.5;
+  load(video(loopSeconds, fps), {one, two}, true);
+  double reported = -1;
+  view->setProgressBlock([&](double seconds) { reported = seconds; });
+  const auto shownColour = [&] {
+    const QImage frame = view->player()->currentFrame();
+    return frame.isNull() ? QColor() : frame.pixelColor(frame.width() * 3 / 4, frame.height() * 3 / 4);
+  };
+  device->clearPlayedOutput();
+  const double start = view->player()->masterClock()->currentTime() + SBVideoPreviewView::firstPlayDelay;
   view->play();
-  advance(1.0 + 1.1);  // the delay, then the whole item
-  EXPECT_EQ(onsets().size(), 1u);
-  clock.advanceBy(0.45);
-  advance(0.1);
-  EXPECT_EQ(onsets().size(), 1u) << "not yet";
-  clock.advanceBy(0.1);
+  for (int loop = 1; loop <= loops; ++loop) {
+    SCOPED_TRACE(loop);
+    advance(start + loop * loopSeconds - 0.02 - device->currentTime());
+    EXPECT_TRUE(testsupport::closeTo(shownColour(), colours.last(), 16)) << "the last picture";
+    advance(0.04);
+    const double soundTime = std::fmod(device->currentTime() - start, loopSeconds);
+    EXPECT_NEAR(view->currentTime(), soundTime, 0.011);
+    EXPECT_TRUE(testsupport::closeTo(shownColour(), colours.first(), 16)) << "the first picture again";
+    advance(0.1);
+    EXPECT_NEAR(reported, 0.1, 0.011) << "the time display starts again";
+  }
+
+  const auto played = device->playedOutput();
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(testsupport::whereAToneBreaks(played[0], videoPreviewViewRate, 440, loops * loopSeconds - 0.02), "");
+
+  view->seekToTime(1.4);
   advance(0.3);
-  EXPECT_EQ(onsets().size(), 2u);
+  EXPECT_EQ(view->player()->rate(), 1.0);
+  EXPECT_NEAR(view->currentTime(), 0.2, 0.03) << "on from the start after a seek near the end";
+  view->pause();
+  advance(0.5);
+  EXPECT_NEAR(view->currentTime(), 0.2, 0.03) << "a pause holds";
+  view->play();
+  advance(loopSeconds);
+  EXPECT_NEAR(view->currentTime(), 0.2, 0.03) << "and playing on comes round again";
   EXPECT_EQ(previewEnds, 0);
 }
 
@@ -605,4 +642,13 @@ TEST_F(SBVideoPreviewSmallDeviceTest, HighlightingMovesTheOneLiveChainToTheHighl
   const auto& taps = view->clipAudio().audioTaps();
   ASSERT_EQ(taps.size(), size_t(clips.size()));
   for (int i = 0; i < clips.size(); ++i) EXPECT_EQ(taps[size_t(i)]->volumeOnly(), i != 1) << i;
+
+  // Past any delay of a first play, a whole pass of the rebuilt preview comes back to where it was.
+  view->play();
+  advance(SBVideoPreviewView::firstPlayDelay + 0.5);
+  ASSERT_EQ(view->player()->rate(), 1.0);
+  const double before = view->currentTime();
+  advance(view->totalPlayDuration());
+  EXPECT_NEAR(view->currentTime(), before, 0.03) << "the rebuilt preview loops on";
+  EXPECT_EQ(previewEnds, 0);
 }

@@ -96,9 +96,10 @@ void writeNotRaised() {
 
 // CPU time the thread that ran over must run on without sleeping once more to be told
 // from a raised thread that only works or waits: a sound cycle takes far less, and the
-// hard limit, at least the soft one again, is still far.
+// hard limit, at least the soft one again, is still far (the signal itself comes a few
+// clock ticks after the soft limit).
 long long runOnEvidenceMicroseconds() {
-  return std::min<long long>(50'000, static_cast<long long>(realTimeSoftLimit) / 4);
+  return std::min<long long>(50'000, static_cast<long long>(realTimeSoftLimit) / 8);
 }
 
 // On the watch, at the soft limit (the kernel signals the process, naming no thread,

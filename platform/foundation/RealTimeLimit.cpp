@@ -79,7 +79,7 @@ void setSoftLimitBack() {
   }
 }
 
-// The watch's report from the handler, when the handler took the signal first.
+// Where the handler tells the watch it took the signal first; -1 while no watch runs.
 std::atomic<int> watchReport = -1;
 
 void writeDemoted() {
@@ -158,29 +158,23 @@ void drain(int descriptor, std::size_t size) {
   }
 }
 
-struct WatchDescriptors {
-  int overTimeSignals;
-  int handlerReports;
-};
-
 // The kernel wakes every reader of a signal descriptor as it signals the process,
 // whichever thread it hands the signal to; the watch, above every sound thread, runs
 // at once and takes the signal, or the handler's report when a thread took it first.
 // What came meanwhile concerned the thread just put back.
-void* watchOverTime(void* opened) {
-  const WatchDescriptors descriptors = *static_cast<WatchDescriptors*>(opened);
-  delete static_cast<WatchDescriptors*>(opened);
+void* watchOverTime(void* descriptor) {
+  const int overTimeSignals = static_cast<int>(reinterpret_cast<std::intptr_t>(descriptor));
+  const int handlerReports = watchReport;
   pthread_setname_np(pthread_self(), "rt limit watch");
-  std::array<pollfd, 2> waits{pollfd{descriptors.overTimeSignals, POLLIN, 0},
-                              pollfd{descriptors.handlerReports, POLLIN, 0}};
+  std::array<pollfd, 2> waits{pollfd{overTimeSignals, POLLIN, 0}, pollfd{handlerReports, POLLIN, 0}};
   for (;;) {
     if (poll(waits.data(), waits.size(), -1) < 0) {
       if (errno == EINTR) continue;
       return nullptr;
     }
     answerOverTime();
-    drain(descriptors.overTimeSignals, sizeof(signalfd_siginfo));
-    drain(descriptors.handlerReports, sizeof(std::uint64_t));
+    drain(overTimeSignals, sizeof(signalfd_siginfo));
+    drain(handlerReports, sizeof(std::uint64_t));
   }
 }
 
@@ -211,15 +205,13 @@ void startWatch() {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &kept);
   pthread_t watch{};
-  auto* descriptors = new WatchDescriptors{signalDescriptor, reportDescriptor};
-  const int error = pthread_create(&watch, &attributes, watchOverTime, descriptors);
+  watchReport = reportDescriptor;
+  const int error =
+      pthread_create(&watch, &attributes, watchOverTime, reinterpret_cast<void*>(std::intptr_t(signalDescriptor)));
   pthread_sigmask(SIG_SETMASK, &kept, nullptr);
   pthread_attr_destroy(&attributes);
-  if (error == 0) {
-    watchReport = reportDescriptor;
-    return;
-  }
-  delete descriptors;
+  if (error == 0) return;
+  watchReport = -1;
   close(signalDescriptor);
   close(reportDescriptor);
   // Where real time is refused no thread is raised either: the handler is enough.

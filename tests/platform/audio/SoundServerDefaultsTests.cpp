@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -158,10 +159,18 @@ TEST_F(SoundServerDefaultsTest, AChangeReportedWhileAQuestionIsOutIsAskedAboutAg
   const int reports = openReportsOnceFollowed();
   ASSERT_GE(reports, 0) << "the server's changes are not followed";
 
+  // The report is read while the question is still out (the follower's output reaches
+  // the main loop); only then does the answer come.
+  bool reportRead = false;
+  const testsupport::MainLoopWatch reading([&](const QObject& receiver, const QEvent& event) {
+    const auto* follower = qobject_cast<const QProcess*>(receiver.parent());
+    if (event.type() == QEvent::SockAct && follower &&
+        follower->arguments() == QStringList{QStringLiteral("subscribe")})
+      reportRead = true;
+  });
   const QByteArray changed = "Event 'change' on server #0\n";
   ASSERT_EQ(write(reports, changed.constData(), std::size_t(changed.size())), changed.size());
-  // The report is read while the question is still out; only then does its answer come.
-  testsupport::runLoopFor(1.0);
+  ASSERT_TRUE(testsupport::runLoopUntil([&] { return reportRead; })) << "the server's report never reached the program";
   ASSERT_EQ(starts().size(), 1) << "a second question went out beside the first";
   ASSERT_TRUE(answer("before.source"));
   ASSERT_TRUE(testsupport::runLoopUntil([&] { return starts().size() == 2; }))

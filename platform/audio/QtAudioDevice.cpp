@@ -3,6 +3,7 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioStreamThread.h"
 #include "platform/audio/QtCaptureStream.h"
+#include "platform/audio/SilentCaptureStream.h"
 #include "platform/audio/SoundServerDefaults.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ThreadPriority.h"
@@ -316,7 +317,8 @@ std::unique_ptr<AudioStream> QtAudioDevice::openStream(const AudioStreamConfigur
   QAudioDevice input = QMediaDevices::defaultAudioInput();
   for (const QAudioDevice& device : QMediaDevices::audioInputs())
     if (QString::fromUtf8(device.id()) == configuration.inputUid) input = device;
-  if (configuration.inputChannels > 0 && input.isNull()) {
+  const bool microphoneOnly = configuration.outputChannels == 0 && configuration.inputChannels > 0;
+  if (!microphoneOnly && configuration.inputChannels > 0 && input.isNull()) {
     if (error) *error = audioError(AudioErrorCode::DeviceUnavailable, QStringLiteral("No microphone is available."));
     return nullptr;
   }
@@ -325,7 +327,11 @@ std::unique_ptr<AudioStream> QtAudioDevice::openStream(const AudioStreamConfigur
     if (const auto self = weakSelf.lock()) self->notifyConfigurationChange();
   };
   std::unique_ptr<AudioStream> stream;
-  if (configuration.outputChannels == 0 && configuration.inputChannels > 0) {
+  if (microphoneOnly && input.isNull()) {
+    // A server whose only sources are its outputs' monitors has no microphone: the takes
+    // record silence on the device's clock, as they do without a server.
+    stream = std::make_unique<SilentCaptureStream>(configuration, std::move(callback), clock_);
+  } else if (microphoneOnly) {
     stream = QtCaptureStream::start(input, configuration, std::move(callback), clock_, inputGain_, stopped, error);
   } else {
     auto played = std::make_unique<Stream>(configuration, std::move(callback), clock_, stopped);

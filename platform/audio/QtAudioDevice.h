@@ -14,9 +14,11 @@ namespace platform::audio {
 
 // The system's sound hardware through Qt Multimedia: the inputs Qt lists, the
 // default output, and streams that pull the microphone through an audio source
-// and render into an audio sink. The render callback runs on a thread of the
-// stream's own, raised above ordinary work where the system allows. Qt cannot
-// read the hardware's input gain, so it is applied as the source's volume.
+// and render into an audio sink; where the server has no microphone (only its
+// outputs' monitors), a microphone stream records silence on the device's clock.
+// The render callback runs on a thread of the stream's own, raised above ordinary
+// work where the system allows. Qt cannot read the hardware's input gain, so it is
+// applied as the source's volume.
 class QtAudioDevice final : public AudioDevice, public std::enable_shared_from_this<QtAudioDevice> {
  public:
   // Null when Qt lists neither inputs nor outputs (no sound server).

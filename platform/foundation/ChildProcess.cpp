@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +28,24 @@ auto retryingInterrupted(Call call) {
   return result;
 }
 
+// In the child, between fork and exec: the child is killed when the thread that
+// forked it ends. A parent gone before the signal was asked for is seen as a changed
+// parent, and the child ends at once. Only system calls.
+void endWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+}
+
 }  // namespace
 
-void prepare(QProcess& process) { process.setChildProcessModifier(restoreStartingRealTimeLimit); }
+void prepare(QProcess& process) {
+  const pid_t parent = getpid();
+  const bool onMainThread = syscall(SYS_gettid) == parent;
+  process.setChildProcessModifier([parent, onMainThread] {
+    restoreStartingRealTimeLimit();
+    if (onMainThread) endWithParent(parent);
+  });
+}
 
 // QProcess::startDetached runs no child modifier on this Qt, so a detached program
 // starts here: in a grandchild, which init adopts, with the starting limits put back.

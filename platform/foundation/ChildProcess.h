@@ -11,6 +11,10 @@ class QUrl;
 namespace platform::foundation::ChildProcess {
 
 // Sets up `process` (before it starts) to put the starting limits back in the child.
+// Prepared and started on the main thread, which lives as long as the program, the
+// child also ends with the program however the program ends (a kill, a crash), so
+// that no helper outlives it; a child of another thread, which may end first, is not
+// tied to it.
 void prepare(QProcess& process);
 // Starts `program` on its own, not waited for; false when it cannot start.
 bool startDetached(const QString& program, const QStringList& arguments);

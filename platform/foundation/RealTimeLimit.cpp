@@ -1,12 +1,14 @@
 #include "platform/foundation/RealTimeLimit.h"
 
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/RealTimeLimitRunaway.h"
 #include "platform/foundation/ThreadPriority.h"
 
-#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/syscall.h>
@@ -69,41 +71,6 @@ void tell(const char* message, std::size_t length) {
   static_cast<void>(written);
 }
 
-// Whether `thread` of this process is running or about to run now, from the state in
-// /proc/self/task/ID/stat. Only system calls: called from the handler.
-bool isRunnable(pid_t thread) {
-  char path[64] = "/proc/self/task/";
-  char digits[16];
-  int length = 0;
-  for (pid_t rest = thread; rest > 0 && length < 15; rest /= 10) digits[length++] = char('0' + rest % 10);
-  std::size_t at = std::strlen(path);
-  while (length > 0) path[at++] = digits[--length];
-  std::memcpy(path + at, "/stat", 6);
-  const int file = open(path, O_RDONLY | O_CLOEXEC);
-  if (file < 0) return false;
-  char stat[512];
-  const ssize_t read = ::read(file, stat, sizeof stat - 1);
-  close(file);
-  if (read <= 0) return false;
-  stat[read] = '\0';
-  // "ID (name) S ...": the name may hold spaces and parentheses, the state follows the last ')'.
-  const char* nameEnd = std::strrchr(stat, ')');
-  return nameEnd && nameEnd[1] == ' ' && nameEnd[2] == 'R';
-}
-
-// Puts back to ordinary work every raised thread that is real-time and running now:
-// the one that ran over is among them, as it never blocks. False when there is none.
-bool demoteRunningRaisedThreads() {
-  bool demoted = false;
-  const sched_param ordinary{};
-  for (const auto& slot : raisedThreads) {
-    const pid_t thread = slot;
-    if (thread != 0 && isRealTime(sched_getscheduler(thread)) && isRunnable(thread))
-      demoted |= sched_setscheduler(thread, SCHED_OTHER | SCHED_RESET_ON_FORK, &ordinary) == 0;
-  }
-  return demoted;
-}
-
 void setSoftLimitBack() {
   rlimit limit{};
   if (getrlimit(RLIMIT_RTTIME, &limit) == 0 && limit.rlim_cur != realTimeSoftLimit) {
@@ -112,52 +79,102 @@ void setSoftLimitBack() {
   }
 }
 
-// At the soft limit the kernel signals the process (and moves the soft limit on by a
-// second at each signal). The thread that ran over goes back to ordinary work and the
-// limit is set back, so the sound stutters where a stuck thread would have held a core:
-// the thread itself when it takes the signal, else the raised threads running now. The
-// program never ends for it; a thread it did not raise runs on. `onWatch`: taken by the
-// watch, itself real-time, rather than by the handler. Only system calls here.
-void answerOverTime(bool onWatch) {
+// Where the handler tells the watch it took the signal first; -1 while no watch runs.
+std::atomic<int> watchReport = -1;
+
+void writeDemoted() {
   static constexpr char demotedText[] =
       "A real-time sound thread ran past its CPU limit without blocking and now runs at ordinary priority.\n";
-  if (!onWatch && isRealTime(sched_getscheduler(0))) {
-    const sched_param ordinary{};
-    sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &ordinary);
+  tell(demotedText, sizeof demotedText - 1);
+}
+
+void writeNotRaised() {
+  static constexpr char told[] =
+      "A real-time thread that blocks signals ran past the CPU limit; it was not raised by this program.\n";
+  tell(told, sizeof told - 1);
+}
+
+// CPU time the thread that ran over must run on without sleeping once more to be told
+// from a raised thread that only works or waits: a sound cycle takes far less, and the
+// hard limit, at least the soft one again, is still far (the signal itself comes a few
+// clock ticks after the soft limit).
+long long runOnEvidenceMicroseconds() {
+  return std::min<long long>(50'000, static_cast<long long>(realTimeSoftLimit) / 8);
+}
+
+// On the watch, at the soft limit (the kernel signals the process, naming no thread,
+// and moves the soft limit on by a second at each signal): the thread that ran over
+// goes back to ordinary work and the limit is set back, so the sound stutters where a
+// stuck thread would have held a core. Only that thread: a raised sound thread that
+// sleeps or waits for its core keeps its priority. The program never ends for it; a
+// thread it did not raise runs on.
+void answerOverTime() {
+  if (processCpuLimitReached()) endAtCpuLimit();
+  std::array<pid_t, raisedThreads.size()> threads{};
+  std::transform(raisedThreads.begin(), raisedThreads.end(), threads.begin(),
+                 [](const std::atomic<pid_t>& slot) { return slot.load(); });
+  if (RealTimeLimit::demoteThreadsThatRunOn(threads, runOnEvidenceMicroseconds()) > 0) {
     setSoftLimitBack();
-    tell(demotedText, sizeof demotedText - 1);
-  } else if (processCpuLimitReached()) {
-    endAtCpuLimit();
-  } else if (demoteRunningRaisedThreads()) {
-    setSoftLimitBack();
-    tell(demotedText, sizeof demotedText - 1);
+    writeDemoted();
   } else {
-    static constexpr char told[] =
-        "A real-time thread that blocks signals ran past the CPU limit; it was not raised by this program.\n";
-    tell(told, sizeof told - 1);
+    writeNotRaised();
   }
 }
 
-void demoteRunawayThread(int) {
+// Without a watch (its thread could not start) the thread that takes the signal answers
+// for itself: put back when real-time, as the thread that ran over takes the signal
+// unless it blocks it. Only system calls here.
+void answerOverTimeWithoutWatch() {
+  if (isRealTime(sched_getscheduler(0))) {
+    const sched_param ordinary{};
+    sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &ordinary);
+    setSoftLimitBack();
+    writeDemoted();
+  } else if (processCpuLimitReached()) {
+    endAtCpuLimit();
+  } else {
+    writeNotRaised();
+  }
+}
+
+// Any thread that does not block the signal may take it (the one that ran over mostly
+// does); it only wakes the watch, which finds the thread that ran over.
+void onOverTime(int) {
   const int savedErrno = errno;
-  answerOverTime(false);
+  if (const int report = watchReport; report >= 0) {
+    const std::uint64_t one = 1;
+    const ssize_t written = write(report, &one, sizeof one);
+    static_cast<void>(written);
+  } else {
+    answerOverTimeWithoutWatch();
+  }
   errno = savedErrno;
 }
 
+// Reads what waits on a non-blocking descriptor, `size` bytes at a time.
+void drain(int descriptor, std::size_t size) {
+  std::array<char, sizeof(signalfd_siginfo)> unread{};
+  while (::read(descriptor, unread.data(), size) > 0) {
+  }
+}
+
 // The kernel wakes every reader of a signal descriptor as it signals the process,
-// whichever thread it hands the signal to; the watch, above every sound thread,
-// runs at once and takes the signal first (or finds the thread that ran over took it).
+// whichever thread it hands the signal to; the watch, above every sound thread, runs
+// at once and takes the signal, or the handler's report when a thread took it first.
+// What came meanwhile concerned the thread just put back.
 void* watchOverTime(void* descriptor) {
-  const int signalDescriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(descriptor));
+  const int overTimeSignals = static_cast<int>(reinterpret_cast<std::intptr_t>(descriptor));
+  const int handlerReports = watchReport;
   pthread_setname_np(pthread_self(), "rt limit watch");
+  std::array<pollfd, 2> waits{pollfd{overTimeSignals, POLLIN, 0}, pollfd{handlerReports, POLLIN, 0}};
   for (;;) {
-    signalfd_siginfo signalled{};
-    const ssize_t read = ::read(signalDescriptor, &signalled, sizeof signalled);
-    if (read == sizeof signalled) {
-      answerOverTime(true);
-    } else if (read < 0 && errno != EINTR) {
+    if (poll(waits.data(), waits.size(), -1) < 0) {
+      if (errno == EINTR) continue;
       return nullptr;
     }
+    answerOverTime();
+    drain(overTimeSignals, sizeof(signalfd_siginfo));
+    drain(handlerReports, sizeof(std::uint64_t));
   }
 }
 
@@ -167,9 +184,12 @@ void startWatch() {
   sigset_t overTime;
   sigemptyset(&overTime);
   sigaddset(&overTime, SIGXCPU);
-  const int signalDescriptor = signalfd(-1, &overTime, SFD_CLOEXEC);
-  if (signalDescriptor < 0) {
+  const int signalDescriptor = signalfd(-1, &overTime, SFD_CLOEXEC | SFD_NONBLOCK);
+  const int reportDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (signalDescriptor < 0 || reportDescriptor < 0) {
     qCWarning(lcThreads) << "No watch on the real-time CPU limit:" << std::strerror(errno);
+    if (signalDescriptor >= 0) close(signalDescriptor);
+    if (reportDescriptor >= 0) close(reportDescriptor);
     return;
   }
   pthread_attr_t attributes;
@@ -185,15 +205,17 @@ void startWatch() {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &kept);
   pthread_t watch{};
+  watchReport = reportDescriptor;
   const int error =
       pthread_create(&watch, &attributes, watchOverTime, reinterpret_cast<void*>(std::intptr_t(signalDescriptor)));
   pthread_sigmask(SIG_SETMASK, &kept, nullptr);
   pthread_attr_destroy(&attributes);
-  if (error != 0) {
-    close(signalDescriptor);
-    // Where real time is refused no thread is raised either: the handler is enough.
-    qCInfo(lcThreads) << "No watch on the real-time CPU limit:" << std::strerror(error);
-  }
+  if (error == 0) return;
+  watchReport = -1;
+  close(signalDescriptor);
+  close(reportDescriptor);
+  // Where real time is refused no thread is raised either: the handler is enough.
+  qCInfo(lcThreads) << "No watch on the real-time CPU limit:" << std::strerror(error);
 }
 
 // Below the hard limit, at which the kernel kills the whole process: the soft limit
@@ -214,7 +236,7 @@ void RealTimeLimit::setUp() {
     startingRealTimeLimit = limit;
     realTimeSoftLimit = softLimitUnder(limit);
     struct sigaction action {};
-    action.sa_handler = demoteRunawayThread;
+    action.sa_handler = onOverTime;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGXCPU, &action, nullptr);

@@ -132,6 +132,38 @@ TEST_F(SBAppSoundDeviceTest, WithoutASoundServerATakeIsRecordedInRealTime) {
   EXPECT_NEAR(metadata->value(SBRecordingMetadata::durationKey).toDouble(), takeSeconds, 0.2);
 }
 
+// A desktop without a microphone: its sound server's only source is the monitor of
+// its output. The camera says the takes will be silent, and they are: the take starts,
+// runs the project's length on the camera's time, is saved and accepted with silence.
+TEST_F(SBAppSoundDeviceTest, ASoundServerWithoutAMicrophoneRecordsASilentTakeThatIsAccepted) {
+  testsupport::PulseAudioServer server(home.path(), testsupport::PulseAudioServer::Microphone::None);
+  if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();
+  qputenv("PULSE_SERVER", server.address().toUtf8());
+  launchSound();
+  ASSERT_TRUE(std::dynamic_pointer_cast<platform::audio::QtAudioDevice>(AudioSession::sharedInstance().device()))
+      << "the program did not take the sound server";
+  EXPECT_TRUE(AudioSession::sharedInstance().availableInputs().empty());
+  EXPECT_FALSE(SBCameraView::hasSoundInput());
+
+  ASSERT_NO_FATAL_FAILURE(recordTake());
+  const double take = metadata->value(SBRecordingMetadata::durationKey).toDouble();
+  EXPECT_NEAR(take, takeSeconds, 0.2);
+  const auto video = testsupport::probeMediaFile(fileOf(*metadata, SBRecordingMetadata::videoURLKey));
+  ASSERT_TRUE(video.readable);
+  EXPECT_NEAR(video.duration, takeSeconds, 0.2);
+  const auto recorded = testsupport::readAudioFile(fileOf(*metadata, SBRecordingMetadata::audioURLKey));
+  const double start = platform::media::timeFromVariant(metadata->value(SBRecordingMetadata::recordedAudioStartTimeKey))
+                           .value_or(MediaTime::zero())
+                           .seconds();
+  EXPECT_GE(recorded.signal.frames() / recorded.sampleRate - start, take - 0.05) << "the take's sound is short";
+
+  ASSERT_NO_FATAL_FAILURE(acceptTake());
+  const auto kept = testsupport::readAudioFile(project->clipAssetAtIndex(0)->audioURL().toLocalFile());
+  ASSERT_FALSE(kept.signal.channels.empty());
+  EXPECT_NEAR(kept.signal.frames() / kept.sampleRate, take, 0.05);
+  EXPECT_EQ(testsupport::firstSoundAt(kept.signal.channels[0]), -1) << "the accepted take is not silent";
+}
+
 TEST_F(SBAppSoundDeviceTest, APulseAudioMicrophoneOpensWithItsOwnChannelsAndRecordsItsSound) {
   testsupport::PulseAudioServer server(home.path());
   if (!server.waitUntilListening()) GTEST_SKIP() << "pulseaudio cannot start here: " << server.output().toStdString();

@@ -25,7 +25,7 @@ void startOwnSession(QProcess& process) {
 
 }  // namespace
 
-PulseAudioServer::PulseAudioServer(const QString& folder) : folder_(folder) {
+PulseAudioServer::PulseAudioServer(const QString& folder, Microphone microphone) : folder_(folder) {
   QDir().mkpath(runtimePath());
   startOwnSession(process_);
   startOwnSession(recorder_);
@@ -36,12 +36,18 @@ PulseAudioServer::PulseAudioServer(const QString& folder) : folder_(folder) {
   process_.setProcessEnvironment(environment);
   process_.setProcessChannelMode(QProcess::MergedChannels);
   // -n: no configuration file, only the modules named here; runs as root too.
-  process_.start(QStringLiteral("pulseaudio"),
-                 {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                  QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
-                  QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socketPath()),
-                  QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=quiet"), QStringLiteral("-L"),
-                  QStringLiteral("module-sine-source source_name=tone frequency=440")});
+  QStringList arguments{QStringLiteral("-n"),
+                        QStringLiteral("--daemonize=no"),
+                        QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--use-pid-file=no"),
+                        QStringLiteral("--disable-shm=yes"),
+                        QStringLiteral("-L"),
+                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socketPath()),
+                        QStringLiteral("-L"),
+                        QStringLiteral("module-null-sink sink_name=quiet")};
+  if (microphone == Microphone::Tone)
+    arguments << QStringLiteral("-L") << QStringLiteral("module-sine-source source_name=tone frequency=440");
+  process_.start(QStringLiteral("pulseaudio"), arguments);
 }
 
 PulseAudioServer::~PulseAudioServer() {

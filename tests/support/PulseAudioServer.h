@@ -8,11 +8,14 @@
 namespace testsupport {
 
 // A PulseAudio server of the test's own, in `folder` (its runtime files and its own
-// socket), with a silent sink and a 440 Hz sine as its only microphone. The test
-// decides what to do when it cannot start (`waitUntilListening`); it stops with the object.
+// socket), with a silent sink and a 440 Hz sine as its only microphone, or with no
+// microphone at all (its only source the sink's monitor, as a desktop without one
+// has). The test decides what to do when it cannot start (`waitUntilListening`); it
+// stops with the object.
 class PulseAudioServer {
  public:
-  explicit PulseAudioServer(const QString& folder);
+  enum class Microphone { Tone, None };
+  explicit PulseAudioServer(const QString& folder, Microphone microphone = Microphone::Tone);
   ~PulseAudioServer();
   PulseAudioServer(const PulseAudioServer&) = delete;
   PulseAudioServer& operator=(const PulseAudioServer&) = delete;

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 using platform::foundation::ThreadPriority;
 namespace ChildProcess = platform::foundation::ChildProcess;
@@ -67,6 +68,19 @@ void spinWhileRealTime(double cpuSeconds) {
   std::exit(held ? 0 : 1);
 }
 
+// Runs a sound thread of the program's own that runs away (raised, it never blocks);
+// answers whether it was put back to ordinary work.
+bool runawayIsDemoted() {
+  std::atomic<bool> demoted = false;
+  std::thread([&] {
+    if (platform::foundation::raiseCurrentThreadForAudio("test runaway") != ThreadPriority::RealTime)
+      endWith(false, "not raised in the test's process\n");
+    spinWhileRealTime(10);
+    demoted = policyOf(0) == SCHED_OTHER;
+  }).join();
+  return demoted;
+}
+
 void setRealTimeLimit(rlim_t soft, rlim_t hard) {
   const rlimit limit{soft, hard};
   if (setrlimit(RLIMIT_RTTIME, &limit) != 0) endWith(false, "the test cannot set the real-time limit\n");
@@ -100,13 +114,7 @@ TEST_F(RealTimeLimitDeathTest, UnderATightHardLimitARunawaySoundThreadIsDemoted)
       {
         setRealTimeLimit(platform::foundation::realTimeSliceMicroseconds,
                          platform::foundation::realTimeSliceMicroseconds);
-        std::atomic<bool> demoted = false;
-        std::thread([&] {
-          if (platform::foundation::raiseCurrentThreadForAudio("test runaway") != ThreadPriority::RealTime)
-            endWith(false, "not raised in the test's process\n");
-          spinWhileRealTime(10);
-          demoted = policyOf(0) == SCHED_OTHER;
-        }).join();
+        const bool demoted = runawayIsDemoted();
         rlimit limit{};
         getrlimit(RLIMIT_RTTIME, &limit);
         endWith(demoted && limit.rlim_cur < limit.rlim_max, "the runaway thread stayed real-time\n");
@@ -158,15 +166,21 @@ TEST_F(RealTimeLimitDeathTest, ALibraryThreadThatBlocksSignalsRunsAwayAndTheProc
 
 // On one CPU a real-time thread that never blocks holds it; ordinary threads get it
 // back only for the short while in each second the system keeps for them. Pins every
-// thread of the process (a death test's own) to the CPU it runs on now.
-void pinToOneCpu() {
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(sched_getcpu(), &one);
+// thread of the process (a death test's own) to the CPU it runs on now and, for more
+// than one, the next ones it may run on; answers how many it got.
+int pinToCpus(int count) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) endWith(false, "cannot read the process's CPUs\n");
+  cpu_set_t pinned;
+  CPU_ZERO(&pinned);
+  CPU_SET(sched_getcpu(), &pinned);
+  for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&pinned) < count; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &pinned);
   const QDir tasks(QStringLiteral("/proc/self/task"));
   for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (sched_setaffinity(pid_t(task.toInt()), sizeof one, &one) != 0) endWith(false, "cannot pin the process\n");
+    if (sched_setaffinity(pid_t(task.toInt()), sizeof pinned, &pinned) != 0) endWith(false, "cannot pin the process\n");
   }
+  return CPU_COUNT(&pinned);
 }
 
 // A sound library's thread that blocks every signal, already busy at ordinary
@@ -179,7 +193,7 @@ TEST_F(RealTimeLimitDeathTest, OnOneBusyCpuARaisedLibraryThreadThatBlocksSignals
     SCOPED_TRACE(testing::Message() << "hard limit " << hardLimit << " us");
     EXPECT_EXIT(
         {
-          pinToOneCpu();
+          pinToCpus(1);
           setRealTimeLimit(hardLimit, hardLimit);
           std::thread([] { platform::foundation::raiseCurrentThreadForAudio("test sound"); }).join();
           std::atomic<bool> done = false;
@@ -209,6 +223,49 @@ TEST_F(RealTimeLimitDeathTest, OnOneBusyCpuARaisedLibraryThreadThatBlocksSignals
           done = true;
           for (auto& thread : busy) thread.join();
           endWith(policyAfter == SCHED_OTHER, "the library thread stayed real-time\n");
+        },
+        testing::ExitedWithCode(0), "held");
+  }
+}
+
+// The program's own sound threads, raised, each sleeping 2 ms and working 0.5 ms at a
+// time, beside a raised thread that runs away: only the runaway is put back to
+// ordinary work; the sound threads, which slept or waited for their core when the
+// kernel signalled, keep real time. On one CPU, where they wait behind the runaway, and
+// on several.
+TEST_F(RealTimeLimitDeathTest, OnlyTheThreadThatRanOverIsDemotedNotTheSoundThreadsBesideIt) {
+  if (!grantedRealTimeHere()) GTEST_SKIP() << "the system grants no real-time priority here";
+  for (const int cpus : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << cpus << " CPUs");
+    EXPECT_EXIT(
+        {
+          pinToCpus(cpus);
+          // Past it the kernel kills: a runaway that is never demoted ends the case.
+          setRealTimeLimit(2 * oneSecond, 2 * oneSecond);
+          std::atomic<bool> done = false;
+          std::atomic<int> soundThreadsDemoted = 0;
+          std::atomic<int> soundThreadsRaised = 0;
+          std::vector<std::thread> soundThreads;
+          for (int thread = 0; thread < 3; ++thread)
+            soundThreads.emplace_back([&] {
+              if (platform::foundation::raiseCurrentThreadForAudio("test sound") != ThreadPriority::RealTime)
+                endWith(false, "a sound thread was not raised\n");
+              ++soundThreadsRaised;
+              while (!done) {
+                const timespec cycle{0, 2'000'000};
+                nanosleep(&cycle, nullptr);
+                const double workedUntil = threadCpuSeconds() + 0.0005;
+                while (threadCpuSeconds() < workedUntil) {
+                }
+              }
+              soundThreadsDemoted += policyOf(0) != SCHED_RR;
+            });
+          while (soundThreadsRaised < 3) std::this_thread::yield();
+          const bool runawayDemoted = runawayIsDemoted();
+          done = true;
+          for (auto& thread : soundThreads) thread.join();
+          if (!runawayDemoted) endWith(false, "the runaway stayed real-time\n");
+          endWith(soundThreadsDemoted == 0, "a sound thread beside the runaway was demoted\n");
         },
         testing::ExitedWithCode(0), "held");
   }

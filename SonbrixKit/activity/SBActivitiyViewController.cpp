@@ -1,6 +1,7 @@
 #include "SonbrixKit/activity/SBActivitiyViewController.h"
 
 #include "SonbrixKit/activity/SBActivitiesViewModel.h"
+#include "SonbrixKit/activity/SBActivityCell.h"
 #include "SonbrixKit/activity/SBActivityCollaborationJoinCell.h"
 #include "SonbrixKit/activity/SBActivityCollaborationRequestCell.h"
 #include "SonbrixKit/activity/SBActivityCollaborationRequestViewModel.h"
@@ -31,6 +32,7 @@
 #include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "SonbrixKit/social/widgets/SBImageExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/HelpCenter.h"
 #include "platform/services/PushService.h"
@@ -75,6 +77,10 @@ std::shared_ptr<SBActivitiyViewController> SBActivitiyViewController::create(
   auto screen = std::make_shared<SBActivitiyViewController>();
   screen->viewModel_ = std::move(viewModel);
   return screen;
+}
+
+SBActivitiyViewController::~SBActivitiyViewController() {
+  if (ageTicker_) ageTicker_->invalidate();
 }
 
 std::shared_ptr<SBBaseViewModel> SBActivitiyViewController::shownViewModel() const { return viewModel_; }
@@ -290,6 +296,12 @@ void SBActivitiyViewController::viewWillAppear(bool animated) {
     bar.applyStyle();
   }
   showSelectedTable(false);
+  showAges();
+  if (!ageTicker_) {
+    // Each tick that changes no age changes nothing shown, so it draws nothing.
+    ageTicker_ = platform::foundation::Timer::scheduled(1, true, [this] { showAges(); });
+    ageTicker_->markAsBackgroundPoll();
+  }
   auto& settings = SBModelServices::settings(*viewModel_->tabModel());
   if (!settings.activityPushShowSonbrix() && !isSBPushEnabled()) {
     settings.setActivityPushShowSonbrix(true);
@@ -300,6 +312,20 @@ void SBActivitiyViewController::viewWillAppear(bool animated) {
 void SBActivitiyViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   viewModel_->viewDidAppear();
+}
+
+void SBActivitiyViewController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  if (ageTicker_) ageTicker_->invalidate();
+  ageTicker_.reset();
+}
+
+void SBActivitiyViewController::showAges() {
+  for (const auto& table : tables_) {
+    for (const platform::ui::IndexPath& shown : table->indexPathsForVisibleRows()) {
+      if (auto* row = dynamic_cast<SBActivityCell*>(table->cellForRow(shown))) row->showAge();
+    }
+  }
 }
 
 bool SBActivitiyViewController::isSBPushEnabled() {

@@ -13,6 +13,9 @@
 
 class SBActivityTabViewModel;
 class SBPreviewManager;
+namespace platform::foundation {
+class Timer;
+}  // namespace platform::foundation
 namespace platform::ui {
 class Button;
 class TableView;
@@ -37,6 +40,7 @@ class SBActivitiyViewController : public platform::ui::ViewController,
   static inline const QString faqTitle = QStringLiteral("FAQ");
 
   static std::shared_ptr<SBActivitiyViewController> create(std::shared_ptr<SBActivityTabViewModel> viewModel);
+  ~SBActivitiyViewController() override;
 
   const std::shared_ptr<SBActivityTabViewModel>& viewModel() const { return viewModel_; }
   std::shared_ptr<SBBaseViewModel> shownViewModel() const override;
@@ -45,6 +49,7 @@ class SBActivitiyViewController : public platform::ui::ViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   // Selects the segment and reloads its list from the first page; above 2 nothing.
   void showActivityTabAtIndex(qint64 index);
@@ -80,6 +85,8 @@ class SBActivitiyViewController : public platform::ui::ViewController,
   void layoutViews();
   void handleWebBlogInfo();
   void handleRadioDisplay();
+  // The ages of the rows shown, against the clock now.
+  void showAges();
 
   std::shared_ptr<SBActivityTabViewModel> viewModel_;
   std::shared_ptr<platform::ui::View> segmentContainerView_;
@@ -94,4 +101,6 @@ class SBActivitiyViewController : public platform::ui::ViewController,
   std::shared_ptr<SBLoginPromptView> signInView_;
   int shownSegment_ = 0;
   std::vector<platform::reactive::ScopedDisposable> bindings_;
+  // While the screen shows, the rows' ages follow the clock.
+  std::shared_ptr<platform::foundation::Timer> ageTicker_;
 };

@@ -68,8 +68,7 @@ void SBActivityCell::setViewModel(const QVariant& viewModel) {
   bindings_.clear();
   viewModel_ = viewModel;
   row_ = rowOf(viewModel);
-  message_->setAttributedText(row_ ? row_->message() : platform::ui::AttributedString());
-  message_->setAccessibilityLabel(row_ ? row_->accessibilityMessage() : QString());
+  showAge();
   if (thumbnailLoading_) thumbnailLoading_->loadImageAtURL(row_ ? row_->postImageURL() : QUrl());
   const auto& user = row_ ? row_->userViewModel() : nullptr;
   if (!user) {
@@ -83,6 +82,12 @@ void SBActivityCell::setViewModel(const QVariant& viewModel) {
   }
   if (row_) bind(row_);
   setNeedsLayout();
+}
+
+void SBActivityCell::showAge() {
+  const auto message = row_ ? row_->message() : platform::ui::AttributedString();
+  if (!(message_->attributedText() == message)) message_->setAttributedText(message);
+  message_->setAccessibilityLabel(row_ ? row_->accessibilityMessage() : QString());
 }
 
 void SBActivityCell::keep(platform::reactive::Disposable binding) { bindings_.emplace_back(std::move(binding)); }

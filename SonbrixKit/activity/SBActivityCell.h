@@ -31,6 +31,9 @@ class SBActivityCell : public platform::ui::TableViewCell, public SBViewAdapterC
 
   QVariant viewModel() const override;
   void setViewModel(const QVariant& viewModel) override;
+  // The message with its age against the clock now, shown and spoken; a label whose
+  // text stays is left alone, so an age that did not change draws nothing.
+  void showAge();
 
   platform::ui::ImageView& profilePictureImageView() const { return *picture_; }
   platform::ui::Label& activityMessageLabel() const { return *message_; }

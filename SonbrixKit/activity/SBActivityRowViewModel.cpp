@@ -25,10 +25,17 @@ std::shared_ptr<platform::ui::ViewController> SBActivityRowViewModel::previewUse
   return userViewModel_ && viewManager() ? viewManager()->preview(userViewModel_) : nullptr;
 }
 
+platform::ui::AttributedString SBActivityRowViewModel::message() const {
+  return SBActivityMessageText::withAge(message_, rowModel_->createDate()).message;
+}
+
+QString SBActivityRowViewModel::accessibilityMessage() const {
+  return spoken_ ? SBActivityMessageText::withAge(message_, rowModel_->createDate()).accessibility : QString();
+}
+
 void SBActivityRowViewModel::setTexts(platform::ui::AttributedString message, bool withAccessibility) {
-  auto texts = SBActivityMessageText::withAge(std::move(message), rowModel_->createDate());
-  message_ = std::move(texts.message);
-  if (withAccessibility) accessibilityMessage_ = std::move(texts.accessibility);
+  message_ = std::move(message);
+  spoken_ = withAccessibility;
 }
 
 void SBActivityRowViewModel::openProfile(const std::shared_ptr<SBUserModel>& user) const {

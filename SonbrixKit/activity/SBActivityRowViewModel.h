@@ -12,8 +12,9 @@ class SBUserViewModel;
 // What every row of the activity lists shows and opens: the first acting user's
 // view model (whose picture the cell shows), the styled message and its screen
 // reader's text, the post's thumbnail, and the screens a tap or a peek opens (a
-// profile, the list of the acting users, a post, a hashtag feed). Texts are built
-// once by the subclass. Main thread.
+// profile, the list of the acting users, a post, a hashtag feed). The message is
+// built once by the subclass; its age is read against the clock each time it is
+// asked for. Main thread.
 class SBActivityRowViewModel : public SBNavigateableBaseViewModel {
  public:
   SBActivityRowViewModel(std::shared_ptr<SBActivityUserActionModel> model, std::shared_ptr<SBViewManager> viewManager);
@@ -21,9 +22,11 @@ class SBActivityRowViewModel : public SBNavigateableBaseViewModel {
   const std::shared_ptr<SBActivityUserActionModel>& rowModel() const { return rowModel_; }
   // Null when the row names no user.
   const std::shared_ptr<SBUserViewModel>& userViewModel() const { return userViewModel_; }
-  const platform::ui::AttributedString& message() const { return message_; }
-  // Empty for rows the screen reader reads from the cell itself.
-  const QString& accessibilityMessage() const { return accessibilityMessage_; }
+  // The message with the row's age now after it.
+  platform::ui::AttributedString message() const;
+  // The message and the age now, spoken; empty for rows the screen reader reads from
+  // the cell itself.
+  QString accessibilityMessage() const;
   QUrl postImageURL() const;
 
   // A tap on the message or the picture; what it opens depends on the row.
@@ -32,7 +35,7 @@ class SBActivityRowViewModel : public SBNavigateableBaseViewModel {
   std::shared_ptr<platform::ui::ViewController> previewUser() const;
 
  protected:
-  // The message, with the row's age after it, and its screen reader's text.
+  // The message the age goes after, and whether the screen reader reads it.
   void setTexts(platform::ui::AttributedString message, bool withAccessibility = true);
   void openProfile(const std::shared_ptr<SBUserModel>& user) const;
   // The acting users' list, titled `title`.
@@ -45,5 +48,5 @@ class SBActivityRowViewModel : public SBNavigateableBaseViewModel {
   std::shared_ptr<SBActivityUserActionModel> rowModel_;
   std::shared_ptr<SBUserViewModel> userViewModel_;
   platform::ui::AttributedString message_;
-  QString accessibilityMessage_;
+  bool spoken_ = false;
 };

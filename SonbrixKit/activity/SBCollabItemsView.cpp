@@ -1,6 +1,7 @@
 #include "SonbrixKit/activity/SBCollabItemsView.h"
 
 #include "SonbrixKit/activity/SBCollabOptionsSettingsView.h"
+#include "SonbrixKit/activity/SBCollabText.h"
 #include "SonbrixKit/social/widgets/SBColorExtensions.h"
 #include "SonbrixKit/social/widgets/SBFontExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -31,6 +32,9 @@ SBCollabItemsView::SBCollabItemsView()
       activityInfoLabel_(std::make_shared<Label>()),
       collabSettingsView_(std::make_shared<SBCollabOptionsSettingsView>()) {
   setBackgroundColor(Qt::black);
+  // The song search over the pager: without its words the field reads as an empty white bar.
+  searchBar_->setPlaceholder(sbCollabText("Search Song"));
+  searchBar_->searchField().setAccessibilityLabel(sbCollabText("Search Song"));
   searchContainerView_->setBackgroundColor(Qt::white);
   collabCollectionView_->setShowsVerticalScrollIndicator(false);
   collabCollectionView_->setContentInset({0, 0, 0, listBottomInset});

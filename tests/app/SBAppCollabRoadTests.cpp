@@ -17,6 +17,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Window.h"
 #include "studio/common/SBHostServices.h"
@@ -28,6 +29,7 @@
 #include "tests/platform/reactive/EventRecorder.h"
 #include "tests/support/AnalyticsLog.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/ImageProbe.h"
 #include "tests/support/RunLoop.h"
 #include "tests/support/SonbrixStandIn.h"
 #include "tests/support/TemporaryHome.h"
@@ -93,6 +95,23 @@ TEST_F(SBAppCollabRoadTest, JoinCollaborationOpensTheSettingsOnceAndPagesThrough
   SBCollabViewController* again = joinCollaboration();
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->collabView().collabSettingsView().isHidden()) << "later visits open on the list";
+}
+
+// The field above the pager's video says it is the song search: no empty white bar.
+TEST_F(SBAppCollabRoadTest, TheFieldAboveThePagersVideoSaysItSearchesSongs) {
+  SBVocalyneSettings::sharedSettings().setDidShowCollabOnboard(true);
+  SBCollabViewController* screen = joinCollaboration();
+  ASSERT_TRUE(screen);
+  shot("join-collaboration");
+  const platform::ui::TextField& field = screen->collabView().searchBar().searchField();
+  EXPECT_EQ(field.placeholder(), "Search Song");
+  EXPECT_EQ(field.accessibilityLabel(), "Search Song");
+  const QRect inside = field.convertRect(field.bounds(), nullptr).toAlignedRect().adjusted(6, 6, -6, -6);
+  const QRectF video = screen->optionsHeaderView().convertRect(screen->optionsHeaderView().bounds(), nullptr);
+  EXPECT_LE(inside.bottom(), video.top()) << "the field stands above the video";
+  const QImage shown = driver.screenshot().copy(inside);
+  EXPECT_GT(testsupport::countWhere(shown, [](const QColor& pixel) { return pixel.lightness() < 230; }), 40)
+      << "the field's words show on it";
 }
 
 // The studio's own button, as a signed-in person clicks it: counted, then the list.

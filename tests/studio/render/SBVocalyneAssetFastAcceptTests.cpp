@@ -356,29 +356,38 @@ TEST_F(SBVocalyneAssetFastAcceptTest, ACellAccountInAReceivedCollaborationVideoI
 }
 
 // A composite whose file lost its last half second of frames, its header still listing
-// them, cannot give the join the frames the accept plans to copy: the copy ends early, its
-// last frame held to the end. The accept merges the take into the whole composite instead
+// them, cannot give the join the frames the accept plans to copy, after the take or after
+// the take's span rendered: the copy ends early, its last frame held to the end, and the
+// check after the accept finds it short. The accept merges the take into the whole composite instead
 // and says why, and the project names a composite as long as before, a frame every
 // thirtieth of a second.
 TEST_F(SBVocalyneAssetFastAcceptTest, AJoinThatComesOutShortIsReplacedByTheFullMerge) {
-  writeComposite(cellZero, true, projectSeconds, MovieLayout::HeaderFirst);
-  QFile composite(project->videoURL().toLocalFile());
-  const auto packets = testsupport::probePacketPositions(composite.fileName());
-  ASSERT_EQ(packets.size(), size_t(projectSeconds * 30));
-  ASSERT_TRUE(composite.resize(packets[size_t((projectSeconds - 0.5) * 30)])) << "cut where a packet begins";
-  settle();
-  const TakeInto into{3, seconds(0, 1.5), Qt::red};
-  const QUrl camera = writeTakeCamera(cellZero, into, 1.6);
-  testsupport::LogCapture log;
-  const MergeResult result =
-      merge(take(into.spot, camera, writeMicrophone(QStringLiteral("mic.m4a"), 1.5), true, into.span), 120);
-  ASSERT_FALSE(result.error) << result.message.toStdString();
-  EXPECT_TRUE(log.logged(QStringLiteral("merged into the whole composite"))) << log.messages().join('\n').toStdString();
-  const QString merged = project->videoURL().toLocalFile();
-  EXPECT_NEAR(testsupport::probeMediaFile(merged).duration, projectSeconds, 1.0 / 30);
-  EXPECT_EQ(testsupport::probeFrameTimes(merged).size(), size_t(projectSeconds * 30));
-  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 1, cellPoint(3)), Qt::red, 40)) << "the take";
-  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.5, cellPoint(3)), Qt::black, 40)) << "its cell after it";
+  for (const bool otherCellsSlipped : {false, true}) {
+    SCOPED_TRACE(otherCellsSlipped ? "the take's span rendered, the rest copied" : "the take copied, the rest too");
+    project = createProject(4);
+    ASSERT_TRUE(project);
+    writeComposite(cellZero, true, projectSeconds, MovieLayout::HeaderFirst);
+    QFile composite(project->videoURL().toLocalFile());
+    const auto packets = testsupport::probePacketPositions(composite.fileName());
+    ASSERT_EQ(packets.size(), size_t(projectSeconds * 30));
+    ASSERT_TRUE(composite.resize(packets[size_t((projectSeconds - 0.5) * 30)])) << "cut where a packet begins";
+    settle();
+    const TakeInto into{3, seconds(0, 1.5), Qt::red};
+    QVariantMap metadata = take(into.spot, writeTakeCamera(cellZero, into, 1.6),
+                                writeMicrophone(QStringLiteral("mic.m4a"), 1.5), true, into.span);
+    if (otherCellsSlipped) metadata.insert(SBRecordingMetadata::otherCellsTimingKey, slipped(1.6));
+    testsupport::LogCapture log;
+    const MergeResult result = merge(metadata, 120);
+    ASSERT_FALSE(result.error) << result.message.toStdString();
+    EXPECT_EQ(log.logged(QStringLiteral("the composite rendered with the take to")), otherCellsSlipped);
+    EXPECT_TRUE(log.logged(QStringLiteral("merged into the whole composite")))
+        << log.messages().join('\n').toStdString();
+    const QString merged = project->videoURL().toLocalFile();
+    EXPECT_NEAR(testsupport::probeMediaFile(merged).duration, projectSeconds, 1.0 / 30);
+    EXPECT_EQ(testsupport::probeFrameTimes(merged).size(), size_t(projectSeconds * 30));
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 1, cellPoint(3)), Qt::red, 40)) << "the take";
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.5, cellPoint(3)), Qt::black, 40)) << "its cell after it";
+  }
 }
 
 // A video the program did not draw (a received collaboration's, say) may show a take

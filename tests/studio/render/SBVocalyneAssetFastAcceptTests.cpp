@@ -146,13 +146,15 @@ TEST_P(SBVocalyneAssetFastVersusFullTest, AFastAcceptPutsEveryFrameWhereTheFullM
       if (fast && c.otherCellsSlipped) metadata.insert(SBRecordingMetadata::otherCellsTimingKey, slipped(end - start));
       QFile::remove(path("before.mov"));
       ASSERT_TRUE(QFile::copy(project->videoURL().toLocalFile(), path("before.mov")));
-      testsupport::LogCapture accept;
+      const qsizetype loggedBefore = log.messages().size();
       const MergeResult result = merge(metadata, 120);
       ASSERT_FALSE(result.error) << result.message.toStdString();
       if (fast && c.otherCellsSlipped) {
-        EXPECT_TRUE(accept.logged(QStringLiteral("the composite rendered with the take to")))
-            << accept.messages().join('\n').toStdString();
-        EXPECT_FALSE(accept.logged(QStringLiteral("whole composite"))) << "never the whole composite for one take";
+        const QStringList accept = log.messages().mid(loggedBefore);
+        EXPECT_FALSE(accept.filter(QStringLiteral("the composite rendered with the take to")).isEmpty())
+            << accept.join('\n').toStdString();
+        EXPECT_TRUE(accept.filter(QStringLiteral("whole composite")).isEmpty())
+            << "never the whole composite for one take";
         ASSERT_NO_FATAL_FAILURE(expectCopiedUnchanged(path("before.mov"), std::max(end, shownUntil(shown, t.spot))));
       }
       shown.removeIf([&](const CellShown& cell) { return cell.spot == t.spot; });

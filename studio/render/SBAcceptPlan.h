@@ -25,12 +25,11 @@ struct SBAcceptPlan {
   };
 
   Path path = Path::FullMerge;
-  MediaTimeRange take;  // the take's span on the composite's time line
-  MediaTime end;        // where the new composite ends on the project's time line
-  std::optional<MediaTime>
-      keptFrom;      // JoinWithBridge, RenderSpan: the composite's frames from it copied; none: none are
-  QVariantMap tags;  // the new composite's container tags
-  QString reason;    // why the accept goes this way, for the log
+  MediaTimeRange take;                // the take's span on the composite's time line
+  MediaTime end;                      // where the new composite ends on the project's time line
+  std::optional<MediaTime> keptFrom;  // the composite's frames from it copied (join, span); none: none are
+  QVariantMap tags;                   // the new composite's container tags
+  QString reason;                     // why the accept goes this way, for the log
 
   // The first time of the composites' frame grid at or after `time`.
   static MediaTime firstFrameFrom(const MediaTime& time);

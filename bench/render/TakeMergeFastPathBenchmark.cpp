@@ -1,6 +1,9 @@
 // Accepting a take on the fast path into a 60 s four-cell project of 1920 × 1080, the
 // other cells recorded: 8 s into its empty cell, 8 s over a 30 s earlier take in it, or
-// 8.5 s into its empty cell, ending between two key frames. The composite and the camera
+// 8.5 s into its empty cell, ending between two key frames; and 8 s into its empty cell
+// whose other cells fell behind in the camera file, so they are drawn from the composite
+// over the take's span (and, for comparison, the same take merged into the whole
+// composite, as a take that was not recorded for the fast path is). The composite and the camera
 // file are written as the program writes them (the camera's encoder settings; a cell
 // never recorded black, and the composite saying so), so the take is followed by the
 // composite's frames from its first key frame after what changes, copied, and only the
@@ -10,11 +13,15 @@
 // the same minimal work: the bridge up to that key frame with the cell blacked by drawbox
 // and encoded with libx264's ultrafast preset as the camera encodes, the composite from
 // the key frame cut without decoding, the take, the bridge and the rest joined by the
-// concat demuxer, and the sound cut to the take's span and encoded again. Each side runs in
+// concat demuxer, and the sound cut to the take's span and encoded again; for a take whose
+// other cells fell behind, the composite up to that key frame with the camera's cell laid
+// over it for the take and black after it, encoded so, in place of the take and the bridge.
+// Each side runs in
 // processes of its own, ours making its project from the same media first, and reports
 // the medians of its wall time, CPU time and peak resident memory; ours also the seconds
 // its accept waited for the new composite to reach the disk. Our side fails when its
-// accept renders the composite to the end instead of copying its frames.
+// accept renders the composite to the end instead of copying its frames (the whole
+// composite's merge, timed for comparison, excepted).
 #include "platform/media/KeyFrameTimes.h"
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/MovieWriter.h"
@@ -64,6 +71,13 @@ const platform::media::MediaTime soundLead(1536, soundRate);
 const QString projectIdentifier = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 // Left alive at exit: its store must not close after the application is gone.
 std::shared_ptr<SBVocalyneAsset>& project = *new std::shared_ptr<SBVocalyneAsset>();
+
+// How the camera file of the take shows the other cells.
+enum class OtherCells {
+  KeptTime,    // as their takes: the camera file stands for them
+  FellBehind,  // held from 3 s on: they are drawn from the composite over the take's span
+  WholeMerge,  // the take recorded without the fast path: merged into the whole composite
+};
 
 QString path(const QString& name) { return benchrender::temporaryHome()->path() + QLatin1Char('/') + name; }
 
@@ -155,12 +169,15 @@ std::shared_ptr<SBVocalyneAsset> makeProject() {
 
 // Whether the accept, as it logged its plan, copied the composite's frames after the take:
 // the path this benchmark times. One that renders to the end costs tens of times more.
-bool acceptCopiedFrames() {
+bool acceptCopiedFrames(OtherCells otherCells) {
   const QStringList messages = testsupport::LogCapture::messages();
   const auto plan = std::find_if(messages.begin(), messages.end(), [](const QString& message) {
     return message.startsWith(QLatin1String("Accepting the take:"));
   });
+  if (otherCells == OtherCells::WholeMerge) return plan != messages.end();
+  const bool drawnFromTheComposite = plan != messages.end() && plan->contains(QLatin1String("rendered with the take"));
   return plan != messages.end() && plan->contains(QLatin1String(" and copied from there to ")) &&
+         drawnFromTheComposite == (otherCells == OtherCells::FellBehind) &&
          !testsupport::LogCapture::logged(QStringLiteral("rendered again")) &&
          !testsupport::LogCapture::logged(QStringLiteral("does not say what its cells show"));
 }
@@ -197,11 +214,22 @@ bool prepareProject(int earlierTake, double takeSeconds) {
   return true;
 }
 
+// The camera file's record of how its other cells kept time.
+QVariantMap otherCellsTiming(OtherCells otherCells, double takeSeconds) {
+  SBOtherCellsTiming timing;
+  for (int i = 0; i < std::lround(takeSeconds * framesPerSecond); ++i) {
+    const double time = double(i) / framesPerSecond;
+    timing.addFrame(time, otherCells == OtherCells::FellBehind ? std::min(time, 3.0) : time);
+  }
+  return timing.toDictionary();
+}
+
 // Our side, in a process of its own with a project of its own. `argument`: the seconds
-// of the earlier take in the take's cell, the take's milliseconds and the folder of the
-// media, as "30:8000:/folder".
+// of the earlier take in the take's cell, the take's milliseconds, how the camera file
+// shows the other cells and the folder of the media, as "30:8000:0:/folder".
 bool acceptTake(const QString& argument) {
-  const QString media = argument.section(QLatin1Char(':'), 2);
+  const QString media = argument.section(QLatin1Char(':'), 3);
+  const auto otherCells = OtherCells(argument.section(QLatin1Char(':'), 2, 2).toInt());
   const int takeMilliseconds = argument.section(QLatin1Char(':'), 1, 1).toInt();
   const auto file = [&](const char* name) { return media + QLatin1Char('/') + QLatin1String(name); };
   if (!makeProject()) return false;
@@ -220,14 +248,16 @@ bool acceptTake(const QString& argument) {
                 {SBRecordingMetadata::audioURLKey, QUrl::fromLocalFile(path(QStringLiteral("take.m4a")))},
                 {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::timeValue(soundLead)},
                 {QStringLiteral("gridTimeRange"), platform::media::dictionaryFromTimeRange(span)},
-                {SBRecordingMetadata::useFasterRecordPathKey, true},
-                {SBRecordingMetadata::otherCellsTimingKey, SBOtherCellsTiming().toDictionary()}});
-  const auto syncSeconds = compositeSyncSeconds(project->videoURL());
+                {SBRecordingMetadata::useFasterRecordPathKey, otherCells != OtherCells::WholeMerge},
+                {SBRecordingMetadata::otherCellsTimingKey, otherCellsTiming(otherCells, takeMilliseconds / 1000.0)}});
+  // A render to the end writes its movie as an export does, which logs no separate sync.
+  const auto syncSeconds =
+      otherCells == OtherCells::WholeMerge ? std::optional(0.0) : compositeSyncSeconds(project->videoURL());
   QFile figure(syncSecondsFile(media));
   if (!syncSeconds || !figure.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   figure.write(QByteArray::number(*syncSeconds));
   figure.close();
-  return accepted && acceptCopiedFrames();
+  return accepted && acceptCopiedFrames(otherCells);
 }
 
 const benchsupport::ChildSide ours(QStringLiteral("accept-take"), acceptTake);
@@ -241,33 +271,62 @@ double keyFrameFrom(double seconds) {
   return projectSeconds;
 }
 
-std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake, double takeSeconds) {
+// The composite up to `keptFrom` with the camera's cell over it for the take and black
+// after it, encoded as the camera encodes.
+bool renderSpanWithFfmpeg(double takeSeconds, double keptFrom, const QString& output, benchsupport::Usage* usage) {
+  const QRect cell = takeCell();
+  const QString box = QStringLiteral("%1:%2:%3:%4").arg(cell.width()).arg(cell.height()).arg(cell.x()).arg(cell.y());
+  return runFfmpeg(
+      {QStringLiteral("-t"), QString::number(keptFrom), QStringLiteral("-i"), path(QStringLiteral("composite.mov")),
+       QStringLiteral("-i"), path(QStringLiteral("camera.mov")), QStringLiteral("-filter_complex"),
+       QStringLiteral("[1:v]crop=%1[cell];[0:v][cell]overlay=%2:%3:eof_action=pass,"
+                      "drawbox=x=%2:y=%3:w=%4:h=%5:color=black:t=fill:enable='gte(t,%6)'")
+           .arg(box)
+           .arg(cell.x())
+           .arg(cell.y())
+           .arg(cell.width())
+           .arg(cell.height())
+           .arg(takeSeconds),
+       QStringLiteral("-an"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+       QStringLiteral("ultrafast"), QStringLiteral("-g"), QString::number(framesPerSecond), output},
+      usage);
+}
+
+std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake, double takeSeconds, OtherCells otherCells) {
   const QRect cell = takeCell();
   const double keptFrom = keyFrameFrom(std::max<double>(takeSeconds, earlierTake));
+  const bool spanRendered = otherCells != OtherCells::KeptTime;
   const QString bridge = path(QStringLiteral("ffmpeg-bridge.mov"));
   const QString rest = path(QStringLiteral("ffmpeg-rest.mov"));
   const QString list = path(QStringLiteral("ffmpeg-join.txt"));
   QFile listFile(list);
   if (!listFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) return std::nullopt;
   QTextStream joined(&listFile);
-  joined << "file '" << path(QStringLiteral("camera.mov")) << "'\n";
-  if (keptFrom > takeSeconds) joined << "file '" << bridge << "'\n";
+  if (spanRendered) {
+    joined << "file '" << path(QStringLiteral("ffmpeg-span.mov")) << "'\n";
+  } else {
+    joined << "file '" << path(QStringLiteral("camera.mov")) << "'\n";
+    if (keptFrom > takeSeconds) joined << "file '" << bridge << "'\n";
+  }
   joined << "file '" << rest << "'\n";
   joined.flush();
   listFile.close();
   std::vector<benchsupport::Usage> steps(4);
   const bool bridged =
-      keptFrom <= takeSeconds ||
-      runFfmpeg({QStringLiteral("-ss"), QString::number(takeSeconds), QStringLiteral("-to"), QString::number(keptFrom),
-                 QStringLiteral("-i"), path(QStringLiteral("composite.mov")), QStringLiteral("-vf"),
-                 QStringLiteral("drawbox=x=%1:y=%2:w=%3:h=%4:color=black:t=fill")
-                     .arg(cell.x())
-                     .arg(cell.y())
-                     .arg(cell.width())
-                     .arg(cell.height()),
-                 QStringLiteral("-an"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                 QStringLiteral("ultrafast"), QStringLiteral("-g"), QString::number(framesPerSecond), bridge},
-                &steps[0]);
+      spanRendered ? renderSpanWithFfmpeg(takeSeconds, keptFrom, path(QStringLiteral("ffmpeg-span.mov")), &steps[0])
+                   : keptFrom <= takeSeconds ||
+                         runFfmpeg({QStringLiteral("-ss"), QString::number(takeSeconds), QStringLiteral("-to"),
+                                    QString::number(keptFrom), QStringLiteral("-i"),
+                                    path(QStringLiteral("composite.mov")), QStringLiteral("-vf"),
+                                    QStringLiteral("drawbox=x=%1:y=%2:w=%3:h=%4:color=black:t=fill")
+                                        .arg(cell.x())
+                                        .arg(cell.y())
+                                        .arg(cell.width())
+                                        .arg(cell.height()),
+                                    QStringLiteral("-an"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                    QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"),
+                                    QString::number(framesPerSecond), bridge},
+                                   &steps[0]);
   const bool done =
       bridged &&
       runFfmpeg({QStringLiteral("-ss"), QString::number(keptFrom), QStringLiteral("-i"),
@@ -291,11 +350,12 @@ std::optional<benchsupport::Usage> acceptTakeWithFfmpeg(int earlierTake, double 
   return total;
 }
 
-// Arguments: the seconds of an earlier take in the take's cell (0: the cell is empty) and
-// the take's milliseconds.
+// Arguments: the seconds of an earlier take in the take's cell (0: the cell is empty), the
+// take's milliseconds and how its camera file shows the other cells (OtherCells).
 void BM_AcceptATakeIntoASixtySecondProject(benchmark::State& state) {
   const int earlierTake = int(state.range(0));
   const int takeMilliseconds = int(state.range(1));
+  const auto otherCells = OtherCells(state.range(2));
   if (!prepareProject(earlierTake, takeMilliseconds / 1000.0)) return state.SkipWithError("no project");
   const QString media = benchrender::temporaryHome()->path();
   for (auto _ : state) {
@@ -303,13 +363,14 @@ void BM_AcceptATakeIntoASixtySecondProject(benchmark::State& state) {
     const auto oursMedian = benchsupport::compareAlternated(
         state, rounds,
         [&]() -> std::optional<benchsupport::Usage> {
-          const auto usage = ours.run(QStringLiteral("%1:%2:%3").arg(earlierTake).arg(takeMilliseconds).arg(media));
+          const auto usage = ours.run(
+              QStringLiteral("%1:%2:%3:%4").arg(earlierTake).arg(takeMilliseconds).arg(int(otherCells)).arg(media));
           QFile figure(syncSecondsFile(media));
           if (!usage || !figure.open(QIODevice::ReadOnly)) return std::nullopt;
           syncSeconds.push_back(figure.readAll().toDouble());
           return usage;
         },
-        [&] { return acceptTakeWithFfmpeg(earlierTake, takeMilliseconds / 1000.0); });
+        [&] { return acceptTakeWithFfmpeg(earlierTake, takeMilliseconds / 1000.0, otherCells); });
     if (!oursMedian) continue;
     state.SetIterationTime(oursMedian->wallSeconds);
     state.counters["ours_sync_s"] = benchsupport::median(syncSeconds);
@@ -319,10 +380,12 @@ void BM_AcceptATakeIntoASixtySecondProject(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AcceptATakeIntoASixtySecondProject)
-    ->ArgNames({"earlier_take", "take_ms"})
-    ->Args({0, 8000})
-    ->Args({30, 8000})
-    ->Args({0, 8500})
+    ->ArgNames({"earlier_take", "take_ms", "other_cells"})
+    ->Args({0, 8000, int(OtherCells::KeptTime)})
+    ->Args({30, 8000, int(OtherCells::KeptTime)})
+    ->Args({0, 8500, int(OtherCells::KeptTime)})
+    ->Args({0, 8000, int(OtherCells::FellBehind)})
+    ->Args({0, 8000, int(OtherCells::WholeMerge)})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();

@@ -11,6 +11,7 @@ void SBOtherCellsTiming::addFrame(double frameTime, std::optional<double> pictur
   judge(frameTime, pictureTime, frameTime);
   lastFrameTime_ = frameTime;
   lastPictureTime_ = pictureTime;
+  if (frames_) frames_->push_back({frameTime, pictureTime});
 }
 
 void SBOtherCellsTiming::judge(double frameTime, std::optional<double> pictureTime, double shownUntil) {
@@ -28,6 +29,12 @@ void SBOtherCellsTiming::judge(double frameTime, std::optional<double> pictureTi
 QVariantMap SBOtherCellsTiming::toDictionary() const {
   QVariantMap dictionary{{longestOffsetKey, longestOffset_}};
   if (offFrom_) dictionary.insert(offFromKey, *offFrom_);
+  if (frames_) {
+    QVariantList frames;
+    frames.reserve(qsizetype(frames_->size() * 2));
+    for (const Frame& frame : *frames_) frames << frame.frameTime << frame.pictureTime.value_or(-1);
+    dictionary.insert(framesKey, frames);
+  }
   return dictionary;
 }
 
@@ -43,5 +50,22 @@ std::optional<SBOtherCellsTiming> SBOtherCellsTiming::fromDictionary(const QVari
     // An unreadable moment is taken as out of time from the start.
     timing.offFrom_ = ok && std::isfinite(from) ? from : 0.0;
   }
+  timing.frames_ = framesFrom(dictionary.value(framesKey));
   return timing;
+}
+
+std::optional<std::vector<SBOtherCellsTiming::Frame>> SBOtherCellsTiming::framesFrom(const QVariant& value) {
+  // A list that cannot be read says nothing of the frames: the merge then trusts only the rest.
+  const QVariantList list = value.toList();
+  if (list.isEmpty() || list.size() % 2 != 0) return std::nullopt;
+  std::vector<Frame> frames;
+  frames.reserve(std::size_t(list.size() / 2));
+  for (qsizetype i = 0; i < list.size(); i += 2) {
+    bool frameOk = false, pictureOk = false;
+    const double frameTime = list[i].toDouble(&frameOk), pictureTime = list[i + 1].toDouble(&pictureOk);
+    if (!frameOk || !pictureOk || !std::isfinite(frameTime) || !std::isfinite(pictureTime)) return std::nullopt;
+    if (!frames.empty() && frameTime <= frames.back().frameTime) return std::nullopt;
+    frames.push_back({frameTime, pictureTime < 0 ? std::nullopt : std::optional(pictureTime)});
+  }
+  return frames;
 }

@@ -17,15 +17,13 @@ void SBVideoFrameCache::cacheVideoFrame(std::shared_ptr<const SBVideoFramePixelB
 
 std::shared_ptr<const SBVideoFramePixelBuffer> SBVideoFrameCache::videoFrameAtTime(
     const platform::media::MediaTime& time) {
-  std::shared_ptr<const SBVideoFramePixelBuffer> newestOlder;
-  while (!frames_.empty() && frames_.front()->presentationTime < time) {
-    newestOlder = std::move(frames_.front());
-    frames_.pop_front();
-  }
-  // A preview slower than the camera delivers each frame after the camera frame of
-  // its moment: the nearest frame it has given is still far better than none.
-  if (frames_.empty() && !newestOlder) return lastPixelBuffer_;
-  lastPixelBuffer_ = frames_.empty() ? newestOlder : frames_.front();
+  // The frame on screen at a camera frame's moment is the one the merge draws there: a
+  // newer one would put the other cells a frame early into the take's file.
+  const double wanted = time.seconds() + sameMoment;
+  const auto shownBy = [wanted](const auto& frame) { return frame->presentationTime.seconds() <= wanted; };
+  while (frames_.size() > 1 && shownBy(frames_[1])) frames_.pop_front();
+  if (!frames_.empty() && (shownBy(frames_.front()) || !lastPixelBuffer_)) lastPixelBuffer_ = frames_.front();
+  if (!lastPixelBuffer_) return nullptr;
   const double requested = time.seconds();
   const double found = lastPixelBuffer_->presentationTime.seconds();
   if (std::abs(found - requested) > farFrameSeconds && !farFrameReported.exchange(true)) {

@@ -52,6 +52,10 @@ QDebug operator<<(QDebug debug, const SBAcceptPlan& plan) {
       if (const auto kept = plan.kept()) debug << " and copied from there to " << kept->end().seconds() << " s";
       break;
     }
+    case SBAcceptPlan::Path::RenderSpan:
+      debug << "the composite rendered with the take to " << plan.rendered().end().seconds() << " s";
+      if (const auto kept = plan.kept()) debug << " and copied from there to " << kept->end().seconds() << " s";
+      break;
     case SBAcceptPlan::Path::FullMerge:
       debug << "the take merged into the whole composite";
       break;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <optional>
 
 // How a fast accept makes the project's new composite, decided once before anything is
@@ -19,13 +20,14 @@ struct SBAcceptPlan {
   enum class Path {
     TrimCamera,      // the camera file cut to the take's span, its pictures held to the span's end
     JoinWithBridge,  // the take, then the composite rendered with the cell black, then its kept frames copied
+    RenderSpan,      // the composite rendered with the take from its start up to the kept frames, which are copied
     FullMerge,       // the take composited into the whole composite
   };
 
   Path path = Path::FullMerge;
   MediaTimeRange take;                // the take's span on the composite's time line
   MediaTime end;                      // where the new composite ends on the project's time line
-  std::optional<MediaTime> keptFrom;  // JoinWithBridge: the composite's frames from it copied; none: none are
+  std::optional<MediaTime> keptFrom;  // the composite's frames from it copied (join, span); none: none are
   QVariantMap tags;                   // the new composite's container tags
   QString reason;                     // why the accept goes this way, for the log
 
@@ -43,6 +45,8 @@ struct SBAcceptPlan {
   MediaTimeRange bridge() const;
   // The composite's frames copied unchanged; none when every frame after the take is rendered.
   std::optional<MediaTimeRange> kept() const;
+  // RenderSpan: the frames rendered, from the start up to the kept frames or the end.
+  MediaTimeRange rendered() const { return {MediaTime::zero(), keptFrom ? std::min(*keptFrom, end) : end}; }
   // The same accept with every frame after the take rendered, for kept frames that cannot
   // follow the take unchanged.
   SBAcceptPlan renderedToTheEnd() const;

@@ -191,6 +191,8 @@ void SBVocalyneAssetMerge::renderMergeVideoFast(bool fast, const QUrl& video, co
       return cutCamera(video, plan, clip, handler);
     case SBAcceptPlan::Path::JoinWithBridge:
       return renderBridgeAndJoin(video, startTime, plan, clip, handler);
+    case SBAcceptPlan::Path::RenderSpan:
+      return renderSpanAndJoin(video, startTime, plan, clip, handler);
     case SBAcceptPlan::Path::FullMerge:
       return renderFullMerge(video, startTime, plan, clip, handler);
   }
@@ -204,27 +206,10 @@ SBAcceptPlan SBVocalyneAssetMerge::planAccept(bool fast, const MediaTimeRange& t
                                         " over both"));
   }
   const bool othersRecorded = this->othersRecorded(clip);
-  if (othersRecorded && !(otherCellsTiming_ && otherCellsTiming_->keptTimeUntil(timeRange.end().seconds()))) {
-    // The camera screen's playback of the other cells fell behind while the take was
-    // recorded (a busy machine): the camera file holds old pictures of them.
-    return planFullMerge(
-        timeRange, clip,
-        otherCellsTiming_
-            ? QStringLiteral("the other cells in the camera file were out of time from %1 s (by up to %2 s), so they"
-                             " are rendered from their takes")
-                  .arg(otherCellsTiming_->offFrom().value_or(0))
-                  .arg(otherCellsTiming_->longestOffset())
-            : QStringLiteral("the take does not say whether the other cells in the camera file kept time, so they are"
-                             " rendered from their takes"));
-  }
-  if (othersRecorded && timeRange.start > MediaTime::zero()) {
-    // The copied pieces can only follow each other from key frames, and the take's span
-    // need not start at one.
-    return planFullMerge(timeRange, clip,
-                         QStringLiteral("a take that starts after the project's start is rendered with the whole"
-                                        " composite, which keeps what comes before it"));
-  }
   composite_.reset();  // the composite of an earlier merge may have been replaced since
+  if (othersRecorded) {
+    if (const auto why = whyTheCameraCannotStandForOtherCells(timeRange)) return planRenderSpan(timeRange, clip, *why);
+  }
   const auto composite = openComposite();
   const auto tracks = composite ? composite->tracksWithMediaType(MediaType::Video) : std::vector<AssetTrack>{};
   SBAcceptPlan plan;
@@ -241,17 +226,20 @@ SBAcceptPlan SBVocalyneAssetMerge::planAccept(bool fast, const MediaTimeRange& t
   if (tracks.empty()) {
     return planFullMerge(timeRange, clip, QStringLiteral("the composite has no picture to follow the take"));
   }
-  // The full merge's length: the composite's, up to the project's.
-  const MediaTime projectEnd = MediaTime::withSeconds(project_->duration(), MediaTime::nanosecondScale);
-  const MediaTime compositeEnd = tracks.back().timeRange.end();
   plan.path = SBAcceptPlan::Path::JoinWithBridge;
-  plan.end =
-      std::max(timeRange.end(), projectEnd > MediaTime::zero() ? std::min(compositeEnd, projectEnd) : compositeEnd);
+  plan.end = endAfterTake(timeRange, tracks.back());
   plan.keptFrom = firstUnchangedKeyFrame(clip, timeRange.end());
   plan.tags = compositeTagsAfterTake(clip, timeRange.end(), true);
   plan.reason = plan.keptFrom ? QStringLiteral("the composite's frames from its key frame on do not change")
                               : QStringLiteral("every frame after the take changes");
   return plan;
+}
+
+MediaTime SBVocalyneAssetMerge::endAfterTake(const MediaTimeRange& timeRange, const AssetTrack& composite) const {
+  // The full merge's length: the composite's, up to the project's.
+  const MediaTime projectEnd = MediaTime::withSeconds(project_->duration(), MediaTime::nanosecondScale);
+  const MediaTime compositeEnd = composite.timeRange.end();
+  return std::max(timeRange.end(), projectEnd > MediaTime::zero() ? std::min(compositeEnd, projectEnd) : compositeEnd);
 }
 
 SBAcceptPlan SBVocalyneAssetMerge::planFullMerge(const MediaTimeRange& timeRange, const SBClipAsset& clip,

@@ -22,6 +22,7 @@ class SBVocalyneAsset;
 
 namespace platform::media {
 class Asset;
+struct AssetTrack;
 class Composition;
 struct VideoComposition;
 }  // namespace platform::media
@@ -115,6 +116,15 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
                  const QUrl& audio);
   // How a take recorded for the fast path (`fast`) or not goes into the composite.
   SBAcceptPlan planAccept(bool fast, const platform::media::MediaTimeRange& timeRange, const SBClipAsset& clip);
+  // Why the camera file of the take over `timeRange` cannot stand for the other cells of
+  // the new composite; none when it shows every one of their frames as the merge draws them.
+  std::optional<QString> whyTheCameraCannotStandForOtherCells(const platform::media::MediaTimeRange& timeRange);
+  // The plan that renders the other cells from their takes over the take's span, for `reason`.
+  SBAcceptPlan planRenderSpan(const platform::media::MediaTimeRange& timeRange, const SBClipAsset& clip,
+                              const QString& reason);
+  // Where a composite made over `composite` with the take over `timeRange` ends.
+  platform::media::MediaTime endAfterTake(const platform::media::MediaTimeRange& timeRange,
+                                          const platform::media::AssetTrack& composite) const;
   // Whether a cell other than the clip's holds a take.
   bool othersRecorded(const SBClipAsset& clip) const;
   // The plan of a take merged into the whole composite, for `reason`.
@@ -139,6 +149,12 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // `fill`: the bridge as renderFillVideo made it; empty when the plan's bridge is.
   void joinTakeWithBridge(const QUrl& video, const platform::media::MediaTime& startTime, const SBAcceptPlan& plan,
                           const std::shared_ptr<SBClipAsset>& clip, const QUrl& fill, MergeHandler handler);
+  // The plan's rendered span of the full merge, then the composite's kept frames copied after it.
+  void renderSpanAndJoin(const QUrl& video, const platform::media::MediaTime& startTime, const SBAcceptPlan& plan,
+                         const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler);
+  // `span`: the plan's rendered span as renderSpanAndJoin made it.
+  void joinRenderedSpan(const QUrl& video, const platform::media::MediaTime& startTime, const SBAcceptPlan& plan,
+                        const std::shared_ptr<SBClipAsset>& clip, const QUrl& span, MergeHandler handler);
   void renderFullMerge(const QUrl& video, const platform::media::MediaTime& startTime, const SBAcceptPlan& plan,
                        const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler);
   // A new movie of the project copied from `composition` over `timeRange` without re-encoding.
@@ -177,6 +193,18 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // What each cell of the project's composite shows, as far as it is known.
   SBCompositeCells compositeCells() const;
 
+  // The take composited into the composite as the full merge draws them, and how far it goes.
+  struct FullMergeRender {
+    std::shared_ptr<platform::media::Composition> composition;
+    std::shared_ptr<platform::media::VideoComposition> videoComposition;
+    std::shared_ptr<SBGridMergeCompositionInstruction> instruction;  // torn down once the render ends
+    QSizeF renderSize;
+    platform::media::MediaTime length;
+  };
+  // Null with `error` filled when the files cannot be read.
+  std::optional<FullMergeRender> composeFullMerge(const QUrl& video, const platform::media::MediaTime& startTime,
+                                                  const platform::media::MediaTimeRange& timeRange,
+                                                  const std::shared_ptr<SBClipAsset>& clip, Error& error);
   // The cell mask, grid rectangle, captured-frame meta and black background of a merge
   // into a video of `videoSize` pixels.
   void describeCell(SBGridMergeCompositionInstruction& instruction, const SBClipAsset& clip, QSizeF videoSize) const;

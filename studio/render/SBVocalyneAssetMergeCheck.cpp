@@ -36,15 +36,19 @@ std::optional<QString> SBVocalyneAssetMerge::shortfall(const SBAcceptPlan& plan,
   const MediaTime length = plan.length();
   std::optional<qint64> expected = SBAcceptPlan::gridFramesIn({MediaTime::zero(), length});
   if (frames == Frames::Copied) {
-    const auto camera = Asset::open(video.toLocalFile(), nullptr);
-    if (plan.path == SBAcceptPlan::Path::TrimCamera) {
-      expected = framesIn(camera, plan.take);
+    const auto kept = plan.kept();
+    const auto composite = kept ? framesIn(openComposite(), *kept) : std::optional<qint64>(0);
+    if (plan.path == SBAcceptPlan::Path::RenderSpan) {
+      expected = composite ? std::optional(SBAcceptPlan::gridFramesIn(plan.rendered()) + *composite) : std::nullopt;
     } else {
-      const auto take = framesIn(camera, {startTime, plan.take.duration});
-      const auto kept = plan.kept();
-      const auto composite = kept ? framesIn(openComposite(), *kept) : std::optional<qint64>(0);
-      expected = take && composite ? std::optional(*take + SBAcceptPlan::gridFramesIn(plan.bridge()) + *composite)
-                                   : std::nullopt;
+      const auto camera = Asset::open(video.toLocalFile(), nullptr);
+      if (plan.path == SBAcceptPlan::Path::TrimCamera) {
+        expected = framesIn(camera, plan.take);
+      } else {
+        const auto take = framesIn(camera, {startTime, plan.take.duration});
+        expected = take && composite ? std::optional(*take + SBAcceptPlan::gridFramesIn(plan.bridge()) + *composite)
+                                     : std::nullopt;
+      }
     }
   }
   if (!expected) return QStringLiteral("the frames it is made of cannot be counted");

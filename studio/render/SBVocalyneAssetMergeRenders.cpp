@@ -126,21 +126,21 @@ void SBVocalyneAssetMerge::renderMergeVideo(const QUrl& video, const MediaTime& 
   renderFullMerge(video, startTime, planFullMerge(timeRange, *clip, QStringLiteral("asked for")), clip, handler);
 }
 
-void SBVocalyneAssetMerge::renderFullMerge(const QUrl& video, const MediaTime& startTime, const SBAcceptPlan& plan,
-                                           const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
-  const MediaTimeRange& timeRange = plan.take;
+std::optional<SBVocalyneAssetMerge::FullMergeRender> SBVocalyneAssetMerge::composeFullMerge(
+    const QUrl& video, const MediaTime& startTime, const MediaTimeRange& timeRange,
+    const std::shared_ptr<SBClipAsset>& clip, Error& error) {
   const auto composite = openAsset(project_->videoURL());
   const auto take = openAsset(video);
   const auto black = openAsset(project_->blackVideo());
   const auto takeTrack = lastVideoTrack(take);
   if (!takeTrack) {
-    return handler({}, {}, renderError(SBRenderErrorCode::RenderFailed, QStringLiteral("The take has no video.")), 1.0);
+    error = renderError(SBRenderErrorCode::RenderFailed, QStringLiteral("The take has no video."));
+    return std::nullopt;
   }
   const auto oldTrack = othersRecorded(*clip) ? lastVideoTrack(composite) : std::nullopt;
 
   auto composition = std::make_shared<Composition>();
   auto instruction = std::make_shared<SBGridMergeCompositionInstruction>();
-  platform::foundation::Error error;
   bool built = true;
   QSizeF renderSize = project_->dimension();
   MediaTime lengthLimit = timeRange.duration;
@@ -180,14 +180,22 @@ void SBVocalyneAssetMerge::renderFullMerge(const QUrl& video, const MediaTime& s
     instruction->setBackTrackDuration(grid->duration());
     describeCell(*instruction, *clip, renderSize);
   }
-  if (!built) return handler({}, {}, error, 1.0);
+  if (!built) return std::nullopt;
   instruction->setTimeRange({MediaTime::zero(), composition->duration()});
+  const MediaTime length = std::min(composition->duration(), lengthLimit);
+  return FullMergeRender{composition, mergeVideoComposition(instruction, renderSize, filtered), instruction, renderSize,
+                         length};
+}
 
-  const MediaTimeRange exported{MediaTime::zero(), std::min(composition->duration(), lengthLimit)};
+void SBVocalyneAssetMerge::renderFullMerge(const QUrl& video, const MediaTime& startTime, const SBAcceptPlan& plan,
+                                           const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
+  Error error;
+  const auto render = composeFullMerge(video, startTime, plan.take, clip, error);
+  if (!render) return handler({}, {}, error, 1.0);
   exportMovie(
-      composition, mergeVideoComposition(instruction, renderSize, filtered), presetForRenderSize(renderSize), exported,
-      renderProgressCap,
-      [self = shared_from_this(), instruction, plan, video, startTime, clip, handler](
+      render->composition, render->videoComposition, presetForRenderSize(render->renderSize),
+      {MediaTime::zero(), render->length}, renderProgressCap,
+      [self = shared_from_this(), instruction = render->instruction, plan, video, startTime, clip, handler](
           const QUrl& merged, const std::optional<Error>& failure, double progress) {
         if (progress < 1.0) return handler({}, {}, std::nullopt, progress);
         instruction->teardown();
@@ -195,6 +203,31 @@ void SBVocalyneAssetMerge::renderFullMerge(const QUrl& video, const MediaTime& s
         self->handOverChecked(plan, Frames::Rendered, video, startTime, clip, merged, handler);
       },
       std::nullopt, plan.tags);
+}
+
+void SBVocalyneAssetMerge::renderSpanAndJoin(const QUrl& video, const MediaTime& startTime, const SBAcceptPlan& plan,
+                                             const std::shared_ptr<SBClipAsset>& clip, MergeHandler handler) {
+  const auto compositeTrack = lastVideoTrack(openComposite());
+  if (!plan.kept() || !compositeTrack) return renderFullMerge(video, startTime, plan.renderedToTheEnd(), clip, handler);
+  Error error;
+  const auto render = composeFullMerge(video, startTime, plan.take, clip, error);
+  if (!render) return handler({}, {}, error, 1.0);
+  // Encoded as the camera encodes and tagged as the composite's stream is, so that the
+  // composite's frames, most of them the camera's own, can follow it unchanged.
+  platform::media::VideoEncoderSettings settings =
+      SBVideoFrameWriter::cameraEncoderSettings(render->renderSize.toSize());
+  settings.colorAttachments = compositeTrack->colorAttachments.withEmptyNamedUnknown();
+  exportMovie(
+      render->composition, render->videoComposition, presetForRenderSize(render->renderSize), plan.rendered(),
+      renderProgressCap,
+      [self = shared_from_this(), instruction = render->instruction, plan, video, startTime, clip, handler](
+          const QUrl& span, const std::optional<Error>& failure, double progress) {
+        if (progress < 1.0) return handler({}, {}, std::nullopt, progress);
+        instruction->teardown();
+        if (failure) return handler({}, {}, failure, 1.0);
+        self->joinRenderedSpan(video, startTime, plan, clip, span, handler);
+      },
+      settings);
 }
 
 void SBVocalyneAssetMerge::renderFillVideo(const MediaTime& time, const std::optional<MediaTime>& end,

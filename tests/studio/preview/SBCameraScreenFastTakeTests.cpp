@@ -2,24 +2,11 @@
 // the camera screen playing the project for real on the synthetic camera's virtual clock:
 // the accepted composite shows the trimmed cell dark after the trim's end, whether the
 // camera screen's playback of the other cells kept up or was held up.
-#include "platform/audio/AudioSession.h"
-#include "platform/audio/NullAudioDevice.h"
-#include "platform/capture/CaptureSession.h"
-#include "platform/capture/SyntheticCamera.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/media/MediaClock.h"
-#include "studio/common/SBVocalyneSettings.h"
-#include "studio/preview/SBVideoPreviewView.h"
-#include "studio/recording/SBCameraView.h"
 #include "studio/recording/SBOtherCellsTiming.h"
 #include "studio/render/SBCompositeCells.h"
-#include "tests/studio/preview/CameraWithRecordPreview.h"
-#include "tests/studio/render/RenderTestSupport.h"
-#include "tests/support/CompletionFlag.h"
-#include "tests/support/CompletionLog.h"
+#include "tests/studio/preview/FastTakeRecording.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaProbe.h"
-#include "tests/support/SyntheticCapture.h"
 
 #include <QPainter>
 
@@ -39,28 +26,13 @@ struct Load {
   bool playbackHeld;
 };
 
-class SBCameraScreenFastTakeTest : public RenderTest, public testing::WithParamInterface<Load> {
+class SBCameraScreenFastTakeTest : public previewtest::FastTakeRecordingTest, public testing::WithParamInterface<Load> {
  protected:
-  SBCameraScreenFastTakeTest() { platform::audio::AudioSession::setDevice(device); }
-
   void SetUp() override {
-    RenderTest::SetUp();
+    FastTakeRecordingTest::SetUp();
     project->setOriginalDuration(projectSeconds);
     writeEarlierTakes();
-    auto& settings = SBVocalyneSettings::sharedSettings();
-    settings.setUseFasterRecordPath(true);
-    settings.setMetronomePlayOnRecord(false);
-    settings.setUseCountDownTimerForRecord(false);
-    settings.setInputMonitorOn(false);
     platform::capture::SyntheticCamera::setPlainColour(cameraColour);
-    SBCameraView::setupAudioSession();
-    platform::audio::AudioSession::sharedInstance().setActive(true, nullptr);
-    std::tie(camera, preview) = previewtest::openCameraWithRecordPreview(project->dimension());
-  }
-  void TearDown() override {
-    previewtest::closeCameraWithRecordPreview({camera, preview});
-    platform::capture::SyntheticCamera::setPlainColour(QColor());
-    RenderTest::TearDown();
   }
 
   // A take to the project's end in one cell, one trimmed short in another, and their
@@ -89,68 +61,19 @@ class SBCameraScreenFastTakeTest : public RenderTest, public testing::WithParamI
     settle();
   }
 
-  const platform::capture::CaptureSession& capture() const { return *camera->captureSession(); }
-
-  // Runs the clock on, the camera and the writer in step with it.
-  void advance(double seconds, const bool& ended) {
-    for (int tenth = 0; tenth < std::lround(seconds * 10) && !ended; ++tenth) {
-      ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 0.1, 0.01, [&] { return ended; }));
-      // The writer keeps up: only the playback may fall behind.
-      SBVideoFrameWriter::writerQueue().sync([] {});
-    }
-  }
-  // The preview's player stops for `seconds` while the camera goes on, as one starved of
-  // the processor does, then plays on where the clock says it should be by then.
-  void holdThePlayback(double seconds, const bool& ended) {
-    const auto& player = preview->player();
-    const MediaTime heldAt = player->currentTime();
-    const double clockAtHold = player->masterClock()->currentTime();
-    player->pause();
-    ASSERT_NO_FATAL_FAILURE(advance(seconds, ended));
-    const double resumeAt = player->masterClock()->currentTime() + 0.02;
-    player->setRate(1.0, heldAt + MediaTime::withSeconds(resumeAt - clockAtHold, MediaTime::nanosecondScale), resumeAt);
-  }
-
-  // Records a take into `recordedSpot` to its end and saves it.
+  // Records a take into `recordedSpot` to its end and saves it, the playback held once when asked.
   std::optional<QVariantMap> recordTake(bool playbackHeld) {
-    std::optional<QVariantMap> metadata;
-    [&] {
-      const testsupport::CompletionFlag loaded;
-      camera->loadWithPreview(preview, project->clipAssetAtIndex(recordedSpot)->frame(),
-                              [loaded](bool done) { loaded.set(done); });
-      ASSERT_TRUE(loaded.wait());
-      bool ended = false;
-      const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
-          SBCameraView::recordDidEndNotification, camera.get(), nullptr, [&](const auto&) { ended = true; });
-      camera->startRecording();
-      ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 3, 0.01, [&] { return camera->isRecording(); }));
-      const auto writer = camera->videoFrameWriter();
-      ASSERT_TRUE(writer);
-      const auto projectTime = [&] {
-        return (capture().masterClock()->time() - writer->referenceClockTime()).seconds();
-      };
-      bool held = false;
-      while (!ended && projectTime() < projectSeconds + 2) {
-        if (playbackHeld && !held && projectTime() >= heldFrom) {
-          ASSERT_NO_FATAL_FAILURE(holdThePlayback(heldSeconds, ended));
-          held = true;
-        }
-        ASSERT_NO_FATAL_FAILURE(advance(0.1, ended));
-      }
-      ASSERT_TRUE(ended);
-      ASSERT_EQ(held, playbackHeld);
-      const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
-      camera->saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
-      ASSERT_TRUE(saved.waitForSize(1));
-      metadata = saved.last();
-    }();
+    bool held = false;
+    auto metadata =
+        FastTakeRecordingTest::recordTake(recordedSpot, projectSeconds, [&](double time, const bool& ended) {
+          if (playbackHeld && !held && time >= heldFrom) {
+            holdThePlayback(heldSeconds, ended);
+            held = true;
+          }
+        });
+    EXPECT_EQ(held, playbackHeld);
     return metadata;
   }
-
-  std::shared_ptr<platform::audio::NullAudioDevice> device =
-      std::make_shared<platform::audio::NullAudioDevice>(platform::audio::NullAudioDevice::Output::Kept);
-  std::shared_ptr<SBCameraView> camera;
-  std::shared_ptr<SBVideoPreviewView> preview;
 };
 
 TEST_P(SBCameraScreenFastTakeTest, TheTrimmedTakeIsDarkAfterItsEndInTheAcceptedComposite) {

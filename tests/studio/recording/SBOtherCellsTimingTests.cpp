@@ -54,4 +54,42 @@ TEST(SBOtherCellsTimingTest, AnUnreadableRecordSaysNothingOrOutOfTime) {
   EXPECT_FALSE(garbled->keptTimeUntil(0.01));
 }
 
+// The merge reads every frame's pair of moments back from the take's metadata; a record of
+// an earlier version, or one whose list is damaged, gives none, and the merge then goes by
+// the rest of the record.
+TEST(SBOtherCellsTimingTest, EveryFrameWrittenIsReadBackOrNoneAtAll) {
+  SBOtherCellsTiming timing;
+  timing.addFrame(0, 0);
+  timing.addFrame(frame, std::nullopt);
+  timing.addFrame(2 * frame, frame);
+  const auto read = SBOtherCellsTiming::fromDictionary(timing.toDictionary());
+  ASSERT_TRUE(read && read->frames());
+  ASSERT_EQ(read->frames()->size(), 3u);
+  const std::vector<std::optional<double>> pictures{0.0, std::nullopt, frame};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(read->frames()->at(i).frameTime, i * frame) << i;
+    EXPECT_EQ(read->frames()->at(i).pictureTime, pictures[i]) << i;
+  }
+
+  const QVariantMap earlier{{SBOtherCellsTiming::longestOffsetKey, 0.02}};
+  const struct {
+    const char* name;
+    QVariant frames;
+  } unreadable[] = {
+      {"none, as an earlier version wrote it", QVariant()},
+      {"an odd count", QVariantList{0.0, 0.0, 0.1}},
+      {"not a number", QVariantList{0.0, "soon"}},
+      {"not in ascending time", QVariantList{0.1, 0.1, 0.0, 0.0}},
+  };
+  for (const auto& c : unreadable) {
+    SCOPED_TRACE(c.name);
+    QVariantMap dictionary = earlier;
+    if (c.frames.isValid()) dictionary.insert(SBOtherCellsTiming::framesKey, c.frames);
+    const auto record = SBOtherCellsTiming::fromDictionary(dictionary);
+    ASSERT_TRUE(record) << "the rest of the record still counts";
+    EXPECT_FALSE(record->frames());
+    EXPECT_TRUE(record->keptTimeUntil(10));
+  }
+}
+
 }  // namespace

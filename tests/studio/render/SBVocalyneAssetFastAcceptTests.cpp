@@ -72,22 +72,60 @@ class SBVocalyneAssetFastAcceptTest : public RenderTest {
   }
 };
 
+// A take's record of its other cells that slipped a frame: each camera frame of `seconds`
+// over the preview's picture of the moment after it.
+QVariantMap slipped(double seconds) {
+  SBOtherCellsTiming timing;
+  for (int i = 0; i < std::lround(seconds * 30); ++i) timing.addFrame(i / 30.0, (i + 1) / 30.0);
+  return timing.toDictionary();
+}
+
+// Until when `scene` shows a take in `spot`: 0 when it shows none.
+double shownUntil(const Scene& scene, int spot) {
+  for (const CellShown& cell : scene)
+    if (cell.spot == spot) return cell.until;
+  return 0;
+}
+
 struct FastAcceptCase {
   const char* name;
   Scene before;  // what the project's composite shows
   bool tagged;   // the composite says so, as a merge writes it
   int erased;    // a cell whose take is deleted first; -1: none
   QList<TakeInto> takes;
+  // The camera screen's playback of the other cells slipped a frame at once in every take,
+  // so its camera file cannot stand for them.
+  bool otherCellsSlipped = false;
 };
 
 class SBVocalyneAssetFastVersusFullTest : public SBVocalyneAssetFastAcceptTest,
-                                          public testing::WithParamInterface<FastAcceptCase> {};
+                                          public testing::WithParamInterface<FastAcceptCase> {
+ protected:
+  // Every frame of the project's composite from the first key frame (one a second) after
+  // `changedUntil` on is the very picture `before` shows then.
+  void expectCopiedUnchanged(const QString& before, double changedUntil) {
+    const QString after = project->videoURL().toLocalFile();
+    const double keptFrom = std::ceil(changedUntil - 1e-6);
+    const auto times = testsupport::probeFrameTimes(after);
+    const auto psnr = testsupport::framePsnr(after, before, projectSize());
+    ASSERT_EQ(psnr.size(), times.size());
+    int copied = 0;
+    for (size_t i = 0; i < times.size(); ++i) {
+      if (times[i] < keptFrom - 1e-6) continue;
+      EXPECT_TRUE(std::isinf(psnr[i])) << "frame " << i << " at " << times[i] << " s: " << psnr[i] << " dB";
+      ++copied;
+    }
+    EXPECT_EQ(copied, std::lround((projectSeconds - keptFrom) * 30)) << "kept from " << keptFrom << " s";
+  }
+};
 
 // A fast accept and the full merge of the same takes into the same composite: the frames,
 // their times and the length agree, the join's IDR pictures are legal, and wherever the
 // composite still shows what its cells no longer hold, the fast accept does not copy it.
 // Every accept into a cell the composite gives no account of (it was drawn without this
 // project's) renders every frame after the take; the composite it makes accounts for that cell.
+// Where the camera file's other cells slipped, only the take's span is rendered, and the
+// composite's frames from its first key frame after the changes on are copied unchanged.
 TEST_P(SBVocalyneAssetFastVersusFullTest, AFastAcceptPutsEveryFrameWhereTheFullMergeDoes) {
   const FastAcceptCase& c = GetParam();
   QString composites[2];
@@ -104,8 +142,21 @@ TEST_P(SBVocalyneAssetFastVersusFullTest, AFastAcceptPutsEveryFrameWhereTheFullM
       const double start = t.span.start.seconds(), end = t.span.end().seconds();
       const QUrl camera = writeTakeCamera(shown, t, end - start + 0.1);
       const QUrl microphone = writeMicrophone(QStringLiteral("mic.m4a"), end - start);
-      const MergeResult result = merge(take(t.spot, camera, microphone, fast, t.span), 120);
+      QVariantMap metadata = take(t.spot, camera, microphone, fast, t.span);
+      if (fast && c.otherCellsSlipped) metadata.insert(SBRecordingMetadata::otherCellsTimingKey, slipped(end - start));
+      QFile::remove(path("before.mov"));
+      ASSERT_TRUE(QFile::copy(project->videoURL().toLocalFile(), path("before.mov")));
+      const qsizetype loggedBefore = log.messages().size();
+      const MergeResult result = merge(metadata, 120);
       ASSERT_FALSE(result.error) << result.message.toStdString();
+      if (fast && c.otherCellsSlipped) {
+        const QStringList accept = log.messages().mid(loggedBefore);
+        EXPECT_FALSE(accept.filter(QStringLiteral("the composite rendered with the take to")).isEmpty())
+            << accept.join('\n').toStdString();
+        EXPECT_TRUE(accept.filter(QStringLiteral("whole composite")).isEmpty())
+            << "never the whole composite for one take";
+        ASSERT_NO_FATAL_FAILURE(expectCopiedUnchanged(path("before.mov"), std::max(end, shownUntil(shown, t.spot))));
+      }
       shown.removeIf([&](const CellShown& cell) { return cell.spot == t.spot; });
       shown << CellShown{t.spot, t.colour, end};
     }
@@ -181,7 +232,21 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             -1,
             {{3, seconds(0, 1.5), Qt::red}, {2, seconds(0, 91.0 / 60), Qt::blue}, {1, seconds(0, 2.2), Qt::yellow}}},
-        FastAcceptCase{"SpanStartingAfterTheProjectsStart", cellZero, true, -1, {{3, seconds(1, 1), Qt::red}}}),
+        FastAcceptCase{"SpanStartingAfterTheProjectsStart", cellZero, true, -1, {{3, seconds(1, 1), Qt::red}}},
+        FastAcceptCase{"OtherCellsSlipped", cellZero, true, -1, {{3, seconds(0, 1.5), Qt::red}}, true},
+        FastAcceptCase{"OtherCellsSlippedOverALongerTake",
+                       cellZero + Scene{{3, Qt::blue, 2.4}},
+                       true,
+                       -1,
+                       {{3, seconds(0, 1.517), Qt::red}},
+                       true},
+        FastAcceptCase{
+            "OtherCellsSlippedInThreeAcceptsInARow",
+            cellZero,
+            true,
+            -1,
+            {{3, seconds(0, 1.5), Qt::red}, {2, seconds(0, 91.0 / 60), Qt::blue}, {1, seconds(0, 2.2), Qt::yellow}},
+            true}),
     [](const testing::TestParamInfo<FastAcceptCase>& info) { return std::string(info.param.name); });
 
 // A camera that fell behind stops its pictures before the take's sound ends: the composite
@@ -293,29 +358,38 @@ TEST_F(SBVocalyneAssetFastAcceptTest, ACellAccountInAReceivedCollaborationVideoI
 }
 
 // A composite whose file lost its last half second of frames, its header still listing
-// them, cannot give the join the frames the accept plans to copy: the copy ends early, its
-// last frame held to the end. The accept merges the take into the whole composite instead
+// them, cannot give the join the frames the accept plans to copy, after the take or after
+// the take's span rendered: the copy ends early, its last frame held to the end, and the
+// check after the accept finds it short. The accept merges the take into the whole composite instead
 // and says why, and the project names a composite as long as before, a frame every
 // thirtieth of a second.
 TEST_F(SBVocalyneAssetFastAcceptTest, AJoinThatComesOutShortIsReplacedByTheFullMerge) {
-  writeComposite(cellZero, true, projectSeconds, MovieLayout::HeaderFirst);
-  QFile composite(project->videoURL().toLocalFile());
-  const auto packets = testsupport::probePacketPositions(composite.fileName());
-  ASSERT_EQ(packets.size(), size_t(projectSeconds * 30));
-  ASSERT_TRUE(composite.resize(packets[size_t((projectSeconds - 0.5) * 30)])) << "cut where a packet begins";
-  settle();
-  const TakeInto into{3, seconds(0, 1.5), Qt::red};
-  const QUrl camera = writeTakeCamera(cellZero, into, 1.6);
-  testsupport::LogCapture log;
-  const MergeResult result =
-      merge(take(into.spot, camera, writeMicrophone(QStringLiteral("mic.m4a"), 1.5), true, into.span), 120);
-  ASSERT_FALSE(result.error) << result.message.toStdString();
-  EXPECT_TRUE(log.logged(QStringLiteral("merged into the whole composite"))) << log.messages().join('\n').toStdString();
-  const QString merged = project->videoURL().toLocalFile();
-  EXPECT_NEAR(testsupport::probeMediaFile(merged).duration, projectSeconds, 1.0 / 30);
-  EXPECT_EQ(testsupport::probeFrameTimes(merged).size(), size_t(projectSeconds * 30));
-  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 1, cellPoint(3)), Qt::red, 40)) << "the take";
-  EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.5, cellPoint(3)), Qt::black, 40)) << "its cell after it";
+  for (const bool otherCellsSlipped : {false, true}) {
+    SCOPED_TRACE(otherCellsSlipped ? "the take's span rendered, the rest copied" : "the take copied, the rest too");
+    project = createProject(4);
+    ASSERT_TRUE(project);
+    writeComposite(cellZero, true, projectSeconds, MovieLayout::HeaderFirst);
+    QFile composite(project->videoURL().toLocalFile());
+    const auto packets = testsupport::probePacketPositions(composite.fileName());
+    ASSERT_EQ(packets.size(), size_t(projectSeconds * 30));
+    ASSERT_TRUE(composite.resize(packets[size_t((projectSeconds - 0.5) * 30)])) << "cut where a packet begins";
+    settle();
+    const TakeInto into{3, seconds(0, 1.5), Qt::red};
+    QVariantMap metadata = take(into.spot, writeTakeCamera(cellZero, into, 1.6),
+                                writeMicrophone(QStringLiteral("mic.m4a"), 1.5), true, into.span);
+    if (otherCellsSlipped) metadata.insert(SBRecordingMetadata::otherCellsTimingKey, slipped(1.6));
+    testsupport::LogCapture log;
+    const MergeResult result = merge(metadata, 120);
+    ASSERT_FALSE(result.error) << result.message.toStdString();
+    EXPECT_EQ(log.logged(QStringLiteral("the composite rendered with the take to")), otherCellsSlipped);
+    EXPECT_TRUE(log.logged(QStringLiteral("merged into the whole composite")))
+        << log.messages().join('\n').toStdString();
+    const QString merged = project->videoURL().toLocalFile();
+    EXPECT_NEAR(testsupport::probeMediaFile(merged).duration, projectSeconds, 1.0 / 30);
+    EXPECT_EQ(testsupport::probeFrameTimes(merged).size(), size_t(projectSeconds * 30));
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 1, cellPoint(3)), Qt::red, 40)) << "the take";
+    EXPECT_TRUE(testsupport::closeTo(colourAt(merged, 2.5, cellPoint(3)), Qt::black, 40)) << "its cell after it";
+  }
 }
 
 // A video the program did not draw (a received collaboration's, say) may show a take

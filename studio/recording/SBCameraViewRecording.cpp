@@ -492,6 +492,14 @@ void SBCameraView::finishSave(const std::shared_ptr<SBRecordingMetadata>& record
   record->metadata().insert(SBRecordingMetadata::durationKey, record->videoDuration());
   const auto& videoWriter = record->videoWriter();
   const auto meta = videoWriter && !videoWriter->isFastRecording() ? videoWriter->capturedFrameMeta() : std::nullopt;
+  // Kept with the take's files: a run that ends before the save that stores the take as
+  // waiting leaves one the next start offers back alike.
+  const QVariantMap& metadata = record->metadata();
+  SBMediaJournal::describeTake(metadata.value(SBRecordingMetadata::videoURLKey).toUrl(),
+                               metadata.value(SBRecordingMetadata::audioURLKey).toUrl(),
+                               metadata.value(SBRecordingMetadata::spotIDKey).toString(),
+                               metadata.value(SBRecordingMetadata::useFasterRecordPathKey).toBool(),
+                               record->recordedPart(meta));
   if (vocalyneAsset_) vocalyneAsset_->setRecordingMetadata(record->pendingMetadata(meta));
   completion(record->handedOnMetadata());
   dropRecord();

@@ -526,6 +526,7 @@ const char* const runEndVariable = "VOCALYNE_TEST_RUN_END";
 const char* const parentDataVariable = "VOCALYNE_TEST_PARENT_DATA";
 const char* const unsyncedVariable = "VOCALYNE_TEST_UNSYNCED";  // set: no file of the take can be synced
 const char* const chirpVariable = "VOCALYNE_TEST_CHIRP";        // set: the microphone sounds the chirp
+const char* const secondsVariable = "VOCALYNE_TEST_SECONDS";    // how long the take runs until the end, when set
 constexpr double tone = 440;
 constexpr double recordedSeconds = 3;
 
@@ -556,7 +557,9 @@ TEST_F(DISABLED_SBCameraViewEndedRunChild, RecordsATakeUntilTheRunEnds) {
   startTake();
   // The writer keeps up with the camera, as on a machine fast enough for the faster path.
   const double hostStart = takeStart() - captureOffset;
-  while (device->currentTime() < hostStart + recordedSeconds) {
+  const double seconds =
+      qEnvironmentVariableIsSet(secondsVariable) ? qgetenv(secondsVariable).toDouble() : recordedSeconds;
+  while (device->currentTime() < hostStart + seconds) {
     ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 0.1));
     SBVideoFrameWriter::writerQueue().sync([] {});
   }
@@ -645,6 +648,29 @@ TEST_F(SBCameraViewEndedRunTest, ATakeTheRunEndedBeforeSavingWaitsAgainInItsCell
     EXPECT_GE(heardSeconds, c.minimumSeconds);
     EXPECT_LE(heardSeconds, recordedSeconds + 0.5);
     EXPECT_NEAR(testsupport::toneFrequency(heard), tone, 2);
+  }
+}
+
+// Runs killed at several points of a take: each file keeps what its writer had put in
+// whole fragments, and the sound at least as much as the picture, which the take
+// offered back lasts, so that it never ends in silence.
+TEST_F(SBCameraViewEndedRunTest, ATakeCutByAKillKeepsAsMuchSoundAsPicture) {
+  for (const double killedAt : {2.3, 2.7, 3.2, 3.6}) {
+    SCOPED_TRACE(killedAt);
+    QProcessEnvironment variables;
+    variables.insert(runEndVariable, "in the take");
+    variables.insert(secondsVariable, QString::number(killedAt));
+    const auto take = offeredTake(variables);
+    ASSERT_TRUE(take);
+    const double picture =
+        testsupport::probeMediaFile(take->value(SBVocalyneAsset::videoURLKey).toUrl().toLocalFile()).duration;
+    const auto heard = testsupport::readAudioFile(take->value(SBVocalyneAsset::audioURLKey).toUrl().toLocalFile());
+    const double sound = heard.signal.frames() / heard.sampleRate;
+    EXPECT_GE(sound, picture - 1.0 / 30) << "picture " << picture << " s";
+    EXPECT_GE(sound, killedAt - 1.05);
+    EXPECT_LE(sound, killedAt + 0.05);
+    // The camera's encoder holds some frames besides the fragment being written.
+    EXPECT_GE(picture, killedAt - 1.6);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "studio/audio/SBAudioTapProcessor.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBMediaJournal.h"
 #include "studio/project/SBPendingTake.h"
 #include "studio/project/SBProjectLeftovers.h"
 #include "studio/recording/SBCameraRecordPreview.h"
@@ -350,6 +351,13 @@ TEST_F(SBCameraViewRecordingTest, ATakeWhoseFilesOrFolderCannotBeSyncedIsKept) {
       EXPECT_GT(probed.duration, 0.9);
       EXPECT_TRUE(log.logged(path + " may not survive a power cut"));
     }
+    // Unsynced, the microphone file stays as it was written, its encoder's priming first.
+    const double audioStart =
+        SBRecordingMetadata::timeOfValue(metadata->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
+    const ChirpMatch match =
+        matchChirp(testsupport::readAudioFile(metadata->value(SBRecordingMetadata::audioURLKey).toUrl().toLocalFile()),
+                   audioStart, takeStart() - captureOffset);
+    EXPECT_LE(std::abs(match.lag), 2) << "samples between where the take says it starts and where it does";
     project->setRecordingMetadata(std::nullopt);
   }
 }
@@ -535,6 +543,20 @@ constexpr double recordedSeconds = 3;
 // In the data folder both halves share.
 QString handedOnPath() { return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/handed-on.json"; }
 
+void writeHandedOn(const QVariantMap& recorded, double takeStart) {
+  QFile handedOn(handedOnPath());
+  if (!handedOn.open(QIODevice::WriteOnly)) return;
+  handedOn.write(SBPendingTake::toText({{"recorded", recorded}, {"takeStart", takeStart}}));
+}
+
+// Whether the journal has what the take whose camera file is `picture` says of itself.
+bool isDescribed(const QUrl& picture) {
+  const auto entries = SBMediaJournal::entries(QFileInfo(picture.toLocalFile()).absolutePath());
+  return std::any_of(entries.cbegin(), entries.cend(), [&picture](const SBMediaJournal::Entry& entry) {
+    return entry.name == picture.fileName() && !entry.recorded.isEmpty();
+  });
+}
+
 // The recording half; its projects go to the data folder of the test that runs it.
 class DISABLED_SBCameraViewEndedRunChild : public SBCameraViewRecordingTest {
  protected:
@@ -568,15 +590,14 @@ TEST_F(DISABLED_SBCameraViewEndedRunChild, RecordsATakeUntilTheRunEnds) {
     // have by the time the run ended.
     SBVideoFrameWriter::writerQueue().sync([] {});
     SBAudioStreamWriter::writerQueue().sync([] {});
+    // And what the take said of itself once both files began reaches the journal.
+    const QUrl picture = view.videoFrameWriter()->outputURL();
+    ASSERT_TRUE(testsupport::runLoopUntil([&picture] { return isDescribed(picture); }));
+    writeHandedOn({}, hostStart);
     std::raise(SIGKILL);
   }
   view.saveRecordingWithCompletionHandler([hostStart](const std::optional<QVariantMap>& metadata) {
-    QFile handedOn(handedOnPath());
-    if (metadata && handedOn.open(QIODevice::WriteOnly)) {
-      handedOn.write(
-          SBPendingTake::toText({{"recorded", SBPendingTake::recordedPart(*metadata)}, {"takeStart", hostStart}}));
-      handedOn.close();
-    }
+    if (metadata) writeHandedOn(SBPendingTake::recordedPart(*metadata), hostStart);
     std::raise(SIGKILL);
   });
   testsupport::runLoopUntil([] { return false; });
@@ -675,33 +696,40 @@ TEST_F(SBCameraViewEndedRunTest, ATakeCutByAKillKeepsAsMuchSoundAsPicture) {
 }
 
 // A take whose start lies tens of milliseconds into its microphone file, its run ended
-// as it was handed on: offered back, it says of itself what its save handed on, and
-// where it says the take starts in its microphone file the take's sound starts.
+// in the middle of the take or as it was handed on: offered back, it says where in its
+// microphone file the take starts (all its save said of it, when it was handed on), and
+// the take's sound starts there.
 TEST_F(SBCameraViewEndedRunTest, AnOfferedTakeSaysWhatItsSaveSaidAndItsSoundStartsWithIt) {
-  QProcessEnvironment variables;
-  variables.insert(runEndVariable, "as it is handed on");
-  variables.insert(chirpVariable, "1");
-  const auto take = offeredTake(variables);
-  ASSERT_TRUE(take);
-  QFile handedOnFile(handedOnPath());
-  ASSERT_TRUE(handedOnFile.open(QIODevice::ReadOnly));
-  const QVariantMap handedOn = SBPendingTake::fromText(handedOnFile.readAll());
-  EXPECT_EQ(QString::fromUtf8(SBPendingTake::toText(SBPendingTake::recordedPart(*take))),
-            QString::fromUtf8(SBPendingTake::toText(handedOn.value("recorded").toMap())));
-  for (const QString& key :
-       {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::recordedVideoStartTimeKey,
-        SBRecordingMetadata::otherCellsTimingKey, SBRecordingMetadata::recordedStereoAudioKey,
-        SBRecordingMetadata::videoFrameDurationKey, SBRecordingMetadata::hasSkippedFrameKey})
-    EXPECT_TRUE(take->contains(key)) << key.toStdString();
+  for (const char* end : {"in the take", "as it is handed on"}) {
+    SCOPED_TRACE(end);
+    QProcessEnvironment variables;
+    variables.insert(runEndVariable, end);
+    variables.insert(chirpVariable, "1");
+    const auto take = offeredTake(variables);
+    ASSERT_TRUE(take);
+    QFile handedOnFile(handedOnPath());
+    ASSERT_TRUE(handedOnFile.open(QIODevice::ReadOnly));
+    const QVariantMap handedOn = SBPendingTake::fromText(handedOnFile.readAll());
+    const QVariantMap said = handedOn.value("recorded").toMap();
+    if (!said.isEmpty()) {
+      EXPECT_EQ(QString::fromUtf8(SBPendingTake::toText(SBPendingTake::recordedPart(*take))),
+                QString::fromUtf8(SBPendingTake::toText(said)));
+    }
+    for (const QString& key :
+         {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::recordedVideoStartTimeKey,
+          SBRecordingMetadata::otherCellsTimingKey, SBRecordingMetadata::recordedStereoAudioKey,
+          SBRecordingMetadata::videoFrameDurationKey, SBRecordingMetadata::hasSkippedFrameKey})
+      EXPECT_TRUE(take->contains(key)) << key.toStdString();
 
-  const double audioStart =
-      SBRecordingMetadata::timeOfValue(take->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
-  EXPECT_GT(audioStart, 0.01) << "the take starts tens of milliseconds into its microphone file";
-  const ChirpMatch match =
-      matchChirp(testsupport::readAudioFile(take->value(SBVocalyneAsset::audioURLKey).toUrl().toLocalFile()),
-                 audioStart, handedOn.value("takeStart").toDouble());
-  EXPECT_LE(std::abs(match.lag), 48) << "samples between where the take says it starts and where it does";
-  EXPECT_GT(match.strength, 0.25 * 24000 * 0.5 * 0.5) << "the chirp is there";
+    const double audioStart =
+        SBRecordingMetadata::timeOfValue(take->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
+    EXPECT_GT(audioStart, 0.01) << "the take starts tens of milliseconds into its microphone file";
+    const ChirpMatch match =
+        matchChirp(testsupport::readAudioFile(take->value(SBVocalyneAsset::audioURLKey).toUrl().toLocalFile()),
+                   audioStart, handedOn.value("takeStart").toDouble());
+    EXPECT_LE(std::abs(match.lag), 48) << "samples between where the take says it starts and where it does";
+    EXPECT_GT(match.strength, 0.25 * 24000 * 0.5 * 0.5) << "the chirp is there";
+  }
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ void putOnDisk(const QString& path) {
 }
 
 // Offered as the camera view would have stored it, from what the journal kept of it; a
-// take whose run ended before its files were written whole has only its cell and path.
+// take whose run ended before both its files began has only its cell, files and length.
 void offer(SBVocalyneAsset& project, const Take& take) {
   QVariantMap recorded = take.picture.recorded;
   recorded.insert(SBPendingTake::spotIDKey, take.picture.spotID);

@@ -269,6 +269,9 @@ void SBCameraView::describeTakeOnceWriting(const std::weak_ptr<SBVideoFrameWrite
   QVariantMap metadata{{SBRecordingMetadata::startTimeKey, startRecordingPreviewTime_}};
   insertPictureKeys(metadata, *videoWriter, spotID);
   insertSoundKeys(metadata, *audioWriter);
+  // How the other cells kept time is judged only over the take's whole length: a take cut
+  // short leaves it out, and its accept draws them again from their takes.
+  metadata.remove(SBRecordingMetadata::otherCellsTimingKey);
   SBMediaJournal::describeTake(videoWriter->outputURL(), audioWriter->outputURL(), spotID, faster,
                                SBPendingTake::recordedPart(metadata));
 }

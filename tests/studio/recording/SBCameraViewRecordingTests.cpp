@@ -717,9 +717,11 @@ TEST_F(SBCameraViewEndedRunTest, AnOfferedTakeSaysWhatItsSaveSaidAndItsSoundStar
     }
     for (const QString& key :
          {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::recordedVideoStartTimeKey,
-          SBRecordingMetadata::otherCellsTimingKey, SBRecordingMetadata::recordedStereoAudioKey,
-          SBRecordingMetadata::videoFrameDurationKey, SBRecordingMetadata::hasSkippedFrameKey})
+          SBRecordingMetadata::recordedStereoAudioKey, SBRecordingMetadata::videoFrameDurationKey,
+          SBRecordingMetadata::hasSkippedFrameKey})
       EXPECT_TRUE(take->contains(key)) << key.toStdString();
+    // A take cut short says nothing of how the other cells kept time over it: its accept draws them again.
+    EXPECT_EQ(take->contains(SBRecordingMetadata::otherCellsTimingKey), !said.isEmpty());
 
     const double audioStart =
         SBRecordingMetadata::timeOfValue(take->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();

@@ -28,8 +28,9 @@ struct AudioWriterSettings {
 // Encodes interleaved PCM into an audio file: AAC or ALAC in M4A, ALAC or linear
 // PCM in CAF, linear PCM in WAV. Input at another rate or channel count is
 // converted. The file appears at the path only when `finish` succeeds (a fragmented
-// M4A grows there from the start), and is on disk, contents and name, when it returns;
-// nothing is left there when writing fails or is cancelled.
+// M4A grows there from the start), and is on disk, contents and name, when it returns
+// (a fragmented one whose contents cannot be synced stays, the doubt logged); nothing
+// is left there when writing fails or is cancelled.
 class AssetWriter {
  public:
   static std::unique_ptr<AssetWriter> createAudio(const QString& path, const AudioWriterSettings& settings,

@@ -53,7 +53,8 @@ struct MovieWriterSettings {
 // inputs are fed by one thread; each says when it wants more so that neither
 // runs far ahead of the other and the interleaving stays small. The file
 // appears at the path only when `finish` succeeds; nothing is left there when
-// writing fails or is cancelled (a fragmented movie grows there from the start).
+// writing fails or is cancelled (a fragmented movie grows there from the start, and
+// one whose contents cannot be synced as it finishes stays, the doubt logged).
 class MovieWriter {
  public:
   // `audioInput`: the format appendAudio takes (interleaved), when the settings have audio.

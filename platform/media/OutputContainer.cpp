@@ -1,6 +1,7 @@
 #include "platform/media/OutputContainer.h"
 
 #include "platform/foundation/FileSync.h"
+#include "platform/foundation/Logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,8 +47,17 @@ bool OutputContainer::finish(const std::function<bool()>& flushEncoders) {
     result = avio_closep(&context_->pb);
     if (result < 0) return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot close"), result);
     // Whoever stores the path next relies on the file being there whole, power cut or not.
-    if (const std::error_code error = foundation::renameDurably(writtenPath_, path_))
+    if (const std::error_code error = foundation::renameDurably(writtenPath_, path_)) {
+      // A file written in place has held what was written under its own name all along:
+      // a sync that fails puts in doubt only its surviving a power cut, and removing it
+      // would lose it for certain.
+      if (writtenPath_ == path_) {
+        qCWarning(foundation::lcFiles, "%s may not survive a power cut, its contents cannot be synced: %s",
+                  qPrintable(path_), error.message().c_str());
+        return true;
+      }
       return fail(MediaErrorCode::WriteFailed, QStringLiteral("Cannot put on disk"), AVERROR(error.value()));
+    }
     return true;
   }();
   if (!written) cancel();

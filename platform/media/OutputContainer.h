@@ -40,7 +40,9 @@ class OutputContainer {
   // Runs `flushEncoders` (false when it failed and recorded why), writes the trailer,
   // closes the file and moves it to the path, on disk: its contents before the move,
   // the folder's entry after it. On any failure the file is removed; a folder that
-  // cannot be synced is none, the finished file keeps its name (renameDurably).
+  // cannot be synced is none, the finished file keeps its name (renameDurably), and
+  // neither is a file written in place whose contents cannot be synced: it is kept,
+  // the doubt logged.
   bool finish(const std::function<bool()>& flushEncoders);
   // Stops and removes the file; a write that has not failed ends as cancelled.
   void cancel();

@@ -158,8 +158,7 @@ bool RealTimeAudioWriter::finishWriting() {
   markedFinished_ = true;
   if (!writer_->finish()) return fail(writer_->error());
   foundation::Error error;
-  const bool fragmented = settings_.fileType == AudioFileType::M4A && settings_.movieFragmentInterval > 0;
-  if (fragmented && settings_.codec == AudioCodec::AAC && !copyIntoUnfragmentedFile(path_, &error)) {
+  if (isFragmentedAac() && !copyIntoUnfragmentedFile(path_, &error)) {
     // The fragmented take stays: complete, only with the priming at its start.
     error_ = error;
     status_ = Status::Failed;
@@ -167,6 +166,16 @@ bool RealTimeAudioWriter::finishWriting() {
   }
   status_ = Status::Completed;
   return true;
+}
+
+bool RealTimeAudioWriter::isFragmentedAac() const {
+  return settings_.fileType == AudioFileType::M4A && settings_.movieFragmentInterval > 0 &&
+         settings_.codec == AudioCodec::AAC;
+}
+
+MediaTime RealTimeAudioWriter::playedPriming() const {
+  if (!isFragmentedAac() || status_ == Status::Completed) return MediaTime::zero();
+  return MediaTime(aacPrimingFrames, std::lround(settings_.sampleRate));
 }
 
 void RealTimeAudioWriter::cancelWriting() {

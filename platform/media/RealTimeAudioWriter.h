@@ -42,6 +42,11 @@ class RealTimeAudioWriter {
   void markAsFinished() { markedFinished_ = true; }
   // Closes the file; false with `error` when that fails.
   bool finishWriting();
+  // How much of the encoder's priming a reader of the file plays before the first frame
+  // appended: movie fragments carry no edit list to skip it, so an AAC file has it while
+  // it is written in fragments, and keeps it when it cannot be rewritten whole as it
+  // finishes; none otherwise.
+  MediaTime playedPriming() const;
   // Stops and removes the file.
   void cancelWriting();
 
@@ -49,6 +54,7 @@ class RealTimeAudioWriter {
   RealTimeAudioWriter(QString path, const AudioWriterSettings& settings, std::unique_ptr<AssetWriter> writer);
   bool fail(const foundation::Error& error);
   bool writeSilence(long long frames);
+  bool isFragmentedAac() const;
 
   QString path_;
   AudioWriterSettings settings_;

@@ -112,9 +112,12 @@ void SBAudioStreamWriter::writeIfInWindow(const AudioSampleBuffer& buffer) {
   if (!started_ || time <= lastPresentationTime_ || time > stopTime_) return;
   if (!prepareToWrite(time)) return;
   if (!startedWriting_) {
+    {
+      std::lock_guard lock(timesMutex_);
+      startCapturedTime_ = time;
+      if (writer_) playedPriming_ = writer_->playedPriming();
+    }
     startedWriting_ = true;
-    std::lock_guard lock(timesMutex_);
-    startCapturedTime_ = time;
   }
   lastPresentationTime_ = time;
   write(buffer);
@@ -226,6 +229,8 @@ void SBAudioStreamWriter::finishOnQueue(Completion completion) {
     } else if (!writer_->finishWriting()) {
       error = writer_->error();
     }
+    std::lock_guard lock(timesMutex_);
+    playedPriming_ = writer_->playedPriming();
   }
   fileOpen_ = false;
   DispatchQueue::main().async([error, completion = std::move(completion)] {
@@ -259,10 +264,12 @@ void SBAudioStreamWriter::cancelOnQueue(std::function<void()> completion) {
 MediaTime SBAudioStreamWriter::recordedAudioStartTime() const {
   MediaTime reference;
   MediaTime captured;
+  MediaTime priming;
   {
     std::lock_guard lock(timesMutex_);
     reference = referenceClockTime_;
     captured = startCapturedTime_;
+    priming = playedPriming_;
   }
   if (reference < captured) {
     SBAppAnalytics::sharedInstance().track(
@@ -270,5 +277,5 @@ MediaTime SBAudioStreamWriter::recordedAudioStartTime() const {
                        {QStringLiteral("_referenceClockTime"), reference.seconds()},
                        {QStringLiteral("_startCapturedTime"), captured.seconds()}});
   }
-  return std::max(MediaTime::zero(), reference - captured);
+  return std::max(MediaTime::zero(), reference - captured) + priming;
 }

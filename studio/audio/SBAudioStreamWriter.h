@@ -65,9 +65,13 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   static constexpr double finishWaitLimit = 5.0;
   void cancelWritingWithCompletionHandler(std::function<void()> completion);
 
-  // Where the take starts in the file: the window start minus the first written
-  // buffer's time, or 0 (with the warning event) when that buffer came after the start.
+  // Where the take starts in the file as a reader plays it: the window start minus the
+  // first written buffer's time, or 0 (with the warning event) when that buffer came
+  // after the start; later by the encoder's priming while the file holds it (as it does
+  // while it is written). Any thread, once `startedWriting`.
   virtual platform::media::MediaTime recordedAudioStartTime() const;
+  // Whether the first buffer of the window is written.
+  bool startedWriting() const { return startedWriting_; }
   virtual double deviceCurrentTime() const { return 0.0; }
   bool isStereo() const { return isStereo_; }
   bool started() const { return started_; }
@@ -107,11 +111,11 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   const QUrl outputURL_;
   std::atomic<bool> started_ = false;
   std::atomic<bool> fileOpen_ = false;
+  std::atomic<bool> startedWriting_ = false;        // written on the writer queue
   std::shared_ptr<const SBChannelPanning> layout_;  // set before the first buffer
 
   // Confined to the writer queue.
   std::unique_ptr<platform::media::RealTimeAudioWriter> writer_;
-  bool startedWriting_ = false;
   platform::media::MediaTime lastPresentationTime_ = platform::media::MediaTime::invalid();
   platform::media::MediaTime stopTime_ = platform::media::MediaTime::invalid();
   // The end of the latest buffer handed over, and a finish waiting for the buffers up to its time.
@@ -126,4 +130,5 @@ class SBAudioStreamWriter : public std::enable_shared_from_this<SBAudioStreamWri
   mutable std::mutex timesMutex_;
   platform::media::MediaTime referenceClockTime_ = platform::media::MediaTime::zero();
   platform::media::MediaTime startCapturedTime_ = platform::media::MediaTime::zero();
+  platform::media::MediaTime playedPriming_ = platform::media::MediaTime::zero();
 };

@@ -1,5 +1,6 @@
 #include "studio/project/SBMediaJournal.h"
 #include "studio/project/Logging.h"
+#include "studio/project/SBPendingTake.h"
 
 #include "platform/foundation/FileNames.h"
 
@@ -44,13 +45,19 @@ const QHash<Kind, QByteArray>& kindWords() {
 }
 const QByteArray fasterWord = "faster";
 
-// "NAME", or "NAME<tab>KIND", or for a take "NAME<tab>KIND<tab>SPOT[<tab>faster]".
+bool isTake(Kind kind) { return kind == Kind::TakePicture || kind == Kind::TakeSound || kind == Kind::TakeSoundCut; }
+
+// "NAME" (an earlier version's line, kept as it was), or "NAME<tab>KIND", or for a take
+// "NAME<tab>KIND<tab>SPOT[<tab>[faster][<tab>RECORDED]]", RECORDED one line of JSON.
 QByteArray lineOf(const Entry& entry) {
-  if (entry.kind == Kind::Unknown) return entry.name.toUtf8() + '\n';
-  QByteArray line = entry.name.toUtf8() + '\t' + kindWords().value(entry.kind);
-  if (entry.kind == Kind::TakePicture || entry.kind == Kind::TakeSound || entry.kind == Kind::TakeSoundCut) {
+  QByteArray line = entry.name.toUtf8();
+  if (entry.kind == Kind::Unknown) return line + '\n';
+  line += '\t' + kindWords().value(entry.kind);
+  if (isTake(entry.kind)) {
     line += '\t' + entry.spotID.toUtf8();
-    if (entry.fasterRecordPath) line += '\t' + fasterWord;
+    if (entry.fasterRecordPath || !entry.recorded.isEmpty())
+      line += '\t' + (entry.fasterRecordPath ? fasterWord : QByteArray());
+    if (!entry.recorded.isEmpty()) line += '\t' + SBPendingTake::toText(entry.recorded);
   }
   return line + '\n';
 }
@@ -60,11 +67,13 @@ std::optional<Entry> entryOf(const QByteArray& line) {
   Entry entry;
   entry.name = QString::fromUtf8(fields.first());
   if (!platform::foundation::isPlainFileName(entry.name)) return std::nullopt;
-  if (fields.size() == 1) return entry;
+  // "NAME<tab>" is such a line as a rewrite once left it.
+  if (fields.size() == 1 || fields.at(1).isEmpty()) return entry;
   entry.kind = kindWords().key(fields.at(1), Kind::Unknown);
   if (entry.kind == Kind::Unknown) return std::nullopt;
   entry.spotID = QString::fromUtf8(fields.value(2));
   entry.fasterRecordPath = fields.value(3) == fasterWord;
+  if (entry.kind == Kind::TakePicture) entry.recorded = SBPendingTake::fromText(fields.value(4));
   return entry;
 }
 
@@ -161,22 +170,25 @@ void writeEntries(const QString& folder, const QList<Entry>& entries) {
   }
 }
 
-void writeDown(const QUrl& file, Kind kind, const QString& spotID = {}, bool fasterRecordPath = false) {
-  if (!file.isLocalFile()) return;
-  const QFileInfo info(file.toLocalFile());
-  const QString folder = QDir::cleanPath(info.absolutePath());
-  const QByteArray line = lineOf({info.fileName(), kind, spotID, fasterRecordPath});
+// Appends `lines` naming files of `folder` to its journal.
+void writeDown(const QString& folder, const QByteArray& lines, const QString& what) {
   const std::lock_guard lock(journalMutex());
   const int descriptor = openRegular(journalPath(folder), O_WRONLY | O_APPEND | O_CREAT);
-  const bool written = descriptor >= 0 && ::write(descriptor, line.constData(), line.size()) == line.size();
+  const bool written = descriptor >= 0 && ::write(descriptor, lines.constData(), lines.size()) == lines.size();
   const int error = errno;
   if (descriptor >= 0) ::close(descriptor);
   if (!written) {
-    qCWarning(lcProject, "%s could not be written down in its folder's journal: %s", qPrintable(info.filePath()),
-              strerror(error));
+    qCWarning(lcProject, "%s could not be written down in its folder's journal: %s", qPrintable(what), strerror(error));
     return;
   }
   foldersWrittenDown().insert(folder);
+}
+
+void writeDown(const QUrl& file, Kind kind, const QString& spotID = {}, bool fasterRecordPath = false) {
+  if (!file.isLocalFile()) return;
+  const QFileInfo info(file.toLocalFile());
+  writeDown(QDir::cleanPath(info.absolutePath()), lineOf({info.fileName(), kind, spotID, fasterRecordPath}),
+            info.filePath());
 }
 
 }  // namespace
@@ -187,6 +199,16 @@ void willWrite(const QUrl& file) { writeDown(file, Kind::Made); }
 
 void willWriteTake(const QUrl& file, Kind kind, const QString& spotID, bool fasterRecordPath) {
   writeDown(file, kind, spotID, fasterRecordPath);
+}
+
+void describeTake(const QUrl& picture, const QUrl& sound, const QString& spotID, bool fasterRecordPath,
+                  const QVariantMap& recorded) {
+  if (!picture.isLocalFile()) return;
+  const QFileInfo info(picture.toLocalFile());
+  // The sound comes after the picture again: the last line naming a file says where it stands.
+  QByteArray lines = lineOf({info.fileName(), Kind::TakePicture, spotID, fasterRecordPath, recorded});
+  if (sound.isLocalFile()) lines += lineOf({sound.fileName(), Kind::TakeSound, spotID});
+  writeDown(QDir::cleanPath(info.absolutePath()), lines, info.filePath());
 }
 
 void willRemove(const QUrl& file) { writeDown(file, Kind::Replaced); }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 // The media files of project folders whose fate a save decides: those a run begins
 // to write, written down in their folder's journal before their first byte, and
@@ -33,12 +34,21 @@ struct Entry {
   Kind kind = Kind::Unknown;
   QString spotID;                 // the take's cell, for the take kinds
   bool fasterRecordPath = false;  // a take's camera file already holds the whole grid
+  // For a take's camera file, once both its files are written: what its recording says
+  // of itself (SBPendingTake::recordedPart); empty before, and in an earlier version's line.
+  QVariantMap recorded = {};
 };
 
 // Writes `file` down in the journal of its folder; call before anything writes it.
 void willWrite(const QUrl& file);
 // Writes down a file of the take for cell `spotID`; call before anything writes it.
 void willWriteTake(const QUrl& file, Kind kind, const QString& spotID, bool fasterRecordPath = false);
+// Writes down the camera file `picture` of that take with what its recording says of
+// itself (SBPendingTake::recordedPart), and its microphone file `sound` (if any) after it,
+// as they were first written down; call once both are written, before the save that
+// stores the take as waiting.
+void describeTake(const QUrl& picture, const QUrl& sound, const QString& spotID, bool fasterRecordPath,
+                  const QVariantMap& recorded);
 // Writes `file` down in the journal of its folder; call before the save after which
 // it is deleted.
 void willRemove(const QUrl& file);

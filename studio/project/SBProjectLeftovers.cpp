@@ -116,7 +116,8 @@ void sweepFolder(const QString& folder, SBVocalyneAsset& project, QSet<QString> 
     if (!isMadeMedia(entry.name) || named.contains(entry.name) || !files.exists(entry.name)) continue;
     if (isRecovered(files.filePath(entry.name))) continue;
     if (mayBeRecording(entry, project)) {
-      recordings << TakeFile{files.filePath(entry.name), entry.kind, entry.spotID, entry.fasterRecordPath};
+      recordings << TakeFile{files.filePath(entry.name), entry.kind, entry.spotID, entry.fasterRecordPath,
+                             entry.recorded};
     } else if (QFile::remove(files.filePath(entry.name))) {
       qCInfo(lcProject, "Removed the unsaved %s", qPrintable(entry.name));
     }

@@ -5,6 +5,7 @@
 #include "platform/media/Asset.h"
 #include "studio/project/Logging.h"
 #include "studio/project/SBClipAsset.h"
+#include "studio/project/SBPendingTake.h"
 #include "studio/project/SBVocalyneAsset.h"
 
 #include <QDateTime>
@@ -104,14 +105,27 @@ std::optional<Take> lastWholeFasterTake(const QList<SBTakeRecovery::TakeFile>& f
   return std::nullopt;
 }
 
+// The offered take's files may never have been synced by the run that wrote them.
+void putOnDisk(const QString& path) {
+  if (path.isEmpty()) return;
+  std::error_code error = platform::foundation::syncFileData(path);
+  if (!error) error = platform::foundation::syncFolderEntry(path);
+  if (error)
+    qCWarning(lcProject, "The unsaved recording %s may not survive a power cut, it cannot be synced: %s",
+              qPrintable(path), error.message().c_str());
+}
+
+// Offered as the camera view would have stored it, from what the journal kept of it; a
+// take whose run ended before both its files began has only its cell, files and length.
 void offer(SBVocalyneAsset& project, const Take& take) {
-  QVariantMap metadata{{SBVocalyneAsset::spotIDKey, take.picture.spotID},
-                       {SBVocalyneAsset::videoURLKey, QUrl::fromLocalFile(take.picture.path)},
-                       {SBVocalyneAsset::useFasterRecordPathKey, true},
-                       {SBVocalyneAsset::startTimeKey, 0.0},
-                       {SBVocalyneAsset::durationKey, take.pictureSeconds}};
-  if (!take.sound.path.isEmpty()) metadata.insert(SBVocalyneAsset::audioURLKey, QUrl::fromLocalFile(take.sound.path));
-  project.setRecordingMetadata(metadata);
+  QVariantMap recorded = take.picture.recorded;
+  recorded.insert(SBPendingTake::spotIDKey, take.picture.spotID);
+  recorded.insert(SBPendingTake::useFasterRecordPathKey, true);
+  const QUrl sound = take.sound.path.isEmpty() ? QUrl() : QUrl::fromLocalFile(take.sound.path);
+  putOnDisk(take.picture.path);
+  putOnDisk(take.sound.path);
+  project.setRecordingMetadata(
+      SBPendingTake::metadata(recorded, QUrl::fromLocalFile(take.picture.path), sound, take.pictureSeconds));
   qCInfo(lcProject, "The unsaved take of cell %s in %s waits to be accepted again", qPrintable(take.picture.spotID),
          qPrintable(project.identifier()));
 }

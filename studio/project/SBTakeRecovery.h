@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class SBVocalyneAsset;
 
@@ -21,6 +22,7 @@ struct TakeFile {
   SBMediaJournal::Kind kind = SBMediaJournal::Kind::Unknown;
   QString spotID;  // empty when nothing says which cell
   bool fasterRecordPath = false;
+  QVariantMap recorded = {};  // a camera file's: what the journal kept of its take (SBMediaJournal::Entry)
 };
 
 struct Outcome {
@@ -39,7 +41,8 @@ QString keptAsideFolder();
 // a cut of a cell whose take's sound is among `files` is removed; every other file that
 // holds a picture or sound is moved to keptAsideFolder() (one that cannot be moved, the
 // folder read-only or full, say, stays and is answered), and one that holds neither
-// stays where it is. Saves the project when it offers a take.
+// stays where it is. Saves the project when it offers a take, once the take's files and
+// their names are on disk.
 Outcome recover(SBVocalyneAsset& project, const QList<TakeFile>& files);
 
 }  // namespace SBTakeRecovery

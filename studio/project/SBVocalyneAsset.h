@@ -3,6 +3,7 @@
 #include "platform/image/Image.h"
 #include "studio/common/SBHostServices.h"
 #include "studio/project/SBAsset.h"
+#include "studio/project/SBPendingTake.h"
 
 #include <QColor>
 #include <QList>
@@ -31,15 +32,13 @@ class PersistentStore;
 // poster, and one clip per grid cell. Its store and media live in its own folder.
 class SBVocalyneAsset : public SBAsset {
  public:
-  // Keys of the recording metadata the record itself reads.
-  static inline const QString videoURLKey = QStringLiteral("videoURL");
-  static inline const QString audioURLKey = QStringLiteral("audioURL");
-  static inline const QString posterImageKey = QStringLiteral("vocalynePosterImage");
-  // And those a take recovered after a run ended in the middle of it is given.
-  static inline const QString spotIDKey = QStringLiteral("spotID");
-  static inline const QString useFasterRecordPathKey = QStringLiteral("useFasterRecordPath");
-  static inline const QString startTimeKey = QStringLiteral("startTime");
-  static inline const QString durationKey = QStringLiteral("duration");
+  // Keys of the recording metadata the record and the start's sweep read (SBPendingTake).
+  static inline const QString& videoURLKey = SBPendingTake::videoURLKey;
+  static inline const QString& audioURLKey = SBPendingTake::audioURLKey;
+  static inline const QString& posterImageKey = SBPendingTake::posterImageKey;
+  static inline const QString& spotIDKey = SBPendingTake::spotIDKey;
+  static inline const QString& useFasterRecordPathKey = SBPendingTake::useFasterRecordPathKey;
+  static inline const QString& durationKey = SBPendingTake::durationKey;
   // Aspect classes answered by `aspectRatio`.
   enum AspectClass { AspectSquare = 1, AspectPortrait = 4, AspectWide = 7 };
   static constexpr double gridBorder = 10;

@@ -253,6 +253,12 @@ class SBCameraView : public platform::ui::View {
   void hideBusyAtPlayerStart(const platform::media::MediaTime& playerStart,
                              const std::weak_ptr<SBVideoFrameWriter>& video,
                              const std::weak_ptr<SBAudioStreamWriter>& audio);
+  // Once both writers of the take have begun their files, writes down in the journal
+  // what the take says of itself so far: a run that ends in the middle of the take then
+  // leaves one the next start offers back with its sound in place. Stops when the take
+  // made of these writers has ended.
+  void describeTakeOnceWriting(const std::weak_ptr<SBVideoFrameWriter>& video,
+                               const std::weak_ptr<SBAudioStreamWriter>& audio, const QString& spotID, bool faster);
   void captureVideoFrame(std::shared_ptr<platform::media::PixelBuffer> buffer, const platform::media::MediaTime& time);
   void captureAudioBuffer(std::shared_ptr<const platform::media::AudioSampleBuffer> buffer);
   void finishAfterQueuedFrames(const std::shared_ptr<SBVideoFrameWriter>& writer, std::function<void()> finished);

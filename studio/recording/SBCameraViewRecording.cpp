@@ -15,6 +15,7 @@
 #include "studio/project/SBClipAsset.h"
 #include "studio/project/SBFrameFactory.h"
 #include "studio/project/SBMediaJournal.h"
+#include "studio/project/SBPendingTake.h"
 #include "studio/project/SBVocalyneAsset.h"
 #include "studio/recording/Logging.h"
 #include "studio/recording/SBCameraCountDownView.h"
@@ -46,6 +47,8 @@ namespace {
 constexpr int posterAttempts = 120;
 // How often the wheel looks whether the player has started.
 constexpr double busyCheckInterval = 0.01;
+// How often a take looks whether both its files have begun.
+constexpr double writingCheckInterval = 0.05;
 
 double countInFromSettings() {
   const auto& settings = SBVocalyneSettings::sharedSettings();
@@ -60,6 +63,27 @@ double durationOf(const QUrl& url, platform::media::MediaType type) {
   if (!asset || asset->tracksWithMediaType(type).empty()) return 0;
   const double seconds = asset->duration().seconds();
   return std::isfinite(seconds) ? seconds : 0;
+}
+
+// What the camera file's writer says of the take.
+void insertPictureKeys(QVariantMap& metadata, const SBVideoFrameWriter& writer, const QString& spotID) {
+  metadata.insert(SBRecordingMetadata::videoURLKey, writer.outputURL());
+  metadata.insert(SBRecordingMetadata::spotIDKey, spotID);
+  metadata.insert(SBRecordingMetadata::useFasterRecordPathKey, writer.isFastRecording());
+  metadata.insert(SBRecordingMetadata::hasSkippedFrameKey, writer.hasSkippedFrame() ? 1 : 0);
+  metadata.insert(SBRecordingMetadata::videoFrameDurationKey, writer.frameDuration().seconds());
+  metadata.insert(SBRecordingMetadata::recordedVideoStartTimeKey,
+                  SBRecordingMetadata::timeValue(writer.recordedVideoStartTime()));
+  if (const auto timing = writer.otherCellsTiming())
+    metadata.insert(SBRecordingMetadata::otherCellsTimingKey, timing->toDictionary());
+}
+
+// What the microphone file's writer says of it.
+void insertSoundKeys(QVariantMap& metadata, const SBAudioStreamWriter& writer) {
+  metadata.insert(SBRecordingMetadata::recordedAudioStartTimeKey,
+                  SBRecordingMetadata::timeValue(writer.recordedAudioStartTime()));
+  metadata.insert(SBRecordingMetadata::audioURLKey, writer.outputURL());
+  metadata.insert(SBRecordingMetadata::recordedStereoAudioKey, writer.isStereo());
 }
 
 // The first frame an outside reader finds in the camera file, looking every 1/30 s.
@@ -226,6 +250,30 @@ void SBCameraView::handleFirstBuffer(const platform::media::AudioSampleBuffer& b
                                         SBTakeTiming::previewStartTime(countIn), [] {});
   // The wheel turns until the player starts, when the count-in (or the take) takes over.
   hideBusyAtPlayerStart(timing.referenceTime, videoWriter, audioWriter);
+  if (clipAsset_) describeTakeOnceWriting(videoWriter, audioWriter, clipAsset_->spotID(), faster);
+}
+
+void SBCameraView::describeTakeOnceWriting(const std::weak_ptr<SBVideoFrameWriter>& video,
+                                           const std::weak_ptr<SBAudioStreamWriter>& audio, const QString& spotID,
+                                           bool faster) {
+  const auto videoWriter = video.lock();
+  const auto audioWriter = audio.lock();
+  if (!videoWriter || !audioWriter || videoFrameWriter() != videoWriter || audioStreamWriter() != audioWriter) return;
+  if (!videoWriter->startedWriting() || !audioWriter->startedWriting()) {
+    DispatchQueue::main().asyncAfter(writingCheckInterval,
+                                     [this, alive = std::weak_ptr<int>(lifetime_), video, audio, spotID, faster] {
+                                       if (alive.lock()) describeTakeOnceWriting(video, audio, spotID, faster);
+                                     });
+    return;
+  }
+  QVariantMap metadata{{SBRecordingMetadata::startTimeKey, startRecordingPreviewTime_}};
+  insertPictureKeys(metadata, *videoWriter, spotID);
+  insertSoundKeys(metadata, *audioWriter);
+  // How the other cells kept time is judged only over the take's whole length: a take cut
+  // short leaves it out, and its accept draws them again from their takes.
+  metadata.remove(SBRecordingMetadata::otherCellsTimingKey);
+  SBMediaJournal::describeTake(videoWriter->outputURL(), audioWriter->outputURL(), spotID, faster,
+                               SBPendingTake::recordedPart(metadata));
 }
 
 void SBCameraView::hideBusyAtPlayerStart(const MediaTime& playerStart, const std::weak_ptr<SBVideoFrameWriter>& video,
@@ -351,16 +399,7 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
   const QSizeF projectSize = vocalyneAsset_ ? vocalyneAsset_->dimension() : QSizeF();
   if (videoWriter) {
     finishAfterQueuedFrames(videoWriter, [record, videoWriter, spotID, projectSize, oneDone] {
-      QVariantMap& metadata = record->metadata();
-      metadata.insert(SBRecordingMetadata::videoURLKey, videoWriter->outputURL());
-      metadata.insert(SBRecordingMetadata::spotIDKey, spotID);
-      metadata.insert(SBRecordingMetadata::useFasterRecordPathKey, videoWriter->isFastRecording());
-      metadata.insert(SBRecordingMetadata::hasSkippedFrameKey, videoWriter->hasSkippedFrame() ? 1 : 0);
-      metadata.insert(SBRecordingMetadata::videoFrameDurationKey, videoWriter->frameDuration().seconds());
-      metadata.insert(SBRecordingMetadata::recordedVideoStartTimeKey,
-                      SBRecordingMetadata::timeValue(videoWriter->recordedVideoStartTime()));
-      if (const auto timing = videoWriter->otherCellsTiming())
-        metadata.insert(SBRecordingMetadata::otherCellsTimingKey, timing->toDictionary());
+      insertPictureKeys(record->metadata(), *videoWriter, spotID);
       const QUrl url = videoWriter->outputURL();
       DispatchQueue::global().async([record, videoWriter, url, projectSize, oneDone] {
         const double duration = durationOf(url, platform::media::MediaType::Video);
@@ -395,11 +434,7 @@ void SBCameraView::saveRecordingWithCompletionHandler(SaveCompletion completion)
         DispatchQueue::main().async([record, audioWriter, url, duration, oneDone] {
           record->setAudioDuration(duration);
           if (duration > 0) {
-            QVariantMap& metadata = record->metadata();
-            metadata.insert(SBRecordingMetadata::recordedAudioStartTimeKey,
-                            SBRecordingMetadata::timeValue(audioWriter->recordedAudioStartTime()));
-            metadata.insert(SBRecordingMetadata::audioURLKey, url);
-            metadata.insert(SBRecordingMetadata::recordedStereoAudioKey, audioWriter->isStereo());
+            insertSoundKeys(record->metadata(), *audioWriter);
             record->setSkipAudio(false);
           } else {
             QFile::remove(url.toLocalFile());
@@ -492,6 +527,14 @@ void SBCameraView::finishSave(const std::shared_ptr<SBRecordingMetadata>& record
   record->metadata().insert(SBRecordingMetadata::durationKey, record->videoDuration());
   const auto& videoWriter = record->videoWriter();
   const auto meta = videoWriter && !videoWriter->isFastRecording() ? videoWriter->capturedFrameMeta() : std::nullopt;
+  // Kept with the take's files: a run that ends before the save that stores the take as
+  // waiting leaves one the next start offers back alike.
+  const QVariantMap& metadata = record->metadata();
+  SBMediaJournal::describeTake(metadata.value(SBRecordingMetadata::videoURLKey).toUrl(),
+                               metadata.value(SBRecordingMetadata::audioURLKey).toUrl(),
+                               metadata.value(SBRecordingMetadata::spotIDKey).toString(),
+                               metadata.value(SBRecordingMetadata::useFasterRecordPathKey).toBool(),
+                               record->recordedPart(meta));
   if (vocalyneAsset_) vocalyneAsset_->setRecordingMetadata(record->pendingMetadata(meta));
   completion(record->handedOnMetadata());
   dropRecord();

@@ -87,15 +87,19 @@ QVariantMap SBRecordingMetadata::handedOnMetadata() const {
   return handedOn;
 }
 
-QVariantMap SBRecordingMetadata::pendingMetadata(const std::optional<CapturedFrameMeta>& capturedFrameMeta) const {
-  QVariantMap pending = metadata_;
-  pending.remove(posterImageKey);
+QVariantMap SBRecordingMetadata::recordedPart(const std::optional<CapturedFrameMeta>& capturedFrameMeta) const {
+  QVariantMap recorded = SBPendingTake::recordedPart(metadata_);
   if (capturedFrameMeta) {
-    pending.insert(capturedFrameMetaKey, capturedFrameMeta->toDictionary());
+    recorded.insert(capturedFrameMetaKey, capturedFrameMeta->toDictionary());
   } else {
-    pending.remove(capturedFrameMetaKey);
+    recorded.remove(capturedFrameMetaKey);
   }
-  return pending;
+  return recorded;
+}
+
+QVariantMap SBRecordingMetadata::pendingMetadata(const std::optional<CapturedFrameMeta>& capturedFrameMeta) const {
+  return SBPendingTake::metadata(recordedPart(capturedFrameMeta), metadata_.value(videoURLKey).toUrl(),
+                                 metadata_.value(audioURLKey).toUrl(), metadata_.value(durationKey).toDouble());
 }
 
 QVariant SBRecordingMetadata::timeValue(const platform::media::MediaTime& time) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/MediaTime.h"
+#include "studio/project/SBPendingTake.h"
 
 #include <QRectF>
 #include <QString>
@@ -18,22 +19,22 @@ class SBAudioStreamWriter;
 // Lives on the camera view's save path only; not shared between threads.
 class SBRecordingMetadata {
  public:
-  // Keys of the recording metadata, each written once per take.
-  static inline const QString videoURLKey = QStringLiteral("videoURL");
-  static inline const QString spotIDKey = QStringLiteral("spotID");
-  static inline const QString useFasterRecordPathKey = QStringLiteral("useFasterRecordPath");
-  static inline const QString hasSkippedFrameKey = QStringLiteral("hasSkippedFrame");
-  static inline const QString videoFrameDurationKey = QStringLiteral("videoFrameDuration");
-  static inline const QString recordedVideoStartTimeKey = QStringLiteral("recordedVideoStartTime");
-  static inline const QString posterImageKey = QStringLiteral("vocalynePosterImage");
-  static inline const QString recordedAudioStartTimeKey = QStringLiteral("recordedAudioStartTime");
-  static inline const QString audioURLKey = QStringLiteral("audioURL");
-  static inline const QString recordedStereoAudioKey = QStringLiteral("recordedStereoAudio");
-  static inline const QString startTimeKey = QStringLiteral("startTime");
-  static inline const QString durationKey = QStringLiteral("duration");
-  static inline const QString capturedFrameMetaKey = QStringLiteral("capturedFrameMeta");
+  // Keys of the recording metadata, each written once per take (SBPendingTake).
+  static inline const QString& videoURLKey = SBPendingTake::videoURLKey;
+  static inline const QString& spotIDKey = SBPendingTake::spotIDKey;
+  static inline const QString& useFasterRecordPathKey = SBPendingTake::useFasterRecordPathKey;
+  static inline const QString& hasSkippedFrameKey = SBPendingTake::hasSkippedFrameKey;
+  static inline const QString& videoFrameDurationKey = SBPendingTake::videoFrameDurationKey;
+  static inline const QString& recordedVideoStartTimeKey = SBPendingTake::recordedVideoStartTimeKey;
+  static inline const QString& posterImageKey = SBPendingTake::posterImageKey;
+  static inline const QString& recordedAudioStartTimeKey = SBPendingTake::recordedAudioStartTimeKey;
+  static inline const QString& audioURLKey = SBPendingTake::audioURLKey;
+  static inline const QString& recordedStereoAudioKey = SBPendingTake::recordedStereoAudioKey;
+  static inline const QString& startTimeKey = SBPendingTake::startTimeKey;
+  static inline const QString& durationKey = SBPendingTake::durationKey;
+  static inline const QString& capturedFrameMetaKey = SBPendingTake::capturedFrameMetaKey;
   // A take written by the compositing writer: how well the other cells kept time in it (SBOtherCellsTiming).
-  static inline const QString otherCellsTimingKey = QStringLiteral("otherCellsTiming");
+  static inline const QString& otherCellsTimingKey = SBPendingTake::otherCellsTimingKey;
 
   // How the plain camera-frame writer found the first camera frame of a take, and
   // where that picture goes in the grid. Its dictionary holds geometry in the text
@@ -94,6 +95,9 @@ class SBRecordingMetadata {
 
   // The form handed to the editor: every key written, no captured-frame meta.
   QVariantMap handedOnMetadata() const;
+  // What the take's recording says of itself (SBPendingTake::recordedPart), with the
+  // captured-frame meta when the plain writer made the camera file.
+  QVariantMap recordedPart(const std::optional<CapturedFrameMeta>& capturedFrameMeta) const;
   // The form kept as the project's pending recording: no poster, and the
   // captured-frame meta when the plain writer made the camera file.
   QVariantMap pendingMetadata(const std::optional<CapturedFrameMeta>& capturedFrameMeta) const;

@@ -1,14 +1,17 @@
 #include "platform/media/AudioSampleBuffer.h"
 #include "platform/media/RealTimeAudioWriter.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/FailingFileSync.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 using platform::media::AudioSampleBuffer;
 using platform::media::MediaTime;
@@ -122,4 +125,32 @@ TEST_F(RealTimeAudioWriterTest, WhatIsWrittenIsReadableBeforeTheFileIsFinished) 
   EXPECT_NEAR(testsupport::measuredFrequency(samples, realTimeAudioWriterRate, 1000, 90000), 1000, 2);
   writer->cancelWriting();
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// A take ending on a disk that cannot sync its files: it is kept under its name as it was
+// written, in fragments, and says how much priming a reader plays before its first frame;
+// once rewritten whole it plays none.
+TEST_F(RealTimeAudioWriterTest, ATakeThatCannotBeSyncedIsKeptAndSaysWhereItsSoundStarts) {
+  for (const bool syncs : {true, false}) {
+    SCOPED_TRACE(syncs ? "synced" : "unsynced");
+    auto writer = create(1);
+    writer->startSession(MediaTime::zero());
+    const PcmFormat int16{realTimeAudioWriterRate, 1, SampleFormat::Int16, true};
+    for (long long frame = 0; frame < 1.5 * realTimeAudioWriterRate; frame += 1024)
+      ASSERT_TRUE(writer->append(tone(int16, frame, 1024, 0.5)));
+    EXPECT_EQ(writer->playedPriming(), MediaTime(1024, 48000)) << "while written in fragments";
+    {
+      std::optional<testsupport::FailingFileSync> failing;
+      if (!syncs) failing.emplace(QStringList{".m4a"}, EIO);
+      EXPECT_EQ(writer->finishWriting(), syncs);
+    }
+    ASSERT_TRUE(QFile::exists(path));
+    const double priming = writer->playedPriming().seconds() * realTimeAudioWriterRate;
+    EXPECT_EQ(priming, syncs ? 0 : 1024);
+    const std::vector<float> samples = testsupport::readAudioFile(path).signal.channels[0];
+    const auto heard =
+        std::find_if(samples.cbegin(), samples.cend(), [](float sample) { return std::abs(sample) > 0.2; });
+    EXPECT_NEAR(double(heard - samples.cbegin()), priming, 24) << "samples before the tone";
+    EXPECT_GE(samples.size(), 1.4 * realTimeAudioWriterRate);
+  }
 }

@@ -14,6 +14,8 @@
 #include "studio/audio/SBAudioTapProcessor.h"
 #include "studio/common/SBVocalyneProgressView.h"
 #include "studio/common/SBVocalyneSettings.h"
+#include "studio/project/SBMediaJournal.h"
+#include "studio/project/SBPendingTake.h"
 #include "studio/project/SBProjectLeftovers.h"
 #include "studio/recording/SBCameraRecordPreview.h"
 #include "studio/recording/SBCameraResources.h"
@@ -26,6 +28,7 @@
 #include "tests/support/ChildTestRun.h"
 #include "tests/support/CompletionFlag.h"
 #include "tests/support/CompletionLog.h"
+#include "tests/support/FailingFileSync.h"
 #include "tests/support/FailingFolderSync.h"
 #include "tests/support/FileSyncLog.h"
 #include "tests/support/LogCapture.h"
@@ -60,6 +63,27 @@ constexpr double takeLength = 8;
 double chirp(double seconds) {
   const double tau = seconds - std::floor(seconds);
   return 0.5 * std::sin(2 * std::numbers::pi * (300 * tau + 1350 * tau * tau));
+}
+
+// How many samples from `origin` (seconds into `heard`) the chirp of host time `hostStart`
+// lies, within ±10 ms, by the best match of 0.5 s of it; and how well it matched.
+struct ChirpMatch {
+  int lag = 0;
+  double strength = -1;
+};
+ChirpMatch matchChirp(const testsupport::AudioFile& heard, double origin, double hostStart) {
+  const long long first = std::llround(origin * heard.sampleRate);
+  ChirpMatch best;
+  for (int lag = -480; lag <= 480; ++lag) {
+    double sum = 0;
+    for (int i = 4800; i < 28800; ++i) {
+      const long long index = first + i + lag;
+      if (index >= 0 && index < heard.signal.frames())
+        sum += heard.signal.channels[0][index] * chirp(hostStart + i / deviceRate);
+    }
+    if (sum > best.strength) best = {lag, sum};
+  }
+  return best;
 }
 
 // The preview as the camera view drives it; it is ready at once and keeps what it was told.
@@ -204,25 +228,9 @@ TEST_F(SBCameraViewRecordingTest, AWholeTakeLinesUpBothFilesWithTheTakesStart) {
   // The microphone file at "recordedAudioStartTime" holds the sound of capture time K.
   const double audioStart =
       SBRecordingMetadata::timeOfValue(metadata->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
-  const auto heard = testsupport::readAudioFile(audioPath);
-  const long long origin = std::llround(audioStart * heard.sampleRate);
-  const double hostStart = takeStart() - captureOffset;
-  int bestLag = 0;
-  double best = -1;
-  for (int lag = -480; lag <= 480; ++lag) {
-    double sum = 0;
-    for (int i = 4800; i < 28800; ++i) {
-      const long long index = origin + i + lag;
-      if (index >= 0 && index < heard.signal.frames())
-        sum += heard.signal.channels[0][index] * chirp(hostStart + i / deviceRate);
-    }
-    if (sum > best) {
-      best = sum;
-      bestLag = lag;
-    }
-  }
-  EXPECT_LE(std::abs(bestLag), 2) << "samples between where the file says the take starts and where it does";
-  EXPECT_GT(best, 0.25 * 24000 * 0.5 * 0.5) << "the chirp is there";
+  const ChirpMatch match = matchChirp(testsupport::readAudioFile(audioPath), audioStart, takeStart() - captureOffset);
+  EXPECT_LE(std::abs(match.lag), 2) << "samples between where the file says the take starts and where it does";
+  EXPECT_GT(match.strength, 0.25 * 24000 * 0.5 * 0.5) << "the chirp is there";
 }
 
 // Takes on the faster record path, one on a machine that keeps up and one on a machine too
@@ -311,28 +319,46 @@ TEST_F(SBCameraViewRecordingTest, BothFilesOfATakeAreOnDiskBeforeTheSaveThatStor
   EXPECT_TRUE(audioOnDisk);
 }
 
-// A disk that fails to sync the folder once a take's files are on disk and named: the
-// take is whole, so it is kept and handed to the editor, the doubt about its names logged.
-TEST_F(SBCameraViewRecordingTest, ATakeWhoseFolderCannotBeSyncedIsKept) {
+// A disk that fails to sync a take's files, or their folder once they are named, as the
+// take is saved: the files hold the take under their own names already, so it is kept
+// and handed to the editor, the doubt about it logged.
+TEST_F(SBCameraViewRecordingTest, ATakeWhoseFilesOrFolderCannotBeSyncedIsKept) {
   load();
-  recordIntoTake(1);
-  const testsupport::LogCapture log;
-  const testsupport::FailingFolderSync failing(EIO);
-  const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
-  view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
-  ASSERT_TRUE(saved.waitForSize(1));
-  const std::optional<QVariantMap> metadata = saved.last();
-  ASSERT_TRUE(metadata);
-  EXPECT_TRUE(project->recordingMetadata()) << "stored as pending";
-  EXPECT_GT(failing.failures(), 0);
+  for (const bool filesFail : {false, true}) {
+    SCOPED_TRACE(filesFail ? "its files" : "their folder");
+    recordIntoTake(1);
+    const testsupport::LogCapture log;
+    std::optional<testsupport::FailingFolderSync> failingFolder;
+    std::optional<testsupport::FailingFileSync> failingFiles;
+    if (filesFail) {
+      failingFiles.emplace(QStringList{".mov", ".m4a"}, EIO);
+    } else {
+      failingFolder.emplace(EIO);
+    }
+    const testsupport::CompletionLog<std::optional<QVariantMap>> saved;
+    view.saveRecordingWithCompletionHandler([saved](const auto& result) { saved.add(result); });
+    ASSERT_TRUE(saved.waitForSize(1));
+    const std::optional<QVariantMap> metadata = saved.last();
+    ASSERT_TRUE(metadata);
+    EXPECT_TRUE(project->recordingMetadata()) << "stored as pending";
+    EXPECT_FALSE(filesFail ? failingFiles->failures().isEmpty() : failingFolder->failures() == 0);
 
-  for (const QString& key : {SBRecordingMetadata::videoURLKey, SBRecordingMetadata::audioURLKey}) {
-    const QString path = metadata->value(key).toUrl().toLocalFile();
-    SCOPED_TRACE(path.toStdString());
-    const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
-    EXPECT_TRUE(probed.readable);
-    EXPECT_GT(probed.duration, 0.9);
-    EXPECT_TRUE(log.logged(path + " may not survive a power cut"));
+    for (const QString& key : {SBRecordingMetadata::videoURLKey, SBRecordingMetadata::audioURLKey}) {
+      const QString path = metadata->value(key).toUrl().toLocalFile();
+      SCOPED_TRACE(path.toStdString());
+      const testsupport::ProbedFile probed = testsupport::probeMediaFile(path);
+      EXPECT_TRUE(probed.readable);
+      EXPECT_GT(probed.duration, 0.9);
+      EXPECT_TRUE(log.logged(path + " may not survive a power cut"));
+    }
+    // Unsynced, the microphone file stays as it was written, its encoder's priming first.
+    const double audioStart =
+        SBRecordingMetadata::timeOfValue(metadata->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
+    const ChirpMatch match =
+        matchChirp(testsupport::readAudioFile(metadata->value(SBRecordingMetadata::audioURLKey).toUrl().toLocalFile()),
+                   audioStart, takeStart() - captureOffset);
+    EXPECT_LE(std::abs(match.lag), 2) << "samples between where the take says it starts and where it does";
+    project->setRecordingMetadata(std::nullopt);
   }
 }
 
@@ -500,14 +526,36 @@ TEST_F(SBCameraViewRecordingTest, TheMicrophoneOnTheCamerasSideRecords) {
 }
 
 // The program ended by force while a take was recorded, and as it was saved: a child
-// process records a 440 Hz tone into the second cell on the faster record path and is
-// killed in the middle of the take, or as the take is handed on and before the save
-// that would keep it waiting. The next start offers the take back in its cell, whole as
-// far as it was recorded.
+// process records a 440 Hz tone (or the chirp) into the second cell on the faster record
+// path and is killed in the middle of the take, or as the take is handed on and before
+// the save that would keep it waiting, on a disk that syncs its files or on one that
+// cannot. The next start offers the take back in its cell, whole as far as it was recorded.
 const char* const runEndVariable = "VOCALYNE_TEST_RUN_END";
 const char* const parentDataVariable = "VOCALYNE_TEST_PARENT_DATA";
+const char* const unsyncedVariable = "VOCALYNE_TEST_UNSYNCED";  // set: no file of the take can be synced
+const char* const chirpVariable = "VOCALYNE_TEST_CHIRP";        // set: the microphone sounds the chirp
+const char* const secondsVariable = "VOCALYNE_TEST_SECONDS";    // how long the take runs until the end, when set
 constexpr double tone = 440;
 constexpr double recordedSeconds = 3;
+
+// What the child's save handed on ("recorded", SBPendingTake::recordedPart) and where
+// its take started on the host clock ("takeStart").
+// In the data folder both halves share.
+QString handedOnPath() { return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/handed-on.json"; }
+
+void writeHandedOn(const QVariantMap& recorded, double takeStart) {
+  QFile handedOn(handedOnPath());
+  if (!handedOn.open(QIODevice::WriteOnly)) return;
+  handedOn.write(SBPendingTake::toText({{"recorded", recorded}, {"takeStart", takeStart}}));
+}
+
+// Whether the journal has what the take whose camera file is `picture` says of itself.
+bool isDescribed(const QUrl& picture) {
+  const auto entries = SBMediaJournal::entries(QFileInfo(picture.toLocalFile()).absolutePath());
+  return std::any_of(entries.cbegin(), entries.cend(), [&picture](const SBMediaJournal::Entry& entry) {
+    return entry.name == picture.fileName() && !entry.recorded.isEmpty();
+  });
+}
 
 // The recording half; its projects go to the data folder of the test that runs it.
 class DISABLED_SBCameraViewEndedRunChild : public SBCameraViewRecordingTest {
@@ -520,14 +568,20 @@ class DISABLED_SBCameraViewEndedRunChild : public SBCameraViewRecordingTest {
 
 TEST_F(DISABLED_SBCameraViewEndedRunChild, RecordsATakeUntilTheRunEnds) {
   SBVocalyneSettings::sharedSettings().setUseFasterRecordPath(true);
-  device->feedSignal([](int, long long frame, double rate) {
-    return static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * tone * frame / rate));
-  });
+  if (!qEnvironmentVariableIsSet(chirpVariable)) {
+    device->feedSignal([](int, long long frame, double rate) {
+      return static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * tone * frame / rate));
+    });
+  }
+  std::optional<testsupport::FailingFileSync> unsynced;
+  if (qEnvironmentVariableIsSet(unsyncedVariable)) unsynced.emplace(QStringList{".mov", ".m4a"}, EIO);
   load();
   startTake();
   // The writer keeps up with the camera, as on a machine fast enough for the faster path.
   const double hostStart = takeStart() - captureOffset;
-  while (device->currentTime() < hostStart + recordedSeconds) {
+  const double seconds =
+      qEnvironmentVariableIsSet(secondsVariable) ? qgetenv(secondsVariable).toDouble() : recordedSeconds;
+  while (device->currentTime() < hostStart + seconds) {
     ASSERT_TRUE(testsupport::advanceCapture(*device, capture(), 0.1));
     SBVideoFrameWriter::writerQueue().sync([] {});
   }
@@ -536,41 +590,74 @@ TEST_F(DISABLED_SBCameraViewEndedRunChild, RecordsATakeUntilTheRunEnds) {
     // have by the time the run ended.
     SBVideoFrameWriter::writerQueue().sync([] {});
     SBAudioStreamWriter::writerQueue().sync([] {});
+    // And what the take said of itself once both files began reaches the journal.
+    const QUrl picture = view.videoFrameWriter()->outputURL();
+    ASSERT_TRUE(testsupport::runLoopUntil([&picture] { return isDescribed(picture); }));
+    writeHandedOn({}, hostStart);
     std::raise(SIGKILL);
   }
-  view.saveRecordingWithCompletionHandler([](const auto&) { std::raise(SIGKILL); });
+  view.saveRecordingWithCompletionHandler([hostStart](const std::optional<QVariantMap>& metadata) {
+    if (metadata) writeHandedOn(SBPendingTake::recordedPart(*metadata), hostStart);
+    std::raise(SIGKILL);
+  });
   testsupport::runLoopUntil([] { return false; });
   ADD_FAILURE() << "the take was never handed on";
 }
 
-using SBCameraViewEndedRunTest = projecttest::ProjectTest;
+class SBCameraViewEndedRunTest : public projecttest::ProjectTest {
+ protected:
+  // Runs the child until the run ends as `variables` say; answers the take the next start offers.
+  std::optional<QVariantMap> offeredTake(QProcessEnvironment variables) {
+    SBVocalyneAsset::discardExistingProject();
+    variables.insert(parentDataVariable, qgetenv("XDG_DATA_HOME"));
+    EXPECT_TRUE(testsupport::runChildTest("DISABLED_SBCameraViewEndedRunChild.*", variables,
+                                          home.path() + "/recording-child.log"))
+        << "the run did not end by force";
+    SBAsset::reloadManagedObjectContext();
+    // Whatever the run that wrote them did, the files are on disk before a save names them.
+    const testsupport::FileSyncLog syncs;
+    QStringList namedUnsynced;
+    const auto observation = platform::foundation::NotificationCenter::defaultCenter().addObserver(
+        platform::store::ObjectContext::didSaveNotification, nullptr, nullptr, [&](const auto&) {
+          for (const auto& record : SBAsset::managedObjectContext().fetchAll(SBAsset::vocalyneEntityName)) {
+            const auto project = std::dynamic_pointer_cast<SBVocalyneAsset>(record);
+            const auto take = project ? project->recordingMetadata() : std::nullopt;
+            for (const QString& key : {SBVocalyneAsset::videoURLKey, SBVocalyneAsset::audioURLKey}) {
+              const QString path = take ? take->value(key).toUrl().toLocalFile() : QString();
+              if (!path.isEmpty() && !syncs.isOnDisk(path)) namedUnsynced << path;
+            }
+          }
+        });
+    EXPECT_EQ(SBProjectLeftovers::sweep().offeredTakes, 1);
+    EXPECT_TRUE(namedUnsynced.isEmpty()) << "named before they were on disk: "
+                                         << namedUnsynced.join(", ").toStdString();
+    const auto project = relaunch();
+    if (!project) return std::nullopt;
+    const auto take = project->recordingMetadata();
+    if (take) {
+      EXPECT_EQ(take->value(SBVocalyneAsset::spotIDKey).toString(), project->clipAssetAtIndex(1)->spotID());
+    }
+    return take;
+  }
+};
 
 TEST_F(SBCameraViewEndedRunTest, ATakeTheRunEndedBeforeSavingWaitsAgainInItsCell) {
   struct Case {
     const char* end;
+    bool unsynced;
     // Of the picture and the sound kept: all of it once handed on; in the take, all but
     // the last second at most, which the writers had not put in the file yet.
     double minimumSeconds;
   };
   for (const Case c :
-       {Case{"in the take", recordedSeconds - 1.05}, Case{"as it is handed on", recordedSeconds - 0.1}}) {
-    SCOPED_TRACE(c.end);
-    SBVocalyneAsset::discardExistingProject();
+       {Case{"in the take", false, recordedSeconds - 1.05}, Case{"as it is handed on", false, recordedSeconds - 0.1},
+        Case{"as it is handed on", true, recordedSeconds - 0.1}}) {
+    SCOPED_TRACE(std::string(c.end) + (c.unsynced ? ", its files unsynced" : ""));
     QProcessEnvironment variables;
     variables.insert(runEndVariable, c.end);
-    variables.insert(parentDataVariable, qgetenv("XDG_DATA_HOME"));
-    ASSERT_TRUE(testsupport::runChildTest("DISABLED_SBCameraViewEndedRunChild.*", variables,
-                                          home.path() + "/recording-child.log"))
-        << "the run did not end by force";
-    SBAsset::reloadManagedObjectContext();
-
-    EXPECT_EQ(SBProjectLeftovers::sweep().offeredTakes, 1);
-
-    const auto project = relaunch();
-    ASSERT_TRUE(project);
-    const auto take = project->recordingMetadata();
+    if (c.unsynced) variables.insert(unsyncedVariable, "1");
+    const auto take = offeredTake(variables);
     ASSERT_TRUE(take);
-    EXPECT_EQ(take->value(SBVocalyneAsset::spotIDKey).toString(), project->clipAssetAtIndex(1)->spotID());
     EXPECT_TRUE(take->value(SBVocalyneAsset::useFasterRecordPathKey).toBool());
     const auto picture = testsupport::probeMediaFile(take->value(SBVocalyneAsset::videoURLKey).toUrl().toLocalFile());
     ASSERT_TRUE(picture.readable && picture.stream(QStringLiteral("video")));
@@ -582,6 +669,68 @@ TEST_F(SBCameraViewEndedRunTest, ATakeTheRunEndedBeforeSavingWaitsAgainInItsCell
     EXPECT_GE(heardSeconds, c.minimumSeconds);
     EXPECT_LE(heardSeconds, recordedSeconds + 0.5);
     EXPECT_NEAR(testsupport::toneFrequency(heard), tone, 2);
+  }
+}
+
+// Runs killed at several points of a take: each file keeps what its writer had put in
+// whole fragments, and the sound at least as much as the picture, which the take
+// offered back lasts, so that it never ends in silence.
+TEST_F(SBCameraViewEndedRunTest, ATakeCutByAKillKeepsAsMuchSoundAsPicture) {
+  for (const double killedAt : {2.3, 2.7, 3.2, 3.6}) {
+    SCOPED_TRACE(killedAt);
+    QProcessEnvironment variables;
+    variables.insert(runEndVariable, "in the take");
+    variables.insert(secondsVariable, QString::number(killedAt));
+    const auto take = offeredTake(variables);
+    ASSERT_TRUE(take);
+    const double picture =
+        testsupport::probeMediaFile(take->value(SBVocalyneAsset::videoURLKey).toUrl().toLocalFile()).duration;
+    const auto heard = testsupport::readAudioFile(take->value(SBVocalyneAsset::audioURLKey).toUrl().toLocalFile());
+    const double sound = heard.signal.frames() / heard.sampleRate;
+    EXPECT_GE(sound, picture - 1.0 / 30) << "picture " << picture << " s";
+    EXPECT_GE(sound, killedAt - 1.05);
+    EXPECT_LE(sound, killedAt + 0.05);
+    // The camera's encoder holds some frames besides the fragment being written.
+    EXPECT_GE(picture, killedAt - 1.6);
+  }
+}
+
+// A take whose start lies tens of milliseconds into its microphone file, its run ended
+// in the middle of the take or as it was handed on: offered back, it says where in its
+// microphone file the take starts (all its save said of it, when it was handed on), and
+// the take's sound starts there.
+TEST_F(SBCameraViewEndedRunTest, AnOfferedTakeSaysWhatItsSaveSaidAndItsSoundStartsWithIt) {
+  for (const char* end : {"in the take", "as it is handed on"}) {
+    SCOPED_TRACE(end);
+    QProcessEnvironment variables;
+    variables.insert(runEndVariable, end);
+    variables.insert(chirpVariable, "1");
+    const auto take = offeredTake(variables);
+    ASSERT_TRUE(take);
+    QFile handedOnFile(handedOnPath());
+    ASSERT_TRUE(handedOnFile.open(QIODevice::ReadOnly));
+    const QVariantMap handedOn = SBPendingTake::fromText(handedOnFile.readAll());
+    const QVariantMap said = handedOn.value("recorded").toMap();
+    if (!said.isEmpty()) {
+      EXPECT_EQ(QString::fromUtf8(SBPendingTake::toText(SBPendingTake::recordedPart(*take))),
+                QString::fromUtf8(SBPendingTake::toText(said)));
+    }
+    for (const QString& key :
+         {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::recordedVideoStartTimeKey,
+          SBRecordingMetadata::recordedStereoAudioKey, SBRecordingMetadata::videoFrameDurationKey,
+          SBRecordingMetadata::hasSkippedFrameKey})
+      EXPECT_TRUE(take->contains(key)) << key.toStdString();
+    // A take cut short says nothing of how the other cells kept time over it: its accept draws them again.
+    EXPECT_EQ(take->contains(SBRecordingMetadata::otherCellsTimingKey), !said.isEmpty());
+
+    const double audioStart =
+        SBRecordingMetadata::timeOfValue(take->value(SBRecordingMetadata::recordedAudioStartTimeKey)).seconds();
+    EXPECT_GT(audioStart, 0.01) << "the take starts tens of milliseconds into its microphone file";
+    const ChirpMatch match =
+        matchChirp(testsupport::readAudioFile(take->value(SBVocalyneAsset::audioURLKey).toUrl().toLocalFile()),
+                   audioStart, handedOn.value("takeStart").toDouble());
+    EXPECT_LE(std::abs(match.lag), 48) << "samples between where the take says it starts and where it does";
+    EXPECT_GT(match.strength, 0.25 * 24000 * 0.5 * 0.5) << "the chirp is there";
   }
 }
 

@@ -188,6 +188,11 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   std::shared_ptr<platform::media::Asset> openMerged(const QUrl& video);
   // The picture at time zero of the movie just made, upright; null when none can be decoded.
   QImage posterOf(const QUrl& video);
+  // The same picture of the new composite `merged` that `plan` made: the camera's poster
+  // where the composite's first frame is the camera file's first one, copied unchanged,
+  // else decoded from `merged`. `video`, `startTime`: the camera file and where the take starts in it.
+  QImage compositePoster(const SBAcceptPlan& plan, Frames frames, const QUrl& video,
+                         const platform::media::MediaTime& startTime, const QUrl& merged);
 
   std::shared_ptr<SBVocalyneAsset> project_;
   std::shared_ptr<platform::media::Asset> composite_;  // see openComposite
@@ -195,4 +200,7 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // How well the other cells kept time in the camera file of the take being merged; none
   // when its recording did not say.
   std::optional<SBOtherCellsTiming> otherCellsTiming_;
+  // The first picture of the camera file of the take being merged, as the camera screen
+  // decoded it when it saved the take; null when it handed none over.
+  QImage cameraPoster_;
 };

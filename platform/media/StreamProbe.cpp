@@ -165,7 +165,10 @@ bool isMovie(const AVFormatContext& container) {
 }  // namespace
 
 int findStreamInfo(AVFormatContext* container, const QString& path) {
-  const auto before = isMovie(*container) ? identityOf(path) : std::nullopt;
+  auto before = isMovie(*container) ? identityOf(path) : std::nullopt;
+  // A file put under the name after the container was opened differs from it, at least in size
+  // where the opened file's own size can be read.
+  if (before && container->pb && avio_size(container->pb) != before->size) before.reset();
   if (!before) return avformat_find_stream_info(container, nullptr);
   if (const auto probe = probeCache().find(*before, *container)) return restore(*probe, container);
   const int result = avformat_find_stream_info(container, nullptr);

@@ -7,7 +7,8 @@
 // file are written as the program writes them (the camera's encoder settings; a cell
 // never recorded black, and the composite saying so), so the take is followed by the
 // composite's frames from its first key frame after what changes, copied, and only the
-// frames before that key frame are rendered with the cell black. The take's sound is
+// frames before that key frame are rendered with the cell black. The take comes with its
+// camera file's first picture, as the camera screen hands it over. The take's sound is
 // written as the microphone writes it, starting a little before the take, so it is cut
 // to the take's span. Against it, alternating which goes first, the `ffmpeg` program does
 // the same minimal work: the bridge up to that key frame with the cell blacked by drawbox
@@ -22,6 +23,8 @@
 // its accept waited for the new composite to reach the disk. Our side fails when its
 // accept renders the composite to the end instead of copying its frames (the whole
 // composite's merge, timed for comparison, excepted).
+#include "platform/media/Asset.h"
+#include "platform/media/ImageGenerator.h"
 #include "platform/media/KeyFrameTimes.h"
 #include "platform/media/MediaTimeCoding.h"
 #include "platform/media/MovieWriter.h"
@@ -195,12 +198,37 @@ std::optional<double> compositeSyncSeconds(const QUrl& composite) {
   return std::nullopt;
 }
 
+// Where the camera file's first picture waits for our side, as it waits in memory for the
+// accept once the camera screen has saved the take: its pixels as they are.
+QString cameraPosterFile(const QString& media) { return media + QStringLiteral("/camera-poster.argb"); }
+
+// The camera file's first picture, decoded as the camera screen decodes it when it saves a take.
+bool writeCameraPoster(const QString& media) {
+  const auto camera = platform::media::Asset::open(media + QStringLiteral("/camera.mov"), nullptr);
+  if (!camera) return false;
+  const QImage poster =
+      platform::media::ImageGenerator(camera).copyImageAtTime(platform::media::MediaTime::zero(), nullptr, nullptr);
+  QFile file(cameraPosterFile(media));
+  return poster.size() == projectSize && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(reinterpret_cast<const char*>(poster.constBits()), poster.sizeInBytes()) == poster.sizeInBytes();
+}
+
+QImage readCameraPoster(const QString& media) {
+  QImage poster(projectSize, QImage::Format_ARGB32);
+  QFile file(cameraPosterFile(media));
+  if (!file.open(QIODevice::ReadOnly) ||
+      file.read(reinterpret_cast<char*>(poster.bits()), poster.sizeInBytes()) != poster.sizeInBytes())
+    return {};
+  return poster;
+}
+
 // The project, in the benchmark's home with the media both sides start from.
 bool prepareProject(int earlierTake, double takeSeconds) {
   if (!makeProject()) return false;
   const QString mic = path(QStringLiteral("mic.m4a"));
   if (project->dimension() != QSizeF(projectSize) ||
       !writeAsTheCameraDoes(path(QStringLiteral("camera.mov")), takeSeconds, 0) ||
+      !writeCameraPoster(benchrender::temporaryHome()->path()) ||
       !writeAsTheCameraDoes(path(QStringLiteral("composite.mov")), projectSeconds, earlierTake,
                             compositeTags(earlierTake)) ||
       !runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -249,7 +277,8 @@ bool acceptTake(const QString& argument) {
                 {SBRecordingMetadata::recordedAudioStartTimeKey, SBRecordingMetadata::timeValue(soundLead)},
                 {QStringLiteral("gridTimeRange"), platform::media::dictionaryFromTimeRange(span)},
                 {SBRecordingMetadata::useFasterRecordPathKey, otherCells != OtherCells::WholeMerge},
-                {SBRecordingMetadata::otherCellsTimingKey, otherCellsTiming(otherCells, takeMilliseconds / 1000.0)}});
+                {SBRecordingMetadata::otherCellsTimingKey, otherCellsTiming(otherCells, takeMilliseconds / 1000.0)},
+                {SBRecordingMetadata::posterImageKey, readCameraPoster(media)}});
   // A render to the end writes its movie as an export does, which logs no separate sync.
   const auto syncSeconds =
       otherCells == OtherCells::WholeMerge ? std::optional(0.0) : compositeSyncSeconds(project->videoURL());

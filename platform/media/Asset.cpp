@@ -3,6 +3,7 @@
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/Logging.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/StreamProbe.h"
 
 #include <QFileInfo>
 
@@ -120,7 +121,7 @@ std::shared_ptr<Asset> Asset::open(const QString& path, foundation::Error* error
   AVFormatContext* opened = nullptr;
   int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
   const ffmpeg::InputContextPtr container(opened);
-  if (result >= 0) result = avformat_find_stream_info(container.get(), nullptr);
+  if (result >= 0) result = ffmpeg::findStreamInfo(container.get(), path);
   if (result < 0) {
     return failed(MediaErrorCode::CannotOpen,
                   QStringLiteral("Cannot open the media file “%1”: %2").arg(name, ffmpeg::errorText(result)));

@@ -2,6 +2,7 @@
 
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/StreamProbe.h"
 
 #include <QFileInfo>
 
@@ -125,7 +126,7 @@ bool FfmpegAudioReader::open(const QString& path, int trackId, const PcmFormat& 
       return trackId > 0 ? trackId - 1 : av_find_best_stream(container_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     };
     discardAllBut(chosenStream());
-    result = avformat_find_stream_info(container_.get(), nullptr);
+    result = ffmpeg::findStreamInfo(container_.get(), path);
     if (result < 0) return failFfmpeg(MediaErrorCode::CannotOpen, QStringLiteral("Cannot read the audio file"), result);
 
     const int index = chosenStream();

@@ -20,6 +20,12 @@ namespace platform::media {
 
 namespace {
 
+// Codec threads pay only over many frames: each brings pictures and tables of its own to
+// fill, and an encoder's frame threads hold back as many frames before the first comes
+// out. A render of fewer frames (a bridge up to a key frame) decodes and encodes on one
+// thread, at about a third of the CPU time of the codecs' own choices.
+constexpr int shortRenderFrames = 60;
+
 struct Preset {
   const char* name;
   QSize box;
@@ -181,6 +187,10 @@ bool ExportSession::writeMovie() {
       encoder.profile = QStringLiteral("high");
     }
     if (encoder.size.isEmpty()) encoder.size = composition->renderSize;
+    if (range.duration.seconds() < composition->frameDuration.seconds() * shortRenderFrames) {
+      video->setDecoderThreads(VideoFrameDecoder::Threads::One);
+      if (encoder.threadCount == 0) encoder.threadCount = 1;
+    }
     settings.video = encoder;
   }
   std::unique_ptr<AudioMixReader> audio;

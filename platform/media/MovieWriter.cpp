@@ -171,7 +171,7 @@ bool FfmpegMovieWriter::openVideo(const VideoEncoderSettings& video, const Media
   encoder->color_primaries = colourTag(colours.colorPrimaries, av_color_primaries_from_name, AVCOL_PRI_BT709);
   encoder->color_trc = colourTag(colours.transferFunction, av_color_transfer_from_name, AVCOL_TRC_BT709);
   encoder->color_range = AVCOL_RANGE_MPEG;
-  encoder->thread_count = 0;
+  encoder->thread_count = video.threadCount;
   if (output_.context()->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(encoder->priv_data, "preset", video.encoderPreset.toUtf8().constData(), 0);
   av_opt_set(encoder->priv_data, "profile", video.profile.toUtf8().constData(), 0);

@@ -31,6 +31,8 @@ struct VideoEncoderSettings {
   // tagged with them and RGB frames are converted with the named matrix. A name that is
   // empty or not FFmpeg's stands for BT.709; "unknown" leaves the tag out.
   ColorAttachments colorAttachments{};
+  // Threads the encoder runs on; 0: libx264's own choice, one and a half per core.
+  int threadCount = 0;
 };
 
 struct MovieWriterSettings {

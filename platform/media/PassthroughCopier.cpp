@@ -6,6 +6,7 @@
 #include "platform/media/H264IdrNumbering.h"
 #include "platform/media/Logging.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/StreamProbe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ bool TrackCursor::openSegment(foundation::Error& error) {
   AVFormatContext* opened = nullptr;
   int result = avformat_open_input(&opened, ffmpeg::fileName(segment.sourcePath).constData(), nullptr, nullptr);
   input_.reset(opened);
-  if (result >= 0) result = avformat_find_stream_info(opened, nullptr);
+  if (result >= 0) result = ffmpeg::findStreamInfo(opened, segment.sourcePath);
   if (result < 0) {
     error = mediaError(MediaErrorCode::CannotOpen,
                        QStringLiteral("Cannot open “%1”: %2").arg(name, ffmpeg::errorText(result)));

@@ -37,6 +37,9 @@ class VideoCompositionReader::SourceDecoders {
         format_(compositor.sourcePixelBufferAttributes().pixelFormat),
         renderSize_(renderSize) {}
 
+  // For the decoders opened from now on.
+  void setThreads(VideoFrameDecoder::Threads threads) { threads_ = threads; }
+
   // False with `error` filled when the source cannot be decoded; true with a
   // null `frame` where the track shows nothing at `time`. The frame comes at the size
   // the compositor draws it at under `instruction`.
@@ -46,7 +49,8 @@ class VideoCompositionReader::SourceDecoders {
     const CompositionTrackSegment* segment = track.segmentForTrackTime(time);
     if (!segment || segment->isEmpty()) return true;
     auto& decoder = decoders_[{track.trackID(), segment->sourcePath, segment->sourceTrackID}];
-    if (!decoder) decoder = VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error);
+    if (!decoder)
+      decoder = VideoFrameDecoder::open(segment->sourcePath, segment->sourceTrackID, format_, &error, threads_);
     if (!decoder) return false;
     const SourceFrameSize drawn =
         compositor_.sourceFrameSize(instruction, track.trackID(), decoder->storedSize(), renderSize_);
@@ -60,6 +64,7 @@ class VideoCompositionReader::SourceDecoders {
   const VideoCompositing& compositor_;
   PixelFormat format_;
   QSize renderSize_;
+  VideoFrameDecoder::Threads threads_ = VideoFrameDecoder::Threads::Several;
   std::map<std::tuple<int, QString, int>, std::unique_ptr<VideoFrameDecoder>> decoders_;
 };
 
@@ -124,6 +129,8 @@ void VideoCompositionReader::setReadsAhead(bool readsAhead) {
   sourceQueue_->setCapacity(readsAhead ? queuedFrames : 0);
   composedQueue_.setCapacity(readsAhead ? queuedFrames : 0);
 }
+
+void VideoCompositionReader::setDecoderThreads(VideoFrameDecoder::Threads threads) { decoders_->setThreads(threads); }
 
 void VideoCompositionReader::startReading() {
   if (status_ != Status::Unknown) return;

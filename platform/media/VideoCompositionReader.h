@@ -6,6 +6,7 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/VideoComposition.h"
+#include "platform/media/VideoFrameDecoder.h"
 
 #include <atomic>
 #include <memory>
@@ -54,6 +55,8 @@ class VideoCompositionReader {
   // core, that holds one set of source frames and one composed frame instead of two of
   // each. Before `startReading`.
   void setReadsAhead(bool readsAhead);
+  // How many threads each source's decoder runs on; several unless told. Before `startReading`.
+  void setDecoderThreads(VideoFrameDecoder::Threads threads);
   void startReading();
   // The next frame in presentation order, waiting for it; nothing once the
   // range is read, the reading failed or was cancelled (see `status`).

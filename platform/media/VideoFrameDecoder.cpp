@@ -3,6 +3,7 @@
 #include "platform/media/FfmpegSupport.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PixelBufferPool.h"
+#include "platform/media/StreamProbe.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -95,7 +96,7 @@ bool FfmpegVideoFrameDecoder::open(const QString& path, int trackID, PixelFormat
   AVFormatContext* opened = nullptr;
   int result = avformat_open_input(&opened, ffmpeg::fileName(path).constData(), nullptr, nullptr);
   container_.reset(opened);
-  if (result >= 0) result = avformat_find_stream_info(container_.get(), nullptr);
+  if (result >= 0) result = ffmpeg::findStreamInfo(container_.get(), path);
   if (result < 0) return fail(MediaErrorCode::CannotOpen, QStringLiteral("Cannot open the video file"), result);
   const int index = trackID - 1;
   if (index < 0 || index >= static_cast<int>(container_->nb_streams) ||

@@ -130,7 +130,8 @@ void sweepFolder(const QString& folder, SBVocalyneAsset& project, QSet<QString> 
   // again; what is left of a lost take, which its store named until now, is written down.
   QList<SBMediaJournal::Entry> notMoved;
   for (const TakeFile& file : recovered.stayed) {
-    notMoved << SBMediaJournal::Entry{QFileInfo(file.path).fileName(), file.kind, file.spotID, file.fasterRecordPath};
+    notMoved << SBMediaJournal::Entry{QFileInfo(file.path).fileName(), file.kind, file.spotID, file.fasterRecordPath,
+                                          file.recorded};
     named << notMoved.last().name;
   }
   if (!notMoved.isEmpty()) findings.notMovedFrom << folder;

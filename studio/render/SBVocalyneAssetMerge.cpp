@@ -85,6 +85,7 @@ void SBVocalyneAssetMerge::applyRecordingMetadata(const QVariantMap& metadata, M
   const QUrl video = metadata.value(SBRecordingMetadata::videoURLKey).toUrl();
   const bool fast = metadata.value(SBRecordingMetadata::useFasterRecordPathKey).toBool();
   otherCellsTiming_ = SBOtherCellsTiming::fromDictionary(metadata.value(SBRecordingMetadata::otherCellsTimingKey));
+  cameraPoster_ = metadata.value(SBRecordingMetadata::posterImageKey).value<QImage>();
   renderMergeVideoFast(
       fast, video, start, span, clip,
       [self = shared_from_this(), metadata, clip, span, completion](

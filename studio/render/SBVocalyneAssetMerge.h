@@ -102,6 +102,15 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
 
   const std::shared_ptr<SBVocalyneAsset>& project() const { return project_; }
 
+  // How a new composite's frames were made: copied from the pieces the plan names (the
+  // bridge rendered), or every one rendered on the frame grid.
+  enum class Frames { Copied, Rendered };
+  // Why the new composite `merged` is not what `plan` makes: its length or its number of
+  // frames off by more than a frame; none when it is. Read from the containers, nothing
+  // decoded. `video`, `startTime`: the take's camera file and where the take starts in it.
+  std::optional<QString> shortfall(const SBAcceptPlan& plan, Frames frames, const QUrl& video,
+                                   const platform::media::MediaTime& startTime, const QUrl& merged);
+
  private:
   using ExportHandler = std::function<void(const QUrl& video, const std::optional<Error>& error, double progress)>;
   // (file, none), or (none, error) when the copy failed.
@@ -172,14 +181,6 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   void encodeTakeWithFill(std::shared_ptr<platform::media::Composition> composition, int track,
                           const SBAcceptPlan& plan, QSizeF takeSize, QSizeF fillSize, const QUrl& fill,
                           ExportHandler handler);
-  // How a new composite's frames were made: copied from the pieces the plan names (the
-  // bridge rendered), or every one rendered on the frame grid.
-  enum class Frames { Copied, Rendered };
-  // Why the new composite `merged` is not what `plan` makes: its length or its number of
-  // frames off by more than a frame; none when it is. Read from the containers, nothing
-  // decoded. `video`, `startTime`: the take's camera file and where the take starts in it.
-  std::optional<QString> shortfall(const SBAcceptPlan& plan, Frames frames, const QUrl& video,
-                                   const platform::media::MediaTime& startTime, const QUrl& merged);
   // Hands the new composite over with its poster once it is what the plan makes. One that is
   // not goes: a fast path's is replaced by the full merge's, the full merge's ends in an error.
   void handOverChecked(const SBAcceptPlan& plan, Frames frames, const QUrl& video,
@@ -215,6 +216,11 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   std::shared_ptr<platform::media::Asset> openMerged(const QUrl& video);
   // The picture at time zero of the movie just made, upright; null when none can be decoded.
   QImage posterOf(const QUrl& video);
+  // The same picture of the new composite `merged` that `plan` made: the camera's poster
+  // where the composite's first frame is the camera file's first one, copied unchanged,
+  // else decoded from `merged`. `video`, `startTime`: the camera file and where the take starts in it.
+  QImage compositePoster(const SBAcceptPlan& plan, Frames frames, const QUrl& video,
+                         const platform::media::MediaTime& startTime, const QUrl& merged);
 
   std::shared_ptr<SBVocalyneAsset> project_;
   std::shared_ptr<platform::media::Asset> composite_;  // see openComposite
@@ -222,4 +228,7 @@ class SBVocalyneAssetMerge : public std::enable_shared_from_this<SBVocalyneAsset
   // How well the other cells kept time in the camera file of the take being merged; none
   // when its recording did not say.
   std::optional<SBOtherCellsTiming> otherCellsTiming_;
+  // The first picture of the camera file of the take being merged, as the camera screen
+  // decoded it when it saved the take; null when it handed none over.
+  QImage cameraPoster_;
 };

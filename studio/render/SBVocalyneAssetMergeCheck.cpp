@@ -72,7 +72,7 @@ void SBVocalyneAssetMerge::handOverChecked(const SBAcceptPlan& plan, Frames fram
                                            const MediaTime& startTime, const std::shared_ptr<SBClipAsset>& clip,
                                            const QUrl& merged, MergeHandler handler) {
   const auto why = shortfall(plan, frames, video, startTime, merged);
-  if (!why) return handler(merged, posterOf(merged), std::nullopt, 1.0);
+  if (!why) return handler(merged, compositePoster(plan, frames, video, startTime, merged), std::nullopt, 1.0);
   QFile::remove(merged.toLocalFile());
   merged_.reset();
   if (plan.path == SBAcceptPlan::Path::FullMerge) {

@@ -2,6 +2,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/URLAsset.h"
+#include "platform/media/VideoFrameDecoder.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CloseDelimitedHttpServer.h"
 #include "tests/support/RunLoop.h"
@@ -94,6 +95,78 @@ TEST_F(AssetTest, AFileCutShortIsToldFromAWholeOneEvenWhenItsHeadReadsWhole) {
     if (asset) {
       EXPECT_EQ(asset->holdsAllItsSamples(), c.whole);
     }
+  }
+}
+
+// A movie is probed once: opened again, unchanged, it is described and decoded as the first
+// opening found it; written again under its name, in place or by a rename, it is read anew.
+TEST_F(AssetTest, AMovieOpenedAgainReadsAsAtFirstUntilItIsWrittenAgain) {
+  const QString path = home.path() + QStringLiteral("/composite.mov");
+  const auto describe = [&](const std::shared_ptr<Asset>& asset) {
+    const AssetTrack& video = asset->tracksWithMediaType(MediaType::Video).front();
+    return QStringLiteral("%1 %2 %3-%4 %5x%6 %7 %8 %9 %10 %11 %12")
+        .arg(video.codecName)
+        .arg(video.duration.seconds())
+        .arg(video.timeRange.start.seconds())
+        .arg(video.timeRange.end().seconds())
+        .arg(video.naturalSize.width())
+        .arg(video.naturalSize.height())
+        .arg(video.nominalFrameRate)
+        .arg(video.bitRate)
+        .arg(video.colorAttachments.yCbCrMatrix)
+        .arg(asset->duration().seconds())
+        .arg(asset->bitRate())
+        .arg(video.preferredTransform.isIdentity() ? QStringLiteral("upright") : QStringLiteral("turned"));
+  };
+  // The frame shown at a B-frame's time, as its pixels.
+  const auto picture = [&] {
+    Error error;
+    const auto decoder = VideoFrameDecoder::open(path, 1, PixelFormat::BGRA32, &error);
+    const auto frame = decoder ? decoder->frameAtTime(MediaTime(2, 30)) : nullptr;
+    if (!frame) return QByteArray();
+    PixelBuffer::ScopedLock lock(*frame, PixelBuffer::LockMode::ReadOnly);
+    return QByteArray(reinterpret_cast<const char*>(frame->constBaseAddress()),
+                      qsizetype(frame->bytesPerRow() * frame->height()));
+  };
+  const testsupport::VideoSpec first{.size = {96, 64},
+                                     .frameColours = testsupport::distinctColours(12),
+                                     .displayMatrix = QTransform(0, 1, -1, 0, 0, 0)};
+  const testsupport::VideoSpec second{
+      .size = {128, 96}, .frameColours = testsupport::distinctColours(20), .colourMatrix = AVCOL_SPC_SMPTE170M};
+  const QString written = home.path() + QStringLiteral("/written.mov");
+  const struct {
+    const char* name;
+    std::function<void()> writeAgain;
+  } cases[] = {
+      {"in place", [&] { testsupport::writeVideoFile(path, second); }},
+      {"by a rename over it",
+       [&] {
+         testsupport::writeVideoFile(written, second);
+         ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::writeVideoFile(path, first);
+    const auto opened = Asset::open(path, nullptr);
+    ASSERT_TRUE(opened);
+    const QString described = describe(opened);
+    const QByteArray shown = picture();
+    ASSERT_FALSE(shown.isEmpty());
+    const auto again = Asset::open(path, nullptr);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(describe(again).toStdString(), described.toStdString());
+    EXPECT_TRUE(picture() == shown);
+
+    c.writeAgain();
+    const auto rewritten = Asset::open(path, nullptr);
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->tracksWithMediaType(MediaType::Video).front().naturalSize, QSizeF(128, 96));
+    EXPECT_EQ(rewritten->duration(), MediaTime(20, 30));
+    EXPECT_EQ(rewritten->tracksWithMediaType(MediaType::Video).front().colorAttachments.yCbCrMatrix,
+              QStringLiteral("smpte170m"));
+    EXPECT_EQ(picture().size(),
+              qsizetype(PixelBuffer::create(QSize(128, 96), PixelFormat::BGRA32)->bytesPerRow() * 96));
   }
 }
 

@@ -131,7 +131,7 @@ void sweepFolder(const QString& folder, SBVocalyneAsset& project, QSet<QString> 
   QList<SBMediaJournal::Entry> notMoved;
   for (const TakeFile& file : recovered.stayed) {
     notMoved << SBMediaJournal::Entry{QFileInfo(file.path).fileName(), file.kind, file.spotID, file.fasterRecordPath,
-                                          file.recorded};
+                                      file.recorded};
     named << notMoved.last().name;
   }
   if (!notMoved.isEmpty()) findings.notMovedFrom << folder;

@@ -13,6 +13,7 @@
 #include "SonbrixKit/social/models/SBModelSchedulers.h"
 #include "SonbrixKit/social/viewmodels/SBAsyncDatasource.h"
 #include "SonbrixKit/social/viewmodels/SBViewManager.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
@@ -75,16 +76,33 @@ void SBRecommendedUsersViewController::setRecommendedViewModel(std::shared_ptr<S
                        if (const auto self = weak.lock()) self->itemsLoaded();
                      },
                      [weak](const platform::foundation::Error&) {
-                       const auto self = weak.lock();
-                       if (!self) return;
-                       if (self->isViewLoaded()) self->recommendedUserView_->activityIndicatorView().stopAnimating();
-                       self->close();
+                       if (const auto self = weak.lock()) self->loadFailed();
                      },
-                     {},
+                     [weak] {
+                       if (const auto self = weak.lock(); self && !self->loaded_) self->itemsLoaded();
+                     },
                  });
 }
 
+// The pager closes, once it shows: closing it under a screen shown over it would close
+// that screen instead. Should it stay all the same, it shows as an empty one, with its
+// close button.
+void SBRecommendedUsersViewController::loadFailed() {
+  itemsLoaded();
+  const auto* stack = navigationController();
+  closeWhenShown_ = stack && stack->presentedViewController();
+  if (!closeWhenShown_) close();
+}
+
+void SBRecommendedUsersViewController::viewDidAppear(bool animated) {
+  SBBaseViewController::viewDidAppear(animated);
+  if (!closeWhenShown_) return;
+  closeWhenShown_ = false;
+  close();
+}
+
 void SBRecommendedUsersViewController::itemsLoaded() {
+  loaded_ = true;
   artists_.clear();
   for (int item = 0; item < numberOfItems(); ++item) {
     const auto post = postAt(item);

@@ -21,8 +21,8 @@ class SBUserViewModel;
 // service recommends (the post's video, the artist, a follow button), then a closing
 // page with the followed artists' pictures whose "Get Started" counts the follows
 // ("[SB]RecommendedFollow") and closes the pager. The arrows page as a swipe
-// does, from the last artist on to the closing page. A failed load closes the pager; an empty one
-// offers a close button, since no closing page comes. Main thread.
+// does, from the last artist on to the closing page. A failed load closes the pager; an empty one,
+// or one that ends without a page, offers a close button, since no closing page comes. Main thread.
 class SBRecommendedUsersViewController : public SBBaseViewController,
                                          public platform::ui::CollectionViewDataSource,
                                          public platform::ui::CollectionViewDelegate {
@@ -42,6 +42,7 @@ class SBRecommendedUsersViewController : public SBBaseViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
 
   void leftButtonPressed();
   void rightButtonPressed();
@@ -64,7 +65,9 @@ class SBRecommendedUsersViewController : public SBBaseViewController,
  private:
   SBRecommendedUsersViewController() = default;
   void setRecommendedViewModel(std::shared_ptr<SBFeedViewModel> viewModel);
+  // Also when the load ends without a page (shown as an empty one).
   void itemsLoaded();
+  void loadFailed();
   void close();
   std::shared_ptr<SBFeedPostViewModel> postAt(int item) const;
   QList<QUrl> followedPictures() const;
@@ -77,5 +80,7 @@ class SBRecommendedUsersViewController : public SBBaseViewController,
   std::shared_ptr<SBRecommendedUserView> recommendedUserView_;
   std::vector<std::shared_ptr<SBUserViewModel>> artists_;
   qint64 currentPage_ = 0;
+  bool loaded_ = false;
+  bool closeWhenShown_ = false;
   platform::reactive::ScopedDisposable loading_;
 };

@@ -252,11 +252,13 @@ void ViewController::dismiss(bool animated, Completion completion) {
   if (uncovers) context->beginAppearanceTransition(true, animated);
   for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->removePresentedView();
   for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->endAppearanceTransition();
-  if (uncovers) context->endAppearanceTransition();
   std::vector<std::shared_ptr<ViewController>> released;  // alive until the completion has run
   for (ViewController* c = context; c->presented_; c = released.back().get())
     released.push_back(std::move(c->presented_));
   for (const auto& c : released) c->presenting_ = nullptr;
+  // Told it appears only once the leaving ones are gone: what it presents then stays,
+  // rather than going with them and leaving its view behind in the window.
+  if (uncovers) context->endAppearanceTransition();
   if (completion) completion();
 }
 

@@ -7,6 +7,7 @@
 #include "SonbrixKit/people/SBRecommendedUserView.h"
 #include "SonbrixKit/people/SBRecommendedUsersFeedModel.h"
 #include "SonbrixKit/people/SBRecommendedUsersViewController.h"
+#include "SonbrixKit/social/models/SBFeedModel.h"
 #include "SonbrixKit/social/screens/SBFeedNavigationController.h"
 #include "SonbrixKit/social/viewmodels/SBViewManager.h"
 #include "platform/foundation/Error.h"
@@ -28,6 +29,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace sonbrixtest {
 namespace {
@@ -70,14 +73,17 @@ class RecommendedArtistsTest : public SocialModelTest {
     const auto request = SBRequestBuilder().buildPostFollow(*post(postId, artist));
     provider->answer(request->HTTPMethod(), pathOf(request), answer);
   }
-  void open() {
+  // The pager over the recommended posts, or over `posts`; `over` is shown over it at
+  // once, before its load can end.
+  void open(std::shared_ptr<SBFeedModel> posts = nullptr, std::shared_ptr<ui::ViewController> over = nullptr) {
+    if (!posts) posts = std::make_shared<SBRecommendedUsersFeedModel>(sessionModel);
     auto navigation = std::make_shared<SBFeedNavigationController>();
     auto manager = std::make_shared<SBViewManager>(navigation, true);
-    pager = SBRecommendedUsersViewController::create(
-        SBFeedViewModel::create(std::make_shared<SBRecommendedUsersFeedModel>(sessionModel), manager));
+    pager = SBRecommendedUsersViewController::create(SBFeedViewModel::create(std::move(posts), manager));
     navigation->setViewControllers({pager}, false);
     navigation->setNavigationBarHidden(true);
     root->present(navigation, false);
+    if (over) navigation->present(std::move(over), false);
     settle();
   }
   void settle() {
@@ -165,23 +171,52 @@ TEST_F(RecommendedArtistsTest, TheFollowButtonShowsTheOutcomeRatherThanFlippingW
       << "the refused follow shows as not following";
 }
 
-TEST_F(RecommendedArtistsTest, AnEmptyPageOffersAWayOutAndAFailedLoadCloses) {
+// Whatever the load ends with, the person is never left with a spinner alone: no artist
+// (an empty page, or an answer that brings no page at all) leaves the close button,
+// and a failure closes the pager, once a screen shown over it has gone rather than
+// closing that screen.
+TEST_F(RecommendedArtistsTest, EveryEndOfTheLoadLeavesAWayOut) {
   signIn("me");
-  answerPosts(0);
-  open();
-  auto& screen = pager->recommendedUserView();
-  EXPECT_EQ(pages().numberOfItems(0), 0) << "not even the closing page";
-  EXPECT_EQ(screen.pageControlCollectionView().numberOfPages(), 1);
-  EXPECT_FALSE(screen.activityIndicatorView().isAnimating());
-  ASSERT_TRUE(driver.isVisible(screen.closeButton()));
-  ASSERT_TRUE(driver.tap(screen.closeButton()));
-  settle();
-  EXPECT_FALSE(presented());
-
-  provider->answer("GET", pathOf(SBRequestBuilder().buildSuggestedFollowingPosts()),
-                   ProviderAnswer::error(platform::foundation::Error::make("com.sonbrix", 5, "down")));
-  open();
-  EXPECT_FALSE(presented()) << "a failed load closes the pager";
+  const auto failing = [&] {
+    provider->answer("GET", pathOf(SBRequestBuilder().buildSuggestedFollowingPosts()),
+                     ProviderAnswer::error(platform::foundation::Error::make("com.sonbrix", 5, "down")));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> answer;
+    bool noPage;
+    bool covered;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"an empty page", [&] { answerPosts(0); }, false, false, false},
+      {"no page at all", [] {}, true, false, false},
+      {"a failure", failing, false, false, true},
+      {"a failure under another screen", failing, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.answer();
+    const auto over = c.covered ? std::make_shared<ui::ViewController>() : nullptr;
+    open(c.noPage ? std::make_shared<SBFeedModel>(sessionModel, QString()) : nullptr, over);
+    auto& screen = pager->recommendedUserView();
+    EXPECT_FALSE(screen.activityIndicatorView().isAnimating());
+    EXPECT_EQ(pages().numberOfItems(0), 0) << "not even the closing page";
+    if (over) {
+      EXPECT_EQ(window->topPresentedViewController(), over.get()) << "the screen over the pager stays";
+      over->dismiss(false);
+      settle();
+    }
+    if (c.closes) {
+      EXPECT_FALSE(presented());
+      continue;
+    }
+    EXPECT_EQ(screen.pageControlCollectionView().numberOfPages(), 1);
+    ASSERT_TRUE(driver.isVisible(screen.closeButton()));
+    ASSERT_TRUE(driver.tap(screen.closeButton()));
+    settle();
+    EXPECT_FALSE(presented());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -130,6 +133,27 @@ TEST_F(ControllerTest, DismissingFromAScreenDeepInAPresentedStackClosesTheWholeS
   c->dismiss(true);
   EXPECT_EQ(navigation->presentedViewController(), nullptr);
   EXPECT_EQ(take(), QStringList({"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}));
+}
+
+// A screen that presents as it appears again, once what covered it is dismissed, keeps
+// what it presents, shown in the window, rather than losing it with the dismissed ones.
+TEST_F(ControllerTest, WhatAScreenPresentsAsItAppearsAgainStaysPresented) {
+  struct Welcoming : ViewController {
+    std::function<void()> onAppear;
+    void viewDidAppear(bool) override {
+      if (onAppear) std::exchange(onAppear, {})();
+    }
+  };
+  auto home = std::make_shared<Welcoming>();
+  window->setRootViewController(home);
+  home->present(b, false);
+  const auto welcome = std::make_shared<ViewController>();
+  home->onAppear = [&] { home->present(welcome, false); };
+  b->dismiss(false);
+  EXPECT_EQ(home->presentedViewController(), welcome.get());
+  EXPECT_EQ(welcome->presentingViewController(), home.get());
+  EXPECT_EQ(welcome->view().window(), window.get());
+  EXPECT_EQ(b->view().window(), nullptr);
 }
 
 TEST_F(ControllerTest, SeguesPrepareTheirDestinationBeforeShowingIt) {

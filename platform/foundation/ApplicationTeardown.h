@@ -9,8 +9,10 @@ namespace platform::foundation {
 // deletions, which only a living application delivers: one held by a static that is
 // destroyed after `main` returns is never freed. Such a holder registers its release
 // here; every main that makes an application declares a teardown right after it, so
-// the teardown ends first, with the application still there. It then drops the main
-// queue's work that never ran, while the application still exists.
+// the teardown ends first, with the application still there. Before the releases and
+// again after them it waits, bounded, for the serial queues' and the global pool's work
+// to finish (see finishQueuedWork); at last it drops the main queue's work that never
+// ran, while the application still exists.
 class ApplicationTeardown {
  public:
   using Release = std::function<void()>;

@@ -1,5 +1,6 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/QueuedWork.h"
 #include "platform/foundation/Timer.h"
 
 #include <QCoreApplication>
@@ -7,10 +8,13 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::foundation {
 
@@ -33,15 +37,70 @@ void postToMainThread(std::function<void()> work) {
 }
 }  // namespace
 
+// What a serial queue's thread has to do, and whether it is doing it.
+struct SerialQueueWork {
+  explicit SerialQueueWork(QString label) : label(std::move(label)) {}
+
+  const QString label;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable settled;  // told when nothing is queued or running
+  std::deque<DispatchQueue::Work> items;
+  bool running = false;
+  bool stopping = false;
+
+  // False when work is still queued or running at `deadline`.
+  bool settleBy(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex);
+    return settled.wait_until(lock, deadline, [&] { return items.empty() && !running; });
+  }
+};
+
+namespace {
+// Every serial queue's work, for finishQueuedWork. Never destroyed: queues are made and
+// ended while the program's statics are destroyed too.
+std::mutex& serialQueueWorksMutex() {
+  static auto* const mutex = new std::mutex;
+  return *mutex;
+}
+std::vector<std::weak_ptr<SerialQueueWork>>& serialQueueWorks() {
+  static auto* const works = new std::vector<std::weak_ptr<SerialQueueWork>>;
+  return *works;
+}
+
+void enlistSerialQueueWork(const std::shared_ptr<SerialQueueWork>& work) {
+  std::lock_guard lock(serialQueueWorksMutex());
+  std::erase_if(serialQueueWorks(), [](const auto& enlistedWork) { return enlistedWork.expired(); });
+  serialQueueWorks().push_back(work);
+}
+}  // namespace
+
+QStringList finishQueuedWork(std::chrono::steady_clock::time_point deadline) {
+  std::vector<std::shared_ptr<SerialQueueWork>> living;
+  {
+    std::lock_guard lock(serialQueueWorksMutex());
+    for (const auto& work : serialQueueWorks()) {
+      if (auto alive = work.lock()) living.push_back(std::move(alive));
+    }
+  }
+  QStringList busy;
+  for (const auto& work : living) {
+    if (!work->settleBy(deadline)) busy << work->label;
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (!QThreadPool::globalInstance()->waitForDone(int(std::max<qint64>(left.count(), 0)))) {
+    busy << DispatchQueue::global().label();
+  }
+  return busy;
+}
+
 // The one thread of a serial queue; it drains what is queued before it stops. The
 // thread shares this state, and holds its queue while a work item runs, so a work
 // item may drop the last reference to its own queue: the queue then goes once the
 // item returns, and the thread finishes the queue's remaining items on its own.
-struct DispatchQueue::Worker {
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<Work> items;
-  bool stopping = false;
+struct DispatchQueue::Worker : SerialQueueWork {
+  using SerialQueueWork::SerialQueueWork;
+
   std::weak_ptr<DispatchQueue> owner;  // set once the queue is shared
   std::thread thread;
 
@@ -51,10 +110,13 @@ struct DispatchQueue::Worker {
       std::shared_ptr<DispatchQueue> keepAlive;
       {
         std::unique_lock lock(worker->mutex);
+        worker->running = false;
+        if (worker->items.empty()) worker->settled.notify_all();
         worker->wake.wait(lock, [&] { return worker->stopping || !worker->items.empty(); });
         if (worker->items.empty()) return;
         work = std::move(worker->items.front());
         worker->items.pop_front();
+        worker->running = true;
         keepAlive = worker->owner.lock();
       }
       {
@@ -70,7 +132,8 @@ struct DispatchQueue::Worker {
 
 DispatchQueue::DispatchQueue(Kind kind, QString label) : kind_(kind), label_(std::move(label)) {
   if (kind_ == Kind::Serial) {
-    worker_ = std::make_shared<Worker>();
+    worker_ = std::make_shared<Worker>(label_);
+    enlistSerialQueueWork(worker_);
     worker_->thread = std::thread(&Worker::run, worker_, this);
   }
 }

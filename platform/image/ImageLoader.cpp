@@ -1,6 +1,5 @@
 #include "platform/image/ImageLoader.h"
 
-#include "platform/foundation/ApplicationTeardown.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileCache.h"
 #include "platform/image/ImageDecoder.h"
@@ -61,20 +60,6 @@ ImageLoader::Shared& ImageLoader::sharedFor(const Configuration& configuration) 
   // One cache and one pair of queues per kind of loader, for the life of the process.
   static std::mutex mutex;
   static QHash<QString, std::shared_ptr<Shared>> instances;
-  // A read or write still queued when the program ends would otherwise run while the
-  // statics it uses (the cache, Qt's image readers) are being destroyed: the queues
-  // finish their work at the application's teardown, while everything still stands.
-  [[maybe_unused]] static const bool drainedAtTheEnd = foundation::ApplicationTeardown::add([] {
-    QList<std::shared_ptr<Shared>> living;
-    {
-      std::lock_guard lock(mutex);
-      living = instances.values();
-    }
-    for (const auto& shared : living) {
-      shared->readQueue->sync([] {});
-      shared->writeQueue->sync([] {});
-    }
-  });
   std::lock_guard lock(mutex);
   std::shared_ptr<Shared>& shared = instances[configuration.cacheName];
   if (!shared) {

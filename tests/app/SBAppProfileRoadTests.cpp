@@ -18,6 +18,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/views/Label.h"
@@ -67,6 +68,14 @@ class SBAppProfileRoadTest : public standintest::ProgramStandInTest {
   SBProfileInfoHeaderView* headerOf(SBUserProfileViewController& page) {
     window->layoutIfNeeded();
     return dynamic_cast<SBProfileInfoHeaderView*>(page.collectionView().headerForSection(0));
+  }
+  // True once the page's pull-down refresh has all its answers, or was never pulled.
+  static bool refreshed(SBUserProfileViewController& page) {
+    for (const auto& view : page.collectionView().subviews()) {
+      const auto* control = dynamic_cast<const platform::ui::RefreshControl*>(view.get());
+      if (control && control->isRefreshing()) return false;
+    }
+    return true;
   }
   // The name "bea" on her post's row; the suggested artists above the posts name her too.
   platform::ui::View* ownerNameOnPost(const QString& name) {
@@ -164,6 +173,9 @@ TEST_F(SBAppProfileRoadTest, TheOwnPagesFollowingCountFollowsAFollowAndAnUnfollo
     ASSERT_TRUE(driver.swipe(page->collectionView(), {0, 200}));
     EXPECT_TRUE(runLoopUntil([&] { return requests("GET", "/v1/profiles/u1") == fetched + 1; }))
         << "pulling the page down fetches the profile";
+    // Its answer is in before the next change: one a busy machine delivers after the
+    // unfollow would put back the count it was sent with.
+    ASSERT_TRUE(runLoopUntil([&] { return refreshed(*page); })) << "the refresh ends";
     EXPECT_TRUE(showsFollowing("1")) << "as the service holds it";
   }
 }

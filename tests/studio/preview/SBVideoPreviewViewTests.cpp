@@ -634,6 +634,12 @@ TEST_F(SBVideoPreviewSmallDeviceTest, HighlightingMovesTheOneLiveChainToTheHighl
     std::vector<double> reports;
     view->highlightAudioClip(clips[highlighted], false, [&](double p) { reports.push_back(p); });
     ASSERT_TRUE(testsupport::runLoopUntil([&] { return !reports.empty() && reports.back() == 1.0; })) << highlighted;
+    // The rebuilt item's sources are checked on the pool: the virtual clock waits for it,
+    // or a busy machine makes it ready late, and its sound, and the picture with it,
+    // starts from where it was while the clock had run on.
+    ASSERT_TRUE(testsupport::runLoopUntil([&] {
+      return view->player()->currentItem()->status() == platform::media::PlayerItem::Status::ReadyToPlay;
+    })) << highlighted;
     for (size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_LE(reports[i], 0.9);
     const auto& outlines = view->overlayFrameLayer()->sublayers();
     ASSERT_EQ(outlines.size(), 1u) << "one highlight at a time";

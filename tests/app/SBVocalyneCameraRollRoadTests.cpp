@@ -76,4 +76,22 @@ TEST_F(SBVocalyneCameraRollRoadTest, TheVideoBecomesAPostAndReachesThePhotoLibra
   EXPECT_EQ(apptest::cellsShowingTheCamera(saved, 4, 1.5), std::vector<bool>({true, false, false, false}));
 }
 
+// A service that cannot create the post says so in its own words; the person is back
+// in the editor with the project whole, to save it again.
+TEST_F(SBVocalyneCameraRollRoadTest, AServiceThatCannotCreateThePostSaysSoAndKeepsTheProject) {
+  standIn.server().serve("/v1/profiles/u1", testsupport::LocalHttpServer::Response{503, "{}"});
+  ASSERT_NO_FATAL_FAILURE(saveToCameraRoll());
+  ASSERT_TRUE(settleUntil([&] { return alert() != nullptr; }, 180));
+  EXPECT_EQ(alert()->title(), QStringLiteral("Share Error"));
+  EXPECT_EQ(alert()->message(), QStringLiteral("Service currently unavailable"));
+  ASSERT_TRUE(driver.tap(QStringLiteral("OK")));
+  ASSERT_TRUE(settleUntil([&] { return editorScreen() && takesInput() && !alert(); }));
+  EXPECT_EQ(savedVideos(), 0u);
+  const auto project = SBVocalyneAsset::workingVocalyneAsset();
+  ASSERT_TRUE(project);
+  EXPECT_TRUE(project->sonbrixURL().isEmpty());
+  EXPECT_NEAR(testsupport::probeMediaFile(project->videoURL().toLocalFile()).duration, studioRoadTakeSeconds, 0.3);
+  EXPECT_TRUE(editorScreen()->recordingVideoViews().at(0)->isRecorded());
+}
+
 }  // namespace

@@ -54,6 +54,23 @@ SonbrixStandIn::SonbrixStandIn(const QString& fixturesFolder) {
     return server_.url(mediaFolder + QLatin1Char('/') + postId + QLatin1Char('/') + SonbrixStandInMedia::videoFile)
         .toString();
   });
+  // A created post's files go to the storage beside the pictures, which takes every part.
+  state_.setNewPostAddresses([this](const QString& postId) {
+    const QString stored = QLatin1Char('/') + bucketFolder + QStringLiteral("/new/") + postId;
+    for (const char* file : {".jpg", ".mp4"})
+      pictures_.serve(stored + QLatin1String(file), LocalHttpServer::Response{200, {}});
+    return QJsonObject{
+        {QStringLiteral("page"),
+         QJsonObject{{QStringLiteral("url"), pictures_.url(QStringLiteral("/p/") + postId).toString()}}},
+        {QStringLiteral("description"),
+         QJsonObject{{QStringLiteral("url"), server_.url(apiFolder + QStringLiteral("videos/") + postId).toString()}}},
+        {QStringLiteral("thumbnail"),
+         QJsonObject{{QStringLiteral("privateUrl"), pictures_.url(stored + QStringLiteral(".jpg")).toString()}}},
+        {QStringLiteral("video"),
+         QJsonObject{{QStringLiteral("privateUrl"), pictures_.url(stored + QStringLiteral(".mp4")).toString()}}},
+        {QStringLiteral("sound"), pictures_.url(stored + QStringLiteral(".sound")).toString()},
+    };
+  });
   server_.setResponder([this](const LocalHttpServer::Request& request) { return serviceAnswer(request); });
 }
 

@@ -162,6 +162,7 @@ std::optional<SonbrixStandInState::Answer> SonbrixStandInState::change(const Req
     state_[me].playlist = textsOf(body.value(QLatin1String("postIds")));
     return json({});
   }
+  if (auto made = newPost(request, me)) return made;
   if (const auto profile = matched(route, QStringLiteral("profiles/([^/]+)"))) {
     if (request.method != "PATCH") return std::nullopt;
     if (auto refused = signedIn()) return refused;

@@ -43,6 +43,10 @@ class SonbrixStandInState {
   // of its own plays that one.
   using VideoAddress = std::function<QString(const QString& postId)>;
   void setVideoAddress(VideoAddress address) { videoAddress_ = std::move(address); }
+  // The addresses of a post a user creates, as its creation answers them: its "page",
+  // its "description" and the storage places of its "thumbnail" and "video".
+  using NewPostAddresses = std::function<QJsonObject(const QString& postId)>;
+  void setNewPostAddresses(NewPostAddresses addresses) { newPostAddresses_ = std::move(addresses); }
 
   // The record answering `route` ("posts/featured"), its pictures' addresses filled in.
   void setFixture(const QString& route, const QByteArray& json);
@@ -84,6 +88,8 @@ class SonbrixStandInState {
   };
 
   std::optional<Answer> change(const Request& request, const QString& me);
+  // A post a user creates from the studio, its app data and the place of its takes' sound.
+  std::optional<Answer> newPost(const Request& request, const QString& me);
   std::optional<Answer> list(const Request& request, const QString& me);
   std::optional<Answer> signIn(const Request& request);
   // A new session of `userId`: the access token that names it.
@@ -161,6 +167,9 @@ class SonbrixStandInState {
   QList<Event> events_;
   PictureKeeper keepPicture_;
   VideoAddress videoAddress_;
+  NewPostAddresses newPostAddresses_;
+  // The posts the users created, by id, with their app data once sent.
+  QHash<QString, QJsonObject> newPosts_;
 };
 
 }  // namespace testsupport

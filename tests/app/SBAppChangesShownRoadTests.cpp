@@ -439,7 +439,9 @@ TEST_F(SBAppChangesShownRoadTest, TwoPeopleSeeEachOthersCommentsLikesAndFollows)
   EXPECT_EQ(commentsShown(*comments).size(), 3) << "the newest, as the post's record carries them";
   ASSERT_TRUE(comments->hasMore());
   ASSERT_TRUE(driver.tap("Load more comments"));
-  ASSERT_TRUE(runLoopUntil([&] { return comments->comments().size() == 4; })) << "and the older one";
+  // The list shows the older comment a turn of the main loop after the model has it.
+  ASSERT_TRUE(runLoopUntil([&] { return comments->comments().size() == 4 && commentsShown(*comments).size() == 4; }))
+      << "and the older one";
   EXPECT_FALSE(comments->hasMore());
   EXPECT_EQ(commentsShown(*comments).mid(2), QStringList({"Lovely low notes", "Thank you!"}));
 }
